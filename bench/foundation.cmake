@@ -1,0 +1,1 @@
+kinelo_add_bench(NAME bench_ini SOURCES ${CMAKE_CURRENT_LIST_DIR}/IniFileBench.cpp LIBS kinelo_foundation)

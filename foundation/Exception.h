@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+#include "platform/system/FaultGuard.h"
+
+// The program's error builders. Every failure is a std::runtime_error whose what() is a finished,
+// user-readable report of at most 1023 characters; each builder also writes one ERROR log line with
+// the place "Exception". Builders return the error; the caller throws it.
+namespace System {
+
+using Error = std::runtime_error;
+using HRESULT = int32_t;
+
+// What the fault guard records of a processor fault.
+using StructuredExceptionInfo = Platform::FaultGuard::FaultInfo;
+
+// A positive system error code v becomes 0x80070000 | (v & 0xFFFF); 0 and below stay.
+HRESULT hresultFromWin32(int32_t code);
+// The system's text for a code, trailing blanks and line breaks removed; "unknown error" if none.
+std::string getSystemErrorText(HRESULT hr);
+
+Error makeFailedCallException(const char* call, const char* place, HRESULT hr);
+// Uses the calling thread's errno as the last error.
+Error makeLastErrorException(const char* call, const char* place);
+Error makeWin32ErrorException(const char* place, int32_t code);
+Error makeException(const char* place, const char* message, const char* detail = nullptr);
+Error makeFormatException(const char* place, const char* message, const wchar_t* format, ...);
+Error makeStructuredException(const char* call, const char* place, const StructuredExceptionInfo& info);
+Error makePluginStructuredException(const char* call, const char* place,
+                                    const StructuredExceptionInfo& info, const std::wstring& pluginPath);
+
+// Runs call() inside the fault guard. A processor fault inside it becomes the structured-exception
+// error with the call text and place (and the plug-in path when one is given), thrown here.
+template <typename Call>
+void guardStructured(const char* callText, const char* place, Call&& call,
+                     const std::wstring* pluginPath = nullptr) {
+  StructuredExceptionInfo info;
+  auto trampoline = [](void* context) { (*static_cast<Call*>(context))(); };
+  if (!Platform::FaultGuard::run(trampoline, &call, info)) {
+    if (pluginPath) throw makePluginStructuredException(callText, place, info, *pluginPath);
+    throw makeStructuredException(callText, place, info);
+  }
+}
+
+}  // namespace System

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdarg>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Text helpers shared across the program. Narrow text is UTF-8, wide text is std::wstring (UTF-32).
+namespace System {
+
+// UTF-8 <-> wide conversions; invalid sequences become U+FFFD.
+std::wstring toWide(std::string_view utf8);
+std::string toNarrow(std::wstring_view wide);
+
+// The code page of files written by the desktop program of old (default "CP932").
+void setLegacyCodePage(const std::string& codePage);
+std::string legacyCodePage();
+std::wstring fromLegacyCodePage(std::string_view bytes);
+std::string toLegacyCodePage(std::wstring_view text);
+
+// printf into a string of at most 1023 characters (a longer result is cut).
+std::string formatNarrow(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string formatNarrowV(const char* format, va_list args);
+std::wstring formatString(const wchar_t* format, ...);
+std::wstring formatStringV(const wchar_t* format, va_list args);
+
+void replaceAll(std::wstring& text, std::wstring_view search, std::wstring_view replacement);
+void expandBracedVariables(std::wstring& text,
+                           const std::function<std::wstring(const std::wstring&)>& valueOf);
+bool startsWith(std::string_view text, std::string_view prefix);
+void trimSpaces(std::wstring& text);
+
+// Field readers over a NUL-terminated narrow text. Each returns the position to continue at.
+const char* readToken(std::string& out, const char* position, char separator);
+const char* readField(std::string& out, const char* position, char separator);
+const char* skipField(const char* position, char separator);
+
+// Times as "[-]hh:mm:ss.cc" and "[-]hh:mm:ss" into a buffer of 16 wide characters.
+void formatTime(wchar_t (&buffer)[16], double seconds);
+void formatTimeSeconds(wchar_t (&buffer)[16], double seconds);
+
+std::vector<std::string> splitCommaList(std::string_view text);
+std::vector<std::string> splitString(std::string_view text, char separator);
+std::vector<std::wstring> splitString(std::wstring_view text, wchar_t separator);
+void trimFloatText(std::string& text);
+std::wstring joinStrings(const std::vector<std::wstring>& list, wchar_t separator);
+
+namespace Process {
+// Sets the calling thread's priority from a number in section "Config" of "system.conf".
+void SetThreadPriority(const char* settingName);
+// Where that number comes from; the setting service installs its lookup at start-up.
+void setPriorityLookup(std::function<int(const char* settingName)> lookup);
+}  // namespace Process
+
+}  // namespace System
