@@ -1,5 +1,2 @@
-target_sources(kinelo_platform PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/Encoding.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/FileIo.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/Process.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/FaultGuard.cpp)
+file(GLOB KINELO_PLATFORM_SYSTEM_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cpp)
+target_sources(kinelo_platform PRIVATE ${KINELO_PLATFORM_SYSTEM_SOURCES})
