@@ -35,8 +35,8 @@ bool Canvas::ready() {
 }
 
 void Canvas::beginDraw() {
+  // A call made while no drawing was open is reported by this drawing's end.
   if (context_) return fail(kWrongState);
-  error_ = kOk;
   clipDepth_ = 0;
   drawing_ = window_ ? &window_->backBuffer() : surface_.get();
   context_ = cairo_create(drawing_->handle());
