@@ -53,12 +53,7 @@ RenderTarget::DrawScope::DrawScope(RenderTarget& target, int32_t left, int32_t t
         Draw::AntialiasMode::Aliased);
     clipped_ = true;
   } catch (...) {
-    region_.x = savedX_;
-    region_.y = savedY_;
-    region_.width = savedWidth_;
-    region_.height = savedHeight_;
-    region_.originX = savedOriginX_;
-    region_.originY = savedOriginY_;
+    restoreRegion();
     target_.endDraw();
     throw;
   }
@@ -66,12 +61,7 @@ RenderTarget::DrawScope::DrawScope(RenderTarget& target, int32_t left, int32_t t
 
 RenderTarget::DrawScope::~DrawScope() noexcept(false) {
   if (clipped_) target_.owner->target->popAxisAlignedClip();
-  region_.x = savedX_;
-  region_.y = savedY_;
-  region_.width = savedWidth_;
-  region_.height = savedHeight_;
-  region_.originX = savedOriginX_;
-  region_.originY = savedOriginY_;
+  restoreRegion();
   if (std::uncaught_exceptions() > exceptions_) {
     // Unwinding already: keep the count balanced, but let the first error be the one reported.
     try {
@@ -81,6 +71,15 @@ RenderTarget::DrawScope::~DrawScope() noexcept(false) {
     return;
   }
   target_.endDraw();
+}
+
+void RenderTarget::DrawScope::restoreRegion() {
+  region_.x = savedX_;
+  region_.y = savedY_;
+  region_.width = savedWidth_;
+  region_.height = savedHeight_;
+  region_.originX = savedOriginX_;
+  region_.originY = savedOriginY_;
 }
 
 void RenderTarget::endDraw() {

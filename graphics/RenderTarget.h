@@ -46,6 +46,8 @@ class RenderTarget : public Direct2DInstance {
     DrawScope& operator=(const DrawScope&) = delete;
 
    private:
+    void restoreRegion();
+
     RenderTarget& target_;
     RenderTarget& region_;
     int32_t savedX_, savedY_, savedWidth_, savedHeight_;

@@ -19,7 +19,7 @@ class TextLayout;
 class SvgDocument;
 
 // What a window offers to be drawn on: its back buffer (client size; the window makes a new one
-// when it is resized) and showing what was drawn.
+// when it is resized, never while a drawing on it is open) and showing what was drawn.
 class WindowSurface {
  public:
   virtual ~WindowSurface() = default;

@@ -36,10 +36,19 @@ char32_t decodeAt(const std::string& text, size_t i, size_t& length) {
   return v;
 }
 
+// NUL characters are not valid in pango's text; a zero-width space keeps every position and
+// draws nothing, as a control character does.
+std::string layoutText(std::wstring_view text) {
+  if (text.find(L'\0') == std::wstring_view::npos) return Encoding::wideToUtf8(text);
+  std::wstring copy(text);
+  std::replace(copy.begin(), copy.end(), L'\0', L'\u200B');
+  return Encoding::wideToUtf8(copy);
+}
+
 }  // namespace
 
 TextLayout::TextLayout(std::wstring_view text, const TextFormat& format, float maxWidth, float maxHeight)
-    : utf8_(Encoding::wideToUtf8(text)),
+    : utf8_(layoutText(text)),
       length_(static_cast<uint32_t>(text.size())),
       maxWidth_(std::max(maxWidth, 0.0f)),
       maxHeight_(std::max(maxHeight, 0.0f)),
@@ -152,30 +161,9 @@ uint32_t TextLayout::positionOfByte(int32_t byte) const {
   return static_cast<uint32_t>(std::max<ptrdiff_t>(it - offsets_.begin() - 1, 0));
 }
 
-HitTestMetrics TextLayout::hitTestPoint(float x, float y, bool& isTrailingHit, bool& isInside) const {
-  int index = 0, trailing = 0;
-  isInside = pango_layout_xy_to_index(layout_, static_cast<int>((x - offsetX_) * kScale),
-                                      static_cast<int>(y * kScale), &index, &trailing);
-  isTrailingHit = trailing > 0;
-  HitTestMetrics m;
-  m.textPosition = positionOfByte(index);
-  m.length = length_ == 0 ? 0 : std::max<uint32_t>(1, positionOfByte(index + std::max(trailing, 1)) - m.textPosition);
-  if (length_ != 0 && trailing == 0) m.length = 1;
+HitTestMetrics TextLayout::characterBox(uint32_t position) const {
   PangoRectangle box;
-  pango_layout_index_to_pos(layout_, index, &box);
-  m.left = box.x / kScale + offsetX_;
-  m.top = box.y / kScale;
-  m.width = box.width / kScale;
-  m.height = box.height / kScale;
-  m.isText = length_ != 0;
-  return m;
-}
-
-HitTestMetrics TextLayout::hitTestTextPosition(uint32_t position, bool isTrailingHit, float& x, float& y) const {
-  position = std::min(position, length_);
-  const int32_t byte = byteOfPosition(position);
-  PangoRectangle box;
-  pango_layout_index_to_pos(layout_, byte, &box);
+  pango_layout_index_to_pos(layout_, byteOfPosition(position), &box);
   HitTestMetrics m;
   m.textPosition = position;
   m.length = position < length_ ? 1 : 0;
@@ -184,7 +172,20 @@ HitTestMetrics TextLayout::hitTestTextPosition(uint32_t position, bool isTrailin
   m.width = box.width / kScale;
   m.height = box.height / kScale;
   m.isText = position < length_;
-  x = m.left + (isTrailingHit && position < length_ ? m.width : 0);
+  return m;
+}
+
+HitTestMetrics TextLayout::hitTestPoint(float x, float y, bool& isTrailingHit, bool& isInside) const {
+  int index = 0, trailing = 0;
+  isInside = pango_layout_xy_to_index(layout_, static_cast<int>((x - offsetX_) * kScale),
+                                      static_cast<int>(y * kScale), &index, &trailing);
+  isTrailingHit = trailing > 0;
+  return characterBox(positionOfByte(index));
+}
+
+HitTestMetrics TextLayout::hitTestTextPosition(uint32_t position, bool isTrailingHit, float& x, float& y) const {
+  const HitTestMetrics m = characterBox(std::min(position, length_));
+  x = m.left + (isTrailingHit && m.isText ? m.width : 0);
   y = m.top;
   return m;
 }

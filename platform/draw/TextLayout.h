@@ -74,6 +74,8 @@ class TextLayout {
 
  private:
   void update();
+  // The box of the character at a position (a caret-wide box at the end of the text).
+  HitTestMetrics characterBox(uint32_t position) const;
   int32_t byteOfPosition(uint32_t position) const;
   uint32_t positionOfByte(int32_t byte) const;
 

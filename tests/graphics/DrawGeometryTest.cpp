@@ -18,6 +18,15 @@ void expectRect(const Draw::Rect& actual, const Draw::Rect& expected, float tole
   EXPECT_NEAR(actual.bottom, expected.bottom, tolerance) << what;
 }
 
+// The square (inset, inset)-(32 - inset, 32 - inset) as one closed figure.
+void addSquare(Draw::PathGeometry::Sink& sink, float inset, Draw::FigureBegin begin) {
+  sink.beginFigure({inset, inset}, begin);
+  sink.addLine({32 - inset, inset});
+  sink.addLine({32 - inset, 32 - inset});
+  sink.addLine({inset, 32 - inset});
+  sink.endFigure(Draw::FigureEnd::Closed);
+}
+
 Draw::ArcSegment arc(Draw::Point to, float r, Draw::SweepDirection sweep, Draw::ArcSize size) {
   Draw::ArcSegment a;
   a.point = to;
@@ -112,13 +121,7 @@ TEST(DrawGeometryTest, FillModeDecidesTheInnerSquareOfTwoNestedOnes) {
     Draw::PathGeometry path;
     Draw::PathGeometry::Sink* sink = path.open();
     sink->setFillMode(mode);
-    for (float inset : {0.0f, 8.0f}) {
-      sink->beginFigure({inset, inset}, Draw::FigureBegin::Filled);
-      sink->addLine({32 - inset, inset});
-      sink->addLine({32 - inset, 32 - inset});
-      sink->addLine({inset, 32 - inset});
-      sink->endFigure(Draw::FigureEnd::Closed);
-    }
+    for (float inset : {0.0f, 8.0f}) addSquare(*sink, inset, Draw::FigureBegin::Filled);
     ASSERT_EQ(sink->close(), Draw::kOk);
     auto surface = std::make_shared<Draw::Surface>(32, 32);
     Draw::Canvas canvas(surface);
@@ -134,11 +137,7 @@ TEST(DrawGeometryTest, FillModeDecidesTheInnerSquareOfTwoNestedOnes) {
 TEST(DrawGeometryTest, HollowFiguresAreStrokedButNotFilled) {
   Draw::PathGeometry path;
   Draw::PathGeometry::Sink* sink = path.open();
-  sink->beginFigure({4, 4}, Draw::FigureBegin::Hollow);
-  sink->addLine({28, 4});
-  sink->addLine({28, 28});
-  sink->addLine({4, 28});
-  sink->endFigure(Draw::FigureEnd::Closed);
+  addSquare(*sink, 4, Draw::FigureBegin::Hollow);
   ASSERT_EQ(sink->close(), Draw::kOk);
   auto surface = std::make_shared<Draw::Surface>(32, 32);
   Draw::Canvas canvas(surface);

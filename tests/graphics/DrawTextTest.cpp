@@ -175,6 +175,16 @@ TEST_F(DrawTextTest, HitTestTextRangeGivesOneBoxPerLine) {
   EXPECT_NEAR(boxes[1].top, 100 + boxes[0].height, 0.05f);
 }
 
+TEST_F(DrawTextTest, NulCharactersKeepTheirPositionsAndTakeNoWidth) {
+  const std::wstring text(L"日\0本", 3);
+  Draw::TextLayout layout(text, format, 65536, 65536);
+  EXPECT_EQ(layout.textLength(), 3u);
+  EXPECT_NEAR(layout.getMetrics().width, 2 * kSize, 0.05f);
+  float x = 0, y = 0;
+  layout.hitTestTextPosition(2, false, x, y);
+  EXPECT_NEAR(x, kSize, 0.05f);
+}
+
 TEST_F(DrawTextTest, CentredTextSitsInTheMiddleOfTheBox) {
   format.setTextAlignment(Draw::TextAlignment::Center);
   Draw::TextLayout layout(L"日本", format, 200, 50);
