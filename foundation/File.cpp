@@ -284,6 +284,11 @@ std::vector<File::FileInfo> File::findFiles(const std::wstring& pattern, const w
   return result;
 }
 
+std::vector<File::FileInfo> File::enumFiles(const std::wstring& pattern) {
+  const std::wstring folder = FileName::getDirectoryName(pattern);
+  return findFiles(pattern, folder.c_str());
+}
+
 std::vector<File::FileInfo> File::findFolders(const std::wstring& pattern) {
   std::vector<FileInfo> result;
   const std::string native = toNative(pattern);

@@ -54,6 +54,8 @@ class File {
   // Files matching the wildcard pattern (folder part plus a name pattern), sorted by name. With a
   // folder, each path is that folder (expanded), '/', and the name; without, the bare name.
   static std::vector<FileInfo> findFiles(const std::wstring& pattern, const wchar_t* folder = nullptr);
+  // findFiles with the pattern's own folder as the prefix of every path.
+  static std::vector<FileInfo> enumFiles(const std::wstring& pattern);
   // Folders matching the pattern whose name does not begin with '.'; bare names.
   static std::vector<FileInfo> findFolders(const std::wstring& pattern);
   static std::vector<const FileInfo*> getSortedFileList(const std::vector<FileInfo>& list);
