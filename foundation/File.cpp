@@ -242,6 +242,35 @@ void File::writeAtomically(const std::wstring& path, const std::string& bytes) {
   file.close();
 }
 
+int File::copy(const std::wstring& from, const std::wstring& to) {
+  namespace Io = Platform::FileIo;
+  const std::string target = toNative(to);
+  int in = -1;
+  if (const int error = Io::open(toNative(from), OpenMode::Read, in); error != 0) return error;
+  const std::string temporary = Io::makeTemporaryName(target);
+  int out = -1;
+  if (const int error = Io::open(temporary, OpenMode::WriteNew, out); error != 0) {
+    Io::close(in);
+    return error;
+  }
+  const auto buffer = std::make_unique<char[]>(kWriteBuffer);
+  int error = 0;
+  while (error == 0) {
+    size_t got = 0;
+    error = Io::readFull(in, buffer.get(), kWriteBuffer, got);
+    if (error != 0 || got == 0) break;
+    size_t written = 0;
+    error = Io::writeFull(out, buffer.get(), got, written);
+    if (error == 0 && written != got) error = ENOSPC;
+  }
+  if (error == 0) error = Io::sync(out);
+  if (const int closed = Io::close(out); error == 0) error = closed;
+  Io::close(in);
+  if (error == 0) error = Io::rename(temporary, target);
+  if (error != 0) Io::remove(temporary);
+  return error;
+}
+
 void File::createDirectory(const std::wstring& path) {
   const int error = Platform::FileIo::makeDirectories(toNative(path));
   if (error != 0) {
@@ -285,8 +314,10 @@ std::vector<File::FileInfo> File::findFiles(const std::wstring& pattern, const w
 }
 
 std::vector<File::FileInfo> File::enumFiles(const std::wstring& pattern) {
-  const std::wstring folder = FileName::getDirectoryName(pattern);
-  return findFiles(pattern, folder.c_str());
+  std::wstring expanded = pattern;
+  FileName::expandVariable(expanded);
+  const std::wstring folder = FileName::getDirectoryName(expanded);
+  return findFiles(expanded, folder.c_str());
 }
 
 std::vector<File::FileInfo> File::findFolders(const std::wstring& pattern) {

@@ -49,6 +49,9 @@ class File {
   static bool readBytes(const std::wstring& path, std::string& bytes);
   // Writes bytes to path through a temporary file that replaces it once complete.
   static void writeAtomically(const std::wstring& path, const std::string& bytes);
+  // Copies a file over another (replacing it only once the copy is complete). Returns 0 or the
+  // errno of the step that failed.
+  static int copy(const std::wstring& from, const std::wstring& to);
   static void createDirectory(const std::wstring& path);
   static std::wstring getSystemDirectory();
   // Files matching the wildcard pattern (folder part plus a name pattern), sorted by name. With a
