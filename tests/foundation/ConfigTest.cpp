@@ -9,6 +9,16 @@
 
 namespace {
 
+// What a parameter of the kind reads from the text, starting from -1 with the given default.
+template <typename Kind, typename T>
+T readAs(const char* text, T defaultValue) {
+  T target = -1;
+  System::Config group("G");
+  Kind p(group, "k", &target, defaultValue);
+  p.read(text);
+  return target;
+}
+
 struct IntCase {
   const char* text;
   int32_t expected;
@@ -21,13 +31,7 @@ TEST(ConfigTest, IntReadsLikeTheStandardConversion) {
       {"99999999999", 99},  {"abc", 99},          {"", 99},            {"- 5", 99},
       {"0x10", 0},          {"007", 7},
   };
-  for (const auto& c : cases) {
-    int32_t target = -1;
-    System::Config group("G");
-    System::Config::Int p(group, "k", &target, 99);
-    p.read(c.text);
-    EXPECT_EQ(target, c.expected) << "text '" << c.text << "'";
-  }
+  for (const auto& c : cases) EXPECT_EQ((readAs<System::Config::Int>(c.text, 99)), c.expected) << "text '" << c.text << "'";
 }
 
 struct FloatCase {
@@ -42,19 +46,10 @@ TEST(ConfigTest, FloatReadsLikeTheStandardConversion) {
       {"120", 120.0f},
   };
   for (const auto& c : cases) {
-    float target = -1;
-    System::Config group("G");
-    System::Config::Float p(group, "k", &target, 2.5f);
-    p.read(c.text);
-    EXPECT_EQ(target, c.expected) << "text '" << c.text << "'";
+    EXPECT_EQ((readAs<System::Config::Float>(c.text, 2.5f)), c.expected) << "text '" << c.text << "'";
   }
-  float target = 0;
-  System::Config group("G");
-  System::Config::Float p(group, "k", &target, 2.5f);
-  p.read("inf");
-  EXPECT_TRUE(std::isinf(target));
-  p.read("nan");
-  EXPECT_TRUE(std::isnan(target));
+  EXPECT_TRUE(std::isinf(readAs<System::Config::Float>("inf", 2.5f)));
+  EXPECT_TRUE(std::isnan(readAs<System::Config::Float>("nan", 2.5f)));
 }
 
 TEST(ConfigTest, WrittenForms) {

@@ -29,32 +29,14 @@ class ZipWriter {
       const uint32_t crc = crc32(e.data);
       const uint16_t flags = e.utf8 ? 0x0800 : 0;
       put32(out, 0x04034b50);
-      put16(out, 20);
-      put16(out, flags);
-      put16(out, 0);  // stored
-      put16(out, 0);
-      put16(out, 0x21);
-      put32(out, crc);
-      put32(out, static_cast<uint32_t>(e.data.size()));
-      put32(out, static_cast<uint32_t>(e.data.size()));
-      put16(out, static_cast<uint16_t>(e.name.size()));
-      put16(out, 0);
+      putCommon(out, e, flags, crc);
       out += e.name;
       out += e.data;
 
       put32(central, 0x02014b50);
-      put16(central, 20);
-      put16(central, 20);
-      put16(central, flags);
-      put16(central, 0);
-      put16(central, 0);
-      put16(central, 0x21);
-      put32(central, crc);
-      put32(central, static_cast<uint32_t>(e.data.size()));
-      put32(central, static_cast<uint32_t>(e.data.size()));
-      put16(central, static_cast<uint16_t>(e.name.size()));
-      put16(central, 0);
-      put16(central, 0);
+      put16(central, 20);  // made by
+      putCommon(central, e, flags, crc);
+      put16(central, 0);   // comment
       put16(central, 0);
       put16(central, 0);
       put32(central, !e.name.empty() && e.name.back() == '/' ? 0x10 : 0);
@@ -79,6 +61,20 @@ class ZipWriter {
     std::string name, data;
     bool utf8;
   };
+  // The fields the local and the central header share: version, flags, method, time, date, CRC,
+  // sizes, name and extra lengths.
+  static void putCommon(std::string& s, const Entry& e, uint16_t flags, uint32_t crc) {
+    put16(s, 20);
+    put16(s, flags);
+    put16(s, 0);  // stored
+    put16(s, 0);
+    put16(s, 0x21);
+    put32(s, crc);
+    put32(s, static_cast<uint32_t>(e.data.size()));
+    put32(s, static_cast<uint32_t>(e.data.size()));
+    put16(s, static_cast<uint16_t>(e.name.size()));
+    put16(s, 0);
+  }
   static void put16(std::string& s, uint16_t v) {
     s += static_cast<char>(v & 0xFF);
     s += static_cast<char>(v >> 8);
