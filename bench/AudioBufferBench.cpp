@@ -26,21 +26,27 @@ void setBytes(benchmark::State& state, uint64_t perIteration) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * perIteration));
 }
 
-void BM_Pcm16StereoToFloat(benchmark::State& state) {
+// Converting one block of the given format (bytes filled with a pattern) into a fresh buffer, as the
+// readers do for every block they hand to the audio cache.
+void BM_BlockToFloat(benchmark::State& state, int format, int bits) {
   Media::PcmAudioBlock block;
-  block.formatTag = 1;
-  block.bitsPerSample = 16;
+  block.formatTag = format;
+  block.bitsPerSample = bits;
   block.channels = 2;
-  block.data.allocMemory(kFrames * 4);
-  auto* pcm = static_cast<int16_t*>(block.data.data());
-  for (uint32_t i = 0; i < kFrames * 2; ++i) pcm[i] = static_cast<int16_t>(i * 37);
+  const uint32_t bytes = kFrames * 2 * static_cast<uint32_t>(bits / 8);
+  block.data.allocMemory(bytes);
+  auto* data = static_cast<uint8_t*>(block.data.data());
+  // Float blocks get silence, integer blocks a byte pattern.
+  for (uint32_t i = 0; i < bytes; ++i) data[i] = format == 3 ? 0 : static_cast<uint8_t>(i * 13);
   for (auto _ : state) {
     Media::AudioBlockBuffer buffer(block);
     benchmark::DoNotOptimize(buffer.getChannel(1)[kFrames - 1]);
   }
-  setBytes(state, kFrames * 4);
+  setBytes(state, bytes);
 }
-BENCHMARK(BM_Pcm16StereoToFloat);
+BENCHMARK_CAPTURE(BM_BlockToFloat, pcm16_stereo, 1, 16);
+BENCHMARK_CAPTURE(BM_BlockToFloat, pcm24_stereo, 1, 24);
+BENCHMARK_CAPTURE(BM_BlockToFloat, float_stereo, 3, 32);
 
 // The conversion alone, into rows that already exist (the block constructor above also pays for
 // two fresh rows, mostly in page faults).
@@ -57,37 +63,6 @@ void BM_Pcm16StereoKernel(benchmark::State& state) {
   setBytes(state, kFrames * 4);
 }
 BENCHMARK(BM_Pcm16StereoKernel);
-
-void BM_Pcm24StereoToFloat(benchmark::State& state) {
-  Media::PcmAudioBlock block;
-  block.formatTag = 1;
-  block.bitsPerSample = 24;
-  block.channels = 2;
-  block.data.allocMemory(kFrames * 6);
-  auto* bytes = static_cast<uint8_t*>(block.data.data());
-  for (uint32_t i = 0; i < kFrames * 6; ++i) bytes[i] = static_cast<uint8_t>(i * 13);
-  for (auto _ : state) {
-    Media::AudioBlockBuffer buffer(block);
-    benchmark::DoNotOptimize(buffer.getChannel(1)[kFrames - 1]);
-  }
-  setBytes(state, kFrames * 6);
-}
-BENCHMARK(BM_Pcm24StereoToFloat);
-
-void BM_FloatStereoToFloat(benchmark::State& state) {
-  Media::PcmAudioBlock block;
-  block.formatTag = 3;
-  block.bitsPerSample = 32;
-  block.channels = 2;
-  block.data.allocMemory(kFrames * 8);
-  std::memset(block.data.data(), 0, kFrames * 8);
-  for (auto _ : state) {
-    Media::AudioBlockBuffer buffer(block);
-    benchmark::DoNotOptimize(buffer.getChannel(1)[kFrames - 1]);
-  }
-  setBytes(state, kFrames * 8);
-}
-BENCHMARK(BM_FloatStereoToFloat);
 
 void BM_MixWithGains(benchmark::State& state) {
   Media::AudioBuffer source, mix;

@@ -20,12 +20,7 @@ constexpr uint32_t kHf64 = makeFourcc('H', 'F', '6', '4');
 VideoDecompressor::~VideoDecompressor() { close(); }
 
 uint32_t VideoDecompressor::normalizeFourcc(uint32_t fourcc) {
-  uint32_t out = 0;
-  for (int shift = 0; shift < 32; shift += 8) {
-    uint32_t c = (fourcc >> shift) & 0xFF;
-    if (c >= 'a' && c <= 'z') c -= 'a' - 'A';
-    out |= c << shift;
-  }
+  const uint32_t out = Platform::Media::upperFourcc(fourcc);
   if (out == makeFourcc('D', 'I', 'B', ' ') || out == makeFourcc('\0', 'D', 'I', 'B')) return 0;
   return out;
 }

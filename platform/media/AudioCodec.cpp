@@ -13,6 +13,7 @@ extern "C" {
 }
 
 #include "platform/media/Libav.h"
+#include "platform/media/LibavHandles.h"
 
 namespace Platform::Media {
 
@@ -34,20 +35,11 @@ const std::unordered_map<int, std::vector<const AVCodec*>>& decoderTable() {
   return table;
 }
 
-struct ContextDeleter {
-  void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
 struct ParserDeleter {
   void operator()(AVCodecParserContext* p) const { av_parser_close(p); }
 };
 struct ResamplerDeleter {
   void operator()(SwrContext* s) const { swr_free(&s); }
-};
-struct PacketDeleter {
-  void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-struct FrameDeleter {
-  void operator()(AVFrame* f) const { av_frame_free(&f); }
 };
 
 // Blocks smaller than kSmallBlock are sent in groups of about kPacketBytes.
@@ -74,11 +66,11 @@ const char* audioDriverName(AudioDriverId driver) {
 }
 
 struct AudioCodecStream::State {
-  std::unique_ptr<AVCodecContext, ContextDeleter> context;
+  CodecContextPtr context;
   std::unique_ptr<AVCodecParserContext, ParserDeleter> parser;
   std::unique_ptr<SwrContext, ResamplerDeleter> resampler;
-  std::unique_ptr<AVPacket, PacketDeleter> packet{av_packet_alloc()};
-  std::unique_ptr<AVFrame, FrameDeleter> frame{av_frame_alloc()};
+  PacketPtr packet{av_packet_alloc()};
+  FramePtr frame{av_frame_alloc()};
   const AVCodec* codec = nullptr;
   uint32_t blockAlign = 0;
   int targetChannels = 0;

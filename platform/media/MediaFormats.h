@@ -63,6 +63,17 @@ constexpr uint32_t makeFourcc(char a, char b, char c, char d) {
          (static_cast<uint32_t>(static_cast<uint8_t>(d)) << 24);
 }
 
+// fourcc with the letters a to z upper-cased, so that FOURCCs compare without regard to case.
+constexpr uint32_t upperFourcc(uint32_t fourcc) {
+  uint32_t out = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    uint32_t c = (fourcc >> shift) & 0xFF;
+    if (c >= 'a' && c <= 'z') c -= 'a' - 'A';
+    out |= c << shift;
+  }
+  return out;
+}
+
 // Reads a BITMAPINFOHEADER at the start of bytes (the host is little-endian, as the files are); false
 // when fewer than 40 bytes are given.
 inline bool readBitmapInfoHeader(const uint8_t* bytes, size_t size, BitmapInfoHeader& out) {

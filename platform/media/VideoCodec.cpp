@@ -10,35 +10,17 @@ extern "C" {
 }
 
 #include "platform/media/Libav.h"
+#include "platform/media/LibavHandles.h"
 
 namespace Platform::Media {
 
 namespace {
 
-struct ContextDeleter {
-  void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
 struct ScalerDeleter {
   void operator()(SwsContext* s) const { sws_freeContext(s); }
 };
-struct PacketDeleter {
-  void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-struct FrameDeleter {
-  void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
 
 constexpr uint32_t kYuy2 = makeFourcc('Y', 'U', 'Y', '2');
-
-uint32_t upperFourcc(uint32_t fourcc) {
-  uint32_t out = 0;
-  for (int shift = 0; shift < 32; shift += 8) {
-    uint32_t c = (fourcc >> shift) & 0xFF;
-    if (c >= 'a' && c <= 'z') c -= 'a' - 'A';
-    out |= c << shift;
-  }
-  return out;
-}
 
 AVPixelFormat outputPixelFormat(const BitmapInfoHeader& output) {
   if (upperFourcc(output.biCompression) == kYuy2 && output.biBitCount == 16) return AV_PIX_FMT_YUYV422;
@@ -57,10 +39,10 @@ uint32_t imageSize(int32_t width, int32_t height, uint32_t bitCount) {
 }
 
 struct VideoCodec::State {
-  std::unique_ptr<AVCodecContext, ContextDeleter> context;
+  CodecContextPtr context;
   std::unique_ptr<SwsContext, ScalerDeleter> scaler;
-  std::unique_ptr<AVPacket, PacketDeleter> packet{av_packet_alloc()};
-  std::unique_ptr<AVFrame, FrameDeleter> frame{av_frame_alloc()};
+  PacketPtr packet{av_packet_alloc()};
+  FramePtr frame{av_frame_alloc()};
   BitmapInfoHeader output{};
   AVPixelFormat outputFormat = AV_PIX_FMT_NONE;
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <numbers>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "graphics/AudioBuffer.h"
@@ -221,6 +222,26 @@ TEST_F(AdpcmStreamTest, MoreThanTheSourceHoldsIsRefused) {
   // A read that fails adds nothing either.
   EXPECT_THROW(d.insertSourceData(10, [](uint8_t*) { throw std::runtime_error("read failed"); }), std::runtime_error);
   EXPECT_EQ(d.heldBytes(), 100u);
+}
+
+TEST(AudioDecompressorTest, ReadersOpeningAtOnceShareOneDecoderTable) {
+  // Run alone (as ctest does), this is the process's first lookup: every thread races to build the
+  // table of decoders.
+  const auto tone = makeTone(2, 22050, 22050);
+  const auto encoded = MediaTest::encodeAudio("adpcm_ms", 2, tone, 2, 22050);
+  ASSERT_FALSE(encoded.data.empty());
+  const auto reference = MediaTest::decodeReference("adpcm_ms", encoded, 2, 22050);
+  std::vector<std::vector<int16_t>> results(6);
+  std::vector<std::thread> readers;
+  for (auto& result : results) {
+    readers.emplace_back([&] {
+      Media::AudioDecompressor d;
+      MediaTest::fill(d.sourceFormat, encoded.format);
+      if (d.open()) result = decodeAll(d, encoded.data, 5000);
+    });
+  }
+  for (auto& reader : readers) reader.join();
+  for (const auto& result : results) EXPECT_EQ(result, reference);
 }
 
 TEST(AudioDecompressorTest, Mp3StreamDecodesThroughItsFrames) {

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "foundation/Log.h"
+#include "platform/media/LibavHandles.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -15,18 +16,9 @@ namespace MediaTest {
 
 namespace {
 
-struct ContextDeleter {
-  void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-struct FrameDeleter {
-  void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
-struct PacketDeleter {
-  void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-using Context = std::unique_ptr<AVCodecContext, ContextDeleter>;
-using Frame = std::unique_ptr<AVFrame, FrameDeleter>;
-using Packet = std::unique_ptr<AVPacket, PacketDeleter>;
+using Context = Platform::Media::CodecContextPtr;
+using Frame = Platform::Media::FramePtr;
+using Packet = Platform::Media::PacketPtr;
 
 void put16(std::vector<uint8_t>& out, uint32_t v) {
   out.push_back(static_cast<uint8_t>(v));
