@@ -55,9 +55,12 @@ std::string AudioEngine::driverName() const {
 
 bool AudioEngine::useDummyDriver() {
   stopSubsystem();
-  // An override beats the SDL_AUDIODRIVER variable that may have named the failing driver.
+  // An override beats the SDL_AUDIODRIVER variable that may have named the failing driver. It is
+  // dropped once the driver has started, so that a later engine tries the real driver again.
   SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-  return startSubsystem();
+  const bool started = startSubsystem();
+  SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+  return started;
 }
 
 // ---- device and its one voice ----

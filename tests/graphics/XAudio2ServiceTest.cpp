@@ -263,6 +263,32 @@ TEST_F(AudioOutputTest, AFailedStartLeavesThePlayerStopped) {
   EXPECT_FALSE(service.playing);
 }
 
+TEST_F(AudioOutputTest, AnOutputThatCannotOpenFallsBackToTheDummyDriver) {
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", (TestSupport::makeScratchFolder("audio") / "missing" / "out.raw").c_str(), 1);
+  MediaTest::LogRecorder log;
+  {
+    Media::XAudio2Service service;
+    service.createPlayer(kRate);
+    EXPECT_TRUE(service.hasSourceVoice());
+    EXPECT_EQ(service.engine->driverName(), "dummy");
+    service.submitBuffer(makeBuffer(0, 480));
+    service.play();
+    EXPECT_TRUE(waitUntilPlayed(service));  // the dummy driver keeps time
+  }
+  int warnings = 0;
+  for (const auto& line : log.lines()) {
+    warnings += line.type == "WARN" && line.place == "Media::XAudio2Service::createPlayer" &&
+                line.text.rfind("no audio output available (", 0) == 0;
+  }
+  EXPECT_EQ(warnings, 1);
+  // The next engine tries the named driver again.
+  useDiskDriver("again.raw");
+  Media::XAudio2Service service;
+  service.createPlayer(kRate);
+  EXPECT_EQ(service.engine->driverName(), "disk");
+}
+
 TEST_F(AudioOutputTest, TheServiceIsAProcessSingleton) {
   useDummyDriver();
   EXPECT_EQ(Media::XAudio2Service::instance(), nullptr);
