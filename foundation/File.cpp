@@ -352,6 +352,13 @@ bool File::exists(const std::wstring& path) { return Platform::FileIo::exists(to
 
 AlignedBuffer::~AlignedBuffer() { std::free(data_); }
 
+void AlignedBuffer::freeMemory() {
+  std::free(data_);
+  data_ = nullptr;
+  capacity_ = 0;
+  size_ = 0;
+}
+
 void AlignedBuffer::allocMemory(uint32_t count) {
   if (count <= capacity_) {
     size_ = count;

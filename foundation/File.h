@@ -88,6 +88,10 @@ class AlignedBuffer {
   // Room for count bytes; keeps the block (and its content) when it is large enough, otherwise
   // replaces it without carrying the content over.
   void allocMemory(uint32_t count);
+  // Sets the used size within the capacity (a larger count is cut to the capacity).
+  void setSize(uint32_t count) { size_ = count < capacity_ ? count : capacity_; }
+  // Frees the block; pointer, capacity and size become 0.
+  void freeMemory();
   void* data() const { return data_; }
   uint32_t capacity() const { return capacity_; }
   uint32_t size() const { return size_; }
