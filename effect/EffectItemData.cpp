@@ -1,0 +1,60 @@
+#include "effect/EffectItemData.h"
+
+#include "foundation/Exception.h"
+#include "foundation/Log.h"
+
+namespace Effect {
+
+namespace {
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+size_t checkedSize(size_t size) {
+  if (size > EffectItemData::kMaxSize) {
+    throw System::makeException("Effect::EffectItemData::EffectItemData", "invalid data size");
+  }
+  return size;
+}
+}  // namespace
+
+EffectItemData::EffectItemData(EffectItemList& owner, std::wstring label, size_t size, const uint8_t* initial)
+    : EffectItem(owner, 21, std::move(label)), bytes(checkedSize(size), 0) {
+  if (initial) bytes.assign(initial, initial + size);
+}
+
+void EffectItemData::copyValue(const EffectItem& other) { bytes = other.to<EffectItemData>().bytes; }
+
+bool EffectItemData::equals(const EffectItem& other) const { return bytes == other.to<EffectItemData>().bytes; }
+
+std::unique_ptr<EffectItem> EffectItemData::clone() const { return std::make_unique<EffectItemData>(*this); }
+
+std::string EffectItemData::toString() const {
+  static const char digits[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  for (uint8_t b : bytes) {
+    out.push_back(digits[b >> 4]);
+    out.push_back(digits[b & 15]);
+  }
+  return out;
+}
+
+void EffectItemData::fromString(const std::string& text) {
+  if (text.size() != bytes.size() * 2) return;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const int high = hexDigit(text[2 * i]);
+    if (high < 0) {
+      System::Log::warn("Effect::EffectItemData::fromString", "invalid hex format");
+      return;
+    }
+    // Reading a pair stops at its first non-hex character, as a number parse would.
+    const int low = hexDigit(text[2 * i + 1]);
+    bytes[i] = static_cast<uint8_t>(low < 0 ? high : (high << 4) | low);
+  }
+}
+
+}  // namespace Effect
