@@ -13,16 +13,18 @@ int hexDigit(char c) {
   return -1;
 }
 
-size_t checkedSize(size_t size) {
+// Checked before the base constructor appends the item to its owner's list, so that a refused
+// item leaves no pointer behind.
+std::wstring checkedLabel(size_t size, std::wstring label) {
   if (size > EffectItemData::kMaxSize) {
     throw System::makeException("Effect::EffectItemData::EffectItemData", "invalid data size");
   }
-  return size;
+  return label;
 }
 }  // namespace
 
 EffectItemData::EffectItemData(EffectItemList& owner, std::wstring label, size_t size, const uint8_t* initial)
-    : EffectItem(owner, 21, std::move(label)), bytes(checkedSize(size), 0) {
+    : EffectItem(owner, 21, checkedLabel(size, std::move(label))), bytes(size, 0) {
   if (initial) bytes.assign(initial, initial + size);
 }
 

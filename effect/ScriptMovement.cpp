@@ -67,7 +67,8 @@ void ScriptMovement::readDirective(const std::string& line, std::wstring* labelT
     accelerationSetting = first > 0 ? 1 : 0;
     decelerationSetting = second > 0 ? 1 : 0;
   } else if (l.starts_with("--param")) {
-    const std::string_view rest = trimSpaces(afterColon(l));
+    std::string_view rest = afterColon(l);
+    while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
     const size_t comma = rest.find(',');
     // "name," with nothing after the comma is one field: a default without a name.
     if (comma == std::string_view::npos || comma + 1 == rest.size()) {
