@@ -87,17 +87,8 @@ std::shared_ptr<Component::EffectItemBaseControl> EffectItemNumber::createContro
   return factory.createNumberControl(*this);
 }
 
-int32_t EffectItemNumber::clampValueIndex(int64_t index) const {
-  if (values.empty()) {
-    throw System::makeException("Effect::EffectItemNumber::clampValueIndex", "item value index out of range.");
-  }
-  if (index < 1) return 0;
-  const int64_t last = static_cast<int64_t>(values.size()) - 1;
-  return static_cast<int32_t>(std::min(index, last));
-}
-
-double EffectItemNumber::valueAt(int64_t index) const {
-  return static_cast<double>(values[clampValueIndex(index)]) / scale;
+void EffectItemNumber::throwNoValues() {
+  throw System::makeException("Effect::EffectItemNumber::clampValueIndex", "item value index out of range.");
 }
 
 int32_t EffectItemNumber::toStored(double value) const {

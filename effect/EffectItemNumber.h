@@ -56,9 +56,15 @@ class EffectItemNumber : public EffectItem {
   std::shared_ptr<Component::EffectItemBaseControl> createControl(EffectItemControlFactory& factory) override;
 
   // 0 below 1, count - 1 at or above the count; throws "item value index out of range." when empty.
-  int32_t clampValueIndex(int64_t index) const;
+  // Inline: the movements call it several times per evaluation.
+  int32_t clampValueIndex(int64_t index) const {
+    if (values.empty()) throwNoValues();
+    if (index < 1) return 0;
+    const int64_t last = static_cast<int64_t>(values.size()) - 1;
+    return static_cast<int32_t>(index < last ? index : last);
+  }
   // The stored value at the clamped index, in parameter units.
-  double valueAt(int64_t index) const;
+  double valueAt(int64_t index) const { return static_cast<double>(values[clampValueIndex(index)]) / scale; }
   // Out-of-range indexes are ignored; values are clamped to the range.
   void setValue(double value, int32_t index);
   bool addValue(double delta, int32_t index);
@@ -108,6 +114,7 @@ class EffectItemNumber : public EffectItem {
   const wchar_t* zeroText = nullptr;  // shown by the control in place of the value 0
 
  private:
+  [[noreturn]] static void throwNoValues();
   int32_t toStored(double value) const;
   template <typename Visit>
   void forEachAnchorIndex(const TimelineObject& object, int32_t anchorId, Visit visit) const;

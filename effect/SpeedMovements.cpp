@@ -1,5 +1,7 @@
 // The movements timed by the path: both walk the whole path in the object's time (through the
 // item's time curve), evenly over the segments' lengths, ignoring the section timing.
+#include <array>
+
 #include "effect/EffectItemNumber.h"
 #include "effect/EffectTimePosition.h"
 #include "effect/MovementPoints.h"
@@ -18,89 +20,89 @@ struct PathPlace {
   double fraction;
 };
 
-int64_t segmentCount(const EffectItemNumber& item) { return static_cast<int64_t>(item.values.size()) - 1; }
+// The straight lengths of the segments between neighbouring values over the group coordinates.
+// With doubledEnds the acceleration and deceleration options give the first and the last segment
+// twice their share of the time. Kept on the stack for paths of up to kStackSegments segments
+// (every path the editor builds by hand) and computed again on each use beyond that, so that an
+// evaluation never allocates.
+class SegmentLengths {
+ public:
+  static constexpr int64_t kStackSegments = 64;
 
-template <typename LengthOf>
-double totalLength(int64_t segments, const LengthOf& length) {
-  double total = 0;
-  for (int64_t i = 0; i < segments; ++i) total += length(i);
-  return total;
-}
-
-// The segment reached at position p (0..1) of the path. Beyond the end the last segment runs on.
-template <typename LengthOf>
-PathPlace walkPath(int64_t segments, double p, const LengthOf& length) {
-  if (segments <= 1) return {0, p};
-  double left = p * totalLength(segments, length);
-  for (int64_t i = 0; i < segments; ++i) {
-    const double li = length(i);
-    if (left <= li) return {i, li != 0 ? left / li : 0};
-    left -= li;
+  SegmentLengths(const EffectItemNumber& item, const Axes& axes, bool doubledEnds)
+      : axes_(axes),
+        segments_(static_cast<int64_t>(item.values.size()) - 1),
+        stored_(segments_ <= kStackSegments),
+        doubleFirst_(doubledEnds && (item.flags & EffectItemNumber::kAcceleration)),
+        doubleLast_(doubledEnds && (item.flags & EffectItemNumber::kDeceleration)) {
+    Point previous = axes.at(0);
+    for (int64_t i = 0; i < segments_; ++i) {
+      const Point next = axes.at(i + 1);
+      const double l = adjusted(i, distance(previous, next));
+      if (stored_) lengths_[static_cast<size_t>(i)] = l;
+      total_ += l;
+      previous = next;
+    }
   }
-  const double last = length(segments - 1);
-  return {segments - 1, last != 0 ? 1 + left / last : 1};
-}
 
-// Running sums of the lengths after each segment but the last, as fractions of the whole.
-template <typename LengthOf>
-std::vector<double> innerPositions(const EffectItemNumber& item, const LengthOf& length) {
-  const int64_t segments = segmentCount(item);
-  std::vector<double> positions;
-  if (item.values.size() < 3) return positions;
-  const double total = totalLength(segments, length);
-  if (!(total > 0)) return positions;
-  double sum = 0;
-  for (int64_t i = 0; i + 1 < segments; ++i) {
-    sum += length(i);
-    positions.push_back(sum / total);
-  }
-  return positions;
-}
-
-// Straight segments; the acceleration and deceleration options give the first and the last
-// segment twice their share of the time.
-struct LinearLengths {
-  const EffectItemNumber& item;
-  Axes axes;
-  int64_t segments;
-
-  explicit LinearLengths(const EffectItemNumber& item) : item(item), axes(item), segments(segmentCount(item)) {}
-
+  int64_t segments() const { return segments_; }
+  double total() const { return total_; }
   double operator()(int64_t i) const {
-    double l = distance(axes.at(i), axes.at(i + 1));
-    if (i == 0 && (item.flags & EffectItemNumber::kAcceleration)) l *= 2;
-    if (i == segments - 1 && (item.flags & EffectItemNumber::kDeceleration)) l *= 2;
-    return l;
+    return stored_ ? lengths_[static_cast<size_t>(i)] : adjusted(i, distance(axes_.at(i), axes_.at(i + 1)));
   }
+
+  // The segment reached at position p (0..1) of the path. Beyond the end the last segment runs on.
+  PathPlace walk(double p) const {
+    if (segments_ <= 1) return {0, p};
+    double left = p * total_;
+    for (int64_t i = 0; i < segments_; ++i) {
+      const double li = (*this)(i);
+      if (left <= li) return {i, li != 0 ? left / li : 0};
+      left -= li;
+    }
+    const double last = (*this)(segments_ - 1);
+    return {segments_ - 1, last != 0 ? 1 + left / last : 1};
+  }
+
+  // Running sums of the lengths after each segment but the last, as fractions of the whole.
+  std::vector<double> innerPositions() const {
+    std::vector<double> positions;
+    if (segments_ < 2 || !(total_ > 0)) return positions;
+    double sum = 0;
+    for (int64_t i = 0; i + 1 < segments_; ++i) {
+      sum += (*this)(i);
+      positions.push_back(sum / total_);
+    }
+    return positions;
+  }
+
+ private:
+  double adjusted(int64_t i, double length) const {
+    if (i == 0 && doubleFirst_) length *= 2;
+    if (i == segments_ - 1 && doubleLast_) length *= 2;
+    return length;
+  }
+
+  const Axes& axes_;
+  int64_t segments_;
+  bool stored_;
+  bool doubleFirst_;
+  bool doubleLast_;
+  double total_ = 0;
+  std::array<double, kStackSegments> lengths_;
 };
 
 // The spline's point table: the points with a phantom point before the first and after the last.
-struct SplineTable {
-  Axes axes;
-  int64_t count;
-
-  explicit SplineTable(const EffectItemNumber& item)
-      : axes(item), count(static_cast<int64_t>(item.values.size())) {}
-
-  Point original(int64_t j) const { return axes.at(j - 1); }
-
-  Point entry(int64_t j) const {
-    if (j == 0) return MovementPoints::extrapolate(original(1), original(2), original(3));
-    if (j == count + 1) return MovementPoints::extrapolate(original(count), original(count - 1), original(count - 2));
-    return original(j);
-  }
-
-  // Chord length of entry i + 1: the straight distance from point i to point i + 1.
-  double operator()(int64_t i) const { return distance(axes.at(i), axes.at(i + 1)); }
-};
-
-PathPlace linearPlace(const EffectItemNumber& item, const EffectTimePosition& position) {
-  const LinearLengths lengths(item);
-  return walkPath(lengths.segments, item.applyTimeCurve(position.objectPosition), lengths);
+Point splineEntry(const Axes& axes, int64_t count, int64_t j) {
+  auto original = [&](int64_t k) { return axes.at(k - 1); };
+  if (j == 0) return MovementPoints::extrapolate(original(1), original(2), original(3));
+  if (j == count + 1) return MovementPoints::extrapolate(original(count), original(count - 1), original(count - 2));
+  return original(j);
 }
 
-PathPlace splinePlace(const EffectItemNumber& item, const EffectTimePosition& position) {
-  return walkPath(segmentCount(item), item.applyTimeCurve(position.objectPosition), SplineTable(item));
+PathPlace placeOnPath(const EffectItemNumber& item, const EffectTimePosition& position, bool doubledEnds) {
+  const Axes axes(item);
+  return SegmentLengths(item, axes, doubledEnds).walk(item.applyTimeCurve(position.objectPosition));
 }
 
 }  // namespace
@@ -114,7 +116,7 @@ LinearSpeed::LinearSpeed() : MovementBase(L"直線移動(時間制御)", -1) {
 
 double LinearSpeed::getValue(const EffectItemNumber& item, const EffectTimePosition& position,
                              const EffectContext&) const {
-  const PathPlace place = linearPlace(item, position);
+  const PathPlace place = placeOnPath(item, position, true);
   const double e = item.valueAt(place.segment);
   const double f = item.valueAt(place.segment + 1);
   const bool easeIn = place.segment == 0 && (item.flags & EffectItemNumber::kAcceleration);
@@ -125,11 +127,12 @@ double LinearSpeed::getValue(const EffectItemNumber& item, const EffectTimePosit
 }
 
 int32_t LinearSpeed::getSectionIndex(const EffectItemNumber& item, const EffectTimePosition& position) const {
-  return static_cast<int32_t>(linearPlace(item, position).segment);
+  return static_cast<int32_t>(placeOnPath(item, position, true).segment);
 }
 
 std::vector<double> LinearSpeed::getSectionPositions(const TimelineObject&, const EffectItemNumber& item) const {
-  return innerPositions(item, LinearLengths(item));
+  const Axes axes(item);
+  return SegmentLengths(item, axes, true).innerPositions();
 }
 
 InterpolationSpeed::InterpolationSpeed() : MovementBase(L"補間移動(時間制御)", -1) {
@@ -140,14 +143,16 @@ InterpolationSpeed::InterpolationSpeed() : MovementBase(L"補間移動(時間制
 
 double InterpolationSpeed::getValue(const EffectItemNumber& item, const EffectTimePosition& position,
                                     const EffectContext&) const {
-  if (item.values.size() < 2) return item.valueAt(0);
-  const SplineTable table(item);
-  const PathPlace place = walkPath(segmentCount(item), item.applyTimeCurve(position.objectPosition), table);
+  const int64_t count = static_cast<int64_t>(item.values.size());
+  if (count < 2) return item.valueAt(0);
+  const Axes axes(item);
+  const PathPlace place =
+      SegmentLengths(item, axes, false).walk(item.applyTimeCurve(position.objectPosition));
   const int64_t i = place.segment;
-  const Point qm = table.entry(i);
-  const Point q0 = table.entry(i + 1);
-  const Point q1 = table.entry(i + 2);
-  const Point q2 = table.entry(i + 3);
+  const Point qm = splineEntry(axes, count, i);
+  const Point q0 = splineEntry(axes, count, i + 1);
+  const Point q1 = splineEntry(axes, count, i + 2);
+  const Point q2 = splineEntry(axes, count, i + 3);
   const double a = distance(q0, qm);
   const double s = distance(q1, q0);
   const double d = distance(q2, q1);
@@ -158,12 +163,14 @@ double InterpolationSpeed::getValue(const EffectItemNumber& item, const EffectTi
 }
 
 int32_t InterpolationSpeed::getSectionIndex(const EffectItemNumber& item, const EffectTimePosition& position) const {
-  return static_cast<int32_t>(splinePlace(item, position).segment);
+  return static_cast<int32_t>(placeOnPath(item, position, false).segment);
 }
 
 std::vector<double> InterpolationSpeed::getSectionPositions(const TimelineObject&,
                                                             const EffectItemNumber& item) const {
-  return innerPositions(item, SplineTable(item));
+  if (item.values.size() < 3) return {};
+  const Axes axes(item);
+  return SegmentLengths(item, axes, false).innerPositions();
 }
 
 }  // namespace Effect
