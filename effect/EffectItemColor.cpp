@@ -13,22 +13,9 @@ namespace Effect {
 
 namespace {
 
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // Four hex digits, low byte first, as a signed 16-bit number ("0010" is 4096).
 int32_t readLegacyShort(const std::string& text, size_t at) {
-  int d[4];
-  for (int k = 0; k < 4; ++k) {
-    d[k] = hexDigit(text[at + k]);
-    if (d[k] < 0) throw System::makeException("Effect::EffectItemColor::fromLegacyParameter", "invalid hex format");
-  }
-  const uint16_t bits = static_cast<uint16_t>((d[2] << 12) | (d[3] << 8) | (d[0] << 4) | d[1]);
-  return static_cast<int16_t>(bits);
+  return static_cast<int16_t>(ItemText::readLegacyUnit(text, at, "Effect::EffectItemColor::fromLegacyParameter"));
 }
 
 uint8_t toByte(float value) {

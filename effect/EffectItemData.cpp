@@ -1,18 +1,12 @@
 #include "effect/EffectItemData.h"
 
+#include "effect/ItemText.h"
 #include "foundation/Exception.h"
 #include "foundation/Log.h"
 
 namespace Effect {
 
 namespace {
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // Checked before the base constructor appends the item to its owner's list, so that a refused
 // item leaves no pointer behind.
 std::wstring checkedLabel(size_t size, std::wstring label) {
@@ -48,13 +42,13 @@ std::string EffectItemData::toString() const {
 void EffectItemData::fromString(const std::string& text) {
   if (text.size() != bytes.size() * 2) return;
   for (size_t i = 0; i < bytes.size(); ++i) {
-    const int high = hexDigit(text[2 * i]);
+    const int high = ItemText::hexDigit(text[2 * i]);
     if (high < 0) {
       System::Log::warn("Effect::EffectItemData::fromString", "invalid hex format");
       return;
     }
     // Reading a pair stops at its first non-hex character, as a number parse would.
-    const int low = hexDigit(text[2 * i + 1]);
+    const int low = ItemText::hexDigit(text[2 * i + 1]);
     bytes[i] = static_cast<uint8_t>(low < 0 ? high : (high << 4) | low);
   }
 }

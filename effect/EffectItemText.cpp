@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "effect/EffectItemControlFactory.h"
+#include "effect/ItemText.h"
 #include "foundation/Exception.h"
 #include "foundation/Text.h"
 
@@ -10,25 +11,13 @@ namespace Effect {
 
 namespace {
 
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // Groups of four hex digits, each a UTF-16 unit written low byte first; zero units are kept.
 std::wstring decodeLegacyText(const std::string& hex) {
   std::wstring out;
   out.reserve(hex.size() / 4);
   char32_t highSurrogate = 0;
   for (size_t i = 0; i + 4 <= hex.size(); i += 4) {
-    int d[4];
-    for (int k = 0; k < 4; ++k) {
-      d[k] = hexDigit(hex[i + k]);
-      if (d[k] < 0) throw System::makeException("Effect::EffectItemText::fromLegacyParameter", "invalid hex format");
-    }
-    const char32_t unit = static_cast<char32_t>((d[2] << 12) | (d[3] << 8) | (d[0] << 4) | d[1]);
+    const char32_t unit = ItemText::readLegacyUnit(hex, i, "Effect::EffectItemText::fromLegacyParameter");
     if (highSurrogate) {
       if (unit >= 0xDC00 && unit <= 0xDFFF) {
         out.push_back(static_cast<wchar_t>(0x10000 + ((highSurrogate - 0xD800) << 10) + (unit - 0xDC00)));

@@ -70,6 +70,22 @@ double parseDouble(std::string_view text, const char* place) {
   return v;
 }
 
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+uint16_t readLegacyUnit(std::string_view text, size_t at, const char* place) {
+  int d[4];
+  for (int k = 0; k < 4; ++k) {
+    d[k] = at + k < text.size() ? hexDigit(text[at + k]) : -1;
+    if (d[k] < 0) throw System::makeException(place, "invalid hex format");
+  }
+  return static_cast<uint16_t>((d[2] << 12) | (d[3] << 8) | (d[0] << 4) | d[1]);
+}
+
 void appendTrimmedDouble(std::string& out, double value) {
   std::string text = System::NumberText::formatDouble("%f", value);
   System::trimFloatText(text);

@@ -19,6 +19,11 @@ int32_t parseInt(std::string_view text, const char* place);
 // The standard text-to-double conversion in the "C" locale; trailing text is ignored. Throws
 // "invalid stod argument" without a number, "stod argument out of range" on overflow.
 double parseDouble(std::string_view text, const char* place);
+// 0..15 for a hexadecimal digit, -1 for any other character.
+int hexDigit(char c);
+// Four hex digits at the position, a 16-bit unit written low byte first ("0010" is 0x1000), as the
+// legacy files store text and colours. Throws "invalid hex format" at the place otherwise.
+uint16_t readLegacyUnit(std::string_view text, size_t at, const char* place);
 // "%f", then trailing zeros and a bare point removed (0.500000 -> 0.5, 2.000000 -> 2).
 void appendTrimmedDouble(std::string& out, double value);
 
