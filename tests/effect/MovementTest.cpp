@@ -159,10 +159,11 @@ TEST(MovementTest, InterpolationThroughSections) {
   // Section 0 at frame 120: Q−1 = 5/3·0 − 40 + 100/3, B1 = 3.8095, B2 = 24; neighbours 40 and 60
   // frames give c1 = 0.375, c2 = 0.7, R = 0.528125.
   Fixture f(L"補間移動", {0, 40, 100}, 0, twoSections());
-  expectSamples(f, {{100, 0}, {120, 16.71222091238839}, {140, 40}, {170, 73.31358862304687}, {200, 100}},
+  // Outside the object the curve runs on along its first and last sections.
+  expectSamples(f,
+                {{100, 0}, {120, 16.71222091238839}, {140, 40}, {170, 73.31358862304687}, {200, 100},
+                 {90, 1.343026655060907}, {210, 104.83479865139905}},
                 "spline");
-  // Past the end the curve runs on along its last section.
-  EXPECT_GT(f.at(210), 100);
 }
 
 TEST(MovementTest, GroupCoordinatesWeighDistances) {
@@ -223,7 +224,10 @@ TEST(MovementTest, InterpolationSpeedFollowsTheSplineInTheObjectsTime) {
   const auto object = EffectTest::makeObject(0, 100);
   // Two values: phantom points −66.67 and 166.67; c1 = 0.4, c2 = 0.6.
   Fixture f(L"補間移動(時間制御)", {0, 100}, 0, object);
-  expectSamples(f, {{0, 0}, {25, 25.057158203124995}, {50, 50}, {100, 100}}, "two values");
+  expectSamples(f,
+                {{0, 0}, {25, 25.057158203124995}, {50, 50}, {100, 100}, {120, 116.32917086207999},
+                 {-10, -9.072602890240004}},
+                "two values");
   const auto sectioned = EffectTest::makeObject(0, 100, {10});
   Fixture three(L"補間移動(時間制御)", {0, 30, 40}, 0, sectioned);
   const Effect::MovementBase& m = *three.item.movement;
