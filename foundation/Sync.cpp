@@ -1,0 +1,129 @@
+#include "foundation/Sync.h"
+
+#include "foundation/HandOffQueue.h"
+
+namespace Sync {
+
+namespace {
+
+// Waits until take() (called under mutex) returns true. On the UI thread the wait runs sent
+// hand-offs meanwhile; the object then wakes the queue's waiter as well as its own condition.
+template <typename Take>
+void waitFor(std::mutex& mutex, std::condition_variable& cv, int32_t& uiWaiters, Take take) {
+  ::Event::HandOffQueue& queue = ::Event::HandOffQueue::instance();
+  if (!queue.isUiThread()) {
+    std::unique_lock lock(mutex);
+    cv.wait(lock, take);
+    return;
+  }
+  for (;;) {
+    const uint64_t seen = queue.wakeCount();
+    {
+      std::lock_guard lock(mutex);
+      if (take()) return;
+      ++uiWaiters;
+    }
+    struct Leave {
+      std::mutex& mutex;
+      int32_t& uiWaiters;
+      ~Leave() {
+        std::lock_guard lock(mutex);
+        --uiWaiters;
+      }
+    } leave{mutex, uiWaiters};
+    queue.serveSent();
+    queue.waitForWake(seen);
+  }
+}
+
+}  // namespace
+
+void Event::set() {
+  bool wakeUi;
+  {
+    std::lock_guard lock(mutex_);
+    signalled_ = true;
+    wakeUi = uiWaiters_ > 0;
+    // Notified under the lock: a waiter that returns may destroy the event at once.
+    cv_.notify_all();
+  }
+  if (wakeUi) ::Event::HandOffQueue::instance().wakeWaiter();
+}
+
+void Event::reset() {
+  std::lock_guard lock(mutex_);
+  signalled_ = false;
+}
+
+bool Event::isSet() const {
+  std::lock_guard lock(mutex_);
+  return signalled_;
+}
+
+bool Event::wait() {
+  waitFor(mutex_, cv_, uiWaiters_, [this] { return signalled_; });
+  return true;
+}
+
+bool Event::wait(SharedLockHolder* scope) {
+  if (!scope || !scope->holdsLock()) return wait();
+  scope->unlockShared();
+  struct Relock {
+    SharedLockHolder* scope;
+    ~Relock() { scope->lockShared(); }
+  } relock{scope};
+  return wait();
+}
+
+void Semaphore::setMax(int32_t n) {
+  std::lock_guard lock(mutex_);
+  if (maximum_ != 0 || n == 0) return;
+  maximum_ = n;
+  count_ = n;
+}
+
+int32_t Semaphore::maximum() const {
+  std::lock_guard lock(mutex_);
+  return maximum_;
+}
+
+bool Semaphore::acquire() {
+  bool taken = false;
+  waitFor(mutex_, cv_, uiWaiters_, [&] {
+    if (cancelled_) return true;
+    if (maximum_ == 0) {
+      taken = true;
+      return true;
+    }
+    if (count_ == 0) return false;
+    --count_;
+    taken = true;
+    return true;
+  });
+  return taken;
+}
+
+void Semaphore::release(int32_t k) {
+  bool wakeUi;
+  {
+    std::lock_guard lock(mutex_);
+    if (maximum_ == 0 || k <= 0 || count_ + k > maximum_) return;
+    count_ += k;
+    wakeUi = uiWaiters_ > 0;
+    cv_.notify_all();
+  }
+  if (wakeUi) ::Event::HandOffQueue::instance().wakeWaiter();
+}
+
+void Semaphore::cancel() {
+  bool wakeUi;
+  {
+    std::lock_guard lock(mutex_);
+    cancelled_ = true;
+    wakeUi = uiWaiters_ > 0;
+    cv_.notify_all();
+  }
+  if (wakeUi) ::Event::HandOffQueue::instance().wakeWaiter();
+}
+
+}  // namespace Sync
