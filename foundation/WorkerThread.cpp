@@ -56,7 +56,7 @@ void WorkerThread::waitTasks() {
     std::shared_ptr<Sync::Event> event;
     ~SetOnDestroy() { event->set(); }
   };
-  auto flag = std::make_shared<SetOnDestroy>(SetOnDestroy{done});
+  auto flag = std::make_shared<SetOnDestroy>(done);
   pushTask(-1, [flag] {});
   flag.reset();
   done->wait();

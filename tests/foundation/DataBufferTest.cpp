@@ -1,0 +1,49 @@
+#include "foundation/DataBuffer.h"
+
+#include <gtest/gtest.h>
+
+#include "foundation/Clipboard.h"
+
+namespace {
+
+TEST(DataBufferTest, GrowsButNeverShrinks) {
+  System::DataBuffer buffer;
+  EXPECT_EQ(buffer.data(), nullptr);
+  buffer.allocMemory(200);
+  uint8_t* block = buffer.data();
+  ASSERT_NE(block, nullptr);
+  buffer.allocMemory(100);
+  EXPECT_EQ(buffer.data(), block);
+  EXPECT_EQ(buffer.size(), 100u);
+  EXPECT_EQ(buffer.capacity(), 200u);
+  buffer.allocMemory(300);
+  EXPECT_EQ(buffer.size(), 300u);
+  EXPECT_EQ(buffer.capacity(), 300u);
+  buffer.data()[299] = 1;  // the whole block is usable
+}
+
+TEST(ClipboardBitmapTest, HeaderSizesFollowThePixelFormat) {
+  const struct {
+    int32_t width, height, format;
+    uint16_t bits;
+    uint32_t row, image;
+  } cases[] = {
+      {3, 2, 88, 24, 12, 24},  // 9 bytes rounded up to 12
+      {3, 2, 87, 32, 12, 24},
+      {1, 1, 28, 24, 4, 4},
+      {5, 3, 87, 32, 20, 60},
+      {4, 1, 0, 24, 12, 12},
+  };
+  for (const auto& c : cases) {
+    const auto h = System::Clipboard::makeBitmapHeader(c.width, c.height, c.format);
+    EXPECT_EQ(h.size, 40u);
+    EXPECT_EQ(h.planes, 1);
+    EXPECT_EQ(h.compression, 0u);
+    EXPECT_EQ(h.bitCount, c.bits) << c.width << "x" << c.height << " format " << c.format;
+    EXPECT_EQ(System::Clipboard::rowSize(h), c.row);
+    EXPECT_EQ(h.sizeImage, c.image);
+    EXPECT_EQ(h.height, c.height);
+  }
+}
+
+}  // namespace
