@@ -110,6 +110,11 @@ void Semaphore::release(int32_t k) {
     if (maximum_ == 0 || k <= 0 || count_ + k > maximum_) return;
     count_ += k;
     wakeUi = uiWaiters_ > 0;
+  }
+  // The semaphore outlives its waiters (its worker owns it), so the wake-up may follow the unlock.
+  if (k == 1) {
+    cv_.notify_one();
+  } else {
     cv_.notify_all();
   }
   if (wakeUi) ::Event::HandOffQueue::instance().wakeWaiter();
