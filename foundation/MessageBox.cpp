@@ -14,6 +14,8 @@ namespace Dialog {
 
 namespace {
 
+using namespace Platform::MessageBox;
+
 constexpr const char* kTitle = "Kinelo Cutlay2";
 
 // UI thread only, like the boxes themselves.
@@ -31,8 +33,8 @@ State& state() {
 
 int present(std::string text, std::string caption, uint32_t flags) {
   State& s = state();
-  if (s.unattended) return (flags & MessageBoxOkCancel) ? MessageBoxResultCancel : MessageBoxResultOk;
-  if (!s.owner) flags |= MessageBoxTaskModal;
+  if (s.unattended) return (flags & OkCancel) ? ResultCancel : ResultOk;
+  if (!s.owner) flags |= TaskModal;
   const MessageBoxRequest request{std::move(text), std::move(caption), flags, s.owner};
   if (s.presenter) return s.presenter(request);
   return Platform::MessageBox::show(request.text, request.caption, request.flags, request.owner);
@@ -47,7 +49,7 @@ std::wstring translated(const std::wstring& text) {
 
 std::string exceptionCaption() { return std::string(kTitle) + " [" KINELO_VERSION_TEXT "] : Application Exception"; }
 
-int showErrorBox(const char* text, const char* caption) { return present(text, caption, MessageBoxIconError); }
+int showErrorBox(const char* text, const char* caption) { return present(text, caption, IconError); }
 
 void showError(const char* format, ...) {
   va_list args;
@@ -64,13 +66,13 @@ void showError(const wchar_t* format, ...) {
   const std::wstring text = System::formatStringV(format, args);
   va_end(args);
   System::Log::error("Dialog::showError", L"show error dialog.\n%ls", text.c_str());
-  present(System::toNarrow(translated(text)), kTitle, MessageBoxIconError);
+  present(System::toNarrow(translated(text)), kTitle, IconError);
 }
 
 bool showConfirm(const std::wstring& text, bool okIsDefault) {
-  uint32_t flags = MessageBoxOkCancel | MessageBoxIconWarning;
-  if (!okIsDefault) flags |= MessageBoxDefaultButton2;
-  return present(System::toNarrow(translated(text)), kTitle, flags) == MessageBoxResultOk;
+  uint32_t flags = OkCancel | IconWarning;
+  if (!okIsDefault) flags |= DefaultButton2;
+  return present(System::toNarrow(translated(text)), kTitle, flags) == ResultOk;
 }
 
 void showException(const std::exception& e, ExceptionForm form) {
@@ -79,7 +81,7 @@ void showException(const std::exception& e, ExceptionForm form) {
     text += "\n\nプロジェクトをバックアップしてアプリケーションを終了します";
   }
   System::Log::error("Dialog::showException", "show exception dialog.\n%s", text.c_str());
-  present(std::move(text), exceptionCaption(), MessageBoxIconError);
+  present(std::move(text), exceptionCaption(), IconError);
 }
 
 bool postNotice(const wchar_t* format, ...) {

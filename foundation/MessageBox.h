@@ -10,16 +10,6 @@
 // thread and show their box later on the UI thread, in posting order.
 namespace Dialog {
 
-// The message box flags and results of the platform layer.
-enum MessageBoxFlags : uint32_t {
-  MessageBoxOkCancel = 0x1,
-  MessageBoxIconError = 0x10,
-  MessageBoxIconWarning = 0x30,
-  MessageBoxDefaultButton2 = 0x100,
-  MessageBoxTaskModal = 0x2000,
-};
-enum MessageBoxResult : int { MessageBoxResultOk = 1, MessageBoxResultCancel = 2 };
-
 // "Kinelo Cutlay2 [<version>] : Application Exception"
 std::string exceptionCaption();
 
@@ -50,9 +40,10 @@ void postException(const std::exception& e);
 struct MessageBoxRequest {
   std::string text;
   std::string caption;
-  uint32_t flags;
+  uint32_t flags;  // Platform::MessageBox::Flags
   void* owner;  // the main window's handle, or null (the box is then task-modal)
 };
+// Returns the button chosen (Platform::MessageBox::Result).
 using MessageBoxPresenter = std::function<int(const MessageBoxRequest&)>;
 // Replaces the system message box (tests answer boxes through a scripted stand-in); null restores
 // it. Returns the previous presenter.

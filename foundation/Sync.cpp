@@ -1,6 +1,7 @@
 #include "foundation/Sync.h"
 
 #include "foundation/HandOffQueue.h"
+#include "platform/window/MainLoop.h"
 
 namespace Sync {
 
@@ -31,23 +32,35 @@ void waitFor(std::mutex& mutex, std::condition_variable& cv, int32_t& uiWaiters,
         --uiWaiters;
       }
     } leave{mutex, uiWaiters};
-    queue.serveSent();
+    try {
+      queue.serveSent();
+    } catch (...) {
+      // A wait may run in a destructor (a worker's stop): the failure of a sent command ends the
+      // message loop, as a failing callback does, instead of leaving through the wait.
+      Platform::MainLoop::storeException(std::current_exception());
+    }
     queue.waitForWake(seen);
   }
+}
+
+// Changes the state under mutex and wakes every waiter, the UI thread's through the queue.
+// Notified under the lock: a waiter that returns may destroy the object at once.
+template <typename Change>
+void changeAndWakeAll(std::mutex& mutex, std::condition_variable& cv, const int32_t& uiWaiters, Change change) {
+  bool wakeUi;
+  {
+    std::lock_guard lock(mutex);
+    change();
+    wakeUi = uiWaiters > 0;
+    cv.notify_all();
+  }
+  if (wakeUi) ::Event::HandOffQueue::instance().wakeWaiter();
 }
 
 }  // namespace
 
 void Event::set() {
-  bool wakeUi;
-  {
-    std::lock_guard lock(mutex_);
-    signalled_ = true;
-    wakeUi = uiWaiters_ > 0;
-    // Notified under the lock: a waiter that returns may destroy the event at once.
-    cv_.notify_all();
-  }
-  if (wakeUi) ::Event::HandOffQueue::instance().wakeWaiter();
+  changeAndWakeAll(mutex_, cv_, uiWaiters_, [this] { signalled_ = true; });
 }
 
 void Event::reset() {
@@ -121,14 +134,7 @@ void Semaphore::release(int32_t k) {
 }
 
 void Semaphore::cancel() {
-  bool wakeUi;
-  {
-    std::lock_guard lock(mutex_);
-    cancelled_ = true;
-    wakeUi = uiWaiters_ > 0;
-    cv_.notify_all();
-  }
-  if (wakeUi) ::Event::HandOffQueue::instance().wakeWaiter();
+  changeAndWakeAll(mutex_, cv_, uiWaiters_, [this] { cancelled_ = true; });
 }
 
 }  // namespace Sync

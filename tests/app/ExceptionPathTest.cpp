@@ -7,6 +7,7 @@
 #include "foundation/Application.h"
 #include "foundation/Exception.h"
 #include "platform/window/MainLoop.h"
+#include "platform/window/MessageBox.h"
 #include "tests/app/FakeServices.h"
 #include "foundation/FileName.h"
 #include "tests/support/MessageBoxRecorder.h"
@@ -95,7 +96,7 @@ TEST(ExceptionPathTest, AStartUpFailureReleasesWhatWasBuiltAndShowsThePlainDialo
   ASSERT_EQ(boxes.requests.size(), 1u);
   EXPECT_EQ(boxes.requests[0].text, "Direct3D failed");
   EXPECT_EQ(boxes.requests[0].owner, nullptr);
-  EXPECT_EQ(boxes.requests[0].flags & Dialog::MessageBoxTaskModal, Dialog::MessageBoxTaskModal);
+  EXPECT_EQ(boxes.requests[0].flags & Platform::MessageBox::TaskModal, Platform::MessageBox::TaskModal);
   // Nothing after the failed step is built; everything before it is released in reverse.
   EXPECT_EQ(services, (std::vector<std::string>{"+8 SL", "+9 SL", "+10 SL", "+11 SL", "-11 SL", "-10 SL", "-9 SL",
                                                 "-8 SL"}));

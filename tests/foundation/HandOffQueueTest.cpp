@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/Sync.h"
+#include "platform/window/MainLoop.h"
 #include "tests/support/HandOffReceiver.h"
 
 namespace {
@@ -110,6 +111,23 @@ TEST(HandOffQueueTest, AnExceptionOfAPostedCommandLeavesTheRestQueued) {
   EXPECT_EQ(got, std::vector<int32_t>{1});
   receiver.drain();
   EXPECT_EQ(got, (std::vector<int32_t>{1, 2}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HandOffQueueTest, AFailingSendServedByAWaitEndsTheLoopInstead) {
+  TestSupport::HandOffReceiver receiver([](int32_t, intptr_t) { throw std::runtime_error("sent failed"); });
+  Sync::Event done;
+  std::thread worker([&] {
+    EXPECT_TRUE(HandOffQueue::instance().send(5, 0));  // released although its command failed
+    done.set();
+  });
+  EXPECT_TRUE(done.wait());
+  worker.join();
+  EXPECT_TRUE(Platform::MainLoop::quitRequested());
+  EXPECT_THROW(Platform::MainLoop::run(), std::runtime_error);
 }
 
 }  // namespace

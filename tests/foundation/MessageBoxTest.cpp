@@ -8,14 +8,15 @@
 #include "foundation/EventService.h"
 #include "foundation/Exception.h"
 #include "foundation/Version.h"
+#include "platform/window/MessageBox.h"
 #include "tests/support/HandOffReceiver.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MessageBoxRecorder.h"
 
 namespace {
 
-using Dialog::MessageBoxIconError;
-using Dialog::MessageBoxTaskModal;
+using Platform::MessageBox::IconError;
+using Platform::MessageBox::TaskModal;
 
 TEST(MessageBoxTest, ErrorsAreLoggedAndShownTaskModalWithoutAMainWindow) {
   TestSupport::LogCapture log;
@@ -27,7 +28,7 @@ TEST(MessageBoxTest, ErrorsAreLoggedAndShownTaskModalWithoutAMainWindow) {
   EXPECT_EQ(boxes.requests[1].text, "wide テキスト");
   for (const auto& r : boxes.requests) {
     EXPECT_EQ(r.caption, "Kinelo Cutlay2");
-    EXPECT_EQ(r.flags, MessageBoxIconError | MessageBoxTaskModal);
+    EXPECT_EQ(r.flags, IconError | TaskModal);
     EXPECT_EQ(r.owner, nullptr);
   }
   EXPECT_EQ(log.texts("ERROR", "Dialog::showError"),
@@ -42,7 +43,7 @@ TEST(MessageBoxTest, WithAMainWindowTheBoxIsOwnedByIt) {
   Dialog::setMessageBoxOwner(nullptr);
   ASSERT_EQ(boxes.requests.size(), 1u);
   EXPECT_EQ(boxes.requests[0].owner, &window);
-  EXPECT_EQ(boxes.requests[0].flags, MessageBoxIconError);
+  EXPECT_EQ(boxes.requests[0].flags, IconError);
 }
 
 TEST(MessageBoxTest, LongTextsAreCutAt1023Characters) {
@@ -76,10 +77,10 @@ TEST(MessageBoxTest, ConfirmationsAskOkOrCancel) {
     bool result;
     uint32_t flags;
   } cases[] = {
-      {true, Dialog::MessageBoxResultOk, true, 0x1 | 0x30 | 0x2000},
-      {true, Dialog::MessageBoxResultCancel, false, 0x1 | 0x30 | 0x2000},
-      {false, Dialog::MessageBoxResultCancel, false, 0x1 | 0x30 | 0x100 | 0x2000},
-      {false, Dialog::MessageBoxResultOk, true, 0x1 | 0x30 | 0x100 | 0x2000},
+      {true, Platform::MessageBox::ResultOk, true, 0x1 | 0x30 | 0x2000},
+      {true, Platform::MessageBox::ResultCancel, false, 0x1 | 0x30 | 0x2000},
+      {false, Platform::MessageBox::ResultCancel, false, 0x1 | 0x30 | 0x100 | 0x2000},
+      {false, Platform::MessageBox::ResultOk, true, 0x1 | 0x30 | 0x100 | 0x2000},
   };
   for (const auto& c : cases) {
     TestSupport::MessageBoxRecorder boxes(c.answer);
@@ -104,7 +105,7 @@ TEST(MessageBoxTest, ExceptionsInBothForms) {
   EXPECT_EQ(boxes.requests[0].text, "something failed");
   EXPECT_EQ(boxes.requests[1].caption, caption);
   EXPECT_EQ(boxes.requests[1].text, ending);
-  EXPECT_EQ(boxes.requests[1].flags, MessageBoxIconError | MessageBoxTaskModal);
+  EXPECT_EQ(boxes.requests[1].flags, IconError | TaskModal);
   EXPECT_EQ(log.texts("ERROR", "Dialog::showException"),
             (std::vector<std::string>{"show exception dialog.\nsomething failed", "show exception dialog.\n" + ending}));
 }
@@ -133,7 +134,7 @@ TEST(MessageBoxTest, PostingWithoutAMainWindowFails) {
 
 TEST(MessageBoxTest, UnattendedBoxesAreOnlyLogged) {
   TestSupport::LogCapture log;
-  TestSupport::MessageBoxRecorder boxes(Dialog::MessageBoxResultOk);
+  TestSupport::MessageBoxRecorder boxes(Platform::MessageBox::ResultOk);
   Dialog::setUnattended(true);
   Dialog::showError("quiet");
   const bool confirmed = Dialog::showConfirm(L"continue?");

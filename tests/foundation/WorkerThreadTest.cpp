@@ -53,20 +53,37 @@ TEST(WorkerThreadTest, RunsTasksOldestFirst) {
   EXPECT_EQ(record.get(), (std::vector<int>{0, 1, 2, 3, 4}));
 }
 
-TEST(WorkerThreadTest, BoundedPushWaitsUntilTheWorkerTakesTheNextTask) {
+// A worker bounded to 2: one task running (held at the gate) and two queued, keys 1 and 2.
+class FullWorkerTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    worker.bound().setMax(2);
+    worker.pushTask(0, gate.task());
+    gate.entered.wait();  // the running task no longer counts against the bound
+    worker.pushTask(1, [this] { record.add(1); });
+    worker.pushTask(2, [this] { record.add(2); });
+  }
+  // Pushes task 3 on another thread; pushed says when the push has returned.
+  void pushThird() {
+    pusher = std::thread([this] {
+      worker.pushTask(3, [this] { record.add(3); });
+      pushed = true;
+    });
+  }
+  void TearDown() override {
+    gate.open.set();
+    if (pusher.joinable()) pusher.join();
+  }
+
   Gate gate;
   Record record;
-  Worker::WorkerThread worker("Bounded");
-  worker.bound().setMax(2);
-  worker.pushTask(0, gate.task());
-  gate.entered.wait();  // the first task runs and no longer counts against the bound
-  worker.pushTask(1, [&] { record.add(1); });
-  worker.pushTask(2, [&] { record.add(2); });
+  Worker::WorkerThread worker{"Bounded"};
+  std::thread pusher;
   std::atomic<bool> pushed{false};
-  std::thread pusher([&] {
-    worker.pushTask(3, [&] { record.add(3); });
-    pushed = true;
-  });
+};
+
+TEST_F(FullWorkerTest, APushWaitsUntilTheWorkerTakesTheNextTask) {
+  pushThird();
   std::this_thread::sleep_for(50ms);
   EXPECT_FALSE(pushed.load());
   EXPECT_EQ(worker.queuedCount(), 2u);
@@ -76,41 +93,22 @@ TEST(WorkerThreadTest, BoundedPushWaitsUntilTheWorkerTakesTheNextTask) {
   EXPECT_EQ(record.get(), (std::vector<int>{1, 2, 3}));
 }
 
-TEST(WorkerThreadTest, RemovingAQueuedTaskLetsABlockedPushProceed) {
-  Gate gate;
-  Record record;
-  Worker::WorkerThread worker("Bounded");
-  worker.bound().setMax(2);
-  worker.pushTask(0, gate.task());
-  gate.entered.wait();
-  worker.pushTask(7, [&] { record.add(7); });
-  worker.pushTask(8, [&] { record.add(8); });
-  std::thread pusher([&] { worker.pushTask(9, [&] { record.add(9); }); });
-  worker.removeTasks(7);
+TEST_F(FullWorkerTest, RemovingAQueuedTaskLetsAWaitingPushProceed) {
+  pushThird();
+  worker.removeTasks(1);
   pusher.join();  // returns while the gate is still closed
+  EXPECT_TRUE(pushed.load());
   EXPECT_EQ(worker.queuedCount(), 2u);
   gate.open.set();
   worker.waitTasks();
-  EXPECT_EQ(record.get(), (std::vector<int>{8, 9}));
+  EXPECT_EQ(record.get(), (std::vector<int>{2, 3}));
 }
 
-TEST(WorkerThreadTest, RemovingAnAbsentKeyChangesAndReleasesNothing) {
-  Gate gate;
-  Record record;
-  Worker::WorkerThread worker("Bounded");
-  worker.bound().setMax(2);
-  worker.pushTask(0, gate.task());
-  gate.entered.wait();
-  worker.pushTask(1, [&] { record.add(1); });
-  worker.pushTask(2, [&] { record.add(2); });
+TEST_F(FullWorkerTest, RemovingAnAbsentKeyChangesAndReleasesNothing) {
   worker.removeTasks(5);
   EXPECT_EQ(worker.queuedCount(), 2u);
   // Had the removal returned counts, this push would not wait.
-  std::atomic<bool> pushed{false};
-  std::thread pusher([&] {
-    worker.pushTask(3, [&] { record.add(3); });
-    pushed = true;
-  });
+  pushThird();
   std::this_thread::sleep_for(50ms);
   EXPECT_FALSE(pushed.load());
   gate.open.set();
