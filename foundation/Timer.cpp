@@ -9,9 +9,10 @@ namespace System {
 
 namespace {
 
+// Never destroyed: timers with static storage are cleared during static destruction.
 std::unordered_map<uintptr_t, std::function<void()>>& registry() {
-  static std::unordered_map<uintptr_t, std::function<void()>> map;
-  return map;
+  static auto* map = new std::unordered_map<uintptr_t, std::function<void()>>();
+  return *map;
 }
 
 }  // namespace

@@ -34,9 +34,10 @@ struct State {
   std::function<void()> terminationHandler;
 };
 
+// Never destroyed: timers with static storage are cleared during static destruction.
 State& state() {
-  static State s;
-  return s;
+  static State* s = new State();
+  return *s;
 }
 
 gboolean wakePrepare(GSource*, gint* timeout) {
