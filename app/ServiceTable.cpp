@@ -4,8 +4,11 @@
 #include "foundation/EventService.h"
 #include "foundation/Log.h"
 #include "foundation/SettingService.h"
+#include "foundation/MessageBox.h"
 #include "foundation/Text.h"
+#include "foundation/TranslateService.h"
 #include "foundation/Version.h"
+#include "graphics/XAudio2Service.h"
 #include "ui/window/WindowService.h"
 
 namespace App {
@@ -20,6 +23,23 @@ std::function<void(HolderStack&)> acquire() {
 void acquireLogger(HolderStack& holders) {
   Setting::SettingService& settings = *Setting::SettingService::instance();
   holders.acquire<System::Log::Logger>(settings.userSettings(), settings.styleConf);
+}
+
+// Message boxes pass their wide texts through the "Message" table while a language is loaded.
+struct MessageTranslation final : HolderStack::Held {
+  MessageTranslation() {
+    Dialog::setMessageTranslator([](const std::wstring& text) {
+      if (!Translate::TranslateService::isActive()) return text;
+      return std::wstring(
+          Translate::TranslateService::instance()->translateText(Translate::TranslateService::Table::Message, text.c_str()));
+    });
+  }
+  ~MessageTranslation() override { Dialog::setMessageTranslator(nullptr); }
+};
+
+void acquireTranslateService(HolderStack& holders) {
+  holders.acquire<Translate::TranslateService>();
+  holders.hold(std::make_unique<MessageTranslation>());
 }
 
 void logStartLines(HolderStack&) {
@@ -37,12 +57,12 @@ std::vector<StartupStep> makeStartupSteps() {
       {5, "MainThreadPriority", [](HolderStack&) { System::Process::SetThreadPriority("MainThreadPriority"); }},
       {6, "System::Log::Logger", acquireLogger},
       {7, "start-up lines", logStartLines},
-      {8, "Translate::TranslateService", {}},
+      {8, "Translate::TranslateService", acquireTranslateService},
       {9, "Plugin::ModuleService", {}},
       {10, "Media::ImageService", {}},
       {11, "Media::Direct2DService", {}},
       {12, "Media::Direct3DService", {}},
-      {13, "Media::XAudio2Service", {}},
+      {13, "Media::XAudio2Service", acquire<Media::XAudio2Service>()},
       {14, "Media::GraphicsResourceRegistry", {}},
       {15, "Event::EventService", acquire<Event::EventService>()},
       {16, "Window::ShortcutManager", {}},

@@ -1,34 +1,31 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
 
 namespace System {
 
-// A growable scratch block for the system codecs and media readers. It never shrinks, and growing
-// does not keep the old contents. One user at a time (its owner, or the lock that guards its owner).
+// A growable heap block of bytes (media headers, compressed data, decoded frames).
+// allocMemory grows the capacity only; the used size is what the owner last asked for.
 class DataBuffer {
  public:
   DataBuffer() = default;
+  ~DataBuffer();
   DataBuffer(const DataBuffer&) = delete;
   DataBuffer& operator=(const DataBuffer&) = delete;
 
-  // Makes the buffer hold at least n bytes and sets the size to n. Raises the out-of-memory error
-  // (code 14) and leaves an empty buffer when the block cannot be allocated.
-  void allocMemory(uint32_t n);
+  // Room for count bytes. A larger count frees the block and allocates a new one (contents are
+  // not kept); a smaller one keeps block and contents. Then the used size becomes count.
+  void allocMemory(uint32_t count);
+  void freeMemory();
 
-  uint8_t* data() const { return data_.get(); }
+  uint8_t* data() const { return data_; }
   uint32_t size() const { return size_; }
   uint32_t capacity() const { return capacity_; }
 
  private:
-  struct Free {
-    void operator()(uint8_t* p) const { std::free(p); }
-  };
   uint32_t size_ = 0;
   uint32_t capacity_ = 0;
-  std::unique_ptr<uint8_t, Free> data_;
+  uint8_t* data_ = nullptr;
 };
 
 }  // namespace System

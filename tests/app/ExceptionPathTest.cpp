@@ -72,7 +72,7 @@ TEST(ExceptionPathTest, AWorkerFailureEndsTheRunWithTheBackupBeforeTheDialog) {
             std::string::npos)
       << logText;
   // Shutdown ran in full.
-  EXPECT_EQ(services.back(), "-8 SL");
+  EXPECT_EQ(services.back(), "-9 SLT");
   EXPECT_EQ(AppTest::aliveServices(), "");
 }
 
@@ -98,8 +98,7 @@ TEST(ExceptionPathTest, AStartUpFailureReleasesWhatWasBuiltAndShowsThePlainDialo
   EXPECT_EQ(boxes.requests[0].owner, nullptr);
   EXPECT_EQ(boxes.requests[0].flags & Platform::MessageBox::TaskModal, Platform::MessageBox::TaskModal);
   // Nothing after the failed step is built; everything before it is released in reverse.
-  EXPECT_EQ(services, (std::vector<std::string>{"+8 SL", "+9 SL", "+10 SL", "+11 SL", "-11 SL", "-10 SL", "-9 SL",
-                                                "-8 SL"}));
+  EXPECT_EQ(services, (std::vector<std::string>{"+9 SLT", "+10 SLT", "+11 SLT", "-11 SLT", "-10 SLT", "-9 SLT"}));
 }
 
 }  // namespace

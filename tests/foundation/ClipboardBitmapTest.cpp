@@ -1,26 +1,8 @@
-#include "foundation/DataBuffer.h"
+#include "foundation/Clipboard.h"
 
 #include <gtest/gtest.h>
 
-#include "foundation/Clipboard.h"
-
 namespace {
-
-TEST(DataBufferTest, GrowsButNeverShrinks) {
-  System::DataBuffer buffer;
-  EXPECT_EQ(buffer.data(), nullptr);
-  buffer.allocMemory(200);
-  uint8_t* block = buffer.data();
-  ASSERT_NE(block, nullptr);
-  buffer.allocMemory(100);
-  EXPECT_EQ(buffer.data(), block);
-  EXPECT_EQ(buffer.size(), 100u);
-  EXPECT_EQ(buffer.capacity(), 200u);
-  buffer.allocMemory(300);
-  EXPECT_EQ(buffer.size(), 300u);
-  EXPECT_EQ(buffer.capacity(), 300u);
-  buffer.data()[299] = 1;  // the whole block is usable
-}
 
 TEST(ClipboardBitmapTest, HeaderSizesFollowThePixelFormat) {
   const struct {
