@@ -14,41 +14,19 @@ namespace {
 
 constexpr int32_t kFormatB8G8R8A8 = 87;
 
-void writeHeader(uint8_t* out, const Clipboard::BitmapHeader& h) {
-  auto put32 = [&out](uint32_t v) {
-    std::memcpy(out, &v, 4);
-    out += 4;
-  };
-  auto put16 = [&out](uint16_t v) {
-    std::memcpy(out, &v, 2);
-    out += 2;
-  };
-  put32(h.size);
-  put32(static_cast<uint32_t>(h.width));
-  put32(static_cast<uint32_t>(h.height));
-  put16(h.planes);
-  put16(h.bitCount);
-  put32(h.compression);
-  put32(h.sizeImage);
-  put32(static_cast<uint32_t>(h.xPelsPerMeter));
-  put32(static_cast<uint32_t>(h.yPelsPerMeter));
-  put32(h.clrUsed);
-  put32(h.clrImportant);
-}
-
 }  // namespace
 
 Clipboard::BitmapHeader Clipboard::makeBitmapHeader(int32_t width, int32_t height, int32_t pixelFormat) {
   BitmapHeader h;
-  h.width = width;
-  h.height = height;
-  h.bitCount = pixelFormat == kFormatB8G8R8A8 ? 32 : 24;
-  h.sizeImage = static_cast<uint32_t>(height) * rowSize(h);
+  h.biWidth = width;
+  h.biHeight = height;
+  h.biBitCount = pixelFormat == kFormatB8G8R8A8 ? 32 : 24;
+  h.biSizeImage = static_cast<uint32_t>(height) * rowSize(h);
   return h;
 }
 
 uint32_t Clipboard::rowSize(const BitmapHeader& header) {
-  return (static_cast<uint32_t>(header.width) * (header.bitCount / 8u) + 3u) / 4u * 4u;
+  return (static_cast<uint32_t>(header.biWidth) * (header.biBitCount / 8u) + 3u) / 4u * 4u;
 }
 
 Clipboard::Clipboard() {
@@ -85,9 +63,9 @@ bool Clipboard::setImage(const Image& image) {
   try {
     Clipboard scope;
     const BitmapHeader header = makeBitmapHeader(image.width, image.height, image.pixelFormat);
-    std::vector<uint8_t> block(header.size + header.sizeImage);
-    writeHeader(block.data(), header);
-    if (image.copyToDIB) image.copyToDIB(block.data() + header.size, rowSize(header));
+    std::vector<uint8_t> block(header.biSize + header.biSizeImage);
+    std::memcpy(block.data(), &header, sizeof(header));  // little-endian, as the format is
+    if (image.copyToDIB) image.copyToDIB(block.data() + header.biSize, rowSize(header));
     if (!Platform::Clipboard::setBitmap(block.data(), block.size())) {
       throw makeLastErrorException("SetClipboardData", "System::Clipboard::setImage");
     }

@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/media/MediaFormats.h"
+
 namespace System {
 
 // A scope that holds the system clipboard for the main window. Reading fails quietly (false and an
@@ -22,19 +24,7 @@ class Clipboard {
   };
 
   // The bitmap information header put before the rows.
-  struct BitmapHeader {
-    uint32_t size = 40;
-    int32_t width = 0;
-    int32_t height = 0;
-    uint16_t planes = 1;
-    uint16_t bitCount = 24;
-    uint32_t compression = 0;  // no compression
-    uint32_t sizeImage = 0;
-    int32_t xPelsPerMeter = 0;
-    int32_t yPelsPerMeter = 0;
-    uint32_t clrUsed = 0;
-    uint32_t clrImportant = 0;
-  };
+  using BitmapHeader = Platform::Media::BitmapInfoHeader;
   static BitmapHeader makeBitmapHeader(int32_t width, int32_t height, int32_t pixelFormat);
   static uint32_t rowSize(const BitmapHeader& header);
 

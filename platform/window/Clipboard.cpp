@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/media/MediaFormats.h"
 #include "platform/window/MainLoop.h"
 
 namespace Platform::Clipboard {
@@ -19,18 +20,6 @@ GtkClipboard* clipboard() {
   GtkClipboard* c = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
   if (!c) errno = ENXIO;
   return c;
-}
-
-int32_t readInt32(const uint8_t* p) {
-  uint32_t v;
-  std::memcpy(&v, p, 4);
-  return static_cast<int32_t>(v);
-}
-
-uint16_t readUInt16(const uint8_t* p) {
-  uint16_t v;
-  std::memcpy(&v, p, 2);
-  return v;
 }
 
 }  // namespace
@@ -68,14 +57,15 @@ bool setText(const std::string& utf8) {
 bool setBitmap(const uint8_t* dib, size_t size) {
   GtkClipboard* c = clipboard();
   if (!c) return false;
-  if (size < 40 || readInt32(dib) != 40) {
+  Media::BitmapInfoHeader header;
+  if (!Media::readBitmapInfoHeader(dib, size, header) || header.biSize != 40) {
     errno = EINVAL;
     return false;
   }
-  const int32_t width = readInt32(dib + 4);
-  const int32_t height = readInt32(dib + 8);
-  const uint16_t bits = readUInt16(dib + 14);
-  if (width <= 0 || height <= 0 || (bits != 24 && bits != 32)) {
+  const int32_t width = header.biWidth;
+  const int32_t height = header.biHeight;
+  const uint16_t bits = header.biBitCount;
+  if (width <= 0 || height <= 0 || (bits != 24 && bits != 32) || header.biCompression != 0) {
     errno = EINVAL;
     return false;
   }

@@ -18,13 +18,14 @@ TEST(ClipboardBitmapTest, HeaderSizesFollowThePixelFormat) {
   };
   for (const auto& c : cases) {
     const auto h = System::Clipboard::makeBitmapHeader(c.width, c.height, c.format);
-    EXPECT_EQ(h.size, 40u);
-    EXPECT_EQ(h.planes, 1);
-    EXPECT_EQ(h.compression, 0u);
-    EXPECT_EQ(h.bitCount, c.bits) << c.width << "x" << c.height << " format " << c.format;
+    EXPECT_EQ(h.biSize, 40u);
+    EXPECT_EQ(h.biPlanes, 1);
+    EXPECT_EQ(h.biCompression, 0u);
+    EXPECT_EQ(h.biBitCount, c.bits) << c.width << "x" << c.height << " format " << c.format;
     EXPECT_EQ(System::Clipboard::rowSize(h), c.row);
-    EXPECT_EQ(h.sizeImage, c.image);
-    EXPECT_EQ(h.height, c.height);
+    EXPECT_EQ(h.biSizeImage, c.image);
+    EXPECT_EQ(h.biHeight, c.height);
+    EXPECT_EQ(h.biWidth, c.width);
   }
 }
 
