@@ -66,10 +66,17 @@ TEST(DrawComResourceTest, GeneratorThatThrowsLeavesTheHolderEmpty) {
 
 class DrawStyleResourceTest : public DrawTest::ServiceTest {
  protected:
+  // The installed style settings are loaded too; the keys of these tests replace theirs.
   DrawStyleResourceTest() {
-    settings->styleConf.loadMemory(
-        "[Color]\nBack=ff000080\nList=ff0000,00ff00,0000ff\n"
-        "[Font]\nDefaultFamily=Noto Sans CJK JP\nControl=12\nEditControl=14,DejaVu Sans\nFooter=big\n");
+    setStyle("Color", "Back", "ff000080");
+    setStyle("Color", "List", "ff0000,00ff00,0000ff");
+    setStyle("Font", "DefaultFamily", "Noto Sans CJK JP");
+    setStyle("Font", "Control", "12");
+    setStyle("Font", "EditControl", "14,DejaVu Sans");
+    setStyle("Font", "Footer", "big");
+  }
+  void setStyle(const char* section, const char* key, const char* text) {
+    settings->styleConf.getOrAddValue(section, key).text = text;
   }
   System::Singleton<Setting::SettingService> settings;
 };
@@ -135,12 +142,12 @@ TEST_F(DrawStyleResourceTest, ControlFontsReadTheStyleKey) {
   EXPECT_EQ(fonts.normal.height, 12);
   EXPECT_EQ(fonts.normal.weight, 400);
   EXPECT_EQ(fonts.bold.weight, 700);
-  settings->styleConf.getOrAddValue("Font", "Control").text = "9.7,Yu Gothic UI";
+  setStyle("Font", "Control", "9.7,Yu Gothic UI");
   Resource::GdiFontList other;
   EXPECT_EQ(other.normal.height, 9);
   EXPECT_EQ(other.normal.faceName, L"Yu Gothic UI");
   EXPECT_EQ(other.normal.family, "Noto Sans CJK JP") << "drawn with the installed stand-in";
-  settings->styleConf.getOrAddValue("Font", "Control").text = ",x";
+  setStyle("Font", "Control", ",x");
   EXPECT_NE(messageOf([] { Resource::GdiFontList bad; }).find("ini file parameter invalid format(float) or undefined."),
             std::string::npos);
 }
