@@ -9,6 +9,8 @@
 #include "foundation/TranslateService.h"
 #include "foundation/Version.h"
 #include "graphics/XAudio2Service.h"
+#include "graphics/Direct2DService.h"
+#include "ui/window/WindowMouseService.h"
 #include "ui/window/WindowService.h"
 
 namespace App {
@@ -42,6 +44,11 @@ void acquireTranslateService(HolderStack& holders) {
   holders.hold(std::make_unique<MessageTranslation>());
 }
 
+// The main window opens at once and shows that start-up goes on.
+void acquireWindowService(HolderStack& holders) {
+  holders.acquire<Window::WindowService>().footer().setProgress(L"Initializing...", nullptr, 0);
+}
+
 void logStartLines(HolderStack&) {
   const Setting::SettingService& settings = *Setting::SettingService::instance();
   System::Log::info("wWinMain", "Application Start: Kinelo Cutlay2 %s (%d)", KINELO_VERSION_TEXT, KINELO_BUILD_NUMBER);
@@ -60,15 +67,14 @@ std::vector<StartupStep> makeStartupSteps() {
       {8, "Translate::TranslateService", acquireTranslateService},
       {9, "Plugin::ModuleService", {}},
       {10, "Media::ImageService", {}},
-      {11, "Media::Direct2DService", {}},
+      {11, "Media::Direct2DService", acquire<Media::Direct2DService>()},
       {12, "Media::Direct3DService", {}},
       {13, "Media::XAudio2Service", acquire<Media::XAudio2Service>()},
       {14, "Media::GraphicsResourceRegistry", {}},
       {15, "Event::EventService", acquire<Event::EventService>()},
       {16, "Window::ShortcutManager", {}},
-      {17, "Window::WindowMouseService", {}},
-      // The footer's "Initializing..." progress joins this step with the footer.
-      {18, "Window::WindowService", acquire<Window::WindowService>()},
+      {17, "Window::WindowMouseService", acquire<Window::WindowMouseService>()},
+      {18, "Window::WindowService", acquireWindowService},
       {19, "LOG_HANDLE registry", {}},
       {20, "CONFIG_HANDLE registry", {}},
       {21, "Plugin::InputService", {}},
@@ -103,7 +109,8 @@ std::vector<StartupStep> makeStartupSteps() {
       {49, "Plugin::ModuleService::saveTrustList", {}},
       {50, "Window::WindowService::updateLayout",
        [](HolderStack&) { Window::WindowService::instance()->updateLayout(); }},
-      {51, "Window::WindowFooter::setProgress", {}},
+      {51, "Window::WindowFooter::setProgress",
+       [](HolderStack&) { Window::WindowService::instance()->footer().setProgress(L"", nullptr, 0); }},
       {52, "application begin",
        [](HolderStack&) { Event::EventService::instance()->applicationBeginListeners.fireOrThrow(); }},
   };

@@ -14,6 +14,12 @@ namespace {
 
 bool g_abort = false;
 bool g_restart = false;
+bool g_inputEnabled = true;
+
+InputHook& storedInputHook() {
+  static InputHook hook;
+  return hook;
+}
 
 }  // namespace
 
@@ -25,6 +31,11 @@ Hooks& hooks() {
   static Hooks h;
   return h;
 }
+
+bool inputEnabled() { return g_inputEnabled; }
+void setInputEnabled(bool enabled) { g_inputEnabled = enabled; }
+void setInputHook(InputHook hook) { storedInputHook() = std::move(hook); }
+const InputHook& inputHook() { return storedInputHook(); }
 
 bool restart() {
   int error = 0;

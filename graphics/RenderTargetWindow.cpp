@@ -11,6 +11,8 @@ void RenderTargetWindow::createRenderTarget(Platform::Draw::WindowSurface& windo
                                           "Media::RenderTargetWindow::createRenderTarget", Platform::Draw::kWrongState);
   }
   target = nullptr;
+  brushes.setTarget(nullptr);
+  bitmaps.setTarget(nullptr);
   canvas_.reset();
   canvas_ = std::make_unique<Platform::Draw::Canvas>(window);
   if (const Platform::Draw::Status s = window.backBuffer().status(); s != Platform::Draw::kOk) {
@@ -21,6 +23,8 @@ void RenderTargetWindow::createRenderTarget(Platform::Draw::WindowSurface& windo
   target = canvas_.get();
   width = canvas_->pixelWidth();
   height = canvas_->pixelHeight();
+  brushes.setTarget(target);
+  bitmaps.setTarget(target);
 }
 
 void RenderTargetWindow::resize(int32_t clientWidth, int32_t clientHeight) {

@@ -39,6 +39,7 @@ void Canvas::beginDraw() {
   if (context_) return fail(kWrongState);
   clipDepth_ = 0;
   drawing_ = window_ ? &window_->backBuffer() : surface_.get();
+  if (window_) window_->drawingBegins();
   context_ = cairo_create(drawing_->handle());
   setAntialiasMode(antialias_);
 }
@@ -54,7 +55,10 @@ Status Canvas::endDraw() {
   drawing_ = nullptr;
   const Status result = error_;
   error_ = kOk;
-  if (result == kOk && window_) window_->present();
+  if (window_) {
+    if (result == kOk) window_->present();
+    window_->drawingEnded();
+  }
   return result;
 }
 

@@ -25,6 +25,9 @@ class WindowSurface {
   virtual ~WindowSurface() = default;
   virtual Surface& backBuffer() = 0;
   virtual void present() = 0;
+  // Bracket one drawing: between them backBuffer() gives the surface the drawing began on.
+  virtual void drawingBegins() {}
+  virtual void drawingEnded() {}
 };
 
 // A render target: draws on an image surface or on a window's back buffer between beginDraw()

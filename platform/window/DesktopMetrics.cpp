@@ -9,6 +9,8 @@
 
 #include <cstdlib>
 
+#include "platform/window/MainLoop.h"
+
 namespace Platform::DesktopMetrics {
 
 namespace {
@@ -24,6 +26,7 @@ GdkDisplay* openDisplay() {
     gdk_set_allowed_backends("x11");
   }
   if (!gtk_init_check(nullptr, nullptr)) return nullptr;
+  MainLoop::useDevicePixels();
   return gdk_display_get_default();
 }
 

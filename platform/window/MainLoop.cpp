@@ -1,6 +1,7 @@
 #include "platform/window/MainLoop.h"
 
 #include <glib-unix.h>
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
 #include <atomic>
@@ -8,6 +9,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <unordered_map>
+#include <vector>
 
 namespace Platform::MainLoop {
 
@@ -98,10 +100,16 @@ bool initializeToolkit(int* argc, char*** argv) {
   gdk_set_allowed_backends("x11");
   gtk_disable_setlocale();
   s.toolkitReady = gtk_init_check(argc, argv) != FALSE;
+  if (s.toolkitReady) useDevicePixels();
   return s.toolkitReady;
 }
 
-bool toolkitReady() { return state().toolkitReady; }
+bool toolkitReady() { return state().toolkitReady || gdk_display_get_default() != nullptr; }
+
+void useDevicePixels() {
+  GdkDisplay* display = gdk_display_get_default();
+  if (display && GDK_IS_X11_DISPLAY(display)) gdk_x11_display_set_window_scale(display, 1);
+}
 
 void run() {
   State& s = state();
@@ -121,6 +129,59 @@ void iterate(bool mayBlock) {
   g_main_context_iteration(nullptr, mayBlock ? TRUE : FALSE);
   rethrowStored();
 }
+
+int waitMessageOrHandle(const WaitHandle* handles, size_t count) {
+  GMainContext* context = g_main_context_default();
+  if (!g_main_context_acquire(context)) {
+    errno = EBUSY;
+    return -1;
+  }
+  // The context's own poll records come first, the handles after them. Sources left ready when a
+  // handle wins stay ready, and the next prepare finds them so.
+  static thread_local std::vector<GPollFD> fds(16);
+  gint maxPriority = 0;
+  const bool ready = g_main_context_prepare(context, &maxPriority) != FALSE;
+  gint timeout = -1;
+  gint n = g_main_context_query(context, maxPriority, &timeout, fds.data(), static_cast<gint>(fds.size()));
+  if (static_cast<size_t>(n) + count > fds.size()) {
+    fds.resize(static_cast<size_t>(n) + count + 16);
+    n = g_main_context_query(context, maxPriority, &timeout, fds.data(), static_cast<gint>(fds.size()));
+  }
+  for (size_t i = 0; i < count; ++i) fds[static_cast<size_t>(n) + i] = GPollFD{handles[i], G_IO_IN, 0};
+  if (ready) timeout = 0;
+  if (g_poll(fds.data(), static_cast<guint>(static_cast<size_t>(n) + count), timeout) < 0 && errno != EINTR) {
+    const int error = errno;
+    g_main_context_check(context, maxPriority, fds.data(), n);
+    g_main_context_release(context);
+    errno = error;
+    return -1;
+  }
+  const bool dispatchable = g_main_context_check(context, maxPriority, fds.data(), n) != FALSE;
+  int signalled = static_cast<int>(count);
+  for (size_t i = 0; i < count; ++i) {
+    const gushort revents = fds[static_cast<size_t>(n) + i].revents;
+    if (revents & G_IO_NVAL) {
+      g_main_context_release(context);
+      errno = EBADF;
+      return -1;
+    }
+    if (revents & (G_IO_IN | G_IO_HUP | G_IO_ERR)) {
+      signalled = static_cast<int>(i);
+      break;
+    }
+  }
+  if (signalled == static_cast<int>(count) && dispatchable) g_main_context_dispatch(context);
+  g_main_context_release(context);
+  if (signalled == static_cast<int>(count)) rethrowStored();
+  return signalled;
+}
+
+void finishRun() {
+  state().quitRequested.store(false);
+  rethrowStored();
+}
+
+void cancelQuit() { state().quitRequested.store(false); }
 
 void storeException(std::exception_ptr exception) {
   State& s = state();

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
+
+#include "platform/system/WaitHandle.h"
 
 // The UI thread's GLib main loop and what it dispatches: the hand-off wake-up, thread timers and
 // the termination signals. Everything here is called on the UI thread unless it says otherwise.
@@ -12,6 +15,8 @@ namespace Platform::MainLoop {
 // no display. Calling it again after success does nothing.
 bool initializeToolkit(int* argc, char*** argv);
 bool toolkitReady();
+// Sets the toolkit's own window scale to 1: the program draws in device pixels and scales itself.
+void useDevicePixels();
 
 // Runs the loop until quit(). An exception caught at a callback boundary ends the loop and is
 // rethrown here.
@@ -21,6 +26,17 @@ void quit();
 bool quitRequested();
 // Dispatches what is ready (waiting for something when mayBlock); rethrows like run().
 void iterate(bool mayBlock);
+// One pass of a loop that also waits for handles: blocks until a message (anything the loop
+// dispatches) is ready or one of the handles is signalled. A signalled handle wins: the index of
+// the first one is returned and the ready messages wait for the next pass. Otherwise the ready
+// messages are dispatched and count is returned (rethrowing like run()). -1 with errno EBADF when
+// a handle is not open.
+int waitMessageOrHandle(const WaitHandle* handles, size_t count);
+// The end of a loop made of iterate() and waitMessageOrHandle(): clears the quit request, as run()
+// does on its way out, and rethrows an exception stored meanwhile.
+void finishRun();
+// Withdraws a quit request that no loop is meant to see.
+void cancelQuit();
 
 // The boundary of every callback from GLib or GTK: no exception may cross their C frames, so one is
 // stored (the first one wins), the loop is asked to end, and run() rethrows it.

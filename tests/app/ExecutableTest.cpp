@@ -1,32 +1,21 @@
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <thread>
-#include <vector>
 
+#include "tests/app/ChildProcess.h"
 #include "tests/support/TestSupport.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string readAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using AppTest::readAll;
+using AppTest::waitForExit;
 
 fs::path findLogFile(const fs::path& folder) {
   std::error_code ec;
@@ -36,37 +25,14 @@ fs::path findLogFile(const fs::path& folder) {
   return {};
 }
 
-// Waits for the child to end; kills it when it does not end on its own (the test then fails).
-int waitForExit(pid_t pid) {
-  int status = 0;
-  for (int i = 0; i < 600; ++i) {
-    if (::waitpid(pid, &status, WNOHANG) == pid) return status;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  ::kill(pid, SIGKILL);
-  ::waitpid(pid, &status, 0);
-  ADD_FAILURE() << "kinelo2 did not end";
-  return status;
-}
-
 TEST(ExecutableTest, StartsLogsAndShutsDownInOrderOnSigterm) {
   const fs::path xdg = TestSupport::makeScratchFolder("executable");
   const fs::path data = xdg / "kinelo2";
   fs::create_directories(data);
   std::ofstream(data / "kinelo2.ini") << "[Logger]\r\nFileLogLevel=2\r\n";
 
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) {
-    if (std::string(*e).rfind("XDG_DATA_HOME=", 0) != 0) env.emplace_back(*e);
-  }
-  env.push_back("XDG_DATA_HOME=" + xdg.string());
-  std::vector<char*> envp;
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::string exe = KINELO_BIN_DIR "/kinelo2";
-  char* argv[] = {exe.data(), nullptr};
-  pid_t pid = 0;
-  ASSERT_EQ(::posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+  const pid_t pid = AppTest::startProgram(xdg);
+  ASSERT_NE(pid, 0);
 
   // The log file appears with the first start-up line, after the signal handlers are in place.
   const fs::path logFolder = data / "Log";

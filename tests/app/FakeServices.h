@@ -11,21 +11,25 @@
 #include "foundation/Log.h"
 #include "foundation/SettingService.h"
 #include "foundation/TranslateService.h"
+#include "graphics/Direct2DService.h"
 #include "graphics/XAudio2Service.h"
 #include "render/CacheService.h"
+#include "ui/window/WindowMouseService.h"
 #include "ui/window/WindowService.h"
 
 namespace AppTest {
 
 // Which of the services this build has exist right now: S(etting), L(ogger), T(ranslate),
-// X (audio output), E(vent), W(indow), C(ache).
+// D (2D drawing), X (audio output), E(vent), M(ouse), W(indow), C(ache).
 inline std::string aliveServices() {
   std::string s;
   if (Setting::SettingService::instance()) s += 'S';
   if (System::Singleton<System::Log::Logger>::instance()) s += 'L';
   if (Translate::TranslateService::instance()) s += 'T';
+  if (System::Singleton<Media::Direct2DService>::instance()) s += 'D';
   if (Media::XAudio2Service::instance()) s += 'X';
   if (Event::EventService::instance()) s += 'E';
+  if (Window::WindowMouseService::instance()) s += 'M';
   if (Window::WindowService::instance()) s += 'W';
   if (Cache::CacheService::instance()) s += 'C';
   return s;

@@ -1,47 +1,211 @@
 #include "ui/window/WindowService.h"
 
+#include <algorithm>
+
 #include "foundation/Application.h"
-#include "foundation/EventService.h"
+#include "foundation/Exception.h"
 #include "foundation/HandOffQueue.h"
 #include "foundation/MessageBox.h"
+#include "foundation/SettingService.h"
+#include "graphics/ImageResource.h"
+#include "platform/system/Process.h"
 #include "platform/window/MainLoop.h"
-#include "platform/window/TopLevelWindow.h"
+#include "platform/window/Window.h"
+#include "ui/window/WindowMouseService.h"
 
 namespace Window {
 
-WindowService::WindowService() : mainWindow_(std::make_unique<Platform::TopLevelWindow>("Kinelo Cutlay2")) {
-  mainWindow_->setCloseHandler([] { Platform::MainLoop::quit(); });
+namespace {
 
+constexpr int32_t kIconResource = 107;
+
+Event::EventService& requireEvents() {
+  Event::EventService* events = Event::EventService::instance();
+  if (!events) throw System::makeException("Window::WindowService::WindowService", "event service not created.");
+  return *events;
+}
+
+System::IniFile& userSettings() {
+  Setting::SettingService* settings = Setting::SettingService::instance();
+  if (!settings) throw System::makeException("Window::WindowService::WindowService", "setting service not created.");
+  return settings->userSettings();
+}
+
+}  // namespace
+
+WindowService::WindowService()
+    : WindowMouse(nullptr, &mouseArea_, 0),
+      uiThread_(Platform::Process::currentThreadId()),
+      title_(kDefaultTitle),
+      events_(requireEvents()) {
+  binding_ = std::make_unique<System::Config::Binding>(config_, userSettings());
+  try {
+    registerClass();
+    createWindowManager();
+  } catch (...) {
+    // Nothing stays half-built: the window goes without reaching this half-made object.
+    if (mainWindow_) {
+      Platform::setUserData(mainWindow_, nullptr);
+      const bool quitBefore = Platform::MainLoop::quitRequested();
+      Platform::destroyWindow(mainWindow_);
+      if (!quitBefore) Platform::MainLoop::cancelQuit();
+    }
+    Platform::unregisterWindowClass(kClassName);
+    throw;
+  }
+
+  // Other threads' event commands reach the UI thread through the main window's procedure.
   Event::HandOffQueue& queue = Event::HandOffQueue::instance();
   Platform::MainLoop::setWakeHandler([&queue] { queue.drain(); });
-  queue.open([](int32_t command, intptr_t payload) {
-               Event::EventService::instance()->processEventCommandMessage(command, payload);
-             },
-             [] { Platform::MainLoop::wake(); });
-  if (auto* events = Event::EventService::instance()) {
-    events->setCommandHandler(Event::EventCommandUpdateLayout, [this](intptr_t) { updateLayout(); });
-  }
-  Dialog::setMessageBoxOwner(mainWindow_->handle());
+  queue.open(
+      [this](int32_t command, intptr_t payload) {
+        Platform::sendMessage(mainWindow_, Platform::Message::User, static_cast<uintptr_t>(command), payload);
+      },
+      [] { Platform::MainLoop::wake(); });
+  events_.setCommandHandler(Event::EventCommandUpdateLayout, [this](intptr_t) { updateLayout(); });
+  Dialog::setMessageBoxOwner(mainWindowHandle());
 }
 
 WindowService::~WindowService() {
   Dialog::setMessageBoxOwner(nullptr);
-  if (auto* events = Event::EventService::instance()) {
-    events->setCommandHandler(Event::EventCommandUpdateLayout, nullptr);
-  }
+  events_.setCommandHandler(Event::EventCommandUpdateLayout, nullptr);
   Event::HandOffQueue::instance().close(&Event::EventService::releasePayload);
   Platform::MainLoop::setWakeHandler(nullptr);
+  if (WindowMouseService* mouse = WindowMouseService::instance(); mouse && mouse->mainWindow == mainWindow_) {
+    mouse->mainWindow = nullptr;
+  }
   if (System::Application::abortFlag() || System::Application::restartFlag()) {
     // After a fatal error or for a restart the window is left to the end of the process rather
     // than destroyed with whatever state its contents are in.
-    static_cast<void>(mainWindow_.release());
+    return;
+  }
+  if (Platform::isWindow(mainWindow_)) {
+    Platform::setUserData(mainWindow_, nullptr);
+    // The quit that the window's end posts belongs to no loop any more.
+    const bool quitBefore = Platform::MainLoop::quitRequested();
+    Platform::destroyWindow(mainWindow_);
+    if (!quitBefore) Platform::MainLoop::cancelQuit();
+  }
+  Platform::unregisterWindowClass(kClassName);
+}
+
+void WindowService::registerClass() {
+  const Media::ImageResource::EmbeddedImage* icon = Media::ImageResource::find(kIconResource);
+  if (!Platform::registerWindowClass(kClassName, &WindowService::commonWindowProc, icon ? icon->data : nullptr,
+                                     icon ? icon->size : 0)) {
+    throw System::makeLastErrorException("RegisterClassExW", "Window::WindowService::registerClass");
   }
 }
 
-void WindowService::processMessage() { Platform::MainLoop::run(); }
+void WindowService::createWindowManager() {
+  mainWindow_ = Platform::createWindow(kClassName, title_, Platform::StyleOverlapped, x, y, w, h, nullptr);
+  if (!mainWindow_) throw System::makeLastErrorException("CreateWindowExW", "Window::WindowService::createWindowManager");
+  Platform::setUserData(mainWindow_, static_cast<WindowProcHook*>(this));
+  fitToVirtualScreen(mainWindow_);
+  if (WindowMouseService* mouse = WindowMouseService::instance()) {
+    mouse->mainWindow = mainWindow_;
+    mouse->defaultCursor = &WindowMouseService::CursorArrow;
+    mouse->requestedCursor = &WindowMouseService::CursorArrow;
+  }
+  // The main window takes no typed text itself; text controls attach the input method.
+  Platform::setImeEnabled(mainWindow_, false);
+  createRenderTarget(*Platform::windowSurface(mainWindow_));
+  footer_ = std::make_unique<WindowFooter>(*this, dockingArea_);
+  window = mainWindow_;
+  setWindowMenu(mainWindow_);
+  Platform::showWindow(mainWindow_, zoom != 0 ? Platform::ShowCommand::Maximize : Platform::ShowCommand::Show);
+  Platform::updateWindow(mainWindow_);
+}
 
-void WindowService::updateLayout() { mainWindow_->show(); }
+void WindowService::fitToVirtualScreen(Platform::WindowHandle window) {
+  const Platform::Rect r = Platform::getWindowRect(window);
+  const Platform::Rect screen = Platform::getVirtualScreen();
+  const bool intersects =
+      r.left < screen.right && r.right > screen.left && r.top < screen.bottom && r.bottom > screen.top;
+  if (intersects || screen.width() <= 0) return;
+  const int32_t nx = std::min(std::max(r.left, screen.left), screen.right - r.width());
+  const int32_t ny = std::min(std::max(r.top, screen.top), screen.bottom - r.height());
+  Platform::setWindowPosition(window, nx, ny);
+}
 
-void* WindowService::mainWindowHandle() const { return mainWindow_->handle(); }
+void* WindowService::mainWindowHandle() const { return Platform::toolkitWindow(mainWindow_); }
+
+void WindowService::setTitleText(const std::wstring& text) {
+  const std::wstring wanted = text.empty() ? std::wstring(kDefaultTitle) : text;
+  if (wanted == title_) return;
+  title_ = wanted;
+  Platform::setWindowText(mainWindow_, title_);
+}
+
+// ---- the loop ----
+
+void WindowService::processMessage() {
+  std::vector<Platform::WaitHandle> handles;
+  std::vector<std::function<void()>> callbacks;
+  try {
+    while (!Platform::MainLoop::quitRequested()) {
+      if (waitHandles_.empty()) {
+        Platform::MainLoop::iterate(true);
+        continue;
+      }
+      // Copies, so that a callback may unregister its own handle or others.
+      handles.clear();
+      callbacks.clear();
+      for (const auto& [handle, callback] : waitHandles_) {
+        handles.push_back(handle);
+        callbacks.push_back(callback);
+      }
+      const int result = Platform::MainLoop::waitMessageOrHandle(handles.data(), handles.size());
+      if (result < 0) {
+        throw System::makeLastErrorException("MsgWaitForMultipleObjects", "Window::WindowService::processMessage");
+      }
+      if (static_cast<size_t>(result) < handles.size()) callbacks[static_cast<size_t>(result)]();
+    }
+  } catch (...) {
+    Platform::MainLoop::cancelQuit();
+    throw;
+  }
+  Platform::MainLoop::finishRun();
+}
+
+void WindowService::registerWaitHandle(Platform::WaitHandle handle, std::function<void()> callback) {
+  waitHandles_.emplace(handle, std::move(callback));
+}
+
+void WindowService::unregisterWaitHandle(Platform::WaitHandle handle) { waitHandles_.erase(handle); }
+
+// ---- clients ----
+
+void WindowService::addClient(WindowClient* client, const std::wstring& title) {
+  auto it = clients_.find(title);
+  if (it != clients_.end()) {
+    it->second.client = client;
+    return;
+  }
+  const auto order = static_cast<int32_t>(clients_.size());
+  clients_.emplace(title, WindowClientReference{client, order});
+}
+
+void WindowService::removeClient(WindowClient* client) {
+  for (auto& [title, reference] : clients_) {
+    if (reference.client == client) reference.client = nullptr;
+  }
+  std::erase(dockedClients, client);
+}
+
+const WindowService::WindowClientReference* WindowService::findClient(const std::wstring& title) const {
+  auto it = clients_.find(title);
+  return it == clients_.end() ? nullptr : &it->second;
+}
+
+void WindowService::updateLayout() {
+  const Platform::Rect client = Platform::getClientRect(mainWindow_);
+  resizeLayout(client.width(), client.height());
+  if (docking.updateFloatingWindows) docking.updateFloatingWindows();
+}
+
+void WindowService::switchClientVisible(WindowClient* client) {
+  if (docking.switchClientVisible) docking.switchClientVisible(client);
+}
 
 }  // namespace Window

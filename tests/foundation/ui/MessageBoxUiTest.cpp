@@ -8,11 +8,27 @@
 #include "foundation/Timer.h"
 #include "platform/window/MainLoop.h"
 #include "platform/window/MessageBox.h"
-#include "platform/window/TopLevelWindow.h"
+#include "platform/window/Window.h"
 
 namespace {
 
 using Platform::MessageBox::OpenBox;
+
+// A shown window of the layer for the length of a test.
+class ShownWindow {
+ public:
+  explicit ShownWindow(const wchar_t* title) {
+    Platform::registerWindowClass("MessageBoxUiTest", &Platform::defWindowProc, nullptr, 0);
+    handle_ = Platform::createWindow("MessageBoxUiTest", title, Platform::StyleOverlapped, Platform::kDefaultPosition,
+                                     Platform::kDefaultPosition, 320, 200, nullptr);
+    Platform::showWindow(handle_, Platform::ShowCommand::Show);
+  }
+  ~ShownWindow() { Platform::destroyWindow(handle_); }
+  void* handle() const { return Platform::toolkitWindow(handle_); }
+
+ private:
+  Platform::WindowHandle handle_;
+};
 
 // Looks at the box once it is open, then answers it the way the test says.
 class MessageBoxUiTest : public testing::Test {
@@ -33,8 +49,7 @@ class MessageBoxUiTest : public testing::Test {
 };
 
 TEST_F(MessageBoxUiTest, BeforeTheMainWindowTheBoxIsTaskModal) {
-  Platform::TopLevelWindow other("other");
-  other.show();
+  ShownWindow other(L"other");
   whenOpen([] { Platform::MessageBox::closeAll(); });
   Dialog::showException(System::Error("startup failed"));
   ASSERT_EQ(seen.size(), 1u);
@@ -46,8 +61,7 @@ TEST_F(MessageBoxUiTest, BeforeTheMainWindowTheBoxIsTaskModal) {
 }
 
 TEST_F(MessageBoxUiTest, TheMainWindowIsDisabledWhileItsBoxIsOpen) {
-  Platform::TopLevelWindow main("Kinelo Cutlay2");
-  main.show();
+  ShownWindow main(L"Kinelo Cutlay2");
   Dialog::setMessageBoxOwner(main.handle());
   whenOpen([] { Platform::MessageBox::activateFocus(); });
   Dialog::showError("owned");

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/window/WindowTypes.h"
+
+// Files dragged from other programs (a "text/uri-list" of local files) onto a window.
+// Threads: UI thread only; the handler is called from the loop while the drag passes the window.
+namespace Platform {
+
+class DropHandler {
+ public:
+  virtual ~DropHandler() = default;
+  // The drag entered the window. files is null when the data holds no file list; otherwise the
+  // local paths in the order given. Returns whether a copy would be accepted.
+  virtual bool dragEnter(const std::vector<std::wstring>* files, Point screen) = 0;
+  // The drag moved over the window (only after an enter with files).
+  virtual bool dragOver(Point screen) = 0;
+  // The drag left the window or was cancelled.
+  virtual void dragLeave() = 0;
+  // The files were dropped.
+  virtual void drop(Point screen) = 0;
+};
+
+// One handler per window; the layer does not own it. False with errno EEXIST when the window has
+// one, ENOENT on revoking a window that has none.
+bool registerDragDrop(WindowHandle window, DropHandler* handler);
+bool revokeDragDrop(WindowHandle window);
+
+// The local paths of a "text/uri-list": "file:" addresses on this machine, decoded; comment lines,
+// other schemes and other hosts are left out.
+std::vector<std::string> filePathsFromUriList(const std::string& uriList);
+
+}  // namespace Platform

@@ -1,0 +1,203 @@
+#include "platform/window/SyntheticInput.h"
+
+#include <cairo.h>
+
+#include <cstring>
+
+#include "platform/window/TopLevelWindow.h"
+
+// After the layer's headers: Xlib's macros (Status, None, Bool) would rename their types.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <gdk/gdkx.h>
+
+namespace Platform::SyntheticInput {
+
+namespace {
+
+Display* xDisplay() {
+  GdkDisplay* d = display();
+  return d && GDK_IS_X11_DISPLAY(d) ? gdk_x11_display_get_xdisplay(d) : nullptr;
+}
+
+std::string windowTitle(Display* x, Window w) {
+  const Atom netName = XInternAtom(x, "_NET_WM_NAME", False);
+  const Atom utf8 = XInternAtom(x, "UTF8_STRING", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::string title;
+  if (XGetWindowProperty(x, w, netName, 0, 1024, False, utf8, &type, &format, &count, &after, &data) == Success &&
+      data && type == utf8) {
+    title.assign(reinterpret_cast<char*>(data), count);
+  }
+  if (data) XFree(data);
+  if (title.empty()) {
+    char* name = nullptr;
+    if (XFetchName(x, w, &name) && name) title = name;
+    if (name) XFree(name);
+  }
+  return title;
+}
+
+int64_t windowPid(Display* x, Window w) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  int64_t pid = 0;
+  if (XGetWindowProperty(x, w, XInternAtom(x, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL, &type, &format, &count,
+                         &after, &data) == Success &&
+      data && count == 1 && format == 32) {
+    pid = static_cast<int64_t>(*reinterpret_cast<unsigned long*>(data));
+  }
+  if (data) XFree(data);
+  return pid;
+}
+
+// Searches the root's children and, under a window manager, their frames' children.
+Window findTitled(Display* x, Window parent, const std::string& title, int64_t pid, int depth) {
+  Window root = 0, up = 0;
+  Window* children = nullptr;
+  unsigned int n = 0;
+  if (!XQueryTree(x, parent, &root, &up, &children, &n)) return 0;
+  Window found = 0;
+  for (unsigned int i = n; i-- > 0 && !found;) {
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(x, children[i], &a) || a.map_state != IsViewable) continue;
+    if (windowTitle(x, children[i]) == title && (pid == 0 || windowPid(x, children[i]) == pid)) {
+      found = children[i];
+    } else if (depth > 0) {
+      found = findTitled(x, children[i], title, pid, depth - 1);
+    }
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+}  // namespace
+
+bool available() {
+  Display* x = xDisplay();
+  int event = 0, error = 0, major = 0, minor = 0;
+  return x && XTestQueryExtension(x, &event, &error, &major, &minor);
+}
+
+bool movePointer(int32_t screenX, int32_t screenY) {
+  Display* x = xDisplay();
+  if (!x) return false;
+  XTestFakeMotionEvent(x, -1, screenX, screenY, CurrentTime);
+  XSync(x, False);
+  return true;
+}
+
+bool button(uint32_t number, bool down) {
+  Display* x = xDisplay();
+  if (!x) return false;
+  XTestFakeButtonEvent(x, number, down ? True : False, CurrentTime);
+  XSync(x, False);
+  return true;
+}
+
+bool key(uint32_t keysym, bool down) {
+  Display* x = xDisplay();
+  if (!x) return false;
+  const KeyCode code = XKeysymToKeycode(x, keysym);
+  if (code == 0) return false;
+  XTestFakeKeyEvent(x, code, down ? True : False, CurrentTime);
+  XSync(x, False);
+  return true;
+}
+
+uint64_t findWindow(const std::string& title, int64_t pid, Rect* rect) {
+  Display* x = xDisplay();
+  if (!x) return 0;
+  const Window root = DefaultRootWindow(x);
+  const Window w = findTitled(x, root, title, pid, 2);
+  if (w && rect) {
+    XWindowAttributes a{};
+    XGetWindowAttributes(x, w, &a);
+    int rx = 0, ry = 0;
+    Window child = 0;
+    XTranslateCoordinates(x, w, root, 0, 0, &rx, &ry, &child);
+    *rect = {rx, ry, rx + a.width, ry + a.height};
+  }
+  return w;
+}
+
+bool moveResizeWindow(uint64_t window, const Rect& rect) {
+  Display* x = xDisplay();
+  if (!x || !window) return false;
+  XMoveResizeWindow(x, window, rect.left, rect.top, static_cast<unsigned>(rect.width()),
+                    static_cast<unsigned>(rect.height()));
+  XSync(x, False);
+  return true;
+}
+
+bool raiseWindow(uint64_t window) {
+  Display* x = xDisplay();
+  if (!x || !window) return false;
+  XRaiseWindow(x, window);
+  XSync(x, False);
+  return true;
+}
+
+bool requestClose(uint64_t window) {
+  Display* x = xDisplay();
+  if (!x || !window) return false;
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = window;
+  e.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(x, window, False, NoEventMask, &e);
+  XSync(x, False);
+  return true;
+}
+
+bool captureScreen(const Rect& area, std::vector<uint8_t>& rgb) {
+  Display* x = xDisplay();
+  if (!x || area.width() <= 0 || area.height() <= 0) return false;
+  XImage* image = XGetImage(x, DefaultRootWindow(x), area.left, area.top, static_cast<unsigned>(area.width()),
+                            static_cast<unsigned>(area.height()), AllPlanes, ZPixmap);
+  if (!image) return false;
+  rgb.resize(static_cast<size_t>(area.width()) * area.height() * 3);
+  for (int32_t y = 0; y < area.height(); ++y) {
+    for (int32_t xx = 0; xx < area.width(); ++xx) {
+      const unsigned long p = XGetPixel(image, xx, y);
+      uint8_t* out = &rgb[(static_cast<size_t>(y) * area.width() + xx) * 3];
+      out[0] = static_cast<uint8_t>((p & image->red_mask) >> 16);
+      out[1] = static_cast<uint8_t>((p & image->green_mask) >> 8);
+      out[2] = static_cast<uint8_t>(p & image->blue_mask);
+    }
+  }
+  XDestroyImage(image);
+  return true;
+}
+
+bool saveScreenPng(const Rect& area, const std::string& path) {
+  std::vector<uint8_t> rgb;
+  if (!captureScreen(area, rgb)) return false;
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, area.width(), area.height());
+  cairo_surface_flush(s);
+  unsigned char* data = cairo_image_surface_get_data(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  for (int32_t y = 0; y < area.height(); ++y) {
+    for (int32_t x = 0; x < area.width(); ++x) {
+      const uint8_t* in = &rgb[(static_cast<size_t>(y) * area.width() + x) * 3];
+      uint32_t pixel = (0xFFu << 24) | (in[0] << 16) | (in[1] << 8) | in[2];
+      std::memcpy(data + static_cast<size_t>(y) * stride + x * 4, &pixel, 4);
+    }
+  }
+  cairo_surface_mark_dirty(s);
+  const bool ok = cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_destroy(s);
+  return ok;
+}
+
+}  // namespace Platform::SyntheticInput

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/window/WindowTypes.h"
+
+// Input and screen access through the X server, as another program sees it: synthetic pointer and
+// key events (XTest), and the top-level windows of every client. For tests and automation.
+// Threads: UI thread only; needs the display opened by MainLoop::initializeToolkit.
+namespace Platform::SyntheticInput {
+
+bool available();
+// Each call reaches the server before it returns.
+bool movePointer(int32_t screenX, int32_t screenY);
+// Button 1 left, 2 middle, 3 right, 4 and 5 the wheel up and down.
+bool button(uint32_t number, bool down);
+bool key(uint32_t keysym, bool down);
+
+// A shown top-level window of any client, by its exact title and, when pid is not 0, the process
+// that made it: its X id (0 when none) and its outer rectangle on the screen.
+uint64_t findWindow(const std::string& title, int64_t pid, Rect* rect);
+bool moveResizeWindow(uint64_t window, const Rect& rect);
+bool raiseWindow(uint64_t window);
+// Asks the window to close, as the desktop's close button does.
+bool requestClose(uint64_t window);
+
+// The screen's pixels in a rectangle as top-down rows of red, green, blue bytes.
+bool captureScreen(const Rect& area, std::vector<uint8_t>& rgb);
+// The same rectangle written as a PNG file.
+bool saveScreenPng(const Rect& area, const std::string& path);
+
+}  // namespace Platform::SyntheticInput

@@ -1,0 +1,130 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/window/WindowTypes.h"
+
+namespace Platform::Draw {
+class WindowSurface;
+}
+
+// Top-level windows over GTK 3 (X11 backend, device pixels). Each window has a client area with
+// one back buffer that the program draws into, inside a paint or at any other time, and that is
+// shown when a drawing ends; a menu bar may sit above the client area. Every event of a window
+// reaches the procedure of its window class as a message record (WindowTypes.h). Functions that take
+// a handle do nothing and fail (false, null or 0 with errno EINVAL) for a handle that is not a live
+// window, so callers may hold a handle of a window that is gone.
+// Threads: UI thread only, except postMessage.
+namespace Platform {
+
+// Registers the procedure of a window class. iconPng may be null (no icon). False with errno
+// EEXIST when the name is taken.
+bool registerWindowClass(const char* name, WindowProc proc, const uint8_t* iconPng, size_t iconSize);
+bool unregisterWindowClass(const char* name);
+
+enum WindowStyle : uint32_t {
+  StyleOverlapped = 0x0,  // a framed top-level window
+  StyleOwned = 0x1,       // a framed window that stays above its owner
+  StylePopup = 0x2,       // no frame, not managed by the desktop (lists, tooltips)
+};
+// Sentinel position: let the desktop place the window.
+constexpr int32_t kDefaultPosition = INT32_MIN;
+
+// Makes a hidden window of the class; Create (lParam: CreateParams*) and GetMinMaxInfo reach the
+// procedure before it returns. Null with errno: ENXIO without a display, ENOENT for an unknown
+// class, ECANCELED when Create answered -1.
+WindowHandle createWindow(const char* className, const std::wstring& title, uint32_t style, int32_t x, int32_t y,
+                          int32_t width, int32_t height, WindowHandle owner);
+// Destroy reaches the procedure, then the window goes; a window destroyed from inside one of its
+// own messages is freed when that message returns.
+bool destroyWindow(WindowHandle window);
+bool isWindow(WindowHandle window);
+
+intptr_t sendMessage(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+// Any thread. The message is delivered from the UI thread's loop in posting order; a window that
+// is gone by then gets nothing.
+bool postMessage(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+// Ends the message loop (MainLoop::quit).
+void postQuitMessage();
+// What a window does with a message its procedure does not handle itself: Close destroys the
+// window, Paint validates it, a right button release sends ContextMenu, and the keys of the
+// desktop (Alt with a letter, F10) go to the menu bar.
+intptr_t defWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+
+void setUserData(WindowHandle window, void* data);
+void* getUserData(WindowHandle window);
+
+enum class ShowCommand { Hide, Show, Maximize, Restore, Minimize };
+bool showWindow(WindowHandle window, ShowCommand command);
+bool isVisible(WindowHandle window);
+bool isMaximized(WindowHandle window);
+bool isMinimized(WindowHandle window);
+
+// Paint reaches the procedure once the loop is idle after the window was invalidated (on showing,
+// growing, or by invalidateWindow); updateWindow sends it at once when one is due.
+bool invalidateWindow(WindowHandle window);
+bool validateWindow(WindowHandle window);
+bool updateWindow(WindowHandle window);
+
+bool setWindowText(WindowHandle window, const std::wstring& text);
+std::wstring getWindowText(WindowHandle window);
+
+// Position and outer size on the screen, and the client area (0, 0, width, height).
+Rect getWindowRect(WindowHandle window);
+Rect getClientRect(WindowHandle window);
+// Moves and sizes the window (outer size); a maximized window is restored first.
+bool moveWindow(WindowHandle window, int32_t x, int32_t y, int32_t width, int32_t height);
+bool setWindowPosition(WindowHandle window, int32_t x, int32_t y);
+Point clientToScreen(WindowHandle window, Point client);
+Point screenToClient(WindowHandle window, Point screen);
+// The union of every monitor.
+Rect getVirtualScreen();
+
+// The client area's back buffer: what a render target draws on.
+Draw::WindowSurface* windowSurface(WindowHandle window);
+// The toolkit's widget of the window (owner of message boxes).
+void* toolkitWindow(WindowHandle window);
+
+bool setForegroundWindow(WindowHandle window);
+WindowHandle getForegroundWindow();
+
+// The window that gets every mouse message until releaseCapture. Releasing sends CaptureChanged
+// (lParam 0) to the window that held it; so does losing it to the desktop.
+WindowHandle setCapture(WindowHandle window);
+bool releaseCapture();
+WindowHandle getCapture();
+
+// The window that gets the key messages. Changing it sends KillFocus to the old one and SetFocus
+// to the new one, and brings the new one to the front.
+WindowHandle setFocus(WindowHandle window);
+WindowHandle getFocus();
+
+// MouseLeave and MouseHover, each sent once per request.
+enum TrackFlags : uint32_t { TrackHover = 0x1, TrackLeave = 0x2, TrackCancel = 0x80000000u };
+constexpr uint32_t kHoverDefault = 0xFFFFFFFFu;  // the desktop's hover time (400 ms)
+bool trackMouseEvent(WindowHandle window, uint32_t flags, uint32_t hoverMs);
+
+// Screen coordinates of the pointer; moving it sends the moves it causes.
+Point getCursorPos();
+bool setCursorPos(int32_t x, int32_t y);
+// The colour of a screen pixel as red, green, blue bytes.
+bool readScreenPixel(int32_t x, int32_t y, uint8_t rgb[3]);
+
+// Whether the key of a virtual key code is down, as of the messages handled so far.
+bool getKeyState(uint32_t virtualKey);
+// Whether a KeyDown of the key waits in the window's input queue (the key repeats faster than it
+// is handled).
+bool isKeyDownQueued(WindowHandle window, uint32_t virtualKey);
+
+// The input method. A window without one gets the typed characters only; with one, compositions
+// arrive as ImeStartComposition, ImeComposition and ImeEndComposition.
+bool setImeEnabled(WindowHandle window, bool enabled);
+bool isImeEnabled(WindowHandle window);
+// The text of the last ImeComposition with ImeResultString.
+std::wstring getImeResultString(WindowHandle window);
+// Where the candidate list opens (client coordinates).
+bool setImeCursorArea(WindowHandle window, const Rect& area);
+
+}  // namespace Platform
