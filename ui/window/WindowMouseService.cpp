@@ -69,7 +69,24 @@ class DesktopMouseSystem final : public MouseSystem {
   void setForegroundWindow(Platform::WindowHandle window) override { Platform::setForegroundWindow(window); }
   void setImeEnabled(Platform::WindowHandle window, bool enabled) override { Platform::setImeEnabled(window, enabled); }
   std::wstring getImeResultString(Platform::WindowHandle window) override { return Platform::getImeResultString(window); }
+  Platform::CursorHandle loadCursor(int32_t id, bool system) override {
+    if (system) return Platform::loadSystemCursor(id);
+    const std::vector<uint8_t> pixels = WindowMouseService::drawProgramCursor(id);
+    return pixels.empty() ? nullptr : Platform::createCursor(pixels.data(), 32, 32, 16, 9);
+  }
   void setCursor(Platform::CursorHandle cursor) override { Platform::setCursor(cursor); }
+};
+
+WindowMouseService::MouseCursor* const kSharedCursors[] = {
+    &WindowMouseService::CursorHidden,      &WindowMouseService::CursorArrow,
+    &WindowMouseService::CursorSizeWE,      &WindowMouseService::CursorSizeNS,
+    &WindowMouseService::CursorSizeAll,     &WindowMouseService::CursorHand,
+    &WindowMouseService::CursorIBeam,       &WindowMouseService::CursorNo,
+    &WindowMouseService::CursorWait,        &WindowMouseService::CursorAppStarting,
+    &WindowMouseService::CursorSplitHorizontal, &WindowMouseService::CursorSplitVertical,
+    &WindowMouseService::CursorColorPick,   &WindowMouseService::CursorSystem32652,
+    &WindowMouseService::CursorSystem32653, &WindowMouseService::CursorSystem32657,
+    &WindowMouseService::CursorSystem32658,
 };
 
 bool contains(const MouseRect& r, int32_t x, int32_t y) {
@@ -130,6 +147,11 @@ WindowMouseService::~WindowMouseService() {
 
 void WindowMouseService::setSystem(std::unique_ptr<MouseSystem> system) {
   system_ = system ? std::move(system) : std::make_unique<DesktopMouseSystem>();
+  for (MouseCursor* cursor : kSharedCursors) {
+    cursor->handle = nullptr;
+    cursor->loaded = false;
+  }
+  currentCursor = nullptr;
 }
 
 int32_t WindowMouseService::doubleClickTime() const {
@@ -334,12 +356,7 @@ void WindowMouseService::updateWindowCursor() {
   if (requestedCursor == currentCursor) return;
   MouseCursor* cursor = requestedCursor;
   if (cursor && cursor->id != 0 && !cursor->loaded) {
-    if (cursor->system) {
-      cursor->handle = Platform::loadSystemCursor(cursor->id);
-    } else {
-      const std::vector<uint8_t> pixels = drawProgramCursor(cursor->id);
-      cursor->handle = pixels.empty() ? nullptr : Platform::createCursor(pixels.data(), 32, 32, 16, 9);
-    }
+    cursor->handle = system_->loadCursor(cursor->id, cursor->system);
     if (!cursor->handle) {
       throw System::makeLastErrorException("LoadCursor", "Window::WindowMouseService::MouseCursor::updateWindowCursor");
     }

@@ -36,6 +36,10 @@ class MouseSystem {
   virtual void setForegroundWindow(Platform::WindowHandle window) = 0;
   virtual void setImeEnabled(Platform::WindowHandle window, bool enabled) = 0;
   virtual std::wstring getImeResultString(Platform::WindowHandle window) = 0;
+  // A desktop cursor by number, or one of the program's own (system false); null when it cannot be
+  // loaded.
+  virtual Platform::CursorHandle loadCursor(int32_t id, bool system) = 0;
+  // Null shows no cursor.
   virtual void setCursor(Platform::CursorHandle cursor) = 0;
 };
 
@@ -80,7 +84,8 @@ class WindowMouseService {
 
   static WindowMouseService* instance() { return System::Singleton<WindowMouseService>::instance(); }
 
-  // A stand-in desktop (tests); null restores the real one.
+  // A stand-in desktop (tests); null restores the real one. The shared cursors are loaded again
+  // from the new one.
   void setSystem(std::unique_ptr<MouseSystem> system);
   MouseSystem& system() { return *system_; }
 
