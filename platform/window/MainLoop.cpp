@@ -94,6 +94,12 @@ void rethrowStored() {
 bool initializeToolkit(int* argc, char*** argv) {
   State& s = state();
   if (s.toolkitReady) return true;
+  // Already opened by another part of the layer (the desktop's settings are read first).
+  if (gdk_display_get_default()) {
+    s.toolkitReady = true;
+    useDevicePixels();
+    return true;
+  }
   // The program draws in device pixels and parses numbers in the C locale itself.
   g_setenv("GDK_SCALE", "1", TRUE);
   g_setenv("GDK_DPI_SCALE", "1", TRUE);

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "platform/window/KeyTranslation.h"
 #include "platform/window/TopLevelWindow.h"
 
 // After the layer's headers: Xlib's macros (Status, None, Bool) would rename their types.
@@ -78,7 +79,42 @@ Window findTitled(Display* x, Window parent, const std::string& title, int64_t p
   return found;
 }
 
+struct DragSource {
+  GtkWidget* window;
+  std::vector<std::string> uris;
+};
+
+void onDragDataGet(GtkWidget*, GdkDragContext*, GtkSelectionData* selection, guint, guint, gpointer data) {
+  auto* source = static_cast<DragSource*>(data);
+  std::vector<gchar*> list;
+  for (std::string& u : source->uris) list.push_back(u.data());
+  list.push_back(nullptr);
+  gtk_selection_data_set_uris(selection, list.data());
+}
+
 }  // namespace
+
+uintptr_t openDragSource(const std::string& title, const std::vector<std::string>& uris, const Rect& rect) {
+  if (!display()) return 0;
+  auto* source = new DragSource{gtk_window_new(GTK_WINDOW_TOPLEVEL), uris};
+  gtk_window_set_title(GTK_WINDOW(source->window), title.c_str());
+  gtk_window_move(GTK_WINDOW(source->window), rect.left, rect.top);
+  gtk_window_set_default_size(GTK_WINDOW(source->window), rect.width(), rect.height());
+  GtkWidget* box = gtk_event_box_new();
+  gtk_container_add(GTK_CONTAINER(source->window), box);
+  static GtkTargetEntry targets[] = {{const_cast<gchar*>("text/uri-list"), 0, 0}};
+  gtk_drag_source_set(box, GDK_BUTTON1_MASK, targets, 1, GDK_ACTION_COPY);
+  g_signal_connect(box, "drag-data-get", G_CALLBACK(onDragDataGet), source);
+  gtk_widget_show_all(source->window);
+  return reinterpret_cast<uintptr_t>(source);
+}
+
+void closeDragSource(uintptr_t handle) {
+  auto* source = reinterpret_cast<DragSource*>(handle);
+  if (!source) return;
+  gtk_widget_destroy(source->window);
+  delete source;
+}
 
 bool available() {
   Display* x = xDisplay();
@@ -109,6 +145,35 @@ bool key(uint32_t keysym, bool down) {
   if (code == 0) return false;
   XTestFakeKeyEvent(x, code, down ? True : False, CurrentTime);
   XSync(x, False);
+  return true;
+}
+
+bool sendKey(WindowHandle window, uint32_t keysym, bool down, uint32_t modifiers) {
+  TopLevelWindow* w = liveWindow(window);
+  GdkWindow* top = w ? gtk_widget_get_window(w->window) : nullptr;
+  if (!top) return false;
+  GdkEvent* e = gdk_event_new(down ? GDK_KEY_PRESS : GDK_KEY_RELEASE);
+  e->key.window = GDK_WINDOW(g_object_ref(top));
+  e->key.send_event = TRUE;
+  e->key.time = GDK_CURRENT_TIME;
+  e->key.keyval = keysym;
+  guint state = 0;
+  if (modifiers & KeyTranslation::ModShift) state |= GDK_SHIFT_MASK;
+  if (modifiers & KeyTranslation::ModControl) state |= GDK_CONTROL_MASK;
+  if (modifiers & KeyTranslation::ModAlt) state |= GDK_MOD1_MASK;
+  e->key.state = state;
+  GdkKeymapKey* keys = nullptr;
+  gint count = 0;
+  if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_window_get_display(top)), keysym, &keys,
+                                        &count) &&
+      count > 0) {
+    e->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
+    e->key.group = static_cast<guint8>(keys[0].group);
+  }
+  g_free(keys);
+  gdk_event_set_device(e, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_window_get_display(top))));
+  gtk_main_do_event(e);
+  gdk_event_free(e);
   return true;
 }
 

@@ -17,6 +17,9 @@ bool movePointer(int32_t screenX, int32_t screenY);
 // Button 1 left, 2 middle, 3 right, 4 and 5 the wheel up and down.
 bool button(uint32_t number, bool down);
 bool key(uint32_t keysym, bool down);
+// A key event handed straight to one window of this process, as if it had the keyboard focus.
+// modifiers: KeyTranslation::Modifier flags held during the event.
+bool sendKey(WindowHandle window, uint32_t keysym, bool down, uint32_t modifiers);
 
 // A shown top-level window of any client, by its exact title and, when pid is not 0, the process
 // that made it: its X id (0 when none) and its outer rectangle on the screen.
@@ -25,6 +28,11 @@ bool moveResizeWindow(uint64_t window, const Rect& rect);
 bool raiseWindow(uint64_t window);
 // Asks the window to close, as the desktop's close button does.
 bool requestClose(uint64_t window);
+
+// A window of this process that offers files (a "text/uri-list") as a drag: pressing in it and
+// moving away starts the drag. Shown at rect; 0 when it cannot be made.
+uintptr_t openDragSource(const std::string& title, const std::vector<std::string>& uris, const Rect& rect);
+void closeDragSource(uintptr_t source);
 
 // The screen's pixels in a rectangle as top-down rows of red, green, blue bytes.
 bool captureScreen(const Rect& area, std::vector<uint8_t>& rgb);

@@ -1,0 +1,302 @@
+// The window layer on a real X server: messages, the back buffer on the screen, capture, keys,
+// the menu bar and paints. The windows open below where other tests' windows open.
+#include "platform/window/Window.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/draw/Canvas.h"
+#include "platform/window/KeyTranslation.h"
+#include "platform/window/MainLoop.h"
+#include "platform/window/Menu.h"
+#include "platform/window/SyntheticInput.h"
+
+namespace {
+
+namespace Msg = Platform::Message;
+using Platform::WindowHandle;
+
+struct Received {
+  uint32_t message;
+  uintptr_t wParam;
+  intptr_t lParam;
+};
+
+std::vector<Received> g_received;
+std::function<intptr_t(WindowHandle, uint32_t, uintptr_t, intptr_t)> g_handler;
+bool g_recordMoves = false;
+
+intptr_t recordingProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  if (message != Msg::MouseMove || g_recordMoves) g_received.push_back({message, wParam, lParam});
+  if (message == Msg::GetMinMaxInfo) reinterpret_cast<Platform::MinMaxInfo*>(lParam)->minTrackSize = {200, 150};
+  if (g_handler) return g_handler(window, message, wParam, lParam);
+  return Platform::defWindowProc(window, message, wParam, lParam);
+}
+
+std::vector<uint32_t> messagesOf(std::initializer_list<uint32_t> wanted) {
+  std::vector<uint32_t> out;
+  for (const Received& r : g_received) {
+    for (uint32_t w : wanted) {
+      if (r.message == w) out.push_back(r.message);
+    }
+  }
+  return out;
+}
+
+// Runs the loop until the condition holds (ten seconds at most).
+bool pumpUntil(const std::function<bool()>& done) {
+  for (int i = 0; i < 2000; ++i) {
+    Platform::MainLoop::iterate(false);
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
+}
+
+class WindowUiTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(Platform::MainLoop::initializeToolkit(nullptr, nullptr));
+    Platform::registerWindowClass("WindowUiTest", &recordingProc, nullptr, 0);
+    g_received.clear();
+    g_handler = nullptr;
+    g_recordMoves = false;
+  }
+  void TearDown() override {
+    if (Platform::isWindow(window)) Platform::destroyWindow(window);
+    Platform::MainLoop::cancelQuit();
+  }
+  WindowHandle open(int32_t x = 100, int32_t y = 760, int32_t w = 300, int32_t h = 200) {
+    window = Platform::createWindow("WindowUiTest", L"WindowUiTest", Platform::StyleOverlapped, x, y, w, h, nullptr);
+    return window;
+  }
+  void show() {
+    Platform::showWindow(window, Platform::ShowCommand::Show);
+    ASSERT_TRUE(pumpUntil([this] {
+      Platform::Point origin = Platform::clientToScreen(window, {0, 0});
+      uint8_t rgb[3];
+      return Platform::getClientRect(window).width() > 0 && Platform::readScreenPixel(origin.x, origin.y, rgb);
+    }));
+  }
+
+  WindowHandle window = nullptr;
+};
+
+TEST_F(WindowUiTest, CreationReachesTheProcedureBeforeTheHandleComesBack) {
+  int marker = 0;
+  ASSERT_NE(open(), nullptr);
+  EXPECT_EQ(messagesOf({Msg::Create, Msg::GetMinMaxInfo}), (std::vector<uint32_t>{Msg::Create, Msg::GetMinMaxInfo}));
+  Platform::setUserData(window, &marker);
+  EXPECT_EQ(Platform::getUserData(window), &marker);
+  EXPECT_EQ(Platform::getWindowText(window), L"WindowUiTest");
+  ASSERT_TRUE(Platform::destroyWindow(window));
+  EXPECT_EQ(g_received.back().message, Msg::Destroy);
+  EXPECT_FALSE(Platform::isWindow(window));
+  EXPECT_EQ(Platform::sendMessage(window, Msg::User, 0, 0), 0) << "a handle that is gone";
+  EXPECT_FALSE(Platform::destroyWindow(window));
+  // A window whose creation is refused never comes back.
+  g_handler = [](WindowHandle w, uint32_t m, uintptr_t wp, intptr_t lp) -> intptr_t {
+    return m == Msg::Create ? -1 : Platform::defWindowProc(w, m, wp, lp);
+  };
+  EXPECT_EQ(open(), nullptr);
+  EXPECT_EQ(errno, ECANCELED);
+}
+
+TEST_F(WindowUiTest, TheBackBufferIsShownOnTheScreenWhenADrawingEnds) {
+  open();
+  show();
+  Platform::Draw::WindowSurface* surface = Platform::windowSurface(window);
+  ASSERT_NE(surface, nullptr);
+  Platform::Draw::Canvas canvas(*surface);
+  Platform::Draw::SolidColorBrush red({1, 0, 0, 1});
+  canvas.beginDraw();
+  Platform::Draw::Surface* drawnOn = &surface->backBuffer();
+  canvas.fillRectangle({0, 0, 40, 30}, red);
+  // A resize in the middle of a drawing keeps the buffer it began on.
+  Platform::moveWindow(window, 100, 760, 340, 220);
+  pumpUntil([this] { return Platform::getClientRect(window).width() == 340; });
+  EXPECT_EQ(&surface->backBuffer(), drawnOn);
+  ASSERT_EQ(canvas.endDraw(), Platform::Draw::kOk);
+  const Platform::Point p = Platform::clientToScreen(window, {5, 5});
+  uint8_t rgb[3] = {0, 0, 0};
+  EXPECT_TRUE(pumpUntil([&] { return Platform::readScreenPixel(p.x, p.y, rgb) && rgb[0] == 255 && rgb[1] == 0; }))
+      << int(rgb[0]) << "," << int(rgb[1]) << "," << int(rgb[2]);
+  EXPECT_EQ(surface->backBuffer().width(), 340) << "the next drawing takes the new size";
+  EXPECT_NE(std::find_if(g_received.begin(), g_received.end(),
+                         [](const Received& r) {
+                           return r.message == Msg::Size && Platform::loWord(r.lParam) == 340;
+                         }),
+            g_received.end());
+}
+
+TEST_F(WindowUiTest, MessagesPostedFromOtherThreadsArriveInTheirOrder) {
+  open();
+  constexpr int kThreads = 4, kEach = 50;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([this, t] {
+      for (int i = 0; i < kEach; ++i) Platform::postMessage(window, Msg::User + 7, t, i);
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  ASSERT_TRUE(pumpUntil([] { return messagesOf({Msg::User + 7}).size() == kThreads * kEach; }));
+  std::vector<intptr_t> next(kThreads, 0);
+  for (const Received& r : g_received) {
+    if (r.message != Msg::User + 7) continue;
+    EXPECT_EQ(r.lParam, next[r.wParam]++) << "thread " << r.wParam;
+  }
+}
+
+TEST_F(WindowUiTest, ThePressedWindowKeepsThePointerAndLosingItSendsCaptureChanged) {
+  ASSERT_TRUE(Platform::SyntheticInput::available());
+  open();
+  show();
+  g_recordMoves = true;
+  g_handler = [](WindowHandle w, uint32_t m, uintptr_t wp, intptr_t lp) -> intptr_t {
+    if (m == Msg::LButtonDown) Platform::setCapture(w);
+    if (m == Msg::LButtonUp) Platform::releaseCapture();
+    return Platform::defWindowProc(w, m, wp, lp);
+  };
+  const Platform::Point origin = Platform::clientToScreen(window, {0, 0});
+  namespace Input = Platform::SyntheticInput;
+  Input::movePointer(origin.x + 50, origin.y + 40);
+  Input::button(1, true);
+  Input::movePointer(origin.x + 500, origin.y + 150);  // far outside the window
+  Input::button(1, false);
+  ASSERT_TRUE(pumpUntil([] { return !messagesOf({Msg::CaptureChanged}).empty(); }));
+  std::vector<Received> seen;
+  for (const Received& r : g_received) {
+    if (r.message == Msg::LButtonDown || r.message == Msg::LButtonUp || r.message == Msg::CaptureChanged ||
+        (r.message == Msg::MouseMove && !seen.empty())) {
+      seen.push_back(r);
+    }
+  }
+  ASSERT_GE(seen.size(), 3u);
+  EXPECT_EQ(seen.front().message, Msg::LButtonDown);
+  EXPECT_EQ(Platform::pointX(seen.front().lParam), 50);
+  EXPECT_EQ(Platform::pointY(seen.front().lParam), 40);
+  EXPECT_EQ(seen.front().wParam & Platform::MouseKey::Left, Platform::MouseKey::Left);
+  const auto up = std::find_if(seen.begin(), seen.end(), [](const Received& r) { return r.message == Msg::LButtonUp; });
+  ASSERT_NE(up, seen.end());
+  EXPECT_EQ(Platform::pointX(up->lParam), 500) << "outside, still in this window's coordinates";
+  EXPECT_EQ(up->wParam & Platform::MouseKey::Left, 0u);
+  EXPECT_EQ(seen.back().message, Msg::CaptureChanged) << "after the release";
+  EXPECT_EQ(Platform::getCapture(), nullptr);
+}
+
+TEST_F(WindowUiTest, KeysBecomeKeyAndCharacterMessages) {
+  open();
+  show();
+  using namespace Platform::KeyTranslation;
+  const struct {
+    uint32_t keysym;
+    uint32_t modifiers;
+    bool ime;
+    uint32_t down;      // the key message
+    uint32_t key;
+    uint32_t charMessage;  // 0: no character
+    uint32_t character;
+  } cases[] = {
+      {'a', 0, false, Msg::KeyDown, 'A', Msg::Char, 'a'},
+      {'a', 0, true, Msg::KeyDown, 'A', Msg::Char, 'a'},
+      {'a', ModControl, false, Msg::KeyDown, 'A', Msg::Char, 1},
+      {0xff08, ModControl, false, Msg::KeyDown, Platform::VirtualKey::Back, Msg::Char, 127},
+      {'7', 0, false, Msg::KeyDown, '7', Msg::Char, '7'},
+      {0xffc2, 0, false, Msg::KeyDown, 0x74, 0, 0},  // F5
+      {'x', ModAlt, false, Msg::SysKeyDown, 'X', Msg::SysChar, 'x'},
+      {0xffc7, 0, false, Msg::SysKeyDown, Platform::VirtualKey::F10, 0, 0},
+  };
+  for (const auto& c : cases) {
+    Platform::setImeEnabled(window, c.ime);
+    g_received.clear();
+    ASSERT_TRUE(Platform::SyntheticInput::sendKey(window, c.keysym, true, c.modifiers));
+    ASSERT_TRUE(Platform::SyntheticInput::sendKey(window, c.keysym, false, c.modifiers));
+    std::vector<Received> keys;
+    for (const Received& r : g_received) {
+      if (r.message >= Msg::KeyDown && r.message <= Msg::SysDeadChar) keys.push_back(r);
+    }
+    ASSERT_GE(keys.size(), 2u) << std::hex << c.keysym;
+    EXPECT_EQ(keys[0].message, c.down) << std::hex << c.keysym;
+    EXPECT_EQ(keys[0].wParam, c.key) << std::hex << c.keysym;
+    EXPECT_EQ(keys[0].lParam & (1 << 30), 0) << "a first press";
+    if (c.charMessage) {
+      ASSERT_EQ(keys.size(), 3u) << std::hex << c.keysym;
+      EXPECT_EQ(keys[1].message, c.charMessage);
+      EXPECT_EQ(keys[1].wParam, c.character) << std::hex << c.keysym;
+    } else {
+      EXPECT_EQ(keys.size(), 2u) << std::hex << c.keysym;
+    }
+    EXPECT_TRUE(keys.back().message == Msg::KeyUp || keys.back().message == Msg::SysKeyUp);
+    EXPECT_FALSE(Platform::getKeyState(c.key)) << "released";
+  }
+  // A key held down repeats with the previous-state bit.
+  Platform::setImeEnabled(window, false);
+  g_received.clear();
+  Platform::SyntheticInput::sendKey(window, 'q', true, 0);
+  EXPECT_TRUE(Platform::getKeyState('Q'));
+  Platform::SyntheticInput::sendKey(window, 'q', true, 0);
+  Platform::SyntheticInput::sendKey(window, 'q', false, 0);
+  std::vector<intptr_t> downs;
+  for (const Received& r : g_received) {
+    if (r.message == Msg::KeyDown) downs.push_back(r.lParam & (1 << 30));
+  }
+  EXPECT_EQ(downs, (std::vector<intptr_t>{0, 1 << 30}));
+}
+
+TEST_F(WindowUiTest, TheMenuBarSendsItsCommandsAfterTheDropDownOpens) {
+  open();
+  Platform::MenuHandle bar = Platform::createMenuBar();
+  Platform::MenuHandle file = Platform::createPopupMenu();
+  ASSERT_TRUE(Platform::appendMenuItem(file, 100, L"&Open\tCtrl+O", 0));
+  ASSERT_TRUE(Platform::appendMenuItem(file, 0, L"", Platform::MenuSeparator));
+  ASSERT_TRUE(Platform::appendMenuItem(file, 101, L"&Save", Platform::MenuGrayed));
+  ASSERT_TRUE(Platform::appendSubMenu(bar, file, L"&File", 0));
+  ASSERT_TRUE(Platform::setWindowMenu(window, bar));
+  show();
+  EXPECT_EQ(Platform::getMenuItemCount(bar), 1);
+  EXPECT_EQ(Platform::getSubMenu(bar, 0), file);
+  EXPECT_LT(Platform::getClientRect(window).height(), 200) << "the bar sits above the client area";
+  ASSERT_TRUE(Platform::activateMenuItem(bar, 100));
+  EXPECT_FALSE(Platform::activateMenuItem(bar, 101)) << "grayed";
+  ASSERT_TRUE(pumpUntil([] { return !messagesOf({Msg::Command}).empty(); }));
+  EXPECT_EQ(messagesOf({Msg::InitMenuPopup, Msg::Command}).front(), Msg::InitMenuPopup);
+  const auto command = std::find_if(g_received.begin(), g_received.end(),
+                                    [](const Received& r) { return r.message == Msg::Command; });
+  EXPECT_EQ(command->wParam, 100u);
+  EXPECT_EQ(command->lParam, 0);
+  // Marks and texts change in place.
+  Platform::checkMenuItem(bar, 100, true);
+  Platform::enableMenuItem(bar, 101, true);
+  EXPECT_EQ(Platform::getMenuItemState(bar, 100), static_cast<int32_t>(Platform::MenuChecked));
+  EXPECT_EQ(Platform::getMenuItemState(bar, 101), 0);
+  EXPECT_TRUE(Platform::setMenuItemText(bar, 101, L"Save &As"));
+  EXPECT_EQ(Platform::getMenuItemState(bar, 999), -1);
+}
+
+TEST_F(WindowUiTest, APaintComesOnceTheLoopIsIdleAndUpdateSendsItAtOnce) {
+  open();
+  show();
+  ASSERT_TRUE(pumpUntil([] { return !messagesOf({Msg::Paint}).empty(); })) << "the first showing paints";
+  g_received.clear();
+  Platform::updateWindow(window);
+  EXPECT_TRUE(messagesOf({Msg::Paint}).empty()) << "nothing to paint";
+  Platform::invalidateWindow(window);
+  Platform::updateWindow(window);
+  EXPECT_EQ(messagesOf({Msg::Paint}).size(), 1u);
+  // Asked to close by the desktop: the default procedure destroys the window.
+  const uint64_t id = Platform::SyntheticInput::findWindow("WindowUiTest", getpid(), nullptr);
+  ASSERT_NE(id, 0u);
+  Platform::SyntheticInput::requestClose(id);
+  ASSERT_TRUE(pumpUntil([this] { return !Platform::isWindow(window); }));
+  EXPECT_EQ(messagesOf({Msg::Close, Msg::Destroy}), (std::vector<uint32_t>{Msg::Close, Msg::Destroy}));
+}
+
+}  // namespace
