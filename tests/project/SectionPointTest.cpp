@@ -169,11 +169,13 @@ TEST_F(SectionPointTest, PointValuesByIndexObject) {
 TEST_F(SectionPointTest, SetObjectLengthRescalesPointsAndStopsBeforeTheNextObject) {
   auto o = make(0, 100);
   o->setSectionOffsets({20, 50});
+  setLinear(*o, {0, 200, 500, 1000});
   make(150, 199);
   ASSERT_TRUE(relaidOut(scene));
   scene.setObjectLength(*o, 201);  // wants 0..200: stops at 149
   EXPECT_EQ(o->end, 149);
   EXPECT_EQ(o->sectionOffsets, (std::vector<int32_t>{29, 74}));  // x = 1.49
+  EXPECT_EQ(x(*o, 0).values, (std::vector<int32_t>{0, 200, 500, 1000}));  // each point keeps its value
   EXPECT_TRUE(scene.layers[0]->orderDirty);
   EXPECT_TRUE(relaidOut(scene));
 

@@ -201,6 +201,17 @@ TEST_F(UpdateSectionTest, ListenersMayOpenScopesOfTheirOwn) {
   EXPECT_EQ(opened, 2);
 }
 
+TEST_F(UpdateSectionTest, ListenersRegisteredUnderTheScopeGoWithIt) {
+  const size_t before = events->projectListeners.size();
+  {
+    UpdateSection scope(scene, &lock);
+    events->projectListeners.add(&scope, [this] { calls.push_back("scope's own"); });
+    scope.notifyChanged = true;
+  }
+  EXPECT_EQ(calls, (std::vector<std::string>{"13", "scope's own"}));
+  EXPECT_EQ(events->projectListeners.size(), before);
+}
+
 TEST_F(UpdateSectionTest, ScopesDoNotNestOnOneThread) {
   UpdateSection scope(scene, &lock);
   EXPECT_THROW((UpdateSection{scene, &lock}), std::runtime_error);
