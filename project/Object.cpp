@@ -17,8 +17,6 @@ Object::Object(EffectLookup* effectService) : EffectManager(effectService), seri
 
 Object::~Object() { leaveGroup(); }
 
-uint64_t Object::peekNextSerial() { return g_lastSerial.load() + 1; }
-
 Object::EffectPtr Object::replaceEffect(const std::wstring& effectName, const Effect::EffectBase* before) {
   EffectLookup& registry = lookup();
   const Effect::EffectBase& definition = registry.findEffect(effectName);

@@ -30,9 +30,6 @@ class Object : public EffectManager, public Effect::TimelineObject {
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
 
-  // The serial the next object will take; serials start at 1 and are never reused.
-  static uint64_t peekNextSerial();
-
   // ---- section points ----
   int32_t sectionCount() const { return static_cast<int32_t>(sectionOffsets.size()) + 1; }
   // The number of offsets at or before frame - start: the section that holds the frame (0 before
@@ -75,7 +72,7 @@ class Object : public EffectManager, public Effect::TimelineObject {
   void leaveGroup();
 
   std::shared_ptr<Group> group;
-  uint64_t serial;        // process-wide, not persisted
+  uint64_t serial;        // from one process-wide counter, from 1, never reused; not persisted
   // start, end, sectionOffsets and layer: Effect::TimelineObject
   bool clipping = false;  // "clipping"
   bool camera = true;     // "camera"
