@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <shaderc/shaderc.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -166,7 +167,9 @@ CompileOutput compileHlsl(const std::string& sourceName, std::string_view source
     return out;
   }
   if (pid == 0) {
-    // The child: a fault must end it, not reach the parent's fault handlers.
+    // The child: a fault must end it, without a core file, and not reach the parent's fault handlers.
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
     for (int s : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) signal(s, SIG_DFL);
     close(fds[0]);
     const CompileOutput child = compileHlslInProcess(sourceName, source, entryPoint, profile);

@@ -119,8 +119,9 @@ bool rewriteDualSourceOutput(std::vector<uint32_t>& words) {
   }
   if (!target) return false;
   for (size_t p : walk.positions) {
+    // glslang places SV_Target1 at location 1; a module rewritten before has it at 0 already.
     if (opcodeOf(words[p]) == SpvOpDecorate && lengthOf(words[p]) == 4 && words[p + 1] == target &&
-        words[p + 2] == SpvDecorationLocation) {
+        words[p + 2] == SpvDecorationLocation && words[p + 3] == 1) {
       words[p + 3] = 0;
       const uint32_t index[] = {instruction(SpvOpDecorate, 4), target, SpvDecorationIndex, 1};
       words.insert(words.begin() + static_cast<std::ptrdiff_t>(p + 4), std::begin(index), std::end(index));
@@ -216,10 +217,18 @@ bool addPixelInterlock(std::vector<uint32_t>& words) {
     if (op == SpvOpFunction) inEntry = words[p + 2] == entry;
     if (!inEntry) continue;
     if (op == SpvOpLabel && !begin) {
-      // After the block's variables, which must come first in the block.
-      size_t j = i + 1;
-      while (j < walk.positions.size() && opcodeOf(words[walk.positions[j]]) == SpvOpVariable) ++j;
-      begin = j < walk.positions.size() ? walk.positions[j] : words.size();
+      // After the block's variables, which must come first in the block (line markers may sit
+      // between them).
+      begin = p + lengthOf(words[p]);
+      for (size_t j = i + 1; j < walk.positions.size(); ++j) {
+        const size_t q = walk.positions[j];
+        const uint16_t next = opcodeOf(words[q]);
+        if (next == SpvOpVariable) {
+          begin = q + lengthOf(words[q]);
+        } else if (next != SpvOpLine && next != SpvOpNoLine) {
+          break;
+        }
+      }
     }
     if (op == SpvOpReturn || op == SpvOpReturnValue) returns.push_back(p);
     if (op == SpvOpFunctionEnd) inEntry = false;
