@@ -12,6 +12,10 @@ namespace {
 constexpr VkDeviceSize kRingChunkSize = 4ull << 20;
 // Chunks kept for reuse once the GPU is done with them; more are freed.
 constexpr VkDeviceSize kRingKeepBytes = 64ull << 20;
+// A submission is closed at the next command once it is this long, so that its upload memory and
+// the objects released meanwhile come back while work goes on without a read-back.
+constexpr uint32_t kLongSubmission = 4096;
+constexpr VkDeviceSize kLongSubmissionRing = 128ull << 20;
 
 VkDeviceSize alignUp(VkDeviceSize value, VkDeviceSize alignment) {
   return (value + alignment - 1) / alignment * alignment;
@@ -226,7 +230,11 @@ ContextStatistics VulkanContext::statistics() const {
 // ---- recording and submission ----
 
 VkCommandBuffer VulkanContext::commands() {
-  if (commands_) return commands_;
+  if (commands_) {
+    ++recorded_;
+    return commands_;
+  }
+  recorded_ = 0;
   if (!idle_.empty()) {
     std::tie(commands_, fence_) = idle_.back();
     idle_.pop_back();
@@ -259,6 +267,12 @@ void VulkanContext::finish() {
   std::lock_guard lock(mutex_);
   flushLocked();
   retireCompleted(true);
+}
+
+void VulkanContext::flushIfLong() {
+  VkDeviceSize ring = 0;
+  for (const RingChunk& c : chunks_) ring += c.used;
+  if (recorded_ >= kLongSubmission || ring >= kLongSubmissionRing) flushLocked();
 }
 
 void VulkanContext::flushLocked() {
@@ -316,7 +330,9 @@ void VulkanContext::retireCompleted(bool wait) {
     idle_.emplace_back(s.commands, s.fence);
     inFlight_.pop_front();
   }
-  device_.collectGarbage(completedSerial_);
+  // With nothing recorded and nothing in flight, what was released since the last submission was
+  // last used by a submission that is done.
+  device_.collectGarbage(inFlight_.empty() && !commands_ ? device_.recordingSerial() : completedSerial_);
 }
 
 void VulkanContext::waitForSerial(uint64_t serial) {
@@ -423,12 +439,10 @@ void VulkanContext::prepare(std::vector<Use>& uses) {
   memory.srcAccessMask = VK_ACCESS_2_MEMORY_WRITE_BIT;
   memory.dstStageMask = VK_PIPELINE_STAGE_2_ALL_COMMANDS_BIT;
   memory.dstAccessMask = VK_ACCESS_2_MEMORY_READ_BIT | VK_ACCESS_2_MEMORY_WRITE_BIT;
-  VkImageMemoryBarrier2 images[16];
-  uint32_t imageCount = 0;
+  imageBarriers_.clear();
   for (const Use& u : uses) {
     if (!u.texture || u.state->layout == u.layout) continue;
-    if (imageCount == std::size(images)) break;
-    VkImageMemoryBarrier2& b = images[imageCount++];
+    VkImageMemoryBarrier2& b = imageBarriers_.emplace_back();
     b = {VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER_2};
     b.srcStageMask = memory.srcStageMask;
     b.srcAccessMask = memory.srcAccessMask;
@@ -443,8 +457,8 @@ void VulkanContext::prepare(std::vector<Use>& uses) {
   VkDependencyInfo dependency{VK_STRUCTURE_TYPE_DEPENDENCY_INFO};
   dependency.memoryBarrierCount = 1;
   dependency.pMemoryBarriers = &memory;
-  dependency.imageMemoryBarrierCount = imageCount;
-  dependency.pImageMemoryBarriers = images;
+  dependency.imageMemoryBarrierCount = static_cast<uint32_t>(imageBarriers_.size());
+  dependency.pImageMemoryBarriers = imageBarriers_.data();
   vkCmdPipelineBarrier2(commands(), &dependency);
   ++epoch_;
   ++stats_.barriers;
@@ -777,6 +791,7 @@ Result VulkanContext::prepareGraphicsPipeline(const GraphicsPipelineDesc& desc) 
 
 void VulkanContext::draw(uint32_t vertexCount, uint32_t startVertex) {
   std::lock_guard lock(mutex_);
+  flushIfLong();
   auto* vs = static_cast<VulkanVertexShader*>(vertexShader_.get());
   const bool anyUav = std::any_of(pixelUavs_.begin(), pixelUavs_.end(), [](auto& u) { return u != nullptr; });
   if (!vs || vertexCount == 0 || (!renderTarget_ && !anyUav) || viewport_.width <= 0 || viewport_.height <= 0) {
@@ -865,6 +880,7 @@ void VulkanContext::draw(uint32_t vertexCount, uint32_t startVertex) {
 
 void VulkanContext::dispatch(uint32_t x, uint32_t y, uint32_t z) {
   std::lock_guard lock(mutex_);
+  flushIfLong();
   auto* cs = static_cast<VulkanComputeShader*>(computeShader_.get());
   if (!cs || x == 0 || y == 0 || z == 0) return;
   VkCommandBuffer cmd = commands();

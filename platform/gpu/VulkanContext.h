@@ -121,6 +121,7 @@ class VulkanContext final : public DeviceContext {
   StageSlots& slots(ShaderStage stage);
   VkCommandBuffer commands();
   void flushLocked();
+  void flushIfLong();
   void waitForSerial(uint64_t serial);
   void retireCompleted(bool wait);
   void endRendering();
@@ -168,6 +169,7 @@ class VulkanContext final : public DeviceContext {
   VkCommandPool pool_ = VK_NULL_HANDLE;
   VkCommandBuffer commands_ = VK_NULL_HANDLE;
   VkFence fence_ = VK_NULL_HANDLE;
+  uint32_t recorded_ = 0;  // commands in the open command buffer (roughly: calls that recorded)
   std::vector<std::pair<VkCommandBuffer, VkFence>> idle_;
   std::deque<Submission> inFlight_;
   uint64_t completedSerial_ = 0;
@@ -191,6 +193,7 @@ class VulkanContext final : public DeviceContext {
 
   // Scratch reused by every draw, so a draw allocates nothing.
   std::vector<Use> uses_;
+  std::vector<VkImageMemoryBarrier2> imageBarriers_;
   std::vector<VkWriteDescriptorSet> writes_;
   std::vector<VkDescriptorImageInfo> imageInfos_;
   std::vector<VkDescriptorBufferInfo> bufferInfos_;
