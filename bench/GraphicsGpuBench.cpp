@@ -2,7 +2,6 @@
 // a full-screen textured "over" draw into a 1920x1080 half-float frame, a 9-tap compute blur of
 // such a frame, the read-back of a frame, and the CPU cost of many small draws.
 #include <benchmark/benchmark.h>
-
 #include <stdlib.h>
 
 #include <filesystem>
@@ -103,25 +102,26 @@ void BM_ComputeBlur9(benchmark::State& state) {
   input.clear(grey);
   Media::ComputeShader blur;
   // Four neighbouring pixels per thread share their taps: 12 reads for 4 pixels instead of 36.
-  blur.compileFromMemory("bench",
-                         "Texture2D<float4> source : register(t0);\n"
-                         "[[spv::format_rgba16f]] RWTexture2D<float4> destination : register(u0);\n"
-                         "cbuffer constant0 : register(b0) { int2 size; };\n"
-                         "static const float kWeights[9] = {0.05, 0.09, 0.12, 0.15, 0.18, 0.15, 0.12, 0.09, 0.05};\n"
-                         "[numthreads(8, 8, 1)]\n"
-                         "void main(uint3 id : SV_DispatchThreadID) {\n"
-                         "  const int x0 = int(id.x) * 4;\n"
-                         "  const int y = int(id.y);\n"
-                         "  if (x0 >= size.x || y >= size.y) return;\n"
-                         "  float4 taps[12];\n"
-                         "  [unroll] for (int k = 0; k < 12; ++k) taps[k] = source.Load(int3(clamp(x0 + k - 4, 0, size.x - 1), y, 0));\n"
-                         "  [unroll] for (int p = 0; p < 4; ++p) {\n"
-                         "    float4 sum = 0;\n"
-                         "    [unroll] for (int k = 0; k < 9; ++k) sum += taps[p + k] * kWeights[k];\n"
-                         "    if (x0 + p < size.x) destination[int2(x0 + p, y)] = sum;\n"
-                         "  }\n"
-                         "}\n",
-                         "main");
+  blur.compileFromMemory(
+      "bench",
+      "Texture2D<float4> source : register(t0);\n"
+      "[[spv::format_rgba16f]] RWTexture2D<float4> destination : register(u0);\n"
+      "cbuffer constant0 : register(b0) { int2 size; };\n"
+      "static const float kWeights[9] = {0.05, 0.09, 0.12, 0.15, 0.18, 0.15, 0.12, 0.09, 0.05};\n"
+      "[numthreads(8, 8, 1)]\n"
+      "void main(uint3 id : SV_DispatchThreadID) {\n"
+      "  const int x0 = int(id.x) * 4;\n"
+      "  const int y = int(id.y);\n"
+      "  if (x0 >= size.x || y >= size.y) return;\n"
+      "  float4 taps[12];\n"
+      "  [unroll] for (int k = 0; k < 12; ++k) taps[k] = source.Load(int3(clamp(x0 + k - 4, 0, size.x - 1), y, 0));\n"
+      "  [unroll] for (int p = 0; p < 4; ++p) {\n"
+      "    float4 sum = 0;\n"
+      "    [unroll] for (int k = 0; k < 9; ++k) sum += taps[p + k] * kWeights[k];\n"
+      "    if (x0 + p < size.x) destination[int2(x0 + p, y)] = sum;\n"
+      "  }\n"
+      "}\n",
+      "main");
   const int32_t size[4] = {kWidth, kHeight, 0, 0};
   Gpu::BufferPtr constant;
   Media::ConstantBufferCommon::create(constant, size, sizeof(size));

@@ -43,8 +43,8 @@ BuiltinShaderSet::BuiltinShaderSet() {
   fullScreenQuad_.create(quad, 4, sizeof(quad[0]));
   fullScreenQuad_.topology = Gpu::Topology::TriangleStrip;
   // Texture v runs downwards on the target; the last two values are the vertex alpha and a spare.
-  const float uvQuad[4][7] = {{-1, -1, 0, 0, 1, 1, 0}, {1, -1, 0, 1, 1, 1, 0}, {-1, 1, 0, 0, 0, 1, 0},
-                              {1, 1, 0, 1, 0, 1, 0}};
+  const float uvQuad[4][7] = {
+      {-1, -1, 0, 0, 1, 1, 0}, {1, -1, 0, 1, 1, 1, 0}, {-1, 1, 0, 0, 0, 1, 0}, {1, 1, 0, 1, 0, 1, 0}};
   fullScreenUvQuad_.create(uvQuad, 4, sizeof(uvQuad[0]));
   fullScreenUvQuad_.topology = Gpu::Topology::TriangleStrip;
 
@@ -65,8 +65,8 @@ BuiltinShaderSet::BuiltinShaderSet() {
   loadEmbedded(unpremultiply_, "unpremultiply");
   loadEmbedded(clampPremultiplied_, "clampPremultiplied");
 
-  shaders_ = {&fullScreenVS_, &fullScreenUvVS_, &fullScreenQuad_, &fullScreenUvQuad_, defaultBlend_.get(),
-              defaultRasterizer_.get(), &copy_, &copyOpaque_, &unpremultiply_, &clampPremultiplied_};
+  shaders_ = {&fullScreenVS_,           &fullScreenUvVS_, &fullScreenQuad_, &fullScreenUvQuad_, defaultBlend_.get(),
+              defaultRasterizer_.get(), &copy_,           &copyOpaque_,     &unpremultiply_,    &clampPremultiplied_};
 
   // The frame copies are drawn from the first frame on: their pipelines are made now.
   for (PixelShader* shader : {&copy_, &copyOpaque_}) {

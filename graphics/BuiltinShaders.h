@@ -11,11 +11,11 @@ namespace Media {
 // the built-in shader set installs them at start-up and removes them at shutdown; they must outlive
 // every draw.
 struct BuiltinShaders {
-  const VertexShader* fullScreenVS = nullptr;    // POSITION -> SV_Position
-  const VertexShader* fullScreenUvVS = nullptr;  // POSITION, TEXCOORD passed through
-  VertexBufferCommon* fullScreenQuad = nullptr;  // 4 vertices of 12 bytes as a strip
-  VertexBufferCommon* fullScreenUvQuad = nullptr;  // 4 vertices of 28 bytes as a strip, v downwards
-  Gpu::BlendState* defaultBlend = nullptr;       // blending off: the output replaces the target
+  const VertexShader* fullScreenVS = nullptr;         // POSITION -> SV_Position
+  const VertexShader* fullScreenUvVS = nullptr;       // POSITION, TEXCOORD passed through
+  VertexBufferCommon* fullScreenQuad = nullptr;       // 4 vertices of 12 bytes as a strip
+  VertexBufferCommon* fullScreenUvQuad = nullptr;     // 4 vertices of 28 bytes as a strip, v downwards
+  Gpu::BlendState* defaultBlend = nullptr;            // blending off: the output replaces the target
   Gpu::RasterizerState* defaultRasterizer = nullptr;  // solid, no culling
   PixelShader* copy = nullptr;
   PixelShader* copyOpaque = nullptr;

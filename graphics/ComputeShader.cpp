@@ -1,6 +1,7 @@
 #include "graphics/ComputeShader.h"
 
 #include "foundation/Exception.h"
+#include "graphics/GpuCall.h"
 
 namespace Media {
 
@@ -8,11 +9,8 @@ ComputeShader::ComputeShader() : Direct3D(Direct3DService::Get()) {}
 
 void ComputeShader::loadFromMemory(const void* bytecode, size_t size) {
   shader.reset();
-  const Gpu::Result result = Direct3D.device->createComputeShader(bytecode, size, shader);
-  if (result != Gpu::kOk) {
-    throw System::makeFailedCallException("Direct3D.device->CreateComputeShader",
-                                          "Media::ComputeShader::loadFromMemory", result);
-  }
+  checkGpuCall(Direct3D.device->createComputeShader(bytecode, size, shader), "Direct3D.device->CreateComputeShader",
+               "Media::ComputeShader::loadFromMemory");
 }
 
 void ComputeShader::compileFromMemory(const std::string& sourceName, const std::string& source,

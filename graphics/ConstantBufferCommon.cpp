@@ -2,6 +2,7 @@
 
 #include "foundation/Exception.h"
 #include "graphics/Direct3DService.h"
+#include "graphics/GpuCall.h"
 
 namespace Media {
 
@@ -13,11 +14,8 @@ void ConstantBufferCommon::create(Gpu::BufferPtr& buffer, const void* initial, u
   Gpu::SubresourceData data;
   data.data = initial;
   data.rowPitch = byteSize;
-  const Gpu::Result result = Direct3DService::Get().device->createBuffer(desc, initial ? &data : nullptr, buffer);
-  if (result != Gpu::kOk) {
-    throw System::makeFailedCallException("Direct3DService::Get().device->CreateBuffer",
-                                          "Media::ConstantBufferCommon::create", result);
-  }
+  checkGpuCall(Direct3DService::Get().device->createBuffer(desc, initial ? &data : nullptr, buffer),
+               "Direct3DService::Get().device->CreateBuffer", "Media::ConstantBufferCommon::create");
 }
 
 }  // namespace Media

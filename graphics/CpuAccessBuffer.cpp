@@ -1,6 +1,7 @@
 #include "graphics/CpuAccessBuffer.h"
 
 #include "foundation/Exception.h"
+#include "graphics/GpuCall.h"
 
 namespace Media {
 
@@ -12,21 +13,15 @@ CpuAccessBuffer::CpuAccessBuffer(uint32_t width, uint32_t height, Gpu::Format fo
   desc.format = format;
   desc.usage = Gpu::Usage::Staging;
   desc.cpuAccessFlags = Gpu::CpuAccessRead;
-  const Gpu::Result result = Direct3D.device->createTexture2D(desc, nullptr, texture);
-  if (result != Gpu::kOk) {
-    throw System::makeFailedCallException("Direct3DService::Get().device->CreateTexture2D",
-                                          "Media::CpuAccessBuffer::CpuAccessBuffer", result);
-  }
+  checkGpuCall(Direct3D.device->createTexture2D(desc, nullptr, texture),
+               "Direct3DService::Get().device->CreateTexture2D", "Media::CpuAccessBuffer::CpuAccessBuffer");
 }
 
 void CpuAccessBuffer::copyFrom(Gpu::Texture2D* source) { Direct3D.context->copyResource(texture.get(), source); }
 
 Gpu::MappedSubresource CpuAccessBuffer::map() {
   Gpu::MappedSubresource mapped;
-  const Gpu::Result result = Direct3D.context->map(texture.get(), mapped);
-  if (result != Gpu::kOk) {
-    throw System::makeFailedCallException("Direct3D.context->Map", "Media::CpuAccessBuffer::map", result);
-  }
+  checkGpuCall(Direct3D.context->map(texture.get(), mapped), "Direct3D.context->Map", "Media::CpuAccessBuffer::map");
   return mapped;
 }
 

@@ -91,8 +91,8 @@ Direct3DService::Direct3DService() {
   const Setting::SectionHandle& config = settings.configSection;
   pixelFormat = configuredFormat(*device, "PixelFormat", config.find("PixelFormat").toInt(10),
                                  Gpu::Format::R16G16B16A16_FLOAT, true);
-  maskFormat = configuredFormat(*device, "MaskFormat", config.find("MaskFormat").toInt(65), Gpu::Format::A8_UNORM,
-                                false);
+  maskFormat =
+      configuredFormat(*device, "MaskFormat", config.find("MaskFormat").toInt(65), Gpu::Format::A8_UNORM, false);
   shadowBufferSize = config.find("ShadowBufferSize").toInt();
   sampleDesc = {1, 0};
 
@@ -108,9 +108,9 @@ Direct3DService::Direct3DService() {
     }
   }
 
-  const Gpu::Format logged[] = {Gpu::Format::R8G8B8A8_UNORM,     Gpu::Format::B8G8R8A8_UNORM,
-                                Gpu::Format::A8_UNORM,           Gpu::Format::R16G16B16A16_FLOAT,
-                                Gpu::Format::G8R8_G8B8_UNORM,    Gpu::Format::R16G16B16A16_UNORM,
+  const Gpu::Format logged[] = {Gpu::Format::R8G8B8A8_UNORM,    Gpu::Format::B8G8R8A8_UNORM,
+                                Gpu::Format::A8_UNORM,          Gpu::Format::R16G16B16A16_FLOAT,
+                                Gpu::Format::G8R8_G8B8_UNORM,   Gpu::Format::R16G16B16A16_UNORM,
                                 Gpu::Format::R16G16B16A16_SNORM};
   for (Gpu::Format format : logged) {
     uint32_t support = 0;

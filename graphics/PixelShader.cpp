@@ -6,6 +6,7 @@
 
 #include "foundation/Exception.h"
 #include "graphics/BuiltinShaders.h"
+#include "graphics/GpuCall.h"
 #include "graphics/RenderBuffer.h"
 #include "graphics/ResourceBuffer.h"
 #include "graphics/VertexBufferCommon.h"
@@ -63,11 +64,8 @@ PixelShader::~PixelShader() {
 
 void PixelShader::loadFromMemory(const void* bytecode, size_t size) {
   shader.reset();
-  const Gpu::Result result = Direct3D.device->createPixelShader(bytecode, size, shader);
-  if (result != Gpu::kOk) {
-    throw System::makeFailedCallException("Direct3D.device->CreatePixelShader", "Media::PixelShader::loadFromMemory",
-                                          result);
-  }
+  checkGpuCall(Direct3D.device->createPixelShader(bytecode, size, shader), "Direct3D.device->CreatePixelShader",
+               "Media::PixelShader::loadFromMemory");
   initializeDrawFunction(bytecode, size);
 }
 
@@ -127,8 +125,7 @@ void PixelShader::drawRenderFromResourceBlend(RenderBuffer& target, ResourceBuff
   drawInto(target, input.getShaderResourceView(), nullptr, nullptr, blend, factor);
 }
 
-void PixelShader::drawResourceFromResourceBlend(ResourceBuffer& target, ResourceBuffer& input,
-                                                Gpu::BlendState* blend) {
+void PixelShader::drawResourceFromResourceBlend(ResourceBuffer& target, ResourceBuffer& input, Gpu::BlendState* blend) {
   drawInto(target, input.getShaderResourceView(), nullptr, nullptr, blend, nullptr);
 }
 

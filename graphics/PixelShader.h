@@ -54,8 +54,8 @@ class PixelShader : public ShaderBase, public ShaderCompile {
 
  private:
   template <typename Target>
-  void drawInto(Target& target, Gpu::ShaderResourceView* input0, Gpu::ShaderResourceView* input1,
-                Gpu::Buffer* constant, Gpu::BlendState* blend, const float* factor);
+  void drawInto(Target& target, Gpu::ShaderResourceView* input0, Gpu::ShaderResourceView* input1, Gpu::Buffer* constant,
+                Gpu::BlendState* blend, const float* factor);
 };
 
 }  // namespace Media

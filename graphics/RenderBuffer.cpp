@@ -5,6 +5,7 @@
 #include "foundation/Exception.h"
 #include "graphics/BuiltinShaders.h"
 #include "graphics/CpuAccessBuffer.h"
+#include "graphics/GpuCall.h"
 #include "graphics/ImageBuffer.h"
 #include "graphics/ResourceBuffer.h"
 
@@ -45,7 +46,9 @@ struct MappedFrame {
   CpuAccessBuffer::unmap scope;
 
   MappedFrame(RenderBuffer& frame, Gpu::Texture2D* texture, Gpu::Format format)
-      : staging(frame.width, frame.height, format), mapped((staging.copyFrom(texture), staging.map())), scope(staging) {}
+      : staging(frame.width, frame.height, format),
+        mapped((staging.copyFrom(texture), staging.map())),
+        scope(staging) {}
 };
 
 }  // namespace
@@ -71,42 +74,30 @@ void RenderBuffer::createTexture2D(uint32_t newWidth, uint32_t newHeight) {
   desc.sampleDesc = sampleDesc;
   desc.bindFlags = Gpu::BindRenderTarget | Gpu::BindShaderResource;
   if (format == Direct3D.pixelFormat) desc.bindFlags |= Gpu::BindUnorderedAccess;
-  const Gpu::Result result = Direct3D.device->createTexture2D(desc, nullptr, texture);
-  if (result != Gpu::kOk) {
-    throw System::makeFailedCallException("Direct3D.device->CreateTexture2D", "Media::RenderBuffer::createTexture2D",
-                                          result);
-  }
+  checkGpuCall(Direct3D.device->createTexture2D(desc, nullptr, texture), "Direct3D.device->CreateTexture2D",
+               "Media::RenderBuffer::createTexture2D");
 }
 
 Gpu::RenderTargetView* RenderBuffer::createRenderTargetView() {
   if (!renderTargetView) {
-    const Gpu::Result result = Direct3D.device->createRenderTargetView(texture, renderTargetView);
-    if (result != Gpu::kOk) {
-      throw System::makeFailedCallException("Direct3D.device->CreateRenderTargetView",
-                                            "Media::RenderBuffer::createRenderTargetView", result);
-    }
+    checkGpuCall(Direct3D.device->createRenderTargetView(texture, renderTargetView),
+                 "Direct3D.device->CreateRenderTargetView", "Media::RenderBuffer::createRenderTargetView");
   }
   return renderTargetView.get();
 }
 
 Gpu::ShaderResourceView* RenderBuffer::createShaderResourceView() {
   if (!shaderResourceView) {
-    const Gpu::Result result = Direct3D.device->createShaderResourceView(texture, shaderResourceView);
-    if (result != Gpu::kOk) {
-      throw System::makeFailedCallException("Direct3D.device->CreateShaderResourceView",
-                                            "Media::RenderBuffer::createShaderResourceView", result);
-    }
+    checkGpuCall(Direct3D.device->createShaderResourceView(texture, shaderResourceView),
+                 "Direct3D.device->CreateShaderResourceView", "Media::RenderBuffer::createShaderResourceView");
   }
   return shaderResourceView.get();
 }
 
 Gpu::UnorderedAccessView* RenderBuffer::createUnorderedAccessView() {
   if (!unorderedAccessView) {
-    const Gpu::Result result = Direct3D.device->createUnorderedAccessView(texture, unorderedAccessView);
-    if (result != Gpu::kOk) {
-      throw System::makeFailedCallException("Direct3D.device->CreateUnorderedAccessView",
-                                            "Media::RenderBuffer::createUnorderedAccessView", result);
-    }
+    checkGpuCall(Direct3D.device->createUnorderedAccessView(texture, unorderedAccessView),
+                 "Direct3D.device->CreateUnorderedAccessView", "Media::RenderBuffer::createUnorderedAccessView");
   }
   return unorderedAccessView.get();
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/Exception.h"
+#include "graphics/GpuCall.h"
 #include "graphics/ImageBuffer.h"
 
 namespace Media {
@@ -72,38 +73,26 @@ void ResourceBuffer::createTexture2D(const Gpu::SubresourceData* initial) {
   desc.height = height;
   desc.format = format;
   desc.bindFlags = bindFlags();
-  const Gpu::Result result = Direct3D.device->createTexture2D(desc, initial, texture);
-  if (result != Gpu::kOk) {
-    throw System::makeFailedCallException("Direct3D.device->CreateTexture2D", "Media::ResourceBuffer::createTexture2D",
-                                          result);
-  }
+  checkGpuCall(Direct3D.device->createTexture2D(desc, initial, texture), "Direct3D.device->CreateTexture2D",
+               "Media::ResourceBuffer::createTexture2D");
 }
 
 void ResourceBuffer::createShaderResourceView() {
   shaderResourceView.reset();
-  const Gpu::Result result = Direct3D.device->createShaderResourceView(texture, shaderResourceView);
-  if (result != Gpu::kOk) {
-    throw System::makeFailedCallException("Direct3D.device->CreateShaderResourceView",
-                                          "Media::ResourceBuffer::createShaderResourceView", result);
-  }
+  checkGpuCall(Direct3D.device->createShaderResourceView(texture, shaderResourceView),
+               "Direct3D.device->CreateShaderResourceView", "Media::ResourceBuffer::createShaderResourceView");
 }
 
 void ResourceBuffer::createRenderTargetView() {
   renderTargetView.reset();
-  const Gpu::Result result = Direct3D.device->createRenderTargetView(texture, renderTargetView);
-  if (result != Gpu::kOk) {
-    throw System::makeFailedCallException("Direct3D.device->CreateRenderTargetView",
-                                          "Media::ResourceBuffer::createRenderTargetView", result);
-  }
+  checkGpuCall(Direct3D.device->createRenderTargetView(texture, renderTargetView),
+               "Direct3D.device->CreateRenderTargetView", "Media::ResourceBuffer::createRenderTargetView");
 }
 
 void ResourceBuffer::createUnorderedAccessView() {
   unorderedAccessView.reset();
-  const Gpu::Result result = Direct3D.device->createUnorderedAccessView(texture, unorderedAccessView);
-  if (result != Gpu::kOk) {
-    throw System::makeFailedCallException("Direct3D.device->CreateUnorderedAccessView",
-                                          "Media::ResourceBuffer::createUnorderedAccessView", result);
-  }
+  checkGpuCall(Direct3D.device->createUnorderedAccessView(texture, unorderedAccessView),
+               "Direct3D.device->CreateUnorderedAccessView", "Media::ResourceBuffer::createUnorderedAccessView");
 }
 
 Gpu::ShaderResourceView* ResourceBuffer::getShaderResourceView() {
@@ -128,7 +117,9 @@ void ResourceBuffer::releaseResources() {
   texture.reset();
 }
 
-void ResourceBuffer::clear(const float color[4]) { Direct3D.context->clearRenderTargetView(getRenderTargetView(), color); }
+void ResourceBuffer::clear(const float color[4]) {
+  Direct3D.context->clearRenderTargetView(getRenderTargetView(), color);
+}
 
 void ResourceBuffer::clearRect(const float color[4], int32_t left, int32_t top, int32_t right, int32_t bottom) {
   if (left >= right || top >= bottom) return;
@@ -157,8 +148,8 @@ std::unique_ptr<ResourceBuffer> ResourceBuffer::createCropped(uint32_t w, uint32
   const int64_t ex = std::min<int64_t>(width, sx + cropped->width - dx);
   const int64_t ey = std::min<int64_t>(height, sy + cropped->height - dy);
   if (dx >= cropped->width || dy >= cropped->height || sx >= ex || sy >= ey || !texture) return cropped;
-  const Gpu::Box box{static_cast<uint32_t>(sx), static_cast<uint32_t>(sy), 0, static_cast<uint32_t>(ex),
-                     static_cast<uint32_t>(ey), 1};
+  const Gpu::Box box{static_cast<uint32_t>(sx), static_cast<uint32_t>(sy), 0,
+                     static_cast<uint32_t>(ex), static_cast<uint32_t>(ey), 1};
   Direct3D.context->copySubresourceRegion(cropped->texture.get(), static_cast<uint32_t>(dx), static_cast<uint32_t>(dy),
                                           texture.get(), &box);
   return cropped;

@@ -2,6 +2,7 @@
 
 #include "foundation/Exception.h"
 #include "graphics/Direct3DService.h"
+#include "graphics/GpuCall.h"
 
 namespace Media {
 
@@ -14,11 +15,8 @@ void VertexBufferCommon::create(const void* initial, uint32_t vertexCount, uint3
   desc.bindFlags = Gpu::BindVertexBuffer;
   Gpu::SubresourceData data;
   data.data = initial;
-  const Gpu::Result result = Direct3DService::Get().device->createBuffer(desc, initial ? &data : nullptr, buffer);
-  if (result != Gpu::kOk) {
-    throw System::makeFailedCallException("Direct3DService::Get().device->CreateBuffer",
-                                          "Media::VertexBufferCommon::create", result);
-  }
+  checkGpuCall(Direct3DService::Get().device->createBuffer(desc, initial ? &data : nullptr, buffer),
+               "Direct3DService::Get().device->CreateBuffer", "Media::VertexBufferCommon::create");
 }
 
 void VertexBufferCommon::update() {

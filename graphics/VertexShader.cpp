@@ -3,14 +3,15 @@
 #include <strings.h>
 
 #include "foundation/Exception.h"
+#include "graphics/GpuCall.h"
 
 namespace Media {
 
 namespace {
 
 Gpu::Format elementFormat(const Gpu::SignatureParameter& p) {
-  const bool threeComponentSemantic = strncasecmp(p.semanticName.c_str(), "POSITION", 8) == 0 ||
-                                      strncasecmp(p.semanticName.c_str(), "NORMAL", 6) == 0;
+  const bool threeComponentSemantic =
+      strncasecmp(p.semanticName.c_str(), "POSITION", 8) == 0 || strncasecmp(p.semanticName.c_str(), "NORMAL", 6) == 0;
   uint32_t components = 0;
   if (p.mask == 1) {
     components = 1;
@@ -60,23 +61,17 @@ std::vector<Gpu::InputElementDesc> VertexShader::inputElements(const Gpu::Shader
 void VertexShader::loadFromMemory(const void* bytecode, size_t size) {
   inputLayout.reset();
   shader.reset();
-  const Gpu::Result result = Direct3D.device->createVertexShader(bytecode, size, shader);
-  if (result != Gpu::kOk) {
-    throw System::makeFailedCallException("Direct3D.device->CreateVertexShader", "Media::VertexShader::loadFromMemory",
-                                          result);
-  }
+  checkGpuCall(Direct3D.device->createVertexShader(bytecode, size, shader), "Direct3D.device->CreateVertexShader",
+               "Media::VertexShader::loadFromMemory");
   createInputLayout(bytecode, size);
 }
 
 void VertexShader::createInputLayout(const void* bytecode, size_t size) {
   const std::vector<Gpu::InputElementDesc> elements = inputElements(ShaderCompile::getShaderReflection(bytecode, size));
   inputLayout.reset();
-  const Gpu::Result result = Direct3D.device->createInputLayout(
-      elements.data(), static_cast<uint32_t>(elements.size()), bytecode, size, inputLayout);
-  if (result != Gpu::kOk) {
-    throw System::makeFailedCallException("Direct3D.device->CreateInputLayout", "Media::VertexShader::createInputLayout",
-                                          result);
-  }
+  checkGpuCall(Direct3D.device->createInputLayout(elements.data(), static_cast<uint32_t>(elements.size()), bytecode,
+                                                  size, inputLayout),
+               "Direct3D.device->CreateInputLayout", "Media::VertexShader::createInputLayout");
 }
 
 }  // namespace Media

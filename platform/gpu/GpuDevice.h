@@ -35,14 +35,13 @@ class DeviceContext {
   virtual void setShaderResources(ShaderStage stage, uint32_t slot, uint32_t count,
                                   ShaderResourceView* const* views) = 0;
   virtual void setSamplers(ShaderStage stage, uint32_t slot, uint32_t count, SamplerState* const* samplers) = 0;
-  virtual void setComputeUnorderedAccessViews(uint32_t slot, uint32_t count,
-                                              UnorderedAccessView* const* views) = 0;
+  virtual void setComputeUnorderedAccessViews(uint32_t slot, uint32_t count, UnorderedAccessView* const* views) = 0;
 
   // ---- output ----
   // One render target (or none) and unordered-access views for the pixel stage at slots
   // uavStart .. uavStart + uavCount - 1 (slot 0 counts as the render target's); other UAV slots are unbound.
-  virtual void setRenderTargetAndUnorderedAccessViews(RenderTargetView* target, uint32_t uavStart,
-                                                      uint32_t uavCount, UnorderedAccessView* const* views) = 0;
+  virtual void setRenderTargetAndUnorderedAccessViews(RenderTargetView* target, uint32_t uavStart, uint32_t uavCount,
+                                                      UnorderedAccessView* const* views) = 0;
   void setRenderTarget(RenderTargetView* target) { setRenderTargetAndUnorderedAccessViews(target, 1, 0, nullptr); }
   // factor null means (1, 1, 1, 1).
   virtual void setBlendState(BlendState* state, const float* factor, uint32_t sampleMask) = 0;

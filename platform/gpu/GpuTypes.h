@@ -122,13 +122,33 @@ struct Viewport {
   float minDepth = 0, maxDepth = 1;
 };
 
-enum class Topology : uint32_t { Undefined = 0, PointList = 1, LineList = 2, LineStrip = 3, TriangleList = 4,
-                                 TriangleStrip = 5 };
+enum class Topology : uint32_t {
+  Undefined = 0,
+  PointList = 1,
+  LineList = 2,
+  LineStrip = 3,
+  TriangleList = 4,
+  TriangleStrip = 5
+};
 
 enum class Blend : uint8_t {
-  Zero = 1, One = 2, SrcColor = 3, InvSrcColor = 4, SrcAlpha = 5, InvSrcAlpha = 6, DestAlpha = 7,
-  InvDestAlpha = 8, DestColor = 9, InvDestColor = 10, SrcAlphaSat = 11, BlendFactor = 14,
-  InvBlendFactor = 15, Src1Color = 16, InvSrc1Color = 17, Src1Alpha = 18, InvSrc1Alpha = 19,
+  Zero = 1,
+  One = 2,
+  SrcColor = 3,
+  InvSrcColor = 4,
+  SrcAlpha = 5,
+  InvSrcAlpha = 6,
+  DestAlpha = 7,
+  InvDestAlpha = 8,
+  DestColor = 9,
+  InvDestColor = 10,
+  SrcAlphaSat = 11,
+  BlendFactor = 14,
+  InvBlendFactor = 15,
+  Src1Color = 16,
+  InvSrc1Color = 17,
+  Src1Alpha = 18,
+  InvSrc1Alpha = 19,
 };
 enum class BlendOp : uint8_t { Add = 1, Subtract = 2, RevSubtract = 3, Min = 4, Max = 5 };
 
@@ -165,8 +185,16 @@ enum class Filter : uint32_t {
   Anisotropic = 0x55,
 };
 enum class AddressMode : uint32_t { Wrap = 1, Mirror = 2, Clamp = 3, Border = 4, MirrorOnce = 5 };
-enum class ComparisonFunc : uint32_t { Never = 1, Less = 2, Equal = 3, LessEqual = 4, Greater = 5, NotEqual = 6,
-                                       GreaterEqual = 7, Always = 8 };
+enum class ComparisonFunc : uint32_t {
+  Never = 1,
+  Less = 2,
+  Equal = 3,
+  LessEqual = 4,
+  Greater = 5,
+  NotEqual = 6,
+  GreaterEqual = 7,
+  Always = 8
+};
 
 struct SamplerDesc {
   Filter filter = Filter::MinMagMipLinear;
@@ -244,7 +272,13 @@ struct ConstantBufferInfo {
 };
 
 enum class ResourceKind : uint8_t {
-  ConstantBuffer, Texture, Sampler, UavTexture, StructuredBuffer, UavStructuredBuffer, TexelBuffer,
+  ConstantBuffer,
+  Texture,
+  Sampler,
+  UavTexture,
+  StructuredBuffer,
+  UavStructuredBuffer,
+  TexelBuffer,
 };
 
 struct BoundResource {

@@ -54,9 +54,9 @@ Tokens tokenize(const std::string& text) {
 }
 
 bool isModifier(const std::string& t) {
-  static const char* const kModifiers[] = {"in",       "out",           "inout",       "const",     "nointerpolation",
-                                           "linear",   "centroid",      "noperspective", "sample",  "precise",
-                                           "row_major", "column_major", "snorm",       "unorm",     "static"};
+  static const char* const kModifiers[] = {"in",        "out",          "inout",         "const",  "nointerpolation",
+                                           "linear",    "centroid",     "noperspective", "sample", "precise",
+                                           "row_major", "column_major", "snorm",         "unorm",  "static"};
   for (const char* m : kModifiers) {
     if (t == m) return true;
   }
@@ -149,10 +149,12 @@ void collectStructs(const Tokens& t, Structs& structs) {
 
 bool scalarType(const std::string& type, ComponentType& component, uint32_t& rows, uint32_t& columns) {
   static const std::pair<const char*, ComponentType> kBases[] = {
-      {"float", ComponentType::Float32},     {"half", ComponentType::Float32},     {"double", ComponentType::Float32},
-      {"min16float", ComponentType::Float32}, {"min10float", ComponentType::Float32}, {"int", ComponentType::Sint32},
-      {"min16int", ComponentType::Sint32},   {"min12int", ComponentType::Sint32},  {"uint", ComponentType::Uint32},
-      {"min16uint", ComponentType::Uint32},  {"dword", ComponentType::Uint32},     {"bool", ComponentType::Uint32}};
+      {"float", ComponentType::Float32},      {"half", ComponentType::Float32},
+      {"double", ComponentType::Float32},     {"min16float", ComponentType::Float32},
+      {"min10float", ComponentType::Float32}, {"int", ComponentType::Sint32},
+      {"min16int", ComponentType::Sint32},    {"min12int", ComponentType::Sint32},
+      {"uint", ComponentType::Uint32},        {"min16uint", ComponentType::Uint32},
+      {"dword", ComponentType::Uint32},       {"bool", ComponentType::Uint32}};
   for (auto [base, kind] : kBases) {
     const size_t n = std::char_traits<char>::length(base);
     if (type.compare(0, n, base) != 0) continue;

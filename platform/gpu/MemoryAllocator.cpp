@@ -60,11 +60,9 @@ VkResult MemoryAllocator::allocate(const VkMemoryRequirements& requirements, Mem
   out = {};
   const int type = findMemoryType(requirements.memoryTypeBits, use);
   if (type < 0) return VK_ERROR_OUT_OF_DEVICE_MEMORY;
-  const bool coherent =
-      (properties_.memoryTypes[type].propertyFlags & VK_MEMORY_PROPERTY_HOST_COHERENT_BIT) != 0;
+  const bool coherent = (properties_.memoryTypes[type].propertyFlags & VK_MEMORY_PROPERTY_HOST_COHERENT_BIT) != 0;
   // Non-coherent ranges are invalidated in whole atoms, so their allocations are aligned to atoms.
-  const VkDeviceSize alignment =
-      std::max(requirements.alignment, coherent ? VkDeviceSize{1} : nonCoherentAtomSize_);
+  const VkDeviceSize alignment = std::max(requirements.alignment, coherent ? VkDeviceSize{1} : nonCoherentAtomSize_);
   const VkDeviceSize size = alignUp(requirements.size, alignment);
 
   std::lock_guard lock(mutex_);
@@ -80,8 +78,9 @@ VkResult MemoryAllocator::allocate(const VkMemoryRequirements& requirements, Mem
         block->freeRanges.erase(it);
         if (start > rangeStart) block->freeRanges[rangeStart] = start - rangeStart;
         if (start + size < end) block->freeRanges[start + size] = end - (start + size);
-        out = {block->memory, start, size, block->mapped ? block->mapped + start : nullptr, b,
-               static_cast<uint32_t>(type), coherent};
+        out = {
+            block->memory, start, size, block->mapped ? block->mapped + start : nullptr, b, static_cast<uint32_t>(type),
+            coherent};
         usedBytes_ += size;
         return VK_SUCCESS;
       }

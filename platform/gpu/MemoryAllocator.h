@@ -21,7 +21,7 @@ struct Allocation {
   VkDeviceMemory memory = VK_NULL_HANDLE;
   VkDeviceSize offset = 0;
   VkDeviceSize size = 0;
-  uint8_t* mapped = nullptr;  // at offset, for host-visible memory
+  uint8_t* mapped = nullptr;    // at offset, for host-visible memory
   uint32_t block = UINT32_MAX;  // UINT32_MAX: a dedicated allocation
   uint32_t memoryType = 0;
   bool coherent = true;

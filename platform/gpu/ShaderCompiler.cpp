@@ -56,10 +56,14 @@ shaderc_include_result* resolveInclude(void*, const char* requested, int, const 
 void releaseInclude(void*, shaderc_include_result* result) { delete static_cast<IncludeResult*>(result->user_data); }
 
 bool shaderKind(const std::string& profile, shaderc_shader_kind& kind) {
-  if (profile.rfind("vs_", 0) == 0) kind = shaderc_vertex_shader;
-  else if (profile.rfind("ps_", 0) == 0) kind = shaderc_fragment_shader;
-  else if (profile.rfind("cs_", 0) == 0) kind = shaderc_compute_shader;
-  else return false;
+  if (profile.rfind("vs_", 0) == 0)
+    kind = shaderc_vertex_shader;
+  else if (profile.rfind("ps_", 0) == 0)
+    kind = shaderc_fragment_shader;
+  else if (profile.rfind("cs_", 0) == 0)
+    kind = shaderc_compute_shader;
+  else
+    return false;
   return true;
 }
 
@@ -122,8 +126,7 @@ CompileOutput compileHlslInProcess(const std::string& sourceName, std::string_vi
   shaderc_compile_options_set_binding_base(o, shaderc_uniform_kind_buffer, kConstantBufferBindingBase);
   shaderc_compile_options_set_binding_base(o, shaderc_uniform_kind_texture, kShaderResourceBindingBase);
   shaderc_compile_options_set_binding_base(o, shaderc_uniform_kind_sampler, kSamplerBindingBase);
-  shaderc_compile_options_set_binding_base(o, shaderc_uniform_kind_unordered_access_view,
-                                           kUnorderedAccessBindingBase);
+  shaderc_compile_options_set_binding_base(o, shaderc_uniform_kind_unordered_access_view, kUnorderedAccessBindingBase);
   // Not optimised here: the optimiser drops inputs a shader declares but does not read, and the
   // drawing code chooses how to draw a shader by its declared inputs. Drivers optimise anyway.
   shaderc_compile_options_set_generate_debug_info(o);
@@ -133,8 +136,8 @@ CompileOutput compileHlslInProcess(const std::string& sourceName, std::string_vi
 
   const std::string text(source);
   std::unique_ptr<shaderc_compilation_result, decltype(&shaderc_result_release)> result(
-      shaderc_compile_into_spv(compiler.get(), text.c_str(), text.size(), kind, sourceName.c_str(),
-                               entryPoint.c_str(), o),
+      shaderc_compile_into_spv(compiler.get(), text.c_str(), text.size(), kind, sourceName.c_str(), entryPoint.c_str(),
+                               o),
       shaderc_result_release);
   if (!result) {
     out.result = kCompileFailed;
@@ -185,16 +188,14 @@ CompileOutput compileHlsl(const std::string& sourceName, std::string_view source
   readAll(fds[0], answer);
   close(fds[0]);
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
   WireHeader header{};
   if (answer.size() >= sizeof(header)) std::memcpy(&header, answer.data(), sizeof(header));
   if (WIFSIGNALED(status) || answer.size() < sizeof(header) ||
       answer.size() != sizeof(header) + header.messageBytes + header.spirvBytes) {
     out.result = kCompileFailed;
-    out.messages = WIFSIGNALED(status)
-                       ? "the shader compiler stopped with signal " + std::to_string(WTERMSIG(status))
-                       : "the shader compiler gave no answer";
+    out.messages = WIFSIGNALED(status) ? "the shader compiler stopped with signal " + std::to_string(WTERMSIG(status))
+                                       : "the shader compiler gave no answer";
     return out;
   }
   out.result = header.result;

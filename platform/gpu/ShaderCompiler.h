@@ -15,8 +15,8 @@
 namespace Platform::Gpu {
 
 struct CompileOutput {
-  Result result = kOk;     // kOk, or the failure code when there is no message
-  std::string messages;    // the compiler's errors and warnings
+  Result result = kOk;   // kOk, or the failure code when there is no message
+  std::string messages;  // the compiler's errors and warnings
   std::vector<uint32_t> spirv;
 };
 

@@ -17,10 +17,10 @@ using ContextOwner = std::unique_ptr<spvc_context_s, decltype(&spvc_context_dest
 
 // System values in the spelling the drawing code compares against.
 const char* systemValueName(const std::string& upperName) {
-  static const char* const kNames[] = {"SV_Position", "SV_Target", "SV_IsFrontFace", "SV_VertexID",
-                                       "SV_InstanceID", "SV_PrimitiveID", "SV_Depth", "SV_Coverage",
-                                       "SV_SampleIndex", "SV_DispatchThreadID", "SV_GroupThreadID",
-                                       "SV_GroupID", "SV_GroupIndex"};
+  static const char* const kNames[] = {"SV_Position",    "SV_Target",           "SV_IsFrontFace",   "SV_VertexID",
+                                       "SV_InstanceID",  "SV_PrimitiveID",      "SV_Depth",         "SV_Coverage",
+                                       "SV_SampleIndex", "SV_DispatchThreadID", "SV_GroupThreadID", "SV_GroupID",
+                                       "SV_GroupIndex"};
   for (const char* name : kNames) {
     std::string upper = name;
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -110,6 +110,32 @@ struct Reader {
   }
 };
 
+// A constant buffer's layout: the block's type name (the variable has none), size and members.
+ConstantBufferInfo constantBuffer(const Reader& r, const spvc_reflected_resource& item, uint32_t slot) {
+  ConstantBufferInfo cb;
+  const char* typeName = spvc_compiler_get_name(r.compiler, item.base_type_id);
+  cb.name = typeName && *typeName ? typeName : (item.name ? item.name : "");
+  cb.bindPoint = slot;
+  spvc_type type = spvc_compiler_get_type_handle(r.compiler, item.base_type_id);
+  size_t size = 0;
+  spvc_compiler_get_declared_struct_size(r.compiler, type, &size);
+  cb.size = static_cast<uint32_t>((size + 15) / 16 * 16);
+  const unsigned members = spvc_type_get_num_member_types(type);
+  for (unsigned m = 0; m < members; ++m) {
+    ShaderVariable v;
+    const char* name = spvc_compiler_get_member_name(r.compiler, item.base_type_id, m);
+    v.name = name ? name : "";
+    unsigned offset = 0;
+    spvc_compiler_type_struct_member_offset(r.compiler, type, m, &offset);
+    size_t memberSize = 0;
+    spvc_compiler_get_declared_struct_member_size(r.compiler, type, m, &memberSize);
+    v.startOffset = offset;
+    v.size = static_cast<uint32_t>(memberSize);
+    cb.variables.push_back(std::move(v));
+  }
+  return cb;
+}
+
 struct BindingRange {
   uint32_t base;
   uint32_t slots;
@@ -185,8 +211,7 @@ Result reflectModule(const uint32_t* words, size_t count, ModuleInfo& out) {
     return kInvalidArgument;
   }
   Reader used{r.compiler, nullptr};
-  if (spvc_compiler_create_shader_resources_for_active_variables(r.compiler, &used.resources, active) !=
-      SPVC_SUCCESS) {
+  if (spvc_compiler_create_shader_resources_for_active_variables(r.compiler, &used.resources, active) != SPVC_SUCCESS) {
     return kInvalidArgument;
   }
 
@@ -205,8 +230,8 @@ Result reflectModule(const uint32_t* words, size_t count, ModuleInfo& out) {
   } else {
     r.signature(SPVC_RESOURCE_TYPE_STAGE_INPUT, SPVC_BUILTIN_RESOURCE_TYPE_STAGE_INPUT, reflection.inputParameters,
                 out.inputs);
-    r.signature(SPVC_RESOURCE_TYPE_STAGE_OUTPUT, SPVC_BUILTIN_RESOURCE_TYPE_STAGE_OUTPUT,
-                reflection.outputParameters, out.outputs);
+    r.signature(SPVC_RESOURCE_TYPE_STAGE_OUTPUT, SPVC_BUILTIN_RESOURCE_TYPE_STAGE_OUTPUT, reflection.outputParameters,
+                out.outputs);
   }
   if (reflection.stage == ShaderStage::Pixel) {
     for (const InterfaceLocation& o : out.outputs) out.writesColor |= o.location == 0;
@@ -247,29 +272,8 @@ Result reflectModule(const uint32_t* words, size_t count, ModuleInfo& out) {
         case SPVC_RESOURCE_TYPE_UNIFORM_BUFFER: {
           inRange = slotOf(b.binding, cbRange, b.slot);
           b.kind = ResourceKind::ConstantBuffer;
-          ConstantBufferInfo cb;
-          const char* typeName = spvc_compiler_get_name(r.compiler, item.base_type_id);
-          cb.name = typeName && *typeName ? typeName : resource.name;
-          resource.name = cb.name;
-          cb.bindPoint = b.slot;
-          spvc_type type = spvc_compiler_get_type_handle(r.compiler, item.base_type_id);
-          size_t size = 0;
-          spvc_compiler_get_declared_struct_size(r.compiler, type, &size);
-          cb.size = static_cast<uint32_t>((size + 15) / 16 * 16);
-          const unsigned members = spvc_type_get_num_member_types(type);
-          for (unsigned m = 0; m < members; ++m) {
-            ShaderVariable v;
-            const char* name = spvc_compiler_get_member_name(r.compiler, item.base_type_id, m);
-            v.name = name ? name : "";
-            unsigned offset = 0;
-            spvc_compiler_type_struct_member_offset(r.compiler, type, m, &offset);
-            size_t memberSize = 0;
-            spvc_compiler_get_declared_struct_member_size(r.compiler, type, m, &memberSize);
-            v.startOffset = offset;
-            v.size = static_cast<uint32_t>(memberSize);
-            cb.variables.push_back(std::move(v));
-          }
-          reflection.constantBuffers.push_back(std::move(cb));
+          reflection.constantBuffers.push_back(constantBuffer(r, item, b.slot));
+          resource.name = reflection.constantBuffers.back().name;
           break;
         }
         case SPVC_RESOURCE_TYPE_SEPARATE_IMAGE: {

@@ -170,8 +170,9 @@ std::vector<uint32_t> withoutSemantics(const std::vector<uint32_t>& words) {
     } else if (op == SpvOpDecorateId && length >= 3) {
       drop = words[p + 2] == SpvDecorationCounterBuffer;
     }
-    if (!drop) out.insert(out.end(), words.begin() + static_cast<std::ptrdiff_t>(p),
-                          words.begin() + static_cast<std::ptrdiff_t>(p + length));
+    if (!drop)
+      out.insert(out.end(), words.begin() + static_cast<std::ptrdiff_t>(p),
+                 words.begin() + static_cast<std::ptrdiff_t>(p + length));
   }
   return out;
 }

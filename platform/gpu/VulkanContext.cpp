@@ -187,8 +187,7 @@ void VulkanContext::setSamplers(ShaderStage stage, uint32_t slot, uint32_t count
   ++stats_.stateBinds;
 }
 
-void VulkanContext::setComputeUnorderedAccessViews(uint32_t slot, uint32_t count,
-                                                   UnorderedAccessView* const* views) {
+void VulkanContext::setComputeUnorderedAccessViews(uint32_t slot, uint32_t count, UnorderedAccessView* const* views) {
   std::lock_guard lock(mutex_);
   assignSlots(computeUavs_, slot, count, views);
 }
@@ -344,7 +343,8 @@ void VulkanContext::waitForSerial(uint64_t serial) {
 
 VulkanContext::RingSlot VulkanContext::ringAllocate(VkDeviceSize size, VkDeviceSize alignment) {
   if (chunks_.empty() || alignUp(chunks_.back().used, alignment) + size > chunks_.back().size) {
-    auto reuse = std::find_if(freeChunks_.begin(), freeChunks_.end(), [&](const RingChunk& c) { return c.size >= size; });
+    auto reuse =
+        std::find_if(freeChunks_.begin(), freeChunks_.end(), [&](const RingChunk& c) { return c.size >= size; });
     if (reuse != freeChunks_.end()) {
       chunks_.push_back(*reuse);
       freeChunks_.erase(reuse);
@@ -526,6 +526,19 @@ VkDescriptorBufferInfo VulkanContext::bufferDescriptor(Buffer* buffer) {
   return {b->buffer, 0, b->desc().byteWidth};
 }
 
+const VkDescriptorImageInfo* VulkanContext::imageDescriptor(const ViewHandles* view, VkImageLayout layout, bool write,
+                                                            std::vector<Use>& uses) {
+  if (view && view->textureRef) {
+    imageInfos_.push_back({VK_NULL_HANDLE, view->view, layout});
+    uses.push_back(textureUse(view->textureRef.get(), layout, write));
+  } else {
+    // An empty slot reads zero: a null descriptor, or the stand-in image kept in the general layout.
+    imageInfos_.push_back({VK_NULL_HANDLE, device_.features.nullDescriptor ? VK_NULL_HANDLE : device_.dummyView,
+                           VK_IMAGE_LAYOUT_GENERAL});
+  }
+  return &imageInfos_.back();
+}
+
 void VulkanContext::gatherDescriptors(const PipelineLayout& layout, bool compute, std::vector<Use>& uses) {
   writes_.clear();
   imageInfos_.clear();
@@ -534,7 +547,6 @@ void VulkanContext::gatherDescriptors(const PipelineLayout& layout, bool compute
   imageInfos_.reserve(layout.descriptorCount);
   bufferInfos_.reserve(layout.descriptorCount);
   const bool nullDescriptor = device_.features.nullDescriptor;
-  const VkImageView emptyView = nullDescriptor ? VK_NULL_HANDLE : device_.dummyView;
   for (const LayoutBinding& lb : layout.bindings) {
     const DescriptorBinding& b = lb.binding;
     StageSlots& s = compute ? computeSlots_ : slots(lb.stage);
@@ -555,37 +567,23 @@ void VulkanContext::gatherDescriptors(const PipelineLayout& layout, bool compute
           if (vb && !vb->versioned) uses.push_back({&vb->access, nullptr, VK_IMAGE_LAYOUT_UNDEFINED, false, false});
           break;
         }
-        case VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE: {
-          auto* view = static_cast<VulkanShaderResourceView*>(slot < kShaderResourceSlots ? s.resources[slot].get()
-                                                                                            : nullptr);
-          if (view && view->textureRef) {
-            imageInfos_.push_back({VK_NULL_HANDLE, view->view, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL});
-            uses.push_back(textureUse(view->textureRef.get(), VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, false));
-          } else {
-            imageInfos_.push_back({VK_NULL_HANDLE, emptyView, VK_IMAGE_LAYOUT_GENERAL});
-          }
-          write.pImageInfo = &imageInfos_.back();
+        case VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE:
+          write.pImageInfo = imageDescriptor(
+              slot < kShaderResourceSlots ? static_cast<VulkanShaderResourceView*>(s.resources[slot].get()) : nullptr,
+              VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, false, uses);
           break;
-        }
         case VK_DESCRIPTOR_TYPE_SAMPLER: {
           auto* sampler = static_cast<VulkanSamplerState*>(slot < kSamplerSlots ? s.samplers[slot].get() : nullptr);
-          imageInfos_.push_back({sampler ? sampler->sampler : device_.defaultSampler, VK_NULL_HANDLE,
-                                 VK_IMAGE_LAYOUT_UNDEFINED});
+          imageInfos_.push_back(
+              {sampler ? sampler->sampler : device_.defaultSampler, VK_NULL_HANDLE, VK_IMAGE_LAYOUT_UNDEFINED});
           write.pImageInfo = &imageInfos_.back();
           break;
         }
-        case VK_DESCRIPTOR_TYPE_STORAGE_IMAGE: {
-          auto* view = static_cast<VulkanUnorderedAccessView*>(slot < kUnorderedAccessSlots ? uavs[slot].get()
-                                                                                              : nullptr);
-          if (view && view->textureRef) {
-            imageInfos_.push_back({VK_NULL_HANDLE, view->view, VK_IMAGE_LAYOUT_GENERAL});
-            uses.push_back(textureUse(view->textureRef.get(), VK_IMAGE_LAYOUT_GENERAL, true));
-          } else {
-            imageInfos_.push_back({VK_NULL_HANDLE, emptyView, VK_IMAGE_LAYOUT_GENERAL});
-          }
-          write.pImageInfo = &imageInfos_.back();
+        case VK_DESCRIPTOR_TYPE_STORAGE_IMAGE:
+          write.pImageInfo = imageDescriptor(
+              slot < kUnorderedAccessSlots ? static_cast<VulkanUnorderedAccessView*>(uavs[slot].get()) : nullptr,
+              VK_IMAGE_LAYOUT_GENERAL, true, uses);
           break;
-        }
         case VK_DESCRIPTOR_TYPE_STORAGE_BUFFER: {
           Buffer* buffer = nullptr;
           const bool writable = b.kind == ResourceKind::UavStructuredBuffer;
@@ -620,8 +618,7 @@ void VulkanContext::pushDescriptors(VkPipelineBindPoint point, const PipelineLay
 
 const GraphicsPipeline* VulkanContext::graphicsPipeline(const GraphicsPipelineKey& key, VulkanVertexShader* vs,
                                                         VulkanPixelShader* ps, VulkanInputLayout* inputLayout,
-                                                        VulkanBlendState* blend,
-                                                        VulkanRasterizerState* rasterizer,
+                                                        VulkanBlendState* blend, VulkanRasterizerState* rasterizer,
                                                         const FormatInfo* target) {
   auto found = pipelines_.find(key);
   if (found != pipelines_.end()) return &found->second;
@@ -808,10 +805,9 @@ void VulkanContext::draw(uint32_t vertexCount, uint32_t startVertex) {
   key.rasterizer = rasterizer_ ? rasterizer_->id() : 0;
   key.targetFormat = target ? static_cast<uint32_t>(target->desc().format) : 0;
   key.topologyClass = topologyClass(topology_);
-  const GraphicsPipeline* pipeline =
-      graphicsPipeline(key, vs, ps, static_cast<VulkanInputLayout*>(inputLayout_.get()),
-                       static_cast<VulkanBlendState*>(blend_.get()),
-                       static_cast<VulkanRasterizerState*>(rasterizer_.get()), target ? &target->format : nullptr);
+  const GraphicsPipeline* pipeline = graphicsPipeline(
+      key, vs, ps, static_cast<VulkanInputLayout*>(inputLayout_.get()), static_cast<VulkanBlendState*>(blend_.get()),
+      static_cast<VulkanRasterizerState*>(rasterizer_.get()), target ? &target->format : nullptr);
   if (!pipeline) return;
   VkCommandBuffer cmd = commands();
 
@@ -842,8 +838,9 @@ void VulkanContext::draw(uint32_t vertexCount, uint32_t startVertex) {
   }
   if (viewportDirty_) {
     // Flipped, so that y grows downwards as on the desktop interface.
-    const VkViewport v{viewport_.topLeftX, viewport_.topLeftY + viewport_.height, viewport_.width,
-                       -viewport_.height, viewport_.minDepth, viewport_.maxDepth};
+    const VkViewport v{viewport_.topLeftX, viewport_.topLeftY + viewport_.height,
+                       viewport_.width,    -viewport_.height,
+                       viewport_.minDepth, viewport_.maxDepth};
     vkCmdSetViewport(cmd, 0, 1, &v);
     viewportDirty_ = false;
   }
@@ -1095,8 +1092,8 @@ void VulkanContext::clearView(RenderTargetView* view, const float color[4], cons
   }
   VkClearAttachment attachment{VK_IMAGE_ASPECT_COLOR_BIT, 0, {}};
   attachment.clearValue.color = value;
-  const VkClearRect clear{{{left, top}, {static_cast<uint32_t>(right - left), static_cast<uint32_t>(bottom - top)}},
-                          0, 1};
+  const VkClearRect clear{
+      {{left, top}, {static_cast<uint32_t>(right - left), static_cast<uint32_t>(bottom - top)}}, 0, 1};
   vkCmdClearAttachments(cmd, 1, &attachment, 1, &clear);
   t->access.writeEpoch = epoch_;
 }

@@ -56,8 +56,7 @@ class VulkanContext final : public DeviceContext {
   void setPixelShader(PixelShader* shader) override;
   void setComputeShader(ComputeShader* shader) override;
   void setConstantBuffers(ShaderStage stage, uint32_t slot, uint32_t count, Buffer* const* buffers) override;
-  void setShaderResources(ShaderStage stage, uint32_t slot, uint32_t count,
-                          ShaderResourceView* const* views) override;
+  void setShaderResources(ShaderStage stage, uint32_t slot, uint32_t count, ShaderResourceView* const* views) override;
   void setSamplers(ShaderStage stage, uint32_t slot, uint32_t count, SamplerState* const* samplers) override;
   void setComputeUnorderedAccessViews(uint32_t slot, uint32_t count, UnorderedAccessView* const* views) override;
   void setRenderTargetAndUnorderedAccessViews(RenderTargetView* target, uint32_t uavStart, uint32_t uavCount,
@@ -135,11 +134,12 @@ class VulkanContext final : public DeviceContext {
   RingSlot ringAllocate(VkDeviceSize size, VkDeviceSize alignment);
   void refreshVersion(VulkanBuffer& buffer);
   VkDescriptorBufferInfo bufferDescriptor(Buffer* buffer);
+  const VkDescriptorImageInfo* imageDescriptor(const ViewHandles* view, VkImageLayout layout, bool write,
+                                               std::vector<Use>& uses);
 
   const GraphicsPipeline* graphicsPipeline(const GraphicsPipelineKey& key, VulkanVertexShader* vs,
-                                           VulkanPixelShader* ps, VulkanInputLayout* layout,
-                                           VulkanBlendState* blend, VulkanRasterizerState* rasterizer,
-                                           const FormatInfo* target);
+                                           VulkanPixelShader* ps, VulkanInputLayout* layout, VulkanBlendState* blend,
+                                           VulkanRasterizerState* rasterizer, const FormatInfo* target);
   void evictRetiredPipelines();
   // Fills descriptors_ and the uses of one pipeline layout from the bound slots.
   void gatherDescriptors(const PipelineLayout& layout, bool compute, std::vector<Use>& uses);

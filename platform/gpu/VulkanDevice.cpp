@@ -25,7 +25,7 @@ VKAPI_ATTR VkBool32 VKAPI_CALL debugMessage(VkDebugUtilsMessageSeverityFlagBitsE
                                             const VkDebugUtilsMessengerCallbackDataEXT* data, void* user) {
   const int level = severity >= VK_DEBUG_UTILS_MESSAGE_SEVERITY_ERROR_BIT_EXT     ? 2
                     : severity >= VK_DEBUG_UTILS_MESSAGE_SEVERITY_WARNING_BIT_EXT ? 1
-                                                                                   : 0;
+                                                                                  : 0;
   static_cast<const VulkanDevice*>(user)->message(level, data->pMessage ? data->pMessage : "");
   return VK_FALSE;
 }
@@ -121,15 +121,10 @@ VulkanBuffer::~VulkanBuffer() {
   });
 }
 
-namespace {
-void retireView(VulkanDevice& d, VkImageView view) {
-  if (view) d.retire([&d, view] { vkDestroyImageView(d.device, view, nullptr); });
+ViewHandles::~ViewHandles() {
+  VulkanDevice& d = device;
+  if (view) d.retire([&d, v = view] { vkDestroyImageView(d.device, v, nullptr); });
 }
-}  // namespace
-
-VulkanShaderResourceView::~VulkanShaderResourceView() { retireView(device, view); }
-VulkanRenderTargetView::~VulkanRenderTargetView() { retireView(device, view); }
-VulkanUnorderedAccessView::~VulkanUnorderedAccessView() { retireView(device, view); }
 
 VulkanBlendState::VulkanBlendState(VulkanDevice& device, const BlendDesc& desc) : BlendState(desc), device(device) {
   const RenderTargetBlendDesc& rt = desc.renderTarget;
@@ -142,7 +137,8 @@ VulkanBlendState::VulkanBlendState(VulkanDevice& device, const BlendDesc& desc) 
   attachment.alphaBlendOp = blendOp(rt.blendOpAlpha);
   attachment.colorWriteMask = rt.renderTargetWriteMask & 0xF;
   for (Blend b : {rt.srcBlend, rt.destBlend, rt.srcBlendAlpha, rt.destBlendAlpha}) {
-    dualSource |= b == Blend::Src1Color || b == Blend::InvSrc1Color || b == Blend::Src1Alpha || b == Blend::InvSrc1Alpha;
+    dualSource |=
+        b == Blend::Src1Color || b == Blend::InvSrc1Color || b == Blend::Src1Alpha || b == Blend::InvSrc1Alpha;
   }
 }
 
@@ -247,7 +243,8 @@ Result VulkanDevice::initialize(const DeviceOptions& options) {
     auto create = reinterpret_cast<PFN_vkCreateDebugUtilsMessengerEXT>(
         vkGetInstanceProcAddr(instance, "vkCreateDebugUtilsMessengerEXT"));
     VkDebugUtilsMessengerCreateInfoEXT info{VK_STRUCTURE_TYPE_DEBUG_UTILS_MESSENGER_CREATE_INFO_EXT};
-    info.messageSeverity = VK_DEBUG_UTILS_MESSAGE_SEVERITY_WARNING_BIT_EXT | VK_DEBUG_UTILS_MESSAGE_SEVERITY_ERROR_BIT_EXT;
+    info.messageSeverity =
+        VK_DEBUG_UTILS_MESSAGE_SEVERITY_WARNING_BIT_EXT | VK_DEBUG_UTILS_MESSAGE_SEVERITY_ERROR_BIT_EXT;
     info.messageType = VK_DEBUG_UTILS_MESSAGE_TYPE_GENERAL_BIT_EXT | VK_DEBUG_UTILS_MESSAGE_TYPE_VALIDATION_BIT_EXT |
                        VK_DEBUG_UTILS_MESSAGE_TYPE_PERFORMANCE_BIT_EXT;
     info.pfnUserCallback = debugMessage;
@@ -318,9 +315,18 @@ Result VulkanDevice::initialize(const DeviceOptions& options) {
   const bool hasRobustness = hasExtension(available, VK_EXT_ROBUSTNESS_2_EXTENSION_NAME);
   const bool hasBorder = hasExtension(available, VK_EXT_CUSTOM_BORDER_COLOR_EXTENSION_NAME);
   const bool hasInterlock = hasExtension(available, VK_EXT_FRAGMENT_SHADER_INTERLOCK_EXTENSION_NAME);
-  if (hasRobustness) { *tail = &robustness; tail = &robustness.pNext; }
-  if (hasBorder) { *tail = &border; tail = &border.pNext; }
-  if (hasInterlock) { *tail = &interlock; tail = &interlock.pNext; }
+  if (hasRobustness) {
+    *tail = &robustness;
+    tail = &robustness.pNext;
+  }
+  if (hasBorder) {
+    *tail = &border;
+    tail = &border.pNext;
+  }
+  if (hasInterlock) {
+    *tail = &interlock;
+    tail = &interlock.pNext;
+  }
   vkGetPhysicalDeviceFeatures2(physical, &supported);
   if (!v13.dynamicRendering || !v13.synchronization2) return VK_ERROR_FEATURE_NOT_PRESENT;
 
@@ -573,57 +579,47 @@ Result VulkanDevice::createImageView(VulkanTexture& texture, bool sampled, VkIma
   return vkCreateImageView(device, &info, nullptr, &out);
 }
 
-Result VulkanDevice::createShaderResourceView(const Texture2DPtr& texture, ShaderResourceViewPtr& out) {
+template <typename View, typename Out>
+Result VulkanDevice::makeTextureView(const Texture2DPtr& texture, uint32_t bind, bool sampled, Out& out) {
   out.reset();
   auto* t = static_cast<VulkanTexture*>(texture.get());
-  if (!t || t->isStaging() || !(t->desc().bindFlags & BindShaderResource)) return kInvalidArgument;
-  auto view = std::make_shared<VulkanShaderResourceView>(*this);
+  if (!t || t->isStaging() || !(t->desc().bindFlags & bind)) return kInvalidArgument;
+  auto view = std::make_shared<View>(*this);
   view->textureRef = texture;
-  const Result result = createImageView(*t, true, view->view);
+  const Result result = createImageView(*t, sampled, view->view);
   if (result == kOk) out = std::move(view);
   return result;
+}
+
+template <typename View, typename Out>
+Result VulkanDevice::makeBufferView(const BufferPtr& buffer, uint32_t bind, Out& out) {
+  out.reset();
+  auto* b = static_cast<VulkanBuffer*>(buffer.get());
+  if (!b || !b->buffer || !(b->desc().bindFlags & bind)) return kInvalidArgument;
+  auto view = std::make_shared<View>(*this);
+  view->bufferRef = buffer;
+  out = std::move(view);
+  return kOk;
+}
+
+Result VulkanDevice::createShaderResourceView(const Texture2DPtr& texture, ShaderResourceViewPtr& out) {
+  return makeTextureView<VulkanShaderResourceView>(texture, BindShaderResource, true, out);
 }
 
 Result VulkanDevice::createShaderResourceView(const BufferPtr& buffer, ShaderResourceViewPtr& out) {
-  out.reset();
-  auto* b = static_cast<VulkanBuffer*>(buffer.get());
-  if (!b || !b->buffer || !(b->desc().bindFlags & BindShaderResource)) return kInvalidArgument;
-  auto view = std::make_shared<VulkanShaderResourceView>(*this);
-  view->bufferRef = buffer;
-  out = std::move(view);
-  return kOk;
+  return makeBufferView<VulkanShaderResourceView>(buffer, BindShaderResource, out);
 }
 
 Result VulkanDevice::createRenderTargetView(const Texture2DPtr& texture, RenderTargetViewPtr& out) {
-  out.reset();
-  auto* t = static_cast<VulkanTexture*>(texture.get());
-  if (!t || t->isStaging() || !(t->desc().bindFlags & BindRenderTarget)) return kInvalidArgument;
-  auto view = std::make_shared<VulkanRenderTargetView>(*this);
-  view->textureRef = texture;
-  const Result result = createImageView(*t, false, view->view);
-  if (result == kOk) out = std::move(view);
-  return result;
+  return makeTextureView<VulkanRenderTargetView>(texture, BindRenderTarget, false, out);
 }
 
 Result VulkanDevice::createUnorderedAccessView(const Texture2DPtr& texture, UnorderedAccessViewPtr& out) {
-  out.reset();
-  auto* t = static_cast<VulkanTexture*>(texture.get());
-  if (!t || t->isStaging() || !(t->desc().bindFlags & BindUnorderedAccess)) return kInvalidArgument;
-  auto view = std::make_shared<VulkanUnorderedAccessView>(*this);
-  view->textureRef = texture;
-  const Result result = createImageView(*t, false, view->view);
-  if (result == kOk) out = std::move(view);
-  return result;
+  return makeTextureView<VulkanUnorderedAccessView>(texture, BindUnorderedAccess, false, out);
 }
 
 Result VulkanDevice::createUnorderedAccessView(const BufferPtr& buffer, UnorderedAccessViewPtr& out) {
-  out.reset();
-  auto* b = static_cast<VulkanBuffer*>(buffer.get());
-  if (!b || !b->buffer || !(b->desc().bindFlags & BindUnorderedAccess)) return kInvalidArgument;
-  auto view = std::make_shared<VulkanUnorderedAccessView>(*this);
-  view->bufferRef = buffer;
-  out = std::move(view);
-  return kOk;
+  return makeBufferView<VulkanUnorderedAccessView>(buffer, BindUnorderedAccess, out);
 }
 
 // ---- states ----
@@ -669,8 +665,8 @@ Result VulkanDevice::createSamplerState(const SamplerDesc& desc, SamplerStatePtr
     info.mipLodBias = desc.mipLODBias;
     if ((filter & 0x40) && properties.limits.maxSamplerAnisotropy > 1) {
       info.anisotropyEnable = VK_TRUE;
-      info.maxAnisotropy = std::clamp<float>(static_cast<float>(desc.maxAnisotropy), 1.0f,
-                                             properties.limits.maxSamplerAnisotropy);
+      info.maxAnisotropy =
+          std::clamp<float>(static_cast<float>(desc.maxAnisotropy), 1.0f, properties.limits.maxSamplerAnisotropy);
     }
     if (filter & 0x80) {
       info.compareEnable = VK_TRUE;
@@ -685,8 +681,8 @@ Result VulkanDevice::createSamplerState(const SamplerDesc& desc, SamplerStatePtr
         std::memcpy(custom.customBorderColor.float32, desc.borderColor, sizeof(desc.borderColor));
         info.pNext = &custom;
       } else {
-        info.borderColor = desc.borderColor[3] > 0.5f ? VK_BORDER_COLOR_FLOAT_OPAQUE_WHITE
-                                                      : VK_BORDER_COLOR_FLOAT_TRANSPARENT_BLACK;
+        info.borderColor =
+            desc.borderColor[3] > 0.5f ? VK_BORDER_COLOR_FLOAT_OPAQUE_WHITE : VK_BORDER_COLOR_FLOAT_TRANSPARENT_BLACK;
       }
     }
     auto sampler = std::make_shared<VulkanSamplerState>(*this, desc);
@@ -726,39 +722,31 @@ Result VulkanDevice::createShaderCode(const void* code, size_t size, ShaderStage
   return createShaderModule(out.words, out.module);
 }
 
-Result VulkanDevice::createVertexShader(const void* code, size_t size, VertexShaderPtr& out) {
+template <typename Shader, typename Out>
+Result VulkanDevice::makeShader(const void* code, size_t size, ShaderStage stage, Out& out) {
   out.reset();
   ShaderCode shader;
-  const Result result = createShaderCode(code, size, ShaderStage::Vertex, shader);
+  const Result result = createShaderCode(code, size, stage, shader);
   if (result != kOk) {
     if (shader.module) vkDestroyShaderModule(device, shader.module, nullptr);
     return result;
   }
-  out = std::make_shared<VulkanVertexShader>(*this, std::move(shader));
+  out = std::make_shared<Shader>(*this, std::move(shader));
   return kOk;
+}
+
+Result VulkanDevice::createVertexShader(const void* code, size_t size, VertexShaderPtr& out) {
+  return makeShader<VulkanVertexShader>(code, size, ShaderStage::Vertex, out);
 }
 
 Result VulkanDevice::createPixelShader(const void* code, size_t size, PixelShaderPtr& out) {
-  out.reset();
-  ShaderCode shader;
-  const Result result = createShaderCode(code, size, ShaderStage::Pixel, shader);
-  if (result != kOk) {
-    if (shader.module) vkDestroyShaderModule(device, shader.module, nullptr);
-    return result;
-  }
-  out = std::make_shared<VulkanPixelShader>(*this, std::move(shader));
-  return kOk;
+  return makeShader<VulkanPixelShader>(code, size, ShaderStage::Pixel, out);
 }
 
 Result VulkanDevice::createComputeShader(const void* code, size_t size, ComputeShaderPtr& out) {
-  out.reset();
-  ShaderCode shader;
-  Result result = createShaderCode(code, size, ShaderStage::Compute, shader);
-  if (result != kOk) {
-    if (shader.module) vkDestroyShaderModule(device, shader.module, nullptr);
-    return result;
-  }
-  auto cs = std::make_shared<VulkanComputeShader>(*this, std::move(shader));
+  std::shared_ptr<VulkanComputeShader> cs;
+  Result result = makeShader<VulkanComputeShader>(code, size, ShaderStage::Compute, cs);
+  if (result != kOk) return result;
   std::vector<LayoutBinding> bindings;
   for (const DescriptorBinding& b : cs->code.info.bindings) bindings.push_back({b, ShaderStage::Compute});
   result = pipelineLayout(bindings, cs->layout);

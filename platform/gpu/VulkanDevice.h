@@ -45,9 +45,7 @@ class VulkanDevice final : public Device {
   // ---- Device ----
   DeviceContext& immediateContext() override;
   const AdapterInfo& adapter() const override { return adapter_; }
-  bool rasterizerOrderedViews() const override {
-    return features.fragmentShaderInterlock || features.orderedFragments;
-  }
+  bool rasterizerOrderedViews() const override { return features.fragmentShaderInterlock || features.orderedFragments; }
   Result checkFormatSupport(Format format, uint32_t& support) const override;
   uint64_t allocatedMemory() const override { return allocator.allocatedBytes(); }
 
@@ -64,8 +62,8 @@ class VulkanDevice final : public Device {
   Result createVertexShader(const void* code, size_t size, VertexShaderPtr& out) override;
   Result createPixelShader(const void* code, size_t size, PixelShaderPtr& out) override;
   Result createComputeShader(const void* code, size_t size, ComputeShaderPtr& out) override;
-  Result createInputLayout(const InputElementDesc* elements, uint32_t count, const void* vertexShaderCode,
-                           size_t size, InputLayoutPtr& out) override;
+  Result createInputLayout(const InputElementDesc* elements, uint32_t count, const void* vertexShaderCode, size_t size,
+                           InputLayoutPtr& out) override;
   Result prepareGraphicsPipeline(const GraphicsPipelineDesc& desc) override;
 
   // ---- for the objects and the context ----
@@ -104,6 +102,12 @@ class VulkanDevice final : public Device {
   Result createShaderCode(const void* code, size_t size, ShaderStage stage, ShaderCode& out);
   Result createImageView(VulkanTexture& texture, bool sampled, VkImageView& out);
   VkResult createDummies();
+  template <typename View, typename Out>
+  Result makeTextureView(const Texture2DPtr& texture, uint32_t bind, bool sampled, Out& out);
+  template <typename View, typename Out>
+  Result makeBufferView(const BufferPtr& buffer, uint32_t bind, Out& out);
+  template <typename Shader, typename Out>
+  Result makeShader(const void* code, size_t size, ShaderStage stage, Out& out);
   template <typename Desc, typename Ptr, typename Make>
   Result deduplicate(std::map<std::string, std::weak_ptr<typename Ptr::element_type>>& table, const Desc& desc,
                      Ptr& out, Make make);

@@ -8,9 +8,9 @@ namespace Platform::Gpu {
 
 struct FormatInfo {
   Format format;
-  VkFormat vkFormat;        // what the device stores
-  uint32_t bytesPerPixel;   // as the caller sees it
-  uint32_t deviceBytes;     // as the device stores it
+  VkFormat vkFormat;       // what the device stores
+  uint32_t bytesPerPixel;  // as the caller sees it
+  uint32_t deviceBytes;    // as the device stores it
   const char* name;
 };
 

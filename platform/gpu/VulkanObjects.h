@@ -67,12 +67,12 @@ class VulkanBuffer final : public Buffer {
   AccessState access;
 };
 
-class VulkanShaderResourceView final : public ShaderResourceView {
- public:
-  explicit VulkanShaderResourceView(VulkanDevice& device) : device(device) {}
-  ~VulkanShaderResourceView() override;
-  Texture2D* texture() const override { return textureRef.get(); }
-  Buffer* buffer() const override { return bufferRef.get(); }
+// What every view holds: the resource it was made from and, for a texture, the image view.
+struct ViewHandles {
+  explicit ViewHandles(VulkanDevice& device) : device(device) {}
+  ~ViewHandles();
+  ViewHandles(const ViewHandles&) = delete;
+  ViewHandles& operator=(const ViewHandles&) = delete;
 
   VulkanDevice& device;
   std::shared_ptr<Texture2D> textureRef;
@@ -80,28 +80,24 @@ class VulkanShaderResourceView final : public ShaderResourceView {
   VkImageView view = VK_NULL_HANDLE;
 };
 
-class VulkanRenderTargetView final : public RenderTargetView {
+class VulkanShaderResourceView final : public ShaderResourceView, public ViewHandles {
  public:
-  explicit VulkanRenderTargetView(VulkanDevice& device) : device(device) {}
-  ~VulkanRenderTargetView() override;
-  Texture2D* texture() const override { return textureRef.get(); }
-
-  VulkanDevice& device;
-  std::shared_ptr<Texture2D> textureRef;
-  VkImageView view = VK_NULL_HANDLE;
-};
-
-class VulkanUnorderedAccessView final : public UnorderedAccessView {
- public:
-  explicit VulkanUnorderedAccessView(VulkanDevice& device) : device(device) {}
-  ~VulkanUnorderedAccessView() override;
+  explicit VulkanShaderResourceView(VulkanDevice& device) : ViewHandles(device) {}
   Texture2D* texture() const override { return textureRef.get(); }
   Buffer* buffer() const override { return bufferRef.get(); }
+};
 
-  VulkanDevice& device;
-  std::shared_ptr<Texture2D> textureRef;
-  std::shared_ptr<Buffer> bufferRef;
-  VkImageView view = VK_NULL_HANDLE;
+class VulkanRenderTargetView final : public RenderTargetView, public ViewHandles {
+ public:
+  explicit VulkanRenderTargetView(VulkanDevice& device) : ViewHandles(device) {}
+  Texture2D* texture() const override { return textureRef.get(); }
+};
+
+class VulkanUnorderedAccessView final : public UnorderedAccessView, public ViewHandles {
+ public:
+  explicit VulkanUnorderedAccessView(VulkanDevice& device) : ViewHandles(device) {}
+  Texture2D* texture() const override { return textureRef.get(); }
+  Buffer* buffer() const override { return bufferRef.get(); }
 };
 
 class VulkanBlendState final : public BlendState {

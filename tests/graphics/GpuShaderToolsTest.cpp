@@ -63,8 +63,10 @@ TEST_P(DeclaredSignatureTest, ReadsTheEntryPointDeclaration) {
 INSTANTIATE_TEST_SUITE_P(
     Declarations, DeclaredSignatureTest,
     testing::Values(
-        SignatureCase{"Parameters", "float4 main(float4 p : SV_Position, float2 uv : TEXCOORD1) : SV_Target { return 0; }",
-                      {"SV_POSITION0:3x4", "TEXCOORD1:3x2"}, {"SV_TARGET0:3x4"}},
+        SignatureCase{"Parameters",
+                      "float4 main(float4 p : SV_Position, float2 uv : TEXCOORD1) : SV_Target { return 0; }",
+                      {"SV_POSITION0:3x4", "TEXCOORD1:3x2"},
+                      {"SV_TARGET0:3x4"}},
         SignatureCase{"Structures",
                       "struct A { float4 position : POSITION; uint id : BLENDINDICES; };\n"
                       "struct B { A a; int2 offsets[2] : TEXCOORD3, extra : COLOR; };\n"
@@ -77,15 +79,18 @@ INSTANTIATE_TEST_SUITE_P(
                       "float4 main(float4 p : SV_Position);\n"
                       "[earlydepthstencil] float4 main(uniform float scale, float4 p : SV_Position,\n"
                       "    nointerpolation float k : TEXCOORD) : SV_Target { return p * scale; }",
-                      {"SV_POSITION0:3x4", "TEXCOORD0:3x1"}, {"SV_TARGET0:3x4"}},
-        SignatureCase{"OutParameters", "void main(in float4 p : POSITION, out float4 q : SV_Position, inout float c : COLOR) {}",
-                      {"POSITION0:3x4", "COLOR0:3x1"}, {"SV_POSITION0:3x4", "COLOR0:3x1"}}),
+                      {"SV_POSITION0:3x4", "TEXCOORD0:3x1"},
+                      {"SV_TARGET0:3x4"}},
+        SignatureCase{"OutParameters",
+                      "void main(in float4 p : POSITION, out float4 q : SV_Position, inout float c : COLOR) {}",
+                      {"POSITION0:3x4", "COLOR0:3x1"},
+                      {"SV_POSITION0:3x4", "COLOR0:3x1"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DeclaredSignatureTest, UnknownEntryPointsAndTypesAreNotRead) {
   Gpu::Hlsl::DeclaredSignature signature;
-  EXPECT_FALSE(Gpu::Hlsl::readSignature({"float4 other(float4 p : SV_Position) : SV_Target { return p; }"}, "main",
-                                        signature));
+  EXPECT_FALSE(
+      Gpu::Hlsl::readSignature({"float4 other(float4 p : SV_Position) : SV_Target { return p; }"}, "main", signature));
   EXPECT_FALSE(Gpu::Hlsl::readSignature({"float4 main(vector<float, 4> p : SV_Position) : SV_Target { return p; }"},
                                         "main", signature));
 }
@@ -93,11 +98,11 @@ TEST(DeclaredSignatureTest, UnknownEntryPointsAndTypesAreNotRead) {
 // The compiler drops inputs that are never read; the reflection still lists them as declared, so
 // that input layouts and the choice of a full-screen quad follow the declaration.
 TEST(ShaderReflectionTest, ListsDeclaredInputsThatAreNotRead) {
-  const std::vector<uint32_t> code =
-      compile("float4 main(float4 position : POSITION, float2 uv : TEXUV, float alpha : COLOR) : SV_Position {\n"
-              "  return position * alpha;\n"
-              "}\n",
-              "vs_5_0");
+  const std::vector<uint32_t> code = compile(
+      "float4 main(float4 position : POSITION, float2 uv : TEXUV, float alpha : COLOR) : SV_Position {\n"
+      "  return position * alpha;\n"
+      "}\n",
+      "vs_5_0");
   Gpu::ShaderReflection reflection;
   ASSERT_EQ(Gpu::reflectShader(code.data(), code.size() * 4, reflection), Gpu::kOk);
   ASSERT_EQ(reflection.inputParameters.size(), 3u);
@@ -177,8 +182,8 @@ TEST(SpirvRewriteTest, InputsTakeTheLocationsOfTheirSemantics) {
 TEST(ShaderCompilerTest, ACompilerCrashIsReported) {
   const Gpu::CompileOutput out = Gpu::compileHlsl(
       "crash.hlsl",
-      "float4 main(float4 p : SV_Position) : SV_Target { return msad4(1, uint2(2, 3), uint4(0, 0, 0, 0)); }",
-      "main", "ps_5_0");
+      "float4 main(float4 p : SV_Position) : SV_Target { return msad4(1, uint2(2, 3), uint4(0, 0, 0, 0)); }", "main",
+      "ps_5_0");
   EXPECT_NE(out.result, Gpu::kOk);
   EXPECT_NE(out.messages.find("the shader compiler stopped with signal"), std::string::npos) << out.messages;
 }

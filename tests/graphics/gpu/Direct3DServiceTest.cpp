@@ -26,9 +26,9 @@ TEST_F(Direct3DServiceTest, CreationLogsDeviceAndFormats) {
   EXPECT_GT(d3d().gpuMemory, 0);
   EXPECT_EQ(lines[2], "GPU Memory: " + std::to_string(d3d().gpuMemory) + "MB");
   EXPECT_EQ(lines[3], "D3D ROVsSupported : " + std::string(d3d().device->rasterizerOrderedViews() ? "1" : "0"));
-  const char* names[] = {"DXGI_FORMAT_R8G8B8A8_UNORM",      "DXGI_FORMAT_B8G8R8A8_UNORM",
-                         "DXGI_FORMAT_A8_UNORM",            "DXGI_FORMAT_R16G16B16A16_FLOAT",
-                         "DXGI_FORMAT_G8R8_G8B8_UNORM",     "DXGI_FORMAT_R16G16B16A16_UNORM",
+  const char* names[] = {"DXGI_FORMAT_R8G8B8A8_UNORM",    "DXGI_FORMAT_B8G8R8A8_UNORM",
+                         "DXGI_FORMAT_A8_UNORM",          "DXGI_FORMAT_R16G16B16A16_FLOAT",
+                         "DXGI_FORMAT_G8R8_G8B8_UNORM",   "DXGI_FORMAT_R16G16B16A16_UNORM",
                          "DXGI_FORMAT_R16G16B16A16_SNORM"};
   for (int i = 0; i < 7; ++i) {
     const std::regex expected("D3D " + std::string(names[i]) + " Texture2D Supported : [01]");
@@ -56,8 +56,8 @@ TEST_F(Direct3DServiceTest, FirstStartWritesTheDefaultsBack) {
   stopServices();
   const std::string ini = GpuTest::readUserSettings();
   EXPECT_NE(ini.find("[Direct3D]"), std::string::npos) << ini;
-  for (const char* line : {"MultiSampleCount=8", "MaxAnisotropy=16", "HighDpiMode=1", "OutputYUVColorSpace=",
-                           "OutputYUVColorRange=0"}) {
+  for (const char* line :
+       {"MultiSampleCount=8", "MaxAnisotropy=16", "HighDpiMode=1", "OutputYUVColorSpace=", "OutputYUVColorRange=0"}) {
     EXPECT_NE(ini.find(line), std::string::npos) << line << "\n" << ini;
   }
 }

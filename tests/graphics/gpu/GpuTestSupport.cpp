@@ -106,6 +106,19 @@ std::vector<std::string> GpuFixture::linesOf(const std::string& place) {
   return texts;
 }
 
+void GpuFixture::compileVertexShader(Media::VertexShader& shader, const char* source) {
+  const std::vector<uint32_t> code = Media::ShaderCompile::compileFromMemory("test", source, "main", "vs_5_0");
+  shader.loadFromMemory(code.data(), code.size() * 4);
+}
+
+void GpuFixture::bindPair(Media::VertexShader& vs, Media::PixelShader& ps) {
+  context().setVertexShader(vs.shader.get());
+  context().setInputLayout(vs.inputLayout.get());
+  context().setPixelShader(ps.shader.get());
+  context().setRasterizerState(Media::BuiltinShaders::get().defaultRasterizer);
+  d3d().clearBoundStates();
+}
+
 std::vector<uint8_t> GpuFixture::readTexture(Gpu::Texture2D* texture) {
   const Gpu::Texture2DDesc& desc = texture->desc();
   Media::CpuAccessBuffer staging(desc.width, desc.height, desc.format);

@@ -12,6 +12,8 @@
 #include "foundation/Singleton.h"
 #include "graphics/BuiltinShaders.h"
 #include "graphics/Direct3DService.h"
+#include "graphics/PixelShader.h"
+#include "graphics/VertexShader.h"
 
 namespace GpuTest {
 
@@ -48,6 +50,12 @@ class GpuFixture : public testing::Test {
   Gpu::DeviceContext& context() { return *d3d().context; }
   std::vector<LogLine> logLines();
   std::vector<std::string> linesOf(const std::string& place);
+
+  // A vertex shader compiled from HLSL (entry point "main").
+  static void compileVertexShader(Media::VertexShader& shader, const char* source);
+  // Binds the pair, its input layout and no culling for a draw outside the full-screen draws; the
+  // service's bound-state cache is cleared since the binds go past it.
+  void bindPair(Media::VertexShader& vs, Media::PixelShader& ps);
 
   // The texture's pixels as the caller sees them, rows tightly packed.
   std::vector<uint8_t> readTexture(Gpu::Texture2D* texture);

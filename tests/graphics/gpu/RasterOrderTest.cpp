@@ -27,14 +27,11 @@ TEST_F(RasterOrderTest, OverlappingTrianglesOfOneDrawUpdateStorageInOrder) {
   constexpr int kTriangles = 48;
 
   Media::VertexShader vs;
-  const std::vector<uint32_t> vsCode = Media::ShaderCompile::compileFromMemory(
-      "test",
-      "struct Output { float4 position : SV_Position; nointerpolation float id : TEXCOORD; };\n"
-      "Output main(float4 position : POSITION, float4 color : COLOR) {\n"
-      "  Output o; o.position = position; o.id = color.r; return o;\n"
-      "}\n",
-      "main", "vs_5_0");
-  vs.loadFromMemory(vsCode.data(), vsCode.size() * 4);
+  compileVertexShader(vs,
+                      "struct Output { float4 position : SV_Position; nointerpolation float id : TEXCOORD; };\n"
+                      "Output main(float4 position : POSITION, float4 color : COLOR) {\n"
+                      "  Output o; o.position = position; o.id = color.r; return o;\n"
+                      "}\n");
   Media::PixelShader ps;
   ps.compileFromMemory("test",
                        "[[spv::format_r32f]] RWTexture2D<float> order : register(u1);\n"
@@ -64,11 +61,7 @@ TEST_F(RasterOrderTest, OverlappingTrianglesOfOneDrawUpdateStorageInOrder) {
   Media::ResourceBuffer& order = frame.getDepthBuffer();  // R32_FLOAT, cleared to 0
   Gpu::UnorderedAccessView* views[] = {order.getUnorderedAccessView()};
   d3d().setRenderTargetAndUav(frame, 1, views);
-  context().setVertexShader(vs.shader.get());
-  context().setInputLayout(vs.inputLayout.get());
-  context().setPixelShader(ps.shader.get());
-  context().setRasterizerState(Media::BuiltinShaders::get().defaultRasterizer);
-  d3d().clearBoundStates();
+  bindPair(vs, ps);
   d3d().drawVertexBuffer(triangles);
 
   double expected = 0;

@@ -48,13 +48,14 @@ TEST_P(ClearFormatTest, ClearCopyAndReadBackAreExact) {
 
 INSTANTIATE_TEST_SUITE_P(
     Formats, ClearFormatTest,
-    testing::Values(
-        ClearCase{"frame", Gpu::Format::R16G16B16A16_FLOAT, {0.5f, 0.25f, 1.0f, -1.0f},
-                  bytesOf<uint16_t>({0x3800, 0x3400, 0x3C00, 0xBC00})},
-        ClearCase{"depth", Gpu::Format::R32_FLOAT, {0.75f, 9, 9, 9}, bytesOf<float>({0.75f})},
-        ClearCase{"shadow", Gpu::Format::R32G32_FLOAT, {1.5f, -2.0f, 9, 9}, bytesOf<float>({1.5f, -2.0f})},
-        // A mask keeps its alpha only.
-        ClearCase{"mask", Gpu::Format::A8_UNORM, {1, 1, 1, 0.2f}, {51}}),
+    testing::Values(ClearCase{"frame",
+                              Gpu::Format::R16G16B16A16_FLOAT,
+                              {0.5f, 0.25f, 1.0f, -1.0f},
+                              bytesOf<uint16_t>({0x3800, 0x3400, 0x3C00, 0xBC00})},
+                    ClearCase{"depth", Gpu::Format::R32_FLOAT, {0.75f, 9, 9, 9}, bytesOf<float>({0.75f})},
+                    ClearCase{"shadow", Gpu::Format::R32G32_FLOAT, {1.5f, -2.0f, 9, 9}, bytesOf<float>({1.5f, -2.0f})},
+                    // A mask keeps its alpha only.
+                    ClearCase{"mask", Gpu::Format::A8_UNORM, {1, 1, 1, 0.2f}, {51}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ResourceBufferTest, UploadedImagesReadBackUnchanged) {
@@ -180,7 +181,8 @@ TEST_F(CropTest, CropsAndPadsByOffset) {
         const int sy = static_cast<int>(v) - c.y;
         const bool inside = sx >= 0 && sy >= 0 && sx < 50 && sy < 50;
         const float* p = &pixels[(v * c.w + u) * 4];
-        const float expected[4] = {inside ? float(sx) : 0, inside ? float(sy) : 0, inside ? 1.0f : 0, inside ? 1.0f : 0};
+        const float expected[4] = {inside ? float(sx) : 0, inside ? float(sy) : 0, inside ? 1.0f : 0,
+                                   inside ? 1.0f : 0};
         ASSERT_TRUE(p[0] == expected[0] && p[1] == expected[1] && p[2] == expected[2] && p[3] == expected[3])
             << "at " << u << "," << v << ": " << p[0] << " " << p[1] << " " << p[2] << " " << p[3];
       }

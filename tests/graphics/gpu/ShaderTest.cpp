@@ -45,11 +45,11 @@ TEST_F(ShaderTest, CompileErrorsCarryTheCompilerMessage) {
     const char* source;
     const char* expected;
   };
-  for (const Case& c : {Case{"float4 main(float4 p : SV_Position) : SV_Target { return undefinedName; }",
-                             "undefinedName"},
-                        // Warnings are errors.
-                        Case{"[unknownAttribute] float4 main(float4 p : SV_Position) : SV_Target { return 1; }",
-                             "unrecognized attribute"}}) {
+  for (const Case& c :
+       {Case{"float4 main(float4 p : SV_Position) : SV_Target { return undefinedName; }", "undefinedName"},
+        // Warnings are errors.
+        Case{"[unknownAttribute] float4 main(float4 p : SV_Position) : SV_Target { return 1; }",
+             "unrecognized attribute"}}) {
     Media::PixelShader shader;
     try {
       shader.compileFromMemory("/tmp/test.ps", c.source, "main");
@@ -66,17 +66,15 @@ TEST_F(ShaderTest, CompileErrorsCarryTheCompilerMessage) {
 
 TEST_F(ShaderTest, IncludesResolveBesideTheSource) {
   const std::filesystem::path folder = TestSupport::makeScratchFolder("shader-include");
-  {
-    std::ofstream(folder / "common.hlsli") << "float4 tint() { return float4(0.25, 0.5, 0.75, 1); }\n";
-  }
+  { std::ofstream(folder / "common.hlsli") << "float4 tint() { return float4(0.25, 0.5, 0.75, 1); }\n"; }
   Media::PixelShader shader;
-  shader.compileFromMemory((folder / "script.anm2.tinted").string(),
-                           "#include \"common.hlsli\"\nfloat4 tinted(float4 p : SV_Position) : SV_Target { return tint(); }",
-                           "tinted");
+  shader.compileFromMemory(
+      (folder / "script.anm2.tinted").string(),
+      "#include \"common.hlsli\"\nfloat4 tinted(float4 p : SV_Position) : SV_Target { return tint(); }", "tinted");
   Media::ResourceBuffer target(2, 2);
   shader.drawResource(target, nullptr, nullptr);
-  EXPECT_EQ(readFloats(target.texture.get()), (std::vector<float>{0.25f, 0.5f, 0.75f, 1, 0.25f, 0.5f, 0.75f, 1,
-                                                                   0.25f, 0.5f, 0.75f, 1, 0.25f, 0.5f, 0.75f, 1}));
+  EXPECT_EQ(readFloats(target.texture.get()), (std::vector<float>{0.25f, 0.5f, 0.75f, 1, 0.25f, 0.5f, 0.75f, 1, 0.25f,
+                                                                  0.5f, 0.75f, 1, 0.25f, 0.5f, 0.75f, 1}));
 }
 
 // Which quad a pixel shader is drawn with follows its inputs; other inputs draw nothing.
@@ -224,8 +222,8 @@ TEST_F(ShaderTest, InputLayoutFollowsTheSignature) {
       "  Output o; o.position = position; o.color = float4(uv, alpha, position.w); return o;\n"
       "}\n";
   const std::vector<uint32_t> code = Media::ShaderCompile::compileFromMemory("test", source, "main", "vs_5_0");
-  const auto elements = Media::VertexShader::inputElements(
-      Media::ShaderCompile::getShaderReflection(code.data(), code.size() * 4));
+  const auto elements =
+      Media::VertexShader::inputElements(Media::ShaderCompile::getShaderReflection(code.data(), code.size() * 4));
   ASSERT_EQ(elements.size(), 3u);
   EXPECT_EQ(elements[0].semanticName, "POSITION");
   EXPECT_EQ(elements[0].format, Gpu::Format::R32G32B32_FLOAT);
@@ -240,18 +238,16 @@ TEST_F(ShaderTest, InputLayoutFollowsTheSignature) {
   Media::PixelShader ps;
   ps.compileFromMemory("test", "float4 main(float4 p : SV_Position, float4 c : COLOR) : SV_Target { return c; }",
                        "main");
-  const float vertices[4][6] = {{-1, -1, 0, 0.25f, 0.5f, 0.75f}, {1, -1, 0, 0.25f, 0.5f, 0.75f},
-                                {-1, 1, 0, 0.25f, 0.5f, 0.75f}, {1, 1, 0, 0.25f, 0.5f, 0.75f}};
+  const float vertices[4][6] = {{-1, -1, 0, 0.25f, 0.5f, 0.75f},
+                                {1, -1, 0, 0.25f, 0.5f, 0.75f},
+                                {-1, 1, 0, 0.25f, 0.5f, 0.75f},
+                                {1, 1, 0, 0.25f, 0.5f, 0.75f}};
   Media::VertexBufferCommon quad;
   quad.create(vertices, 4, sizeof(vertices[0]));
   quad.topology = Gpu::Topology::TriangleStrip;
   Media::ResourceBuffer target(3, 3);
   d3d().setRenderTarget(target);
-  context().setVertexShader(vs.shader.get());
-  context().setInputLayout(vs.inputLayout.get());
-  context().setPixelShader(ps.shader.get());
-  context().setRasterizerState(Media::BuiltinShaders::get().defaultRasterizer);
-  d3d().clearBoundStates();
+  bindPair(vs, ps);
   d3d().drawVertexBuffer(quad);
   const std::vector<float> out = readFloats(target.texture.get());
   EXPECT_EQ(out[16], 0.25f);
@@ -263,14 +259,12 @@ TEST_F(ShaderTest, InputLayoutFollowsTheSignature) {
 // The pixel stage reads the vertex stage's outputs by semantic, not by their order.
 TEST_F(ShaderTest, StagesAreLinkedBySemantic) {
   Media::VertexShader vs;
-  const std::vector<uint32_t> vsCode = Media::ShaderCompile::compileFromMemory(
-      "test",
+  compileVertexShader(
+      vs,
       "struct Output { float4 position : SV_Position; float4 color : COLOR; float2 uv : TEXCOORD; };\n"
       "Output main(float4 position : POSITION) {\n"
       "  Output o; o.position = position; o.color = float4(0.25, 0.5, 0.75, 1); o.uv = float2(2, 4); return o;\n"
-      "}\n",
-      "main", "vs_5_0");
-  vs.loadFromMemory(vsCode.data(), vsCode.size() * 4);
+      "}\n");
   Media::PixelShader ps;
   ps.compileFromMemory("test",
                        "float4 main(float4 p : SV_Position, float2 uv : TEXCOORD, float4 c : COLOR) : SV_Target {"
@@ -278,11 +272,7 @@ TEST_F(ShaderTest, StagesAreLinkedBySemantic) {
                        "main");
   Media::ResourceBuffer target(2, 2);
   d3d().setRenderTarget(target);
-  context().setVertexShader(vs.shader.get());
-  context().setInputLayout(vs.inputLayout.get());
-  context().setPixelShader(ps.shader.get());
-  context().setRasterizerState(Media::BuiltinShaders::get().defaultRasterizer);
-  d3d().clearBoundStates();
+  bindPair(vs, ps);
   d3d().drawVertexBuffer(*Media::BuiltinShaders::get().fullScreenQuad);
   const std::vector<float> out = readFloats(target.texture.get());
   EXPECT_EQ(out[0], 0.25f);
@@ -347,22 +337,17 @@ TEST_F(ShaderTest, ZeroSizeBuffersAreRefused) {
 
 TEST_F(ShaderTest, TriangleIsDrawnWhereItsVerticesAre) {
   Media::VertexShader vs;
-  const std::vector<uint32_t> code = Media::ShaderCompile::compileFromMemory(
-      "test",
+  compileVertexShader(
+      vs,
       "struct Output { float4 position : SV_Position; float4 color : COLOR; };\n"
       "Output main(float4 position : POSITION, float4 color : COLOR) { Output o; o.position = position; o.color = "
-      "color; return o; }\n",
-      "main", "vs_5_0");
-  vs.loadFromMemory(code.data(), code.size() * 4);
+      "color; return o; }\n");
   Media::PixelShader ps;
   ps.compileFromMemory("test", "float4 main(float4 p : SV_Position, float4 c : COLOR) : SV_Target { return c; }",
                        "main");
   Media::ResourceBuffer target(4, 4);
   d3d().setRenderTarget(target);
-  context().setVertexShader(vs.shader.get());
-  context().setInputLayout(vs.inputLayout.get());
-  context().setPixelShader(ps.shader.get());
-  context().setRasterizerState(Media::BuiltinShaders::get().defaultRasterizer);
+  bindPair(vs, ps);
   // The upper half of the target (y up in clip space): its top-left triangle.
   const Media::XYZ_COL triangle[3] = {{-1, 1, 0, 1, 0, 0, 1}, {1, 1, 0, 1, 0, 0, 1}, {-1, -1, 0, 1, 0, 0, 1}};
   d3d().drawTriangle(triangle);
