@@ -899,35 +899,7 @@ void VulkanContext::dispatch(uint32_t x, uint32_t y, uint32_t z) {
 // ---- copies ----
 
 void VulkanContext::copyResource(Texture2D* destination, Texture2D* source) {
-  auto* dst = static_cast<VulkanTexture*>(destination);
-  auto* src = static_cast<VulkanTexture*>(source);
-  if (!dst || !src || src->isStaging()) return;
-  const uint32_t width = std::min(dst->desc().width, src->desc().width);
-  const uint32_t height = std::min(dst->desc().height, src->desc().height);
-  const bool whole = width == dst->desc().width && height == dst->desc().height;
-  std::lock_guard lock(mutex_);
-  VkCommandBuffer cmd = commands();
-  endRendering();
-  uses_.clear();
-  uses_.push_back(textureUse(src, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, false));
-  uses_.push_back(textureUse(dst, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, true, whole));
-  prepare(uses_);
-  if (dst->isStaging()) {
-    VkBufferImageCopy region{};
-    region.bufferRowLength = dst->desc().width;
-    region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
-    region.imageExtent = {width, height, 1};
-    vkCmdCopyImageToBuffer(cmd, src->image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, dst->stagingBuffer, 1, &region);
-    dst->lastCopySerial = device_.recordingSerial();
-    hostReadPending_ = true;
-  } else {
-    VkImageCopy region{};
-    region.srcSubresource = region.dstSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
-    region.extent = {width, height, 1};
-    vkCmdCopyImage(cmd, src->image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, dst->image,
-                   VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &region);
-  }
-  markAccess(uses_);
+  copySubresourceRegion(destination, 0, 0, source, nullptr);
 }
 
 void VulkanContext::copySubresourceRegion(Texture2D* destination, uint32_t x, uint32_t y, Texture2D* source,
