@@ -1,5 +1,6 @@
 #include "graphics/Direct3DService.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -93,7 +94,14 @@ Direct3DService::Direct3DService() {
                                  Gpu::Format::R16G16B16A16_FLOAT, true);
   maskFormat =
       configuredFormat(*device, "MaskFormat", config.find("MaskFormat").toInt(65), Gpu::Format::A8_UNORM, false);
-  shadowBufferSize = config.find("ShadowBufferSize").toInt();
+  // A shadow map is a square texture of this edge: outside 1..16384 it could not be made (or would
+  // take gigabytes), so the value is kept inside that range.
+  const int32_t shadow = config.find("ShadowBufferSize").toInt();
+  shadowBufferSize = std::clamp(shadow, 1, 16384);
+  if (shadowBufferSize != shadow) {
+    System::Log::warn(kPlace, "ShadowBufferSize %d is outside 1..16384; %d is used instead", shadow,
+                      shadowBufferSize);
+  }
   sampleDesc = {1, 0};
 
   const bool ordered = device->rasterizerOrderedViews();

@@ -134,6 +134,15 @@ TEST_F(StartFailureTest, MissingShadowSizeStopsStartUp) {
   }
 }
 
+TEST_F(StartFailureTest, ShadowSizesOutsideTheTextureLimitsAreKeptInside) {
+  for (auto [text, expected] : {std::pair{"0", 1}, std::pair{"-64", 1}, std::pair{"100000", 16384},
+                                std::pair{"2048", 2048}}) {
+    startServices(std::string("ShadowBufferSize=") + text + "\n");
+    EXPECT_EQ(d3d().shadowBufferSize, expected) << text;
+    stopServices();
+  }
+}
+
 TEST_F(StartFailureTest, ShadowSizeThatIsNoNumberStopsStartUp) {
   EXPECT_THROW(startServices("ShadowBufferSize=large\n"), std::runtime_error);
 }
