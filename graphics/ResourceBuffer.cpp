@@ -56,9 +56,18 @@ uint32_t ResourceBuffer::bindFlags() const {
 }
 
 void ResourceBuffer::uploadImage(const ImageBuffer& image) {
+  // The rows are read pitch apart, each width pixels long: an image whose storage is shorter than
+  // that would be read past its end.
+  const Gpu::Format textureFormat =
+      image.format == kYUY2 ? Gpu::Format::G8R8_G8B8_UNORM : static_cast<Gpu::Format>(image.format);
+  const uint64_t row = uint64_t{image.width} * Gpu::formatBytesPerPixel(textureFormat);
+  if (image.height < 0 || image.pitch < 0 || static_cast<uint64_t>(image.pitch) < row ||
+      image.pixels.size() < uint64_t{static_cast<uint32_t>(image.pitch)} * static_cast<uint32_t>(image.height)) {
+    throw System::makeException("Media::ResourceBuffer::uploadImage", "invalid image buffer.");
+  }
   width = image.width;
   height = static_cast<uint32_t>(image.height);
-  format = image.format == kYUY2 ? Gpu::Format::G8R8_G8B8_UNORM : static_cast<Gpu::Format>(image.format);
+  format = textureFormat;
   releaseResources();
   Gpu::SubresourceData data;
   data.data = image.data();

@@ -83,6 +83,19 @@ TEST_F(ResourceBufferTest, UploadedImagesReadBackUnchanged) {
   }
 }
 
+TEST_F(ResourceBufferTest, ImagesWhoseRowsDoNotFitAreRefused) {
+  auto image = Media::ImageBuffer::create(28, 8, 4, 0);
+  image->pitch = 16;  // shorter than a row of 8 pixels
+  Media::ResourceBuffer buffer(0, 0);
+  EXPECT_THROW(buffer.uploadImage(*image), std::runtime_error);
+  EXPECT_EQ(buffer.texture, nullptr);
+  image->pitch = 64;  // rows that reach past the storage
+  EXPECT_THROW(buffer.uploadImage(*image), std::runtime_error);
+  image->pitch = 32;
+  buffer.uploadImage(*image);
+  EXPECT_EQ(buffer.texture->desc().width, 8u);
+}
+
 TEST_F(ResourceBufferTest, SizesAreClampedAndZeroMakesAnEmptyBuffer) {
   Media::ResourceBuffer wide(20000, 100);
   EXPECT_EQ(wide.width, 16384u);
