@@ -68,6 +68,8 @@ void Config::load(const IniFile& file) {
 
 void Config::save(IniFile& file) const {
   if (!section) return;
+  // The section exists after a save even for a group without parameters.
+  file.getOrAddSection(section);
   for (const Parameter* p : parameters_) {
     IniFile::VALUE& v = file.getOrAddValue(section, p->key);
     p->write(v.text);

@@ -242,6 +242,35 @@ void File::writeAtomically(const std::wstring& path, const std::string& bytes) {
   file.close();
 }
 
+int File::copy(const std::wstring& from, const std::wstring& to) {
+  namespace Io = Platform::FileIo;
+  const std::string target = toNative(to);
+  int in = -1;
+  if (const int error = Io::open(toNative(from), OpenMode::Read, in); error != 0) return error;
+  const std::string temporary = Io::makeTemporaryName(target);
+  int out = -1;
+  if (const int error = Io::open(temporary, OpenMode::WriteNew, out); error != 0) {
+    Io::close(in);
+    return error;
+  }
+  const auto buffer = std::make_unique<char[]>(kWriteBuffer);
+  int error = 0;
+  while (error == 0) {
+    size_t got = 0;
+    error = Io::readFull(in, buffer.get(), kWriteBuffer, got);
+    if (error != 0 || got == 0) break;
+    size_t written = 0;
+    error = Io::writeFull(out, buffer.get(), got, written);
+    if (error == 0 && written != got) error = ENOSPC;
+  }
+  if (error == 0) error = Io::sync(out);
+  if (const int closed = Io::close(out); error == 0) error = closed;
+  Io::close(in);
+  if (error == 0) error = Io::rename(temporary, target);
+  if (error != 0) Io::remove(temporary);
+  return error;
+}
+
 void File::createDirectory(const std::wstring& path) {
   const int error = Platform::FileIo::makeDirectories(toNative(path));
   if (error != 0) {
@@ -284,6 +313,13 @@ std::vector<File::FileInfo> File::findFiles(const std::wstring& pattern, const w
   return result;
 }
 
+std::vector<File::FileInfo> File::enumFiles(const std::wstring& pattern) {
+  std::wstring expanded = pattern;
+  FileName::expandVariable(expanded);
+  const std::wstring folder = FileName::getDirectoryName(expanded);
+  return findFiles(expanded, folder.c_str());
+}
+
 std::vector<File::FileInfo> File::findFolders(const std::wstring& pattern) {
   std::vector<FileInfo> result;
   const std::string native = toNative(pattern);
@@ -315,6 +351,13 @@ bool File::remove(const std::wstring& path) { return Platform::FileIo::remove(to
 bool File::exists(const std::wstring& path) { return Platform::FileIo::exists(toNative(path)); }
 
 AlignedBuffer::~AlignedBuffer() { std::free(data_); }
+
+void AlignedBuffer::freeMemory() {
+  std::free(data_);
+  data_ = nullptr;
+  capacity_ = 0;
+  size_ = 0;
+}
 
 void AlignedBuffer::allocMemory(uint32_t count) {
   if (count <= capacity_) {

@@ -49,11 +49,16 @@ class File {
   static bool readBytes(const std::wstring& path, std::string& bytes);
   // Writes bytes to path through a temporary file that replaces it once complete.
   static void writeAtomically(const std::wstring& path, const std::string& bytes);
+  // Copies a file over another (replacing it only once the copy is complete). Returns 0 or the
+  // errno of the step that failed.
+  static int copy(const std::wstring& from, const std::wstring& to);
   static void createDirectory(const std::wstring& path);
   static std::wstring getSystemDirectory();
   // Files matching the wildcard pattern (folder part plus a name pattern), sorted by name. With a
   // folder, each path is that folder (expanded), '/', and the name; without, the bare name.
   static std::vector<FileInfo> findFiles(const std::wstring& pattern, const wchar_t* folder = nullptr);
+  // findFiles with the pattern's own folder as the prefix of every path.
+  static std::vector<FileInfo> enumFiles(const std::wstring& pattern);
   // Folders matching the pattern whose name does not begin with '.'; bare names.
   static std::vector<FileInfo> findFolders(const std::wstring& pattern);
   static std::vector<const FileInfo*> getSortedFileList(const std::vector<FileInfo>& list);
@@ -83,6 +88,10 @@ class AlignedBuffer {
   // Room for count bytes; keeps the block (and its content) when it is large enough, otherwise
   // replaces it without carrying the content over.
   void allocMemory(uint32_t count);
+  // Sets the used size within the capacity (a larger count is cut to the capacity).
+  void setSize(uint32_t count) { size_ = count < capacity_ ? count : capacity_; }
+  // Frees the block; pointer, capacity and size become 0.
+  void freeMemory();
   void* data() const { return data_; }
   uint32_t capacity() const { return capacity_; }
   uint32_t size() const { return size_; }

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "foundation/Config.h"
 #include "foundation/IniFile.h"
 #include "foundation/Singleton.h"
+#include "platform/window/DesktopMetrics.h"
 
 namespace Setting {
 
@@ -30,15 +33,30 @@ struct SectionHandle {
 
 // The read-only settings files "system.conf", "style.conf" and "effect.conf" (the copy in "%AppData%"
 // first, the installed one merged under it), the user settings file, facts about the machine and the
-// user's input settings, and the defaults of new projects. Built first at start-up, destroyed last.
-// Built and destroyed on the UI thread; afterwards its tables are read without a lock (readers on
-// worker threads use SectionHandle::find, which inserts nothing).
+// user's input settings, and the defaults of new projects. Its construction also scales the style's
+// sizes for high-DPI screens and then evaluates the style values. Built first at start-up, destroyed
+// last. Built and destroyed on the UI thread; afterwards its tables are read without a lock (readers
+// on worker threads use SectionHandle::find, which inserts nothing).
 class SettingService {
  public:
+  using DesktopQuery = std::function<Platform::DesktopMetrics::Metrics()>;
+
   SettingService();
   ~SettingService();
   SettingService(const SettingService&) = delete;
   SettingService& operator=(const SettingService&) = delete;
+
+  // Where the desktop's input settings, screen and DPI come from; the desktop itself unless replaced
+  // (an embedding host or a test). An empty function restores the desktop.
+  static void setDesktopQuery(DesktopQuery query);
+
+  // The repeat delay for a keyboard delay setting 0..3 and the repeat interval for a speed setting
+  // 0..31, as the desktop settings dialog of old numbered them.
+  static int32_t keyRepeatDelayFromSetting(uint32_t delaySetting);
+  static int32_t keyRepeatIntervalFromSetting(uint32_t speedSetting);
+  // The nearest of those settings for a delay or interval in milliseconds.
+  static uint32_t keyDelaySettingFromMilliseconds(int32_t milliseconds);
+  static uint32_t keySpeedSettingFromMilliseconds(int32_t milliseconds);
 
   static SettingService* instance() { return System::Singleton<SettingService>::instance(); }
   UserSettingFile& userSettings() { return *System::Singleton<UserSettingFile>::instance(); }
@@ -90,6 +108,9 @@ class SettingService {
   int32_t DragAutoScrollRatio = 50;
 
  private:
+  void readSystemMetrics(const Platform::DesktopMetrics::Metrics& metrics);
+  void loadDisplaySettings(double systemDpi);
+
   // Keeps the user settings file alive until this service ends.
   System::Singleton<UserSettingFile> userSettingFile_;
 

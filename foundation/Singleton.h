@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 #include "foundation/Exception.h"
 
@@ -23,6 +25,14 @@ class Singleton {
  public:
   Singleton() {
     if (!instance_) instance_ = new T();
+    ++useCount_;
+  }
+  // For services built from what start-up hands them; the arguments are used only by the holder
+  // that creates the instance.
+  template <typename A0, typename... Args>
+    requires(!std::is_same_v<std::remove_cvref_t<A0>, Singleton>)
+  explicit Singleton(A0&& a0, Args&&... args) {
+    if (!instance_) instance_ = new T(std::forward<A0>(a0), std::forward<Args>(args)...);
     ++useCount_;
   }
   ~Singleton() {

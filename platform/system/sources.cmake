@@ -1,2 +1,4 @@
 file(GLOB KINELO_PLATFORM_SYSTEM_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cpp)
 target_sources(kinelo_platform PRIVATE ${KINELO_PLATFORM_SYSTEM_SOURCES})
+pkg_check_modules(KINELO_LIBZIP REQUIRED IMPORTED_TARGET libzip)
+target_link_libraries(kinelo_platform PRIVATE PkgConfig::KINELO_LIBZIP)

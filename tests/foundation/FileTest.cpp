@@ -6,6 +6,7 @@
 #include <fstream>
 #include <regex>
 
+#include "foundation/DataBuffer.h"
 #include "foundation/FileName.h"
 #include "foundation/Text.h"
 #include "tests/support/TestSupport.h"
@@ -227,6 +228,40 @@ TEST(FileTest, AlignedBufferGrowsOnlyWhenNeeded) {
   EXPECT_EQ(buffer.size(), 300u);
   EXPECT_EQ(buffer.capacity(), 300u);
   EXPECT_EQ(reinterpret_cast<uintptr_t>(buffer.data()) % 32, 0u);
+}
+
+TEST(FileTest, AlignedBufferSizeStaysWithinCapacityAndFreeEmptiesIt) {
+  System::AlignedBuffer buffer;
+  buffer.allocMemory(64);
+  buffer.setSize(40);
+  EXPECT_EQ(buffer.size(), 40u);
+  buffer.setSize(100);
+  EXPECT_EQ(buffer.size(), 64u);
+  buffer.freeMemory();
+  EXPECT_EQ(buffer.data(), nullptr);
+  EXPECT_EQ(buffer.capacity(), 0u);
+  EXPECT_EQ(buffer.size(), 0u);
+  buffer.allocMemory(8);
+  EXPECT_NE(buffer.data(), nullptr);
+}
+
+TEST(FileTest, DataBufferGrowsOnlyWhenNeeded) {
+  System::DataBuffer buffer;
+  EXPECT_EQ(buffer.data(), nullptr);
+  buffer.allocMemory(100);
+  uint8_t* first = buffer.data();
+  first[99] = 7;
+  buffer.allocMemory(10);
+  EXPECT_EQ(buffer.data(), first);
+  EXPECT_EQ(buffer.size(), 10u);
+  EXPECT_EQ(buffer.capacity(), 100u);
+  EXPECT_EQ(buffer.data()[99], 7);
+  buffer.allocMemory(200);
+  EXPECT_EQ(buffer.size(), 200u);
+  EXPECT_EQ(buffer.capacity(), 200u);
+  buffer.freeMemory();
+  EXPECT_EQ(buffer.size(), 0u);
+  EXPECT_EQ(buffer.capacity(), 0u);
 }
 
 TEST(FileTest, TemporaryFileRemovesUnfinishedFiles) {

@@ -59,3 +59,24 @@ TEST(SingletonTest, FailedConstructionCountsNothing) {
 }
 
 }  // namespace
+
+namespace Component {
+struct BuiltFromArguments {
+  BuiltFromArguments(int a, std::string b) : a(a), b(std::move(b)) {}
+  int a;
+  std::string b;
+};
+}  // namespace Component
+
+namespace {
+
+TEST(SingletonTest, ArgumentsBuildOnlyTheFirstInstance) {
+  using Built = System::Singleton<Component::BuiltFromArguments>;
+  Built first(1, "first");
+  Built second(2, "second");
+  EXPECT_EQ(Built::instance()->a, 1);
+  EXPECT_EQ(Built::instance()->b, "first");
+  EXPECT_EQ(Built::useCount(), 2);
+}
+
+}  // namespace

@@ -1,0 +1,122 @@
+#include "app/ServiceTable.h"
+
+#include "render/CacheService.h"
+#include "foundation/EventService.h"
+#include "foundation/Log.h"
+#include "foundation/SettingService.h"
+#include "foundation/MessageBox.h"
+#include "foundation/Text.h"
+#include "foundation/TranslateService.h"
+#include "foundation/Version.h"
+#include "graphics/XAudio2Service.h"
+#include "ui/window/WindowService.h"
+
+namespace App {
+
+namespace {
+
+template <typename T>
+std::function<void(HolderStack&)> acquire() {
+  return [](HolderStack& holders) { holders.acquire<T>(); };
+}
+
+void acquireLogger(HolderStack& holders) {
+  Setting::SettingService& settings = *Setting::SettingService::instance();
+  holders.acquire<System::Log::Logger>(settings.userSettings(), settings.styleConf);
+}
+
+// Message boxes pass their wide texts through the "Message" table while a language is loaded.
+struct MessageTranslation final : HolderStack::Held {
+  MessageTranslation() {
+    Dialog::setMessageTranslator([](const std::wstring& text) {
+      if (!Translate::TranslateService::isActive()) return text;
+      return std::wstring(
+          Translate::TranslateService::instance()->translateText(Translate::TranslateService::Table::Message, text.c_str()));
+    });
+  }
+  ~MessageTranslation() override { Dialog::setMessageTranslator(nullptr); }
+};
+
+void acquireTranslateService(HolderStack& holders) {
+  holders.acquire<Translate::TranslateService>();
+  holders.hold(std::make_unique<MessageTranslation>());
+}
+
+void logStartLines(HolderStack&) {
+  const Setting::SettingService& settings = *Setting::SettingService::instance();
+  System::Log::info("wWinMain", "Application Start: Kinelo Cutlay2 %s (%d)", KINELO_VERSION_TEXT, KINELO_BUILD_NUMBER);
+  System::Log::info("wWinMain", L"CPU: %ls", settings.cpuName.c_str());
+  System::Log::info("wWinMain", "Memory: %dMB", settings.memoryMegabytes);
+}
+
+}  // namespace
+
+std::vector<StartupStep> makeStartupSteps() {
+  return {
+      {4, "Setting::SettingService", acquire<Setting::SettingService>()},
+      {5, "MainThreadPriority", [](HolderStack&) { System::Process::SetThreadPriority("MainThreadPriority"); }},
+      {6, "System::Log::Logger", acquireLogger},
+      {7, "start-up lines", logStartLines},
+      {8, "Translate::TranslateService", acquireTranslateService},
+      {9, "Plugin::ModuleService", {}},
+      {10, "Media::ImageService", {}},
+      {11, "Media::Direct2DService", {}},
+      {12, "Media::Direct3DService", {}},
+      {13, "Media::XAudio2Service", acquire<Media::XAudio2Service>()},
+      {14, "Media::GraphicsResourceRegistry", {}},
+      {15, "Event::EventService", acquire<Event::EventService>()},
+      {16, "Window::ShortcutManager", {}},
+      {17, "Window::WindowMouseService", {}},
+      // The footer's "Initializing..." progress joins this step with the footer.
+      {18, "Window::WindowService", acquire<Window::WindowService>()},
+      {19, "LOG_HANDLE registry", {}},
+      {20, "CONFIG_HANDLE registry", {}},
+      {21, "Plugin::InputService", {}},
+      {22, "Plugin::OutputService", {}},
+      {23, "Plugin::ScriptService", {}},
+      {24, "Plugin::FilterPluginService", {}},
+      {25, "Plugin::ScriptModuleService", {}},
+      {26, "Plugin::CommonPluginService", {}},
+      {27, "Plugin::InputService::updateExtTypeList", {}},
+      {28, "Cache::CacheService", acquire<Cache::CacheService>()},
+      {29, "Effect::EffectService", {}},
+      {30, "Undo::UndoService", {}},
+      {31, "Edit::EditService", {}},
+      {32, "Render::RenderService", {}},
+      {33, "Component::EditComponent", {}},
+      {34, "Component::StatusComponent", {}},
+      {35, "Component::SettingComponent", {}},
+      {36, "Component::PreviewEditComponent", {}},
+      {37, "Component::ScenePreviewComponent", {}},
+      {38, "Component::EffectColorSettingComponent", {}},
+      {39, "Component::EffectTimeSettingComponent", {}},
+      {40, "Component::EffectTextSettingComponent", {}},
+      {41, "Component::LayerSettingComponent", {}},
+      {42, "Component::SceneListComponent", {}},
+      {43, "Component::ObjectListComponent", {}},
+      {44, "Component::HistogramComponent", {}},
+      // "ExplorerWindowNum" of section "Layout" of "style.conf" explorers, owned by the stack.
+      {45, "Component::ExplorerComponent", {}},
+      {46, "Component::LogComponent", {}},
+      {47, "Component::SystemInfoComponent", {}},
+      {48, "main menus", {}},
+      {49, "Plugin::ModuleService::saveTrustList", {}},
+      {50, "Window::WindowService::updateLayout",
+       [](HolderStack&) { Window::WindowService::instance()->updateLayout(); }},
+      {51, "Window::WindowFooter::setProgress", {}},
+      {52, "application begin",
+       [](HolderStack&) { Event::EventService::instance()->applicationBeginListeners.fireOrThrow(); }},
+  };
+}
+
+std::vector<ShutdownStep> makeShutdownSteps() {
+  return {
+      {1, "System::PreLoadCache::stop (waveform)", {}},
+      {2, "application end", [] { Event::EventService::instance()->applicationEndListeners.fireOrThrow(); }},
+      {3, "Render::MoviePlayer::stop", {}},
+      // "RenderVideoWorker", "RenderObjectWorkerVideo", "RenderAudioWorker", "RenderObjectWorkerAudio".
+      {4, "render workers stop", {}},
+  };
+}
+
+}  // namespace App

@@ -1,0 +1,129 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "effect/EffectItem.h"
+#include "effect/OutputView.h"
+
+namespace Anchor {
+struct AnchorItem;
+}
+
+namespace Edit {
+class Scene;
+class UpdateSection;
+}  // namespace Edit
+
+namespace Media {
+class AudioBuffer;
+class RenderBuffer;
+class ResourceBuffer;
+class WaveformBuffer;
+}  // namespace Media
+
+namespace Effect {
+
+class EffectBase;
+class EffectDefine;
+class EffectItemInteger;
+struct EffectContext;
+struct TimelineObject;
+
+// An item event handed to an effect: a change in the settings panel (kind 1), a file given to a
+// new object (2), a split (3), a start or end drag (4, 5), an audio track separated (6), an item
+// set by a plug-in (7), the pointer resting on a file item (100).
+struct EffectItemEvent {
+  int32_t kind = 0;
+  Edit::UpdateSection* scope = nullptr;  // the open update scope
+  EffectItem* item = nullptr;
+  std::shared_ptr<TimelineObject> object;
+  std::shared_ptr<EffectBase> effect;
+  std::shared_ptr<TimelineObject> splitSource;  // kind 3
+  std::wstring filePath;                        // kind 2
+  int32_t value = 0;                            // kind 6: the audio track
+};
+
+// Receives the paths of an effect's file and folder items.
+class FileCollector {
+ public:
+  virtual ~FileCollector() = default;
+  virtual void addFile(const std::wstring& path) = 0;
+};
+
+// The common base of every effect instance. An object carries its effect chain as shared pointers
+// to it. The header is what the registry, the menus, the project files and the settings panel read;
+// the virtual interface is what the scene walk, the panel, the previews and the commands call.
+// Threads: the render operations run on the video or audio object worker under the model's shared
+// lock, one object at a time per worker; everything that changes items or flags runs on the UI
+// thread inside the edit scope.
+class EffectBase {
+ public:
+  virtual ~EffectBase() = default;
+  EffectBase(const EffectBase&) = delete;
+  EffectBase& operator=(const EffectBase&) = delete;
+
+  virtual std::shared_ptr<Media::ResourceBuffer> inputVideo(EffectContext& context);
+  virtual void preInputVideo(EffectContext& context);
+  virtual void outputVideo(EffectContext& context, Media::RenderBuffer& frame,
+                           const std::shared_ptr<Media::ResourceBuffer>& picture);
+  virtual void outputAnchor(EffectContext& context, int32_t width, int32_t height);
+  virtual OutputView getOutputView(EffectContext& context);
+  // The base releases the picture before it reports that it has no filter.
+  virtual std::shared_ptr<Media::ResourceBuffer> filterVideo(EffectContext& context,
+                                                             std::shared_ptr<Media::ResourceBuffer> picture);
+  virtual void controlVideo(EffectContext& context);
+  virtual std::shared_ptr<Media::AudioBuffer> inputAudio(EffectContext& context);
+  virtual void preInputAudio(EffectContext& context);
+  virtual void outputAudio(EffectContext& context, Media::AudioBuffer& mix,
+                           const std::shared_ptr<Media::AudioBuffer>& sound);
+  virtual std::shared_ptr<Media::AudioBuffer> filterAudio(EffectContext& context,
+                                                          std::shared_ptr<Media::AudioBuffer> sound);
+  virtual void controlAudio(EffectContext& context);
+  // The input effect an object gets when this output is set on an object without effects.
+  virtual const EffectDefine* getDefaultFigure() const;
+  virtual std::wstring getDisplayName();
+  // 0: nonzero when the sound can be split off into audio objects; 1: the number of audio tracks.
+  virtual int32_t getTrackInfo(int32_t query);
+  virtual EffectItemInteger& getLayerRange();
+  // Width in the low 16 bits, height in the high 16 bits; 0 without a source.
+  virtual uint32_t getSourceSize();
+  virtual EffectBase* getInputMovieEffect();
+  virtual std::shared_ptr<Media::WaveformBuffer> getWaveform(EffectContext& context);
+  virtual float getWaveformPosition(EffectContext& context);
+  virtual bool isReferenceScene(const Edit::Scene& scene);
+  virtual bool getReferenceSceneTime(const Edit::Scene& scene, int32_t frame, double& time);
+  virtual int32_t getReferenceScene();
+  virtual bool anchorEvent(Anchor::AnchorItem& event);
+  virtual bool onItemEvent(EffectItemEvent& event);
+  virtual bool acceptDropFile(const std::wstring& path);
+  virtual void onRegister(EffectDefine& define);
+  virtual void updateItemState();
+  virtual void collectFiles(FileCollector& collector);
+  // A new instance of the same class with default item values (and a new id).
+  virtual std::shared_ptr<EffectBase> create() const = 0;
+  virtual void createResource();
+  virtual void shareResource(const EffectBase& prototype);
+
+  int64_t id;
+  const wchar_t* name;   // registry key and untranslated name; outlives every instance
+  uint8_t kind;          // 1 input, 2 output, 3 filter, 4 control
+  uint8_t media;         // 1 video, 2 audio, 3 video and audio, 4 camera light
+  uint8_t flag;          // menu class: the media for built-ins, 5 for scene-change scripts
+  const wchar_t* label = L"";  // default menu group
+  EffectItemList items;  // display order; the items belong to the concrete class
+  bool hidden = false;   // "display.hide"
+  bool locked = false;   // "display.lock"
+  bool disabled = false; // "effect.disable"
+  bool filterObject = false;
+  bool frameControl = false;
+  bool valuesRestored = false;  // an undo or redo restored the item values
+
+ protected:
+  // Takes the next instance id; the label is empty and the flags clear until the class sets them.
+  EffectBase(const wchar_t* name, uint8_t kind, uint8_t media, uint8_t flag);
+};
+
+}  // namespace Effect

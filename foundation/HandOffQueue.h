@@ -1,0 +1,101 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <utility>
+
+namespace Event {
+
+// The commands that other threads hand to the UI thread; the event service runs them and lists
+// their payloads.
+enum EventCommandType : int32_t {
+  EventCommandEditVideoRendered = 0,
+  EventCommandEditAudioRendered = 1,
+  EventCommandSceneVideoRendered = 2,
+  EventCommandSceneAudioRendered = 3,
+  EventCommandWaveformLoaded = 4,
+  EventCommandCallEditSection = 5,
+  EventCommandCallEditSectionParam = 6,
+  EventCommandRethrowException = 7,
+  EventCommandShowException = 8,
+  EventCommandShowNotice = 9,
+  EventCommandUpdateLayout = 10,
+  EventCommandSetClipboardImage = 11,
+  EventCommandOutputFileEnd = 12,
+  EventCommandRestartApplication = 13,
+  EventCommandUpdateHistogram = 14,
+};
+
+// The main window's queue of event commands, drained in order on the UI thread. A posted command
+// returns at once and hands its heap payload to the UI thread; a sent command waits until the UI
+// thread has run it, so its payload may live on the sender's stack. Sent commands are run before
+// the posted ones still waiting.
+//
+// What keeps a sent command from deadlocking: the UI thread blocks on other threads only through
+// the waits of Sync::Event and Sync::Semaphore (and so Worker::WorkerThread::waitTasks and stop),
+// and on the UI thread those waits go on running sent commands. A worker that sends while the UI
+// thread waits for that worker is therefore served by the wait itself. Code on the UI thread must
+// never join, or wait on a plain mutex or condition, for a thread that may be sending.
+//
+// Threads: post and send from any thread; open, close, drain and serveSent on the UI thread (the
+// thread that opened the queue). mutex_ guards both queues, the receiver and the wake count.
+class HandOffQueue {
+ public:
+  using Dispatch = std::function<void(int32_t command, intptr_t payload)>;
+
+  static HandOffQueue& instance();
+
+  // The main window exists: commands are taken from now on. wake is called, from any thread and
+  // under the queue's lock, when there is something to drain; it must only signal.
+  void open(Dispatch dispatch, std::function<void()> wake);
+  // The main window is gone: later commands are refused, the posted ones still queued are handed
+  // to discard (which frees their payloads), and waiting senders return without their command run.
+  void close(const Dispatch& discard);
+  bool isOpen() const;
+  bool isUiThread() const;
+
+  // False when no main window takes commands; the payload then stays the caller's.
+  bool post(int32_t command, intptr_t payload);
+  // True once the UI thread has run the command; on the UI thread it runs at once. False when no
+  // main window takes commands (or it went away before running this one).
+  bool send(int32_t command, intptr_t payload);
+
+  // UI thread: runs the queued commands in order, sent ones first. An exception of a command
+  // leaves the remaining ones queued.
+  void drain();
+  // UI thread: runs the sent commands that wait.
+  void serveSent();
+
+  // The UI thread's side of a Sync wait: read the count, check the awaited object, then wait until
+  // the count moves (a sent command arrived or an awaited object was signalled).
+  uint64_t wakeCount() const;
+  void waitForWake(uint64_t seen);
+  void wakeWaiter();
+
+ private:
+  struct Sent {
+    int32_t command;
+    intptr_t payload;
+    bool done = false;
+    bool ran = false;
+  };
+  bool popSent(Sent*& sent);
+  void finishSent(Sent* sent, bool ran);
+
+  mutable std::mutex mutex_;
+  std::condition_variable uiWake_;
+  std::condition_variable sentDone_;
+  std::deque<std::pair<int32_t, intptr_t>> posted_;
+  std::deque<Sent*> sent_;
+  Dispatch dispatch_;
+  std::function<void()> wake_;
+  std::atomic<uint64_t> uiThread_{0};
+  bool open_ = false;
+  uint64_t wakeCount_ = 0;
+};
+
+}  // namespace Event

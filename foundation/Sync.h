@@ -1,0 +1,74 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+
+namespace Sync {
+
+// A shared lock that a waiting thread gives up for the time of its wait: the edit model's read
+// scope implements it, so that a thread waiting for a render buffer does not hold the model.
+class SharedLockHolder {
+ public:
+  virtual bool holdsLock() const = 0;
+  virtual void unlockShared() = 0;
+  virtual void lockShared() = 0;
+
+ protected:
+  ~SharedLockHolder() = default;
+};
+
+// A manual-reset event, not signalled when made.
+// Threads: any thread may set, reset and wait. A wait on the UI thread goes on running sent
+// hand-offs (Event::HandOffQueue) until the event is signalled. mutex_ guards signalled_ and
+// uiWaiters_.
+class Event {
+ public:
+  Event() = default;
+  Event(const Event&) = delete;
+  Event& operator=(const Event&) = delete;
+
+  void set();
+  void reset();
+  bool isSet() const;
+  // Returns true once the event is signalled.
+  bool wait();
+  // The same, with the holder's shared lock given up while waiting and taken again before it returns.
+  bool wait(SharedLockHolder* scope);
+
+ private:
+  mutable std::mutex mutex_;
+  std::condition_variable cv_;
+  bool signalled_ = false;
+  int32_t uiWaiters_ = 0;
+};
+
+// The counting semaphore that bounds a worker's queue. There is no count until setMax gives one,
+// and until then acquire and release do nothing.
+// Threads: any. mutex_ guards every member. UI-thread waits run sent hand-offs, as Event's do.
+class Semaphore {
+ public:
+  Semaphore() = default;
+  Semaphore(const Semaphore&) = delete;
+  Semaphore& operator=(const Semaphore&) = delete;
+
+  // Creates the count n (initial and maximum) the first time n is not 0; later calls do nothing.
+  void setMax(int32_t n);
+  int32_t maximum() const;
+  // Waits for one count. True when it took one or no bound is set; false once cancel() was called.
+  bool acquire();
+  // Returns k counts; a release that would pass the maximum changes nothing.
+  void release(int32_t k);
+  // Releases every waiter; from now on acquire returns false at once.
+  void cancel();
+
+ private:
+  mutable std::mutex mutex_;
+  std::condition_variable cv_;
+  int32_t maximum_ = 0;
+  int32_t count_ = 0;
+  bool cancelled_ = false;
+  int32_t uiWaiters_ = 0;
+};
+
+}  // namespace Sync

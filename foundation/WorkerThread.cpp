@@ -1,0 +1,130 @@
+#include "foundation/WorkerThread.h"
+
+#include <memory>
+#include <vector>
+
+#include "foundation/Exception.h"
+#include "foundation/HandOffQueue.h"
+#include "foundation/Log.h"
+#include "foundation/Text.h"
+
+namespace Worker {
+
+WorkerThread::WorkerThread(const char* name) : name_(name), thread_([this] { threadMain(); }) {}
+
+WorkerThread::~WorkerThread() { stop(); }
+
+void WorkerThread::pushTask(int32_t key, Task task) {
+  {
+    std::lock_guard lock(mutex_);
+    if (!running_) return;
+  }
+  if (!bound_.acquire()) return;  // stopped while waiting for room
+  {
+    std::lock_guard lock(mutex_);
+    // A push that waited for room may find the worker stopped meanwhile.
+    if (!running_) return;
+    queue_.push_back(Entry{key, std::move(task)});
+  }
+  wake_.notify_one();
+}
+
+void WorkerThread::removeTasks(int32_t key) {
+  std::vector<Entry> removed;
+  {
+    std::lock_guard lock(mutex_);
+    auto keep = queue_.begin();
+    for (auto it = queue_.begin(); it != queue_.end(); ++it) {
+      if (it->key == key) {
+        removed.push_back(std::move(*it));
+      } else {
+        if (keep != it) *keep = std::move(*it);
+        ++keep;
+      }
+    }
+    queue_.erase(keep, queue_.end());
+  }
+  if (!removed.empty()) bound_.release(static_cast<int32_t>(removed.size()));
+  // The removed tasks are destroyed here, outside the lock.
+}
+
+void WorkerThread::waitTasks() {
+  // The event is set when the flush task is destroyed: after it ran, or when a stop (or a push on
+  // a stopped worker) dropped it, so the wait can never outlive the worker's work.
+  auto done = std::make_shared<Sync::Event>();
+  struct SetOnDestroy {
+    std::shared_ptr<Sync::Event> event;
+    ~SetOnDestroy() { event->set(); }
+  };
+  auto flag = std::make_shared<SetOnDestroy>(done);
+  pushTask(-1, [flag] {});
+  flag.reset();
+  done->wait();
+}
+
+void WorkerThread::stop() {
+  {
+    std::lock_guard lock(mutex_);
+    if (!running_) return;
+    running_ = false;
+  }
+  wake_.notify_all();
+  bound_.cancel();
+  // On the UI thread this wait goes on serving sent hand-offs, so a task that sends to the UI
+  // thread can finish; the join then returns at once.
+  exited_.wait();
+  if (thread_.joinable()) thread_.join();
+  std::deque<Entry> dropped;
+  {
+    std::lock_guard lock(mutex_);
+    dropped.swap(queue_);
+  }
+}
+
+size_t WorkerThread::queuedCount() const {
+  std::lock_guard lock(mutex_);
+  return queue_.size();
+}
+
+bool WorkerThread::processTask() {
+  Entry entry;
+  {
+    std::lock_guard lock(mutex_);
+    if (queue_.empty()) return false;
+    entry = std::move(queue_.front());
+    queue_.pop_front();
+  }
+  // A queued task counts against the bound until it is taken, not while it runs.
+  bound_.release(1);
+  try {
+    entry.task();
+  } catch (const std::exception& e) {
+    System::Log::error("Worker::WorkerThread::processTask", "[%s] exception.\n%s", name_, e.what());
+    auto* copy = new System::Error(e.what());
+    if (!Event::HandOffQueue::instance().post(Event::EventCommandRethrowException, reinterpret_cast<intptr_t>(copy))) {
+      delete copy;  // no main window to take it: the ERROR line is all that remains
+    }
+  }
+  return true;
+}
+
+void WorkerThread::threadMain() {
+  System::Process::SetThreadPriority("WorkerThreadPriority");
+  for (;;) {
+    {
+      std::unique_lock lock(mutex_);
+      wake_.wait(lock, [this] { return !running_ || !queue_.empty(); });
+      if (!running_) break;
+    }
+    for (;;) {
+      {
+        std::lock_guard lock(mutex_);
+        if (!running_) break;
+      }
+      if (!processTask()) break;
+    }
+  }
+  exited_.set();
+}
+
+}  // namespace Worker

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "foundation/Sync.h"
+
+namespace Worker {
+
+// A named thread that runs keyed tasks one after the other, oldest first. The key lets the owner
+// drop queued tasks that became stale; the bound (set once by the owner right after construction
+// through bound().setMax) makes pushers wait while that many tasks are queued. A task that throws
+// is logged and handed to the UI thread as event command 7; the worker goes on.
+// Threads: pushTask, removeTasks and waitTasks from any thread but the worker's own; stop and the
+// destructor from the owner's thread; tasks run on the worker's thread. mutex_ guards queue_ and
+// running_; it is never held while a task runs or while a pusher waits for room.
+class WorkerThread {
+ public:
+  using Task = std::function<void()>;
+
+  // Starts the thread; a thread that cannot be started raises std::system_error.
+  explicit WorkerThread(const char* name);
+  ~WorkerThread();
+  WorkerThread(const WorkerThread&) = delete;
+  WorkerThread& operator=(const WorkerThread&) = delete;
+
+  // Queues the task at the back; after stop the task is dropped.
+  void pushTask(int32_t key, Task task);
+  // Drops every queued task with this key (the running one goes on).
+  void removeTasks(int32_t key);
+  // Returns when every task queued before the call, and the one running, has finished.
+  void waitTasks();
+  // Lets the running task finish, drops the queued ones and ends the thread; pushers waiting for
+  // room return without queuing.
+  void stop();
+
+  Sync::Semaphore& bound() { return bound_; }
+  const char* name() const { return name_; }
+  size_t queuedCount() const;
+
+ private:
+  struct Entry {
+    int32_t key = 0;
+    Task task;
+  };
+
+  bool processTask();
+  void threadMain();
+
+  mutable std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<Entry> queue_;
+  Sync::Semaphore bound_;
+  bool running_ = true;
+  const char* name_;
+  Sync::Event exited_;
+  std::thread thread_;  // last: the thread starts once everything it uses exists
+};
+
+}  // namespace Worker

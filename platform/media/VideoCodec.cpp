@@ -1,0 +1,152 @@
+#include "platform/media/VideoCodec.h"
+
+#include <cstdlib>
+#include <cstring>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libswscale/swscale.h>
+}
+
+#include "platform/media/Libav.h"
+#include "platform/media/LibavHandles.h"
+
+namespace Platform::Media {
+
+namespace {
+
+struct ScalerDeleter {
+  void operator()(SwsContext* s) const { sws_freeContext(s); }
+};
+
+constexpr uint32_t kYuy2 = makeFourcc('Y', 'U', 'Y', '2');
+
+AVPixelFormat outputPixelFormat(const BitmapInfoHeader& output) {
+  if (upperFourcc(output.biCompression) == kYuy2 && output.biBitCount == 16) return AV_PIX_FMT_YUYV422;
+  if (output.biCompression == 0 && output.biBitCount == 32) return AV_PIX_FMT_BGR0;
+  if (output.biCompression == 0 && output.biBitCount == 24) return AV_PIX_FMT_BGR24;
+  return AV_PIX_FMT_NONE;
+}
+
+}  // namespace
+
+uint32_t imageSize(int32_t width, int32_t height, uint32_t bitCount) {
+  if (width <= 0 || height == 0) return 0;
+  const int64_t stride = ((static_cast<int64_t>(width) * (bitCount / 8) + 3) / 4) * 4;
+  const int64_t size = stride * std::llabs(static_cast<int64_t>(height));
+  return size > 0x7FFFFFFF ? 0 : static_cast<uint32_t>(size);
+}
+
+struct VideoCodec::State {
+  CodecContextPtr context;
+  std::unique_ptr<SwsContext, ScalerDeleter> scaler;
+  PacketPtr packet{av_packet_alloc()};
+  FramePtr frame{av_frame_alloc()};
+  BitmapInfoHeader output{};
+  AVPixelFormat outputFormat = AV_PIX_FMT_NONE;
+
+  int convert(const AVFrame& f, uint8_t* destination, uint32_t destinationSize) {
+    const int width = output.biWidth;
+    const int height = std::abs(output.biHeight);
+    const uint32_t size = imageSize(output.biWidth, output.biHeight, output.biBitCount);
+    if (size == 0 || destinationSize < size) return AVERROR(EINVAL);
+    SwsContext* s = sws_getCachedContext(scaler.release(), f.width, f.height, static_cast<AVPixelFormat>(f.format),
+                                         width, height, outputFormat, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    scaler.reset(s);
+    if (!s) return AVERROR(EINVAL);
+    int stride = static_cast<int>(size / static_cast<uint32_t>(height));
+    uint8_t* first = destination;
+    if (outputFormat != AV_PIX_FMT_YUYV422 && output.biHeight > 0) {
+      first = destination + static_cast<size_t>(height - 1) * static_cast<size_t>(stride);
+      stride = -stride;
+    }
+    uint8_t* planes[4] = {first, nullptr, nullptr, nullptr};
+    int strides[4] = {stride, 0, 0, 0};
+    sws_scale(s, f.data, f.linesize, 0, f.height, planes, strides);
+    return 0;
+  }
+};
+
+VideoCodec::VideoCodec() = default;
+VideoCodec::~VideoCodec() = default;
+
+int VideoCodec::open(uint32_t fourcc, const uint8_t* sourceFormat, size_t sourceFormatSize) {
+  close();
+  quietenLibav();
+  BitmapInfoHeader source;
+  if (!readBitmapInfoHeader(sourceFormat, sourceFormatSize, source)) return AVERROR(EINVAL);
+  if (imageSize(source.biWidth, source.biHeight, 8) == 0) return AVERROR(EINVAL);
+  const AVCodecTag* const tags[] = {avformat_get_riff_video_tags(), nullptr};
+  const AVCodecID id = av_codec_get_id(tags, upperFourcc(fourcc));
+  const AVCodec* codec = id == AV_CODEC_ID_NONE ? nullptr : avcodec_find_decoder(id);
+  if (!codec) return AVERROR_DECODER_NOT_FOUND;
+  auto state = std::make_unique<State>();
+  if (!state->packet || !state->frame) return AVERROR(ENOMEM);
+  state->context.reset(avcodec_alloc_context3(codec));
+  AVCodecContext* c = state->context.get();
+  if (!c) return AVERROR(ENOMEM);
+  c->width = source.biWidth;
+  c->height = std::abs(source.biHeight);
+  c->codec_tag = fourcc;
+  c->bits_per_coded_sample = source.biBitCount;
+  c->thread_count = 1;
+  const size_t extra = sourceFormatSize - sizeof(BitmapInfoHeader);
+  if (extra > 0 && extra < (1u << 24)) {
+    c->extradata = static_cast<uint8_t*>(av_mallocz(extra + AV_INPUT_BUFFER_PADDING_SIZE));
+    if (!c->extradata) return AVERROR(ENOMEM);
+    std::memcpy(c->extradata, sourceFormat + sizeof(BitmapInfoHeader), extra);
+    c->extradata_size = static_cast<int>(extra);
+  }
+  if (const int r = avcodec_open2(c, codec, nullptr); r < 0) return r;
+  state_ = std::move(state);
+  return 0;
+}
+
+void VideoCodec::close() { state_.reset(); }
+
+bool VideoCodec::isOpen() const { return state_ != nullptr; }
+
+bool VideoCodec::query(const BitmapInfoHeader& output) const {
+  return state_ && outputPixelFormat(output) != AV_PIX_FMT_NONE &&
+         imageSize(output.biWidth, output.biHeight, output.biBitCount) != 0;
+}
+
+int VideoCodec::begin(const BitmapInfoHeader& output) {
+  if (!query(output)) return AVERROR(EINVAL);
+  state_->output = output;
+  state_->outputFormat = outputPixelFormat(output);
+  return 0;
+}
+
+void VideoCodec::end() {
+  if (!state_) return;
+  state_->outputFormat = AV_PIX_FMT_NONE;
+  state_->scaler.reset();
+}
+
+int VideoCodec::decode(const uint8_t* data, uint32_t size, bool keyFrame, uint8_t* destination,
+                       uint32_t destinationSize) {
+  if (!state_ || state_->outputFormat == AV_PIX_FMT_NONE) return AVERROR(EINVAL);
+  State& s = *state_;
+  AVPacket& p = *s.packet;
+  // Without a buffer reference the decoder copies the bytes into its own padded packet.
+  p.data = const_cast<uint8_t*>(data);
+  p.size = static_cast<int>(size);
+  p.flags = keyFrame ? AV_PKT_FLAG_KEY : 0;
+  int r = avcodec_send_packet(s.context.get(), &p);
+  p.data = nullptr;
+  p.size = 0;
+  if (r < 0 && r != AVERROR(EAGAIN)) return r;
+  bool got = false;
+  int result = 0;
+  while ((r = avcodec_receive_frame(s.context.get(), s.frame.get())) >= 0) {
+    result = s.convert(*s.frame, destination, destinationSize);
+    av_frame_unref(s.frame.get());
+    got = true;
+  }
+  if (r != AVERROR(EAGAIN) && r != AVERROR_EOF) return r;
+  return got ? result : 0;
+}
+
+}  // namespace Platform::Media

@@ -1,0 +1,188 @@
+#include "platform/window/MainLoop.h"
+
+#include <glib-unix.h>
+#include <gtk/gtk.h>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <unordered_map>
+
+namespace Platform::MainLoop {
+
+namespace {
+
+// UI-thread state, except where atomic.
+struct State {
+  bool toolkitReady = false;
+  std::atomic<bool> quitRequested{false};
+  std::exception_ptr stored;
+
+  GSource* wakeSource = nullptr;
+  std::atomic<bool> wakePending{false};
+  std::function<void()> wakeHandler;
+
+  struct Timer {
+    guint source;
+    TimerProc proc;
+  };
+  std::unordered_map<uintptr_t, Timer> timers;
+  uintptr_t nextTimerId = 1;
+
+  bool signalsInstalled = false;
+  std::function<void()> terminationHandler;
+};
+
+// Never destroyed: timers with static storage are cleared during static destruction.
+State& state() {
+  static State* s = new State();
+  return *s;
+}
+
+gboolean wakePrepare(GSource*, gint* timeout) {
+  *timeout = -1;
+  return state().wakePending.load();
+}
+
+gboolean wakeCheck(GSource*) { return state().wakePending.load(); }
+
+gboolean wakeDispatch(GSource*, GSourceFunc, gpointer) {
+  State& s = state();
+  s.wakePending.store(false);
+  if (s.wakeHandler) guard(s.wakeHandler);
+  return G_SOURCE_CONTINUE;
+}
+
+GSourceFuncs wakeFuncs = {wakePrepare, wakeCheck, wakeDispatch, nullptr, nullptr, nullptr};
+
+gboolean timerFired(gpointer data) {
+  const auto id = reinterpret_cast<uintptr_t>(data);
+  State& s = state();
+  auto it = s.timers.find(id);
+  if (it != s.timers.end()) {
+    TimerProc proc = it->second.proc;
+    guard([&] { proc(id); });
+  }
+  // A proc that killed or re-armed its timer has already removed this source.
+  return G_SOURCE_CONTINUE;
+}
+
+gboolean terminationSignal(gpointer) {
+  State& s = state();
+  if (s.terminationHandler) {
+    guard(s.terminationHandler);
+  } else {
+    quit();
+  }
+  return G_SOURCE_CONTINUE;
+}
+
+void rethrowStored() {
+  State& s = state();
+  if (s.stored) {
+    std::exception_ptr e = s.stored;
+    s.stored = nullptr;
+    std::rethrow_exception(e);
+  }
+}
+
+}  // namespace
+
+bool initializeToolkit(int* argc, char*** argv) {
+  State& s = state();
+  if (s.toolkitReady) return true;
+  // The program draws in device pixels and parses numbers in the C locale itself.
+  g_setenv("GDK_SCALE", "1", TRUE);
+  g_setenv("GDK_DPI_SCALE", "1", TRUE);
+  gdk_set_allowed_backends("x11");
+  gtk_disable_setlocale();
+  s.toolkitReady = gtk_init_check(argc, argv) != FALSE;
+  return s.toolkitReady;
+}
+
+bool toolkitReady() { return state().toolkitReady; }
+
+void run() {
+  State& s = state();
+  while (!s.quitRequested.load()) g_main_context_iteration(nullptr, TRUE);
+  s.quitRequested.store(false);
+  rethrowStored();
+}
+
+void quit() {
+  state().quitRequested.store(true);
+  g_main_context_wakeup(nullptr);
+}
+
+bool quitRequested() { return state().quitRequested.load(); }
+
+void iterate(bool mayBlock) {
+  g_main_context_iteration(nullptr, mayBlock ? TRUE : FALSE);
+  rethrowStored();
+}
+
+void storeException(std::exception_ptr exception) {
+  State& s = state();
+  if (!s.stored) s.stored = exception;
+  quit();
+}
+
+void setWakeHandler(std::function<void()> handler) {
+  State& s = state();
+  s.wakeHandler = std::move(handler);
+  if (!s.wakeSource) {
+    s.wakeSource = g_source_new(&wakeFuncs, sizeof(GSource));
+    g_source_set_priority(s.wakeSource, G_PRIORITY_DEFAULT);
+    g_source_attach(s.wakeSource, nullptr);
+  }
+}
+
+void wake() {
+  state().wakePending.store(true);
+  g_main_context_wakeup(nullptr);
+}
+
+uintptr_t setTimer(uintptr_t id, uint32_t intervalMs, TimerProc proc) {
+  State& s = state();
+  if (!proc) {
+    errno = EINVAL;
+    return 0;
+  }
+  auto it = id ? s.timers.find(id) : s.timers.end();
+  if (it != s.timers.end()) {
+    g_source_remove(it->second.source);
+  } else {
+    id = s.nextTimerId++;
+    it = s.timers.emplace(id, State::Timer{0, proc}).first;
+  }
+  const guint interval = intervalMs < 10 ? 10 : intervalMs;
+  it->second.proc = proc;
+  it->second.source = g_timeout_add_full(G_PRIORITY_DEFAULT, interval, timerFired,
+                                         reinterpret_cast<gpointer>(id), nullptr);
+  return id;
+}
+
+bool killTimer(uintptr_t id) {
+  State& s = state();
+  auto it = s.timers.find(id);
+  if (it == s.timers.end()) {
+    errno = EINVAL;
+    return false;
+  }
+  g_source_remove(it->second.source);
+  s.timers.erase(it);
+  return true;
+}
+
+void setTerminationHandler(std::function<void()> handler) {
+  State& s = state();
+  s.terminationHandler = std::move(handler);
+  if (!s.signalsInstalled) {
+    g_unix_signal_add(SIGINT, terminationSignal, nullptr);
+    g_unix_signal_add(SIGTERM, terminationSignal, nullptr);
+    s.signalsInstalled = true;
+  }
+}
+
+}  // namespace Platform::MainLoop

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+
+// The UI thread's GLib main loop and what it dispatches: the hand-off wake-up, thread timers and
+// the termination signals. Everything here is called on the UI thread unless it says otherwise.
+namespace Platform::MainLoop {
+
+// Opens the display: X11 backend, window scale 1, numbers left in the C locale. False when there is
+// no display. Calling it again after success does nothing.
+bool initializeToolkit(int* argc, char*** argv);
+bool toolkitReady();
+
+// Runs the loop until quit(). An exception caught at a callback boundary ends the loop and is
+// rethrown here.
+void run();
+// Ends run(); any thread. A quit requested before run() makes the next run() return at once.
+void quit();
+bool quitRequested();
+// Dispatches what is ready (waiting for something when mayBlock); rethrows like run().
+void iterate(bool mayBlock);
+
+// The boundary of every callback from GLib or GTK: no exception may cross their C frames, so one is
+// stored (the first one wins), the loop is asked to end, and run() rethrows it.
+void storeException(std::exception_ptr exception);
+template <typename F>
+void guard(F&& f) noexcept {
+  try {
+    f();
+  } catch (...) {
+    storeException(std::current_exception());
+  }
+}
+
+// wake() may be called from any thread; the handler then runs once on the UI thread, however many
+// wake() calls came before it ran.
+void setWakeHandler(std::function<void()> handler);
+void wake();
+
+// Periodic thread timers on the UI thread. With id 0 (or an id that is not set) a new timer is made
+// and its id returned; with the id of a set timer that timer is re-armed with the new interval and
+// keeps its id. Intervals below 10 ms are raised to 10 ms. 0 with errno set when it fails.
+using TimerProc = void (*)(uintptr_t id);
+uintptr_t setTimer(uintptr_t id, uint32_t intervalMs, TimerProc proc);
+// False with errno set when no timer has this id. No callback of the timer runs after this.
+bool killTimer(uintptr_t id);
+
+// SIGINT and SIGTERM: from the first call on, each one runs the handler on the UI thread the next
+// time the loop dispatches (a null handler quits the loop).
+void setTerminationHandler(std::function<void()> handler);
+
+}  // namespace Platform::MainLoop

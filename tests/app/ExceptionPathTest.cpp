@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "foundation/Application.h"
+#include "foundation/Exception.h"
+#include "platform/window/MainLoop.h"
+#include "platform/window/MessageBox.h"
+#include "tests/app/FakeServices.h"
+#include "foundation/FileName.h"
+#include "tests/support/MessageBoxRecorder.h"
+#include "tests/support/TestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The edit service's part in the exception path: the backup timer, the exception backup, and the
+// application begin and end listeners.
+struct FakeEditService : App::HolderStack::Held, Event::EventInstance {
+  FakeEditService(std::vector<std::string>& log, fs::path backup) {
+    auto& hooks = System::Application::hooks();
+    hooks.stopAutoBackup = [&log] { log.push_back("stop backup timer"); };
+    hooks.exceptionBackup = [&log, backup] {
+      std::ofstream(backup) << "project";
+      log.push_back("exception backup");
+    };
+    // Once the windows are up, a background task fails.
+    eventService->applicationBeginListeners.add(this, [this] {
+      eventService->worker().pushTask(0, [] { throw System::Error("task failed"); });
+    });
+    eventService->applicationEndListeners.add(this, [&log] {
+      log.push_back(System::Application::abortFlag() ? "end (aborted)" : "end");
+    });
+  }
+  ~FakeEditService() override { System::Application::hooks() = {}; }
+};
+
+TEST(ExceptionPathTest, AWorkerFailureEndsTheRunWithTheBackupBeforeTheDialog) {
+  ASSERT_TRUE(Platform::MainLoop::initializeToolkit(nullptr, nullptr));
+  const fs::path backup = TestSupport::makeScratchFolder("exception-path") / "ExceptionBackup.knp2";
+  std::vector<std::string> log;
+  TestSupport::MessageBoxRecorder boxes;
+  boxes.onShow = [&](const Dialog::MessageBoxRequest& r) {
+    log.push_back(fs::exists(backup) ? "dialog after backup" : "dialog before backup");
+    EXPECT_EQ(r.caption, Dialog::exceptionCaption());
+  };
+  App::Application app;
+  std::vector<std::string> services;
+  AppTest::fillEmptySteps(app, services, [&](int32_t step, App::HolderStack& holders) {
+    if (step == 31) holders.hold(std::make_unique<FakeEditService>(log, backup));
+  });
+
+  EXPECT_EQ(app.wWinMain(), 0);
+  EXPECT_TRUE(System::Application::abortFlag());
+  EXPECT_EQ(log, (std::vector<std::string>{"stop backup timer", "exception backup", "dialog after backup",
+                                           "end (aborted)"}));
+  ASSERT_EQ(boxes.requests.size(), 1u);
+  EXPECT_EQ(boxes.requests[0].text, "task failed\n\nプロジェクトをバックアップしてアプリケーションを終了します");
+  EXPECT_NE(boxes.requests[0].owner, nullptr);  // the main window still exists
+  // The worker's ERROR line reached the log file (the log service holds the sink while it exists).
+  std::wstring logFolder = L"%Log%";
+  System::FileName::expandVariable(logFolder);
+  std::string logText;
+  for (const auto& e : fs::directory_iterator(fs::path(logFolder))) {
+    std::ifstream in(e.path());
+    logText.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  EXPECT_NE(logText.find("[ERROR] [Worker::WorkerThread::processTask] [EventTaskWorker] exception.\ntask failed"),
+            std::string::npos)
+      << logText;
+  // Shutdown ran in full.
+  EXPECT_EQ(services.back(), "-9 SLT");
+  EXPECT_EQ(AppTest::aliveServices(), "");
+}
+
+TEST(ExceptionPathTest, AStartUpFailureReleasesWhatWasBuiltAndShowsThePlainDialog) {
+  ASSERT_TRUE(Platform::MainLoop::initializeToolkit(nullptr, nullptr));
+  std::vector<std::string> services;
+  TestSupport::MessageBoxRecorder boxes;
+  std::string aliveAtDialog = "?";
+  boxes.onShow = [&](const Dialog::MessageBoxRequest&) { aliveAtDialog = AppTest::aliveServices(); };
+  App::Application app;
+  AppTest::fillEmptySteps(app, services);
+  for (App::StartupStep& s : app.startupSteps) {
+    if (s.step == 12) s.run = [](App::HolderStack&) { throw System::Error("Direct3D failed"); };
+  }
+  bool looped = false;
+  app.messageLoop = [&] { looped = true; };
+
+  EXPECT_EQ(app.wWinMain(), 0);
+  EXPECT_FALSE(looped);
+  EXPECT_EQ(aliveAtDialog, "");
+  ASSERT_EQ(boxes.requests.size(), 1u);
+  EXPECT_EQ(boxes.requests[0].text, "Direct3D failed");
+  EXPECT_EQ(boxes.requests[0].owner, nullptr);
+  EXPECT_EQ(boxes.requests[0].flags & Platform::MessageBox::TaskModal, Platform::MessageBox::TaskModal);
+  // Nothing after the failed step is built; everything before it is released in reverse.
+  EXPECT_EQ(services, (std::vector<std::string>{"+9 SLT", "+10 SLT", "+11 SLT", "-11 SLT", "-10 SLT", "-9 SLT"}));
+}
+
+}  // namespace

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cctype>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Application.h"
+#include "foundation/EventService.h"
+#include "foundation/Log.h"
+#include "foundation/SettingService.h"
+#include "foundation/TranslateService.h"
+#include "graphics/XAudio2Service.h"
+#include "render/CacheService.h"
+#include "ui/window/WindowService.h"
+
+namespace AppTest {
+
+// Which of the services this build has exist right now: S(etting), L(ogger), T(ranslate),
+// X (audio output), E(vent), W(indow), C(ache).
+inline std::string aliveServices() {
+  std::string s;
+  if (Setting::SettingService::instance()) s += 'S';
+  if (System::Singleton<System::Log::Logger>::instance()) s += 'L';
+  if (Translate::TranslateService::instance()) s += 'T';
+  if (Media::XAudio2Service::instance()) s += 'X';
+  if (Event::EventService::instance()) s += 'E';
+  if (Window::WindowService::instance()) s += 'W';
+  if (Cache::CacheService::instance()) s += 'C';
+  return s;
+}
+
+// Stands in for a service this build does not have yet and records when it comes and goes, and
+// which real services exist at those moments.
+struct FakeService : App::HolderStack::Held {
+  FakeService(int32_t step, std::vector<std::string>& log) : step(step), log(log) {
+    log.push_back("+" + std::to_string(step) + " " + aliveServices());
+  }
+  ~FakeService() override { log.push_back("-" + std::to_string(step) + " " + aliveServices()); }
+  int32_t step;
+  std::vector<std::string>& log;
+};
+
+// A step that only acts (a method call) rather than acquires.
+inline bool isActionStep(const std::string& name) {
+  const size_t colon = name.rfind("::");
+  return colon != std::string::npos && std::islower(static_cast<unsigned char>(name[colon + 2]));
+}
+
+// Fills every empty step of the table with a fake; extra runs after the fake of its step is held.
+inline void fillEmptySteps(App::Application& app, std::vector<std::string>& log,
+                           std::function<void(int32_t step, App::HolderStack& holders)> extra = {}) {
+  for (App::StartupStep& s : app.startupSteps) {
+    if (s.run) continue;
+    const bool action = isActionStep(s.name);
+    s.run = [step = s.step, action, &log, extra](App::HolderStack& holders) {
+      if (action) {
+        log.push_back("do " + std::to_string(step));
+      } else {
+        holders.hold(std::make_unique<FakeService>(step, log));
+      }
+      if (extra) extra(step, holders);
+    };
+  }
+  for (App::ShutdownStep& s : app.shutdownSteps) {
+    if (!s.run) s.run = [step = s.step, &log] { log.push_back("shutdown " + std::to_string(step)); };
+  }
+}
+
+}  // namespace AppTest

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "effect/EffectContext.h"
+#include "effect/EffectItemControlFactory.h"
+#include "effect/TimelineObject.h"
+#include "foundation/Log.h"
+
+namespace EffectTest {
+
+inline std::shared_ptr<Effect::TimelineObject> makeObject(int32_t start, int32_t end,
+                                                          std::vector<int32_t> offsets = {}, int32_t layer = 0) {
+  auto object = std::make_shared<Effect::TimelineObject>();
+  object->start = start;
+  object->end = end;
+  object->sectionOffsets = std::move(offsets);
+  object->layer = layer;
+  return object;
+}
+
+// The context the scene walk would build for the object at a frame (or a fractional time).
+inline Effect::EffectContext contextAt(const std::shared_ptr<Effect::TimelineObject>& object, double time) {
+  Effect::EffectContext c;
+  c.object = object;
+  c.layer = object->layer;
+  c.time = time;
+  c.frame = static_cast<int32_t>(time);
+  c.position = Effect::EffectTimePosition::atTime(*object, c.frame, time);
+  return c;
+}
+
+// Records the control each item asks for.
+class RecordingControlFactory : public Effect::EffectItemControlFactory {
+ public:
+  std::vector<std::string> calls;
+
+  Control record(const char* name) {
+    calls.emplace_back(name);
+    return nullptr;
+  }
+  Control createIntegerControl(Effect::EffectItemInteger&) override { return record("Integer"); }
+  Control createLayerRangeControl(Effect::EffectItemInteger&) override { return record("LayerRange"); }
+  Control createCheckControl(Effect::EffectItemCheck&) override { return record("Check"); }
+  Control createCheckButtonControl(Effect::EffectItemCheckButton&) override { return record("CheckButton"); }
+  Control createCheckSectionControl(Effect::EffectItemCheckSection&) override { return record("CheckSection"); }
+  Control createTextControl(Effect::EffectItemText&) override { return record("Text"); }
+  Control createStringControl(Effect::EffectItemString&) override { return record("String"); }
+  Control createFileControl(Effect::EffectItemFile&) override { return record("File"); }
+  Control createFolderControl(Effect::EffectItemFolder&) override { return record("Folder"); }
+  Control createColorControl(Effect::EffectItemColor&) override { return record("Color"); }
+  Control createSelectControl(Effect::EffectItemSelect&) override { return record("Select"); }
+  Control createSelectButtonControl(Effect::EffectItemSelectButton&) override { return record("SelectButton"); }
+  Control createButtonControl(Effect::EffectItemButton&) override { return record("Button"); }
+  Control createNumberControl(Effect::EffectItemNumber&) override { return record("Number"); }
+};
+
+// Collects the log lines written while it lives.
+class LogCapture {
+ public:
+  struct Line {
+    std::string type;
+    std::string place;
+    std::string text;
+  };
+  LogCapture() {
+    System::Log::setSink([this](const System::Log::Type& type, const char* place, const char* text) {
+      lines.push_back({type.name, place, text});
+    });
+  }
+  ~LogCapture() { System::Log::setSink(nullptr); }
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+
+  size_t count(const std::string& type) const {
+    size_t n = 0;
+    for (const Line& l : lines) n += l.type == type;
+    return n;
+  }
+
+  std::vector<Line> lines;
+};
+
+}  // namespace EffectTest

@@ -1,0 +1,273 @@
+#include "foundation/WorkerThread.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "foundation/HandOffQueue.h"
+#include "foundation/Exception.h"
+#include "platform/system/Process.h"
+#include "tests/support/HandOffReceiver.h"
+#include "tests/support/LogCapture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Lets a test hold the worker inside a task until it opens the gate.
+struct Gate {
+  Sync::Event entered;
+  Sync::Event open;
+  std::function<void()> task() {
+    return [this] {
+      entered.set();
+      open.wait();
+    };
+  }
+};
+
+// What a test records from the worker's tasks.
+struct Record {
+  std::mutex mutex;
+  std::vector<int> ran;
+  void add(int v) {
+    std::lock_guard lock(mutex);
+    ran.push_back(v);
+  }
+  std::vector<int> get() {
+    std::lock_guard lock(mutex);
+    return ran;
+  }
+};
+
+TEST(WorkerThreadTest, RunsTasksOldestFirst) {
+  Record record;
+  Worker::WorkerThread worker("Test");
+  for (int i = 0; i < 5; ++i) worker.pushTask(0, [&record, i] { record.add(i); });
+  worker.waitTasks();
+  EXPECT_EQ(record.get(), (std::vector<int>{0, 1, 2, 3, 4}));
+}
+
+// A worker bounded to 2: one task running (held at the gate) and two queued, keys 1 and 2.
+class FullWorkerTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    worker.bound().setMax(2);
+    worker.pushTask(0, gate.task());
+    gate.entered.wait();  // the running task no longer counts against the bound
+    worker.pushTask(1, [this] { record.add(1); });
+    worker.pushTask(2, [this] { record.add(2); });
+  }
+  // Pushes task 3 on another thread; pushed says when the push has returned.
+  void pushThird() {
+    pusher = std::thread([this] {
+      worker.pushTask(3, [this] { record.add(3); });
+      pushed = true;
+    });
+  }
+  void TearDown() override {
+    gate.open.set();
+    if (pusher.joinable()) pusher.join();
+  }
+
+  Gate gate;
+  Record record;
+  Worker::WorkerThread worker{"Bounded"};
+  std::thread pusher;
+  std::atomic<bool> pushed{false};
+};
+
+TEST_F(FullWorkerTest, APushWaitsUntilTheWorkerTakesTheNextTask) {
+  pushThird();
+  std::this_thread::sleep_for(50ms);
+  EXPECT_FALSE(pushed.load());
+  EXPECT_EQ(worker.queuedCount(), 2u);
+  gate.open.set();
+  pusher.join();
+  worker.waitTasks();
+  EXPECT_EQ(record.get(), (std::vector<int>{1, 2, 3}));
+}
+
+TEST_F(FullWorkerTest, RemovingAQueuedTaskLetsAWaitingPushProceed) {
+  pushThird();
+  worker.removeTasks(1);
+  pusher.join();  // returns while the gate is still closed
+  EXPECT_TRUE(pushed.load());
+  EXPECT_EQ(worker.queuedCount(), 2u);
+  gate.open.set();
+  worker.waitTasks();
+  EXPECT_EQ(record.get(), (std::vector<int>{2, 3}));
+}
+
+TEST_F(FullWorkerTest, RemovingAnAbsentKeyChangesAndReleasesNothing) {
+  worker.removeTasks(5);
+  EXPECT_EQ(worker.queuedCount(), 2u);
+  // Had the removal returned counts, this push would not wait.
+  pushThird();
+  std::this_thread::sleep_for(50ms);
+  EXPECT_FALSE(pushed.load());
+  gate.open.set();
+  pusher.join();
+  worker.waitTasks();
+  EXPECT_EQ(record.get(), (std::vector<int>{1, 2, 3}));
+}
+
+TEST(WorkerThreadTest, RemoveKeepsTheOrderOfTheRest) {
+  Gate gate;
+  Record record;
+  Worker::WorkerThread worker("Keys");
+  worker.pushTask(0, gate.task());
+  gate.entered.wait();
+  const int keys[] = {1, 2, 1, 3, 2, 1, 4};
+  for (int i = 0; i < 7; ++i) worker.pushTask(keys[i], [&record, i] { record.add(i); });
+  worker.removeTasks(1);
+  gate.open.set();
+  worker.waitTasks();
+  EXPECT_EQ(record.get(), (std::vector<int>{1, 3, 4, 6}));
+}
+
+TEST(WorkerThreadTest, WaitTasksOnAnIdleWorkerReturns) {
+  Worker::WorkerThread worker("Idle");
+  worker.waitTasks();
+  EXPECT_EQ(worker.queuedCount(), 0u);
+}
+
+TEST(WorkerThreadTest, WaitTasksReturnsAfterEveryQueuedTask) {
+  Gate gate;
+  std::atomic<int> done{0};
+  Worker::WorkerThread worker("Flush");
+  worker.pushTask(0, gate.task());
+  for (int i = 0; i < 5; ++i) worker.pushTask(0, [&] { ++done; });
+  std::thread opener([&] {
+    gate.entered.wait();
+    gate.open.set();
+  });
+  worker.waitTasks();
+  EXPECT_EQ(done.load(), 5);
+  opener.join();
+}
+
+TEST(WorkerThreadTest, StopWaitsForTheRunningTaskAndDropsTheQueue) {
+  Gate gate;
+  std::atomic<bool> finished{false};
+  std::atomic<int> queuedRan{0};
+  Worker::WorkerThread worker("Stop");
+  worker.pushTask(0, [&] {
+    gate.entered.set();
+    gate.open.wait();
+    finished = true;
+  });
+  gate.entered.wait();
+  for (int i = 0; i < 3; ++i) worker.pushTask(0, [&] { ++queuedRan; });
+  std::thread opener([&] {
+    std::this_thread::sleep_for(20ms);
+    gate.open.set();
+  });
+  worker.stop();
+  EXPECT_TRUE(finished.load());
+  EXPECT_EQ(queuedRan.load(), 0);
+  EXPECT_EQ(worker.queuedCount(), 0u);
+  worker.pushTask(0, [&] { ++queuedRan; });
+  EXPECT_EQ(worker.queuedCount(), 0u);
+  worker.waitTasks();  // a flush of a stopped worker returns at once
+  EXPECT_EQ(queuedRan.load(), 0);
+  opener.join();
+}
+
+TEST(WorkerThreadTest, StopReleasesAPusherWaitingForRoom) {
+  Gate gate;
+  Worker::WorkerThread worker("Full");
+  worker.bound().setMax(1);
+  worker.pushTask(0, gate.task());
+  gate.entered.wait();
+  worker.pushTask(0, [] {});
+  std::atomic<bool> ran{false};
+  std::thread pusher([&] { worker.pushTask(0, [&] { ran = true; }); });
+  std::thread opener([&] {
+    std::this_thread::sleep_for(20ms);
+    gate.open.set();
+  });
+  worker.stop();
+  pusher.join();
+  opener.join();
+  EXPECT_FALSE(ran.load());
+  EXPECT_EQ(worker.queuedCount(), 0u);
+}
+
+TEST(WorkerThreadTest, StopRightAfterStartNeverLosesItsWakeUp) {
+  for (int i = 0; i < 300; ++i) {
+    Worker::WorkerThread worker("Short");
+    if (i % 2) worker.pushTask(0, [] {});
+    worker.stop();
+  }
+}
+
+TEST(WorkerThreadTest, AFlushWaitingWhileTheWorkerStopsReturns) {
+  Gate gate;
+  Worker::WorkerThread worker("Flush");
+  worker.pushTask(0, gate.task());
+  gate.entered.wait();
+  std::thread flusher([&] { worker.waitTasks(); });
+  std::this_thread::sleep_for(20ms);
+  std::thread opener([&] {
+    std::this_thread::sleep_for(20ms);
+    gate.open.set();
+  });
+  worker.stop();
+  flusher.join();
+  opener.join();
+}
+
+TEST(WorkerThreadTest, AThrowingTaskIsLoggedPostedAndTheWorkerGoesOn) {
+  TestSupport::LogCapture log;
+  std::vector<std::pair<int32_t, std::string>> commands;
+  TestSupport::HandOffReceiver receiver([&](int32_t command, intptr_t payload) {
+    std::unique_ptr<System::Error> e(reinterpret_cast<System::Error*>(payload));
+    commands.emplace_back(command, e->what());
+  });
+  std::atomic<bool> nextRan{false};
+  {
+    Worker::WorkerThread worker("Thrower");
+    worker.pushTask(0, [] { throw System::Error("task failed"); });
+    worker.pushTask(0, [&] { nextRan = true; });
+    worker.waitTasks();
+  }
+  EXPECT_TRUE(nextRan.load());
+  EXPECT_EQ(log.texts("ERROR", "Worker::WorkerThread::processTask"),
+            std::vector<std::string>{"[Thrower] exception.\ntask failed"});
+  receiver.drain();
+  ASSERT_EQ(commands.size(), 1u);
+  EXPECT_EQ(commands[0].first, Event::EventCommandRethrowException);
+  EXPECT_EQ(commands[0].second, "task failed");
+}
+
+// The UI thread waits for a worker whose task sends to the UI thread: the wait serves the send.
+TEST(WorkerThreadTest, UiThreadWaitsServeSentHandOffs) {
+  const uint64_t ui = Platform::Process::currentThreadId();
+  std::vector<uint64_t> ranOn;
+  TestSupport::HandOffReceiver receiver(
+      [&](int32_t, intptr_t) { ranOn.push_back(Platform::Process::currentThreadId()); });
+  Worker::WorkerThread worker("Sender");
+  std::atomic<bool> sent{false};
+  worker.pushTask(0, [&] { sent = Event::HandOffQueue::instance().send(11, 0); });
+  worker.waitTasks();
+  EXPECT_TRUE(sent.load());
+  // And a stop while the running task sends.
+  Sync::Event entered;
+  worker.pushTask(0, [&] {
+    entered.set();
+    Event::HandOffQueue::instance().send(11, 0);
+  });
+  entered.wait();
+  worker.stop();
+  ASSERT_EQ(ranOn.size(), 2u);
+  EXPECT_EQ(ranOn[0], ui);
+  EXPECT_EQ(ranOn[1], ui);
+}
+
+}  // namespace
