@@ -2,12 +2,14 @@
 
 #include <regex>
 
+#include "foundation/FileName.h"
 #include "foundation/Log.h"
 #include "graphics/BuiltinShaders.h"
 #include "graphics/Direct3DService.h"
 #include "graphics/RenderBuffer.h"
 #include "graphics/ResourceBuffer.h"
 #include "tests/graphics/gpu/GpuTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -125,6 +127,12 @@ class StartFailureTest : public GpuFixture {
 };
 
 TEST_F(StartFailureTest, MissingShadowSizeStopsStartUp) {
+  // No installed settings file either, which would fill the key in.
+  System::FileName::resetVariableList();
+  System::FileName::initializeVariableList(TestSupport::makeScratchFolder("no-install").wstring());
+  struct Restore {
+    ~Restore() { System::FileName::resetVariableList(); }
+  } restore;
   try {
     startServices("PixelFormat=10\n");
     FAIL() << "the service started without ShadowBufferSize";
