@@ -8,6 +8,7 @@
 #include "foundation/Log.h"
 #include "foundation/SettingService.h"
 #include "foundation/Singleton.h"
+#include "graphics/Direct2DService.h"
 #include "graphics/RenderBuffer.h"
 #include "graphics/ResourceBuffer.h"
 #include "graphics/VertexBufferCommon.h"
@@ -60,6 +61,22 @@ Gpu::Format configuredFormat(const Gpu::Device& device, const char* key, int32_t
                     static_cast<int>(fallback));
   return fallback;
 }
+
+// Figures, SVG drawings and masks are drawn into GPU images of the frame or mask format.
+class ImageFactory final : public D2DImageFactory {
+ public:
+  explicit ImageFactory(Direct3DService& service) : service_(service) {}
+  std::unique_ptr<D2DImageTarget> createImage(uint32_t width, uint32_t height, int32_t format) override {
+    return std::make_unique<ResourceBuffer>(width, height,
+                                            format == 0 ? service_.pixelFormat : static_cast<Gpu::Format>(format));
+  }
+  int32_t getMaskFormat() const override { return static_cast<int32_t>(service_.maskFormat); }
+
+ private:
+  Direct3DService& service_;
+};
+
+Direct2DService* direct2D() { return System::Singleton<Direct2DService>::instance(); }
 
 }  // namespace
 
@@ -128,9 +145,16 @@ Direct3DService::Direct3DService() {
   }
 
   if (colorTableInitializer()) colorTableInitializer()();
+
+  // Last, so that a failed start-up leaves the 2D service no factory of a service that never was.
+  imageFactory_ = std::make_unique<ImageFactory>(*this);
+  if (Direct2DService* service = direct2D()) service->imageFactory = imageFactory_.get();
 }
 
 Direct3DService::~Direct3DService() {
+  if (Direct2DService* service = direct2D(); service && service->imageFactory == imageFactory_.get()) {
+    service->imageFactory = nullptr;
+  }
   binding_.reset();  // the settings are written back before the device goes
   context = nullptr;
   adapter = nullptr;

@@ -12,6 +12,7 @@ namespace Media {
 
 namespace Gpu = Platform::Gpu;
 
+class D2DImageFactory;
 class ResourceBuffer;
 class RenderBuffer;
 class VertexBufferCommon;
@@ -92,6 +93,8 @@ class Direct3DService {
   System::Config::String outputYUVColorSpace_{config_, "OutputYUVColorSpace", &OutputYUVColorSpace, L""};
   System::Config::Int outputYUVColorRange_{config_, "OutputYUVColorRange", &OutputYUVColorRange, 0};
   std::unique_ptr<System::Config::Binding> binding_;
+  // The GPU images 2D drawing creates, handed to the 2D service while this service lives.
+  std::unique_ptr<D2DImageFactory> imageFactory_;
 };
 
 }  // namespace Media

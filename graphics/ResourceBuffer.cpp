@@ -4,6 +4,7 @@
 
 #include "foundation/Exception.h"
 #include "graphics/GpuCall.h"
+#include "graphics/BuiltinShaders.h"
 #include "graphics/ImageBuffer.h"
 
 namespace Media {
@@ -133,6 +134,28 @@ void ResourceBuffer::clear(const float color[4]) {
 void ResourceBuffer::clearRect(const float color[4], int32_t left, int32_t top, int32_t right, int32_t bottom) {
   if (left >= right || top >= bottom) return;
   Direct3D.context->clearView(getRenderTargetView(), color, Gpu::Rect{left, top, right, bottom});
+}
+
+void ResourceBuffer::clear(const System::ColorRGBA& color) {
+  const float rgba[4] = {color.r, color.g, color.b, color.a};
+  clear(rgba);
+}
+
+void ResourceBuffer::uploadDrawing(const Platform::Draw::PixelRows& pixels) {
+  if (!texture || !pixels.data || pixels.width <= 0 || pixels.height <= 0) return;
+  const Gpu::SubresourceData rows{pixels.data, static_cast<uint32_t>(pixels.stride), 0};
+  if (format == Gpu::Format::B8G8R8A8_UNORM && pixels.width == static_cast<int32_t>(width) &&
+      pixels.height == static_cast<int32_t>(height)) {
+    Direct3D.context->updateTexture(texture.get(), nullptr, rows.data, rows.rowPitch);
+    return;
+  }
+  // Other formats take the drawing through a byte image and a copy pass, which converts it.
+  ResourceBuffer drawing(0, 0);
+  drawing.width = static_cast<uint32_t>(pixels.width);
+  drawing.height = static_cast<uint32_t>(pixels.height);
+  drawing.format = Gpu::Format::B8G8R8A8_UNORM;
+  drawing.createTexture2D(&rows);
+  BuiltinShaders::get().copy->drawResourceFromResourceBlend(*this, drawing, nullptr);
 }
 
 void ResourceBuffer::copyRegionFrom(ResourceBuffer& source, uint32_t x, uint32_t y, uint32_t w, uint32_t h) {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "graphics/D2DImageTarget.h"
 #include "graphics/Direct3DService.h"
 
 namespace Media {
@@ -18,9 +19,10 @@ struct YUVParameters {
 
 // A GPU image: one 2D texture with the views to sample it, render into it and write it from compute
 // shaders, each made on first need. Either empty (no texture, size 0) or holding one texture whose
-// size and format change only through uploadImage, copyFromRGBA and the conversion path.
+// size and format change only through uploadImage, copyFromRGBA and the conversion path. 2D drawing
+// lands in it through its D2DImageTarget side.
 // Threads: used on the render threads one at a time, as the whole layer.
-class ResourceBuffer {
+class ResourceBuffer final : public D2DImageTarget {
  public:
   static constexpr uint32_t kMaxSize = 16384;
 
@@ -30,7 +32,7 @@ class ResourceBuffer {
   // Uploads the image: as it is when it has the service's pixel format, otherwise converted on the
   // GPU into the pixel format.
   ResourceBuffer(const ImageBuffer& image, const YUVParameters& yuv);
-  ~ResourceBuffer();
+  ~ResourceBuffer() override;
   ResourceBuffer(const ResourceBuffer&) = delete;
   ResourceBuffer& operator=(const ResourceBuffer&) = delete;
 
@@ -65,6 +67,13 @@ class ResourceBuffer {
   // A new w by h buffer in the pixel format, transparent, with this buffer's pixel (0, 0) at (x, y):
   // negative offsets crop, positive ones pad.
   std::unique_ptr<ResourceBuffer> createCropped(uint32_t w, uint32_t h, int32_t x, int32_t y);
+  // ---- 2D drawing ----
+  uint32_t getWidth() const override { return width; }
+  uint32_t getHeight() const override { return height; }
+  void clear(const System::ColorRGBA& color) override;
+  // Replaces the contents with premultiplied B8G8R8A8 rows, converted to the buffer's format.
+  void uploadDrawing(const Platform::Draw::PixelRows& pixels) override;
+
   // Fills an empty buffer from tightly packed 32-bit pixels in format 28 or 87.
   void copyFromRGBA(Gpu::Format pixelFormat, const void* pixels, uint32_t pixelWidth, uint32_t pixelHeight);
 
