@@ -79,10 +79,11 @@ std::wstring EffectDefine::getDefaultEffectPath() const {
 std::optional<EffectDefine::FileStamp> EffectDefine::stampOf(const std::wstring& path) {
   std::error_code ec;
   const std::filesystem::path native(System::toNarrow(path));
-  const auto size = std::filesystem::file_size(native, ec);
-  if (ec) return std::nullopt;
   const auto modified = std::filesystem::last_write_time(native, ec);
-  if (ec) return std::nullopt;
+  if (ec) return std::nullopt;  // nothing there
+  // Something that is no regular file has no size; its time still tells when it changes.
+  uint64_t size = std::filesystem::file_size(native, ec);
+  if (ec) size = UINT64_MAX;
   return FileStamp{size, static_cast<int64_t>(modified.time_since_epoch().count())};
 }
 
