@@ -40,8 +40,6 @@ EffectService::EffectService(const BuiltinEffectTable& builtins) : builtins_(bui
   initialised_ = true;
 }
 
-EffectService::~EffectService() { MovementCatalog::install(nullptr); }
-
 std::shared_ptr<MovementBase> EffectService::registerMovement(const MovementFactory& make,
                                                               const std::type_info& type) {
   std::shared_ptr<MovementBase> movement;
@@ -156,6 +154,10 @@ void EffectService::updateAliasLabel(const std::wstring& aliasName, const std::w
 void EffectService::throwDefaultEffectNotFound(const std::type_info& type) {
   throw System::makeException("Effect::EffectService::getDefaultEffect", "default effect not found",
                               typeName(type).c_str());
+}
+
+EffectService::Catalog::~Catalog() {
+  if (&MovementCatalog::current() == this) MovementCatalog::install(nullptr);
 }
 
 const MovementBase& EffectService::Catalog::findMovement(std::wstring_view name) const {

@@ -49,7 +49,6 @@ class EffectService {
   EffectService();
   // The built-in effects of the given table, which must outlive the service.
   explicit EffectService(const BuiltinEffectTable& builtins);
-  ~EffectService();
   EffectService(const EffectService&) = delete;
   EffectService& operator=(const EffectService&) = delete;
 
@@ -128,6 +127,8 @@ class EffectService {
   class Catalog : public MovementCatalog {
    public:
     explicit Catalog(EffectService& service) : service_(service) {}
+    // Also when the registry's constructor fails after installing it.
+    ~Catalog() override;
     const MovementBase& findMovement(std::wstring_view name) const override;
 
    private:
