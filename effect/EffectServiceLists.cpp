@@ -89,13 +89,7 @@ std::vector<std::wstring> EffectService::getEffectMenuList() {
   return Menu::collectLabels(list);
 }
 
-std::vector<EffectDefine*> EffectService::getAllEffects() {
-  std::vector<EffectDefine*> list;
-  list.reserve(effects_.size());
-  for (auto& [name, define] : effects_) list.push_back(&define);
-  Menu::sortDefines(list);
-  return list;
-}
+std::vector<EffectDefine*> EffectService::getAllEffects() { return Menu::sortedDefines(effects_); }
 
 std::vector<MovementDefine*> EffectService::getMovementList(const MovementListFilter& filter) {
   std::vector<MovementDefine*> list;

@@ -55,6 +55,16 @@ void sortDefines(std::vector<Define*>& list) {
   std::sort(list.begin(), list.end(), [](const Define* a, const Define* b) { return lessOrder(a, b); });
 }
 
+// Every definition of a registry map (name -> definition), sorted.
+template <typename Map>
+std::vector<typename Map::mapped_type*> sortedDefines(Map& map) {
+  std::vector<typename Map::mapped_type*> list;
+  list.reserve(map.size());
+  for (auto& entry : map) list.push_back(&entry.second);
+  sortDefines(list);
+  return list;
+}
+
 // The distinct non-empty labels of a sorted list, each at its first occurrence.
 template <typename Define>
 std::vector<std::wstring> collectLabels(const std::vector<Define*>& sorted) {

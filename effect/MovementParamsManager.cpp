@@ -109,11 +109,7 @@ void MovementParamsManager::registerPreset(std::wstring name, std::vector<double
 }
 
 std::vector<MovementParamsDefine*> MovementParamsManager::getMovementParamsList() {
-  std::vector<MovementParamsDefine*> list;
-  list.reserve(presets_.size());
-  for (auto& [name, define] : presets_) list.push_back(&define);
-  Menu::sortDefines(list);
-  return list;
+  return Menu::sortedDefines(presets_);
 }
 
 std::vector<std::wstring> MovementParamsManager::getMovementParamsLabels() {

@@ -98,13 +98,7 @@ std::shared_ptr<Palette> PaletteManager::findPalette(std::wstring_view name) con
   return found == palettes_.end() ? nullptr : found->second;
 }
 
-std::vector<PresetColorDefine*> PaletteManager::getPresetColorList() {
-  std::vector<PresetColorDefine*> list;
-  list.reserve(presetColors_.size());
-  for (auto& [name, define] : presetColors_) list.push_back(&define);
-  Menu::sortDefines(list);
-  return list;
-}
+std::vector<PresetColorDefine*> PaletteManager::getPresetColorList() { return Menu::sortedDefines(presetColors_); }
 
 std::vector<std::wstring> PaletteManager::getPresetColorLabels() { return Menu::collectLabels(getPresetColorList()); }
 

@@ -2,20 +2,14 @@
 
 #include "effect/EffectDefine.h"
 #include "effect/EffectService.h"
+#include "tests/effect/EffectTestSupport.h"
 #include "tests/effect/RegistryTestSupport.h"
 
 namespace {
 
 using namespace RegistryTest;
 
-std::string errorOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const std::runtime_error& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
+using EffectTest::errorOf;
 
 class DefaultEffectFileTest : public RegistryFixture {
  protected:

@@ -180,25 +180,20 @@ TEST_F(EffectSectionTest, NotStoredItemsKeepTheirValueButReadTheirHiddenFlag) {
 }
 
 TEST_F(EffectSectionTest, LegacySectionsUseTheOldScriptNames) {
-  writeFile(install / "style.conf", "[Layout]\nSettingItemHeight=18\nExplorerHeaderHeight=28\nListItemHeight=24\n");
   writeFile(install / "effect.conf", "[OldScript.グロー]\npower=強さ\n");
-  Setting::SettingService::setDesktopQuery([] { return Platform::DesktopMetrics::Metrics{}; });
-  {
-    System::Singleton<Setting::SettingService> settings;
-    EffectTest::LogCapture log;
-    TestEffect effect(L"グロー", {3, 1, 1, L"", true});
-    System::IniFile ini;
-    ini.loadMemory("[0.1]\n_name=グロー\n_disable=1\npower=33\nサイズ=x\nradius=4\n固定=1\n");
-    effect.loadCuoSectionParameter(ini.getSection("0.1"));
-    EXPECT_TRUE(effect.disabled);
-    EXPECT_EQ(effect.strength.valueAt(0), 33);
-    EXPECT_TRUE(effect.fixed.value);
-    EXPECT_EQ(effect.size.valueAt(0), 5);
-    ASSERT_EQ(log.count("WARN"), 1u);
-    EXPECT_EQ(log.lines.back().place, "Effect::EffectBase::loadCuoSectionParameter");
-    EXPECT_EQ(log.lines.back().text, "ini file effect parameter invalid. [グロー](サイズ)");
-  }
-  Setting::SettingService::setDesktopQuery(nullptr);
+  SettingsScope settings(install);
+  EffectTest::LogCapture log;
+  TestEffect effect(L"グロー", {3, 1, 1, L"", true});
+  System::IniFile ini;
+  ini.loadMemory("[0.1]\n_name=グロー\n_disable=1\npower=33\nサイズ=x\nradius=4\n固定=1\n");
+  effect.loadCuoSectionParameter(ini.getSection("0.1"));
+  EXPECT_TRUE(effect.disabled);
+  EXPECT_EQ(effect.strength.valueAt(0), 33);
+  EXPECT_TRUE(effect.fixed.value);
+  EXPECT_EQ(effect.size.valueAt(0), 5);
+  ASSERT_EQ(log.count("WARN"), 1u);
+  EXPECT_EQ(log.lines.back().place, "Effect::EffectBase::loadCuoSectionParameter");
+  EXPECT_EQ(log.lines.back().text, "ini file effect parameter invalid. [グロー](サイズ)");
 }
 
 TEST_F(EffectSectionTest, CopyingValuesBetweenInstances) {
@@ -213,15 +208,7 @@ TEST_F(EffectSectionTest, CopyingValuesBetweenInstances) {
   EXPECT_FALSE(copy->disabled);  // header flags are not copied
 
   BlurEffect blur;
-  auto errorOf = [](auto call) -> std::string {
-    try {
-      call();
-    } catch (const std::runtime_error& e) {
-      return e.what();
-    }
-    return "(no error)";
-  };
-  EXPECT_NE(errorOf([&] { blur.setItemData(glow); }).find("different effect."), std::string::npos);
+  EXPECT_NE(EffectTest::errorOf([&] { blur.setItemData(glow); }).find("different effect."), std::string::npos);
   EXPECT_EQ(blur.strength.valueAt(0), 10);
   // Another instance with the same name string but one more item.
   class Longer : public TestEffect {
@@ -230,7 +217,7 @@ TEST_F(EffectSectionTest, CopyingValuesBetweenInstances) {
     Effect::EffectItemCheck extra{items, L"追加", false};
   };
   Longer longer(glow.name);
-  EXPECT_NE(errorOf([&] { longer.setItemData(glow); }).find("different number of items."), std::string::npos);
+  EXPECT_NE(EffectTest::errorOf([&] { longer.setItemData(glow); }).find("different number of items."), std::string::npos);
   EXPECT_EQ(longer.strength.valueAt(0), 10);
 }
 

@@ -27,14 +27,7 @@ bool contains(const std::vector<std::wstring>& names, const std::wstring& name) 
   return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-std::string errorOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const std::runtime_error& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
+using EffectTest::errorOf;
 
 using EffectServiceTest = RegistryFixture;
 
@@ -239,17 +232,14 @@ TEST_F(EffectServiceTest, PrototypeByClass) {
 
 TEST_F(EffectServiceTest, LegacyNamesGoThroughTheOldScriptSection) {
   writeFile(install / "system.conf", "");
-  writeFile(install / "style.conf", "[Layout]\nSettingItemHeight=18\nExplorerHeaderHeight=28\nListItemHeight=24\n");
   writeFile(install / "effect.conf", "[OldScript]\nぼかし旧=ぼかし\n消えた=存在しない\n");
-  Setting::SettingService::setDesktopQuery([] { return Platform::DesktopMetrics::Metrics{}; });
-  System::Singleton<Setting::SettingService> settings;
+  SettingsScope settings(install);
   Effect::EffectService& s = build();
   EXPECT_EQ(&s.findLegacyEffect(L"ぼかし"), &s.findEffect(L"ぼかし"));
   EXPECT_EQ(&s.findLegacyEffect(L"ぼかし旧"), &s.findEffect(L"ぼかし"));
   EXPECT_NE(errorOf([&] { s.findLegacyEffect(L"消えた"); }).find("存在しない"), std::string::npos);
   EXPECT_NE(errorOf([&] { s.findLegacyEffect(L"無名"); }).find("not found effect."), std::string::npos);
   service.reset();
-  Setting::SettingService::setDesktopQuery(nullptr);
 }
 
 class FakeProbe : public Effect::MediaFileProbe {

@@ -15,25 +15,19 @@ using namespace RegistryTest;
 // The registry over a setting service that reads kinelo2.ini, system.conf and effect.conf.
 class MenuDefineTest : public RegistryFixture {
  protected:
-  void SetUp() override {
-    RegistryFixture::SetUp();
-    writeFile(install / "style.conf", "[Layout]\nSettingItemHeight=18\nExplorerHeaderHeight=28\nListItemHeight=24\n");
-    Setting::SettingService::setDesktopQuery([] { return Platform::DesktopMetrics::Metrics{}; });
-  }
   void TearDown() override {
     service.reset();
     settings.reset();
-    Setting::SettingService::setDesktopQuery(nullptr);
     RegistryFixture::TearDown();
   }
-  void startSettings() { settings = std::make_unique<System::Singleton<Setting::SettingService>>(); }
+  void startSettings() { settings = std::make_unique<SettingsScope>(install); }
   // The user settings table the setting service writes to kinelo2.ini at the end of shutdown.
   std::string savedValue(const char* section, const char* key) {
     const auto* value = userSettings->getSection(section).keys().find(key);
     return value ? value->text : "<absent>";
   }
 
-  std::unique_ptr<System::Singleton<Setting::SettingService>> settings;
+  std::unique_ptr<SettingsScope> settings;
 };
 
 TEST_F(MenuDefineTest, WithoutUserSettingsOrdersAreRegistrationIndexesAndLabelsThePrototypes) {

@@ -21,6 +21,7 @@
 #include "effect/EffectService.h"
 #include "effect/MessageHost.h"
 #include "foundation/FileName.h"
+#include "foundation/SettingService.h"
 #include "foundation/Text.h"
 #include "tests/support/TestSupport.h"
 
@@ -245,6 +246,26 @@ inline std::string readFile(const fs::path& path) {
 }
 
 inline fs::path pathOf(const std::wstring& path) { return fs::path(System::toNarrow(path)); }
+
+// The setting service over the install folder's settings files (a minimal style is written),
+// with a desktop of default metrics; the files the test wants must be written before.
+class SettingsScope {
+ public:
+  explicit SettingsScope(const fs::path& install) {
+    writeFile(install / "style.conf", "[Layout]\nSettingItemHeight=18\nExplorerHeaderHeight=28\nListItemHeight=24\n");
+    Setting::SettingService::setDesktopQuery([] { return Platform::DesktopMetrics::Metrics{}; });
+    service_ = std::make_unique<System::Singleton<Setting::SettingService>>();
+  }
+  ~SettingsScope() {
+    service_.reset();
+    Setting::SettingService::setDesktopQuery(nullptr);
+  }
+  SettingsScope(const SettingsScope&) = delete;
+  SettingsScope& operator=(const SettingsScope&) = delete;
+
+ private:
+  std::unique_ptr<System::Singleton<Setting::SettingService>> service_;
+};
 
 // A fresh install folder whose "data" folder is "%AppData%"; message boxes are recorded.
 class FolderFixture : public testing::Test {
