@@ -1,0 +1,124 @@
+#include "graphics/FigureList.h"
+
+#include <algorithm>
+
+#include "foundation/Exception.h"
+#include "foundation/FileName.h"
+#include "foundation/Text.h"
+#include "graphics/Direct2DService.h"
+#include "graphics/RenderTargetDirect3D.h"
+#include "graphics/ResourceBrush.h"
+#include "graphics/ResourceStrokeStyle.h"
+#include "graphics/SvgDocument.h"
+#include "platform/system/FileIo.h"
+
+namespace Resource {
+
+namespace Draw = Platform::Draw;
+
+FigureList::FigureList(const BuiltinShapes& shapes, const ChoiceInsert& insertChoice) {
+  entries_ = {
+      {L"背景", &shapes[BuiltinShapes::Square], L"", 1},     {L"円", &shapes[BuiltinShapes::Circle], L"", 3},
+      {L"四角形", &shapes[BuiltinShapes::Square], L"", 2},   {L"三角形", &shapes[BuiltinShapes::Triangle], L"", 0},
+      {L"五角形", &shapes[BuiltinShapes::Pentagon], L"", 0}, {L"六角形", &shapes[BuiltinShapes::Hexagon], L"", 0},
+      {L"星型", &shapes[BuiltinShapes::Star], L"", 0},       {L"ハート", &shapes[BuiltinShapes::Heart], L"", 0},
+  };
+  std::wstring folder = L"%Figure%";
+  System::FileName::expandVariable(folder);
+  std::vector<Platform::FileIo::DirEntry> files;
+  if (Platform::FileIo::listDirectory(System::toNarrow(folder), files) == 0) {
+    std::vector<std::wstring> paths;
+    for (const auto& f : files) {
+      if (!f.isDirectory && Platform::FileIo::matchWildcard("*.svg", f.name)) {
+        paths.push_back(folder + L"/" + System::toWide(f.name));
+      }
+    }
+    std::sort(paths.begin(), paths.end());
+    for (const std::wstring& path : paths) {
+      entries_.push_back({System::FileName::getNameWithoutExtension(path), nullptr, path, 0});
+    }
+  }
+  if (insertChoice) {
+    for (size_t i = 0; i < entries_.size(); ++i) insertChoice(static_cast<int32_t>(i), entries_[i].name);
+  }
+}
+
+const FigureEntry* FigureList::getFigure(int32_t index) const {
+  if (index < 0 || index >= getCount()) return nullptr;
+  return &entries_[static_cast<size_t>(index)];
+}
+
+std::unique_ptr<Media::D2DImageTarget> FigureList::createFigureImage(int32_t index, const SceneSize& scene,
+                                                                     uint32_t width, uint32_t height,
+                                                                     const System::ColorRGBA& colour, float lineWidth,
+                                                                     bool roundCorners) const {
+  const FigureEntry* entry = getFigure(index);
+  if (!entry) return nullptr;
+  return drawFigure(*entry, scene, width, height, colour, lineWidth, roundCorners, 0);
+}
+
+std::unique_ptr<Media::D2DImageTarget> FigureList::createFigureMask(int32_t index, const SceneSize& scene,
+                                                                    uint32_t width, uint32_t height) const {
+  const FigureEntry* entry = getFigure(index);
+  if (!entry) return nullptr;
+  Media::D2DImageFactory* images = Media::Direct2DService::Get().imageFactory;
+  if (!images) throw System::makeException("Resource::FigureList::createFigureMask", "GPU image factory not set.");
+  return drawFigure(*entry, scene, width, height, {0, 0, 0, 1}, 65536.0f, false, images->getMaskFormat());
+}
+
+std::unique_ptr<Media::D2DImageTarget> FigureList::drawFigure(const FigureEntry& entry, const SceneSize& scene,
+                                                              uint32_t width, uint32_t height,
+                                                              const System::ColorRGBA& colour, float lineWidth,
+                                                              bool roundCorners, int32_t pixelFormat) const {
+  if (entry.kind == 1) {
+    width = scene.width;
+    height = scene.height;
+  }
+  if (width == 0 || height == 0) return nullptr;
+  if (!entry.shape) return Media::SvgDocument::setSize(entry.path, width, height, colour, pixelFormat);
+  Media::D2DImageFactory* images = Media::Direct2DService::Get().imageFactory;
+  if (!images) throw System::makeException("Resource::FigureList::drawFigure", "GPU image factory not set.");
+  std::unique_ptr<Media::D2DImageTarget> image = images->createImage(width, height, pixelFormat);
+  if ((entry.kind == 1 || entry.kind == 2) && (lineWidth * 2 >= width || lineWidth * 2 >= height)) {
+    image->clear(colour);
+    return image;
+  }
+  image->clear({0, 0, 0, 0});
+  drawShape(*image, entry, width, height, colour, lineWidth, roundCorners);
+  return image;
+}
+
+void FigureList::drawShape(Media::D2DImageTarget& image, const FigureEntry& entry, uint32_t width, uint32_t height,
+                           const System::ColorRGBA& colour, float lineWidth, bool roundCorners) {
+  const PathData& shape = *entry.shape;
+  Media::RenderTargetDirect3D target(image);
+  Media::RenderTargetDirect3D::DrawScope scope(target);
+  const std::shared_ptr<Draw::SolidColorBrush> brush = ColorBrush::create(colour);
+  float fw = static_cast<float>(width), fh = static_cast<float>(height), offset = 0;
+  if (entry.kind == 3) {
+    // The circle sits on pixel centres, so its edge is not cut by the image border.
+    fw -= 1;
+    fh -= 1;
+    offset = 0.5f;
+  }
+  bool outlined = false;
+  if (shape.lineScale > 0) {
+    const float m = std::min(shape.lineScale * fw, shape.lineScale * fh);
+    if (roundCorners || lineWidth * 2 < m) {
+      outlined = true;
+      const float lw = std::min(lineWidth, m);
+      const float inset = lw / shape.lineScale;
+      const float half = inset * 0.5f + offset;
+      const auto path = shape.createPathGeometry(half, half, fw - inset, fh - inset);
+      const Draw::StrokeStyle* style = roundCorners ? StrokeStyleResource().roundStyle() : nullptr;
+      target.context().drawGeometry(*path, *brush, lw, style);
+    }
+  }
+  if (!outlined) {
+    const auto path = shape.createPathGeometry(offset, offset, fw, fh);
+    target.context().fillGeometry(*path, *brush);
+  }
+  scope.end();
+}
+
+}  // namespace Resource

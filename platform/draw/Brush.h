@@ -1,0 +1,61 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/draw/DrawTypes.h"
+
+struct _cairo;
+struct _cairo_pattern;
+
+namespace Platform::Draw {
+
+// What fills and strokes paint with. Brushes do not belong to one canvas: any canvas can use any
+// brush. A brush is used by one thread at a time.
+class Brush {
+ public:
+  virtual ~Brush() = default;
+  // Makes the brush the source of a cairo context (layer internal).
+  virtual void applyTo(_cairo* context) const = 0;
+};
+
+class SolidColorBrush final : public Brush {
+ public:
+  explicit SolidColorBrush(const Color& color) : color_(color) {}
+  const Color& getColor() const { return color_; }
+  void setColor(const Color& color) { color_ = color; }
+  void applyTo(_cairo* context) const override;
+
+ private:
+  Color color_;
+};
+
+struct GradientStop {
+  float position = 0;
+  Color color;
+};
+
+// A linear gradient between two points in canvas coordinates. Colours are interpolated in the
+// stored (sRGB, gamma 2.2) values; beyond the ends the end colours continue (clamp).
+class LinearGradientBrush final : public Brush {
+ public:
+  explicit LinearGradientBrush(std::vector<GradientStop> stops);
+  ~LinearGradientBrush() override;
+  LinearGradientBrush(const LinearGradientBrush&) = delete;
+  LinearGradientBrush& operator=(const LinearGradientBrush&) = delete;
+
+  void setStartPoint(const Point& p);
+  void setEndPoint(const Point& p);
+  Point getStartPoint() const { return start_; }
+  Point getEndPoint() const { return end_; }
+  const std::vector<GradientStop>& getStops() const { return stops_; }
+  void applyTo(_cairo* context) const override;
+
+ private:
+  std::vector<GradientStop> stops_;
+  Point start_;
+  Point end_;
+  // Rebuilt on first use after the points changed.
+  mutable _cairo_pattern* pattern_ = nullptr;
+};
+
+}  // namespace Platform::Draw

@@ -1,0 +1,201 @@
+#include "platform/draw/Canvas.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "platform/draw/SvgDocument.h"
+#include "platform/draw/TextLayout.h"
+
+namespace Platform::Draw {
+
+Canvas::Canvas(std::shared_ptr<Surface> surface) : surface_(std::move(surface)) {}
+
+Canvas::Canvas(WindowSurface& window) : window_(&window) {}
+
+Canvas::~Canvas() {
+  if (context_) cairo_destroy(context_);
+}
+
+Surface& Canvas::surface() const {
+  if (drawing_) return *drawing_;
+  return window_ ? window_->backBuffer() : *surface_;
+}
+
+void Canvas::fail(Status status) {
+  if (error_ == kOk) error_ = status;
+}
+
+bool Canvas::ready() {
+  if (context_) return true;
+  fail(kWrongState);
+  return false;
+}
+
+void Canvas::beginDraw() {
+  // A call made while no drawing was open is reported by this drawing's end.
+  if (context_) return fail(kWrongState);
+  clipDepth_ = 0;
+  drawing_ = window_ ? &window_->backBuffer() : surface_.get();
+  context_ = cairo_create(drawing_->handle());
+  setAntialiasMode(antialias_);
+}
+
+Status Canvas::endDraw() {
+  if (!context_) return kWrongState;
+  if (clipDepth_ != 0) fail(kWrongState);
+  fail(statusFromCairo(cairo_status(context_)));
+  cairo_destroy(context_);
+  context_ = nullptr;
+  cairo_surface_flush(drawing_->handle());
+  fail(drawing_->status());
+  drawing_ = nullptr;
+  const Status result = error_;
+  error_ = kOk;
+  if (result == kOk && window_) window_->present();
+  return result;
+}
+
+void Canvas::setAntialiasMode(AntialiasMode mode) {
+  antialias_ = mode;
+  if (context_) {
+    cairo_set_antialias(context_, mode == AntialiasMode::Aliased ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_DEFAULT);
+  }
+}
+
+void Canvas::clear(const Color& color) {
+  if (!ready()) return;
+  cairo_save(context_);
+  cairo_set_operator(context_, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_rgba(context_, color.r, color.g, color.b, color.a);
+  cairo_paint(context_);
+  cairo_restore(context_);
+}
+
+void Canvas::pushAxisAlignedClip(const Rect& rect, AntialiasMode mode) {
+  if (!ready()) return;
+  cairo_save(context_);
+  ++clipDepth_;
+  if (mode == AntialiasMode::Aliased) {
+    const double left = std::ceil(rect.left - 0.5), top = std::ceil(rect.top - 0.5);
+    const double right = std::ceil(rect.right - 0.5), bottom = std::ceil(rect.bottom - 0.5);
+    cairo_rectangle(context_, left, top, std::max(0.0, right - left), std::max(0.0, bottom - top));
+  } else {
+    cairo_rectangle(context_, rect.left, rect.top, std::max(0.0f, rect.width()), std::max(0.0f, rect.height()));
+  }
+  cairo_clip(context_);
+}
+
+void Canvas::popAxisAlignedClip() {
+  if (!ready()) return;
+  if (clipDepth_ == 0) return fail(kWrongState);
+  --clipDepth_;
+  cairo_restore(context_);
+}
+
+void Canvas::stroke(const Brush& brush, float strokeWidth, const StrokeStyle* style) {
+  brush.applyTo(context_);
+  StrokeStyle::applyTo(context_, style, strokeWidth);
+  cairo_stroke(context_);
+}
+
+void Canvas::fill(const Brush& brush, FillMode mode) {
+  brush.applyTo(context_);
+  cairo_set_fill_rule(context_, mode == FillMode::Winding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+  cairo_fill(context_);
+}
+
+void Canvas::fillRectangle(const Rect& rect, const Brush& brush) {
+  if (!ready()) return;
+  cairo_rectangle(context_, rect.left, rect.top, rect.width(), rect.height());
+  fill(brush, FillMode::Winding);
+}
+
+void Canvas::drawRectangle(const Rect& rect, const Brush& brush, float strokeWidth, const StrokeStyle* style) {
+  if (!ready()) return;
+  cairo_rectangle(context_, rect.left, rect.top, rect.width(), rect.height());
+  stroke(brush, strokeWidth, style);
+}
+
+void Canvas::drawRoundedRectangle(const Rect& rect, float radiusX, float radiusY, const Brush& brush,
+                                  float strokeWidth, const StrokeStyle* style) {
+  if (!ready()) return;
+  const double rx = std::clamp<double>(radiusX, 0, rect.width() / 2), ry = std::clamp<double>(radiusY, 0, rect.height() / 2);
+  if (rx <= 0 || ry <= 0) return drawRectangle(rect, brush, strokeWidth, style);
+  constexpr double pi = std::numbers::pi;
+  auto corner = [&](double cx, double cy, double from) {
+    cairo_save(context_);
+    cairo_translate(context_, cx, cy);
+    cairo_scale(context_, rx, ry);
+    cairo_arc(context_, 0, 0, 1, from, from + pi / 2);
+    cairo_restore(context_);
+  };
+  cairo_new_sub_path(context_);
+  corner(rect.right - rx, rect.top + ry, -pi / 2);
+  corner(rect.right - rx, rect.bottom - ry, 0);
+  corner(rect.left + rx, rect.bottom - ry, pi / 2);
+  corner(rect.left + rx, rect.top + ry, pi);
+  cairo_close_path(context_);
+  stroke(brush, strokeWidth, style);
+}
+
+void Canvas::drawLine(const Point& from, const Point& to, const Brush& brush, float strokeWidth,
+                      const StrokeStyle* style) {
+  if (!ready()) return;
+  cairo_move_to(context_, from.x, from.y);
+  cairo_line_to(context_, to.x, to.y);
+  stroke(brush, strokeWidth, style);
+}
+
+void Canvas::fillGeometry(const PathGeometry& geometry, const Brush& brush, const Point& offset) {
+  if (!ready()) return;
+  if (!geometry.isClosed()) return fail(kWrongState);
+  geometry.appendTo(context_, offset, true);
+  fill(brush, geometry.fillMode());
+}
+
+void Canvas::drawGeometry(const PathGeometry& geometry, const Brush& brush, float strokeWidth,
+                          const StrokeStyle* style, const Point& offset) {
+  if (!ready()) return;
+  if (!geometry.isClosed()) return fail(kWrongState);
+  geometry.appendTo(context_, offset, false);
+  stroke(brush, strokeWidth, style);
+}
+
+void Canvas::drawBitmap(Bitmap& bitmap, const Rect& destination, float opacity, Interpolation interpolation,
+                        const Rect* source) {
+  if (!ready()) return;
+  if (bitmap.status() != kOk) return fail(bitmap.status());
+  const Rect src = source ? *source : Rect{0, 0, static_cast<float>(bitmap.width()), static_cast<float>(bitmap.height())};
+  if (src.width() <= 0 || src.height() <= 0 || destination.width() == 0 || destination.height() == 0) return;
+  cairo_save(context_);
+  cairo_rectangle(context_, destination.left, destination.top, destination.width(), destination.height());
+  cairo_clip(context_);
+  cairo_translate(context_, destination.left, destination.top);
+  cairo_scale(context_, destination.width() / src.width(), destination.height() / src.height());
+  cairo_set_source_surface(context_, bitmap.surface().handle(), -src.left, -src.top);
+  cairo_pattern_t* pattern = cairo_get_source(context_);
+  cairo_pattern_set_filter(pattern, interpolation == Interpolation::NearestNeighbor ? CAIRO_FILTER_NEAREST
+                                                                                    : CAIRO_FILTER_BILINEAR);
+  // Edge pixels continue outwards rather than fading into transparency when scaled.
+  cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+  cairo_paint_with_alpha(context_, std::clamp(opacity, 0.0f, 1.0f));
+  cairo_restore(context_);
+}
+
+void Canvas::drawTextLayout(const Point& origin, const TextLayout& layout, const Brush& brush, bool clip) {
+  if (!ready()) return;
+  brush.applyTo(context_);
+  layout.drawTo(context_, origin, clip);
+}
+
+void Canvas::drawSvgDocument(const SvgDocument& document, float width, float height) {
+  if (!ready()) return;
+  cairo_save(context_);
+  fail(document.renderTo(context_, width, height));
+  cairo_restore(context_);
+}
+
+}  // namespace Platform::Draw

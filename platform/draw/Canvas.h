@@ -1,0 +1,98 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/draw/Bitmap.h"
+#include "platform/draw/Brush.h"
+#include "platform/draw/DrawStatus.h"
+#include "platform/draw/DrawTypes.h"
+#include "platform/draw/Geometry.h"
+#include "platform/draw/StrokeStyle.h"
+#include "platform/draw/Surface.h"
+
+struct _cairo;
+
+namespace Platform::Draw {
+
+class TextLayout;
+class SvgDocument;
+
+// What a window offers to be drawn on: its back buffer (client size; the window makes a new one
+// when it is resized, never while a drawing on it is open) and showing what was drawn.
+class WindowSurface {
+ public:
+  virtual ~WindowSurface() = default;
+  virtual Surface& backBuffer() = 0;
+  virtual void present() = 0;
+};
+
+// A render target: draws on an image surface or on a window's back buffer between beginDraw()
+// and endDraw(). Failures of the drawing calls in between are kept and reported by endDraw(), which
+// is also where a window's back buffer is presented (only when everything succeeded).
+// Used by one thread at a time.
+class Canvas {
+ public:
+  explicit Canvas(std::shared_ptr<Surface> surface);
+  explicit Canvas(WindowSurface& window);
+  ~Canvas();
+  Canvas(const Canvas&) = delete;
+  Canvas& operator=(const Canvas&) = delete;
+
+  Surface& surface() const;
+  int32_t pixelWidth() const { return surface().width(); }
+  int32_t pixelHeight() const { return surface().height(); }
+
+  void beginDraw();
+  // The first failure since beginDraw() (kOk when none). A clip still pushed is kWrongState.
+  Status endDraw();
+  bool isDrawing() const { return context_ != nullptr; }
+
+  void setAntialiasMode(AntialiasMode mode);
+  AntialiasMode getAntialiasMode() const { return antialias_; }
+  void setTextAntialiasMode(TextAntialiasMode mode) { textAntialias_ = mode; }
+  TextAntialiasMode getTextAntialiasMode() const { return textAntialias_; }
+
+  // Sets every pixel inside the current clip to the colour (no blending).
+  void clear(const Color& color);
+  // Aliased clips take the pixels whose centres lie inside the rectangle.
+  void pushAxisAlignedClip(const Rect& rect, AntialiasMode mode);
+  void popAxisAlignedClip();
+
+  void fillRectangle(const Rect& rect, const Brush& brush);
+  void drawRectangle(const Rect& rect, const Brush& brush, float strokeWidth, const StrokeStyle* style = nullptr);
+  void drawRoundedRectangle(const Rect& rect, float radiusX, float radiusY, const Brush& brush, float strokeWidth,
+                            const StrokeStyle* style = nullptr);
+  void drawLine(const Point& from, const Point& to, const Brush& brush, float strokeWidth,
+                const StrokeStyle* style = nullptr);
+  // Geometries are drawn moved by offset.
+  void fillGeometry(const PathGeometry& geometry, const Brush& brush, const Point& offset = {});
+  void drawGeometry(const PathGeometry& geometry, const Brush& brush, float strokeWidth,
+                    const StrokeStyle* style = nullptr, const Point& offset = {});
+  // Draws the source rectangle of the bitmap (the whole bitmap when null) into destination.
+  void drawBitmap(Bitmap& bitmap, const Rect& destination, float opacity, Interpolation interpolation,
+                  const Rect* source = nullptr);
+  // Draws a text layout with its box's top-left corner at origin, clipped to the box when asked.
+  void drawTextLayout(const Point& origin, const TextLayout& layout, const Brush& brush, bool clip);
+  // Renders an SVG document into the viewport (0, 0, width, height).
+  void drawSvgDocument(const SvgDocument& document, float width, float height);
+
+  _cairo* context() const { return context_; }
+
+ private:
+  bool ready();
+  void fail(Status status);
+  void stroke(const Brush& brush, float strokeWidth, const StrokeStyle* style);
+  void fill(const Brush& brush, FillMode mode);
+
+  std::shared_ptr<Surface> surface_;
+  WindowSurface* window_ = nullptr;
+  Surface* drawing_ = nullptr;  // the surface of the current drawing
+  _cairo* context_ = nullptr;
+  Status error_ = kOk;
+  int32_t clipDepth_ = 0;
+  AntialiasMode antialias_ = AntialiasMode::PerPrimitive;
+  TextAntialiasMode textAntialias_ = TextAntialiasMode::Default;
+};
+
+}  // namespace Platform::Draw

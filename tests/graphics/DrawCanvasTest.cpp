@@ -1,0 +1,227 @@
+// The drawing layer's canvas: fills, strokes, gradients, dashes, clips and bitmaps checked at
+// chosen pixels of an image surface.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "platform/draw/Canvas.h"
+#include "tests/graphics/DrawTestSupport.h"
+
+namespace {
+
+namespace Draw = Platform::Draw;
+using DrawTest::expectColor;
+
+constexpr Draw::Color kClear{0, 0, 0, 0};
+constexpr Draw::Color kRed{1, 0, 0, 1};
+
+class DrawCanvasTest : public testing::Test {
+ protected:
+  DrawCanvasTest() : surface(std::make_shared<Draw::Surface>(64, 32)), canvas(surface) {}
+  Draw::Color at(int x, int y) { return DrawTest::pixelAt(surface->pixels(), x, y); }
+
+  std::shared_ptr<Draw::Surface> surface;
+  Draw::Canvas canvas;
+};
+
+TEST_F(DrawCanvasTest, FilledRectangleCoversWholePixels) {
+  Draw::SolidColorBrush red(kRed);
+  canvas.beginDraw();
+  canvas.fillRectangle({10, 5, 20, 15}, red);
+  ASSERT_EQ(canvas.endDraw(), Draw::kOk);
+  expectColor(at(10, 5), kRed, 0, "top-left pixel");
+  expectColor(at(19, 14), kRed, 0, "bottom-right pixel");
+  expectColor(at(9, 10), kClear, 0, "left of the rectangle");
+  expectColor(at(20, 10), kClear, 0, "right edge is exclusive");
+  expectColor(at(15, 15), kClear, 0, "bottom edge is exclusive");
+}
+
+TEST_F(DrawCanvasTest, StraightColoursArePremultipliedInThePixels) {
+  Draw::SolidColorBrush half({1, 0.5f, 0, 0.5f});
+  canvas.beginDraw();
+  canvas.fillRectangle({0, 0, 4, 4}, half);
+  ASSERT_EQ(canvas.endDraw(), Draw::kOk);
+  expectColor(at(1, 1), {0.5f, 0.25f, 0, 0.5f}, 1.5f / 255, "premultiplied");
+}
+
+TEST_F(DrawCanvasTest, LinearGradientInterpolatesBetweenItsPoints) {
+  Draw::LinearGradientBrush brush({{0, {1, 0, 0, 1}}, {1, {0, 0, 1, 1}}});
+  brush.setStartPoint({0, 0});
+  brush.setEndPoint({64, 0});
+  canvas.beginDraw();
+  canvas.fillRectangle({0, 0, 64, 32}, brush);
+  ASSERT_EQ(canvas.endDraw(), Draw::kOk);
+  for (int x : {0, 16, 31, 48, 63}) {
+    const float t = (x + 0.5f) / 64.0f;
+    expectColor(at(x, 10), {1 - t, 0, t, 1}, 2.0f / 255, "gradient column");
+  }
+}
+
+TEST_F(DrawCanvasTest, GradientClampsBeyondItsEnds) {
+  Draw::LinearGradientBrush brush({{0, {0, 1, 0, 1}}, {1, {0, 0, 1, 1}}});
+  brush.setStartPoint({20, 0});
+  brush.setEndPoint({40, 0});
+  canvas.beginDraw();
+  canvas.fillRectangle({0, 0, 64, 32}, brush);
+  ASSERT_EQ(canvas.endDraw(), Draw::kOk);
+  expectColor(at(2, 2), {0, 1, 0, 1}, 1.0f / 255, "before the start point");
+  expectColor(at(60, 2), {0, 0, 1, 1}, 1.0f / 255, "after the end point");
+}
+
+struct DashCase {
+  const char* name;
+  Draw::DashStyle style;
+  std::vector<float> dashes;
+  float width;
+  std::vector<std::pair<int, bool>> pixels;  // x, drawn
+};
+
+TEST_F(DrawCanvasTest, DashLengthsAreMultiplesOfTheStrokeWidth) {
+  const DashCase cases[] = {
+      // 3 on, 3 off at width 2: 6 pixels on, 6 off.
+      {"custom 3,3 at width 2", Draw::DashStyle::Custom, {3, 3}, 2, {{1, true}, {5, true}, {7, false}, {11, false}, {13, true}}},
+      // The dash style is 2 on, 2 off: at width 4, 8 on, 8 off.
+      {"dash at width 4", Draw::DashStyle::Dash, {}, 4, {{1, true}, {7, true}, {9, false}, {15, false}, {17, true}}},
+  };
+  for (const DashCase& c : cases) {
+    surface = std::make_shared<Draw::Surface>(64, 32);
+    Draw::Canvas dashed(surface);
+    Draw::StrokeStyleProperties p;
+    p.dashStyle = c.style;
+    Draw::StrokeStyle style(p, c.dashes);
+    Draw::SolidColorBrush red(kRed);
+    dashed.beginDraw();
+    dashed.drawLine({0, 16}, {64, 16}, red, c.width, &style);
+    ASSERT_EQ(dashed.endDraw(), Draw::kOk) << c.name;
+    for (auto [x, drawn] : c.pixels) {
+      EXPECT_EQ(at(x, 16).a > 0.9f, drawn) << c.name << " at x=" << x;
+      EXPECT_LT(at(x, 16 - static_cast<int>(c.width)).a, 0.1f) << c.name << " above the line at x=" << x;
+    }
+  }
+}
+
+TEST_F(DrawCanvasTest, DashOffsetShiftsThePatternInStrokeWidths) {
+  Draw::StrokeStyleProperties p;
+  p.dashStyle = Draw::DashStyle::Custom;
+  p.dashOffset = 1;  // one stroke width (2 pixels) into the pattern
+  Draw::StrokeStyle style(p, {3, 3});
+  Draw::SolidColorBrush red(kRed);
+  canvas.beginDraw();
+  canvas.drawLine({0, 16}, {64, 16}, red, 2, &style);
+  ASSERT_EQ(canvas.endDraw(), Draw::kOk);
+  EXPECT_GT(at(3, 16).a, 0.9f);
+  EXPECT_LT(at(5, 16).a, 0.1f);   // the first dash now ends at 4
+  EXPECT_GT(at(11, 16).a, 0.9f);  // the next starts at 10
+}
+
+TEST_F(DrawCanvasTest, RoundCapsDrawADotForAZeroLengthLine) {
+  Draw::StrokeStyle round({Draw::CapStyle::Round, Draw::CapStyle::Round, Draw::CapStyle::Round,
+                           Draw::LineJoin::Round, 1, Draw::DashStyle::Solid, 0});
+  Draw::SolidColorBrush red(kRed);
+  canvas.beginDraw();
+  canvas.drawLine({20, 16}, {20, 16}, red, 10, &round);
+  ASSERT_EQ(canvas.endDraw(), Draw::kOk);
+  EXPECT_GT(at(20, 16).a, 0.99f);
+  EXPECT_GT(at(16, 16).a, 0.9f);
+  EXPECT_LT(at(26, 16).a, 0.01f);
+  EXPECT_LT(at(24, 12).a, 0.2f);  // a disc, not a square
+}
+
+TEST_F(DrawCanvasTest, AliasedClipTakesThePixelsWhoseCentresAreInside) {
+  Draw::SolidColorBrush red(kRed);
+  canvas.beginDraw();
+  canvas.pushAxisAlignedClip({5.3f, 5.3f, 10.6f, 10.6f}, Draw::AntialiasMode::Aliased);
+  canvas.fillRectangle({0, 0, 64, 32}, red);
+  canvas.popAxisAlignedClip();
+  ASSERT_EQ(canvas.endDraw(), Draw::kOk);
+  expectColor(at(5, 5), kRed, 0, "first pixel inside");
+  expectColor(at(10, 10), kRed, 0, "centre 10.5 lies inside 10.6");
+  expectColor(at(4, 7), kClear, 0, "left of the clip");
+  expectColor(at(11, 7), kClear, 0, "right of the clip");
+}
+
+TEST_F(DrawCanvasTest, ClearReplacesPixelsInsideTheClipOnly) {
+  Draw::SolidColorBrush red(kRed);
+  canvas.beginDraw();
+  canvas.fillRectangle({0, 0, 64, 32}, red);
+  canvas.pushAxisAlignedClip({0, 0, 8, 8}, Draw::AntialiasMode::Aliased);
+  canvas.clear({0, 0, 1, 0.5f});
+  canvas.popAxisAlignedClip();
+  ASSERT_EQ(canvas.endDraw(), Draw::kOk);
+  expectColor(at(2, 2), {0, 0, 0.5f, 0.5f}, 1.0f / 255, "cleared, not blended");
+  expectColor(at(9, 9), kRed, 0, "outside the clip");
+}
+
+TEST_F(DrawCanvasTest, BitmapDrawsScaledWithOpacityAndInterpolation) {
+  Draw::Bitmap bitmap(2, 2);
+  // Premultiplied B, G, R, A: red, green / blue, white.
+  const uint8_t pixels[] = {0, 0, 255, 255, 0, 255, 0, 255, 255, 0, 0, 255, 255, 255, 255, 255};
+  ASSERT_EQ(bitmap.copyFromMemory({pixels, 2, 2, 8}), Draw::kOk);
+  canvas.beginDraw();
+  canvas.drawBitmap(bitmap, {0, 0, 8, 8}, 1.0f, Draw::Interpolation::NearestNeighbor);
+  canvas.drawBitmap(bitmap, {16, 0, 24, 8}, 0.5f, Draw::Interpolation::NearestNeighbor);
+  const Draw::Rect rightColumn{1, 0, 2, 2};
+  canvas.drawBitmap(bitmap, {32, 0, 36, 8}, 1.0f, Draw::Interpolation::NearestNeighbor, &rightColumn);
+  ASSERT_EQ(canvas.endDraw(), Draw::kOk);
+  expectColor(at(1, 1), kRed, 0, "top-left quarter");
+  expectColor(at(6, 1), {0, 1, 0, 1}, 0, "top-right quarter");
+  expectColor(at(1, 6), {0, 0, 1, 1}, 0, "bottom-left quarter");
+  expectColor(at(17, 1), {0.5f, 0, 0, 0.5f}, 1.0f / 255, "half opacity");
+  expectColor(at(33, 1), {0, 1, 0, 1}, 0, "source rectangle");
+  expectColor(at(33, 6), {1, 1, 1, 1}, 0, "source rectangle, second row");
+}
+
+TEST_F(DrawCanvasTest, BitmapCopiesFromASurfaceAndCutsAtTheEdges) {
+  Draw::SolidColorBrush red(kRed);
+  canvas.beginDraw();
+  canvas.fillRectangle({0, 0, 2, 2}, red);
+  ASSERT_EQ(canvas.endDraw(), Draw::kOk);
+  Draw::Bitmap bitmap(4, 4);
+  ASSERT_EQ(bitmap.copyFromSurface(1, 1, *surface, -1, -1, 3, 3), Draw::kOk);
+  // The source rectangle starts one pixel outside the surface: (0, 0) lands at (2, 2).
+  expectColor(DrawTest::pixelAt(bitmap.pixels(), 2, 2), kRed, 0, "copied");
+  expectColor(DrawTest::pixelAt(bitmap.pixels(), 1, 1), kClear, 0, "outside the source");
+  EXPECT_EQ(bitmap.copyFromSurface(10, 10, *surface, 0, 0, 4, 4), Draw::kOk);  // nothing left to copy
+}
+
+TEST_F(DrawCanvasTest, FailuresAreReportedWhenTheDrawingEnds) {
+  Draw::SolidColorBrush red(kRed);
+  canvas.fillRectangle({0, 0, 4, 4}, red);  // outside any drawing
+  EXPECT_EQ(canvas.endDraw(), Draw::kWrongState);
+  canvas.beginDraw();
+  EXPECT_EQ(canvas.endDraw(), Draw::kWrongState) << "the call outside the drawing";
+  canvas.beginDraw();
+  EXPECT_EQ(canvas.endDraw(), Draw::kOk) << "reported once";
+
+  canvas.beginDraw();
+  canvas.pushAxisAlignedClip({0, 0, 4, 4}, Draw::AntialiasMode::Aliased);
+  EXPECT_EQ(canvas.endDraw(), Draw::kWrongState) << "a clip left pushed";
+  canvas.beginDraw();
+  canvas.popAxisAlignedClip();
+  EXPECT_EQ(canvas.endDraw(), Draw::kWrongState) << "a pop without a push";
+}
+
+TEST_F(DrawCanvasTest, WindowBackBufferIsPresentedOnlyAfterASuccessfulDrawing) {
+  DrawTest::TestWindow window(16, 16);
+  Draw::Canvas target(window);
+  Draw::SolidColorBrush red(kRed);
+  target.beginDraw();
+  target.fillRectangle({0, 0, 4, 4}, red);
+  ASSERT_EQ(target.endDraw(), Draw::kOk);
+  EXPECT_EQ(window.presents, 1);
+  target.beginDraw();
+  target.pushAxisAlignedClip({0, 0, 4, 4}, Draw::AntialiasMode::Aliased);
+  EXPECT_NE(target.endDraw(), Draw::kOk);
+  EXPECT_EQ(window.presents, 1);
+
+  // A resized window hands a new back buffer; the next drawing uses it.
+  window.buffer = std::make_unique<Draw::Surface>(40, 30);
+  target.beginDraw();
+  target.fillRectangle({30, 20, 40, 30}, red);
+  ASSERT_EQ(target.endDraw(), Draw::kOk);
+  EXPECT_EQ(target.pixelWidth(), 40);
+  expectColor(DrawTest::pixelAt(window.buffer->pixels(), 35, 25), kRed, 0, "drawn on the new buffer");
+}
+
+}  // namespace
