@@ -15,6 +15,7 @@
 #include "project/EffectLookup.h"
 #include "project/Object.h"
 #include "project/Scene.h"
+#include "tests/effect/EffectTestSupport.h"
 
 namespace ProjectTest {
 
@@ -153,15 +154,7 @@ inline std::vector<std::wstring> chainNames(const Edit::EffectManager& manager) 
   return names;
 }
 
-// The error text a call throws, or "(no error)".
-inline std::string errorOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const std::runtime_error& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
+using EffectTest::errorOf;
 
 // The model's invariants after a relayout: each list in start order without overlaps, every listed
 // object placed on that list's layer, every layer numbered by its position, the extents right.
