@@ -1,9 +1,11 @@
 #include "app/EffectHosts.h"
 
+#include "effect/EffectService.h"
 #include "effect/MessageHost.h"
 #include "effect/TextTranslator.h"
 #include "foundation/MessageBox.h"
 #include "foundation/TranslateService.h"
+#include "project/EffectServiceLookup.h"
 
 namespace App {
 
@@ -47,6 +49,17 @@ struct EffectHosts final : HolderStack::Held {
 
 }  // namespace
 
+// The project model finds effect definitions through the registry while it lives.
+struct ModelEffectLookup final : HolderStack::Held {
+  explicit ModelEffectLookup(Effect::EffectService& registry) : lookup(registry) { Edit::EffectLookup::install(&lookup); }
+  ~ModelEffectLookup() override { Edit::EffectLookup::install(nullptr); }
+  Edit::EffectServiceLookup lookup;
+};
+
 std::unique_ptr<HolderStack::Held> makeEffectHosts() { return std::make_unique<EffectHosts>(); }
+
+std::unique_ptr<HolderStack::Held> makeModelEffectLookup() {
+  return std::make_unique<ModelEffectLookup>(*Effect::EffectService::instance());
+}
 
 }  // namespace App

@@ -49,6 +49,7 @@ void acquireTranslateService(HolderStack& holders) {
 void acquireEffectService(HolderStack& holders) {
   holders.hold(makeEffectHosts());
   holders.acquire<Effect::EffectService>();
+  holders.hold(makeModelEffectLookup());
 }
 
 void logStartLines(HolderStack&) {
