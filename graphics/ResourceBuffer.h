@@ -1,0 +1,93 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "graphics/D2DImageTarget.h"
+#include "graphics/Direct3DService.h"
+
+namespace Media {
+
+class ImageBuffer;
+
+// How a YUV picture is read: the colour-space table (0 chooses by picture height) and its range.
+struct YUVParameters {
+  int32_t colorSpace = 0;
+  int32_t range = 0;
+};
+
+// A GPU image: one 2D texture with the views to sample it, render into it and write it from compute
+// shaders, each made on first need. Either empty (no texture, size 0) or holding one texture whose
+// size and format change only through uploadImage, copyFromRGBA and the conversion path. 2D drawing
+// lands in it through its D2DImageTarget side.
+// Threads: used on the render threads one at a time, as the whole layer.
+class ResourceBuffer final : public D2DImageTarget {
+ public:
+  static constexpr uint32_t kMaxSize = 16384;
+
+  // Each side clamped to 16384; 0 by 0 makes an empty buffer.
+  ResourceBuffer(uint32_t width, uint32_t height);
+  ResourceBuffer(uint32_t width, uint32_t height, Gpu::Format format);
+  // Uploads the image: as it is when it has the service's pixel format, otherwise converted on the
+  // GPU into the pixel format.
+  ResourceBuffer(const ImageBuffer& image, const YUVParameters& yuv);
+  ~ResourceBuffer() override;
+  ResourceBuffer(const ResourceBuffer&) = delete;
+  ResourceBuffer& operator=(const ResourceBuffer&) = delete;
+
+  // The conversion of a CPU image in another format into this buffer (the pixel-format conversion
+  // part provides it).
+  using Converter = std::function<void(const ImageBuffer& image, ResourceBuffer& target, const YUVParameters& yuv)>;
+  static void setConverter(Converter converter);
+
+  // Replaces the texture with one of the image's size and format holding its rows (YUY2 is kept as
+  // G8R8_G8B8_UNORM). No size clamp.
+  void uploadImage(const ImageBuffer& image);
+
+  // Create or replace the texture (the views of an old one are released) or one view.
+  void createTexture2D(const Gpu::SubresourceData* initial);
+  void createShaderResourceView();
+  void createRenderTargetView();
+  void createUnorderedAccessView();
+  // The view, made first when missing.
+  Gpu::ShaderResourceView* getShaderResourceView();
+  Gpu::RenderTargetView* getRenderTargetView();
+  Gpu::UnorderedAccessView* getUnorderedAccessView();
+
+  void releaseResources();
+
+  void clear(const float color[4]);
+  // One rectangle; nothing when it is empty.
+  void clearRect(const float color[4], int32_t left, int32_t top, int32_t right, int32_t bottom);
+  // The box (x, y)-(x + w, y + h) of the source to (0, 0); the copy is clipped to both textures.
+  void copyRegionFrom(ResourceBuffer& source, uint32_t x, uint32_t y, uint32_t w, uint32_t h);
+  // A new buffer of the same size in the pixel format, copied whole from this one.
+  std::unique_ptr<ResourceBuffer> clone();
+  // A new w by h buffer in the pixel format, transparent, with this buffer's pixel (0, 0) at (x, y):
+  // negative offsets crop, positive ones pad.
+  std::unique_ptr<ResourceBuffer> createCropped(uint32_t w, uint32_t h, int32_t x, int32_t y);
+  // ---- 2D drawing ----
+  uint32_t getWidth() const override { return width; }
+  uint32_t getHeight() const override { return height; }
+  void clear(const System::ColorRGBA& color) override;
+  // Replaces the contents with premultiplied B8G8R8A8 rows, converted to the buffer's format.
+  void uploadDrawing(const Platform::Draw::PixelRows& pixels) override;
+
+  // Fills an empty buffer from tightly packed 32-bit pixels in format 28 or 87.
+  void copyFromRGBA(Gpu::Format pixelFormat, const void* pixels, uint32_t pixelWidth, uint32_t pixelHeight);
+
+  Direct3DService& Direct3D;
+  uint32_t width = 0;
+  uint32_t height = 0;
+  Gpu::Format format;
+  Gpu::Texture2DPtr texture;
+  Gpu::RenderTargetViewPtr renderTargetView;
+  Gpu::ShaderResourceViewPtr shaderResourceView;
+  Gpu::UnorderedAccessViewPtr unorderedAccessView;
+
+ private:
+  uint32_t bindFlags() const;
+};
+
+}  // namespace Media

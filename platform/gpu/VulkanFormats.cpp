@@ -1,0 +1,49 @@
+#include "platform/gpu/VulkanFormats.h"
+
+namespace Platform::Gpu {
+
+namespace {
+
+constexpr FormatInfo kFormats[] = {
+    {Format::R32G32B32A32_FLOAT, VK_FORMAT_R32G32B32A32_SFLOAT, 16, 16, "DXGI_FORMAT_R32G32B32A32_FLOAT"},
+    {Format::R32G32B32A32_UINT, VK_FORMAT_R32G32B32A32_UINT, 16, 16, "DXGI_FORMAT_R32G32B32A32_UINT"},
+    {Format::R32G32B32A32_SINT, VK_FORMAT_R32G32B32A32_SINT, 16, 16, "DXGI_FORMAT_R32G32B32A32_SINT"},
+    {Format::R32G32B32_FLOAT, VK_FORMAT_R32G32B32_SFLOAT, 12, 12, "DXGI_FORMAT_R32G32B32_FLOAT"},
+    {Format::R32G32B32_UINT, VK_FORMAT_R32G32B32_UINT, 12, 12, "DXGI_FORMAT_R32G32B32_UINT"},
+    {Format::R32G32B32_SINT, VK_FORMAT_R32G32B32_SINT, 12, 12, "DXGI_FORMAT_R32G32B32_SINT"},
+    {Format::R16G16B16A16_FLOAT, VK_FORMAT_R16G16B16A16_SFLOAT, 8, 8, "DXGI_FORMAT_R16G16B16A16_FLOAT"},
+    {Format::R16G16B16A16_UNORM, VK_FORMAT_R16G16B16A16_UNORM, 8, 8, "DXGI_FORMAT_R16G16B16A16_UNORM"},
+    {Format::R16G16B16A16_SNORM, VK_FORMAT_R16G16B16A16_SNORM, 8, 8, "DXGI_FORMAT_R16G16B16A16_SNORM"},
+    {Format::R32G32_FLOAT, VK_FORMAT_R32G32_SFLOAT, 8, 8, "DXGI_FORMAT_R32G32_FLOAT"},
+    {Format::R32G32_UINT, VK_FORMAT_R32G32_UINT, 8, 8, "DXGI_FORMAT_R32G32_UINT"},
+    {Format::R32G32_SINT, VK_FORMAT_R32G32_SINT, 8, 8, "DXGI_FORMAT_R32G32_SINT"},
+    {Format::R8G8B8A8_UNORM, VK_FORMAT_R8G8B8A8_UNORM, 4, 4, "DXGI_FORMAT_R8G8B8A8_UNORM"},
+    {Format::R32_FLOAT, VK_FORMAT_R32_SFLOAT, 4, 4, "DXGI_FORMAT_R32_FLOAT"},
+    {Format::R32_UINT, VK_FORMAT_R32_UINT, 4, 4, "DXGI_FORMAT_R32_UINT"},
+    {Format::R32_SINT, VK_FORMAT_R32_SINT, 4, 4, "DXGI_FORMAT_R32_SINT"},
+    {Format::A8_UNORM, VK_FORMAT_R8G8B8A8_UNORM, 1, 4, "DXGI_FORMAT_A8_UNORM"},
+    {Format::G8R8_G8B8_UNORM, VK_FORMAT_G8B8G8R8_422_UNORM, 2, 2, "DXGI_FORMAT_G8R8_G8B8_UNORM"},
+    {Format::B8G8R8A8_UNORM, VK_FORMAT_B8G8R8A8_UNORM, 4, 4, "DXGI_FORMAT_B8G8R8A8_UNORM"},
+    {Format::B8G8R8X8_UNORM, VK_FORMAT_B8G8R8A8_UNORM, 4, 4, "DXGI_FORMAT_B8G8R8X8_UNORM"},
+};
+
+}  // namespace
+
+const FormatInfo* findFormat(Format format) {
+  for (const FormatInfo& info : kFormats) {
+    if (info.format == format) return &info;
+  }
+  return nullptr;
+}
+
+uint32_t formatBytesPerPixel(Format format) {
+  const FormatInfo* info = findFormat(format);
+  return info ? info->bytesPerPixel : 0;
+}
+
+const char* formatName(Format format) {
+  const FormatInfo* info = findFormat(format);
+  return info ? info->name : "DXGI_FORMAT_UNKNOWN";
+}
+
+}  // namespace Platform::Gpu

@@ -1,0 +1,14 @@
+# The GPU layer: Vulkan for the device, shaderc for run-time HLSL compiling (linked statically:
+# the shared library of the distribution is underlinked), SPIRV-Cross for reflection.
+file(GLOB KINELO_PLATFORM_GPU_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cpp)
+target_sources(kinelo_platform PRIVATE ${KINELO_PLATFORM_GPU_SOURCES})
+
+pkg_check_modules(KINELO_VULKAN REQUIRED IMPORTED_TARGET vulkan)
+pkg_check_modules(KINELO_SPIRV_CROSS REQUIRED IMPORTED_TARGET spirv-cross-c-shared)
+target_link_libraries(kinelo_platform PUBLIC PkgConfig::KINELO_VULKAN)
+target_link_libraries(kinelo_platform PRIVATE PkgConfig::KINELO_SPIRV_CROSS)
+target_link_libraries(kinelo_platform PRIVATE
+  -Wl,--start-group shaderc_combined glslang MachineIndependent OSDependent OGLCompiler GenericCodeGen SPIRV
+  SPIRV-Tools-opt SPIRV-Tools -Wl,--end-group Threads::Threads)
+# Vulkan structures are value-initialised from their type field ({VK_STRUCTURE_TYPE_...}).
+set_source_files_properties(${KINELO_PLATFORM_GPU_SOURCES} PROPERTIES COMPILE_OPTIONS -Wno-missing-field-initializers)

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include "graphics/BuiltinShaders.h"
+#include "graphics/ConstantBufferCommon.h"
+#include "graphics/PixelShader.h"
+#include "graphics/ResourceBuffer.h"
+#include "tests/graphics/gpu/GpuTestSupport.h"
+
+namespace {
+
+using GpuTest::GpuFixture;
+namespace Gpu = Platform::Gpu;
+
+class GpuLayerTest : public GpuFixture {
+ protected:
+  void SetUp() override {
+    GpuFixture::SetUp();
+    fill = std::make_unique<Media::PixelShader>();
+    fill->compileFromMemory("test",
+                            "cbuffer Constant : register(b0) { float4 color; };\n"
+                            "float4 main(float4 p : SV_Position) : SV_Target { return color; }\n",
+                            "main");
+  }
+  void TearDown() override {
+    fill.reset();
+    GpuFixture::TearDown();
+  }
+  std::unique_ptr<Media::PixelShader> fill;
+};
+
+// An update of a constant buffer between two draws leaves the first draw its old contents, within
+// one submission and across submissions.
+TEST_F(GpuLayerTest, ConstantUpdatesDoNotReachEarlierDraws) {
+  const float first[4] = {0.25f, 0, 0, 1};
+  const float second[4] = {0.5f, 0, 0, 1};
+  Gpu::BufferPtr constant;
+  Media::ConstantBufferCommon::create(constant, first, sizeof(first));
+  Media::ResourceBuffer a(2, 2), b(2, 2), c(2, 2);
+  fill->drawResource(a, constant.get(), nullptr);
+  context().updateBuffer(constant.get(), second);
+  fill->drawResource(b, constant.get(), nullptr);
+  context().flush();
+  fill->drawResource(c, constant.get(), nullptr);  // the next submission sees the last contents
+  EXPECT_EQ(readFloats(a.texture.get())[0], 0.25f);
+  EXPECT_EQ(readFloats(b.texture.get())[0], 0.5f);
+  EXPECT_EQ(readFloats(c.texture.get())[0], 0.5f);
+}
+
+// An image released while a recorded draw still reads it stays until that draw has run, and its
+// memory is given back afterwards.
+TEST_F(GpuLayerTest, ReleasedImagesLiveUntilTheGpuIsDone) {
+  constexpr uint64_t kImageBytes = 256 * 256 * 8;
+  Media::ResourceBuffer target(256, 256);
+  Media::PixelShader& copy = *Media::BuiltinShaders::get().copy;
+  {
+    Media::ResourceBuffer warmUp(256, 256);  // the upload ring and the pipeline are made here
+    copy.drawResourceFromResource(target, warmUp, nullptr, nullptr);
+    readTexture(target.texture.get());
+  }
+  context().finish();
+  const uint64_t base = d3d().device->allocatedMemory();
+  {
+    Media::ResourceBuffer source(256, 256);
+    const float color[4] = {0.75f, 0.5f, 0.25f, 1};
+    source.clear(color);
+    copy.drawResourceFromResource(target, source, nullptr, nullptr);
+  }  // released before the draw is submitted
+  EXPECT_EQ(d3d().device->allocatedMemory(), base + kImageBytes);
+  const std::vector<float> out = readFloats(target.texture.get());
+  EXPECT_EQ(out[0], 0.75f);
+  EXPECT_EQ(out[out.size() - 2], 0.25f);
+  context().finish();
+  EXPECT_EQ(d3d().device->allocatedMemory(), base);  // the source and the staging copy are back
+}
+
+TEST_F(GpuLayerTest, RepeatedFramesDoNotGrowMemory) {
+  auto frame = [&] {
+    Media::ResourceBuffer target(512, 256);
+    Media::ResourceBuffer source(512, 256);
+    Media::BuiltinShaders::get().copy->drawResourceFromResource(target, source, nullptr, nullptr);
+    readTexture(target.texture.get());
+  };
+  frame();
+  context().finish();
+  const uint64_t settled = d3d().device->allocatedMemory();
+  for (int i = 0; i < 20; ++i) frame();
+  context().finish();
+  EXPECT_EQ(d3d().device->allocatedMemory(), settled);
+}
+
+// Loads outside a texture read zero.
+TEST_F(GpuLayerTest, LoadsOutsideTheTextureReadZero) {
+  Media::PixelShader shifted;
+  shifted.compileFromMemory("test",
+                            "Texture2D texture0 : register(t0);\n"
+                            "float4 main(float4 p : SV_Position) : SV_Target {\n"
+                            "  return texture0.Load(int3(int2(p.xy) + int2(3, 0), 0));\n"
+                            "}\n",
+                            "main");
+  Media::ResourceBuffer source(4, 1), target(4, 1);
+  const float white[4] = {1, 1, 1, 1};
+  source.clear(white);
+  shifted.drawResourceFromResource(target, source, nullptr, nullptr);
+  const std::vector<float> out = readFloats(target.texture.get());
+  EXPECT_EQ(out[0], 1.0f);  // x 3
+  for (size_t i = 4; i < out.size(); ++i) EXPECT_EQ(out[i], 0.0f) << i;
+}
+
+}  // namespace
