@@ -211,8 +211,7 @@ void WindowMouseService::cancelPick() {
   picker->onColorPicked(nullptr);
 }
 
-void WindowMouseService::takePress(WindowMouse* target) {
-  releaseFocus(target);
+void WindowMouseService::switchPress(WindowMouse* target) {
   if (target == pressTarget) return;
   WindowMouse* old = pressTarget;
   pressTarget = target;
@@ -221,6 +220,17 @@ void WindowMouseService::takePress(WindowMouse* target) {
     old->pressed = false;
     old->onPressCancelled();
   }
+}
+
+void WindowMouseService::takePress(WindowMouse* target) {
+  releaseFocus(target);
+  switchPress(target);
+}
+
+void WindowMouseService::endKeyHold() {
+  WindowMouse* holder = keyHoldTarget;
+  keyHoldTarget = nullptr;
+  if (holder) holder->onKeyHoldEnd();
 }
 
 bool WindowMouseService::releaseFocus(WindowMouse* newTarget) {
@@ -235,11 +245,7 @@ bool WindowMouseService::releaseFocus(WindowMouse* newTarget) {
     imeState.associated = false;
     system_->setImeEnabled(imeState.window, false);
   }
-  if (keyHoldTarget && keyHoldKey == kHoldWhileFocused) {
-    WindowMouse* holder = keyHoldTarget;
-    keyHoldTarget = nullptr;
-    holder->onKeyHoldEnd();
-  }
+  if (keyHoldTarget && keyHoldKey == kHoldWhileFocused) endKeyHold();
   requestedCursor = defaultCursor;
   updateWindowCursor();
   return true;
@@ -279,15 +285,7 @@ void WindowMouseService::beginDrag(int32_t dx, int32_t dy, MouseCursor* cursor) 
 void WindowMouseService::beginColorPick(WindowMouse* picker) {
   if (colorPickTarget == picker) return;
   cancelPick();
-  if (pressTarget) {
-    WindowMouse* pressed = pressTarget;
-    pressTarget = nullptr;
-    if (pressed->pressed) {
-      pressed->pressed = false;
-      pressed->onPressCancelled();
-    }
-  }
-  pressTarget = nullptr;
+  switchPress(nullptr);
   dragging = false;
   leaveHover();
   colorPickTarget = picker;
@@ -312,10 +310,7 @@ bool WindowMouseService::pickScreenColor() {
 void WindowMouseService::checkKeyHold() {
   if (!keyHoldTarget) return;
   const bool ended = keyHoldKey == kHoldWhileFocused ? focusTarget == nullptr : !system_->isKeyDown(keyHoldKey);
-  if (!ended) return;
-  WindowMouse* holder = keyHoldTarget;
-  keyHoldTarget = nullptr;
-  holder->onKeyHoldEnd();
+  if (ended) endKeyHold();
 }
 
 void WindowMouseService::leaveHover() {
@@ -383,15 +378,7 @@ bool WindowMouseService::rightPress(Platform::WindowHandle window, intptr_t lPar
   const int32_t x = pointX(lParam), y = pointY(lParam);
   WindowMouse* t = hitTestWith(window, x, y, kRightButton);
   rightPressTookFocus = releaseFocus(t);
-  if (t != pressTarget) {
-    WindowMouse* old = pressTarget;
-    pressTarget = t;
-    dragging = false;
-    if (old && old->pressed) {
-      old->pressed = false;
-      old->onPressCancelled();
-    }
-  }
+  switchPress(t);
   if (t && !t->pressed) t->onRightDown(x - t->area->left, y - t->area->top);
   return t && t->pressed;
 }
@@ -570,18 +557,12 @@ bool WindowMouseService::dispatchMessage(Platform::WindowHandle window, uint32_t
       handled = true;
       break;
     }
-    case Msg::CaptureChanged: {
-      WindowMouse* pressed = pressTarget;
-      pressTarget = nullptr;
-      dragging = false;
+    case Msg::CaptureChanged:
       requestedCursor = defaultCursor;
-      if (pressed && pressed->pressed) {
-        pressed->pressed = false;
-        pressed->onPressCancelled();
-      }
+      switchPress(nullptr);
+      dragging = false;
       handled = true;
       break;
-    }
     case Msg::KeyDown: {
       const auto key = static_cast<uint32_t>(wParam);
       // A key that repeats faster than it is handled: only the last of the queued presses counts.
@@ -603,11 +584,7 @@ bool WindowMouseService::dispatchMessage(Platform::WindowHandle window, uint32_t
       break;
     }
     case Msg::KeyUp:
-      if (keyHoldTarget && static_cast<uint32_t>(wParam) == keyHoldKey) {
-        WindowMouse* holder = keyHoldTarget;
-        keyHoldTarget = nullptr;
-        holder->onKeyHoldEnd();
-      }
+      if (keyHoldTarget && static_cast<uint32_t>(wParam) == keyHoldKey) endKeyHold();
       break;
     case Msg::Char:
       handled = focusTarget && focusTarget->onChar(static_cast<wchar_t>(wParam));

@@ -157,7 +157,10 @@ class WindowMouseService {
  private:
   WindowMouse* grant(WindowMouse* target);
   void cancelPick();
+  // Hands the press to target (or none); a former holder still pressed hears that its press ended.
+  void switchPress(WindowMouse* target);
   void takePress(WindowMouse* target);
+  void endKeyHold();
   bool rightPress(Platform::WindowHandle window, intptr_t lParam);
   bool buttonUp(Platform::WindowHandle window, intptr_t lParam, const ExtraTest* test,
                 void (WindowMouse::*handler)(int32_t, int32_t));

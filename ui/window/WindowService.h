@@ -131,6 +131,8 @@ class WindowService : public Media::RenderTargetWindow,
 
  private:
   static void registerClass();
+  // What follows the clients in every paint: the empty area, the footer, the separators.
+  void paintFrame();
   void createWindowManager();
 
   uint64_t uiThread_;

@@ -18,15 +18,16 @@ void WindowService::resizeLayout(int32_t width, int32_t height) {
   dockingArea_.width = Setting::Style::WindowSeparatorSize + width - 2;
   dockingArea_.height = Setting::Style::WindowSeparatorSize + height - Setting::Style::FooterHeight;
   if (docking.relayoutClients) docking.relayoutClients();
-  paintEmptyArea();
-  paintFooter();
-  paintSeparators();
-  Platform::validateWindow(mainWindow_);
+  paintFrame();
 }
 
 void WindowService::paint() {
   DrawScope scope(*this, 0, 0, targetWidth_, targetHeight_, true);
   if (docking.paintClients) docking.paintClients();
+  paintFrame();
+}
+
+void WindowService::paintFrame() {
   paintEmptyArea();
   paintFooter();
   paintSeparators();

@@ -178,6 +178,24 @@ TEST_F(WindowServiceUiTest, AWaitHandleCallbackRunsOnTheUiThreadAndMayUnregister
   (*service)->unregisterWaitHandle(987654);
 }
 
+TEST_F(WindowServiceUiTest, AHandleAndAMessageReadyTogetherAreServedInTurn) {
+  std::vector<std::string> order;
+  Platform::EventHandle ready;
+  ready.set();
+  (*events)->setCommandHandler(Event::EventCommandUpdateHistogram, [&](intptr_t) {
+    order.push_back("hand-off");
+    Platform::MainLoop::quit();
+  });
+  ASSERT_TRUE(Event::HandOffQueue::instance().post(Event::EventCommandUpdateHistogram, 0));
+  (*service)->registerWaitHandle(ready.handle(), [&] {
+    order.push_back("handle");
+    (*service)->unregisterWaitHandle(ready.handle());
+  });
+  (*service)->processMessage();
+  (*events)->setCommandHandler(Event::EventCommandUpdateHistogram, nullptr);
+  EXPECT_EQ(order, (std::vector<std::string>{"handle", "hand-off"})) << "the handle first, the message next pass";
+}
+
 TEST_F(WindowServiceUiTest, RealPointerInputReachesTheMouseServiceWithTheCapture) {
   ASSERT_TRUE(Input::available());
   Log log;
@@ -252,9 +270,19 @@ TEST_F(WindowServiceUiTest, ClosingAsksFirstAndEndsTheLoop) {
     return false;
   });
   Platform::sendMessage(window, Msg::Close, 0, 0);
+  // Hand-offs go on meanwhile.
+  bool handedOff = false;
+  (*events)->setCommandHandler(Event::EventCommandUpdateHistogram, [&](intptr_t) {
+    handedOff = true;
+    Platform::MainLoop::quit();
+  });
+  Event::HandOffQueue::instance().post(Event::EventCommandUpdateHistogram, 0);
+  (*service)->processMessage();
+  (*events)->setCommandHandler(Event::EventCommandUpdateHistogram, nullptr);
   System::Application::setInputEnabled(true);
   System::Application::setInputHook(nullptr);
-  EXPECT_EQ(hooked, (std::vector<uint32_t>{Msg::Close}));
+  EXPECT_TRUE(handedOff);
+  EXPECT_EQ(hooked, (std::vector<uint32_t>{Msg::Close, Msg::User}));
   EXPECT_EQ(asked, 1);
   // Asked to close by the desktop, and agreed: the window goes and the loop ends.
   answer = true;
