@@ -23,6 +23,19 @@ Display* xDisplay() {
   return d && GDK_IS_X11_DISPLAY(d) ? gdk_x11_display_get_xdisplay(d) : nullptr;
 }
 
+// Other clients' windows may go at any moment: an error of a request about one is expected and
+// must not end this program (the toolkit exits on an X error nobody traps).
+class ErrorTrap {
+ public:
+  ErrorTrap() : display_(display()) { gdk_x11_display_error_trap_push(display_); }
+  ~ErrorTrap() { gdk_x11_display_error_trap_pop_ignored(display_); }
+  ErrorTrap(const ErrorTrap&) = delete;
+  ErrorTrap& operator=(const ErrorTrap&) = delete;
+
+ private:
+  GdkDisplay* display_;
+};
+
 std::string windowTitle(Display* x, Window w) {
   const Atom netName = XInternAtom(x, "_NET_WM_NAME", False);
   const Atom utf8 = XInternAtom(x, "UTF8_STRING", False);
@@ -180,6 +193,7 @@ bool sendKey(WindowHandle window, uint32_t keysym, bool down, uint32_t modifiers
 uint64_t findWindow(const std::string& title, int64_t pid, Rect* rect) {
   Display* x = xDisplay();
   if (!x) return 0;
+  ErrorTrap trap;
   const Window root = DefaultRootWindow(x);
   const Window w = findTitled(x, root, title, pid, 2);
   if (w && rect) {
@@ -196,6 +210,7 @@ uint64_t findWindow(const std::string& title, int64_t pid, Rect* rect) {
 bool moveResizeWindow(uint64_t window, const Rect& rect) {
   Display* x = xDisplay();
   if (!x || !window) return false;
+  ErrorTrap trap;
   XMoveResizeWindow(x, window, rect.left, rect.top, static_cast<unsigned>(rect.width()),
                     static_cast<unsigned>(rect.height()));
   XSync(x, False);
@@ -205,6 +220,7 @@ bool moveResizeWindow(uint64_t window, const Rect& rect) {
 bool raiseWindow(uint64_t window) {
   Display* x = xDisplay();
   if (!x || !window) return false;
+  ErrorTrap trap;
   XRaiseWindow(x, window);
   XSync(x, False);
   return true;
@@ -213,6 +229,7 @@ bool raiseWindow(uint64_t window) {
 bool requestClose(uint64_t window) {
   Display* x = xDisplay();
   if (!x || !window) return false;
+  ErrorTrap trap;
   XEvent e{};
   e.xclient.type = ClientMessage;
   e.xclient.window = window;
@@ -228,6 +245,7 @@ bool requestClose(uint64_t window) {
 bool captureScreen(const Rect& area, std::vector<uint8_t>& rgb) {
   Display* x = xDisplay();
   if (!x || area.width() <= 0 || area.height() <= 0) return false;
+  ErrorTrap trap;
   XImage* image = XGetImage(x, DefaultRootWindow(x), area.left, area.top, static_cast<unsigned>(area.width()),
                             static_cast<unsigned>(area.height()), AllPlanes, ZPixmap);
   if (!image) return false;

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <climits>
 #include <cmath>
+#include <exception>
 #include <map>
 
 #include "platform/system/Encoding.h"
@@ -303,7 +304,13 @@ bool destroyWindow(WindowHandle handle) {
   TopLevelWindow* w = liveWindow(handle);
   if (!w || w->destroyed) return fail(EINVAL);
   WindowHold hold(*w);
-  deliver(*w, Message::Destroy, 0, 0);
+  // The window goes also when its procedure fails on the way; the failure is raised afterwards.
+  std::exception_ptr failure;
+  try {
+    deliver(*w, Message::Destroy, 0, 0);
+  } catch (...) {
+    failure = std::current_exception();
+  }
   w->destroyed = true;
   registry().live.erase(w);
   forgetWindow(*w);
@@ -316,6 +323,7 @@ bool destroyWindow(WindowHandle handle) {
   g_signal_handlers_disconnect_by_data(w->area, w);
   g_signal_handlers_disconnect_by_data(w->im, w);
   gtk_widget_destroy(w->window);
+  if (failure) std::rethrow_exception(failure);
   return true;
 }
 

@@ -272,7 +272,9 @@ bool readScreenPixel(int32_t x, int32_t y, uint8_t rgb[3]) {
     errno = EINVAL;
     return false;
   }
+  gdk_x11_display_error_trap_push(d);
   XImage* image = XGetImage(x11, root, x, y, 1, 1, AllPlanes, ZPixmap);
+  gdk_x11_display_error_trap_pop_ignored(d);
   if (!image) {
     errno = EIO;
     return false;

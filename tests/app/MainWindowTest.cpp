@@ -60,6 +60,14 @@ bool eventually(const std::function<bool()>& check) {
 class MainWindowTest : public testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(Platform::MainLoop::initializeToolkit(nullptr, nullptr)); }
+  // A program that a failed check left running is ended, so that nothing outlives the test.
+  void TearDown() override {
+    int status = 0;
+    if (pid_ != 0 && ::waitpid(pid_, &status, WNOHANG) == 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, &status, 0);
+    }
+  }
 
   // A data folder with the saved placement and this test's colours.
   fs::path prepare(const std::string& name, const Placement& p) {
@@ -85,6 +93,7 @@ class MainWindowTest : public testing::Test {
   Placement closeAndReadBack(uint64_t window, const fs::path& xdg) {
     Input::requestClose(window);
     const int status = AppTest::waitForExit(pid_);
+    pid_ = 0;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
     System::IniFile ini;
     ini.loadFile((xdg / "kinelo2" / "kinelo2.ini").wstring());

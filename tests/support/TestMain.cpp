@@ -12,6 +12,15 @@ namespace {
 std::filesystem::path g_root;
 }
 
+// fontconfig, pango and the toolkit keep process-wide caches (fonts, patterns, types, the
+// display's resources) for the life of the process and never free them at exit; the leak checker
+// of address-sanitizer builds is told to ignore them.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n"
+         "leak:libpango-1.0.so\n"
+         "leak:libpangoft2-1.0.so\n";
+}
+
 namespace TestSupport {
 const std::filesystem::path& scratchRoot() { return g_root; }
 

@@ -125,10 +125,13 @@ TEST_F(WindowUiTest, TheBackBufferIsShownOnTheScreenWhenADrawingEnds) {
   pumpUntil([this] { return Platform::getClientRect(window).width() == 340; });
   EXPECT_EQ(&surface->backBuffer(), drawnOn);
   ASSERT_EQ(canvas.endDraw(), Platform::Draw::kOk);
+  // On the screen at once, before the loop runs again.
   const Platform::Point p = Platform::clientToScreen(window, {5, 5});
   uint8_t rgb[3] = {0, 0, 0};
-  EXPECT_TRUE(pumpUntil([&] { return Platform::readScreenPixel(p.x, p.y, rgb) && rgb[0] == 255 && rgb[1] == 0; }))
-      << int(rgb[0]) << "," << int(rgb[1]) << "," << int(rgb[2]);
+  ASSERT_TRUE(Platform::readScreenPixel(p.x, p.y, rgb));
+  EXPECT_EQ(rgb[0], 255);
+  EXPECT_EQ(rgb[1], 0);
+  EXPECT_EQ(rgb[2], 0);
   EXPECT_EQ(surface->backBuffer().width(), 340) << "the next drawing takes the new size";
   EXPECT_NE(std::find_if(g_received.begin(), g_received.end(),
                          [](const Received& r) {
@@ -190,6 +193,16 @@ TEST_F(WindowUiTest, ThePressedWindowKeepsThePointerAndLosingItSendsCaptureChang
   EXPECT_EQ(up->wParam & Platform::MouseKey::Left, 0u);
   EXPECT_EQ(seen.back().message, Msg::CaptureChanged) << "after the release";
   EXPECT_EQ(Platform::getCapture(), nullptr);
+  // A wheel notch up: 120 in the high word, the point on the screen.
+  Input::movePointer(origin.x + 60, origin.y + 70);
+  Input::button(4, true);
+  Input::button(4, false);
+  ASSERT_TRUE(pumpUntil([] { return !messagesOf({Msg::MouseWheel}).empty(); }));
+  const auto wheel = std::find_if(g_received.begin(), g_received.end(),
+                                  [](const Received& r) { return r.message == Msg::MouseWheel; });
+  EXPECT_EQ(Platform::wheelDelta(wheel->wParam), 120);
+  EXPECT_EQ(Platform::pointX(wheel->lParam), origin.x + 60);
+  EXPECT_EQ(Platform::pointY(wheel->lParam), origin.y + 70);
 }
 
 TEST_F(WindowUiTest, KeysBecomeKeyAndCharacterMessages) {
