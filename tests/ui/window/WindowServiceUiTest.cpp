@@ -251,6 +251,26 @@ TEST_F(WindowServiceUiTest, FilesDroppedOnTheWindowReachTheObjectUnderThePointer
   EXPECT_NE(std::find(log.begin(), log.end(), "T drop 100,60 3"), log.end()) << testing::PrintToString(log);
 }
 
+TEST_F(WindowServiceUiTest, AnErrorInAnEventHandlerEndsTheLoopWithIt) {
+  Log log;
+  struct Failing : MouseTest::Probe {
+    using Probe::Probe;
+    bool onKeyDown(uint32_t) override { throw std::runtime_error("key handler failed"); }
+  } field("F", log, {0, 0, 50, 50}, 1, window);
+  (*mouse)->setFocusTarget(&field, false);
+  // The toolkit's callback keeps the error and asks the loop to end; the loop raises it.
+  ASSERT_TRUE(Input::sendKey(window, 'k', true, 0));
+  Input::sendKey(window, 'k', false, 0);
+  try {
+    (*service)->processMessage();
+    FAIL() << "the loop ended without the error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "key handler failed");
+  }
+  EXPECT_FALSE(Platform::MainLoop::quitRequested()) << "the next loop runs";
+  (*mouse)->releaseFocus(nullptr);
+}
+
 TEST_F(WindowServiceUiTest, ClosingAsksFirstAndEndsTheLoop) {
   int asked = 0;
   bool answer = false;
