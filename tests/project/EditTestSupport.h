@@ -113,11 +113,25 @@ class EditFixture : public ProjectTest::RegistryFixture {
     return texts;
   }
 
-  // A project file of one root scene with the given extra lines in its project section.
-  fs::path writeProject(const std::string& name, const std::string& projectLines = "") {
+  // A project file written by the project writer: a root scene with objects on layer 0 at the
+  // given start frames (ten frames each), naming storedPath as its own file.
+  fs::path makeProjectFile(const std::string& name, const std::vector<int32_t>& starts, const std::wstring& storedPath = L"") {
     const fs::path path = install / name;
-    writeFile(path, "[project]\r\nversion=2003700\r\n" + projectLines + "display.scene=0\r\n[scene.0]\r\nscene=0\r\n");
+    fs::create_directories(path.parent_path());
+    Edit::Project p;
+    Edit::Scene& root = *p.findOrCreateScene(0);
+    for (const int32_t start : starts) root.createObject(L"図形", 0, start, start + 9);
+    root.relayoutObjects();
+    p.path = storedPath;
+    Edit::Project::writeProjectFile(p, path.wstring());
     return path;
+  }
+
+  // The start frames of the objects on layer 0 of the current scene.
+  std::vector<int32_t> startsOfLayer0() {
+    std::vector<int32_t> starts;
+    for (const auto& o : service().currentScene->layerEntry(0).objects) starts.push_back(o->start);
+    return starts;
   }
 
   // Puts an object into the current scene through an update scope with its undo record.
@@ -137,7 +151,15 @@ class EditFixture : public ProjectTest::RegistryFixture {
   DialogScript dialogs;
   System::Singleton<Event::EventService> events;
   System::Singleton<Undo::UndoService> undo;
-  TestSupport::HandOffReceiver receiver;
+  // When set, the hand-offs go here instead of to the event service.
+  TestSupport::HandOffReceiver::Dispatch onHandOff;
+  TestSupport::HandOffReceiver receiver{[this](int32_t command, intptr_t payload) {
+    if (onHandOff) {
+      onHandOff(command, payload);
+    } else {
+      Event::EventService::instance()->processEventCommandMessage(command, payload);
+    }
+  }};
   TestSupport::MessageBoxRecorder boxes{Platform::MessageBox::ResultOk};
   std::unique_ptr<System::Singleton<Edit::EditService>> edit;
 };
