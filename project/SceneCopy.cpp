@@ -54,14 +54,9 @@ void Scene::copyFrom(const Scene& source) {
     }
     ensureLayer(i);
     Layer& to = *layers[i]->layer;
-    const Layer& settings = *from.layer;
-    to.x = settings.x;
-    to.y = settings.y;
-    to.volume = settings.volume;
-    to.balance = settings.balance;
-    to.hide = settings.hide;
-    to.name = settings.name;
-    to.lock = settings.lock;
+    const int32_t number = to.number;
+    to = *from.layer;
+    to.number = number;
   }
   relayoutObjects();
 }
