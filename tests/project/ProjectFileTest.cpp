@@ -366,6 +366,14 @@ TEST_F(ProjectFileTest, AnObjectOverlappingAnotherOnItsLayerIsDropped) {
   EXPECT_EQ(notices.drained().size(), 1u);
 }
 
+TEST_F(ProjectFileTest, NegativeSceneIdsOfTheProjectShowTheRoot) {
+  TestSupport::LogCapture log;
+  const auto read = readString("[project]\r\ndisplay.scene=-2\r\npreview.scene=-1\r\n" + sceneSection(0, 0));
+  EXPECT_EQ(read->displaySceneId, 0);
+  EXPECT_EQ(read->previewSceneId, 0);
+  EXPECT_EQ(log.texts("WARN", "Edit::Project::readProjectFile").size(), 2u);
+}
+
 TEST_F(ProjectFileTest, SceneValuesOutsideTheDialogLimitsAreBroughtIntoThem) {
   struct Case {
     const char* key;
