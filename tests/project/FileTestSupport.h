@@ -11,51 +11,16 @@
 #include <memory>
 #include <string>
 
-#include "effect/EffectItemCheck.h"
-#include "effect/EffectItemColor.h"
-#include "effect/EffectItemData.h"
-#include "effect/EffectItemFile.h"
-#include "effect/EffectItemInteger.h"
-#include "effect/EffectItemSelect.h"
-#include "effect/EffectItemText.h"
 #include "foundation/Text.h"
 #include "project/Group.h"
 #include "project/Project.h"
+#include "tests/effect/EveryItemEffect.h"
 #include "tests/project/ProjectTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace FileTest {
 
 namespace fs = std::filesystem;
-
-inline std::shared_ptr<const Effect::EffectItemSelect::SharedList> modeList() {
-  static const auto list = [] {
-    auto l = std::make_shared<Effect::EffectItemSelect::SharedList>();
-    l->add(0, L"通常");
-    l->add(1, L"加算");
-    l->add(2, L"減算");
-    return l;
-  }();
-  return list;
-}
-
-// A filter with one stored item of every kind.
-class AllKindsEffect : public Effect::EffectBase {
- public:
-  AllKindsEffect() : EffectBase(L"全種類", 3, 1, 1) {}
-  std::shared_ptr<Effect::EffectBase> create() const override { return std::make_shared<AllKindsEffect>(); }
-
-  Effect::EffectItemInteger count{items, L"個数", 3, 0, 100};
-  Effect::EffectItemNumber strength{items, L"強さ", 10, -1000, 1000, 0.01};
-  Effect::EffectItemCheck fixed{items, L"固定", false};
-  Effect::EffectItemColor color{items, L"色", 0x102030};
-  Effect::EffectItemSelect mode{items, L"合成モード", 0, modeList()};
-  Effect::EffectItemText text{items, L"テキスト", L""};
-  Effect::EffectItemString title{items, L"題名", L""};
-  Effect::EffectItemFile file{items, L"ファイル", L"", nullptr};
-  Effect::EffectItemFolder folder{items, L"フォルダ", L""};
-  Effect::EffectItemData data{items, L"データ", 4, nullptr};
-};
 
 // The model's registry fake with the every-kind filter added.
 class FileRegistry : public ProjectTest::FakeRegistry {
@@ -69,7 +34,7 @@ class FileRegistry : public ProjectTest::FakeRegistry {
     FakeRegistry::applyDefaultValues(definition, effect);
   }
 
-  AllKindsEffect allKinds;
+  EffectTest::EveryItemEffect allKinds;
 };
 
 class FileFixture : public testing::Test {

@@ -83,13 +83,13 @@ class RebaseTest : public FileTest::FileFixture {
   std::shared_ptr<Edit::Object> objectWithFile(int32_t layer, const std::wstring& file) {
     Scene& scene = *project.findOrCreateScene(0);
     auto object = scene.createObject(L"図形", layer, 0, 9);
-    object->replaceEffect(L"全種類", nullptr);
-    dynamic_cast<FileTest::AllKindsEffect&>(*object->effects[2]).file.path = file;
+    object->replaceEffect(L"全項目", nullptr);
+    dynamic_cast<EffectTest::EveryItemEffect&>(*object->effects[2]).file.path = file;
     scene.relayoutObjects();
     return object;
   }
   static const std::wstring& fileOf(const Edit::Object& object) {
-    return dynamic_cast<FileTest::AllKindsEffect&>(*object.effects[2]).file.path;
+    return dynamic_cast<EffectTest::EveryItemEffect&>(*object.effects[2]).file.path;
   }
 
   Project project;
