@@ -118,8 +118,6 @@ bool EditService::loadProject(const std::wstring& path, bool askSave, bool adopt
       project.path = expanded(path);
     }
     if (eventService) fireProjectListeners(eventService->projectLoadListeners);
-    // A file naming a scene id that cannot exist shows the root scene.
-    if (project.displaySceneId < 0) project.displaySceneId = 0;
     scope.notifySceneChanged = true;
     scope.value = project.displaySceneId;
     selectScene(project.displaySceneId, true);
