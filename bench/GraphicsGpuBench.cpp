@@ -159,7 +159,7 @@ void BM_SmallDraws(benchmark::State& state) {
   d3d();
   Media::ResourceBuffer target(64, 64);
   Media::ResourceBuffer source(64, 64);
-  Media::PixelShader& copy = *Media::BuiltinShaders::get().copy;
+  Media::PixelShader& copy = Media::BuiltinShaders::get().shaders->copy;
   for (auto _ : state) {
     for (int i = 0; i < 256; ++i) copy.drawResourceFromResource(target, source, nullptr, nullptr);
     d3d().context->finish();

@@ -114,7 +114,7 @@ std::unique_ptr<ResourceBuffer> RenderBuffer::createResourceBuffer(bool copyDire
   if (copyDirectly) {
     Direct3D.context->copyResource(copy->texture.get(), texture.get());
   } else {
-    BuiltinShaders::get().copyOpaque->drawResourceFromRender(*copy, *this);
+    BuiltinShaders::get().shaders->copyOpaque.drawResourceFromRender(*copy, *this);
   }
   return copy;
 }
@@ -184,12 +184,12 @@ std::shared_ptr<ImageBuffer> RenderBuffer::readImage(Gpu::Format imageFormat, bo
     }
     return converter()(*this, imageFormat);
   }
-  const BuiltinShaders& builtins = BuiltinShaders::get();
-  PixelShader* shader = builtins.copy;
+  Shader::ShaderList& builtins = *BuiltinShaders::get().shaders;
+  PixelShader* shader = &builtins.copy;
   if (imageFormat == Gpu::Format::R8G8B8A8_UNORM || imageFormat == Gpu::Format::B8G8R8A8_UNORM) {
-    shader = straightAlpha ? builtins.unpremultiply : builtins.clampPremultiplied;
+    shader = straightAlpha ? &builtins.unpremultiply : &builtins.clampPremultiplied;
   } else if (imageFormat == Gpu::Format::B8G8R8X8_UNORM) {
-    shader = builtins.copyOpaque;
+    shader = &builtins.copyOpaque;
   }
   RenderBuffer converted(imageFormat);
   converted.createTexture2D(width, height);
@@ -215,7 +215,7 @@ void RenderBuffer::copyToRGBA(void* destination) {
 void readBackRenderBuffer(RenderBuffer& frame, std::mutex& mutex, ImageBuffer& image) {
   RenderBuffer bytes(Gpu::Format::R8G8B8A8_UNORM);
   bytes.createTexture2D(frame.width, frame.height);
-  BuiltinShaders::get().copy->drawRenderFromView(bytes, frame.createShaderResourceView(), nullptr);
+  BuiltinShaders::get().shaders->copy.drawRenderFromView(bytes, frame.createShaderResourceView(), nullptr);
   MappedFrame mapped(bytes, bytes.texture.get(), bytes.format);
   std::lock_guard lock(mutex);
   image.format = static_cast<int32_t>(Gpu::Format::R8G8B8A8_UNORM);

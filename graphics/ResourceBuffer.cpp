@@ -155,7 +155,7 @@ void ResourceBuffer::uploadDrawing(const Platform::Draw::PixelRows& pixels) {
   drawing.height = static_cast<uint32_t>(pixels.height);
   drawing.format = Gpu::Format::B8G8R8A8_UNORM;
   drawing.createTexture2D(&rows);
-  BuiltinShaders::get().copy->drawResourceFromResourceBlend(*this, drawing, nullptr);
+  BuiltinShaders::get().shaders->copy.drawResourceFromResourceBlend(*this, drawing, nullptr);
 }
 
 void ResourceBuffer::copyRegionFrom(ResourceBuffer& source, uint32_t x, uint32_t y, uint32_t w, uint32_t h) {

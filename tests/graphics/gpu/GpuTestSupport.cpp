@@ -115,7 +115,7 @@ void GpuFixture::bindPair(Media::VertexShader& vs, Media::PixelShader& ps) {
   context().setVertexShader(vs.shader.get());
   context().setInputLayout(vs.inputLayout.get());
   context().setPixelShader(ps.shader.get());
-  context().setRasterizerState(Media::BuiltinShaders::get().defaultRasterizer);
+  context().setRasterizerState((*Media::BuiltinShaders::get().rasterizers)[0].createResource());
   d3d().clearBoundStates();
 }
 
