@@ -8,15 +8,11 @@
 #include "graphics/GpuCall.h"
 #include "graphics/ImageBuffer.h"
 #include "graphics/ResourceBuffer.h"
+#include "graphics/ResourceConvert.h"
 
 namespace Media {
 
 namespace {
-
-RenderBuffer::Converter& converter() {
-  static RenderBuffer::Converter c;
-  return c;
-}
 
 void clearDepth(ResourceBuffer& buffer) {
   const float zero[4] = {0, 0, 0, 0};
@@ -59,8 +55,6 @@ RenderBuffer::RenderBuffer(Gpu::Format format)
     : Direct3D(Direct3DService::Get()), format(format), sampleDesc(Direct3D.sampleDesc) {}
 
 RenderBuffer::~RenderBuffer() { releaseResources(); }
-
-void RenderBuffer::setConverter(Converter c) { converter() = std::move(c); }
 
 void RenderBuffer::createTexture2D(uint32_t newWidth, uint32_t newHeight) {
   if (texture && newWidth == width && newHeight == height) return;
@@ -177,13 +171,7 @@ std::shared_ptr<ImageBuffer> RenderBuffer::readToImageBuffer() {
 
 std::shared_ptr<ImageBuffer> RenderBuffer::readImage(Gpu::Format imageFormat, bool straightAlpha) {
   const auto number = static_cast<int32_t>(imageFormat);
-  if (number == 107 || number == 13) {
-    if (!converter()) {
-      throw System::makeFormatException("Media::RenderBuffer::readImage", "image format not supported.",
-                                        L"dxgi format = %d", number);
-    }
-    return converter()(*this, imageFormat);
-  }
+  if (number == 107 || number == 13) return ResourceConvert().convert(*this, imageFormat);
   Shader::ShaderList& builtins = *BuiltinShaders::get().shaders;
   PixelShader* shader = &builtins.copy;
   if (imageFormat == Gpu::Format::R8G8B8A8_UNORM || imageFormat == Gpu::Format::B8G8R8A8_UNORM) {
