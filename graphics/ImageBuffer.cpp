@@ -1,6 +1,7 @@
 #include "graphics/ImageBuffer.h"
 
 #include "foundation/Exception.h"
+#include "graphics/ImageService.h"
 
 namespace Media {
 
@@ -69,6 +70,14 @@ ComResource<Platform::Draw::Bitmap> ImageBuffer::createRenderTargetBitmap(AlphaM
   ComResource<Platform::Draw::Bitmap> resource;
   resource.set(std::move(bitmap));
   return resource;
+}
+
+void ImageBuffer::saveJpegFile(const std::wstring& path, int32_t quality) const {
+  ImageService* service = ImageService::instance();
+  if (!service) throw System::makeException("Media::ImageBuffer::saveJpegFile", "image service not created.");
+  const float value = static_cast<float>(quality) / 100.0f;
+  service->saveToFile(path, data(), width, static_cast<uint32_t>(height), static_cast<uint32_t>(pitch),
+                      ImageService::PixelFormat::BGR32, ImageService::ContainerFormat::Jpeg, L"ImageQuality", &value);
 }
 
 }  // namespace Media

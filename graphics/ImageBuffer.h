@@ -44,6 +44,9 @@ class ImageBuffer {
 
   // A bitmap of the image for 2D drawing; the image must be in format 28.
   ComResource<Platform::Draw::Bitmap> createRenderTargetBitmap(AlphaMode alphaMode) const;
+  // Writes the image as a JPEG file through the image service: each pixel's first three bytes as
+  // blue, green and red (callers read frames as format 88 first); quality 0..100.
+  void saveJpegFile(const std::wstring& path, int32_t quality) const;
 
   uint8_t* data() const { return static_cast<uint8_t*>(pixels.data()); }
 
