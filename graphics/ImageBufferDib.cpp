@@ -52,27 +52,61 @@ size_t dibSize(uint32_t width, uint32_t rows, const Layout& layout) {
   return rows == 0 ? 0 : dibStride(width, layout.bitCount) * (rows - 1) + size_t{width} * layout.dibBytes;
 }
 
+uint32_t load32(const uint8_t* p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+void store32(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
+
+// 24-bit pixels to 32-bit ones with a zero fourth byte, four pixels (three words) per step.
+void expand24(uint8_t* dst, const uint8_t* src, uint32_t width) {
+  uint32_t x = 0;
+  for (; x + 4 <= width; x += 4, src += 12, dst += 16) {
+    const uint32_t w0 = load32(src), w1 = load32(src + 4), w2 = load32(src + 8);
+    store32(dst, w0 & 0xFFFFFFu);
+    store32(dst + 4, (w0 >> 24) | ((w1 & 0xFFFFu) << 8));
+    store32(dst + 8, (w1 >> 16) | ((w2 & 0xFFu) << 16));
+    store32(dst + 12, w2 >> 8);
+  }
+  for (; x < width; ++x, src += 3, dst += 4) store32(dst, uint32_t{src[0]} | src[1] << 8 | src[2] << 16);
+}
+
+// The reverse: the fourth byte of each pixel dropped.
+void pack24(uint8_t* dst, const uint8_t* src, uint32_t width) {
+  uint32_t x = 0;
+  for (; x + 4 <= width; x += 4, src += 16, dst += 12) {
+    const uint32_t p0 = load32(src) & 0xFFFFFFu, p1 = load32(src + 4) & 0xFFFFFFu;
+    const uint32_t p2 = load32(src + 8) & 0xFFFFFFu, p3 = load32(src + 12) & 0xFFFFFFu;
+    store32(dst, p0 | p1 << 24);
+    store32(dst + 4, p1 >> 8 | p2 << 16);
+    store32(dst + 8, p2 >> 16 | p3 << 8);
+  }
+  for (; x < width; ++x, src += 4, dst += 3) std::memcpy(dst, src, 3);
+}
+
 // One row of pixels between the two layouts; a DIB pixel narrower than the image's gets zeros after it.
 void rowIn(uint8_t* dst, const uint8_t* src, uint32_t width, const Layout& layout) {
   if (layout.dibBytes == layout.imageBytes) {
     std::memcpy(dst, src, size_t{width} * layout.dibBytes);
-    return;
-  }
-  const uint32_t keep = layout.dibBytes;
-  const uint32_t pad = layout.imageBytes - keep;
-  for (uint32_t x = 0; x < width; ++x, dst += layout.imageBytes, src += keep) {
-    std::memcpy(dst, src, keep);
-    std::memset(dst + keep, 0, pad);
+  } else if (layout.dibBytes == 3) {
+    expand24(dst, src, width);
+  } else {
+    for (uint32_t x = 0; x < width; ++x, dst += 8, src += 6) {
+      std::memcpy(dst, src, 6);
+      std::memset(dst + 6, 0, 2);
+    }
   }
 }
 
 void rowOut(uint8_t* dst, const uint8_t* src, uint32_t width, const Layout& layout) {
   if (layout.dibBytes == layout.imageBytes) {
     std::memcpy(dst, src, size_t{width} * layout.dibBytes);
-    return;
-  }
-  for (uint32_t x = 0; x < width; ++x, dst += layout.dibBytes, src += layout.imageBytes) {
-    std::memcpy(dst, src, layout.dibBytes);
+  } else if (layout.dibBytes == 3) {
+    pack24(dst, src, width);
+  } else {
+    for (uint32_t x = 0; x < width; ++x, dst += 6, src += 8) std::memcpy(dst, src, 6);
   }
 }
 
