@@ -27,52 +27,47 @@ struct ComResourceName<Platform::Gpu::RasterizerState> {
 // time, like the immediate context (no lock).
 namespace Shader {
 
+// A fixed array of lazily made states of one kind.
+template <typename State, size_t Count>
+class StateList {
+ public:
+  static constexpr size_t kCount = Count;
+  StateList(const StateList&) = delete;
+  StateList& operator=(const StateList&) = delete;
+
+  Media::ComResource<State>& operator[](size_t index) { return entries.at(index); }
+
+  std::array<Media::ComResource<State>, Count> entries;
+
+ protected:
+  StateList() = default;
+};
+
 // 22 blend states of render target 0 (all channels written). 0 premultiplied over, 1 under,
 // 2 straight-alpha over, 3 over clipped to the destination alpha, 4 replace (blending off),
 // 5 to 7 dual-source mixes, 8 and 9 masking and erasing, 10 to 19 scaled, additive, maximum and
 // clipped forms, 20 and 21 cross-fades by the blend factor.
-class BlendStateList {
+class BlendStateList : public StateList<Platform::Gpu::BlendState, 22> {
  public:
-  static constexpr size_t kCount = 22;
   BlendStateList();
-  BlendStateList(const BlendStateList&) = delete;
-  BlendStateList& operator=(const BlendStateList&) = delete;
-
-  Media::ComResource<Platform::Gpu::BlendState>& operator[](size_t index) { return entries.at(index); }
   static Platform::Gpu::BlendDesc describe(size_t index);
-
-  std::array<Media::ComResource<Platform::Gpu::BlendState>, kCount> entries;
 };
 
 // 8 sampler states reading mip 0 only: 0 linear with a transparent border, 1 linear clamped,
 // 2 linear wrapped, 3 linear mirrored, 4 linear mirrored across and bordered down, 5 nearest with a
 // transparent border, 6 nearest clamped, 7 linear with a white border.
-class SamplerStateList {
+class SamplerStateList : public StateList<Platform::Gpu::SamplerState, 8> {
  public:
-  static constexpr size_t kCount = 8;
   SamplerStateList();
-  SamplerStateList(const SamplerStateList&) = delete;
-  SamplerStateList& operator=(const SamplerStateList&) = delete;
-
-  Media::ComResource<Platform::Gpu::SamplerState>& operator[](size_t index) { return entries.at(index); }
   static Platform::Gpu::SamplerDesc describe(size_t index);
-
-  std::array<Media::ComResource<Platform::Gpu::SamplerState>, kCount> entries;
 };
 
 // 3 rasterizer states: 0 solid without culling (every draw's default), 1 solid with back faces
 // culled, 2 wireframe.
-class RasterizerStateList {
+class RasterizerStateList : public StateList<Platform::Gpu::RasterizerState, 3> {
  public:
-  static constexpr size_t kCount = 3;
   RasterizerStateList();
-  RasterizerStateList(const RasterizerStateList&) = delete;
-  RasterizerStateList& operator=(const RasterizerStateList&) = delete;
-
-  Media::ComResource<Platform::Gpu::RasterizerState>& operator[](size_t index) { return entries.at(index); }
   static Platform::Gpu::RasterizerDesc describe(size_t index);
-
-  std::array<Media::ComResource<Platform::Gpu::RasterizerState>, kCount> entries;
 };
 
 }  // namespace Shader

@@ -1,14 +1,6 @@
 // Area-average reduction along the rows.
-#include "texel.hlsli"
-#include "shrinkArea.hlsli"
-Texture2D texture0 : register(t0);
-
-cbuffer constant0 : register(b0) {
-  float ratio;  // source texels per target pixel
-  int limit;    // last source column
-};
+#include "axisScale.hlsli"
 
 float4 main(float4 position : SV_Position) : SV_Target {
-  const int2 pixel = int2(position.xy);
-  return shrinkArea(texture0, pixel.x, pixel.y, ratio, limit, true);
+  return shrinkArea(int2(position.xy), int2(1, 0));
 }
