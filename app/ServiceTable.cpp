@@ -1,5 +1,9 @@
 #include "app/ServiceTable.h"
 
+#include "app/EffectHosts.h"
+#include "effect/EffectService.h"
+#include "graphics/Direct2DService.h"
+#include "graphics/Direct3DService.h"
 #include "render/CacheService.h"
 #include "foundation/EventService.h"
 #include "foundation/Log.h"
@@ -42,6 +46,12 @@ void acquireTranslateService(HolderStack& holders) {
   holders.hold(std::make_unique<MessageTranslation>());
 }
 
+void acquireEffectService(HolderStack& holders) {
+  holders.hold(makeEffectHosts());
+  holders.acquire<Effect::EffectService>();
+  holders.hold(makeModelEffectLookup());
+}
+
 void logStartLines(HolderStack&) {
   const Setting::SettingService& settings = *Setting::SettingService::instance();
   System::Log::info("wWinMain", "Application Start: Kinelo Cutlay2 %s (%d)", KINELO_VERSION_TEXT, KINELO_BUILD_NUMBER);
@@ -60,8 +70,8 @@ std::vector<StartupStep> makeStartupSteps() {
       {8, "Translate::TranslateService", acquireTranslateService},
       {9, "Plugin::ModuleService", {}},
       {10, "Media::ImageService", {}},
-      {11, "Media::Direct2DService", {}},
-      {12, "Media::Direct3DService", {}},
+      {11, "Media::Direct2DService", acquire<Media::Direct2DService>()},
+      {12, "Media::Direct3DService", acquire<Media::Direct3DService>()},
       {13, "Media::XAudio2Service", acquire<Media::XAudio2Service>()},
       {14, "Media::GraphicsResourceRegistry", {}},
       {15, "Event::EventService", acquire<Event::EventService>()},
@@ -79,7 +89,7 @@ std::vector<StartupStep> makeStartupSteps() {
       {26, "Plugin::CommonPluginService", {}},
       {27, "Plugin::InputService::updateExtTypeList", {}},
       {28, "Cache::CacheService", acquire<Cache::CacheService>()},
-      {29, "Effect::EffectService", {}},
+      {29, "Effect::EffectService", acquireEffectService},
       {30, "Undo::UndoService", {}},
       {31, "Edit::EditService", {}},
       {32, "Render::RenderService", {}},

@@ -7,6 +7,7 @@
 
 #include "effect/EffectItem.h"
 #include "effect/OutputView.h"
+#include "foundation/IniFile.h"
 
 namespace Anchor {
 struct AnchorItem;
@@ -16,6 +17,10 @@ namespace Edit {
 class Scene;
 class UpdateSection;
 }  // namespace Edit
+
+namespace System {
+class File;
+}
 
 namespace Media {
 class AudioBuffer;
@@ -106,6 +111,21 @@ class EffectBase {
   virtual std::shared_ptr<EffectBase> create() const = 0;
   virtual void createResource();
   virtual void shareResource(const EffectBase& prototype);
+
+  // The effect's block of "key=value" lines in a project, scene, alias or default-effect section
+  // (the caller writes the section header): the name, the set header flags, then each stored item
+  // with its hidden flag.
+  void writeEffectSection(System::File& file) const;
+  // The block of a preset: only the items whose labels are listed, in item order, without hidden flags.
+  void writeEffectSection(System::File& file, const std::vector<std::wstring>& labels) const;
+  // Reads a block back. An item whose text does not convert is skipped with a warning.
+  void loadIniSectionParameter(const System::IniFile::SectionRef& section);
+  // Reads an effect section of a legacy object file; old parameter names are translated through
+  // the section "OldScript.<effect name>" of the effect settings.
+  void loadCuoSectionParameter(const System::IniFile::SectionRef& section);
+  // Copies every item value and hidden flag of another instance of the same effect (not the header
+  // flags). Throws "different effect." or "different number of items." and then changes nothing.
+  void setItemData(const EffectBase& other);
 
   int64_t id;
   const wchar_t* name;   // registry key and untranslated name; outlives every instance

@@ -242,6 +242,10 @@ void File::writeAtomically(const std::wstring& path, const std::string& bytes) {
   file.close();
 }
 
+int File::move(const std::wstring& from, const std::wstring& to) {
+  return Platform::FileIo::renameNoReplace(toNative(from), toNative(to));
+}
+
 int File::copy(const std::wstring& from, const std::wstring& to) {
   namespace Io = Platform::FileIo;
   const std::string target = toNative(to);

@@ -34,6 +34,8 @@ class Event {
   // Returns true once the event is signalled.
   bool wait();
   // The same, with the holder's shared lock given up while waiting and taken again before it returns.
+  // Another thread may change what the lock protects meanwhile: the caller must not keep iterators,
+  // references or positions into it across this call, and looks up again what it needs afterwards.
   bool wait(SharedLockHolder* scope);
 
  private:

@@ -26,6 +26,8 @@ int seek(int fd, int64_t position);
 int fileSize(int fd, uint64_t& size);
 
 int rename(const std::string& from, const std::string& to);
+// Renames only when nothing exists under the new name (EEXIST otherwise), atomically.
+int renameNoReplace(const std::string& from, const std::string& to);
 int remove(const std::string& path);
 // Creates the folder and its missing parents; an existing folder is no error.
 int makeDirectories(const std::string& path);

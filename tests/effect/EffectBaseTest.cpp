@@ -34,14 +34,7 @@ class FanFilter : public Effect::EffectBase {
   std::shared_ptr<CommonResource> resource;
 };
 
-std::string errorOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const std::runtime_error& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
+using EffectTest::errorOf;
 
 TEST(EffectBaseTest, HeaderAndItemsInDisplayOrder) {
   FanFilter f;

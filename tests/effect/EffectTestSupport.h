@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,16 @@
 #include "foundation/Log.h"
 
 namespace EffectTest {
+
+// The text of the error the call throws, or "(no error)".
+inline std::string errorOf(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const std::runtime_error& e) {
+    return e.what();
+  }
+  return "(no error)";
+}
 
 inline std::shared_ptr<Effect::TimelineObject> makeObject(int32_t start, int32_t end,
                                                           std::vector<int32_t> offsets = {}, int32_t layer = 0) {

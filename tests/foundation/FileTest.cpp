@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -213,6 +214,19 @@ TEST(FileTest, CreateDirectoryMakesParentsAndFailsOnAFile) {
   } catch (const std::exception& e) {
     EXPECT_EQ(std::string(e.what()).rfind("SHCreateDirectory() failed.", 0), 0u);
   }
+}
+
+TEST(FileTest, MoveNeverReplacesAnExistingFile) {
+  const fs::path dir = TestSupport::makeScratchFolder("move");
+  std::ofstream(dir / "a") << "first";
+  std::ofstream(dir / "b") << "second";
+  EXPECT_EQ(System::File::move((dir / "a").wstring(), (dir / "b").wstring()), EEXIST);
+  EXPECT_EQ(readAll(dir / "a"), "first");
+  EXPECT_EQ(readAll(dir / "b"), "second");
+  EXPECT_EQ(System::File::move((dir / "a").wstring(), (dir / "c").wstring()), 0);
+  EXPECT_FALSE(fs::exists(dir / "a"));
+  EXPECT_EQ(readAll(dir / "c"), "first");
+  EXPECT_EQ(System::File::move((dir / "a").wstring(), (dir / "d").wstring()), ENOENT);
 }
 
 TEST(FileTest, AlignedBufferGrowsOnlyWhenNeeded) {

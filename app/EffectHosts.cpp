@@ -1,0 +1,65 @@
+#include "app/EffectHosts.h"
+
+#include "effect/EffectService.h"
+#include "effect/MessageHost.h"
+#include "effect/TextTranslator.h"
+#include "foundation/MessageBox.h"
+#include "foundation/TranslateService.h"
+#include "project/EffectServiceLookup.h"
+
+namespace App {
+
+namespace {
+
+class DialogMessageHost final : public Effect::MessageHost {
+ public:
+  void showError(const std::wstring& text) override { Dialog::showError(L"%ls", text.c_str()); }
+  void showException(const std::exception& error) override { Dialog::showException(error); }
+  bool showConfirm(const std::wstring& text) override { return Dialog::showConfirm(text); }
+};
+
+class LanguageTranslator final : public Effect::TextTranslator {
+ public:
+  bool isActive() const override { return Translate::TranslateService::isActive(); }
+  std::wstring translate(const std::wstring& text, const wchar_t* section) const override {
+    if (!isActive()) return text;
+    const Translate::TranslateService* service = Translate::TranslateService::instance();
+    if (!section) return service->translateText(Translate::TranslateService::Table::Effect, text.c_str());
+    return service->translate(text.c_str(), section);
+  }
+  std::wstring translateText(const std::wstring& text) const override {
+    if (!isActive()) return text;
+    return Translate::TranslateService::instance()->translateText(Translate::TranslateService::Table::Effect,
+                                                                   text.c_str());
+  }
+};
+
+struct EffectHosts final : HolderStack::Held {
+  EffectHosts() {
+    Effect::MessageHost::install(&messages);
+    Effect::TextTranslator::install(&translator);
+  }
+  ~EffectHosts() override {
+    Effect::TextTranslator::install(nullptr);
+    Effect::MessageHost::install(nullptr);
+  }
+  DialogMessageHost messages;
+  LanguageTranslator translator;
+};
+
+}  // namespace
+
+// The project model finds effect definitions through the registry while it lives.
+struct ModelEffectLookup final : HolderStack::Held {
+  explicit ModelEffectLookup(Effect::EffectService& registry) : lookup(registry) { Edit::EffectLookup::install(&lookup); }
+  ~ModelEffectLookup() override { Edit::EffectLookup::install(nullptr); }
+  Edit::EffectServiceLookup lookup;
+};
+
+std::unique_ptr<HolderStack::Held> makeEffectHosts() { return std::make_unique<EffectHosts>(); }
+
+std::unique_ptr<HolderStack::Held> makeModelEffectLookup() {
+  return std::make_unique<ModelEffectLookup>(*Effect::EffectService::instance());
+}
+
+}  // namespace App

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "effect/EffectItem.h"
+#include "effect/TimelineObject.h"
+#include "project/EffectLookup.h"
+#include "project/EffectManager.h"
+
+namespace Edit {
+
+struct Group;
+
+// One object on the timeline: its effect chain (the EffectManager part), its frames and section
+// points (the TimelineObject part, which the effects read on the render threads), and its flags.
+// An object with n section offsets has n + 1 sections and n + 2 points: point 0 is the start,
+// point k (1..n) lies at start + sectionOffsets[k - 1], point n + 1 is the end. Section i runs from
+// point i to point i + 1; every number item holds one value per point.
+// Threads: changed by the UI thread inside an update scope; read inside read scopes. None of the
+// operations below opens a scope or records undo: the caller does.
+class Object : public EffectManager, public Effect::TimelineObject {
+ public:
+  // Takes the next serial. Not placed (layer -1), without effects.
+  explicit Object(EffectLookup* effectService = EffectLookup::current());
+  // Leaves its group, so the group never keeps a member that is gone.
+  ~Object() override;
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+
+  // ---- section points ----
+  int32_t sectionCount() const { return static_cast<int32_t>(sectionOffsets.size()) + 1; }
+  // The number of offsets at or before frame - start: the section that holds the frame (0 before
+  // the start, the last one after the end; a frame on point k belongs to section k).
+  int32_t findSectionIndex(int32_t frame) const;
+  // The first frame of a section: start for 0 or less, end + 1 past the last.
+  int64_t sectionStart(int32_t section) const;
+  // A section's length, measured to the next point; the last section is measured to end (so a last
+  // section of length 1 covers two frames).
+  int64_t sectionLength(int32_t section) const;
+  // Whether a point may be made at the frame: strictly inside its section, never on a point.
+  bool canCreateSection(int32_t frame) const;
+  // Whether some section from the frame's on is longer than one frame.
+  bool hasSplittableSection(int32_t frame) const;
+  // Adds a point at the frame (moved into the first section from the frame's on that has room), and
+  // a value for it in every item, from the sample where it has one. Nothing when no section has room.
+  void insertSectionPoint(int32_t frame, const Effect::ValueMap* sample);
+  // Removes point 1..n and its values; any other index does nothing.
+  void removeSectionPoint(int32_t point);
+  void setSectionOffsets(const std::vector<int32_t>& offsets) { sectionOffsets = offsets; }
+
+  // Every number item's value at the frame. Speed-timed items give, uninterpolated, the section
+  // their movement has reached; interpolated, the straight line between the values of the frame's
+  // section. An item met twice keeps its first entry.
+  Effect::ValueMap collectItemValuesAtFrame(int32_t frame, bool interpolate) const;
+  // Every number item's stored value at a point of indexObject (its end from its last point on),
+  // keyed to this object's item, or with `other` to the item at the same place in other's chain.
+  Effect::ValueMap collectPointValues(const Object& indexObject, int32_t point, const Object* other) const;
+
+  // ---- effects ----
+  // Puts a new instance of the named definition into the chain by its kind and gives it its
+  // defaults and one value per point; a definition already in place keeps its instance and values.
+  // With `before`, an added filter moves to stand right before it. Returns the placed effect.
+  EffectPtr replaceEffect(const std::wstring& effectName, const Effect::EffectBase* before);
+  // Any effect but the first; the first only when it is a filter followed by a filter.
+  void removeEffect(const Effect::EffectBase* effect);
+
+  // ---- group ----
+  void joinGroup(std::shared_ptr<Group> group);
+  void leaveGroup();
+
+  std::shared_ptr<Group> group;
+  uint64_t serial;        // from one process-wide counter, from 1, never reused; not persisted
+  // start, end, sectionOffsets and layer: Effect::TimelineObject
+  bool clipping = false;  // "clipping"
+  bool camera = true;     // "camera"
+  bool groupControl = true;  // "group.control"
+  std::wstring name;
+  bool selected = false;  // mirrors membership in the scene's selection
+  bool moveWithRelated = false;  // marked during one edge drag of the timeline
+};
+
+}  // namespace Edit

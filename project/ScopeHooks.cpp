@@ -1,0 +1,10 @@
+#include "project/ScopeHooks.h"
+
+namespace Edit {
+
+ScopeHooks& ScopeHooks::instance() {
+  static ScopeHooks hooks;
+  return hooks;
+}
+
+}  // namespace Edit
