@@ -32,15 +32,6 @@ void createConstant(ConstantBufferCopy<Size>& constant) {
 
 }  // namespace
 
-template <size_t Size>
-void ConstantBufferCopy<Size>::upload() const {
-  Media::Direct3DService::Get().context->updateBuffer(buffer.get(), data.data());
-}
-
-template struct ConstantBufferCopy<16>;
-template struct ConstantBufferCopy<64>;
-template struct ConstantBufferCopy<160>;
-
 void ShaderList::loadEmbedded(Media::PixelShader& shader, const char* name) { load(shader, name); }
 void ShaderList::loadEmbedded(Media::VertexShader& shader, const char* name) { load(shader, name); }
 void ShaderList::loadEmbedded(Media::ComputeShader& shader, const char* name) { load(shader, name); }

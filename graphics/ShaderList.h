@@ -25,7 +25,7 @@ struct ConstantBufferCopy {
     static_assert(std::is_trivially_copyable_v<T>);
     std::memcpy(data.data() + offset, &value, sizeof(T));
   }
-  void upload() const;
+  void upload() const { Media::Direct3DService::Get().context->updateBuffer(buffer.get(), data.data()); }
 };
 
 // The built-in shaders, built from the SPIR-V embedded at build time, with the full-screen quads,

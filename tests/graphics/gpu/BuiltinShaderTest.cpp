@@ -169,6 +169,22 @@ TEST_F(BuiltinShaderTest, PerPixelShadersMatchTheirFormulas) {
   }
 }
 
+// The shared 16-byte constant buffer: written in its CPU copy, uploaded, passed to the draw.
+TEST_F(BuiltinShaderTest, SixteenByteConstantsGoThroughTheSharedBuffer) {
+  Shader::ShaderList& s = list();
+  ASSERT_NE(s.constant16.buffer, nullptr);
+  EXPECT_EQ(s.constant16.buffer->desc().byteWidth, 16u);
+  EXPECT_EQ(s.drawConstant.buffer->desc().byteWidth, 160u);
+  EXPECT_EQ(s.lightConstant.buffer->desc().byteWidth, 64u);
+  Media::ResourceBuffer target(2, 2);
+  for (const Pixel& color : {Pixel{0.25f, 0.5f, 0.75f, 1}, Pixel{1, 0, 0.5f, 0.5f}}) {
+    s.constant16.set(0, color);
+    s.constant16.upload();
+    s.fillColor.drawResource(target, s.constant16.buffer.get(), nullptr);
+    for (const Pixel& p : readPixels(target.texture.get())) expectPixel(p, color, "fillColor");
+  }
+}
+
 TEST_F(BuiltinShaderTest, CompressLightUndoesExpandLight) {
   const std::vector<Pixel> in = {{0.25f, 0.5f, 0.75f, 0.5f}, {1, 0, 0.125f, 1}};
   auto input = GpuTest::makeImage(2, 1, in);
