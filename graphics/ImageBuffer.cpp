@@ -32,14 +32,22 @@ int32_t ImageBuffer::getDefaultPitchSize(int32_t format, uint32_t width) {
       throw System::makeFormatException("Media::ImageBuffer::getDefaultPitchSize", "image format not supported.",
                                         L"dxgi format = %d", format);
   }
-  return static_cast<int32_t>((width * bytes + 31) / 32 * 32);
+  const uint64_t pitch = (uint64_t{width} * bytes + 31) / 32 * 32;
+  if (pitch > INT32_MAX) throw System::makeWin32ErrorException("System::AlignedBuffer::allocMemory", 14);
+  return static_cast<int32_t>(pitch);
 }
 
 void ImageBuffer::resize(uint32_t newWidth, int32_t newHeight, int32_t newPitch) {
   width = newWidth;
   height = newHeight;
   pitch = newPitch != 0 ? newPitch : getDefaultPitchSize(format, newWidth);
-  pixels.allocMemory(static_cast<uint32_t>(height) * static_cast<uint32_t>(pitch));
+  // Sizes come from file headers too: a size the storage cannot count is refused as too large
+  // rather than wrapped around to a small block that the rows would overrun.
+  const int64_t bytes = int64_t{height} * pitch;
+  if (height < 0 || pitch < 0 || bytes > int64_t{UINT32_MAX}) {
+    throw System::makeWin32ErrorException("System::AlignedBuffer::allocMemory", 14);
+  }
+  pixels.allocMemory(static_cast<uint32_t>(bytes));
 }
 
 ComResource<Platform::Draw::Bitmap> ImageBuffer::createRenderTargetBitmap(AlphaMode alphaMode) const {

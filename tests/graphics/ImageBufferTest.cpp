@@ -47,6 +47,25 @@ TEST(ImageBufferTest, ResizingSmallerKeepsTheStorage) {
   EXPECT_EQ(image->pitch, 100);
 }
 
+// Sizes read from file headers can be anything: one whose storage would not fit in 32 bits is the
+// allocation failure, never a wrapped-around small block.
+TEST(ImageBufferTest, SizesPastTheStorageLimitFailAsTooLarge) {
+  struct Case {
+    int32_t format;
+    uint32_t width;
+    int32_t height;
+  };
+  for (const Case& c :
+       {Case{28, 40000, 40000}, Case{28, 0x40000000u, 1}, Case{10, 0x80000000u, 1}, Case{107, 1920, -1}}) {
+    try {
+      Media::ImageBuffer::create(c.format, c.width, c.height, 0);
+      ADD_FAILURE() << c.width << " x " << c.height;
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find("System::AlignedBuffer::allocMemory"), std::string::npos) << e.what();
+    }
+  }
+}
+
 TEST(ImageBufferTest, BitmapInfoHeadersDescribeEachFormat) {
   struct Case {
     int32_t format;
