@@ -4,6 +4,7 @@
 #include "effect/EffectService.h"
 #include "graphics/Direct2DService.h"
 #include "graphics/Direct3DService.h"
+#include "graphics/ImageService.h"
 #include "render/CacheService.h"
 #include "foundation/EventService.h"
 #include "foundation/Log.h"
@@ -71,7 +72,7 @@ std::vector<StartupStep> makeStartupSteps() {
       {7, "start-up lines", logStartLines},
       {8, "Translate::TranslateService", acquireTranslateService},
       {9, "Plugin::ModuleService", {}},
-      {10, "Media::ImageService", {}},
+      {10, "Media::ImageService", acquire<Media::ImageService>()},
       {11, "Media::Direct2DService", acquire<Media::Direct2DService>()},
       {12, "Media::Direct3DService", acquire<Media::Direct3DService>()},
       {13, "Media::XAudio2Service", acquire<Media::XAudio2Service>()},

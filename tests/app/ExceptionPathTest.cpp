@@ -138,7 +138,7 @@ TEST(ExceptionPathTest, AStartUpFailureReleasesWhatWasBuiltAndShowsThePlainDialo
   EXPECT_EQ(boxes.requests[0].owner, nullptr);
   EXPECT_EQ(boxes.requests[0].flags & Platform::MessageBox::TaskModal, Platform::MessageBox::TaskModal);
   // Nothing after the failed step is built; everything before it is released in reverse.
-  EXPECT_EQ(services, (std::vector<std::string>{"+9 SLT", "+10 SLT", "-10 SLT", "-9 SLT"}));
+  EXPECT_EQ(services, (std::vector<std::string>{"+9 SLT", "-9 SLT"}));
   EXPECT_EQ(System::Singleton<Media::Direct2DService>::instance(), nullptr);  // step 11, built and released
 }
 
