@@ -7,6 +7,7 @@
 #include "foundation/EventService.h"
 #include "foundation/Singleton.h"
 #include "project/ModelLock.h"
+#include "project/ObjectClipboard.h"
 #include "project/Project.h"
 #include "project/ReadSection.h"
 #include "project/UpdateSection.h"
@@ -52,6 +53,7 @@ class EditService : public Event::EventInstance {
   static uint64_t editCounter();
 
   Project project;
+  ObjectClipboard objectClipboard;  // the copies of copyObject and the cut commands
   std::shared_ptr<Scene> currentScene;  // changed only inside an update scope
   ModelLock modelLock;
   // "Edit" setting: moving the cursor off the focus object focuses the object under it.

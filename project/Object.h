@@ -76,6 +76,11 @@ class Object : public EffectManager, public Effect::TimelineObject {
     return -1;
   }
 
+  // ---- copies ----
+  // Gives the target this object's flags, name and section offsets and a chain of its own; not
+  // the layer, the frames or the group.
+  void copyContentTo(Object& target) const;
+
   // ---- split and join ----
   // Fills two fresh objects with the halves of the source split at the frame (the first frame of
   // the right half): each gets the source's flags, name and frames and its own copy of the chain,

@@ -1,4 +1,5 @@
-// Splitting an object in two and joining an object onto the one before it.
+// Copies of an object's content, splitting an object in two and joining an object onto the one
+// before it.
 #include "effect/EffectBase.h"
 #include "project/Object.h"
 
@@ -7,15 +8,10 @@ namespace Edit {
 namespace {
 
 void copyPlacement(const Object& source, Object& target) {
-  target.clipping = source.clipping;
-  target.camera = source.camera;
-  target.groupControl = source.groupControl;
+  source.copyContentTo(target);
   target.layer = source.layer;
-  target.name = source.name;
   target.start = source.start;
   target.end = source.end;
-  target.sectionOffsets = source.sectionOffsets;
-  source.copyEffectsTo(target);
 }
 
 template <typename Visit>
@@ -26,6 +22,15 @@ void forEachItem(Object& object, Visit visit) {
 }
 
 }  // namespace
+
+void Object::copyContentTo(Object& target) const {
+  target.clipping = clipping;
+  target.camera = camera;
+  target.groupControl = groupControl;
+  target.name = name;
+  target.sectionOffsets = sectionOffsets;
+  copyEffectsTo(target);
+}
 
 bool Object::splitAt(const Object& source, int32_t frame, Object& left, Object& right) {
   if (!(source.start < frame && frame <= source.end)) return false;
