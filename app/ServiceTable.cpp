@@ -13,6 +13,7 @@
 #include "foundation/TranslateService.h"
 #include "foundation/Version.h"
 #include "graphics/XAudio2Service.h"
+#include "project/UndoService.h"
 #include "ui/window/WindowService.h"
 
 namespace App {
@@ -90,7 +91,7 @@ std::vector<StartupStep> makeStartupSteps() {
       {27, "Plugin::InputService::updateExtTypeList", {}},
       {28, "Cache::CacheService", acquire<Cache::CacheService>()},
       {29, "Effect::EffectService", acquireEffectService},
-      {30, "Undo::UndoService", {}},
+      {30, "Undo::UndoService", acquire<Undo::UndoService>()},
       {31, "Edit::EditService", {}},
       {32, "Render::RenderService", {}},
       {33, "Component::EditComponent", {}},

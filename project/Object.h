@@ -3,12 +3,18 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "effect/EffectItem.h"
 #include "effect/TimelineObject.h"
+#include "foundation/IniFile.h"
 #include "project/EffectLookup.h"
 #include "project/EffectManager.h"
+
+namespace System {
+class File;
+}
 
 namespace Edit {
 
@@ -95,9 +101,23 @@ class Object : public EffectManager, public Effect::TimelineObject {
   // ---- group ----
   void joinGroup(std::shared_ptr<Group> group);
   void leaveGroup();
-  // The members of the object's group as the layers hold them, in the group's order; empty
-  // without a group.
-  std::vector<std::shared_ptr<Object>> collectGroupObjects(const Scene& scene) const;
+  // The objects of the object's group found on their layers, in the group's order; empty without a
+  // group. Members that left the scene are skipped.
+  static std::vector<std::shared_ptr<Object>> collectGroupObjects(const Object& object, const Scene& scene);
+
+  // ---- file sections ----
+  // "frame": start, each section point as an absolute frame, end ("0,50,99").
+  static void writeFrameList(const Object& object, System::File& writer);
+  // "group.control", "camera", "clipping" (each only when not at its default) and "name".
+  static void writeObjectFlags(const Object& object, System::File& writer);
+  static void readObjectFlags(Object& object, const System::IniFile::SectionRef& section);
+  // The effect sections base.0, base.1, ... in chain order.
+  static void writeEffectSection(const Object& object, System::File& writer, std::string_view base);
+  // Puts the effects of the sections base.0, base.1, ... on the object; an unknown effect fails the
+  // whole read ("no effect defined." when there is not even base.0).
+  static void loadEffectIniFile(Object& object, const System::IniFile& ini, std::string_view base);
+  // The same from the effect sections of a legacy object file.
+  static void loadEffectCuoFile(Object& object, const System::IniFile& ini, const System::IniFile::SectionRef& section);
 
   std::shared_ptr<Group> group;
   uint64_t serial;        // from one process-wide counter, from 1, never reused; not persisted

@@ -81,7 +81,7 @@ bool Selection::addWithGroup(const Scene& scene, const ObjectPtr& object) {
     add(scene, object);
     return true;
   }
-  for (const ObjectPtr& member : object->collectGroupObjects(scene)) add(scene, member);
+  for (const ObjectPtr& member : Object::collectGroupObjects(*object, scene)) add(scene, member);
   return true;
 }
 
