@@ -98,6 +98,9 @@ class Scene {
   void clear();
   // Drops objects that left a list, sorts, rebuilds the layer-range records and the extents.
   void relayoutObjects();
+  // Fills a scene just made with the source's settings, its layer settings up to its last layer and
+  // copies of its objects (groups regrouped among the copies). No scope, no undo.
+  void copyFrom(const Scene& source);
 
   // ---- scene sections ----
   // The keys of the scene section, "scene" with the id first; the caller has written the section line.
