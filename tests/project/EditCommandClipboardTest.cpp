@@ -184,4 +184,39 @@ TEST_F(EditCommandClipboardTest, CopyFromTakesTheSettingsLayersAndObjects) {
   EXPECT_TRUE(copy.undoGroups.empty());
 }
 
+TEST_F(EditCommandClipboardTest, PlacingWithTheFocusFlagFocusesTheFirstObject) {
+  ObjectPtr a = place(0, 0, 10);
+  ObjectPtr b = place(1, 0, 10);
+  Edit::ObjectList list;
+  list.addCopy(*b);
+  list.addCopy(*a);
+  list.getBounds();
+  std::vector<ObjectPtr> heard;
+  struct FocusListener : Event::EventInstance {
+    explicit FocusListener(std::vector<ObjectPtr>& heard) {
+      eventService->focusObjectListeners.add(this, [&heard](Event::EventService::ObjectRef o) { heard.push_back(o); });
+    }
+  } listener(heard);
+  list.place(2, 100, true);
+  ASSERT_EQ(layers(), (Table{"0-10", "0-10", "100-110", "100-110"}));
+  EXPECT_EQ(scene().focusObject(), scene().layers[3]->objects[0]);
+  EXPECT_EQ(heard, (std::vector<ObjectPtr>{scene().layers[3]->objects[0]}));
+  EXPECT_TRUE(list.layerExtents.empty());
+}
+
+TEST_F(EditCommandClipboardTest, PlacingPastTheLargestFrameIsRefusedBeforeAnyChange) {
+  ObjectPtr a = place(0, 0, 10);
+  ObjectPtr b = place(1, 100, 110);
+  Edit::ObjectList list;
+  list.addCopy(*a);
+  list.addCopy(*b);
+  const Table before = layers();
+  const size_t history = scene().undoGroups.size();
+  const int32_t offset = std::numeric_limits<int32_t>::max() - 105;
+  EXPECT_NE(ProjectTest::errorOf([&] { list.place(0, offset, false); }).find("invalid object range"), std::string::npos);
+  EXPECT_NE(ProjectTest::errorOf([&] { list.place(-1, 0, false); }).find("invalid object range"), std::string::npos);
+  EXPECT_EQ(layers(), before);
+  EXPECT_EQ(scene().undoGroups.size(), history);
+}
+
 }  // namespace

@@ -326,4 +326,39 @@ TEST_F(EditCommandObjectsTest, ARangeAtTheLargestFrame) {
   EXPECT_TRUE(ProjectTest::sceneIsConsistent(scene()));
 }
 
+TEST_F(EditCommandObjectsTest, AFailedSplitLeavesNoStrayPieces) {
+  ObjectPtr first = place(0, 0, 100);
+  ObjectPtr broken = place(1, 0, 100);
+  broken->replaceEffect(L"ぼかし", nullptr);
+  select({first, broken});
+  // The chain copy of the second target fails: its definition is gone.
+  registry.prototypes.erase(L"ぼかし");
+  EXPECT_NE(ProjectTest::errorOf([] { Command::splitObject(50); }).find("not found effect."), std::string::npos);
+  // The first target was split and recorded; the second is whole, without pieces beside it.
+  ASSERT_TRUE(ProjectTest::sceneIsConsistent(scene()));
+  EXPECT_EQ(layers(), (Table{"0-49 50-100", "0-100"}));
+  EXPECT_EQ(broken->layer, 1);
+  undo->undo();
+  EXPECT_EQ(layers(), (Table{"0-100", "0-100"}));
+}
+
+TEST_F(EditCommandObjectsTest, RemoveFrameRangesMovesEachLayerByItsOwnRanges) {
+  place(0, 0, 9);
+  place(0, 30, 39);
+  place(0, 60, 69);
+  place(0, 100, 109);
+  place(1, 50, 59);
+  place(2, 40, 49);
+  const Table before = layers();
+  {
+    Edit::UpdateSection scope = edit->beginEdit();
+    scope.relayout = true;
+    scope.beginUndo();
+    // Unsorted, with a range after the last object; layer 2 closes no gap, layer 7 does not exist.
+    scope.removeFrameRanges({{0, {{70, 79}, {10, 19}, {200, 300}, {40, 44}}}, {1, {{0, 9}}}, {7, {{0, 5}}}});
+  }
+  // 30-39 moves by 10; 60-69 by 15; 100-109 by 25 (the range after it does not count).
+  expectUndoRedo(before, Table{"0-9 20-29 45-54 75-84", "40-49", "40-49"});
+}
+
 }  // namespace
