@@ -96,11 +96,12 @@ class Scene {
   void deleteLayer(int32_t index);
   // Drops all objects and layers; one empty layer remains.
   void clear();
+  // On a scene just made: the source's settings and view state (not its name, id, order, playback,
+  // selection or history), then copies of its objects, grouped as theirs are, and the settings of
+  // its layers up to its last layer with objects. No scope, no undo.
+  void copyFrom(const Scene& source);
   // Drops objects that left a list, sorts, rebuilds the layer-range records and the extents.
   void relayoutObjects();
-  // Fills a scene just made with the source's settings, its layer settings up to its last layer and
-  // copies of its objects (groups regrouped among the copies). No scope, no undo.
-  void copyFrom(const Scene& source);
 
   // ---- scene sections ----
   // The keys of the scene section, "scene" with the id first; the caller has written the section line.

@@ -19,7 +19,9 @@ class Scene;
 // the scene, clears a focus object that left it, commits the undo group and releases the lock; only
 // then, with the model consistent and unlocked, it runs the refreshes and calls the listener lists
 // 12, 13, 7, 3, 0 and 4, so that they may read the model or ask for renders. Nothing it calls on
-// closing can end the program: each failure is reported to the user (event command 8).
+// closing can end the program: each failure is reported to the user (event command 8). While it
+// holds the lock, commands posted to the UI thread wait (a modal question inside the scope spins
+// the loop, and a command run there could open a second scope or save a half-changed project).
 // Threads: UI thread only; at most one scope per thread (the lock is not re-entrant).
 class UpdateSection : public Event::EventInstance {
  public:
@@ -68,6 +70,7 @@ class UpdateSection : public Event::EventInstance {
 
   ModelLock* lock_ = nullptr;  // null once released
   int32_t depth_ = 0;          // what this scope added to the thread's depth
+  bool holdsHandOffs_ = false;  // posted hand-offs are held back until the lock is released
 };
 
 }  // namespace Edit
