@@ -219,4 +219,14 @@ TEST_F(EditCommandClipboardTest, PlacingPastTheLargestFrameIsRefusedBeforeAnyCha
   EXPECT_EQ(scene().undoGroups.size(), history);
 }
 
+TEST_F(EditCommandClipboardTest, ClosingTheProjectEmptiesTheClipboard) {
+  select({place(0, 0, 10)});
+  Command::copyObject();
+  ASSERT_EQ(clipboard().size(), 1u);
+  edit->closeProject();
+  EXPECT_TRUE(clipboard().empty());
+  Command::pasteObject(0, 0);
+  EXPECT_TRUE(layers().empty());
+}
+
 }  // namespace
