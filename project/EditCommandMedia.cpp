@@ -92,6 +92,16 @@ std::shared_ptr<Object> findSeparableMovie(const Scene& scene) {
   return input.getTrackInfo(0) != 0 ? targets.front() : nullptr;
 }
 
+// The refreshes of a command that changes the target's effects.
+void setEffectFlags(UpdateSection& scope, const std::shared_ptr<Object>& target) {
+  scope.target = target;
+  scope.resetSettingPanel = true;
+  scope.updateTimeSetting = true;
+  scope.updateColorSetting = true;
+  scope.updateTextSetting = true;
+  scope.notifyObjectChanged = true;
+}
+
 // Gives the object the output effect and fits the rest of its chain to it.
 void setOutput(Object& object, const wchar_t* output) {
   object.replaceEffect(output, nullptr);
@@ -145,12 +155,7 @@ void fitMediaToScreen() {
   const double fit = std::min(static_cast<double>(scene.width) / width, static_cast<double>(scene.height) / height);
 
   UpdateSection scope = service.beginEdit();
-  scope.target = target;
-  scope.resetSettingPanel = true;
-  scope.updateTimeSetting = true;
-  scope.updateColorSetting = true;
-  scope.updateTextSetting = true;
-  scope.notifyObjectChanged = true;
+  setEffectFlags(scope, target);
   scope.beginUndo();
   undo().pushObjectSection(target);
   const Effect::EffectBase& output = *target->effects[1];
@@ -179,13 +184,8 @@ void separateAudioObject() {
 
   UpdateSection scope = service.beginEdit();
   Scene& scene = *scope.scene;
-  scope.target = source;
+  setEffectFlags(scope, source);
   scope.relayout = true;
-  scope.resetSettingPanel = true;
-  scope.updateTimeSetting = true;
-  scope.updateColorSetting = true;
-  scope.updateTextSetting = true;
-  scope.notifyObjectChanged = true;
   scope.beginUndo();
 
   const int32_t tracks = std::max(source->effects[0]->getTrackInfo(1), 1);

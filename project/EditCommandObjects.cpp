@@ -30,12 +30,23 @@ Undo::UndoService& undo() { return *Undo::UndoService::instance(); }
 
 bool hasFrameRange(const Scene& scene) { return scene.rangeStart >= 0 && scene.rangeEnd >= 0; }
 
-void setRemovalFlags(UpdateSection& scope) {
+// The flags of the commands that take objects or frames away, then the undo group.
+void beginRemoval(UpdateSection& scope) {
   scope.relayout = true;
   scope.resetSectionGauge = true;
   scope.updateTimeSetting = true;
   scope.notifyObjectChanged = true;
+  scope.beginUndo();
 }
+
+// The frame-range selection as cut points: m its first frame, o the first frame after it (which
+// may lie past the largest frame).
+struct CutPoints {
+  int32_t m;
+  int64_t o;
+};
+
+CutPoints cutPointsOf(const Scene& scene) { return {scene.rangeStart, static_cast<int64_t>(scene.rangeEnd) + 1}; }
 
 // Tells a piece's media input which frames of its media the piece now plays.
 void sendSplitEvent(UpdateSection& scope, const ObjectPtr& piece, const ObjectPtr& source) {
@@ -69,6 +80,34 @@ Pieces split(UpdateSection& scope, const ObjectPtr& source, int32_t frame) {
     throw;
   }
   return pieces;
+}
+
+// The three pieces of the target split at a and the rest at b (a < b); the rest (the right piece of
+// the first split) is a piece of its own, which always leaves the scene again.
+struct ThreePieces {
+  ObjectPtr before;
+  ObjectPtr middle;
+  ObjectPtr after;
+  ObjectPtr rest;
+
+  // The rest and the given pieces leave the scene.
+  void drop(Scene& scene, std::initializer_list<ObjectPtr> pieces) const {
+    for (const ObjectPtr& piece : pieces) scene.detachObject(*piece);
+    scene.detachObject(*rest);
+  }
+};
+
+ThreePieces splitTwice(UpdateSection& scope, const ObjectPtr& target, int32_t a, int32_t b) {
+  const Pieces first = split(scope, target, a);
+  try {
+    // The second split's events name the rest as the split object.
+    const Pieces second = split(scope, first.right, b);
+    return ThreePieces{first.left, second.left, second.right, first.right};
+  } catch (...) {
+    scope.scene->detachObject(*first.left);
+    scope.scene->detachObject(*first.right);
+    throw;
+  }
 }
 
 // The target goes; its delete record first.
@@ -171,8 +210,7 @@ void cutObject(bool closeGaps) {
   System::Log::info("Edit::EditCommand::cutObject", "cut object num=%d", static_cast<int>(targets.size()));
   copyObject();
   UpdateSection scope = service.beginEdit();
-  setRemovalFlags(scope);
-  scope.beginUndo();
+  beginRemoval(scope);
   for (const ObjectPtr& target : targets) removeRecorded(*scope.scene, target);
   // The copies keep the frames the targets had.
   if (closeGaps) scope.removeObjectFrameRanges(clipboard().objects);
@@ -202,10 +240,8 @@ void cutObjectRange(bool closeGaps) {
   clipboard().clear();
   UpdateSection scope = service.beginEdit();
   Scene& scene = *scope.scene;
-  setRemovalFlags(scope);
-  scope.beginUndo();
-  const int32_t m = scene.rangeStart;
-  const int64_t o = static_cast<int64_t>(scene.rangeEnd) + 1;
+  beginRemoval(scope);
+  const auto [m, o] = cutPointsOf(scene);
   for (const ObjectPtr& target : targets) {
     const bool spansStart = spans(*target, m);
     const bool spansEnd = spans(*target, o);
@@ -242,10 +278,8 @@ void trimObject() {
   clipboard().clear();
   UpdateSection scope = service.beginEdit();
   Scene& scene = *scope.scene;
-  setRemovalFlags(scope);
-  scope.beginUndo();
-  const int32_t m = scene.rangeStart;
-  const int64_t o = static_cast<int64_t>(scene.rangeEnd) + 1;
+  beginRemoval(scope);
+  const auto [m, o] = cutPointsOf(scene);
   // Where each target began: the part that stays moves back there.
   std::vector<std::tuple<int32_t, int32_t, int32_t>> notes;
   for (const ObjectPtr& target : targets) {
@@ -293,42 +327,21 @@ void keepFrom(UpdateSection& scope, const ObjectPtr& target, int32_t a) {
 }
 
 void cutOutRange(UpdateSection& scope, const ObjectPtr& target, int32_t a, int32_t b) {
-  Scene& scene = *scope.scene;
-  const Pieces first = split(scope, target, a);
-  Pieces second;
-  try {
-    second = split(scope, first.right, b);
-  } catch (...) {
-    scene.detachObject(*first.left);
-    scene.detachObject(*first.right);
-    throw;
-  }
-  keepPiece(scope, target, first.left, false);
-  keepPiece(scope, target, second.right);
-  clipboard().addCopy(*second.left);
-  removeRecorded(scene, target);
-  scene.detachObject(*second.left);
-  scene.detachObject(*first.right);
+  const ThreePieces pieces = splitTwice(scope, target, a, b);
+  keepPiece(scope, target, pieces.before, false);
+  keepPiece(scope, target, pieces.after);
+  clipboard().addCopy(*pieces.middle);
+  removeRecorded(*scope.scene, target);
+  pieces.drop(*scope.scene, {pieces.middle});
 }
 
 void keepRange(UpdateSection& scope, const ObjectPtr& target, int32_t a, int32_t b) {
-  Scene& scene = *scope.scene;
-  const Pieces first = split(scope, target, a);
-  Pieces second;
-  try {
-    second = split(scope, first.right, b);
-  } catch (...) {
-    scene.detachObject(*first.left);
-    scene.detachObject(*first.right);
-    throw;
-  }
-  keepPiece(scope, target, second.left);
-  clipboard().addCopy(*first.left);
-  clipboard().addCopy(*second.right);
-  removeRecorded(scene, target);
-  scene.detachObject(*first.left);
-  scene.detachObject(*first.right);
-  scene.detachObject(*second.right);
+  const ThreePieces pieces = splitTwice(scope, target, a, b);
+  keepPiece(scope, target, pieces.middle);
+  clipboard().addCopy(*pieces.before);
+  clipboard().addCopy(*pieces.after);
+  removeRecorded(*scope.scene, target);
+  pieces.drop(*scope.scene, {pieces.before, pieces.after});
 }
 
 }  // namespace Edit::EditCommand
