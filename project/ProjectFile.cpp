@@ -180,6 +180,14 @@ bool dropOverlappingObjects(Scene& scene, const char* place) {
   return dropped;
 }
 
+// Scene ids are not negative; a file that says otherwise shows the root scene.
+int32_t sceneIdOf(const IniFile::SectionRef& header, const char* key, const char* place) {
+  const int32_t id = header.findValue(key).toInt(0);
+  if (id >= 0) return id;
+  System::Log::warn(place, "invalid scene id. key=%s value=%d -> 0", key, id);
+  return 0;
+}
+
 void reportPartlyFailed() { Dialog::postNotice(L"%ls", kPartlyFailed); }
 
 bool samePathCharacter(wchar_t a, wchar_t b) {
@@ -253,8 +261,8 @@ void Project::readProjectFile(Project& project, const std::wstring& path) {
   const IniFile::SectionRef header = ini.getSection("project");
   project.path = System::toWide(SectionText::decode(header.findValue("file").text));
   System::FileName::expandVariable(project.path);
-  project.displaySceneId = header.findValue("display.scene").toInt(0);
-  project.previewSceneId = header.findValue("preview.scene").toInt(0);
+  project.displaySceneId = sceneIdOf(header, "display.scene", kPlace);
+  project.previewSceneId = sceneIdOf(header, "preview.scene", kPlace);
 
   for (int64_t n = 0;; ++n) {
     const IniFile::SectionRef section = ini.getSection(indexedName("scene", n));

@@ -1,5 +1,7 @@
 #include "project/SectionText.h"
 
+#include "effect/ItemText.h"
+
 namespace Edit::SectionText {
 
 namespace {
@@ -25,12 +27,6 @@ std::string encoded(std::string_view text) {
   return out;
 }
 
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 }  // namespace
 
@@ -52,8 +48,8 @@ std::string decode(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
-    const int high = text[i] == '%' && i + 2 < text.size() ? hexValue(text[i + 1]) : -1;
-    const int low = high >= 0 ? hexValue(text[i + 2]) : -1;
+    const int high = text[i] == '%' && i + 2 < text.size() ? Effect::ItemText::hexDigit(text[i + 1]) : -1;
+    const int low = high >= 0 ? Effect::ItemText::hexDigit(text[i + 2]) : -1;
     if (low >= 0) {
       out += static_cast<char>(high * 16 + low);
       i += 2;
