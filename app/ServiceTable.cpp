@@ -13,6 +13,7 @@
 #include "foundation/TranslateService.h"
 #include "foundation/Version.h"
 #include "graphics/XAudio2Service.h"
+#include "project/EditService.h"
 #include "project/UndoService.h"
 #include "ui/window/WindowService.h"
 
@@ -92,7 +93,7 @@ std::vector<StartupStep> makeStartupSteps() {
       {28, "Cache::CacheService", acquire<Cache::CacheService>()},
       {29, "Effect::EffectService", acquireEffectService},
       {30, "Undo::UndoService", acquire<Undo::UndoService>()},
-      {31, "Edit::EditService", {}},
+      {31, "Edit::EditService", acquire<Edit::EditService>()},
       {32, "Render::RenderService", {}},
       {33, "Component::EditComponent", {}},
       {34, "Component::StatusComponent", {}},

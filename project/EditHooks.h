@@ -37,6 +37,10 @@ struct SceneDialogValues {
   VideoSetting video;
   int32_t audioRate = 48000;
   OutputSetting output;
+
+  // The video settings, the audio rate and the output size and audio flag (not the name and not the
+  // output file, which the dialog does not edit).
+  void applyTo(Scene& scene) const;
 };
 
 // What the edit service reads and sets of the mouse service: the key state of the click that

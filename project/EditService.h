@@ -202,6 +202,9 @@ class EditService : public Event::EventInstance, public EditSettings {
   void logCurrentScene();
   bool isModified() const;
   void setModified(bool modified);
+  // Reads a new scene with the reader inside an update scope and shows it; a failure removes it again
+  // and posts the notice.
+  bool loadSceneInto(const char* place, const std::function<void(Scene& scene)>& read);
   // Switches to a scene of the history at index n (0 = newest), without recording the switch.
   bool moveInSceneHistory(size_t n, const char* text, const char* place);
 };

@@ -68,16 +68,7 @@ bool EditService::createProject(int32_t width, int32_t height, int32_t rate, int
   scope.value = 0;
   selectScene(0, true);
   logCurrentScene();
-  Scene& root = *currentScene;
-  root.videoRate = values.video.rate;
-  root.videoScale = values.video.scale;
-  root.width = values.video.width;
-  root.height = values.video.height;
-  root.background = values.video.background;
-  root.audioRate = values.audioRate;
-  root.outputWidth = values.output.width;
-  root.outputHeight = values.output.height;
-  root.outputAudio = values.output.audio;
+  values.applyTo(*currentScene);
   backupHistory.restartTimer();
   return true;
 }
@@ -127,8 +118,6 @@ bool EditService::loadProject(const std::wstring& path, bool askSave, bool adopt
       project.path = expanded(path);
     }
     if (eventService) fireProjectListeners(eventService->projectLoadListeners);
-    // A file naming a scene id that cannot exist shows the root scene.
-    if (project.displaySceneId < 0) project.displaySceneId = 0;
     scope.notifySceneChanged = true;
     scope.value = project.displaySceneId;
     selectScene(project.displaySceneId, true);

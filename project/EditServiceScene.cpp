@@ -31,19 +31,19 @@ bool holdsObjects(const Scene& scene) {
   return std::any_of(scene.layers.begin(), scene.layers.end(), [](const auto& entry) { return !entry->objects.empty(); });
 }
 
-void applyDialogValues(Scene& scene, const SceneDialogValues& v) {
-  scene.videoRate = v.video.rate;
-  scene.videoScale = v.video.scale;
-  scene.width = v.video.width;
-  scene.height = v.video.height;
-  scene.background = v.video.background;
-  scene.audioRate = v.audioRate;
-  scene.outputWidth = v.output.width;
-  scene.outputHeight = v.output.height;
-  scene.outputAudio = v.output.audio;
-}
-
 }  // namespace
+
+void SceneDialogValues::applyTo(Scene& scene) const {
+  scene.videoRate = video.rate;
+  scene.videoScale = video.scale;
+  scene.width = video.width;
+  scene.height = video.height;
+  scene.background = video.background;
+  scene.audioRate = audioRate;
+  scene.outputWidth = output.width;
+  scene.outputHeight = output.height;
+  scene.outputAudio = output.audio;
+}
 
 void EditService::logCurrentScene() {
   System::Log::info("Edit::EditService::updateScene", L"set current scnene [%ls](%d)", currentScene->name.c_str(),
@@ -96,7 +96,7 @@ void EditService::settingScene(int32_t id, const std::wstring& name, const Video
   scope.notifySceneChanged = true;
   scope.value = project.displaySceneId;
   scene->name = values.name;
-  applyDialogValues(*scene, values);
+  values.applyTo(*scene);
   scene->outputFile = output.file;  // the dialog does not edit it
   System::Log::info("Edit::EditService::settingScene", L"update scnene setting [%ls](%d)", values.name.c_str(), id);
 }
@@ -117,7 +117,7 @@ bool EditService::createScene(const std::wstring& name, int32_t width, int32_t h
   scope.value = id;
   selectScene(id, true);
   currentScene->name = values.name;
-  applyDialogValues(*currentScene, values);
+  values.applyTo(*currentScene);
   project.placeSceneBefore(*currentScene, findScene(before).get());
   System::Log::info("Edit::EditService::createScene", L"set current scnene (create) [%ls](%d)", values.name.c_str(), id);
   return true;
@@ -240,15 +240,14 @@ void EditService::selectPreviousScene() {
   }
 }
 
-bool EditService::loadScene(const std::wstring& path, int32_t before) {
+bool EditService::loadSceneInto(const char* place, const std::function<void(Scene& scene)>& read) {
   const int32_t id = project.newSceneId();
   UpdateSection scope = beginEdit();
   const std::shared_ptr<Scene> scene = project.findOrCreateScene(id);
   try {
-    Project::loadSceneFile(path, *scene);
-    project.placeSceneBefore(*scene, findScene(before).get());
+    read(*scene);
   } catch (const std::exception& e) {
-    System::Log::warn("Edit::EditService::loadScene", "%s", e.what());
+    System::Log::warn(place, "%s", e.what());
     project.removeScene(id);
     Dialog::postNotice(L"シーンの読み込みに失敗しました");
     return false;
@@ -257,29 +256,27 @@ bool EditService::loadScene(const std::wstring& path, int32_t before) {
   scope.value = id;
   selectScene(id, true);
   logCurrentScene();
-  System::Log::info("Edit::EditService::loadScene", L"load scene [%ls](%d)", scene->name.c_str(), id);
   return true;
 }
 
+bool EditService::loadScene(const std::wstring& path, int32_t before) {
+  const bool loaded = loadSceneInto("Edit::EditService::loadScene", [&](Scene& scene) {
+    Project::loadSceneFile(path, scene);
+    project.placeSceneBefore(scene, findScene(before).get());
+  });
+  if (loaded) {
+    System::Log::info("Edit::EditService::loadScene", L"load scene [%ls](%d)", currentScene->name.c_str(), currentScene->id);
+  }
+  return loaded;
+}
+
 bool EditService::loadCuoScene(const std::wstring& path) {
-  const int32_t id = project.newSceneId();
-  UpdateSection scope = beginEdit();
-  const std::shared_ptr<Scene> scene = project.findOrCreateScene(id);
-  try {
+  // The scene keeps the place at the end that it was made with.
+  return loadSceneInto("Edit::EditService::loadCuoScene", [&](Scene& scene) {
     const auto& read = EditHooks::instance().readLegacyScene;
     if (!read) throw System::makeException("Edit::EditService::loadCuoScene", "legacy object files cannot be read.");
-    read(path, *scene);
-  } catch (const std::exception& e) {
-    System::Log::warn("Edit::EditService::loadCuoScene", "%s", e.what());
-    project.removeScene(id);
-    Dialog::postNotice(L"シーンの読み込みに失敗しました");
-    return false;
-  }
-  scope.notifySceneChanged = true;
-  scope.value = id;
-  selectScene(id, true);
-  logCurrentScene();
-  return true;
+    read(path, scene);
+  });
 }
 
 bool EditService::saveScene(int32_t id) {

@@ -43,15 +43,10 @@ void Scene::copyFrom(const Scene& source) {
       if (object->group) copy->joinGroup(numbering.groupOf(numbering.numberOf(*object->group)));
     }
     ensureLayer(i);
-    Layer& settings = *layers[i]->layer;
-    const Layer& original = *from.layer;
-    settings.x = original.x;
-    settings.y = original.y;
-    settings.volume = original.volume;
-    settings.balance = original.balance;
-    settings.hide = original.hide;
-    settings.name = original.name;
-    settings.lock = original.lock;
+    Layer& to = *layers[i]->layer;
+    const int32_t number = to.number;
+    to = *from.layer;
+    to.number = number;
   }
   relayoutObjects();
 }
