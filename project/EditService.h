@@ -14,6 +14,7 @@
 #include "project/EditSettings.h"
 #include "project/FileHistory.h"
 #include "project/ModelLock.h"
+#include "project/ObjectClipboard.h"
 #include "project/Project.h"
 #include "project/ReadSection.h"
 #include "project/UpdateSection.h"
@@ -181,6 +182,7 @@ class EditService : public Event::EventInstance, public EditSettings {
 
   Undo::UndoService* undoService;
   Project project;
+  ObjectClipboard objectClipboard;  // the copies of copyObject and the cut commands
   ProjectHistory projectHistory;
   BackupHistory backupHistory{*this};
   std::shared_ptr<Scene> currentScene;  // changed only inside an update scope

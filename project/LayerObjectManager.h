@@ -16,7 +16,8 @@ class GroupNumbering;
 class Object;
 class Scene;
 
-// The object sections of project, scene and legacy object files.
+// The object sections of project, scene and legacy object files, and the moves of objects on
+// their layers.
 class LayerObjectManager {
  public:
   // Layer indexes a file may use: 0 .. kLayerLimit - 1. Anything else is refused on reading.
@@ -36,6 +37,12 @@ class LayerObjectManager {
   static std::shared_ptr<Object> loadObjectCuoFile(Scene& scene, const System::IniFile& ini,
                                                    const System::IniFile::SectionRef& section,
                                                    GroupNumbering& numbering);
+
+  // Gives the object the frames a..b, its section points rescaled to the new length. Throws
+  // "invalid object range" when the points cannot fit (n points need n + 2 frames) or b < a; the
+  // object is then left exactly as it was. Tests no neighbour: the caller makes sure the range is
+  // free. Records no undo.
+  static void updateObjectFrameSection(Scene& scene, Object& object, int32_t start, int32_t end);
 };
 
 }  // namespace Edit

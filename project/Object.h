@@ -73,6 +73,30 @@ class Object : public EffectManager, public Effect::TimelineObject {
   EffectPtr replaceEffect(const std::wstring& effectName, const Effect::EffectBase* before);
   // Any effect but the first; the first only when it is a filter followed by a filter.
   void removeEffect(const Effect::EffectBase* effect);
+  // The chain position of the first effect the predicate holds for, -1 when none.
+  template <typename Predicate>
+  int32_t findEffectIndex(Predicate&& predicate) const {
+    for (size_t i = 0; i < effects.size(); ++i) {
+      if (predicate(effects[i])) return static_cast<int32_t>(i);
+    }
+    return -1;
+  }
+
+  // ---- copies ----
+  // Gives the target this object's flags, name and section offsets and a chain of its own; not
+  // the layer, the frames or the group.
+  void copyContentTo(Object& target) const;
+
+  // ---- split and join ----
+  // Fills two fresh objects with the halves of the source split at the frame (the first frame of
+  // the right half): each gets the source's flags, name and frames and its own copy of the chain,
+  // the values sampled at the cut, and the points on its side. False, changing nothing, unless
+  // start < frame <= end. The caller places the halves in place of the source.
+  static bool splitAt(const Object& source, int32_t frame, Object& left, Object& right);
+  // Extends the earlier object over the later one's frames, the seam becoming a section point and
+  // the new end taking the later object's end values. False, changing nothing, unless both lie on
+  // one layer and the earlier ends right before the later starts. The caller removes the later one.
+  static bool joinToPrevious(const Object& later, Object& earlier);
 
   // ---- group ----
   void joinGroup(std::shared_ptr<Group> group);

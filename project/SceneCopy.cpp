@@ -1,6 +1,5 @@
-#include <unordered_map>
-
-#include "project/Group.h"
+// Copying a whole scene's content into a new scene.
+#include "project/GroupNumbering.h"
 #include "project/Object.h"
 #include "project/Scene.h"
 
@@ -33,24 +32,15 @@ void Scene::copyFrom(const Scene& source) {
   displayLayer = source.displayLayer;
   zoom = source.zoom;
 
-  // Each group of the source becomes one new group of the copies.
-  std::unordered_map<const Group*, std::shared_ptr<Group>> groups;
-  const int32_t last = std::min<int32_t>(source.lastLayer, static_cast<int32_t>(source.layers.size()) - 1);
-  for (int32_t i = 0; i <= last; ++i) {
-    const LayerEntry& from = *source.layers[i];
-    for (const std::shared_ptr<Object>& o : from.objects) {
-      const std::shared_ptr<Object>& copy = cloneObject(i, o->start, o->end);
-      copy->clipping = o->clipping;
-      copy->camera = o->camera;
-      copy->groupControl = o->groupControl;
-      copy->name = o->name;
-      copy->sectionOffsets = o->sectionOffsets;
-      o->copyEffectsTo(*copy);
-      if (o->group) {
-        std::shared_ptr<Group>& group = groups[o->group.get()];
-        if (!group) group = std::make_shared<Group>();
-        copy->joinGroup(group);
-      }
+  GroupNumbering numbering;
+  for (int32_t i = 0; i <= source.lastLayer; ++i) {
+    const LayerEntry& from = source.layerEntry(i);
+    for (const std::shared_ptr<Object>& object : from.objects) {
+      const std::shared_ptr<Object> copy = cloneObject(object->layer, 0, 0);
+      object->copyContentTo(*copy);
+      copy->start = object->start;
+      copy->end = object->end;
+      if (object->group) copy->joinGroup(numbering.groupOf(numbering.numberOf(*object->group)));
     }
     ensureLayer(i);
     Layer& to = *layers[i]->layer;

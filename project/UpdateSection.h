@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "foundation/EventService.h"
 
@@ -29,8 +32,19 @@ class UpdateSection : public Event::EventInstance {
   UpdateSection(const UpdateSection&) = delete;
   UpdateSection& operator=(const UpdateSection&) = delete;
 
+  // Per layer index, frame ranges (from, to; both inclusive) taken out of the layer.
+  using FrameRangeList = std::unordered_map<int32_t, std::vector<std::pair<int32_t, int32_t>>>;
+
   // Begins the undo group once per scope; every command calls it before its first undo record.
   void beginUndo();
+
+  // Closes the gaps the ranges left: on each listed layer, every object behind a range moves left
+  // by the total length of that layer's ranges that end before it, with its undo record. Other
+  // layers do not move. The scene must be laid out.
+  void removeFrameRanges(FrameRangeList ranges);
+  // The same for the frames the objects (placed or copies that remember a layer) span; the scene is
+  // laid out first, so that removed objects have left their layers.
+  void removeObjectFrameRanges(const std::vector<std::shared_ptr<Object>>& objects);
 
   std::shared_ptr<Scene> scene;
   bool relayout = false;
