@@ -77,6 +77,7 @@ void EditService::closeProject() {
   UpdateSection scope = beginEdit();
   setModified(false);
   project.clear();
+  objectClipboard.clear();  // copies of the old project must not be pasted into the next one
   if (eventService) fireProjectListeners(eventService->projectLoadListeners);
   scope.notifySceneChanged = true;
   scope.value = 0;
