@@ -4,6 +4,8 @@
 #include "effect/EffectService.h"
 #include "graphics/Direct2DService.h"
 #include "graphics/Direct3DService.h"
+#include "graphics/ImageResource.h"
+#include "graphics/ImageService.h"
 #include "render/CacheService.h"
 #include "foundation/EventService.h"
 #include "foundation/Log.h"
@@ -13,6 +15,8 @@
 #include "foundation/TranslateService.h"
 #include "foundation/Version.h"
 #include "graphics/XAudio2Service.h"
+#include "project/EditService.h"
+#include "project/UndoService.h"
 #include "ui/window/WindowMouseService.h"
 #include "ui/window/WindowService.h"
 
@@ -47,6 +51,17 @@ void acquireTranslateService(HolderStack& holders) {
   holders.hold(std::make_unique<MessageTranslation>());
 }
 
+// The program's built-in pictures are the image service's resources while it exists.
+struct ResourceTable final : HolderStack::Held {
+  ResourceTable() { Media::ImageService::setResourceFinder(Media::ImageResource::finder()); }
+  ~ResourceTable() override { Media::ImageService::setResourceFinder(nullptr); }
+};
+
+void acquireImageService(HolderStack& holders) {
+  holders.acquire<Media::ImageService>();
+  holders.hold(std::make_unique<ResourceTable>());
+}
+
 // The main window opens at once and shows that start-up goes on.
 void acquireWindowService(HolderStack& holders) {
   holders.acquire<Window::WindowService>().footer().setProgress(L"Initializing...", nullptr, 0);
@@ -75,7 +90,7 @@ std::vector<StartupStep> makeStartupSteps() {
       {7, "start-up lines", logStartLines},
       {8, "Translate::TranslateService", acquireTranslateService},
       {9, "Plugin::ModuleService", {}},
-      {10, "Media::ImageService", {}},
+      {10, "Media::ImageService", acquireImageService},
       {11, "Media::Direct2DService", acquire<Media::Direct2DService>()},
       {12, "Media::Direct3DService", acquire<Media::Direct3DService>()},
       {13, "Media::XAudio2Service", acquire<Media::XAudio2Service>()},
@@ -95,8 +110,8 @@ std::vector<StartupStep> makeStartupSteps() {
       {27, "Plugin::InputService::updateExtTypeList", {}},
       {28, "Cache::CacheService", acquire<Cache::CacheService>()},
       {29, "Effect::EffectService", acquireEffectService},
-      {30, "Undo::UndoService", {}},
-      {31, "Edit::EditService", {}},
+      {30, "Undo::UndoService", acquire<Undo::UndoService>()},
+      {31, "Edit::EditService", acquire<Edit::EditService>()},
       {32, "Render::RenderService", {}},
       {33, "Component::EditComponent", {}},
       {34, "Component::StatusComponent", {}},

@@ -2,14 +2,10 @@
 // a full-screen textured "over" draw into a 1920x1080 half-float frame, a 9-tap compute blur of
 // such a frame, the read-back of a frame, and the CPU cost of many small draws.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
 
-#include "foundation/SettingService.h"
-#include "foundation/Singleton.h"
+#include "bench/GpuBenchServices.h"
 #include "graphics/BuiltinShaders.h"
 #include "graphics/ComputeShader.h"
 #include "graphics/ConstantBufferCommon.h"
@@ -26,39 +22,8 @@ namespace Gpu = Platform::Gpu;
 constexpr uint32_t kWidth = 1920;
 constexpr uint32_t kHeight = 1080;
 
-// The services, made once for the whole run in a private data folder.
-struct Services {
-  Services() {
-    std::string folder = (std::filesystem::temp_directory_path() / "kinelo2-bench-XXXXXX").string();
-    if (mkdtemp(folder.data())) root = folder;
-    setenv("XDG_DATA_HOME", root.c_str(), 1);
-    std::filesystem::create_directories(root / "kinelo2");
-    std::ofstream(root / "kinelo2" / "system.conf") << "[Config]\nShadowBufferSize=1024\n";
-    settings = std::make_unique<System::Singleton<Setting::SettingService>>();
-    service = std::make_unique<System::Singleton<Media::Direct3DService>>();
-    builtins = std::make_unique<Media::BuiltinShaderSet>();
-  }
-  ~Services() {
-    builtins.reset();
-    service.reset();
-    settings.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(root, ec);
-  }
-  std::filesystem::path root;
-  std::unique_ptr<System::Singleton<Setting::SettingService>> settings;
-  std::unique_ptr<System::Singleton<Media::Direct3DService>> service;
-  std::unique_ptr<Media::BuiltinShaderSet> builtins;
-};
-
-Media::Direct3DService& d3d() {
-  static Services services;
-  return Media::Direct3DService::Get();
-}
-
-void perFrame(benchmark::State& state) {
-  state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-}
+using GpuBench::d3d;
+using GpuBench::perFrame;
 
 void BM_FullScreenOverDraw(benchmark::State& state) {
   Media::Direct3DService& service = d3d();
@@ -159,7 +124,7 @@ void BM_SmallDraws(benchmark::State& state) {
   d3d();
   Media::ResourceBuffer target(64, 64);
   Media::ResourceBuffer source(64, 64);
-  Media::PixelShader& copy = *Media::BuiltinShaders::get().copy;
+  Media::PixelShader& copy = Media::BuiltinShaders::get().shaders->copy;
   for (auto _ : state) {
     for (int i = 0; i < 256; ++i) copy.drawResourceFromResource(target, source, nullptr, nullptr);
     d3d().context->finish();

@@ -81,6 +81,7 @@ std::string getSystemErrorText(HRESULT hr) {
       case 14: text = "Not enough memory resources are available to complete this operation."; break;
       case 29: text = "The system cannot write to the specified device."; break;
       case 30: text = "The system cannot read from the specified device."; break;
+      case 1814: text = "The specified resource name cannot be found in the image file."; break;
       default: {
         char buffer[256];
         const char* s = strerror_r(err, buffer, sizeof(buffer));

@@ -107,13 +107,24 @@ void HandOffQueue::drain() {
     std::pair<int32_t, intptr_t> entry;
     {
       std::lock_guard lock(mutex_);
-      if (posted_.empty()) return;
+      if (posted_.empty() || holds_ > 0) return;
       entry = posted_.front();
       posted_.pop_front();
     }
     dispatch_(entry.first, entry.second);
     serveSent();
   }
+}
+
+void HandOffQueue::holdPosted() {
+  std::lock_guard lock(mutex_);
+  ++holds_;
+}
+
+void HandOffQueue::releasePosted() {
+  std::lock_guard lock(mutex_);
+  if (holds_ > 0) --holds_;
+  if (holds_ == 0 && !posted_.empty() && wake_) wake_();
 }
 
 uint64_t HandOffQueue::wakeCount() const {

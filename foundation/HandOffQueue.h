@@ -42,7 +42,8 @@ enum EventCommandType : int32_t {
 // never join, or wait on a plain mutex or condition, for a thread that may be sending.
 //
 // Threads: post and send from any thread; open, close, drain and serveSent on the UI thread (the
-// thread that opened the queue). mutex_ guards both queues, the receiver and the wake count.
+// thread that opened the queue). mutex_ guards both queues, the receiver, the wake count and the
+// hold count.
 class HandOffQueue {
  public:
   using Dispatch = std::function<void(int32_t command, intptr_t payload)>;
@@ -70,6 +71,13 @@ class HandOffQueue {
   // UI thread: runs the sent commands that wait.
   void serveSent();
 
+  // UI thread: while held, drain runs only the sent commands and leaves the posted ones queued, so
+  // that a modal question shown inside an edit update scope (its box spins the loop) cannot start
+  // a command that opens a second scope or reads the half-changed model. Holds nest; releasing the
+  // last one wakes the queue when posted commands wait.
+  void holdPosted();
+  void releasePosted();
+
   // The UI thread's side of a Sync wait: read the count, check the awaited object, then wait until
   // the count moves (a sent command arrived or an awaited object was signalled).
   uint64_t wakeCount() const;
@@ -96,6 +104,7 @@ class HandOffQueue {
   std::atomic<uint64_t> uiThread_{0};
   bool open_ = false;
   uint64_t wakeCount_ = 0;
+  int32_t holds_ = 0;
 };
 
 }  // namespace Event

@@ -33,7 +33,7 @@ State& state() {
 
 int present(std::string text, std::string caption, uint32_t flags) {
   State& s = state();
-  if (s.unattended) return (flags & OkCancel) ? ResultCancel : ResultOk;
+  if (s.unattended) return (flags & 0xF) == OkOnly ? ResultOk : ResultCancel;
   if (!s.owner) flags |= TaskModal;
   const MessageBoxRequest request{std::move(text), std::move(caption), flags, s.owner};
   if (s.presenter) return s.presenter(request);
@@ -73,6 +73,10 @@ bool showConfirm(const std::wstring& text, bool okIsDefault) {
   uint32_t flags = OkCancel | IconWarning;
   if (!okIsDefault) flags |= DefaultButton2;
   return present(System::toNarrow(translated(text)), kTitle, flags) == ResultOk;
+}
+
+int showYesNoCancel(const std::wstring& text) {
+  return present(System::toNarrow(translated(text)), kTitle, YesNoCancel | IconWarning | DefaultButton3);
 }
 
 void showException(const std::exception& e, ExceptionForm form) {

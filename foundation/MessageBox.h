@@ -20,6 +20,9 @@ void showError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void showError(const wchar_t* format, ...);
 // An OK/Cancel warning; true when OK was chosen. With okIsDefault false, Enter answers Cancel.
 bool showConfirm(const std::wstring& text, bool okIsDefault = true);
+// A Yes/No/Cancel warning with Cancel the default (translated like showConfirm); returns
+// Platform::MessageBox::ResultYes, ResultNo or ResultCancel.
+int showYesNoCancel(const std::wstring& text);
 
 enum class ExceptionForm {
   Plain,

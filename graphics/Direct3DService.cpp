@@ -12,6 +12,7 @@
 #include "graphics/RenderBuffer.h"
 #include "graphics/ResourceBuffer.h"
 #include "graphics/VertexBufferCommon.h"
+#include "graphics/YUVformat.h"
 #include "platform/system/Process.h"
 
 namespace Media {
@@ -25,11 +26,6 @@ constexpr uint32_t kFeatureLevel = 0xB100;
 Direct3DService::WarningPresenter& warningPresenter() {
   static Direct3DService::WarningPresenter presenter;
   return presenter;
-}
-
-std::function<void()>& colorTableInitializer() {
-  static std::function<void()> initializer;
-  return initializer;
 }
 
 // Validation is on in debug builds; KINELO_GPU_VALIDATION=1 or 0 overrides (the tests turn it on).
@@ -116,8 +112,7 @@ Direct3DService::Direct3DService() {
   const int32_t shadow = config.find("ShadowBufferSize").toInt();
   shadowBufferSize = std::clamp(shadow, 1, 16384);
   if (shadowBufferSize != shadow) {
-    System::Log::warn(kPlace, "ShadowBufferSize %d is outside 1..16384; %d is used instead", shadow,
-                      shadowBufferSize);
+    System::Log::warn(kPlace, "ShadowBufferSize %d is outside 1..16384; %d is used instead", shadow, shadowBufferSize);
   }
   sampleDesc = {1, 0};
 
@@ -144,7 +139,7 @@ Direct3DService::Direct3DService() {
                       (support & Gpu::SupportTexture2D) ? 1 : 0);
   }
 
-  if (colorTableInitializer()) colorTableInitializer()();
+  YUVformat::InitializeColorTable();
 
   // Last, so that a failed start-up leaves the 2D service no factory of a service that never was.
   imageFactory_ = std::make_unique<ImageFactory>(*this);
@@ -164,10 +159,6 @@ Direct3DService::~Direct3DService() {
 Direct3DService& Direct3DService::Get() { return *System::Singleton<Direct3DService>::instance(); }
 
 void Direct3DService::setWarningPresenter(WarningPresenter presenter) { warningPresenter() = std::move(presenter); }
-
-void Direct3DService::setColorTableInitializer(std::function<void()> initializer) {
-  colorTableInitializer() = std::move(initializer);
-}
 
 void Direct3DService::setViewport(uint32_t width, uint32_t height) {
   Gpu::Viewport viewport;

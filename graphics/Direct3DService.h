@@ -38,8 +38,6 @@ class Direct3DService {
   // logged at WARN.
   using WarningPresenter = std::function<void(const std::wstring& text, const std::wstring& caption)>;
   static void setWarningPresenter(WarningPresenter presenter);
-  // Builds the YUV conversion tables at the end of construction (the CPU image part fills it in).
-  static void setColorTableInitializer(std::function<void()> initializer);
 
   std::unique_ptr<Gpu::Device> device;
   Gpu::DeviceContext* context = nullptr;

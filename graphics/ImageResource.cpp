@@ -1,19 +1,12 @@
 #include "graphics/ImageResource.h"
 
-#include <cerrno>
-
-#include "foundation/Exception.h"
-#include "platform/draw/PngImage.h"
+#include <cwchar>
 
 namespace Media::ImageResource {
 
 // The generated table of graphics/bitmaps/embed.cmake.
 extern const EmbeddedImage kEmbeddedImages[];
 extern const size_t kEmbeddedImageCount;
-
-namespace {
-constexpr const char* kPlace = "Media::ImageService::loadFromResource";
-}
 
 const EmbeddedImage* find(int32_t id) {
   for (size_t i = 0; i < kEmbeddedImageCount; ++i) {
@@ -22,22 +15,18 @@ const EmbeddedImage* find(int32_t id) {
   return nullptr;
 }
 
-std::shared_ptr<Platform::Draw::Bitmap> loadFromResource(int32_t id) {
-  const EmbeddedImage* image = find(id);
-  if (!image) {
-    errno = ENOENT;
-    throw System::makeLastErrorException("FindResource", kPlace);
-  }
-  if (image->size == 0) {
-    errno = ENODATA;
-    throw System::makeLastErrorException("SizeofResource", kPlace);
-  }
-  std::unique_ptr<Platform::Draw::Bitmap> bitmap;
-  if (const Platform::Draw::Status s = Platform::Draw::decodePng(image->data, image->size, bitmap);
-      s != Platform::Draw::kOk) {
-    throw System::makeFailedCallException("factory->CreateDecoderFromStream", kPlace, s);
-  }
-  return std::shared_ptr<Platform::Draw::Bitmap>(std::move(bitmap));
+ImageService::ResourceFinder finder() {
+  return [](const std::wstring& name, const void*& data, size_t& size) {
+    if (name.size() < 2 || name[0] != L'#') return false;
+    wchar_t* end = nullptr;
+    const long number = std::wcstol(name.c_str() + 1, &end, 10);
+    if (*end != L'\0') return false;
+    const EmbeddedImage* image = find(static_cast<int32_t>(number));
+    if (!image) return false;
+    data = image->data;
+    size = image->size;
+    return true;
+  };
 }
 
 }  // namespace Media::ImageResource

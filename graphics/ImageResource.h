@@ -2,12 +2,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
-#include "platform/draw/Bitmap.h"
+#include "graphics/ImageService.h"
 
-// The pictures built into the program (PNG files numbered like the resources they stand for).
-// Any thread.
+// The pictures built into the program: PNG files numbered like the resources they stand for
+// (graphics/bitmaps). Any thread.
 namespace Media::ImageResource {
 
 struct EmbeddedImage {
@@ -19,10 +18,7 @@ struct EmbeddedImage {
 // The PNG bytes of a picture, or null.
 const EmbeddedImage* find(int32_t id);
 
-// The picture decoded into a new bitmap (premultiplied B8G8R8A8). An unknown number raises the
-// error of "FindResource", an empty picture that of "SizeofResource", a picture that does not
-// decode that of "factory->CreateDecoderFromStream"; the place is
-// "Media::ImageService::loadFromResource".
-std::shared_ptr<Platform::Draw::Bitmap> loadFromResource(int32_t id);
+// The image service's resource finder over these pictures: "#133" is picture 133.
+ImageService::ResourceFinder finder();
 
 }  // namespace Media::ImageResource

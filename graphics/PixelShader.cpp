@@ -25,20 +25,22 @@ bool isFloatInput(const Gpu::SignatureParameter& p, const char* name) {
 // The full-screen draw: only the state that differs from what the service's cache holds is bound.
 void drawFullScreen(PixelShader& shader, Gpu::BlendState* blend, const float* factor, bool textured) {
   const BuiltinShaders& builtins = BuiltinShaders::get();
+  Shader::ShaderList& list = *builtins.shaders;
   Direct3DService& d3d = shader.Direct3D;
   Gpu::DeviceContext& context = *d3d.context;
   Direct3DService::BoundStates& bound = d3d.bound;
 
-  if (bound.rasterizerState != builtins.defaultRasterizer) {
-    context.setRasterizerState(builtins.defaultRasterizer);
-    bound.rasterizerState = builtins.defaultRasterizer;
+  Gpu::RasterizerState* rasterizer = (*builtins.rasterizers)[0].createResource();
+  if (bound.rasterizerState != rasterizer) {
+    context.setRasterizerState(rasterizer);
+    bound.rasterizerState = rasterizer;
   }
-  Gpu::BlendState* blendState = blend ? blend : builtins.defaultBlend;
+  Gpu::BlendState* blendState = blend ? blend : (*builtins.blends)[4].createResource();
   if (bound.blendState != blendState || factor) {
     context.setBlendState(blendState, factor, 0xFFFFFFFFu);
     bound.blendState = blendState;
   }
-  const VertexShader& vertexShader = textured ? *builtins.fullScreenUvVS : *builtins.fullScreenVS;
+  const VertexShader& vertexShader = textured ? list.fullScreenUvVS : list.fullScreenVS;
   if (bound.vertexShader != vertexShader.shader.get()) {
     context.setVertexShader(vertexShader.shader.get());
     context.setInputLayout(vertexShader.inputLayout.get());
@@ -48,7 +50,7 @@ void drawFullScreen(PixelShader& shader, Gpu::BlendState* blend, const float* fa
     context.setPixelShader(shader.shader.get());
     bound.pixelShader = shader.shader.get();
   }
-  d3d.drawVertexBuffer(textured ? *builtins.fullScreenUvQuad : *builtins.fullScreenQuad);
+  d3d.drawVertexBuffer(textured ? list.fullScreenUvQuad : list.fullScreenQuad);
 }
 
 }  // namespace

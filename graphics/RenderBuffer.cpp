@@ -8,15 +8,11 @@
 #include "graphics/GpuCall.h"
 #include "graphics/ImageBuffer.h"
 #include "graphics/ResourceBuffer.h"
+#include "graphics/ResourceConvert.h"
 
 namespace Media {
 
 namespace {
-
-RenderBuffer::Converter& converter() {
-  static RenderBuffer::Converter c;
-  return c;
-}
 
 void clearDepth(ResourceBuffer& buffer) {
   const float zero[4] = {0, 0, 0, 0};
@@ -59,8 +55,6 @@ RenderBuffer::RenderBuffer(Gpu::Format format)
     : Direct3D(Direct3DService::Get()), format(format), sampleDesc(Direct3D.sampleDesc) {}
 
 RenderBuffer::~RenderBuffer() { releaseResources(); }
-
-void RenderBuffer::setConverter(Converter c) { converter() = std::move(c); }
 
 void RenderBuffer::createTexture2D(uint32_t newWidth, uint32_t newHeight) {
   if (texture && newWidth == width && newHeight == height) return;
@@ -114,7 +108,7 @@ std::unique_ptr<ResourceBuffer> RenderBuffer::createResourceBuffer(bool copyDire
   if (copyDirectly) {
     Direct3D.context->copyResource(copy->texture.get(), texture.get());
   } else {
-    BuiltinShaders::get().copyOpaque->drawResourceFromRender(*copy, *this);
+    BuiltinShaders::get().shaders->copyOpaque.drawResourceFromRender(*copy, *this);
   }
   return copy;
 }
@@ -177,19 +171,13 @@ std::shared_ptr<ImageBuffer> RenderBuffer::readToImageBuffer() {
 
 std::shared_ptr<ImageBuffer> RenderBuffer::readImage(Gpu::Format imageFormat, bool straightAlpha) {
   const auto number = static_cast<int32_t>(imageFormat);
-  if (number == 107 || number == 13) {
-    if (!converter()) {
-      throw System::makeFormatException("Media::RenderBuffer::readImage", "image format not supported.",
-                                        L"dxgi format = %d", number);
-    }
-    return converter()(*this, imageFormat);
-  }
-  const BuiltinShaders& builtins = BuiltinShaders::get();
-  PixelShader* shader = builtins.copy;
+  if (number == 107 || number == 13) return ResourceConvert().convert(*this, imageFormat);
+  Shader::ShaderList& builtins = *BuiltinShaders::get().shaders;
+  PixelShader* shader = &builtins.copy;
   if (imageFormat == Gpu::Format::R8G8B8A8_UNORM || imageFormat == Gpu::Format::B8G8R8A8_UNORM) {
-    shader = straightAlpha ? builtins.unpremultiply : builtins.clampPremultiplied;
+    shader = straightAlpha ? &builtins.unpremultiply : &builtins.clampPremultiplied;
   } else if (imageFormat == Gpu::Format::B8G8R8X8_UNORM) {
-    shader = builtins.copyOpaque;
+    shader = &builtins.copyOpaque;
   }
   RenderBuffer converted(imageFormat);
   converted.createTexture2D(width, height);
@@ -215,7 +203,7 @@ void RenderBuffer::copyToRGBA(void* destination) {
 void readBackRenderBuffer(RenderBuffer& frame, std::mutex& mutex, ImageBuffer& image) {
   RenderBuffer bytes(Gpu::Format::R8G8B8A8_UNORM);
   bytes.createTexture2D(frame.width, frame.height);
-  BuiltinShaders::get().copy->drawRenderFromView(bytes, frame.createShaderResourceView(), nullptr);
+  BuiltinShaders::get().shaders->copy.drawRenderFromView(bytes, frame.createShaderResourceView(), nullptr);
   MappedFrame mapped(bytes, bytes.texture.get(), bytes.format);
   std::lock_guard lock(mutex);
   image.format = static_cast<int32_t>(Gpu::Format::R8G8B8A8_UNORM);

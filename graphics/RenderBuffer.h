@@ -29,11 +29,6 @@ class RenderBuffer {
   RenderBuffer(const RenderBuffer&) = delete;
   RenderBuffer& operator=(const RenderBuffer&) = delete;
 
-  // The conversion of a frame into the YUV image formats 107 and 13 (the pixel-format conversion
-  // part provides it).
-  using Converter = std::function<std::shared_ptr<ImageBuffer>(RenderBuffer& frame, Gpu::Format format)>;
-  static void setConverter(Converter converter);
-
   // Nothing when the size is unchanged; otherwise a new texture of that size.
   void createTexture2D(uint32_t newWidth, uint32_t newHeight);
   // The views, each made on first call.
@@ -62,7 +57,8 @@ class RenderBuffer {
   void clearBuffers();
 
   std::shared_ptr<ImageBuffer> readToImageBuffer();
-  // The frame as an image in that format; 28 and 87 straight (un-premultiplied) or clamped premultiplied.
+  // The frame as an image in that format; 28 and 87 straight (un-premultiplied) or clamped
+  // premultiplied; 107 and 13 encoded to YUV (ResourceConvert).
   std::shared_ptr<ImageBuffer> readImage(Gpu::Format imageFormat, bool straightAlpha);
   // Frames in format 28 or 87 into caller memory: width x 4 bytes per row, top row first.
   void copyToRGBA(void* destination);

@@ -3,18 +3,14 @@
 #include <algorithm>
 
 #include "foundation/Exception.h"
-#include "graphics/GpuCall.h"
 #include "graphics/BuiltinShaders.h"
+#include "graphics/GpuCall.h"
 #include "graphics/ImageBuffer.h"
+#include "graphics/ResourceConvert.h"
 
 namespace Media {
 
 namespace {
-
-ResourceBuffer::Converter& converter() {
-  static ResourceBuffer::Converter c;
-  return c;
-}
 
 constexpr int32_t kYUY2 = 107;
 
@@ -35,17 +31,12 @@ ResourceBuffer::ResourceBuffer(const ImageBuffer& image, const YUVParameters& yu
     : Direct3D(Direct3DService::Get()), format(Direct3D.pixelFormat) {
   if (image.format == static_cast<int32_t>(Direct3D.pixelFormat)) {
     uploadImage(image);
-  } else if (converter()) {
-    converter()(image, *this, yuv);
   } else {
-    throw System::makeFormatException("Media::ResourceBuffer::ResourceBuffer", "image format not supported.",
-                                      L"dxgi format = %d", image.format);
+    ResourceConvert().convert(image, *this, yuv);
   }
 }
 
 ResourceBuffer::~ResourceBuffer() { releaseResources(); }
-
-void ResourceBuffer::setConverter(Converter c) { converter() = std::move(c); }
 
 uint32_t ResourceBuffer::bindFlags() const {
   // Only the formats the program draws into are renderable; uploaded pictures are read-only.
@@ -59,14 +50,15 @@ uint32_t ResourceBuffer::bindFlags() const {
 void ResourceBuffer::uploadImage(const ImageBuffer& image) {
   // The rows are read pitch apart, each width pixels long: an image whose storage is shorter than
   // that would be read past its end.
-  const Gpu::Format textureFormat =
-      image.format == kYUY2 ? Gpu::Format::G8R8_G8B8_UNORM : static_cast<Gpu::Format>(image.format);
-  const uint64_t row = uint64_t{image.width} * Gpu::formatBytesPerPixel(textureFormat);
+  const bool packed = image.format == kYUY2;
+  const Gpu::Format textureFormat = packed ? Gpu::Format::R8G8B8A8_UNORM : static_cast<Gpu::Format>(image.format);
+  const uint32_t texels = packed ? (image.width + 1) / 2 : image.width;
+  const uint64_t row = uint64_t{texels} * Gpu::formatBytesPerPixel(textureFormat);
   if (image.height < 0 || image.pitch < 0 || static_cast<uint64_t>(image.pitch) < row ||
       image.pixels.size() < uint64_t{static_cast<uint32_t>(image.pitch)} * static_cast<uint32_t>(image.height)) {
     throw System::makeException("Media::ResourceBuffer::uploadImage", "invalid image buffer.");
   }
-  width = image.width;
+  width = texels;
   height = static_cast<uint32_t>(image.height);
   format = textureFormat;
   releaseResources();
@@ -155,7 +147,7 @@ void ResourceBuffer::uploadDrawing(const Platform::Draw::PixelRows& pixels) {
   drawing.height = static_cast<uint32_t>(pixels.height);
   drawing.format = Gpu::Format::B8G8R8A8_UNORM;
   drawing.createTexture2D(&rows);
-  BuiltinShaders::get().copy->drawResourceFromResourceBlend(*this, drawing, nullptr);
+  BuiltinShaders::get().shaders->copy.drawResourceFromResourceBlend(*this, drawing, nullptr);
 }
 
 void ResourceBuffer::copyRegionFrom(ResourceBuffer& source, uint32_t x, uint32_t y, uint32_t w, uint32_t h) {

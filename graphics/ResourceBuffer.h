@@ -19,7 +19,8 @@ struct YUVParameters {
 
 // A GPU image: one 2D texture with the views to sample it, render into it and write it from compute
 // shaders, each made on first need. Either empty (no texture, size 0) or holding one texture whose
-// size and format change only through uploadImage, copyFromRGBA and the conversion path. 2D drawing
+// size and format change only through uploadImage, copyFromRGBA and the conversion path
+// (ResourceConvert). 2D drawing
 // lands in it through its D2DImageTarget side.
 // Threads: used on the render threads one at a time, as the whole layer.
 class ResourceBuffer final : public D2DImageTarget {
@@ -30,19 +31,15 @@ class ResourceBuffer final : public D2DImageTarget {
   ResourceBuffer(uint32_t width, uint32_t height);
   ResourceBuffer(uint32_t width, uint32_t height, Gpu::Format format);
   // Uploads the image: as it is when it has the service's pixel format, otherwise converted on the
-  // GPU into the pixel format.
+  // GPU into the pixel format (ResourceConvert).
   ResourceBuffer(const ImageBuffer& image, const YUVParameters& yuv);
   ~ResourceBuffer() override;
   ResourceBuffer(const ResourceBuffer&) = delete;
   ResourceBuffer& operator=(const ResourceBuffer&) = delete;
 
-  // The conversion of a CPU image in another format into this buffer (the pixel-format conversion
-  // part provides it).
-  using Converter = std::function<void(const ImageBuffer& image, ResourceBuffer& target, const YUVParameters& yuv)>;
-  static void setConverter(Converter converter);
-
-  // Replaces the texture with one of the image's size and format holding its rows (YUY2 is kept as
-  // G8R8_G8B8_UNORM). No size clamp.
+  // Replaces the texture with one of the image's size and format holding its rows. No size clamp.
+  // YUY2 goes up as one R8G8B8A8_UNORM texel (Y0, Cb, Y1, Cr) per pixel pair, half as wide: the
+  // device cannot sample packed 4:2:2 textures.
   void uploadImage(const ImageBuffer& image);
 
   // Create or replace the texture (the views of an old one are released) or one view.

@@ -1,7 +1,7 @@
 #include "graphics/StyleBitmapList.h"
 
 #include "foundation/Exception.h"
-#include "graphics/ImageResource.h"
+#include "graphics/ImageService.h"
 
 namespace Window {
 
@@ -17,8 +17,11 @@ int32_t StyleBitmapList::resourceId(Index index) { return kResources[index]; }
 StyleBitmapList::StyleBitmapList() {
   for (size_t i = 0; i < Count; ++i) {
     entries_[i].setGenerator([this, i](std::shared_ptr<Platform::Draw::Bitmap>& bitmap) {
-      if (!target_) throw System::makeException("Media::ImageService::loadFromResource", "render target not created.");
-      bitmap = Media::ImageResource::loadFromResource(kResources[i]);
+      constexpr const char* place = "Media::ImageService::loadFromResource";
+      if (!target_) throw System::makeException(place, "render target not created.");
+      Media::ImageService* images = Media::ImageService::instance();
+      if (!images) throw System::makeException(place, "image service not created.");
+      bitmap = images->loadFromResource(kResources[i]);
     });
   }
 }

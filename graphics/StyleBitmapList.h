@@ -11,8 +11,8 @@
 namespace Window {
 
 // The 24 pictures (32 x 32, with alpha) that the controls of a window draw, in their fixed order,
-// each decoded from the program's built-in pictures the first time something draws it, and kept
-// for the life of the window. Pairs 1-2, 8-9, 10-11 and 12-13 are the on and off pictures of
+// each decoded by the image service from the program's built-in pictures the first time something
+// draws it, and kept for the life of the window. Pairs 1-2, 8-9, 10-11 and 12-13 are the on and off pictures of
 // toggle buttons. UI thread only.
 class StyleBitmapList {
  public:

@@ -23,6 +23,9 @@ class EffectLookup {
   // name throws the program's logic error "not found effect." with the place
   // "Effect::EffectService::findEffect".
   virtual const Effect::EffectBase& findEffect(const std::wstring& name) = 0;
+  // A name read from a legacy object file: the registered name, else its replacement in the
+  // registry's legacy-name table.
+  virtual const Effect::EffectBase& findLegacyEffect(const std::wstring& name) { return findEffect(name); }
   // The default output definition of an input definition: the output the definition names itself,
   // else the one its media asks for; another media throws "invalid input effect type." (place
   // "Effect::EffectService::getOutputEffect").

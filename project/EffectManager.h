@@ -51,6 +51,9 @@ class EffectManager {
   // The item with that exact label in the effects of that exact name, counting matches over all
   // those effects; hidden-integer, group and button items never match.
   Effect::EffectItem* findItem(std::wstring_view label, std::wstring_view effectName, int32_t occurrence) const;
+  // The effect that places the object on the screen: the output after an input, else the first
+  // effect (the control effects that move); empty when that effect has no on-screen position.
+  EffectPtr getMoveEffect() const;
 
   // The input and control definitions that act on the layers below their object.
   static bool isLayerRangeDefine(const Effect::EffectBase& definition);

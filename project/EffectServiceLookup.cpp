@@ -10,6 +10,10 @@ const Effect::EffectBase& EffectServiceLookup::findEffect(const std::wstring& na
   return *service_.findEffect(name).prototype();
 }
 
+const Effect::EffectBase& EffectServiceLookup::findLegacyEffect(const std::wstring& name) {
+  return *service_.findLegacyEffect(name).prototype();
+}
+
 const Effect::EffectBase& EffectServiceLookup::getOutputEffect(const Effect::EffectBase& input) {
   return *service_.getOutputEffect(input).prototype();
 }

@@ -16,6 +16,7 @@ class EffectServiceLookup final : public EffectLookup {
   explicit EffectServiceLookup(Effect::EffectService& service) : service_(service) {}
 
   const Effect::EffectBase& findEffect(const std::wstring& name) override;
+  const Effect::EffectBase& findLegacyEffect(const std::wstring& name) override;
   const Effect::EffectBase& getOutputEffect(const Effect::EffectBase& input) override;
   const Effect::EffectBase* getRequiredInput(const Effect::EffectBase& output) override;
   const Effect::EffectBase* getDefaultOutput(const Effect::EffectBase& input) override;

@@ -3,6 +3,12 @@
 #include <cstdint>
 #include <string>
 
+#include "foundation/IniFile.h"
+
+namespace System {
+class File;
+}
+
 namespace Edit {
 
 // The settings of one layer of a scene. The audio mix applies volume / 100 and balance / 100 to the
@@ -21,6 +27,12 @@ struct Layer {
   bool isDefault() const {
     return x == 0 && y == 0 && volume == 100.0f && balance == 0.0f && !hide && name.empty() && !lock;
   }
+
+  // The keys of a layer section ("layer", "scene" when the id is not 0, then each setting that is
+  // not at its default); the caller has written the section line.
+  static void writeLayerSection(const Layer& layer, System::File& writer, int32_t sceneId, int32_t index);
+  // The settings of a layer section ("layer" and "scene" are the caller's).
+  static void readLayerSection(Layer& layer, const System::IniFile::SectionRef& section);
 };
 
 }  // namespace Edit

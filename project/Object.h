@@ -3,16 +3,23 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "effect/EffectItem.h"
 #include "effect/TimelineObject.h"
+#include "foundation/IniFile.h"
 #include "project/EffectLookup.h"
 #include "project/EffectManager.h"
+
+namespace System {
+class File;
+}
 
 namespace Edit {
 
 struct Group;
+class Scene;
 
 // One object on the timeline: its effect chain (the EffectManager part), its frames and section
 // points (the TimelineObject part, which the effects read on the render threads), and its flags.
@@ -66,10 +73,51 @@ class Object : public EffectManager, public Effect::TimelineObject {
   EffectPtr replaceEffect(const std::wstring& effectName, const Effect::EffectBase* before);
   // Any effect but the first; the first only when it is a filter followed by a filter.
   void removeEffect(const Effect::EffectBase* effect);
+  // The chain position of the first effect the predicate holds for, -1 when none.
+  template <typename Predicate>
+  int32_t findEffectIndex(Predicate&& predicate) const {
+    for (size_t i = 0; i < effects.size(); ++i) {
+      if (predicate(effects[i])) return static_cast<int32_t>(i);
+    }
+    return -1;
+  }
+
+  // ---- copies ----
+  // Gives the target this object's flags, name and section offsets and a chain of its own; not
+  // the layer, the frames or the group.
+  void copyContentTo(Object& target) const;
+
+  // ---- split and join ----
+  // Fills two fresh objects with the halves of the source split at the frame (the first frame of
+  // the right half): each gets the source's flags, name and frames and its own copy of the chain,
+  // the values sampled at the cut, and the points on its side. False, changing nothing, unless
+  // start < frame <= end. The caller places the halves in place of the source.
+  static bool splitAt(const Object& source, int32_t frame, Object& left, Object& right);
+  // Extends the earlier object over the later one's frames, the seam becoming a section point and
+  // the new end taking the later object's end values. False, changing nothing, unless both lie on
+  // one layer and the earlier ends right before the later starts. The caller removes the later one.
+  static bool joinToPrevious(const Object& later, Object& earlier);
 
   // ---- group ----
   void joinGroup(std::shared_ptr<Group> group);
   void leaveGroup();
+  // The objects of the object's group found on their layers, in the group's order; empty without a
+  // group. Members that left the scene are skipped.
+  static std::vector<std::shared_ptr<Object>> collectGroupObjects(const Object& object, const Scene& scene);
+
+  // ---- file sections ----
+  // "frame": start, each section point as an absolute frame, end ("0,50,99").
+  static void writeFrameList(const Object& object, System::File& writer);
+  // "group.control", "camera", "clipping" (each only when not at its default) and "name".
+  static void writeObjectFlags(const Object& object, System::File& writer);
+  static void readObjectFlags(Object& object, const System::IniFile::SectionRef& section);
+  // The effect sections base.0, base.1, ... in chain order.
+  static void writeEffectSection(const Object& object, System::File& writer, std::string_view base);
+  // Puts the effects of the sections base.0, base.1, ... on the object; an unknown effect fails the
+  // whole read ("no effect defined." when there is not even base.0).
+  static void loadEffectIniFile(Object& object, const System::IniFile& ini, std::string_view base);
+  // The same from the effect sections of a legacy object file.
+  static void loadEffectCuoFile(Object& object, const System::IniFile& ini, const System::IniFile::SectionRef& section);
 
   std::shared_ptr<Group> group;
   uint64_t serial;        // from one process-wide counter, from 1, never reused; not persisted

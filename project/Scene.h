@@ -7,8 +7,10 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "foundation/IniFile.h"
 #include "project/FrameZoom.h"
 #include "project/LayerEntry.h"
 #include "project/Selection.h"
@@ -17,9 +19,18 @@ namespace Undo {
 class UndoGroup;
 }
 
+namespace System {
+class File;
+}
+
 namespace Edit {
 
 class Object;
+
+// Integer lists as files and the grid settings hold them: decimal integers joined by ",". Reading
+// ends at the first piece that is no number ("8,x,4" gives 8).
+std::vector<int32_t> parseIntList(std::string_view text);
+std::string formatIntList(const std::vector<int32_t>& list);
 
 // The free camera view of the preview.
 struct CameraView {
@@ -85,8 +96,26 @@ class Scene {
   void deleteLayer(int32_t index);
   // Drops all objects and layers; one empty layer remains.
   void clear();
+  // On a scene just made: the source's settings and view state (not its name, id, order, playback,
+  // selection or history), then copies of its objects, grouped as theirs are, and the settings of
+  // its layers up to its last layer with objects. No scope, no undo.
+  void copyFrom(const Scene& source);
   // Drops objects that left a list, sorts, rebuilds the layer-range records and the extents.
   void relayoutObjects();
+
+  // ---- scene sections ----
+  // The keys of the scene section, "scene" with the id first; the caller has written the section line.
+  void writeSceneSection(System::File& writer, int32_t sceneId) const;
+  // Fills the scene from a scene section (its "scene" key is the caller's). A missing required key or
+  // a value that is no number throws. Values outside the scene dialog's limits are brought into them
+  // with a warning.
+  void readSceneSection(const System::IniFile::SectionRef& section);
+  // The scene header of a legacy object file; the name is the file's.
+  void readCuoSceneHeader(const System::IniFile::SectionRef& section, const std::wstring& sceneName);
+  // "display.camera": eye x, y, z and target x, y, z; empty for the default view. Reading needs
+  // exactly six pieces (else nothing changes) and stops at the first piece that is no number.
+  std::string writeCameraText() const;
+  void readCameraText(std::string_view text);
 
   // The focus object. UI thread only; other threads compare focusSerial() with the serial of the
   // object they render (0: none).

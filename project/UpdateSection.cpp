@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "foundation/Exception.h"
+#include "foundation/HandOffQueue.h"
 #include "project/ModelLock.h"
 #include "project/Object.h"
 #include "project/Scene.h"
@@ -43,6 +44,12 @@ UpdateSection::UpdateSection(std::shared_ptr<Scene> openScene, ModelLock* lock) 
   lock_ = lock;
   depth_ = 1;
   ModelLock::addThreadDepth(depth_);
+  // A question asked inside the scope spins the loop; posted commands wait until the scope closes.
+  Event::HandOffQueue& queue = Event::HandOffQueue::instance();
+  if (queue.isUiThread()) {
+    queue.holdPosted();
+    holdsHandOffs_ = true;
+  }
 }
 
 UpdateSection::~UpdateSection() { close(); }
@@ -60,6 +67,10 @@ void UpdateSection::releaseLock() noexcept {
   }
   ModelLock::addThreadDepth(-depth_);
   depth_ = 0;
+  if (holdsHandOffs_) {
+    holdsHandOffs_ = false;
+    Event::HandOffQueue::instance().releasePosted();
+  }
 }
 
 void UpdateSection::close() noexcept {

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "foundation/EventService.h"
 
@@ -16,7 +19,9 @@ class Scene;
 // the scene, clears a focus object that left it, commits the undo group and releases the lock; only
 // then, with the model consistent and unlocked, it runs the refreshes and calls the listener lists
 // 12, 13, 7, 3, 0 and 4, so that they may read the model or ask for renders. Nothing it calls on
-// closing can end the program: each failure is reported to the user (event command 8).
+// closing can end the program: each failure is reported to the user (event command 8). While it
+// holds the lock, commands posted to the UI thread wait (a modal question inside the scope spins
+// the loop, and a command run there could open a second scope or save a half-changed project).
 // Threads: UI thread only; at most one scope per thread (the lock is not re-entrant).
 class UpdateSection : public Event::EventInstance {
  public:
@@ -27,8 +32,19 @@ class UpdateSection : public Event::EventInstance {
   UpdateSection(const UpdateSection&) = delete;
   UpdateSection& operator=(const UpdateSection&) = delete;
 
+  // Per layer index, frame ranges (from, to; both inclusive) taken out of the layer.
+  using FrameRangeList = std::unordered_map<int32_t, std::vector<std::pair<int32_t, int32_t>>>;
+
   // Begins the undo group once per scope; every command calls it before its first undo record.
   void beginUndo();
+
+  // Closes the gaps the ranges left: on each listed layer, every object behind a range moves left
+  // by the total length of that layer's ranges that end before it, with its undo record. Other
+  // layers do not move. The scene must be laid out.
+  void removeFrameRanges(FrameRangeList ranges);
+  // The same for the frames the objects (placed or copies that remember a layer) span; the scene is
+  // laid out first, so that removed objects have left their layers.
+  void removeObjectFrameRanges(const std::vector<std::shared_ptr<Object>>& objects);
 
   std::shared_ptr<Scene> scene;
   bool relayout = false;
@@ -54,6 +70,7 @@ class UpdateSection : public Event::EventInstance {
 
   ModelLock* lock_ = nullptr;  // null once released
   int32_t depth_ = 0;          // what this scope added to the thread's depth
+  bool holdsHandOffs_ = false;  // posted hand-offs are held back until the lock is released
 };
 
 }  // namespace Edit

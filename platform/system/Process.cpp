@@ -11,8 +11,31 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
+#include <iterator>
 
 namespace Platform::Process {
+
+std::vector<std::string> commandLineArguments(int& error) {
+  error = 0;
+  std::ifstream in("/proc/self/cmdline", std::ios::binary);
+  if (!in) {
+    error = errno != 0 ? errno : ENOENT;
+    return {};
+  }
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Each argument ends with a NUL.
+  std::vector<std::string> arguments;
+  size_t begin = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\0') continue;
+    arguments.emplace_back(text, begin, i - begin);
+    begin = i + 1;
+  }
+  if (begin < text.size()) arguments.emplace_back(text, begin);
+  if (arguments.empty()) error = EINVAL;
+  return arguments;
+}
 
 std::string executablePath(int& error) {
   error = 0;

@@ -2,12 +2,17 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Process and thread facts from the operating system.
 namespace Platform::Process {
 
 // Full path of the running executable (/proc/self/exe); empty with errno set in error when unknown.
 std::string executablePath(int& error);
+
+// The process's arguments as it was started, its own name first (/proc/self/cmdline); empty with
+// errno set in error when they cannot be read.
+std::vector<std::string> commandLineArguments(int& error);
 
 // The calling thread's kernel id (never 0).
 uint64_t currentThreadId();

@@ -26,13 +26,38 @@ std::vector<Open*>& openList() {
   return list;
 }
 
-int closedAnswer(uint32_t flags) { return (flags & 0xF) == OkCancel ? ResultCancel : ResultOk; }
+int closedAnswer(uint32_t flags) { return (flags & 0xF) == OkOnly ? ResultOk : ResultCancel; }
 
-int toResult(gint response, uint32_t flags) {
+int responseResult(gint response) {
   switch (response) {
     case GTK_RESPONSE_OK: return ResultOk;
     case GTK_RESPONSE_CANCEL: return ResultCancel;
-    default: return closedAnswer(flags);
+    case GTK_RESPONSE_YES: return ResultYes;
+    case GTK_RESPONSE_NO: return ResultNo;
+    default: return 0;
+  }
+}
+
+int toResult(gint response, uint32_t flags) {
+  const int result = responseResult(response);
+  return result != 0 ? result : closedAnswer(flags);
+}
+
+// The buttons in their order on the box, as responses.
+std::vector<gint> buttonResponses(uint32_t flags) {
+  switch (flags & 0xF) {
+    case OkCancel: return {GTK_RESPONSE_OK, GTK_RESPONSE_CANCEL};
+    case YesNoCancel: return {GTK_RESPONSE_YES, GTK_RESPONSE_NO, GTK_RESPONSE_CANCEL};
+    default: return {GTK_RESPONSE_OK};
+  }
+}
+
+const char* buttonLabel(gint response) {
+  switch (response) {
+    case GTK_RESPONSE_CANCEL: return "_Cancel";
+    case GTK_RESPONSE_YES: return "_Yes";
+    case GTK_RESPONSE_NO: return "_No";
+    default: return "_OK";
   }
 }
 
@@ -74,10 +99,13 @@ int show(const std::string& text, const std::string& caption, uint32_t flags, vo
                                              GTK_BUTTONS_NONE, "%s", text.c_str());
   gtk_window_set_title(GTK_WINDOW(dialog), caption.c_str());
   gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
-  const bool okCancel = (flags & 0xF) == OkCancel;
-  if (okCancel) gtk_dialog_add_button(GTK_DIALOG(dialog), "_Cancel", GTK_RESPONSE_CANCEL);
-  gtk_dialog_add_button(GTK_DIALOG(dialog), "_OK", GTK_RESPONSE_OK);
-  const gint defaultResponse = okCancel && (flags & DefaultButton2) ? GTK_RESPONSE_CANCEL : GTK_RESPONSE_OK;
+  const std::vector<gint> responses = buttonResponses(flags);
+  // GTK puts the affirmative button last: the buttons are added in reverse.
+  for (auto it = responses.rbegin(); it != responses.rend(); ++it) {
+    gtk_dialog_add_button(GTK_DIALOG(dialog), buttonLabel(*it), *it);
+  }
+  const size_t defaultIndex = (flags & DefaultButton3) ? 2 : (flags & DefaultButton2) ? 1 : 0;
+  const gint defaultResponse = responses[std::min(defaultIndex, responses.size() - 1)];
   gtk_dialog_set_default_response(GTK_DIALOG(dialog), defaultResponse);
   if (GtkWidget* button = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), defaultResponse)) {
     gtk_widget_grab_focus(button);
@@ -114,9 +142,7 @@ std::vector<OpenBox> openBoxes() {
     int focused = 0;
     GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(open->dialog));
     if (focus) {
-      const gint response = gtk_dialog_get_response_for_widget(GTK_DIALOG(open->dialog), focus);
-      if (response == GTK_RESPONSE_OK) focused = ResultOk;
-      if (response == GTK_RESPONSE_CANCEL) focused = ResultCancel;
+      focused = responseResult(gtk_dialog_get_response_for_widget(GTK_DIALOG(open->dialog), focus));
     }
     boxes.push_back({open->text, open->caption, open->flags, enabled, focused});
   }

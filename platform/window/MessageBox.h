@@ -10,19 +10,24 @@ namespace Platform::MessageBox {
 enum Flags : uint32_t {
   OkOnly = 0x0,
   OkCancel = 0x1,
+  YesNoCancel = 0x3,
   IconError = 0x10,
   IconWarning = 0x30,
   DefaultButton2 = 0x100,
+  DefaultButton3 = 0x200,
   TaskModal = 0x2000,
 };
 
 enum Result : int {
   ResultOk = 1,
   ResultCancel = 2,
+  ResultYes = 6,
+  ResultNo = 7,
 };
 
 // Shows the box and returns the button chosen (closing the box counts as Cancel, or as OK when OK
-// is the only button). Every other window of the application is disabled while the box is open;
+// is the only button). The buttons are OK, OK and Cancel, or Yes, No and Cancel; DefaultButton2
+// and DefaultButton3 make the second or third of them the default. Every other window of the application is disabled while the box is open;
 // with an owner (a window handle of this layer) the box stays above it and the owner comes to the
 // front afterwards. The keyboard focus starts on the default button, so Enter answers it.
 // Without a display the text goes to standard error and the answer is Cancel (OK when alone).

@@ -25,8 +25,9 @@ inline std::string readAll(const std::filesystem::path& path) {
   return s.str();
 }
 
-// Starts the built kinelo2 with its data folder under xdg; 0 when it could not start.
-inline pid_t startProgram(const std::filesystem::path& xdg) {
+// Starts the built kinelo2 with its data folder under xdg and the arguments; 0 when it could not
+// start.
+inline pid_t startProgram(const std::filesystem::path& xdg, const std::vector<std::string>& arguments = {}) {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     if (std::string(*e).rfind("XDG_DATA_HOME=", 0) != 0) env.emplace_back(*e);
@@ -35,10 +36,13 @@ inline pid_t startProgram(const std::filesystem::path& xdg) {
   std::vector<char*> envp;
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
-  std::string exe = KINELO_BIN_DIR "/kinelo2";
-  char* argv[] = {exe.data(), nullptr};
+  std::vector<std::string> args{KINELO_BIN_DIR "/kinelo2"};
+  args.insert(args.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
   pid_t pid = 0;
-  if (::posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv, envp.data()) != 0) return 0;
+  if (::posix_spawn(&pid, args[0].c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return 0;
   return pid;
 }
 

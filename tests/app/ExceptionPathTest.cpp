@@ -50,6 +50,10 @@ TEST(ExceptionPathTest, AWorkerFailureEndsTheRunWithTheBackupBeforeTheDialog) {
     EXPECT_EQ(r.caption, Dialog::exceptionCaption());
   };
   App::Application app;
+  // The edit service's step holds the stand-in that records the order.
+  for (App::StartupStep& s : app.startupSteps) {
+    if (s.step == 31) s.run = {};
+  }
   std::vector<std::string> services;
   AppTest::fillEmptySteps(app, services, [&](int32_t step, App::HolderStack& holders) {
     if (step == 31) holders.hold(std::make_unique<FakeEditService>(log, backup));
@@ -78,6 +82,40 @@ TEST(ExceptionPathTest, AWorkerFailureEndsTheRunWithTheBackupBeforeTheDialog) {
   EXPECT_EQ(AppTest::aliveServices(), "");
 }
 
+// A background task fails once the windows are up.
+struct FailingTask : App::HolderStack::Held, Event::EventInstance {
+  FailingTask() {
+    eventService->applicationBeginListeners.add(this, [this] {
+      eventService->worker().pushTask(0, [] { throw System::Error("task failed"); });
+    });
+  }
+};
+
+TEST(ExceptionPathTest, TheEditServiceBacksTheProjectUpForTheNextStart) {
+  ASSERT_TRUE(Platform::MainLoop::initializeToolkit(nullptr, nullptr));
+  TestSupport::MessageBoxRecorder boxes;
+  App::Application app;
+  std::vector<std::string> services;
+  AppTest::fillEmptySteps(app, services, [&](int32_t step, App::HolderStack& holders) {
+    if (step == 32) holders.hold(std::make_unique<FailingTask>());
+  });
+  std::wstring appData = L"%AppData%";
+  System::FileName::expandVariable(appData);
+  const fs::path data(appData);
+  // Resumed next time, were it not for the failure.
+  std::ofstream(data / "kinelo2.ini") << "[Edit]\r\nEditResume=1\r\n";
+
+  EXPECT_EQ(app.wWinMain(), 0);
+  EXPECT_TRUE(System::Application::abortFlag());
+  EXPECT_TRUE(fs::exists(data / "recover.knp2"));
+  EXPECT_FALSE(fs::exists(data / "resume.knp2"));
+  std::vector<fs::path> backups;
+  for (const auto& e : fs::directory_iterator(data / "Backup")) backups.push_back(e.path());
+  ASSERT_EQ(backups.size(), 1u);
+  EXPECT_EQ(backups[0].filename().string().rfind("ExceptionBackup_", 0), 0u);
+  EXPECT_EQ(AppTest::aliveServices(), "");
+}
+
 TEST(ExceptionPathTest, AStartUpFailureReleasesWhatWasBuiltAndShowsThePlainDialog) {
   ASSERT_TRUE(Platform::MainLoop::initializeToolkit(nullptr, nullptr));
   std::vector<std::string> services;
@@ -100,7 +138,7 @@ TEST(ExceptionPathTest, AStartUpFailureReleasesWhatWasBuiltAndShowsThePlainDialo
   EXPECT_EQ(boxes.requests[0].owner, nullptr);
   EXPECT_EQ(boxes.requests[0].flags & Platform::MessageBox::TaskModal, Platform::MessageBox::TaskModal);
   // Nothing after the failed step is built; everything before it is released in reverse.
-  EXPECT_EQ(services, (std::vector<std::string>{"+9 SLT", "+10 SLT", "-10 SLT", "-9 SLT"}));
+  EXPECT_EQ(services, (std::vector<std::string>{"+9 SLT", "-9 SLT"}));
   EXPECT_EQ(System::Singleton<Media::Direct2DService>::instance(), nullptr);  // step 11, built and released
 }
 

@@ -6,7 +6,10 @@
 #include <regex>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "project/Project.h"
+#include "project/Scene.h"
 #include "tests/app/ChildProcess.h"
 #include "tests/support/TestSupport.h"
 
@@ -25,30 +28,40 @@ fs::path findLogFile(const fs::path& folder) {
   return {};
 }
 
-TEST(ExecutableTest, StartsLogsAndShutsDownInOrderOnSigterm) {
-  const fs::path xdg = TestSupport::makeScratchFolder("executable");
-  const fs::path data = xdg / "kinelo2";
-  fs::create_directories(data);
-  std::ofstream(data / "kinelo2.ini") << "[Logger]\r\nFileLogLevel=2\r\n";
-
-  const pid_t pid = AppTest::startProgram(xdg);
-  ASSERT_NE(pid, 0);
+// Starts the program with its own data folder and the arguments, waits until it has logged, ends it
+// with SIGTERM and gives its log file; the program must end by itself with status 0.
+fs::path runUntilTerminated(const fs::path& xdg, const std::vector<std::string>& arguments) {
+  const pid_t pid = AppTest::startProgram(xdg, arguments);
+  if (pid == 0) {
+    ADD_FAILURE() << "cannot start kinelo2";
+    return {};
+  }
 
   // The log file appears with the first start-up line, after the signal handlers are in place.
-  const fs::path logFolder = data / "Log";
+  const fs::path logFolder = xdg / "kinelo2" / "Log";
   fs::path logFile;
   for (int i = 0; i < 600 && logFile.empty(); ++i) {
     logFile = findLogFile(logFolder);
     if (logFile.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
-  ASSERT_FALSE(logFile.empty()) << "no log file in " << logFolder;
+  EXPECT_FALSE(logFile.empty()) << "no log file in " << logFolder;
   // Mostly in the message loop by now; a signal that comes earlier ends the run as well, once
   // start-up is complete.
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   ::kill(pid, SIGTERM);
   const int status = waitForExit(pid);
-  ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+  EXPECT_TRUE(WIFEXITED(status)) << "status " << status;
   EXPECT_EQ(WEXITSTATUS(status), 0);
+  return logFile;
+}
+
+TEST(ExecutableTest, StartsLogsAndShutsDownInOrderOnSigterm) {
+  const fs::path xdg = TestSupport::makeScratchFolder("executable");
+  const fs::path data = xdg / "kinelo2";
+  fs::create_directories(data);
+  std::ofstream(data / "kinelo2.ini") << "[Logger]\r\nFileLogLevel=2\r\n";
+  const fs::path logFile = runUntilTerminated(xdg, {});
+  ASSERT_FALSE(logFile.empty());
 
   const std::string log = readAll(logFile);
   const std::regex startLines(
@@ -62,6 +75,41 @@ TEST(ExecutableTest, StartsLogsAndShutsDownInOrderOnSigterm) {
   EXPECT_NE(ini.find("[Logger]\r\nFileLogLevel=2\r\n"), std::string::npos) << ini;
   EXPECT_NE(ini.find("MaxFileNum=5\r\n"), std::string::npos) << ini;
   EXPECT_NE(ini.find("[Edit]\r\n"), std::string::npos) << ini;
+}
+
+// A project file of an empty root scene that names itself.
+void writeEmptyProject(const fs::path& path) {
+  Edit::Project project;
+  project.findOrCreateScene(0);
+  project.path = path.wstring();
+  Edit::Project::writeProjectFile(project, path.wstring());
+}
+
+TEST(ExecutableTest, OpensTheProjectOnItsCommandLine) {
+  const fs::path xdg = TestSupport::makeScratchFolder("executable-project");
+  const fs::path data = xdg / "kinelo2";
+  fs::create_directories(data);
+  std::ofstream(data / "kinelo2.ini") << "[Logger]\r\nFileLogLevel=2\r\n";
+  const fs::path project = xdg / "film.knp2";
+  writeEmptyProject(project);
+  const std::string log = readAll(runUntilTerminated(xdg, {project.string()}));
+  EXPECT_NE(log.find("[Edit::EditService::loadProject] load project file : " + project.string()), std::string::npos) << log;
+  // The recent list is written when the program ends.
+  EXPECT_NE(readAll(data / "history.ini").find("1=" + project.string()), std::string::npos);
+}
+
+TEST(ExecutableTest, ARestartOpensTheRestartFileInsteadOfTheProject) {
+  const fs::path xdg = TestSupport::makeScratchFolder("executable-restart");
+  const fs::path data = xdg / "kinelo2";
+  fs::create_directories(data);
+  std::ofstream(data / "kinelo2.ini") << "[Logger]\r\nFileLogLevel=2\r\n";
+  writeEmptyProject(data / "restart.knp2");
+  const fs::path project = xdg / "film.knp2";
+  writeEmptyProject(project);
+  const std::string log = readAll(runUntilTerminated(xdg, {"-restart", project.string()}));
+  EXPECT_NE(log.find("load project file : " + (data / "restart.knp2").string()), std::string::npos) << log;
+  EXPECT_EQ(log.find("load project file : " + project.string()), std::string::npos) << log;
+  EXPECT_FALSE(fs::exists(data / "restart.knp2"));
 }
 
 }  // namespace

@@ -10,10 +10,9 @@
 
 namespace {
 
-// The edit service's place in the order, as far as start-up and shutdown see it: it listens to
-// application begin and end.
-struct FakeEditListener : App::HolderStack::Held, Event::EventInstance {
-  explicit FakeEditListener(std::vector<std::string>& log) {
+// Listens to application begin and end after the edit service, as the services after it do.
+struct BeginEndListener : App::HolderStack::Held, Event::EventInstance {
+  explicit BeginEndListener(std::vector<std::string>& log) {
     eventService->applicationBeginListeners.add(this, [&log] { log.push_back("begin"); });
     eventService->applicationEndListeners.add(this, [&log] { log.push_back("end"); });
   }
@@ -52,7 +51,7 @@ TEST(ServiceOrderTest, ServicesComeUpInTableOrderAndGoInReverse) {
   const std::vector<std::string> expected = expectedLog(app);
   std::vector<std::string> log;
   AppTest::fillEmptySteps(app, log, [&log](int32_t step, App::HolderStack& holders) {
-    if (step == 31) holders.hold(std::make_unique<FakeEditListener>(log));
+    if (step == 32) holders.hold(std::make_unique<BeginEndListener>(log));
   });
   app.messageLoop = [&log] {
     log.push_back("loop");

@@ -131,3 +131,40 @@ TEST(HandOffQueueTest, AFailingSendServedByAWaitEndsTheLoopInstead) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HandOffQueueTest, AHoldKeepsPostedCommandsButServesSentOnes) {
+  std::vector<int32_t> got;
+  int wakes = 0;
+  HandOffQueue& queue = HandOffQueue::instance();
+  queue.open([&](int32_t c, intptr_t) { got.push_back(c); }, [&] { ++wakes; });
+  queue.holdPosted();
+  queue.holdPosted();
+  queue.post(1, 0);
+  Sync::Event sent;
+  std::thread worker([&] {
+    EXPECT_TRUE(queue.send(5, 0));
+    sent.set();
+  });
+  EXPECT_TRUE(sent.wait());  // the wait serves the sent command despite the hold
+  worker.join();
+  queue.drain();
+  EXPECT_EQ(got, std::vector<int32_t>{5});
+  const int wakesBefore = wakes;
+  queue.releasePosted();
+  queue.drain();
+  EXPECT_EQ(got, std::vector<int32_t>{5});  // still one hold
+  EXPECT_EQ(wakes, wakesBefore);
+  queue.releasePosted();
+  EXPECT_EQ(wakes, wakesBefore + 1);  // the waiting command asks for a drain
+  queue.drain();
+  EXPECT_EQ(got, (std::vector<int32_t>{5, 1}));
+  queue.releasePosted();  // an extra release does not go below zero
+  queue.holdPosted();
+  queue.releasePosted();
+  EXPECT_EQ(wakes, wakesBefore + 1);  // nothing waits: no wake
+  queue.close({});
+}
+
+}  // namespace

@@ -92,6 +92,16 @@ TEST(MessageBoxTest, ConfirmationsAskOkOrCancel) {
   }
 }
 
+TEST(MessageBoxTest, YesNoCancelQuestionsDefaultToCancel) {
+  for (const int answer : {Platform::MessageBox::ResultYes, Platform::MessageBox::ResultNo, Platform::MessageBox::ResultCancel}) {
+    TestSupport::MessageBoxRecorder boxes(answer);
+    EXPECT_EQ(Dialog::showYesNoCancel(L"保存しますか？"), answer);
+    ASSERT_EQ(boxes.requests.size(), 1u);
+    EXPECT_EQ(boxes.requests[0].flags, 0x3u | 0x30 | 0x200 | 0x2000);
+    EXPECT_EQ(boxes.requests[0].text, "保存しますか？");
+  }
+}
+
 TEST(MessageBoxTest, ExceptionsInBothForms) {
   TestSupport::LogCapture log;
   TestSupport::MessageBoxRecorder boxes;
@@ -138,9 +148,11 @@ TEST(MessageBoxTest, UnattendedBoxesAreOnlyLogged) {
   Dialog::setUnattended(true);
   Dialog::showError("quiet");
   const bool confirmed = Dialog::showConfirm(L"continue?");
+  const int saved = Dialog::showYesNoCancel(L"save?");
   Dialog::setUnattended(false);
   EXPECT_TRUE(boxes.requests.empty());
   EXPECT_FALSE(confirmed);
+  EXPECT_EQ(saved, Platform::MessageBox::ResultCancel);
   EXPECT_EQ(log.texts("ERROR", "Dialog::showError"), std::vector<std::string>{"show error dialog.\nquiet"});
 }
 

@@ -29,11 +29,16 @@ Draw::Color rgba(uint32_t hex) {
 
 class StyleListTest : public DrawTest::ServiceTest {
  protected:
-  StyleListTest() : window(8, 8) { target.createRenderTarget(window); }
+  StyleListTest() : window(8, 8) {
+    target.createRenderTarget(window);
+    Media::ImageService::setResourceFinder(Media::ImageResource::finder());
+  }
+  ~StyleListTest() override { Media::ImageService::setResourceFinder(nullptr); }
   void setColor(const char* key, const char* text) { settings->styleConf.getOrAddValue("Color", key).text = text; }
   void removeColor(const char* key) { settings->styleConf.getOrAddValue("Color", key).text.clear(); }
 
   System::Singleton<Setting::SettingService> settings;
+  System::Singleton<Media::ImageService> images;
   DrawTest::TestWindow window;
   Media::RenderTargetWindow target;
 };
@@ -206,13 +211,19 @@ TEST_F(StyleListTest, TheTwentyFourPicturesAreSmallPicturesWithAlpha) {
 
 TEST_F(StyleListTest, AnUnknownPictureRaisesTheResourceError) {
   try {
-    Media::ImageResource::loadFromResource(99);
+    images->loadFromResource(99);
     FAIL() << "no error";
   } catch (const std::runtime_error& e) {
     EXPECT_NE(std::string(e.what()).find("FindResource"), std::string::npos) << e.what();
     EXPECT_NE(std::string(e.what()).find("Media::ImageService::loadFromResource"), std::string::npos) << e.what();
   }
   ASSERT_NE(Media::ImageResource::find(107), nullptr) << "the window icon";
+  const void* data = nullptr;
+  size_t size = 0;
+  EXPECT_TRUE(Media::ImageResource::finder()(L"#133", data, size));
+  EXPECT_GT(size, 8u);
+  EXPECT_FALSE(Media::ImageResource::finder()(L"#133x", data, size));
+  EXPECT_FALSE(Media::ImageResource::finder()(L"133", data, size));
 }
 
 }  // namespace

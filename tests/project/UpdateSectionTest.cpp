@@ -184,6 +184,26 @@ TEST_F(UpdateSectionTest, FailuresWhileClosingAreReportedAndClosingGoesOn) {
                                            Event::EventCommandShowException}));
 }
 
+TEST_F(UpdateSectionTest, PostedCommandsWaitUntilTheScopeHasReleasedTheLock) {
+  std::vector<std::string> ran;
+  TestSupport::HandOffReceiver receiver([&](int32_t command, intptr_t) {
+    const bool free = lock.try_lock();
+    if (free) lock.unlock();
+    ran.push_back(std::to_string(command) + (free ? "" : " (locked)"));
+  });
+  events->projectListeners.add(&recorder, [&] { receiver.drain(); });
+  {
+    UpdateSection scope(scene, &lock);
+    Event::HandOffQueue::instance().post(4, 0);
+    receiver.drain();  // what a modal question's loop does
+    EXPECT_TRUE(ran.empty());
+    EXPECT_TRUE(Event::HandOffQueue::instance().send(11, 0));  // sent ones still run at once
+    scope.notifyChanged = true;
+  }
+  // The listener's drain already ran it, after the lock was given back.
+  EXPECT_EQ(ran, (std::vector<std::string>{"11 (locked)", "4"}));
+}
+
 TEST_F(UpdateSectionTest, ListenersMayOpenScopesOfTheirOwn) {
   int opened = 0;
   events->projectListeners.add(&recorder, [&] {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -8,14 +9,18 @@
 
 namespace TestSupport {
 
-// Records the message boxes asked for while it exists and answers them with answer.
+// Records the message boxes asked for while it exists and answers them with the answers scripted
+// in order, then with answer.
 class MessageBoxRecorder {
  public:
   explicit MessageBoxRecorder(int answer = 1) : answer_(answer) {
     previous_ = Dialog::setMessageBoxPresenter([this](const Dialog::MessageBoxRequest& r) {
       requests.push_back(r);
       if (onShow) onShow(r);
-      return answer_;
+      if (script.empty()) return answer_;
+      const int next = script.front();
+      script.pop_front();
+      return next;
     });
   }
   ~MessageBoxRecorder() { Dialog::setMessageBoxPresenter(std::move(previous_)); }
@@ -24,6 +29,7 @@ class MessageBoxRecorder {
 
   std::vector<Dialog::MessageBoxRequest> requests;
   std::function<void(const Dialog::MessageBoxRequest&)> onShow;
+  std::deque<int> script;
 
  private:
   int answer_;

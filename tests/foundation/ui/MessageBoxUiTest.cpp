@@ -96,6 +96,16 @@ TEST_F(MessageBoxUiTest, EnterAnswersTheDefaultButton) {
 TEST_F(MessageBoxUiTest, ClosingAQuestionAnswersCancel) {
   whenOpen([] { Platform::MessageBox::closeAll(); });
   EXPECT_FALSE(Dialog::showConfirm(L"続けますか？"));
+  whenOpen([] { Platform::MessageBox::closeAll(); });
+  EXPECT_EQ(Dialog::showYesNoCancel(L"保存しますか？"), Platform::MessageBox::ResultCancel);
+}
+
+TEST_F(MessageBoxUiTest, AYesNoCancelQuestionStartsOnCancel) {
+  whenOpen([] { Platform::MessageBox::activateFocus(); });
+  EXPECT_EQ(Dialog::showYesNoCancel(L"保存しますか？"), Platform::MessageBox::ResultCancel);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].focusedResult, Platform::MessageBox::ResultCancel);
+  EXPECT_EQ(seen[0].flags & 0xF, Platform::MessageBox::YesNoCancel);
 }
 
 }  // namespace

@@ -160,11 +160,11 @@ class BoundStateCacheTest : public GpuFixture {
  protected:
   Gpu::ContextStatistics drawOnce(const float* factor = nullptr) {
     const Gpu::ContextStatistics before = context().statistics();
-    const Media::BuiltinShaders& builtins = Media::BuiltinShaders::get();
+    Shader::ShaderList& builtins = *Media::BuiltinShaders::get().shaders;
     if (factor) {
-      builtins.copy->drawRenderFromResourceBlend(*frame, *source, factor, nullptr);
+      builtins.copy.drawRenderFromResourceBlend(*frame, *source, factor, nullptr);
     } else {
-      builtins.copy->drawRenderFromResource(*frame, *source, nullptr, nullptr);
+      builtins.copy.drawRenderFromResource(*frame, *source, nullptr, nullptr);
     }
     Gpu::ContextStatistics after = context().statistics();
     after.shaderBinds -= before.shaderBinds;

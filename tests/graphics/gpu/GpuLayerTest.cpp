@@ -51,7 +51,7 @@ TEST_F(GpuLayerTest, ConstantUpdatesDoNotReachEarlierDraws) {
 TEST_F(GpuLayerTest, ReleasedImagesLiveUntilTheGpuIsDone) {
   constexpr uint64_t kImageBytes = 256 * 256 * 8;
   Media::ResourceBuffer target(256, 256);
-  Media::PixelShader& copy = *Media::BuiltinShaders::get().copy;
+  Media::PixelShader& copy = Media::BuiltinShaders::get().shaders->copy;
   {
     Media::ResourceBuffer warmUp(256, 256);  // the upload ring and the pipeline are made here
     copy.drawResourceFromResource(target, warmUp, nullptr, nullptr);
@@ -77,7 +77,7 @@ TEST_F(GpuLayerTest, RepeatedFramesDoNotGrowMemory) {
   auto frame = [&] {
     Media::ResourceBuffer target(512, 256);
     Media::ResourceBuffer source(512, 256);
-    Media::BuiltinShaders::get().copy->drawResourceFromResource(target, source, nullptr, nullptr);
+    Media::BuiltinShaders::get().shaders->copy.drawResourceFromResource(target, source, nullptr, nullptr);
     readTexture(target.texture.get());
   };
   frame();

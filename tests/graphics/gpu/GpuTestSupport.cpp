@@ -10,6 +10,7 @@
 #include "foundation/FileName.h"
 #include "foundation/Log.h"
 #include "graphics/CpuAccessBuffer.h"
+#include "graphics/ImageBuffer.h"
 
 namespace GpuTest {
 
@@ -66,6 +67,21 @@ uint16_t floatToHalf(float value) {
   return static_cast<uint16_t>(sign | half);
 }
 
+std::unique_ptr<Media::ResourceBuffer> makeImage(uint32_t width, uint32_t height, const std::vector<Pixel>& pixels) {
+  auto image = Media::ImageBuffer::create(10, width, static_cast<int32_t>(height), 0);
+  for (uint32_t y = 0; y < height; ++y) {
+    auto* row = reinterpret_cast<uint16_t*>(image->data() + y * image->pitch);
+    for (uint32_t x = 0; x < width; ++x) {
+      for (int c = 0; c < 4; ++c) row[x * 4 + c] = floatToHalf(pixels.at(y * width + x)[c]);
+    }
+  }
+  return std::make_unique<Media::ResourceBuffer>(*image, Media::YUVParameters{});
+}
+
+std::unique_ptr<Media::ResourceBuffer> makeSolidImage(uint32_t width, uint32_t height, const Pixel& color) {
+  return makeImage(width, height, std::vector<Pixel>(size_t{width} * height, color));
+}
+
 void GpuFixture::startServices(const std::string& configLines) {
   setenv("KINELO_GPU_VALIDATION", "1", 1);
   writeSystemConf(configLines);
@@ -115,7 +131,7 @@ void GpuFixture::bindPair(Media::VertexShader& vs, Media::PixelShader& ps) {
   context().setVertexShader(vs.shader.get());
   context().setInputLayout(vs.inputLayout.get());
   context().setPixelShader(ps.shader.get());
-  context().setRasterizerState(Media::BuiltinShaders::get().defaultRasterizer);
+  context().setRasterizerState((*Media::BuiltinShaders::get().rasterizers)[0].createResource());
   d3d().clearBoundStates();
 }
 
@@ -147,6 +163,13 @@ std::vector<float> GpuFixture::readFloats(Gpu::Texture2D* texture) {
     std::memcpy(values.data(), bytes.data(), values.size() * 4);
   }
   return values;
+}
+
+std::vector<Pixel> GpuFixture::readPixels(Gpu::Texture2D* texture) {
+  const std::vector<float> values = readFloats(texture);
+  std::vector<Pixel> pixels(values.size() / 4);
+  std::memcpy(pixels.data(), values.data(), pixels.size() * sizeof(Pixel));
+  return pixels;
 }
 
 }  // namespace GpuTest

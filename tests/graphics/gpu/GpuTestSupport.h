@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -13,6 +14,7 @@
 #include "graphics/BuiltinShaders.h"
 #include "graphics/Direct3DService.h"
 #include "graphics/PixelShader.h"
+#include "graphics/ResourceBuffer.h"
 #include "graphics/VertexShader.h"
 
 namespace GpuTest {
@@ -33,6 +35,14 @@ void removeUserSettings();
 // Half-float bits to float and back (round to nearest).
 float halfToFloat(uint16_t half);
 uint16_t floatToHalf(float value);
+
+// One RGBA pixel as floats.
+using Pixel = std::array<float, 4>;
+
+// An image in the frame format holding the pixels (rows top first); the values should be exact in
+// half floats.
+std::unique_ptr<Media::ResourceBuffer> makeImage(uint32_t width, uint32_t height, const std::vector<Pixel>& pixels);
+std::unique_ptr<Media::ResourceBuffer> makeSolidImage(uint32_t width, uint32_t height, const Pixel& color);
 
 // The device and the services of the graphics layer, with validation on; the log is captured and
 // a test fails when the validation layer reports an error.
@@ -61,6 +71,8 @@ class GpuFixture : public testing::Test {
   std::vector<uint8_t> readTexture(Gpu::Texture2D* texture);
   // RGBA16F and R32/RG32 float textures as floats, four per pixel for RGBA16F.
   std::vector<float> readFloats(Gpu::Texture2D* texture);
+  // An RGBA16F texture as pixels, rows top first.
+  std::vector<Pixel> readPixels(Gpu::Texture2D* texture);
 
  private:
   std::mutex logMutex_;

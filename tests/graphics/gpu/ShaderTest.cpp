@@ -273,7 +273,7 @@ TEST_F(ShaderTest, StagesAreLinkedBySemantic) {
   Media::ResourceBuffer target(2, 2);
   d3d().setRenderTarget(target);
   bindPair(vs, ps);
-  d3d().drawVertexBuffer(*Media::BuiltinShaders::get().fullScreenQuad);
+  d3d().drawVertexBuffer(Media::BuiltinShaders::get().shaders->fullScreenQuad);
   const std::vector<float> out = readFloats(target.texture.get());
   EXPECT_EQ(out[0], 0.25f);
   EXPECT_EQ(out[1], 0.5f);

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "foundation/SettingService.h"
+#include "foundation/Singleton.h"
+#include "graphics/BuiltinShaders.h"
+#include "graphics/Direct3DService.h"
+
+// The services of the GPU benchmarks, made once for the whole run in a private data folder.
+namespace GpuBench {
+
+struct Services {
+  Services() {
+    std::string folder = (std::filesystem::temp_directory_path() / "kinelo2-bench-XXXXXX").string();
+    if (mkdtemp(folder.data())) root = folder;
+    setenv("XDG_DATA_HOME", root.c_str(), 1);
+    std::filesystem::create_directories(root / "kinelo2");
+    std::ofstream(root / "kinelo2" / "system.conf") << "[Config]\nShadowBufferSize=1024\n";
+    settings = std::make_unique<System::Singleton<Setting::SettingService>>();
+    service = std::make_unique<System::Singleton<Media::Direct3DService>>();
+    builtins = std::make_unique<Media::BuiltinShaderSet>();
+  }
+  ~Services() {
+    builtins.reset();
+    service.reset();
+    settings.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+  }
+  std::filesystem::path root;
+  std::unique_ptr<System::Singleton<Setting::SettingService>> settings;
+  std::unique_ptr<System::Singleton<Media::Direct3DService>> service;
+  std::unique_ptr<Media::BuiltinShaderSet> builtins;
+};
+
+inline Media::Direct3DService& d3d() {
+  static Services services;
+  return Media::Direct3DService::Get();
+}
+
+inline void perFrame(benchmark::State& state) {
+  state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+}  // namespace GpuBench

@@ -1,0 +1,7 @@
+// The texel under the pixel with every channel limited to 0..1.
+#include "texel.hlsli"
+Texture2D texture0 : register(t0);
+
+float4 main(float4 position : SV_Position) : SV_Target {
+  return saturate(loadTexel(texture0, int2(position.xy)));
+}

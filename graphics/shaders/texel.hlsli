@@ -1,0 +1,17 @@
+// Integer texel reads shared by the built-in pixel shaders.
+
+// The texel at an integer position of mip 0; (0, 0, 0, 0) outside the texture, on every device
+// (out-of-range reads are not defined alike everywhere).
+float4 loadTexel(Texture2D source, int2 position) {
+  uint width, height;
+  source.GetDimensions(width, height);
+  if (any(position < 0) || position.x >= int(width) || position.y >= int(height)) return 0;
+  return source.Load(int3(position, 0));
+}
+
+// The texel nearest to position inside the texture.
+float4 loadTexelClamped(Texture2D source, int2 position) {
+  uint width, height;
+  source.GetDimensions(width, height);
+  return source.Load(int3(clamp(position, int2(0, 0), int2(width, height) - 1), 0));
+}

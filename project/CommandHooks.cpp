@@ -1,0 +1,10 @@
+#include "project/CommandHooks.h"
+
+namespace Edit {
+
+CommandHooks& CommandHooks::instance() {
+  static CommandHooks hooks;
+  return hooks;
+}
+
+}  // namespace Edit

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+namespace Edit {
+
+class Object;
+class Scene;
+
+// The editing commands of the user interface. Each command runs on the UI thread, logs its one
+// INFO line (place "Edit::EditCommand::<name>") before it changes anything, and makes its change
+// inside one update scope (EditService::beginEdit) as one undo step.
+// The commands are grouped by topic, each group declaring its functions in this namespace in a
+// header of its own (project/EditCommand<Topic>.h).
+namespace EditCommand {
+
+// The command targets: the selected objects in selection order when any is selected, else the
+// placed focus object alone, else none. Commands take them once, before they change anything.
+std::vector<std::shared_ptr<Object>> getTargets(const Scene& scene);
+
+}  // namespace EditCommand
+}  // namespace Edit

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace Window {
+class WindowMouse;
+}
+
+namespace Edit {
+
+class Scene;
+
+// A scene's video settings as the scene commands hand them on.
+struct VideoSetting {
+  int32_t rate = 30;
+  int32_t scale = 1;
+  int32_t width = 1920;
+  int32_t height = 1080;
+  std::array<float, 4> background{0.0f, 0.0f, 0.0f, 0.0f};
+};
+
+// A scene's output settings; the scene dialog leaves the file alone.
+struct OutputSetting {
+  std::wstring file;
+  int32_t width = 0;  // 0: no resize
+  int32_t height = 0;
+  bool audio = true;
+};
+
+// What the scene dialog shows and, on OK, hands back.
+struct SceneDialogValues {
+  bool hasName = true;  // false: the dialog has no name field (a new project)
+  std::wstring name;
+  VideoSetting video;
+  int32_t audioRate = 48000;
+  OutputSetting output;
+
+  // The video settings, the audio rate and the output size and audio flag (not the name and not the
+  // output file, which the dialog does not edit).
+  void applyTo(Scene& scene) const;
+};
+
+// What the edit service reads and sets of the mouse service: the key state of the click that
+// selects, and the one control that holds a key (code 17: until Ctrl is released; 0x10000: while the
+// keyboard focus stays).
+class MouseKeyState {
+ public:
+  virtual bool isCtrlDown() const = 0;
+  virtual bool isDoubleClick() const = 0;
+  virtual bool isDraggedSinceClick() const = 0;
+  virtual bool hasFocusTarget() const = 0;
+  // The control that holds a key and its code; null (code untouched) when none does.
+  virtual Window::WindowMouse* keyHoldTarget(int32_t& code) const = 0;
+  virtual void setKeyHold(Window::WindowMouse* control, int32_t code) = 0;
+
+ protected:
+  ~MouseKeyState() = default;
+};
+
+// What the edit service reaches beyond the model: its dialogs, the footer, the settings panel,
+// the caches and the output. The windows and services fill their slots in at start-up and clear them
+// when they go. An empty dialog slot answers Cancel; any other empty slot does nothing.
+// Threads: UI thread only.
+struct EditHooks {
+  // The scene dialog with its title; true on OK with the values changed in place.
+  std::function<bool(const wchar_t* title, SceneDialogValues& values)> sceneDialog;
+  // The one-line name dialog (an empty text is refused); true on OK.
+  std::function<bool(const wchar_t* title, std::wstring& text)> nameDialog;
+  // The save dialog with the filter's pairs (the default extension taken from the chosen one) and
+  // the overwrite question; path holds the initial name and, on OK, the chosen file.
+  std::function<bool(const wchar_t* filter, std::wstring& path)> saveDialog;
+  // The footer's status text; the empty text clears it.
+  std::function<void(const wchar_t* text)> setStatusText;
+  // The section the settings panel shows, and showing the frame of a point there.
+  std::function<int32_t()> settingPanelSection;
+  std::function<void(int32_t frame)> showSettingFrame;
+  // Before a scene switch: the waveform loads are flushed and the cached renders of scenes used in
+  // other scenes (keys beginning with "*") leave the image and audio caches.
+  std::function<void()> flushSceneCaches;
+  // Whether a file output is running.
+  std::function<bool()> isOutputRunning;
+  // Reads a legacy object file into a new scene; throws when it cannot.
+  std::function<void(const std::wstring& path, Scene& scene)> readLegacyScene;
+  MouseKeyState* mouse = nullptr;
+
+  static EditHooks& instance();
+};
+
+}  // namespace Edit

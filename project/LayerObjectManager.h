@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "foundation/IniFile.h"
+
+namespace System {
+class File;
+}
+
+namespace Edit {
+
+class GroupNumbering;
+class Object;
+class Scene;
+
+// The object sections of project, scene and legacy object files, and the moves of objects on
+// their layers.
+class LayerObjectManager {
+ public:
+  // Layer indexes a file may use: 0 .. kLayerLimit - 1. Anything else is refused on reading.
+  static constexpr int32_t kLayerLimit = 1000;
+
+  // Writes the section line "[name]", the object's keys ("scene" when the id is not 0, "focus" when
+  // it is the focus object) and its effect sections name.0, name.1, ...
+  static void writeObjectSection(System::File& writer, int32_t sceneId, std::string_view name, const Object& object,
+                                 GroupNumbering& numbering, const Object* focusObject);
+  // Reads one object section into a new object on its layer, with its section points, flags, group
+  // and effects. On an error the object is taken out of the scene again and the error passed on.
+  // A layer outside 0 .. kLayerLimit - 1 or a negative start frame is refused with an error.
+  static std::shared_ptr<Object> loadObjectIniFile(Scene& scene, const System::IniFile& ini,
+                                                   const System::IniFile::SectionRef& section,
+                                                   GroupNumbering& numbering);
+  // The same for an object section of a legacy object file (layers and frames counted from 1).
+  static std::shared_ptr<Object> loadObjectCuoFile(Scene& scene, const System::IniFile& ini,
+                                                   const System::IniFile::SectionRef& section,
+                                                   GroupNumbering& numbering);
+
+  // Gives the object the frames a..b, its section points rescaled to the new length. Throws
+  // "invalid object range" when the points cannot fit (n points need n + 2 frames) or b < a; the
+  // object is then left exactly as it was. Tests no neighbour: the caller makes sure the range is
+  // free. Records no undo.
+  static void updateObjectFrameSection(Scene& scene, Object& object, int32_t start, int32_t end);
+};
+
+}  // namespace Edit

@@ -1,0 +1,10 @@
+#include "project/ObjectClipboard.h"
+
+namespace Edit {
+
+ObjectClipboard::ObjectClipboard() {
+  // The copies belong to the project they were taken from.
+  if (eventService) eventService->projectLoadListeners.add(this, [this] { clear(); });
+}
+
+}  // namespace Edit

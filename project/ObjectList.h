@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace Edit {
+
+class Object;
+class Scene;
+class UpdateSection;
+
+// Detached copies of objects with the layers and frames they span, to be placed elsewhere in a
+// scene with the same relative layers and frames: the object clipboard, duplicates, multi-object
+// aliases and drags. A copy is on no layer list; its `layer`, `start` and `end` keep the source's,
+// and it refers to the source's group (without joining it) so that copies that belonged together
+// land in one new group per placement.
+// Threads: UI thread. Copying opens no scope; placing changes the model inside an update scope.
+class ObjectList {
+ public:
+  struct Extent {
+    int32_t minStart = 0;
+    int32_t maxEnd = 0;
+  };
+
+  // Appends a copy of the object: flags, layer, name, frames, section offsets, its own chain, and
+  // a reference to its group.
+  void addCopy(const Object& object);
+  // Recomputes the four bounds and adds each layer's extent to layerExtents.
+  void getBounds();
+  // Whether every layer's extent, moved by the offsets, is free in the scene. When one is not,
+  // the frame offset moves so that the layer's copies begin right after the object in the way
+  // (it only grows, and may grow past what fitsFrames accepts: the caller stops there).
+  bool canPlaceAt(const Scene& scene, int32_t layerOffset, int64_t& frameOffset) const;
+  // Whether the copies fit at their own frames with the layer offset; when not, the offset grows
+  // by one.
+  bool canPlaceAtLayerOffset(const Scene& scene, int32_t& layerOffset) const;
+  // Whether the copies, moved by the frame offset, stay between frame 0 and the largest frame.
+  bool fitsFrames(int64_t frameOffset) const;
+  // Opens an update scope on the current scene and places the copies there.
+  void place(int32_t layerOffset, int32_t frameOffset, bool focus);
+  // Makes one new object per copy, moved by the offsets, each with its undo records; the first
+  // made becomes the focus object when asked. Tests no collision: the caller has. Returns the
+  // first object made, or none for an empty list.
+  std::shared_ptr<Object> placeObjects(UpdateSection& scope, int32_t layerOffset, int32_t frameOffset, bool focus);
+  // Releases every copy.
+  void clear();
+
+  std::vector<std::shared_ptr<Object>> objects;
+  int32_t minLayer = 0;
+  int32_t maxLayer = 0;
+  int32_t minStart = 0;
+  int32_t maxEnd = 0;
+  std::unordered_map<int32_t, Extent> layerExtents;  // filled by getBounds, emptied by placeObjects
+};
+
+}  // namespace Edit

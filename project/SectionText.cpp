@@ -1,0 +1,64 @@
+#include "project/SectionText.h"
+
+#include "effect/ItemText.h"
+
+namespace Edit::SectionText {
+
+namespace {
+
+constexpr std::string_view kPrefix = "%enc:";
+
+bool breaksLine(char c) { return c == '\r' || c == '\n' || c == '\0'; }
+
+std::string encoded(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out(kPrefix);
+  out.reserve(kPrefix.size() + text.size() + 8);
+  for (const char c : text) {
+    if (breaksLine(c) || c == '%' || c == '=') {
+      const auto byte = static_cast<unsigned char>(c);
+      out += '%';
+      out += kHex[byte >> 4];
+      out += kHex[byte & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+
+}  // namespace
+
+std::string encodeValue(std::string_view text) {
+  bool safe = !text.starts_with(kPrefix);
+  for (size_t i = 0; safe && i < text.size(); ++i) safe = !breaksLine(text[i]);
+  return safe ? std::string(text) : encoded(text);
+}
+
+std::string encodeKey(std::string_view text) {
+  bool safe = !text.starts_with(kPrefix) && !text.starts_with(';') && !text.starts_with('[');
+  for (size_t i = 0; safe && i < text.size(); ++i) safe = !breaksLine(text[i]) && text[i] != '=';
+  return safe ? std::string(text) : encoded(text);
+}
+
+std::string decode(std::string_view text) {
+  if (!text.starts_with(kPrefix)) return std::string(text);
+  text.remove_prefix(kPrefix.size());
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const int high = text[i] == '%' && i + 2 < text.size() ? Effect::ItemText::hexDigit(text[i + 1]) : -1;
+    const int low = high >= 0 ? Effect::ItemText::hexDigit(text[i + 2]) : -1;
+    if (low >= 0) {
+      out += static_cast<char>(high * 16 + low);
+      i += 2;
+    } else {
+      // Not written by the encoder: kept as it stands.
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+}  // namespace Edit::SectionText
