@@ -18,6 +18,7 @@
 #include "foundation/Text.h"
 #include "foundation/TranslateService.h"
 #include "project/CommandHooks.h"
+#include "project/EditCommand.h"
 #include "project/EditService.h"
 #include "project/GroupNumbering.h"
 #include "project/Group.h"
@@ -201,12 +202,7 @@ void loadEffectAlias(const std::shared_ptr<Object>& object, const std::wstring& 
     System::IniFile ini;
     ini.loadFile(path);
     UpdateSection scope = service.beginEdit();
-    scope.target = object;
-    scope.resetSettingPanel = true;
-    scope.updateTimeSetting = true;
-    scope.updateColorSetting = true;
-    scope.updateTextSetting = true;
-    scope.notifyObjectChanged = true;
+    setEffectFlags(scope, object);
     scope.beginUndo();
     const Selection& selection = scope.scene->selection;
     Selection::SharedEffects targets = position ? selection.findEffectsWithSameDefine(*object, *position)
