@@ -5,6 +5,7 @@
 #include "project/CommandHooks.h"
 #include "project/EditCommandAlias.h"
 #include "project/Group.h"
+#include "project/LayerObjectManager.h"
 #include "project/Object.h"
 #include "tests/project/CommandTestSupport.h"
 #include "tests/project/EditTestSupport.h"
@@ -240,6 +241,23 @@ TEST_F(AliasTest, NothingToSaveAsksNothingAndBadFilesPostTheNotice) {
   Command::loadObjectAlias(aliasPath("bad.object").wstring(), -1, 0);
   EXPECT_EQ(notices().size(), 1u);
   EXPECT_TRUE(scene().layerEntry(0).objects.empty());
+}
+
+TEST_F(AliasTest, WithoutSearchTheReaderRefusesAnObjectInTheWay) {
+  make(L"図形", 0, 10, 19);
+  System::IniFile ini;
+  ini.loadMemory("[Object]\nframe=0,5\n[Object.0]\neffect.name=図形\n");
+  Edit::UpdateSection scope = service().beginEdit();
+  Edit::Scene& s = *scope.scene;
+  using Edit::LayerObjectManager;
+  EXPECT_EQ(ProjectTest::errorOf([&] { LayerObjectManager::loadObjectAliasFile(s, ini, 0, 15, 0, false); }),
+            "object overlap");
+  EXPECT_NE(ProjectTest::errorOf([&] { LayerObjectManager::loadObjectAliasFile(s, ini, -1, 0, 0, true); })
+                .find("invalid layer number."),
+            std::string::npos);
+  const auto placed = LayerObjectManager::loadObjectAliasFile(s, ini, 0, 30, 0, false);
+  EXPECT_EQ(placed->start, 30);
+  EXPECT_EQ(placed->end, 35);
 }
 
 }  // namespace
