@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 namespace Effect {
 class EffectBase;
@@ -28,6 +29,9 @@ struct CommandHooks {
   std::function<bool(Effect::EffectBase& effect, PositionItems& items)> getPositionItems;
   // Whether the effect is the standard drawing output or an output derived from it.
   std::function<bool(const Effect::EffectBase& effect)> isBasicOutput;
+  // The alias name dialog with its title: the name and the menu label (chosen from the effect
+  // menus' labels or typed), filled in and changed on OK; true on OK. Empty: Cancel.
+  std::function<bool(const std::wstring& title, std::wstring& name, std::wstring& label)> aliasDialog;
   // The timeline's time gauge repaints its frame-range selection.
   std::function<void()> repaintTimeGauge;
 

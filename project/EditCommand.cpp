@@ -2,6 +2,7 @@
 
 #include "project/Object.h"
 #include "project/Scene.h"
+#include "project/UpdateSection.h"
 
 namespace Edit::EditCommand {
 
@@ -10,6 +11,15 @@ std::vector<std::shared_ptr<Object>> getTargets(const Scene& scene) {
   const std::shared_ptr<Object>& focus = scene.focusObject();
   if (focus && focus->layer != -1) return {focus};
   return {};
+}
+
+void setEffectFlags(UpdateSection& scope, const std::shared_ptr<Object>& target) {
+  scope.target = target;
+  scope.resetSettingPanel = true;
+  scope.updateTimeSetting = true;
+  scope.updateColorSetting = true;
+  scope.updateTextSetting = true;
+  scope.notifyObjectChanged = true;
 }
 
 }  // namespace Edit::EditCommand

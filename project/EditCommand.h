@@ -7,6 +7,7 @@ namespace Edit {
 
 class Object;
 class Scene;
+class UpdateSection;
 
 // The editing commands of the user interface. Each command runs on the UI thread, logs its one
 // INFO line (place "Edit::EditCommand::<name>") before it changes anything, and makes its change
@@ -18,6 +19,10 @@ namespace EditCommand {
 // The command targets: the selected objects in selection order when any is selected, else the
 // placed focus object alone, else none. Commands take them once, before they change anything.
 std::vector<std::shared_ptr<Object>> getTargets(const Scene& scene);
+
+// The refreshes of a command that changes the target's effects: the settings panel is rebuilt,
+// the time, colour and text windows refresh and the object-changed listeners hear of the target.
+void setEffectFlags(UpdateSection& scope, const std::shared_ptr<Object>& target);
 
 }  // namespace EditCommand
 }  // namespace Edit

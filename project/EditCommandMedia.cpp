@@ -92,16 +92,6 @@ std::shared_ptr<Object> findSeparableMovie(const Scene& scene) {
   return input.getTrackInfo(0) != 0 ? targets.front() : nullptr;
 }
 
-// The refreshes of a command that changes the target's effects.
-void setEffectFlags(UpdateSection& scope, const std::shared_ptr<Object>& target) {
-  scope.target = target;
-  scope.resetSettingPanel = true;
-  scope.updateTimeSetting = true;
-  scope.updateColorSetting = true;
-  scope.updateTextSetting = true;
-  scope.notifyObjectChanged = true;
-}
-
 // Gives the object the output effect and fits the rest of its chain to it.
 void setOutput(Object& object, const wchar_t* output) {
   object.replaceEffect(output, nullptr);

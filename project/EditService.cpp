@@ -5,11 +5,13 @@
 #include <limits>
 #include <regex>
 
+#include "effect/EffectItemNumber.h"
 #include "foundation/Application.h"
 #include "foundation/Exception.h"
 #include "project/DefaultNames.h"
 #include "project/EditHooks.h"
 #include "project/Object.h"
+#include "project/ProjectConvert.h"
 #include "project/Scene.h"
 #include "project/ScopeHooks.h"
 #include "project/UndoService.h"
@@ -43,6 +45,13 @@ EditService::EditService() : undoService(Undo::UndoService::instance()) {
   exit.exceptionBackup = [this] { applicationRecovery(); };
   exit.saveRecoveryFile = [this] { saveRecoveryFile(); };
   exit.confirmSaveChanges = [this] { return confirmSaveChanges(); };
+  // Legacy object files: the scene list's drop reaches the import through the hook, and number
+  // items read in the old track form are converted on the way in.
+  EditHooks& hooks = EditHooks::instance();
+  if (!hooks.readLegacyScene) {
+    hooks.readLegacyScene = [](const std::wstring& path, Scene& scene) { ProjectConvert::loadSceneFromCuo(scene, path); };
+  }
+  Effect::EffectItemNumber::setLegacyConverter(&ProjectConvert::convertOldScriptTrackMode);
 
   UpdateSection scope = beginEdit();
   selectScene(0, true);

@@ -14,6 +14,7 @@ namespace Edit {
 
 class GroupNumbering;
 class Object;
+class ObjectList;
 class Scene;
 
 // The object sections of project, scene and legacy object files, and the moves of objects on
@@ -37,6 +38,23 @@ class LayerObjectManager {
   static std::shared_ptr<Object> loadObjectCuoFile(Scene& scene, const System::IniFile& ini,
                                                    const System::IniFile::SectionRef& section,
                                                    GroupNumbering& numbering);
+
+  // ---- alias files ----
+  // A single-object alias (section "Object") as a new object on the layer from the frame: its saved
+  // length when it has a "frame" list (a one-frame object stays one frame long), else up to
+  // defaultEnd. Without search, an object in the way fails with the plain error "object overlap";
+  // with search it goes to the first free place at or after the frame, shortened to fit it unless
+  // it has section points, which keep it whole. A negative layer or frame is refused.
+  static std::shared_ptr<Object> loadObjectAliasFile(Scene& scene, const System::IniFile& ini, int32_t layer,
+                                                     int32_t frame, int32_t defaultEnd, bool search);
+  // An effect alias as a new object whose chain is the alias's effects, in the first free place
+  // at or after the frame, from the frame to defaultEnd at most.
+  static std::shared_ptr<Object> loadObjectAliasFileEffect(Scene& scene, const System::IniFile& ini, int32_t layer,
+                                                           int32_t frame, int32_t defaultEnd);
+  // One numbered section of a multi-object alias as a copy appended to the list (absolute layer
+  // and frames; equal "group" numbers share one group).
+  static void pushObjectAliasFileToObjectList(const System::IniFile& ini, const System::IniFile::SectionRef& section,
+                                              GroupNumbering& numbering, ObjectList& list);
 
   // Gives the object the frames a..b, its section points rescaled to the new length. Throws
   // "invalid object range" when the points cannot fit (n points need n + 2 frames) or b < a; the

@@ -116,6 +116,9 @@ class Object : public EffectManager, public Effect::TimelineObject {
   // Puts the effects of the sections base.0, base.1, ... on the object; an unknown effect fails the
   // whole read ("no effect defined." when there is not even base.0).
   static void loadEffectIniFile(Object& object, const System::IniFile& ini, std::string_view base);
+  // Puts the effects of an effect alias (Effect.0, Effect.1, ...) on the object; with a position
+  // effect, the added filters stand together right before it. "no effect defined." without Effect.0.
+  static void loadEffectAliasFile(Object& object, const System::IniFile& ini, const Effect::EffectBase* position);
   // The same from the effect sections of a legacy object file.
   static void loadEffectCuoFile(Object& object, const System::IniFile& ini, const System::IniFile::SectionRef& section);
 

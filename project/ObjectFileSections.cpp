@@ -1,4 +1,7 @@
 // The layer, object and effect sections of project, scene and legacy object files.
+#include <algorithm>
+#include <limits>
+#include <stdexcept>
 #include <string>
 
 #include "effect/EffectBase.h"
@@ -11,6 +14,7 @@
 #include "project/Layer.h"
 #include "project/LayerObjectManager.h"
 #include "project/Object.h"
+#include "project/ObjectList.h"
 #include "project/ProjectConvert.h"
 #include "project/Scene.h"
 #include "project/SectionLines.h"
@@ -27,6 +31,7 @@ constexpr const char* kIniPlace = "Edit::LayerObjectManager::loadObjectIniFile";
 constexpr const char* kCuoPlace = "Edit::LayerObjectManager::loadObjectCuoFile";
 constexpr uint8_t kFilterKind = 3;
 constexpr uint8_t kCameraLightMedia = 4;
+constexpr int64_t kMaxFrame = std::numeric_limits<int32_t>::max();
 
 bool readFlag(const IniFile::SectionRef& section, const char* key, int32_t defaultValue) {
   return section.findValue(key).toInt(defaultValue) != 0;
@@ -108,6 +113,42 @@ void readPlaced(Scene& scene, const std::shared_ptr<Object>& object, Read&& read
 void fitItemsToSections(Object& object, Effect::EffectBase& effect) {
   const int32_t sections = object.sectionCount();
   for (Effect::EffectItem* item : effect.items) item->setSectionCount(sections);
+}
+
+
+// Moves start..end along the layer to the first place at or after start that no object covers.
+// keepWhole: the range keeps its length and goes behind every object it would touch; otherwise it
+// stops before the first object that begins after start, shortened to end right before it.
+void fitIntoLayer(const LayerEntry& entry, int32_t layer, int64_t& start, int64_t& end, bool keepWhole) {
+  for (auto it = entry.lowerBoundObjectEnd(static_cast<int32_t>(std::min<int64_t>(start, kMaxFrame)));
+       it != entry.objects.end(); ++it) {
+    const Object& other = **it;
+    if (other.layer != layer || other.end < start) continue;
+    if (keepWhole) {
+      if (start < other.start && end < other.start) break;
+    } else if (start < other.start) {
+      if (end >= other.start) end = other.start - 1;
+      break;
+    }
+    const int64_t shift = static_cast<int64_t>(other.end) + 1 - start;
+    start += shift;
+    end += shift;
+  }
+}
+
+void checkAliasRange(int64_t start, int64_t end, const char* place) {
+  if (end < start || end > kMaxFrame) throw System::makeException(place, "invalid frame number list.");
+}
+
+// The middle fields of a frame list as section points, each at start + (field - first field).
+void insertFramePoints(Object& object, const std::vector<int32_t>& frames, int64_t start, const char* place) {
+  for (size_t i = 1; i + 1 < frames.size(); ++i) {
+    const int64_t at = start + (static_cast<int64_t>(frames[i]) - frames.front());
+    if (at > kMaxFrame || !object.canCreateSection(static_cast<int32_t>(at))) {
+      throw System::makeException(place, "invalid frame number list.");
+    }
+    object.insertSectionPoint(static_cast<int32_t>(at), nullptr);
+  }
 }
 
 }  // namespace
@@ -283,6 +324,103 @@ std::shared_ptr<Object> LayerObjectManager::loadObjectCuoFile(Scene& scene, cons
     Object::loadEffectCuoFile(*object, ini, section);
   });
   return object;
+}
+
+// ---- alias files ----
+
+std::shared_ptr<Object> LayerObjectManager::loadObjectAliasFile(Scene& scene, const IniFile& ini, int32_t layer,
+                                                                int32_t frame, int32_t defaultEnd, bool search) {
+  constexpr const char* place = "Edit::LayerObjectManager::loadObjectAliasFile";
+  // The whole-object alias of an object with default flags has an "Object" section without keys:
+  // the section line alone marks the format.
+  if (!ini.sections().find("Object")) throw System::makeException(place, "no object section.");
+  const IniFile::SectionRef section = ini.getSection("Object");
+  checkPlacement(layer, frame, place);
+  std::vector<int32_t> frames;
+  if (const IniFile::VALUE* list = section.keys().find("frame")) frames = readFrameList(*list);
+  if (frames.size() >= 2 && frames.back() < frames.front()) throw System::makeException(place, "invalid frame number list.");
+  int64_t start = frame;
+  // The saved length as it was: a one-frame object (first == last) stays one frame long.
+  int64_t end = frames.size() >= 2 ? start + (static_cast<int64_t>(frames.back()) - frames.front()) : defaultEnd;
+  if (!search) {
+    if (layer < static_cast<int32_t>(scene.layers.size()) &&
+        scene.layerEntry(layer).findNearestObject(frame, static_cast<int32_t>(std::min(end, kMaxFrame)))) {
+      throw std::runtime_error("object overlap");
+    }
+  } else {
+    scene.ensureLayer(layer);
+    fitIntoLayer(scene.layerEntry(layer), layer, start, end, frames.size() >= 3);
+  }
+  checkAliasRange(start, end, place);
+
+  std::shared_ptr<Object> object = scene.cloneObject(layer, static_cast<int32_t>(start), static_cast<int32_t>(end));
+  readPlaced(scene, object, [&] {
+    Object::readObjectFlags(*object, section);
+    insertFramePoints(*object, frames, start, place);
+    Object::loadEffectIniFile(*object, ini, "Object");
+  });
+  return object;
+}
+
+std::shared_ptr<Object> LayerObjectManager::loadObjectAliasFileEffect(Scene& scene, const IniFile& ini, int32_t layer,
+                                                                      int32_t frame, int32_t defaultEnd) {
+  constexpr const char* place = "Edit::LayerObjectManager::loadObjectAliasFileEffect";
+  checkPlacement(layer, frame, place);
+  scene.ensureLayer(layer);
+  int64_t start = frame;
+  int64_t end = defaultEnd;
+  fitIntoLayer(scene.layerEntry(layer), layer, start, end, false);
+  checkAliasRange(start, end, place);
+  std::shared_ptr<Object> object = scene.cloneObject(layer, static_cast<int32_t>(start), static_cast<int32_t>(end));
+  readPlaced(scene, object, [&] { Object::loadEffectAliasFile(*object, ini, nullptr); });
+  return object;
+}
+
+void LayerObjectManager::pushObjectAliasFileToObjectList(const IniFile& ini, const IniFile::SectionRef& section,
+                                                         GroupNumbering& numbering, ObjectList& list) {
+  constexpr const char* place = "Edit::LayerObjectManager::pushObjectAliasFileToObjectList";
+  const int32_t layer = section.getValue("layer").toInt();
+  std::vector<int32_t> frames;
+  if (const IniFile::VALUE* value = section.keys().find("frame")) frames = readFrameList(*value);
+  if (frames.size() < 2) throw System::makeException(place, "not enough frame number list.");
+  if (frames.back() < frames.front()) throw System::makeException(place, "invalid frame number list.");
+  checkPlacement(layer, frames.front(), place);
+
+  Object object;
+  object.start = frames.front();
+  object.end = frames.back();
+  object.layer = layer;
+  Object::readObjectFlags(object, section);
+  insertFramePoints(object, frames, frames.front(), place);
+  joinNumberedGroup(object, section, numbering);
+  Object::loadEffectIniFile(object, ini, section.name());
+  list.addCopy(object);
+}
+
+ObjectList ObjectList::buildFromAlias(const IniFile& ini) {
+  ObjectList list;
+  GroupNumbering numbering;
+  for (int32_t k = 0;; ++k) {
+    const IniFile::SectionRef section = ini.getSection(System::formatNarrow("%d", k));
+    if (section.keys().empty()) break;
+    LayerObjectManager::pushObjectAliasFileToObjectList(ini, section, numbering, list);
+  }
+  return list;
+}
+
+void Object::loadEffectAliasFile(Object& object, const IniFile& ini, const Effect::EffectBase* position) {
+  constexpr const char* place = "Edit::Object::loadEffectAliasFile";
+  if (ini.getSection("Effect.0").keys().empty()) throw System::makeException(place, "no effect defined.");
+  EffectLookup& registry = object.lookup();
+  for (size_t j = 0;; ++j) {
+    const IniFile::SectionRef section = ini.getSection(indexedName("Effect", j));
+    if (section.keys().empty()) break;
+    const Effect::EffectBase& definition = registry.findEffect(section.getValue("effect.name").toString());
+    const EffectPtr placed = object.setEffectByDefine(definition);
+    placed->loadIniSectionParameter(section);
+    fitItemsToSections(object, *placed);
+    if (position && placed->kind == kFilterKind) object.placeAddedFilterEffect(placed.get(), position);
+  }
 }
 
 }  // namespace Edit

@@ -5,6 +5,10 @@
 #include <unordered_map>
 #include <vector>
 
+namespace System {
+class IniFile;
+}
+
 namespace Edit {
 
 class Object;
@@ -23,6 +27,9 @@ class ObjectList {
     int32_t minStart = 0;
     int32_t maxEnd = 0;
   };
+
+  // The objects of a multi-object alias: sections "0", "1", ... up to the first missing or empty one.
+  static ObjectList buildFromAlias(const System::IniFile& ini);
 
   // Appends a copy of the object: flags, layer, name, frames, section offsets, its own chain, and
   // a reference to its group.
