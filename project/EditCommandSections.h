@@ -29,5 +29,13 @@ void deleteSection(const std::shared_ptr<Object>& object, int32_t point);
 void deleteSection(int32_t frame);
 // Closes the gap to the left of every target on its layer.
 void removeObjectLeftGap();
+// Asks for a length (with the stretch check box) and moves every object from the frame on right by
+// it; when ticked, an object that spans the frame is stretched by it. A length that would carry an
+// object past the last frame changes nothing and throws.
+void insertNullFrame(int32_t frame);
+// Asks for a length (at least 1) and gives it to every target, their points rescaled.
+void changeObjectLength();
+// Asks for a length (at least 1) for the object's section 0..n; the later points and the end follow.
+void changeSectionLength(const std::shared_ptr<Object>& object, int32_t section);
 
 }  // namespace Edit::EditCommand
