@@ -152,10 +152,8 @@ void deleteSection(int32_t frame) {
   UpdateSection scope = service.beginEdit();
   beginSectionEdit(scope, nullptr);
   for (const ObjectPtr& target : targets) {
-    const int32_t j = target->findSectionIndex(frame);
-    const int32_t n = static_cast<int32_t>(target->sectionOffsets.size());
-    if (j <= 0 || j > n) continue;
-    if (static_cast<int64_t>(target->start) + target->sectionOffsets[static_cast<size_t>(j - 1)] != frame) continue;
+    const int32_t j = target->sectionPointAt(frame);
+    if (j == 0) continue;
     undo().pushObjectSection(target);
     target->removeSectionPoint(j);
   }

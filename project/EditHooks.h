@@ -60,6 +60,16 @@ class MouseKeyState {
   ~MouseKeyState() = default;
 };
 
+// A popup menu the edit service appends command entries to; the window that owns the menu fills it
+// in (translating the label when a language file is active).
+class CommandMenu {
+ public:
+  virtual void insertItem(const wchar_t* label, std::function<void()> action, bool enabled) = 0;
+
+ protected:
+  ~CommandMenu() = default;
+};
+
 // What the length dialog shows and, on OK, hands back: a length in frames (entered in seconds or
 // frames, 0..2000000000) and, where it has one, the stretch check box.
 struct LengthDialogValues {
