@@ -5,6 +5,7 @@
 #include <string>
 
 #include "effect/EffectBase.h"
+#include "effect/EffectItemInteger.h"
 #include "foundation/Log.h"
 #include "project/EditCommand.h"
 #include "project/EditHooks.h"
@@ -148,6 +149,24 @@ void setLockObject(const std::vector<ObjectPtr>& objects, bool lock) {
       undo().pushEffectUpdate(effect);
       effect->locked = lock;
     }
+  }
+}
+
+void adjustLayerRange() {
+  EditService& service = *EditService::instance();
+  if (!service.currentScene) return;
+  const Selection& selection = service.currentScene->selection;
+  if (!selection.hasLayerRange || selection.objects.size() < 2) return;
+  const std::vector<ObjectPtr> selected = selection.objects;
+  const int32_t lowest = selection.maxLayer;
+  UpdateSection scope = service.beginEdit();
+  scope.relayout = true;
+  beginFlagEdit(scope);
+  for (const ObjectPtr& object : selected) {
+    if (!object->layerRange || object->layer < 0 || object->layer >= lowest || object->effects.empty()) continue;
+    undo().pushObjectLayerRange(object);
+    object->effects[0]->getLayerRange().value = lowest - object->layer;
+    scope.scene->layers[static_cast<size_t>(object->layer)]->rangesDirty = true;
   }
 }
 

@@ -26,6 +26,9 @@ void removeEffect(const std::shared_ptr<Object>& object, const Effect::EffectBas
 void setEnableObject(const std::vector<std::shared_ptr<Object>>& objects, bool enable);
 // Locks or unlocks every effect of each object.
 void setLockObject(const std::vector<std::shared_ptr<Object>>& objects, bool lock);
+// Lets every selected layer-range object above the lowest selected layer reach down to it (needs a
+// selected layer-range object and at least two selected objects).
+void adjustLayerRange();
 // Flips the lock or the hide flag of the cursor layer.
 void toggleCurrentLayerLock();
 void toggleCurrentLayerHide();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "effect/EffectBase.h"
+#include "effect/EffectItemInteger.h"
 #include "project/EditHooks.h"
 #include "project/EditCommandSections.h"
 #include "tests/project/CommandTestSupport.h"
@@ -109,6 +110,20 @@ TEST_F(EditCommandAttributesTest, SetLockObjectLocksEveryEffect) {
   lines.clear();
   Command::setLockObject({}, true);
   EXPECT_TRUE(infoLines().empty());
+}
+
+TEST_F(EditCommandAttributesTest, AdjustLayerRangeReachesTheLowestSelectedLayer) {
+  auto control = place(2, 0, 99, L"グループ制御");
+  auto other = place(5, 0, 9);
+  ASSERT_TRUE(control->layerRange);
+  select({other});
+  Command::adjustLayerRange();  // no layer-range object selected
+  EXPECT_EQ(control->effects[0]->getLayerRange().value, 0);
+  select({control});
+  Command::adjustLayerRange();
+  EXPECT_EQ(control->effects[0]->getLayerRange().value, 3);
+  undo->undo();
+  EXPECT_EQ(control->effects[0]->getLayerRange().value, 0);
 }
 
 TEST_F(EditCommandAttributesTest, CurrentLayerTogglesWithUndo) {
