@@ -60,6 +60,24 @@ class MouseKeyState {
   ~MouseKeyState() = default;
 };
 
+// A popup menu the edit service appends command entries to; the window that owns the menu fills it
+// in (translating the label when a language file is active).
+class CommandMenu {
+ public:
+  virtual void insertItem(const wchar_t* label, std::function<void()> action, bool enabled) = 0;
+
+ protected:
+  ~CommandMenu() = default;
+};
+
+// What the length dialog shows and, on OK, hands back: a length in frames (entered in seconds or
+// frames, 0..2000000000) and, where it has one, the stretch check box.
+struct LengthDialogValues {
+  int32_t length = 0;
+  bool hasStretch = false;
+  bool stretch = false;
+};
+
 // What the edit service reaches beyond the model: its dialogs, the footer, the settings panel,
 // the caches and the output. The windows and services fill their slots in at start-up and clear them
 // when they go. An empty dialog slot answers Cancel; any other empty slot does nothing.
@@ -72,6 +90,8 @@ struct EditHooks {
   // The save dialog with the filter's pairs (the default extension taken from the chosen one) and
   // the overwrite question; path holds the initial name and, on OK, the chosen file.
   std::function<bool(const wchar_t* filter, std::wstring& path)> saveDialog;
+  // The length dialog with its title; true on OK with the values changed in place.
+  std::function<bool(const wchar_t* title, LengthDialogValues& values)> lengthDialog;
   // The footer's status text; the empty text clears it.
   std::function<void(const wchar_t* text)> setStatusText;
   // The section the settings panel shows, and showing the frame of a point there.

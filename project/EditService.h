@@ -58,6 +58,17 @@ class EditService : public Event::EventInstance, public EditSettings {
 
   static EditService* instance() { return System::Singleton<EditService>::instance(); }
 
+  // ---- command menus ----
+  // Appends "切り取り", "コピー", "貼り付け" (at the cursor), "削除" and "複製"; greyed without
+  // targets (paste: with an empty clipboard).
+  void updateCutMenu(CommandMenu& menu);
+  // Appends "グループ化" (at least two selected) and "グループ解除" (every target grouped).
+  void updateGroupMenu(CommandMenu& menu);
+  // Whether the entries that add or delete a section point at the cursor act on some target. A
+  // point is deleted only where one lies exactly on the cursor.
+  bool canCreateSectionAtCursor() const;
+  bool canDeleteSectionAtCursor() const;
+
   // ---- scopes and lookups ----
   // The prologue of every command: raises the edit counter, stops playback and opens the update
   // scope on the current scene.

@@ -49,6 +49,8 @@ class Object : public EffectManager, public Effect::TimelineObject {
   int64_t sectionLength(int32_t section) const;
   // Whether a point may be made at the frame: strictly inside its section, never on a point.
   bool canCreateSection(int32_t frame) const;
+  // The point 1..n that lies exactly on the frame, or 0.
+  int32_t sectionPointAt(int32_t frame) const;
   // Whether some section from the frame's on is longer than one frame.
   bool hasSplittableSection(int32_t frame) const;
   // Adds a point at the frame (moved into the first section from the frame's on that has room), and

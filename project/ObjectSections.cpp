@@ -38,6 +38,13 @@ int32_t Object::findSectionIndex(int32_t frame) const {
                               sectionOffsets.begin());
 }
 
+int32_t Object::sectionPointAt(int32_t frame) const {
+  const int32_t j = findSectionIndex(frame);
+  const int32_t n = static_cast<int32_t>(sectionOffsets.size());
+  if (j <= 0 || j > n) return 0;
+  return static_cast<int64_t>(start) + sectionOffsets[static_cast<size_t>(j - 1)] == frame ? j : 0;
+}
+
 int64_t Object::sectionStart(int32_t i) const {
   const int64_t n = static_cast<int64_t>(sectionOffsets.size());
   if (i <= 0) return start;
