@@ -7,6 +7,7 @@
 #include "graphics/ImageResource.h"
 #include "graphics/ImageService.h"
 #include "render/CacheService.h"
+#include "render/RenderVideoSettings.h"
 #include "foundation/EventService.h"
 #include "foundation/Log.h"
 #include "foundation/SettingService.h"
@@ -112,7 +113,8 @@ std::vector<StartupStep> makeStartupSteps() {
       {29, "Effect::EffectService", acquireEffectService},
       {30, "Undo::UndoService", acquire<Undo::UndoService>()},
       {31, "Edit::EditService", acquire<Edit::EditService>()},
-      {32, "Render::RenderService", {}},
+      // The video render worker's settings group; the render workers join it here.
+      {32, "Render::RenderService", acquire<Render::RenderVideoSettings>()},
       {33, "Component::EditComponent", {}},
       {34, "Component::StatusComponent", {}},
       {35, "Component::SettingComponent", {}},

@@ -2,10 +2,15 @@
 #include "project/EditCommandAttributes.h"
 
 #include <algorithm>
+#include <span>
 #include <string>
 
 #include "effect/EffectBase.h"
 #include "effect/EffectItemInteger.h"
+#include "effect/EffectItemNumber.h"
+#include "effect/EffectItemNumberGroup.h"
+#include "effect/MovementBase.h"
+#include "effect/TextTranslator.h"
 #include "foundation/Log.h"
 #include "project/EditCommand.h"
 #include "project/EditHooks.h"
@@ -22,6 +27,7 @@ namespace Edit::EditCommand {
 namespace {
 
 using ObjectPtr = std::shared_ptr<Object>;
+using EffectPtr = std::shared_ptr<Effect::EffectBase>;
 
 constexpr uint8_t kFilterKind = 3;
 constexpr int32_t kMaxJumpFrame = 2000000000;
@@ -50,6 +56,38 @@ void toggleCurrentLayer(bool Layer::*flag) {
   const std::shared_ptr<Layer>& layer = scene.layers[static_cast<size_t>(index)]->layer;
   undo().pushLayerUpdate(layer);
   (*layer).*flag = !((*layer).*flag);
+}
+
+// The list a one-object form acts on: every command target when Ctrl is held on one of them.
+std::vector<ObjectPtr> ctrlTargets(const Scene& scene, const ObjectPtr& object) {
+  const MouseKeyState* mouse = EditHooks::instance().mouse;
+  if (mouse && mouse->isCtrlDown()) {
+    std::vector<ObjectPtr> targets = getTargets(scene);
+    if (std::find(targets.begin(), targets.end(), object) != targets.end()) return targets;
+  }
+  return {object};
+}
+
+// The items a movement change reaches: every member of an active movement group, else the item.
+template <typename Visit>
+void forEachMovementMember(Effect::EffectItemNumber& item, Visit visit) {
+  if (item.group && item.group->linked) {
+    for (Effect::EffectItemNumber* member : item.group->members) visit(*member);
+  } else {
+    visit(item);
+  }
+}
+
+// A display toggle of the preview: one scope with the time-curve refresh and the object-changed
+// notification, no undo.
+void setDisplayOption(const char* place, const wchar_t* format, int32_t RenderVideoDisplay::*option, bool enable) {
+  EditService& service = *EditService::instance();
+  if (!service.currentScene) return;
+  System::Log::info(place, format, enable ? 1 : 0);
+  UpdateSection scope = service.beginEdit();
+  scope.updateTimeSetting = true;
+  scope.notifyObjectChanged = true;
+  if (RenderVideoDisplay* display = EditHooks::instance().renderVideoDisplay) display->*option = enable ? 1 : 0;
 }
 
 void jumpTo(EditService& service, int64_t target) {
@@ -102,18 +140,40 @@ void clearGroup() {
   }
 }
 
+void setEffect(const ObjectPtr& object, const std::wstring& effectName, const Effect::EffectBase* effect,
+               bool removeOld) {
+  EditService& service = *EditService::instance();
+  if (!service.currentScene || !object) return;
+  System::Log::info("Edit::EditCommand::setEffect", L"set effect [%ls] layer=%d frame=%d", effectName.c_str(),
+                    object->layer, object->start);
+  UpdateSection scope = service.beginEdit();
+  setEffectFlags(scope, object);
+  scope.beginUndo();
+  // The companions are found before any chain changes.
+  const Selection& selection = service.currentScene->selection;
+  Selection::SharedEffects targets =
+      effect ? selection.findEffectsWithSameDefine(*object, *effect) : selection.findObjectsWithSameInput(*object);
+  EffectPtr own;
+  if (effect) {
+    const int32_t index = object->findEffectIndex([effect](const EffectPtr& e) { return e.get() == effect; });
+    if (index >= 0) own = object->effects[static_cast<size_t>(index)];
+  }
+  targets.insert(targets.begin(), {object, own});
+  for (const auto& [target, reference] : targets) {
+    undo().pushObjectEffect(target);
+    target->replaceEffect(effectName, reference.get());
+    if (removeOld) target->removeEffect(reference.get());
+    target->setDefaultOutputEffect();
+  }
+}
+
 void removeEffect(const ObjectPtr& object, const Effect::EffectBase* effect) {
   EditService& service = *EditService::instance();
   if (!service.currentScene || !object || !effect) return;
   System::Log::info("Edit::EditCommand::removeEffect", L"remove effect [%ls] layer=%d frame=%d", effect->name,
                     object->layer, object->start);
   UpdateSection scope = service.beginEdit();
-  scope.resetSettingPanel = true;
-  scope.updateTimeSetting = true;
-  scope.updateColorSetting = true;
-  scope.updateTextSetting = true;
-  scope.notifyObjectChanged = true;
-  scope.target = object;
+  setEffectFlags(scope, object);
   scope.beginUndo();
   undo().pushObjectEffect(object);
   object->removeEffect(effect);
@@ -149,6 +209,77 @@ void setLockObject(const std::vector<ObjectPtr>& objects, bool lock) {
       undo().pushEffectUpdate(effect);
       effect->locked = lock;
     }
+  }
+}
+
+void setEnableObject(const ObjectPtr& object, bool enable) {
+  EditService& service = *EditService::instance();
+  if (!service.currentScene || !object) return;
+  setEnableObject(ctrlTargets(*service.currentScene, object), enable);
+}
+
+void setLockObject(const ObjectPtr& object, bool lock) {
+  EditService& service = *EditService::instance();
+  if (!service.currentScene || !object) return;
+  setLockObject(ctrlTargets(*service.currentScene, object), lock);
+}
+
+void setMovementSettings(const ObjectPtr& object, Effect::EffectItemNumber& item,
+                         const std::vector<double>& parameters) {
+  EditService& service = *EditService::instance();
+  if (!service.currentScene || !object) return;
+  System::Log::info("Edit::EditCommand::setMovementSettings", "set movement settings layer=%d frame=%d",
+                    object->layer, object->start);
+  UpdateSection scope = service.beginEdit();
+  scope.updateTimeSetting = true;
+  scope.notifyObjectChanged = true;
+  scope.target = object;
+  scope.beginUndo();
+  undo().pushObjectSection(object);
+  forEachMovementMember(item, [&parameters](Effect::EffectItemNumber& member) {
+    if (&member.movementParams != &parameters) member.movementParams = parameters;
+  });
+}
+
+void setMovementSettingsOfItem(const ObjectPtr& object, Effect::EffectItemNumber& item) {
+  if (!EditService::instance()->currentScene || !object) return;
+  const auto& dialog = EditHooks::instance().movementDialog;
+  if (!dialog) return;
+  const Effect::EffectItemNumber& shown = item;
+  const std::span<const double> current = shown.getMovementParams();
+  const Effect::MovementBase& movement = *item.movement;
+  MovementDialogValues values;
+  values.title = Effect::translateName(movement.name, movement.name);
+  values.values.assign(current.begin(), current.end());
+  const bool named = movement.paramNames.size() == values.values.size();
+  for (size_t i = 0; i < values.values.size(); ++i) {
+    values.labels.push_back(named ? Effect::translateName(movement.paramNames[i], movement.name) : L"設定値");
+  }
+  if (!dialog(values)) return;
+  // The edited values stay apart from the item until the command has recorded it for undo.
+  setMovementSettings(object, item, values.values);
+}
+
+void toggleMovementGroup(const ObjectPtr& object, Effect::EffectItemNumberGroup& group,
+                         Effect::EffectItemNumber& item) {
+  EditService& service = *EditService::instance();
+  if (!service.currentScene || !object) return;
+  System::Log::info("Edit::EditCommand::toggleMovementGroup", "toggle move group layer=%d frame=%d", object->layer,
+                    object->start);
+  UpdateSection scope = service.beginEdit();
+  setEffectFlags(scope, object);
+  scope.beginUndo();
+  undo().pushObjectSection(object);
+  group.linked = !group.linked;
+  if (!group.linked || !item.group || !item.group->linked) return;
+  const int32_t points = static_cast<int32_t>(object->sectionOffsets.size()) + 2;
+  for (Effect::EffectItemNumber* member : item.group->members) {
+    if (member == &item) continue;
+    member->movement = item.movement;
+    member->flags = item.flags;
+    member->timeCurve = item.timeCurve;
+    member->movementParams = item.movementParams;
+    member->resizeValues(points);
   }
 }
 
@@ -216,6 +347,25 @@ void jumpToPreviousSection() {
   } else {
     jumpTo(service, i > 0 ? focus->sectionStart(i - 1) : focus->start);
   }
+}
+
+void setGridXY(bool enable) {
+  setDisplayOption("Edit::EditCommand::setGridXY", L"set xy grid enable=%d", &RenderVideoDisplay::GridXY, enable);
+}
+
+void setCameraGrid(bool enable) {
+  setDisplayOption("Edit::EditCommand::setCameraGrid", L"set camera grid enable=%d", &RenderVideoDisplay::CameraGrid,
+                   enable);
+}
+
+void setCameraFreeView(bool enable) {
+  setDisplayOption("Edit::EditCommand::setCameraFreeView", L"set camera free view enable=%d",
+                   &RenderVideoDisplay::CameraFreeView, enable);
+}
+
+void setVisibleClippingObjectView(bool enable) {
+  setDisplayOption("Edit::EditCommand::setVisibleClippingObjectView", L"set visible clipping object enable=%d",
+                   &RenderVideoDisplay::VisibleClippingObject, enable);
 }
 
 }  // namespace Edit::EditCommand

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace Window {
 class WindowMouse;
@@ -78,6 +79,26 @@ struct LengthDialogValues {
   bool stretch = false;
 };
 
+// What the movement settings dialog shows and, on OK, hands back: its title and one number field per
+// movement parameter, each with its label and limits.
+struct MovementDialogValues {
+  std::wstring title;
+  std::vector<std::wstring> labels;
+  std::vector<double> values;
+  double minValue = -2147483648.0;
+  double maxValue = 2147483647.0;
+};
+
+// The preview's display options, section "Render.video" of the user settings file, owned by the
+// video render worker. The display toggles write them inside an update scope; the preview and the
+// render worker read them when they draw (under the model lock).
+struct RenderVideoDisplay {
+  int32_t GridXY = 0;
+  int32_t CameraGrid = 1;
+  int32_t VisibleClippingObject = 1;
+  int32_t CameraFreeView = 0;
+};
+
 // What the edit service reaches beyond the model: its dialogs, the footer, the settings panel,
 // the caches and the output. The windows and services fill their slots in at start-up and clear them
 // when they go. An empty dialog slot answers Cancel; any other empty slot does nothing.
@@ -92,6 +113,8 @@ struct EditHooks {
   std::function<bool(const wchar_t* filter, std::wstring& path)> saveDialog;
   // The length dialog with its title; true on OK with the values changed in place.
   std::function<bool(const wchar_t* title, LengthDialogValues& values)> lengthDialog;
+  // The movement settings dialog, owned by the main window; true on OK with the values changed.
+  std::function<bool(MovementDialogValues& values)> movementDialog;
   // The footer's status text; the empty text clears it.
   std::function<void(const wchar_t* text)> setStatusText;
   // The section the settings panel shows, and showing the frame of a point there.
@@ -105,6 +128,8 @@ struct EditHooks {
   // Reads a legacy object file into a new scene; throws when it cannot.
   std::function<void(const std::wstring& path, Scene& scene)> readLegacyScene;
   MouseKeyState* mouse = nullptr;
+  // The display options of the video render worker while it lives.
+  RenderVideoDisplay* renderVideoDisplay = nullptr;
 
   static EditHooks& instance();
 };

@@ -97,7 +97,7 @@ TEST(ExceptionPathTest, TheEditServiceBacksTheProjectUpForTheNextStart) {
   App::Application app;
   std::vector<std::string> services;
   AppTest::fillEmptySteps(app, services, [&](int32_t step, App::HolderStack& holders) {
-    if (step == 32) holders.hold(std::make_unique<FailingTask>());
+    if (step == 33) holders.hold(std::make_unique<FailingTask>());
   });
   std::wstring appData = L"%AppData%";
   System::FileName::expandVariable(appData);

@@ -51,7 +51,7 @@ TEST(ServiceOrderTest, ServicesComeUpInTableOrderAndGoInReverse) {
   const std::vector<std::string> expected = expectedLog(app);
   std::vector<std::string> log;
   AppTest::fillEmptySteps(app, log, [&log](int32_t step, App::HolderStack& holders) {
-    if (step == 32) holders.hold(std::make_unique<BeginEndListener>(log));
+    if (step == 33) holders.hold(std::make_unique<BeginEndListener>(log));
   });
   app.messageLoop = [&log] {
     log.push_back("loop");
@@ -69,6 +69,7 @@ TEST(ServiceOrderTest, ServicesComeUpInTableOrderAndGoInReverse) {
   written.loadFile(path);
   EXPECT_EQ(written.getSection("Logger").findValue("FileLogLevel").text, "4");
   EXPECT_EQ(written.getSection("Edit").findValue("ProjectWidth").text, "1920");
+  EXPECT_EQ(written.getSection("Render.video").findValue("CameraGrid").text, "1");
 }
 
 TEST(ServiceOrderTest, TheTableKeepsTheNumberedOrder) {

@@ -9,28 +9,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The mouse service as the selection commands see it.
-struct FakeMouse : Edit::MouseKeyState {
-  bool ctrl = false;
-  bool doubleClick = false;
-  bool dragged = false;
-  bool focus = true;
-  Window::WindowMouse* holder = nullptr;
-  int32_t holdCode = 0;
-
-  bool isCtrlDown() const override { return ctrl; }
-  bool isDoubleClick() const override { return doubleClick; }
-  bool isDraggedSinceClick() const override { return dragged; }
-  bool hasFocusTarget() const override { return focus; }
-  Window::WindowMouse* keyHoldTarget(int32_t& code) const override {
-    if (holder) code = holdCode;
-    return holder;
-  }
-  void setKeyHold(Window::WindowMouse* control, int32_t code) override {
-    holder = control;
-    holdCode = code;
-  }
-};
+using ProjectTest::FakeMouse;
 
 Window::WindowMouse* control(int n) { return reinterpret_cast<Window::WindowMouse*>(static_cast<intptr_t>(n)); }
 

@@ -12,6 +12,7 @@
 #include "effect/EffectItemInteger.h"
 #include "effect/EffectItemNumber.h"
 #include "foundation/Exception.h"
+#include "project/EditHooks.h"
 #include "project/EffectLookup.h"
 #include "project/Object.h"
 #include "project/Scene.h"
@@ -145,6 +146,29 @@ class RegistryFixture : public testing::Test {
   ~RegistryFixture() override { Edit::EffectLookup::install(nullptr); }
 
   FakeRegistry registry;
+};
+
+// The mouse service as the commands see it: the key state of the last click and the key hold.
+struct FakeMouse : Edit::MouseKeyState {
+  bool ctrl = false;
+  bool doubleClick = false;
+  bool dragged = false;
+  bool focus = true;
+  Window::WindowMouse* holder = nullptr;
+  int32_t holdCode = 0;
+
+  bool isCtrlDown() const override { return ctrl; }
+  bool isDoubleClick() const override { return doubleClick; }
+  bool isDraggedSinceClick() const override { return dragged; }
+  bool hasFocusTarget() const override { return focus; }
+  Window::WindowMouse* keyHoldTarget(int32_t& code) const override {
+    if (holder) code = holdCode;
+    return holder;
+  }
+  void setKeyHold(Window::WindowMouse* control, int32_t code) override {
+    holder = control;
+    holdCode = code;
+  }
 };
 
 // The chain's effect names, in order.
