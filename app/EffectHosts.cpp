@@ -6,6 +6,7 @@
 #include "foundation/MessageBox.h"
 #include "foundation/TranslateService.h"
 #include "project/EffectServiceLookup.h"
+#include "project/ModelEffectEditHost.h"
 
 namespace App {
 
@@ -49,11 +50,13 @@ struct EffectHosts final : HolderStack::Held {
 
 }  // namespace
 
-// The project model finds effect definitions through the registry while it lives.
+// The project model finds effect definitions through the registry, and the effect menus edit the
+// model through its commands, while it lives.
 struct ModelEffectLookup final : HolderStack::Held {
   explicit ModelEffectLookup(Effect::EffectService& registry) : lookup(registry) { Edit::EffectLookup::install(&lookup); }
   ~ModelEffectLookup() override { Edit::EffectLookup::install(nullptr); }
   Edit::EffectServiceLookup lookup;
+  Edit::ModelEffectEditHost editHost;
 };
 
 std::unique_ptr<HolderStack::Held> makeEffectHosts() { return std::make_unique<EffectHosts>(); }
