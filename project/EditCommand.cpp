@@ -1,5 +1,6 @@
 #include "project/EditCommand.h"
 
+#include "effect/EffectBase.h"
 #include "project/Object.h"
 #include "project/Scene.h"
 #include "project/UpdateSection.h"
@@ -20,6 +21,15 @@ void setEffectFlags(UpdateSection& scope, const std::shared_ptr<Object>& target)
   scope.updateColorSetting = true;
   scope.updateTextSetting = true;
   scope.notifyObjectChanged = true;
+}
+
+void sendInputItemEvent(UpdateSection& scope, const std::shared_ptr<Object>& object, Effect::EffectItemEvent& event) {
+  constexpr uint8_t kInputKind = 1;
+  if (object->effects.empty() || object->effects[0]->kind != kInputKind) return;
+  event.scope = &scope;
+  event.object = object;
+  event.effect = object->effects[0];
+  event.effect->onItemEvent(event);
 }
 
 }  // namespace Edit::EditCommand

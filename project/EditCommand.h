@@ -3,6 +3,10 @@
 #include <memory>
 #include <vector>
 
+namespace Effect {
+struct EffectItemEvent;
+}
+
 namespace Edit {
 
 class Object;
@@ -23,6 +27,10 @@ std::vector<std::shared_ptr<Object>> getTargets(const Scene& scene);
 // The refreshes of a command that changes the target's effects: the settings panel is rebuilt,
 // the time, colour and text windows refresh and the object-changed listeners hear of the target.
 void setEffectFlags(UpdateSection& scope, const std::shared_ptr<Object>& target);
+
+// Hands the event to the object's input effect, with the open scope, the object and the effect
+// filled in; nothing when the object's chain does not start with an input.
+void sendInputItemEvent(UpdateSection& scope, const std::shared_ptr<Object>& object, Effect::EffectItemEvent& event);
 
 }  // namespace EditCommand
 }  // namespace Edit

@@ -189,14 +189,11 @@ void separateAudioObject() {
     const std::shared_ptr<Object> copy = scene.cloneObject(layer, source->start, source->end);
     takenLayers.insert(layer);
     source->copyContentTo(*copy);
-    if (tracks > 1 && !copy->effects.empty() && copy->effects[0]->kind == kInputKind) {
+    if (tracks > 1) {
       Effect::EffectItemEvent event;
       event.kind = 6;
-      event.scope = &scope;
-      event.object = copy;
-      event.effect = copy->effects[0];
       event.value = track;
-      copy->effects[0]->onItemEvent(event);
+      sendInputItemEvent(scope, copy, event);
     }
     undo().pushObjectCreate(copy);
     undo().pushObjectEffect(copy);

@@ -23,7 +23,6 @@ namespace {
 
 using ObjectPtr = std::shared_ptr<Object>;
 
-constexpr uint8_t kInputKind = 1;
 constexpr int32_t kSplitEvent = 3;
 
 Undo::UndoService& undo() { return *Undo::UndoService::instance(); }
@@ -50,14 +49,10 @@ CutPoints cutPointsOf(const Scene& scene) { return {scene.rangeStart, static_cas
 
 // Tells a piece's media input which frames of its media the piece now plays.
 void sendSplitEvent(UpdateSection& scope, const ObjectPtr& piece, const ObjectPtr& source) {
-  if (piece->effects.empty() || piece->effects[0]->kind != kInputKind) return;
   Effect::EffectItemEvent event;
   event.kind = kSplitEvent;
-  event.scope = &scope;
-  event.object = piece;
-  event.effect = piece->effects[0];
   event.splitSource = source;
-  piece->effects[0]->onItemEvent(event);
+  sendInputItemEvent(scope, piece, event);
 }
 
 struct Pieces {

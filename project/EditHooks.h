@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,24 @@ struct RenderVideoDisplay {
   int32_t CameraFreeView = 0;
 };
 
+// What the input service tells of a media file it opens.
+struct MediaFileInfo {
+  enum Flags : uint32_t { HasVideo = 1, HasAudio = 2 };
+  uint32_t flags = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t rate = 0;
+  int32_t scale = 0;
+  int32_t audioRate = 0;  // samples per second
+
+  // Opens the file through the input service's slot; none when the slot is empty or the file does
+  // not open.
+  static std::optional<MediaFileInfo> open(const std::wstring& path);
+  // Takes the file's picture size and rate when it has video, its sample rate when it has audio. A
+  // size, a rate and scale pair or a sample rate the reader left unset (0 or less) is not taken.
+  void applyTo(VideoSetting& video, int32_t& sampleRate) const;
+};
+
 // What the edit service reaches beyond the model: its dialogs, the footer, the settings panel,
 // the caches and the output. The windows and services fill their slots in at start-up and clear them
 // when they go. An empty dialog slot answers Cancel; any other empty slot does nothing.
@@ -127,6 +146,11 @@ struct EditHooks {
   std::function<bool()> isOutputRunning;
   // Reads a legacy object file into a new scene; throws when it cannot.
   std::function<void(const std::wstring& path, Scene& scene)> readLegacyScene;
+
+  // The input service opens a media file (as video, else as audio) and tells what it holds; none
+  // when it cannot open it.
+  std::function<std::optional<MediaFileInfo>(const std::wstring& path)> openMediaFile;
+
   MouseKeyState* mouse = nullptr;
   // The display options of the video render worker while it lives.
   RenderVideoDisplay* renderVideoDisplay = nullptr;

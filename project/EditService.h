@@ -163,6 +163,12 @@ class EditService : public Event::EventInstance, public EditSettings {
   bool saveScene(int32_t id);
   // The scenes in display order but the root and the displayed one.
   std::vector<std::shared_ptr<Scene>> collectReferableScenes() const;
+  // A movie dropped on the timeline or the preview: the current scene takes its picture size, rate
+  // and sample rate. Any other file, or one the input service cannot open, changes nothing. No undo.
+  void updateSceneSetting(const std::wstring& path);
+  // Whether a drop of that many files on the timeline or the preview first adjusts the scene to the
+  // file ("AdjustSceneByDropFile"): one file, on a scene that is still empty.
+  bool shouldAdjustSceneByDropFile(size_t droppedFiles) const;
 
   // ---- application begin, recovery and restart ----
   // The process's arguments after the program's own: "-restart" and the last "*.knp2" path.

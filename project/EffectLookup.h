@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace Effect {
@@ -41,6 +42,10 @@ class EffectLookup {
   // Copies every item value and item hidden flag from another instance of the same definition;
   // throws "different effect." or "different number of items." otherwise.
   virtual void copyItemData(Effect::EffectBase& target, const Effect::EffectBase& source) = 0;
+  // The input definition a media object made from the file uses ("図形" for an SVG figure), or none
+  // when the file is no media file (a registry without media readers knows none). Opens the file to
+  // decide.
+  virtual std::optional<std::wstring> getEffectNameForFile(const std::wstring& /*path*/) { return std::nullopt; }
 
   // The installed registry, or null before start-up installed one. null uninstalls.
   static void install(EffectLookup* lookup);

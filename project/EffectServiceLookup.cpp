@@ -37,4 +37,8 @@ void EffectServiceLookup::copyItemData(Effect::EffectBase& target, const Effect:
   target.setItemData(source);
 }
 
+std::optional<std::wstring> EffectServiceLookup::getEffectNameForFile(const std::wstring& path) {
+  return service_.getEffectNameForFile(path);
+}
+
 }  // namespace Edit

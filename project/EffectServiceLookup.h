@@ -22,6 +22,7 @@ class EffectServiceLookup final : public EffectLookup {
   const Effect::EffectBase* getDefaultOutput(const Effect::EffectBase& input) override;
   void applyDefaultValues(const Effect::EffectBase& definition, Effect::EffectBase& effect) override;
   void copyItemData(Effect::EffectBase& target, const Effect::EffectBase& source) override;
+  std::optional<std::wstring> getEffectNameForFile(const std::wstring& path) override;
 
  private:
   Effect::EffectService& service_;

@@ -14,21 +14,10 @@
 namespace {
 
 using Edit::Object;
+using ProjectTest::EventRecordingEffect;
 using ObjectPtr = std::shared_ptr<Object>;
 using Table = std::vector<std::string>;
 namespace Command = Edit::EditCommand;
-
-// An input effect that records the item events it receives.
-class EventRecordingInput : public ProjectTest::TestEffect {
- public:
-  EventRecordingInput() : TestEffect({L"記録", 1, 1, 1}) {}
-  std::shared_ptr<Effect::EffectBase> create() const override { return std::make_shared<EventRecordingInput>(); }
-  bool onItemEvent(Effect::EffectItemEvent& event) override {
-    events.push_back(event);
-    return true;
-  }
-  std::vector<Effect::EffectItemEvent> events;
-};
 
 // Hears the frame-range listeners (list 2).
 struct RangeListener : Event::EventInstance {
@@ -128,14 +117,14 @@ TEST_F(EditCommandObjectsTest, SplitGroupsTheLeftAndTheRightPiecesApart) {
 }
 
 TEST_F(EditCommandObjectsTest, SplitHandsTheFocusToTheRightPieceAndTellsTheInput) {
-  registry.prototypes[L"記録"] = std::make_shared<EventRecordingInput>();
+  registry.prototypes[L"記録"] = std::make_shared<EventRecordingEffect>(ProjectTest::EffectSpec{L"記録", 1, 1, 1});
   ObjectPtr o = place(0, 10, 40, L"記録");
   scene().setFocusObject(o);
   Command::splitObject(25);
   const ObjectPtr& right = scene().layers[0]->objects[1];
   EXPECT_EQ(scene().focusObject(), right);
   for (const ObjectPtr& piece : scene().layers[0]->objects) {
-    auto& input = dynamic_cast<EventRecordingInput&>(*piece->effects[0]);
+    auto& input = dynamic_cast<EventRecordingEffect&>(*piece->effects[0]);
     ASSERT_EQ(input.events.size(), 1u);
     EXPECT_EQ(input.events[0].kind, 3);
     EXPECT_EQ(input.events[0].object, piece);

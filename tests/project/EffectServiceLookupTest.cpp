@@ -70,4 +70,10 @@ TEST_F(EffectServiceLookupTest, CopiesAndRequiredInputsGoThroughTheRegistry) {
   EXPECT_NE(error.find("Effect::EffectService::findEffect"), std::string::npos) << error;
 }
 
+TEST_F(EffectServiceLookupTest, DroppedFilesAreNamedByTheRegistry) {
+  // Without media readers the registry knows text files only.
+  EXPECT_EQ(lookup->getEffectNameForFile(L"/m/読んで.TXT"), L"テキスト");
+  EXPECT_EQ(lookup->getEffectNameForFile(L"/m/clip.mp4"), std::nullopt);
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,18 @@ class TestEffect : public Effect::EffectBase {
   Effect::EffectItemNumber x{items, L"X", 0, -10000, 10000, 0.1};
   std::unique_ptr<Effect::EffectItemInteger> range;
   const Effect::EffectBase* sharedFrom = nullptr;
+};
+
+// A test effect that records the item events it receives.
+class EventRecordingEffect : public TestEffect {
+ public:
+  explicit EventRecordingEffect(const EffectSpec& s) : TestEffect(s) {}
+  std::shared_ptr<Effect::EffectBase> create() const override { return std::make_shared<EventRecordingEffect>(spec); }
+  bool onItemEvent(Effect::EffectItemEvent& event) override {
+    events.push_back(event);
+    return true;
+  }
+  std::vector<Effect::EffectItemEvent> events;
 };
 
 inline TestEffect& asTest(Effect::EffectBase& e) { return dynamic_cast<TestEffect&>(e); }
@@ -132,7 +145,16 @@ class FakeRegistry : public Edit::EffectLookup {
     }
   }
 
+  // Files are told apart by their extension alone.
+  std::optional<std::wstring> getEffectNameForFile(const std::wstring& path) override {
+    const size_t dot = path.rfind(L'.');
+    const auto it = dot == std::wstring::npos ? fileEffects.end() : fileEffects.find(path.substr(dot + 1));
+    if (it == fileEffects.end()) return std::nullopt;
+    return it->second;
+  }
+
   std::map<std::wstring, std::shared_ptr<TestEffect>> prototypes;
+  std::map<std::wstring, std::wstring> fileEffects{{L"svg", L"図形"}, {L"mp4", L"動画ファイル"}, {L"wav", L"音声ファイル"}};
   std::map<std::wstring, std::wstring> ownOutput;
   std::map<std::wstring, std::wstring> requiredInput;
   std::map<std::wstring, std::shared_ptr<TestEffect>> rememberedOutput;
