@@ -27,7 +27,6 @@ namespace Edit::EditCommand {
 namespace {
 
 using ObjectPtr = std::shared_ptr<Object>;
-using EffectPtr = std::shared_ptr<Effect::EffectBase>;
 
 constexpr uint8_t kFilterKind = 3;
 constexpr int32_t kMaxJumpFrame = 2000000000;
@@ -153,12 +152,7 @@ void setEffect(const ObjectPtr& object, const std::wstring& effectName, const Ef
   const Selection& selection = service.currentScene->selection;
   Selection::SharedEffects targets =
       effect ? selection.findEffectsWithSameDefine(*object, *effect) : selection.findObjectsWithSameInput(*object);
-  EffectPtr own;
-  if (effect) {
-    const int32_t index = object->findEffectIndex([effect](const EffectPtr& e) { return e.get() == effect; });
-    if (index >= 0) own = object->effects[static_cast<size_t>(index)];
-  }
-  targets.insert(targets.begin(), {object, own});
+  targets.insert(targets.begin(), {object, object->findSharedEffect(effect)});
   for (const auto& [target, reference] : targets) {
     undo().pushObjectEffect(target);
     target->replaceEffect(effectName, reference.get());

@@ -205,4 +205,10 @@ Effect::EffectItem* EffectManager::findItem(std::wstring_view label, std::wstrin
   return nullptr;
 }
 
+EffectManager::EffectPtr EffectManager::findSharedEffect(const Effect::EffectBase* effect) const {
+  if (!effect) return nullptr;
+  const auto it = std::find_if(effects.begin(), effects.end(), [&](const EffectPtr& e) { return e.get() == effect; });
+  return it == effects.end() ? nullptr : *it;
+}
+
 }  // namespace Edit

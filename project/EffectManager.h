@@ -54,6 +54,8 @@ class EffectManager {
   // The effect that places the object on the screen: the output after an input, else the first
   // effect (the control effects that move); empty when that effect has no on-screen position.
   EffectPtr getMoveEffect() const;
+  // The chain's own pointer to the effect; empty when it is not in the chain (or null).
+  EffectPtr findSharedEffect(const Effect::EffectBase* effect) const;
 
   // The input and control definitions that act on the layers below their object.
   static bool isLayerRangeDefine(const Effect::EffectBase& definition);

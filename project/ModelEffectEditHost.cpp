@@ -30,12 +30,6 @@ const std::shared_ptr<Object>& objectOf(Effect::EffectChain& chain, const char* 
   return own->object();
 }
 
-std::shared_ptr<Effect::EffectBase> sharedEffectOf(const Object& object, const Effect::EffectBase* effect) {
-  if (!effect) return nullptr;
-  const int32_t index = object.findEffectIndex([effect](const auto& e) { return e.get() == effect; });
-  return index < 0 ? nullptr : object.effects[static_cast<size_t>(index)];
-}
-
 }  // namespace
 
 ModelEffectEditHost::ModelEffectEditHost() { install(this); }
@@ -98,7 +92,7 @@ void ModelEffectEditHost::loadObjectAlias(const std::wstring& path, int32_t laye
 void ModelEffectEditHost::loadEffectAlias(Effect::EffectChain& object, const std::wstring& path,
                                           const Effect::EffectBase* reference, int32_t placement) {
   const std::shared_ptr<Object>& own = objectOf(object, "Edit::ModelEffectEditHost::loadEffectAlias");
-  EditCommand::loadEffectAlias(own, path, sharedEffectOf(*own, reference), placement != 0);
+  EditCommand::loadEffectAlias(own, path, own->findSharedEffect(reference), placement != 0);
 }
 
 }  // namespace Edit

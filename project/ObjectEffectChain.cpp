@@ -1,7 +1,5 @@
 #include "project/ObjectEffectChain.h"
 
-#include <algorithm>
-
 #include "effect/EffectBase.h"
 #include "effect/EffectDefine.h"
 #include "project/Object.h"
@@ -20,9 +18,7 @@ void ObjectEffectChain::pushChainUndo() {
 void ObjectEffectChain::pushEffectUndo(const Effect::EffectBase& effect) {
   Undo::UndoService* undo = Undo::UndoService::instance();
   if (!undo) return;
-  const auto& chain = object_->effects;
-  const auto it = std::find_if(chain.begin(), chain.end(), [&](const auto& e) { return e.get() == &effect; });
-  if (it != chain.end()) undo->pushEffectUpdate(*it);
+  if (const auto own = object_->findSharedEffect(&effect)) undo->pushEffectUpdate(own);
 }
 
 void ObjectEffectChain::removeLastEffect() {
