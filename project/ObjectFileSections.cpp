@@ -8,6 +8,7 @@
 #include "effect/ItemText.h"
 #include "foundation/Exception.h"
 #include "foundation/File.h"
+#include "foundation/Log.h"
 #include "foundation/Text.h"
 #include "project/Group.h"
 #include "project/GroupNumbering.h"
@@ -85,7 +86,7 @@ std::vector<int32_t> readFrameList(const IniFile::VALUE& value) {
 // Layers outside the timeline's range would make the scene allocate entries for them; negative
 // frames lie before the scene's start.
 void checkPlacement(int32_t layer, int64_t start, const char* place) {
-  if (layer < 0 || layer >= LayerObjectManager::kLayerLimit) {
+  if (!Scene::isValidLayer(layer)) {
     throw System::makeFormatException(place, "invalid layer number.", L"layer=%d", layer);
   }
   if (start < 0) throw System::makeException(place, "invalid frame number list.");
@@ -395,6 +396,33 @@ void LayerObjectManager::pushObjectAliasFileToObjectList(const IniFile& ini, con
   joinNumberedGroup(object, section, numbering);
   Object::loadEffectIniFile(object, ini, section.name());
   list.addCopy(object);
+}
+
+// ---- overlaps ----
+
+bool LayerObjectManager::dropOverlappingObjects(Scene& scene, const char* place) {
+  bool dropped = false;
+  std::vector<Object*> placed;
+  for (int32_t i = 0; i < static_cast<int32_t>(scene.layers.size()); ++i) {
+    placed.clear();
+    for (const auto& object : scene.layers[i]->objects) {
+      if (object->layer == i) placed.push_back(object.get());
+    }
+    std::stable_sort(placed.begin(), placed.end(), [](const Object* a, const Object* b) { return a->start < b->start; });
+    int64_t reached = std::numeric_limits<int64_t>::min();
+    for (Object* object : placed) {
+      if (object->start > reached) {
+        reached = object->end;
+        continue;
+      }
+      System::Log::warn(place, "object dropped: it overlaps another object. scene=%d layer=%d frame=%d-%d", scene.id, i,
+                        object->start, object->end);
+      if (scene.focusObject().get() == object) scene.setFocusObject(nullptr);
+      scene.detachObject(*object);
+      dropped = true;
+    }
+  }
+  return dropped;
 }
 
 ObjectList ObjectList::buildFromAlias(const IniFile& ini) {

@@ -121,7 +121,7 @@ void readLayerSections(const IniFile& ini, const SceneOfSection& sceneOf, const 
     const IniFile::SectionRef section = ini.getSection(name);
     if (section.keys().empty()) break;
     const int32_t index = section.getValue("layer").toInt();
-    if (index < 0 || index >= LayerObjectManager::kLayerLimit) {
+    if (!Scene::isValidLayer(index)) {
       System::Log::warn(place, "layer section ignored: invalid layer number. section=%s layer=%d", name.c_str(), index);
       continue;
     }
@@ -151,33 +151,6 @@ bool readObjectSections(const IniFile& ini, const SceneOfSection& sceneOf, const
     }
   }
   return failed;
-}
-
-// Objects on one layer never overlap. Of objects a file places over each other, the one that comes
-// first by start (then by file order) stays and the others are dropped; true when one was.
-bool dropOverlappingObjects(Scene& scene, const char* place) {
-  bool dropped = false;
-  std::vector<Object*> placed;
-  for (int32_t i = 0; i < static_cast<int32_t>(scene.layers.size()); ++i) {
-    placed.clear();
-    for (const auto& object : scene.layers[i]->objects) {
-      if (object->layer == i) placed.push_back(object.get());
-    }
-    std::stable_sort(placed.begin(), placed.end(), [](const Object* a, const Object* b) { return a->start < b->start; });
-    int64_t reached = std::numeric_limits<int64_t>::min();
-    for (Object* object : placed) {
-      if (object->start > reached) {
-        reached = object->end;
-        continue;
-      }
-      System::Log::warn(place, "object dropped: it overlaps another object. scene=%d layer=%d frame=%d-%d", scene.id, i,
-                        object->start, object->end);
-      if (scene.focusObject().get() == object) scene.setFocusObject(nullptr);
-      scene.detachObject(*object);
-      dropped = true;
-    }
-  }
-  return dropped;
 }
 
 // Scene ids are not negative; a file that says otherwise shows the root scene.
@@ -289,7 +262,7 @@ void Project::readProjectFile(Project& project, const std::wstring& path) {
   }
 
   for (const auto& entry : project.scenes) {
-    if (dropOverlappingObjects(*entry.second, kPlace)) failed = true;
+    if (LayerObjectManager::dropOverlappingObjects(*entry.second, kPlace)) failed = true;
     entry.second->relayoutObjects();
   }
   int32_t order = 1;
@@ -308,7 +281,7 @@ void Project::loadSceneFile(const std::wstring& path, Scene& scene) {
   const SceneOfSection sceneOf = [&scene](const IniFile::SectionRef&) -> Scene& { return scene; };
   readLayerSections(ini, sceneOf, kPlace);
   bool failed = readObjectSections(ini, sceneOf, kPlace);
-  if (dropOverlappingObjects(scene, kPlace)) failed = true;
+  if (LayerObjectManager::dropOverlappingObjects(scene, kPlace)) failed = true;
   scene.relayoutObjects();
   if (failed) reportPartlyFailed();
 }

@@ -155,8 +155,11 @@ void Scene::writeSceneSection(System::File& writer, int32_t sceneId) const {
   Lines::addInt(out, "video.rate", videoRate);
   Lines::addInt(out, "video.scale", videoScale);
   if (background[3] > 0.0f) {
+    // An opaque colour keeps the six-digit form older files have; a translucent one needs its alpha.
+    const uint8_t alpha = colorByte(background[3]);
+    const uint8_t r = colorByte(background[0]), g = colorByte(background[1]), b = colorByte(background[2]);
     Lines::add(out, "video.background",
-               System::toColorHexText(colorByte(background[0]), colorByte(background[1]), colorByte(background[2])));
+               alpha == 255 ? System::toColorHexText(r, g, b) : System::toColorHexText(r, g, b, alpha));
   }
   Lines::addInt(out, "audio.rate", audioRate);
   if (outputWidth > 0) Lines::addInt(out, "output.width", outputWidth);
