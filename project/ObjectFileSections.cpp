@@ -19,7 +19,7 @@
 #include "project/ProjectConvert.h"
 #include "project/Scene.h"
 #include "project/SectionLines.h"
-#include "project/SectionText.h"
+#include "foundation/IniText.h"
 
 namespace Edit {
 
@@ -39,7 +39,7 @@ bool readFlag(const IniFile::SectionRef& section, const char* key, int32_t defau
 }
 
 std::wstring readText(const IniFile::SectionRef& section, const char* key) {
-  return System::toWide(SectionText::decode(section.findValue(key).text));
+  return System::toWide(section.findValue(key).text);
 }
 
 void appendFrameList(std::string& out, const Object& object) {
@@ -58,7 +58,7 @@ void appendObjectFlags(std::string& out, const Object& object) {
   if (!object.groupControl) Lines::addInt(out, "group.control", 0);
   if (!object.camera) Lines::addInt(out, "camera", 0);
   if (object.clipping) Lines::addInt(out, "clipping", 1);
-  if (!object.name.empty()) Lines::add(out, "name", SectionText::encodeValue(System::toNarrow(object.name)));
+  if (!object.name.empty()) Lines::add(out, "name", System::IniText::encodeValue(System::toNarrow(object.name)));
 }
 
 std::string indexedName(std::string_view base, size_t index) {
@@ -185,7 +185,7 @@ void Layer::writeLayerSection(const Layer& layer, System::File& writer, int32_t 
   std::string out;
   Lines::addInt(out, "layer", index);
   if (sceneId != 0) Lines::addInt(out, "scene", sceneId);
-  if (!layer.name.empty()) Lines::add(out, "name", SectionText::encodeValue(System::toNarrow(layer.name)));
+  if (!layer.name.empty()) Lines::add(out, "name", System::IniText::encodeValue(System::toNarrow(layer.name)));
   if (layer.lock) Lines::addInt(out, "lock", 1);
   if (layer.hide) Lines::addInt(out, "hide", 1);
   if (layer.x != 0) Lines::addInt(out, "x", layer.x);

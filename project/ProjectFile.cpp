@@ -21,7 +21,7 @@
 #include "project/Project.h"
 #include "project/Scene.h"
 #include "project/SectionLines.h"
-#include "project/SectionText.h"
+#include "foundation/IniText.h"
 
 namespace Edit {
 
@@ -95,10 +95,10 @@ void writePluginSections(System::File& file, const Project::PluginData& data) {
     if (keys.empty()) continue;
     out.clear();
     Lines::addSection(out, indexedName("plugin", written++));
-    Lines::add(out, kPluginNameKey, SectionText::encodeValue(pluginName));
+    Lines::add(out, kPluginNameKey, System::IniText::encodeValue(pluginName));
     for (const auto& [key, value] : keys) {
       if (key == kPluginNameKey) continue;
-      Lines::add(out, SectionText::encodeKey(key), SectionText::encodeValue(value));
+      Lines::add(out, System::IniText::encodeKey(key), System::IniText::encodeValue(value));
     }
     file.write(out);
   }
@@ -191,7 +191,7 @@ void Project::writeProjectFile(const Project& project, const std::wstring& path)
   std::string out;
   Lines::addSection(out, "project");
   Lines::addInt(out, "version", kFileVersion);
-  Lines::add(out, "file", SectionText::encodeValue(System::toNarrow(project.path)));
+  Lines::add(out, "file", System::IniText::encodeValue(System::toNarrow(project.path)));
   Lines::addInt(out, "display.scene", project.displaySceneId);
   Lines::addInt(out, "preview.scene", project.previewSceneId);
   file.write(out);
@@ -218,7 +218,7 @@ void Project::writeSceneFile(const std::wstring& path, const Scene& scene) {
   std::string out;
   Lines::addSection(out, "scene");
   Lines::addInt(out, "version", kFileVersion);
-  Lines::add(out, "file", SectionText::encodeValue(System::toNarrow(path)));
+  Lines::add(out, "file", System::IniText::encodeValue(System::toNarrow(path)));
   file.write(out);
   scene.writeSceneSection(file, scene.id);
   SectionCounters counters;
@@ -232,7 +232,7 @@ void Project::readProjectFile(Project& project, const std::wstring& path) {
   loadExisting(ini, path);
 
   const IniFile::SectionRef header = ini.getSection("project");
-  project.path = System::toWide(SectionText::decode(header.findValue("file").text));
+  project.path = System::toWide(header.findValue("file").text);
   System::FileName::expandVariable(project.path);
   project.displaySceneId = sceneIdOf(header, "display.scene", kPlace);
   project.previewSceneId = sceneIdOf(header, "preview.scene", kPlace);
@@ -252,12 +252,12 @@ void Project::readProjectFile(Project& project, const std::wstring& path) {
   for (int64_t p = 0;; ++p) {
     const IniFile::SectionRef section = ini.getSection(indexedName("plugin", p));
     if (section.keys().empty()) break;
-    const std::string pluginName = SectionText::decode(section.findValue(kPluginNameKey).text);
+    const std::string pluginName = section.findValue(kPluginNameKey).text;
     if (pluginName.empty()) continue;
     for (const auto* entry : section.keys().entries()) {
-      std::string key = SectionText::decode(entry->first);
+      std::string key = entry->first;
       if (key == kPluginNameKey) continue;
-      project.pluginData[pluginName][std::move(key)] = SectionText::decode(entry->second.text);
+      project.pluginData[pluginName][std::move(key)] = entry->second.text;
     }
   }
 
