@@ -31,7 +31,10 @@ bool EffectManager::fitsMedia(uint8_t m, uint8_t c) {
 }
 
 bool EffectManager::keepsMedia(uint8_t b, uint8_t x) {
-  return x != kReplaceableControl && (x == b || x == 0 || ((b == 1 || b == 2) && x == 3) || (b == 3 && x != 4));
+  // An effect for any media (0) stays wherever it fits: pruning must not take away a filter that
+  // placing it just accepted.
+  return x != kReplaceableControl &&
+         (x == b || x == 0 || b == 0 || ((b == 1 || b == 2) && x == 3) || (b == 3 && x != 4));
 }
 
 bool EffectManager::isLayerRangeDefine(const Effect::EffectBase& d) {

@@ -234,6 +234,14 @@ TEST_F(EditCommandAttributesTest, SetEffectWithoutAnEffectReachesTheSelectedObje
   for (const auto& o : {a, b, c}) EXPECT_EQ(chainNames(*o), (Names{L"図形", L"標準描画"}));
 }
 
+TEST_F(EditCommandAttributesTest, SetEffectKeepsAFilterForAnyMediaThatTheChainAccepts) {
+  auto picture = place(0, 0, 9), movie = place(1, 0, 9, L"動画ファイル");
+  Command::setEffect(picture, L"汎用", nullptr, false);
+  Command::setEffect(movie, L"汎用", nullptr, false);
+  EXPECT_EQ(chainNames(*picture), (Names{L"図形", L"標準描画", L"汎用"}));
+  EXPECT_EQ(chainNames(*movie), (Names{L"動画ファイル", L"映像再生", L"汎用"}));
+}
+
 TEST_F(EditCommandAttributesTest, SetEffectWithAnEffectPlacesBeforeItAndCanReplaceIt) {
   registry.add({L"縁取り", 3, 1, 1});
   auto a = place(0, 0, 9), b = place(1, 0, 9), c = place(2, 0, 9);

@@ -35,7 +35,7 @@ class EffectManagerTest : public ProjectTest::RegistryFixture {
 TEST_F(EffectManagerTest, FitAndKeepRules) {
   // For each first-effect value c, the media 0..5 that fit; and for each value x, the media kept.
   const char* fits[] = {"100000", "110100", "101100", "111100", "100010", "100000"};
-  const char* keeps[] = {"111111", "010100", "001100", "011100", "000010", "000000"};
+  const char* keeps[] = {"111111", "110100", "101100", "111100", "100010", "000000"};
   for (uint8_t c = 0; c <= 5; ++c) {
     for (uint8_t m = 0; m <= 5; ++m) {
       EXPECT_EQ(EffectManager::fitsMedia(m, c), fits[c][m] == '1') << "media " << int(m) << " on " << int(c);
@@ -230,8 +230,8 @@ TEST_F(EffectManagerTest, DefaultOutputPrunesAndRestoresTheOutput) {
   o->setInputEffect(def(L"図形"));
   o->effects.erase(o->effects.begin() + 1);  // as after removing the output
   o->setDefaultOutputEffect();
-  // Media 0 stays only under a value of 0.
-  EXPECT_EQ(chainNames(*o), (Names{L"図形", L"標準描画", L"ぼかし"}));
+  // An effect for any media stays, as the fit rule lets it.
+  EXPECT_EQ(chainNames(*o), (Names{L"図形", L"標準描画", L"ぼかし", L"汎用"}));
 
   // The output's media counts as well: a video output under a movie input drops audio filters.
   auto movie = chain({L"動画ファイル", L"音量", L"ぼかし"});
