@@ -3,6 +3,7 @@
 #include "foundation/Application.h"
 #include "foundation/Log.h"
 #include "foundation/MessageBox.h"
+#include "foundation/SettingService.h"
 #include "platform/window/MainLoop.h"
 #include "platform/window/MessageBox.h"
 #include "ui/window/WindowService.h"
@@ -48,7 +49,8 @@ int Application::wWinMain() {
     Dialog::showException(e);
   }
   // A restart's new process was started by the restart request and begins once this one has ended.
-  return 0;
+  // Settings that could not be written are lost: the exit code says so.
+  return Setting::UserSettingFile::saveFailed() ? 1 : 0;
 }
 
 void Application::endLoopWithException(const std::exception& e) {

@@ -47,6 +47,13 @@ void setSink(Sink s) { sink() = s ? std::move(s) : Sink(defaultSink); }
 
 void defaultSink(const Type&, const char*, const char*) {}
 
+void lateSink(const Type& type, const char* place, const char* text) {
+  if (type.level < ERROR.level) return;
+  char line[1024];
+  formatLine(line, type.name, place, text);
+  std::fputs(line, stderr);
+}
+
 #define KINELO_LOG_FRONT_END(NAME, TYPE)                           \
   void NAME(const char* place, const char* format, ...) {          \
     va_list args;                                                  \
@@ -115,7 +122,7 @@ Logger::Logger(IniFile& userSettings, const IniFile& styleSettings) : binding_(c
 }
 
 Logger::~Logger() {
-  setSink(defaultSink);
+  setSink(lateSink);
   std::lock_guard lock(mutex_);
   viewLines_.clear();
   if (file_) file_->close();

@@ -37,6 +37,9 @@ using Sink = std::function<void(const Type& type, const char* place, const char*
 
 void setSink(Sink sink);
 void defaultSink(const Type& type, const char* place, const char* text);
+// The sink once the log service has gone: the last steps of shutdown (writing the user settings)
+// can still fail, so ERROR lines go to standard error in the log's line form; others are dropped.
+void lateSink(const Type& type, const char* place, const char* text);
 
 void verbose(const char* place, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void verbose(const char* place, const wchar_t* format, ...);

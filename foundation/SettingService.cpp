@@ -1,12 +1,14 @@
 #include "foundation/SettingService.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <string_view>
 
 #include "foundation/Exception.h"
+#include "foundation/Log.h"
 #include "foundation/NumberText.h"
 #include "foundation/StyleValues.h"
 #include "foundation/Text.h"
@@ -22,6 +24,11 @@ constexpr const char* kSystemPlace = "Setting::SettingService::System::System";
 constexpr std::string_view kLayoutCounts[] = {"ExplorerWindowNum"};
 // "Font" values that name a face only.
 constexpr std::string_view kFontFaces[] = {"DefaultFamily"};
+
+std::atomic<bool>& userSettingsSaveFailed() {
+  static std::atomic<bool> failed{false};
+  return failed;
+}
 
 SettingService::DesktopQuery& desktopQuery() {
   static SettingService::DesktopQuery query;
@@ -46,6 +53,20 @@ int32_t scaledSize(int32_t value, float scale) {
 }
 
 }  // namespace
+
+UserSettingFile::~UserSettingFile() {
+  if (!saveOnDestroy) return;
+  saveOnDestroy = false;  // saved here, where a failure can be reported
+  try {
+    Save(path());
+  } catch (const std::exception& e) {
+    userSettingsSaveFailed() = true;
+    System::Log::error("Setting::UserSettingFile", L"the settings were not saved: %ls\n%ls", path().c_str(),
+                       System::toWide(e.what()).c_str());
+  }
+}
+
+bool UserSettingFile::saveFailed() { return userSettingsSaveFailed(); }
 
 void SettingService::setDesktopQuery(DesktopQuery query) { desktopQuery() = std::move(query); }
 

@@ -13,10 +13,18 @@
 namespace Setting {
 
 // The user settings file "%AppData%/kinelo2.ini": one table shared by every configuration group,
-// written once when its last holder goes (at the very end of shutdown).
+// written once when its last holder goes (at the very end of shutdown). The log service has gone by
+// then: a failed write is reported as an ERROR line (which then reaches standard error) and
+// remembered for the exit code.
 class UserSettingFile : public System::IniFile {
  public:
   UserSettingFile() = default;
+  ~UserSettingFile();
+  UserSettingFile(const UserSettingFile&) = delete;
+  UserSettingFile& operator=(const UserSettingFile&) = delete;
+
+  // Whether a user settings file of this process could not be written.
+  static bool saveFailed();
 };
 
 // One section of a settings file: lookups with defaults add the missing key to the in-memory table

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -25,9 +26,10 @@ inline std::string readAll(const std::filesystem::path& path) {
   return s.str();
 }
 
-// Starts the built kinelo2 with its data folder under xdg and the arguments; 0 when it could not
-// start.
-inline pid_t startProgram(const std::filesystem::path& xdg, const std::vector<std::string>& arguments = {}) {
+// Starts the built kinelo2 with its data folder under xdg and the arguments, its standard error
+// into the file when one is named; 0 when it could not start.
+inline pid_t startProgram(const std::filesystem::path& xdg, const std::vector<std::string>& arguments = {},
+                          const std::filesystem::path& standardError = {}) {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     if (std::string(*e).rfind("XDG_DATA_HOME=", 0) != 0) env.emplace_back(*e);
@@ -41,9 +43,15 @@ inline pid_t startProgram(const std::filesystem::path& xdg, const std::vector<st
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  ::posix_spawn_file_actions_init(&actions);
+  if (!standardError.empty()) {
+    ::posix_spawn_file_actions_addopen(&actions, 2, standardError.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  }
   pid_t pid = 0;
-  if (::posix_spawn(&pid, args[0].c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return 0;
-  return pid;
+  const int failed = ::posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), envp.data());
+  ::posix_spawn_file_actions_destroy(&actions);
+  return failed != 0 ? 0 : pid;
 }
 
 // Waits for the child to end; kills it when it does not end on its own (the test then fails).

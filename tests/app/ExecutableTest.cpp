@@ -29,9 +29,10 @@ fs::path findLogFile(const fs::path& folder) {
 }
 
 // Starts the program with its own data folder and the arguments, waits until it has logged, ends it
-// with SIGTERM and gives its log file; the program must end by itself with status 0.
-fs::path runUntilTerminated(const fs::path& xdg, const std::vector<std::string>& arguments) {
-  const pid_t pid = AppTest::startProgram(xdg, arguments);
+// with SIGTERM and gives its log file; the program must end by itself with the exit code.
+fs::path runUntilTerminated(const fs::path& xdg, const std::vector<std::string>& arguments, int exitCode = 0,
+                            const fs::path& standardError = {}) {
+  const pid_t pid = AppTest::startProgram(xdg, arguments, standardError);
   if (pid == 0) {
     ADD_FAILURE() << "cannot start kinelo2";
     return {};
@@ -51,7 +52,7 @@ fs::path runUntilTerminated(const fs::path& xdg, const std::vector<std::string>&
   ::kill(pid, SIGTERM);
   const int status = waitForExit(pid);
   EXPECT_TRUE(WIFEXITED(status)) << "status " << status;
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(WEXITSTATUS(status), exitCode);
   return logFile;
 }
 
@@ -75,6 +76,19 @@ TEST(ExecutableTest, StartsLogsAndShutsDownInOrderOnSigterm) {
   EXPECT_NE(ini.find("[Logger]\r\nFileLogLevel=2\r\n"), std::string::npos) << ini;
   EXPECT_NE(ini.find("MaxFileNum=5\r\n"), std::string::npos) << ini;
   EXPECT_NE(ini.find("[Edit]\r\n"), std::string::npos) << ini;
+}
+
+TEST(ExecutableTest, SettingsThatCannotBeWrittenAtExitAreReportedInTheExitCode) {
+  const fs::path xdg = TestSupport::makeScratchFolder("unsaved-settings");
+  const fs::path data = xdg / "kinelo2";
+  fs::create_directories(data / "kinelo2.ini");  // a folder where the file should be
+  const fs::path errors = xdg / "stderr.txt";
+  const fs::path logFile = runUntilTerminated(xdg, {}, 1, errors);
+  ASSERT_FALSE(logFile.empty());
+  const std::string text = readAll(errors);
+  EXPECT_TRUE(std::regex_search(text, std::regex(R"(\] \[ERROR\] \[Setting::UserSettingFile\] the settings were not saved: [^\n]*kinelo2\.ini)")))
+      << text;
+  EXPECT_TRUE(fs::is_directory(data / "kinelo2.ini"));
 }
 
 // A project file of an empty root scene that names itself.
