@@ -32,14 +32,17 @@ const char* vulkanText(HRESULT hr) {
   }
 }
 
+// The formatted text up to kTextLimit - 1 bytes, cut before a character it would break; the buffer
+// holds one byte more than is kept.
 std::string cut(const char* buffer, int n) {
   if (n < 0) return {};
-  return std::string(buffer, std::min<size_t>(static_cast<size_t>(n), kTextLimit - 1));
+  const std::string_view written(buffer, std::min<size_t>(static_cast<size_t>(n), kTextLimit));
+  return std::string(buffer, utf8PrefixLength(written, kTextLimit - 1));
 }
 
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 std::string format(const char* fmt, ...) {
-  char buffer[kTextLimit];
+  char buffer[kTextLimit + 1];
   va_list args;
   va_start(args, fmt);
   const int n = std::vsnprintf(buffer, sizeof(buffer), fmt, args);

@@ -98,9 +98,18 @@ void write(const Type& type, const std::wstring& place, const std::wstring& text
 
 void formatLine(char (&buffer)[1024], const char* typeName, const char* place, const char* text) {
   const auto t = Platform::Process::localTime();
-  const int n = std::snprintf(buffer, sizeof(buffer), "[%02d/%02d %02d:%02d:%02d] [%s] [%s] %s\n", t.month, t.day,
+  // One byte more than is kept: a line cut short must not end in a broken character.
+  char whole[sizeof(buffer) + 1];
+  const int n = std::snprintf(whole, sizeof(whole), "[%02d/%02d %02d:%02d:%02d] [%s] [%s] %s\n", t.month, t.day,
                               t.hour, t.minute, t.second, typeName, place, text);
-  if (n < 0) buffer[0] = '\0';
+  if (n < 0) {
+    buffer[0] = '\0';
+    return;
+  }
+  const std::string_view written(whole, std::min<size_t>(static_cast<size_t>(n), sizeof(buffer)));
+  const size_t kept = utf8PrefixLength(written, sizeof(buffer) - 1);
+  std::memcpy(buffer, whole, kept);
+  buffer[kept] = '\0';
 }
 
 Logger::Logger(IniFile& userSettings, const IniFile& styleSettings) : binding_(config_, userSettings) {

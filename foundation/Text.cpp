@@ -45,11 +45,21 @@ std::string toLegacyCodePage(std::wstring_view text) {
   return Platform::Encoding::wideToCodePage(text, legacyCodePage().c_str());
 }
 
+size_t utf8PrefixLength(std::string_view text, size_t limit) {
+  if (text.size() <= limit) return text.size();
+  size_t n = limit;
+  // The first byte left out continues a character: the whole character goes.
+  while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+  return n;
+}
+
 std::string formatNarrowV(const char* format, va_list args) {
-  char buffer[kFormatLimit];
+  // One byte more than is kept: it tells whether the last kept byte ends a character.
+  char buffer[kFormatLimit + 1];
   const int n = std::vsnprintf(buffer, sizeof(buffer), format, args);
   if (n < 0) return {};
-  return std::string(buffer, std::min<size_t>(static_cast<size_t>(n), kFormatLimit - 1));
+  const std::string_view written(buffer, std::min<size_t>(static_cast<size_t>(n), kFormatLimit));
+  return std::string(buffer, utf8PrefixLength(written, kFormatLimit - 1));
 }
 
 std::string formatNarrow(const char* format, ...) {

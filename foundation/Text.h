@@ -21,6 +21,9 @@ std::string toLegacyCodePage(std::wstring_view text);
 
 // printf into a string of at most 1023 characters (a longer result is cut).
 std::string formatNarrow(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The length of the longest prefix of the UTF-8 text of at most limit bytes that ends on a character
+// boundary: texts cut to a buffer never end in a broken character.
+size_t utf8PrefixLength(std::string_view text, size_t limit);
 std::string formatNarrowV(const char* format, va_list args);
 std::wstring formatString(const wchar_t* format, ...);
 std::wstring formatStringV(const wchar_t* format, va_list args);

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "foundation/Exception.h"
+#include "foundation/Log.h"
+#include "tests/support/LogCapture.h"
+
 namespace {
 
 TEST(TextTest, FormatTime) {
@@ -102,6 +108,33 @@ TEST(TextTest, FormatStringCutsAt1023) {
   EXPECT_EQ(System::formatString(L"%ls", big.c_str()).size(), 1023u);
   EXPECT_EQ(System::formatString(L"%d-%ls", 5, L"x"), L"5-x");
   EXPECT_EQ(System::formatNarrow("%s", std::string(1500, 'n').c_str()).size(), 1023u);
+}
+
+// Texts cut to 1023 bytes end on a character boundary, however the characters fall on the limit.
+TEST(TextTest, CutsAt1023KeepWholeCharacters) {
+  TestSupport::LogCapture capture;
+  for (const char* character : {"\xC3\xA9", "\xE3\x81\x82", "\xF0\x9F\x98\x80"}) {
+    for (size_t shift = 0; shift < 4; ++shift) {
+      std::string text(shift, 'a');
+      while (text.size() < 1500) text += character;
+      const size_t width = std::strlen(character);
+      const auto expectWhole = [&](const std::string& cut, size_t from, const char* what) {
+        EXPECT_LE(cut.size(), 1023u) << what;
+        EXPECT_GT(cut.size(), 1023u - width) << what;
+        EXPECT_EQ(System::toNarrow(System::toWide(cut)), cut) << what << " ends in a broken character";
+        EXPECT_EQ((cut.size() - from - shift) % width, 0u) << what;
+      };
+      expectWhole(System::formatNarrow("%s", text.c_str()), 0, "formatNarrow");
+      const System::Error e = System::makeException("P::q", text.c_str());
+      expectWhole(e.what(), 0, "exception");
+      char line[1024];
+      System::Log::formatLine(line, "INFO", "p", text.c_str());
+      const std::string logged(line);
+      const size_t head = logged.find("] [p] ") + 6;
+      expectWhole(logged, head, "log line");
+      EXPECT_EQ(System::utf8PrefixLength(text, 2000), text.size());
+    }
+  }
 }
 
 TEST(TextTest, Conversions) {
