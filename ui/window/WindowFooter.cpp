@@ -81,7 +81,9 @@ void WindowFooter::draw() {
   const int32_t margin = height / 3;
   Platform::Draw::TextFormat& format = *fonts_[kFooterFont].get();
   Platform::Draw::Brush& text = brushes[StyleBrushList::Text];
-  int32_t rightTextX = width;
+  // Where the right text begins; an empty one has no width and stands at right - m, so the left
+  // text's clip edge is the same with or without it.
+  int32_t rightTextX = width - margin;
   if (!rightText_.empty()) {
     auto layout = Resource::TextLayout::create(format, rightText_.c_str(), static_cast<uint32_t>(rightText_.size()));
     const Platform::Draw::TextMetrics m = layout->getMetrics();

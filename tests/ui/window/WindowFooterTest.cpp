@@ -126,4 +126,13 @@ TEST_F(WindowFooterTest, ALongRightTextCutsTheLeftTextShort) {
   EXPECT_GT(textPixels(rightX - margin - 12, rightX - margin), 0) << "the left text runs up to its edge";
 }
 
+TEST_F(WindowFooterTest, WithoutARightTextTheLeftTextStopsTwoMarginsBeforeTheEdge) {
+  const std::wstring left(60, L'M');
+  const std::wstring right;
+  footer->setStatusText(&left, &right);
+  const int32_t margin = Setting::Style::FooterHeight / 3;
+  EXPECT_EQ(textPixels(kWidth - 2 * margin, kWidth), 0) << "clear where an empty right text and its gap stand";
+  EXPECT_GT(textPixels(kWidth - 2 * margin - 12, kWidth - 2 * margin), 0) << "the left text runs up to its edge";
+}
+
 }  // namespace
