@@ -83,6 +83,20 @@ void logStartLines(HolderStack&) {
 
 }  // namespace
 
+// The GPU's start-up warning (a device that cannot order the fragments of a pixel) is a warning box.
+struct GpuWarningBox final : HolderStack::Held {
+  GpuWarningBox() {
+    Media::Direct3DService::setWarningPresenter(
+        [](const std::wstring& text, const std::wstring& caption) { Dialog::showWarning(text, caption); });
+  }
+  ~GpuWarningBox() override { Media::Direct3DService::setWarningPresenter(nullptr); }
+};
+
+void acquireDirect3DService(HolderStack& holders) {
+  holders.hold(std::make_unique<GpuWarningBox>());
+  holders.acquire<Media::Direct3DService>();
+}
+
 std::vector<StartupStep> makeStartupSteps() {
   return {
       {4, "Setting::SettingService", acquire<Setting::SettingService>()},
@@ -93,7 +107,7 @@ std::vector<StartupStep> makeStartupSteps() {
       {9, "Plugin::ModuleService", {}},
       {10, "Media::ImageService", acquireImageService},
       {11, "Media::Direct2DService", acquire<Media::Direct2DService>()},
-      {12, "Media::Direct3DService", acquire<Media::Direct3DService>()},
+      {12, "Media::Direct3DService", acquireDirect3DService},
       {13, "Media::XAudio2Service", acquire<Media::XAudio2Service>()},
       {14, "Media::GraphicsResourceRegistry", {}},
       {15, "Event::EventService", acquire<Event::EventService>()},

@@ -69,6 +69,10 @@ void showError(const wchar_t* format, ...) {
   present(System::toNarrow(translated(text)), kTitle, IconError);
 }
 
+void showWarning(const std::wstring& text, const std::wstring& caption) {
+  present(System::toNarrow(translated(text)), System::toNarrow(caption), OkOnly | IconWarning);
+}
+
 bool showConfirm(const std::wstring& text, bool okIsDefault) {
   uint32_t flags = OkCancel | IconWarning;
   if (!okIsDefault) flags |= DefaultButton2;

@@ -23,6 +23,11 @@ constexpr const char* kPlace = "Media::Direct3DService::Direct3DService";
 // The feature level the device is built to: shader model 5 with typed UAV loads and ordered views.
 constexpr uint32_t kFeatureLevel = 0xB100;
 
+Direct3DService::DeviceOptionsHook& deviceOptionsHook() {
+  static Direct3DService::DeviceOptionsHook hook;
+  return hook;
+}
+
 Direct3DService::WarningPresenter& warningPresenter() {
   static Direct3DService::WarningPresenter presenter;
   return presenter;
@@ -91,6 +96,7 @@ Direct3DService::Direct3DService() {
       System::Log::verbose("Platform::Gpu", "%s", text);
     }
   };
+  if (deviceOptionsHook()) deviceOptionsHook()(options);
   const Gpu::Result created = Gpu::createDevice(options, device);
   if (created != Gpu::kOk) throw System::makeFailedCallException("D3D11CreateDevice", kPlace, created);
   System::Log::info(kPlace, "D3D feature level : 0x%08x", kFeatureLevel);
@@ -159,6 +165,7 @@ Direct3DService::~Direct3DService() {
 Direct3DService& Direct3DService::Get() { return *System::Singleton<Direct3DService>::instance(); }
 
 void Direct3DService::setWarningPresenter(WarningPresenter presenter) { warningPresenter() = std::move(presenter); }
+void Direct3DService::setDeviceOptionsHook(DeviceOptionsHook hook) { deviceOptionsHook() = std::move(hook); }
 
 void Direct3DService::setViewport(uint32_t width, uint32_t height) {
   Gpu::Viewport viewport;

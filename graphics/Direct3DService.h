@@ -38,6 +38,10 @@ class Direct3DService {
   // logged at WARN.
   using WarningPresenter = std::function<void(const std::wstring& text, const std::wstring& caption)>;
   static void setWarningPresenter(WarningPresenter presenter);
+  // Adjusts the options of the devices made from now on (null: none); a device that orders no
+  // fragments shows the warning on any machine.
+  using DeviceOptionsHook = std::function<void(Gpu::DeviceOptions& options)>;
+  static void setDeviceOptionsHook(DeviceOptionsHook hook);
 
   std::unique_ptr<Gpu::Device> device;
   Gpu::DeviceContext* context = nullptr;

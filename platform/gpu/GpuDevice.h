@@ -92,6 +92,9 @@ struct DeviceOptions {
   bool validation = false;
   // Receives validation and driver messages (level 0 info, 1 warning, 2 error).
   std::function<void(int level, const char* text)> messageSink;
+  // Off: the device orders no fragments of a pixel, like one without the feature (to try what
+  // depends on it on any machine).
+  bool fragmentOrdering = true;
 };
 
 // A pipeline the program knows it will draw with, created ahead of the first draw.

@@ -279,7 +279,7 @@ Result VulkanDevice::initialize(const DeviceOptions& options) {
   }
   // The CPU implementation shades the fragments of one pixel in primitive order on one thread
   // (tests/graphics/gpu/RasterOrderTest.cpp checks it), which is what ordered views give.
-  features.orderedFragments = driver.driverID == VK_DRIVER_ID_MESA_LLVMPIPE;
+  features.orderedFragments = driver.driverID == VK_DRIVER_ID_MESA_LLVMPIPE && options.fragmentOrdering;
 
   uint32_t familyCount = 0;
   vkGetPhysicalDeviceQueueFamilyProperties(physical, &familyCount, nullptr);
@@ -372,7 +372,7 @@ Result VulkanDevice::initialize(const DeviceOptions& options) {
   }
   VkPhysicalDeviceFragmentShaderInterlockFeaturesEXT onInterlock{
       VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_FRAGMENT_SHADER_INTERLOCK_FEATURES_EXT};
-  if (hasInterlock && interlock.fragmentShaderPixelInterlock) {
+  if (hasInterlock && interlock.fragmentShaderPixelInterlock && options.fragmentOrdering) {
     onInterlock.fragmentShaderPixelInterlock = VK_TRUE;
     features.fragmentShaderInterlock = true;
     extensions.push_back(VK_EXT_FRAGMENT_SHADER_INTERLOCK_EXTENSION_NAME);
