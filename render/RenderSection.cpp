@@ -24,7 +24,6 @@ constexpr int32_t kTargetObjectKey = 1000000000;
 constexpr int32_t kAllLayers = 1000000;
 constexpr float kUnsortedKey = 1000000000.0f;
 
-bool isActive(const Effect::EffectBase& e) { return !e.disabled; }
 bool isVideoMedia(uint8_t media) { return media == 1 || media == 3; }
 
 }  // namespace
