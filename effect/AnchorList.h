@@ -57,12 +57,12 @@ struct AnchorItem {
   int32_t image = 0;
   std::vector<Point> points;
   std::vector<Point> snapPoints;
-  Math::Matrix4 matrix = Math::Matrix4::zero();
-  Math::Float4 startPosition;
-  Math::Float4 currentPosition;
-  Math::Float4 extra1;
-  Math::Float4 extra2;
-  Math::Float4 extra3;
+  System::Matrix4 matrix = System::Matrix4{};
+  System::Vector4 startPosition;
+  System::Vector4 currentPosition;
+  System::Vector4 extra1;
+  System::Vector4 extra2;
+  System::Vector4 extra3;
   std::shared_ptr<Param::SharedAnchor> shared;
   std::vector<Point> screenPoints;
   Point centre;

@@ -9,7 +9,7 @@ namespace Media {
 // The screen-space shift of one layer (its X and Y offset), applied after the projection: the
 // identity with the translation row (2x / width, -2y / height, 0, 1) of the scene's size.
 struct LayerMatrix {
-  Math::Matrix4 matrix;
+  System::Matrix4 matrix = System::Matrix4::identity();
   int32_t x = 0;
   int32_t y = 0;
 

@@ -1,102 +1,51 @@
 #pragma once
 
-#include <cmath>
-#include <cstdint>
+#include <array>
 
-// 4x4 float matrices for row vectors (a point p transforms as p * M, so the translation is the last
-// row and a product A * B applies A first). Angles are in radians.
-namespace Math {
+namespace System {
 
-struct Float4 {
+// Three or four floats: a point (w = 1), a direction (w = 0) or a homogeneous result.
+struct Vector4 {
   float x = 0, y = 0, z = 0, w = 0;
 };
 
+// A 4x4 float matrix for row vectors: a point p becomes p · M, the translation is the last row,
+// and the product A · B applies A first. Scene, camera and model transforms all use this form.
 struct Matrix4 {
-  float m[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+  std::array<std::array<float, 4>, 4> m{};
 
-  static Matrix4 identity() { return Matrix4{}; }
-  static Matrix4 zero() {
+  static constexpr Matrix4 identity() {
     Matrix4 r;
-    for (auto& row : r.m)
-      for (float& v : row) v = 0;
+    r.m = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
     return r;
   }
-  static Matrix4 rows(const Float4& r0, const Float4& r1, const Float4& r2, const Float4& r3) {
-    Matrix4 r;
-    const Float4* src[4] = {&r0, &r1, &r2, &r3};
-    for (int i = 0; i < 4; ++i) {
-      r.m[i][0] = src[i]->x;
-      r.m[i][1] = src[i]->y;
-      r.m[i][2] = src[i]->z;
-      r.m[i][3] = src[i]->w;
-    }
-    return r;
-  }
-  Float4 row(int i) const { return {m[i][0], m[i][1], m[i][2], m[i][3]}; }
+  bool operator==(const Matrix4& other) const { return m == other.m; }
 };
 
 inline Matrix4 operator*(const Matrix4& a, const Matrix4& b) {
-  Matrix4 r = Matrix4::zero();
+  Matrix4 r;
   for (int i = 0; i < 4; ++i) {
-    for (int k = 0; k < 4; ++k) {
-      const float v = a.m[i][k];
-      for (int j = 0; j < 4; ++j) r.m[i][j] += v * b.m[k][j];
+    for (int j = 0; j < 4; ++j) {
+      r.m[i][j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j] + a.m[i][3] * b.m[3][j];
     }
   }
   return r;
 }
 
-// The row vector times the matrix.
-inline Float4 transform(const Float4& p, const Matrix4& a) {
-  return {p.x * a.m[0][0] + p.y * a.m[1][0] + p.z * a.m[2][0] + p.w * a.m[3][0],
-          p.x * a.m[0][1] + p.y * a.m[1][1] + p.z * a.m[2][1] + p.w * a.m[3][1],
-          p.x * a.m[0][2] + p.y * a.m[1][2] + p.z * a.m[2][2] + p.w * a.m[3][2],
-          p.x * a.m[0][3] + p.y * a.m[1][3] + p.z * a.m[2][3] + p.w * a.m[3][3]};
+// v · M.
+inline Vector4 transform(const Vector4& v, const Matrix4& m) {
+  return {v.x * m.m[0][0] + v.y * m.m[1][0] + v.z * m.m[2][0] + v.w * m.m[3][0],
+          v.x * m.m[0][1] + v.y * m.m[1][1] + v.z * m.m[2][1] + v.w * m.m[3][1],
+          v.x * m.m[0][2] + v.y * m.m[1][2] + v.z * m.m[2][2] + v.w * m.m[3][2],
+          v.x * m.m[0][3] + v.y * m.m[1][3] + v.z * m.m[2][3] + v.w * m.m[3][3]};
 }
 
-inline Matrix4 transpose(const Matrix4& a) {
-  Matrix4 r;
-  for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j) r.m[i][j] = a.m[j][i];
-  return r;
-}
+Matrix4 transpose(const Matrix4& m);
+// The inverse by cofactors; determinant receives the determinant. A singular matrix gives the
+// infinities and NaNs of the division by 0, as the callers' geometry expects of it.
+Matrix4 inverse(const Matrix4& m, float* determinant = nullptr);
+// The left-handed view matrix of an eye looking along direction with up as the upward hint:
+// the view's z runs along direction, x along up × direction.
+Matrix4 matrixLookTo(const Vector4& eye, const Vector4& direction, const Vector4& up);
 
-inline Matrix4 translation(float x, float y, float z) {
-  Matrix4 r;
-  r.m[3][0] = x;
-  r.m[3][1] = y;
-  r.m[3][2] = z;
-  return r;
-}
-
-inline Matrix4 scaling(float x, float y, float z) {
-  Matrix4 r;
-  r.m[0][0] = x;
-  r.m[1][1] = y;
-  r.m[2][2] = z;
-  return r;
-}
-
-// Rotations that turn +x towards +y (Z), +z towards +x (Y) and +y towards +z (X) for a positive angle.
-inline Matrix4 rotationZ(float angle) {
-  const float c = std::cos(angle), s = std::sin(angle);
-  return Matrix4::rows({c, s, 0, 0}, {-s, c, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1});
-}
-inline Matrix4 rotationY(float angle) {
-  const float c = std::cos(angle), s = std::sin(angle);
-  return Matrix4::rows({c, 0, -s, 0}, {0, 1, 0, 0}, {s, 0, c, 0}, {0, 0, 0, 1});
-}
-inline Matrix4 rotationX(float angle) {
-  const float c = std::cos(angle), s = std::sin(angle);
-  return Matrix4::rows({1, 0, 0, 0}, {0, c, s, 0}, {0, -s, c, 0}, {0, 0, 0, 1});
-}
-
-// The general inverse by cofactors; a singular matrix gives false and leaves out alone.
-bool inverse(const Matrix4& a, Matrix4& out, float* determinant = nullptr);
-// The inverse, or the zero matrix for a singular one.
-Matrix4 inverse(const Matrix4& a);
-
-// A left-handed view matrix from the eye along the direction, with the up vector.
-Matrix4 lookToLH(const Float4& eye, const Float4& direction, const Float4& up);
-
-}  // namespace Math
+}  // namespace System

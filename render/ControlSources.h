@@ -19,13 +19,13 @@ class CameraControlSource {
   // One light of the camera for its shadow map: offset from the camera's reference point, the
   // extent and the depth of the area it covers.
   struct Light {
-    Math::Float4 offset;
+    System::Vector4 offset;
     float size = 1;
     float depth = 1;
   };
 
-  virtual Math::Matrix4 getViewProjection(const RenderObject& context) const = 0;
-  virtual Math::Float4 getReferencePoint(const RenderObject& context) const = 0;
+  virtual System::Matrix4 getViewProjection(const RenderObject& context) const = 0;
+  virtual System::Vector4 getReferencePoint(const RenderObject& context) const = 0;
 
  protected:
   ~CameraControlSource() = default;
@@ -35,8 +35,8 @@ class CameraControlSource {
 // objects, and the layer of the group control enclosing it (recorded by the walk).
 class GroupControlSource {
  public:
-  virtual Math::Matrix4 getWorldMatrix(const RenderObject& context) const = 0;
-  virtual Math::Matrix4 getViewMatrix(const RenderObject& context) const = 0;
+  virtual System::Matrix4 getWorldMatrix(const RenderObject& context) const = 0;
+  virtual System::Matrix4 getViewMatrix(const RenderObject& context) const = 0;
   virtual int32_t getParentLayer() const = 0;
   virtual void setParentLayer(int32_t layer) = 0;
 
@@ -48,9 +48,9 @@ class GroupControlSource {
 // the camera's side of a filmed composite.
 class CompositeSource {
  public:
-  virtual Math::Matrix4 getWorldMatrix(const RenderObject& context) const = 0;
-  virtual Math::Matrix4 getViewMatrix(const RenderObject& context) const = 0;
-  virtual Math::Matrix4 getCameraMatrix(const RenderObject& context) const = 0;
+  virtual System::Matrix4 getWorldMatrix(const RenderObject& context) const = 0;
+  virtual System::Matrix4 getViewMatrix(const RenderObject& context) const = 0;
+  virtual System::Matrix4 getCameraMatrix(const RenderObject& context) const = 0;
 
  protected:
   ~CompositeSource() = default;

@@ -9,6 +9,7 @@
 #include "graphics/ResourceBuffer.h"
 #include "project/Object.h"
 #include "project/Scene.h"
+#include "render/RenderMatrices.h"
 
 namespace Effect {
 
@@ -118,18 +119,18 @@ AudioSampleRange RenderObject::getAudioSampleRange(int32_t atFrame) const {
 
 // ---- matrices ----
 
-Math::Matrix4 RenderObject::getRotationMatrix(const Effect::OutputView& v) {
-  return Math::rotationZ(v.rotationZ * kDegree) * Math::rotationY(v.rotationY * kDegree) *
-         Math::rotationX(v.rotationX * kDegree);
+System::Matrix4 RenderObject::getRotationMatrix(const Effect::OutputView& v) {
+  return Matrices::rotationZ(v.rotationZ * kDegree) * Matrices::rotationY(v.rotationY * kDegree) *
+         Matrices::rotationX(v.rotationX * kDegree);
 }
 
-Math::Matrix4 RenderObject::getLocalMatrix(const Effect::OutputView& v) {
-  return Math::translation(-v.centerX, -v.centerY, -v.centerZ) * Math::scaling(v.zoomX, v.zoomY, v.zoomZ) *
-         getRotationMatrix(v) * Math::translation(v.x, v.y, v.z);
+System::Matrix4 RenderObject::getLocalMatrix(const Effect::OutputView& v) {
+  return Matrices::translation(-v.centerX, -v.centerY, -v.centerZ) * Matrices::scaling(v.zoomX, v.zoomY, v.zoomZ) *
+         getRotationMatrix(v) * Matrices::translation(v.x, v.y, v.z);
 }
 
-Math::Matrix4 RenderObject::getGroupMatrix(const Effect::OutputView& v) const {
-  const Math::Matrix4 local = getLocalMatrix(v);
+System::Matrix4 RenderObject::getGroupMatrix(const Effect::OutputView& v) const {
+  const System::Matrix4 local = getLocalMatrix(v);
   if (v.composite) {
     if (const auto* c = sourceOf<CompositeSource>(v.composite)) return local * c->getWorldMatrix(*this);
     return local;
@@ -140,19 +141,19 @@ Math::Matrix4 RenderObject::getGroupMatrix(const Effect::OutputView& v) const {
   return local;
 }
 
-Math::Matrix4 RenderObject::getViewMatrix(float cx, float cy, uint32_t width, uint32_t height) {
+System::Matrix4 RenderObject::getViewMatrix(float cx, float cy, uint32_t width, uint32_t height) {
   const float w = static_cast<float>(width > 0 ? width : 1);
   const float h = static_cast<float>(height > 0 ? height : 1);
-  const Math::Matrix4 projection =
-      Math::Matrix4::rows({2048.0f / w, 0, 0, 0}, {0, -2048.0f / h, 0, 0}, {0, 0, 0, 1}, {0, 0, 51.2f, 0});
-  return Math::translation(-cx, -cy, 1024.0f) * projection * Math::translation(2 * cx / w, -2 * cy / h, 0);
+  const System::Matrix4 projection =
+      Matrices::rows({2048.0f / w, 0, 0, 0}, {0, -2048.0f / h, 0, 0}, {0, 0, 0, 1}, {0, 0, 51.2f, 0});
+  return Matrices::translation(-cx, -cy, 1024.0f) * projection * Matrices::translation(2 * cx / w, -2 * cy / h, 0);
 }
 
-Math::Matrix4 RenderObject::getCameraMatrix(const Effect::OutputView& v) const {
+System::Matrix4 RenderObject::getCameraMatrix(const Effect::OutputView& v) const {
   if (v.camera) {
     if (const auto* c = sourceOf<CameraControlSource>(v.camera)) return c->getViewProjection(*this);
   }
-  Math::Matrix4 m;
+  System::Matrix4 m;
   const GroupControlSource* g = v.groupControl ? sourceOf<GroupControlSource>(v.groupControl) : nullptr;
   const CompositeSource* c = !g && v.composite ? sourceOf<CompositeSource>(v.composite) : nullptr;
   if (g) {
@@ -168,12 +169,12 @@ Math::Matrix4 RenderObject::getCameraMatrix(const Effect::OutputView& v) const {
   return m;
 }
 
-Math::Matrix4 RenderObject::getCameraViewMatrix(const Effect::OutputView& v) const {
+System::Matrix4 RenderObject::getCameraViewMatrix(const Effect::OutputView& v) const {
   const CameraControlSource* camera = v.camera ? sourceOf<CameraControlSource>(v.camera) : nullptr;
   const GroupControlSource* group = v.groupControl ? sourceOf<GroupControlSource>(v.groupControl) : nullptr;
   if (v.composite) {
     const auto* c = sourceOf<CompositeSource>(v.composite);
-    const Math::Matrix4 side = c ? c->getCameraMatrix(*this) : Math::Matrix4{};
+    const System::Matrix4 side = c ? c->getCameraMatrix(*this) : System::Matrix4::identity();
     return side * (camera ? camera->getViewProjection(*this) : getCameraMatrix(v));
   }
   if (camera) {
@@ -181,20 +182,20 @@ Math::Matrix4 RenderObject::getCameraViewMatrix(const Effect::OutputView& v) con
     return camera->getViewProjection(*this);
   }
   if (group) return group->getWorldMatrix(*this) * getCameraMatrix(v);
-  return Math::translation(0, 0, -v.z) * getCameraMatrix(v);
+  return Matrices::translation(0, 0, -v.z) * getCameraMatrix(v);
 }
 
-Math::Matrix4 RenderObject::getLightViewProjection(const Effect::OutputView& v,
+System::Matrix4 RenderObject::getLightViewProjection(const Effect::OutputView& v,
                                                    const CameraControlSource::Light& light) const {
-  Math::Float4 reference{0, 0, 0, 1};
+  System::Vector4 reference{0, 0, 0, 1};
   if (const auto* c = v.camera ? sourceOf<CameraControlSource>(v.camera) : nullptr) {
     reference = c->getReferencePoint(*this);
   }
-  const Math::Float4 eye{reference.x + light.offset.x, reference.y + light.offset.y, reference.z + light.offset.z, 1};
-  const Math::Float4 direction{-light.offset.x, -light.offset.y, -light.offset.z, 0};
-  const Math::Matrix4 ortho = Math::Matrix4::rows({2 / light.size, 0, 0, 0}, {0, -2 / light.size, 0, 0},
+  const System::Vector4 eye{reference.x + light.offset.x, reference.y + light.offset.y, reference.z + light.offset.z, 1};
+  const System::Vector4 direction{-light.offset.x, -light.offset.y, -light.offset.z, 0};
+  const System::Matrix4 ortho = Matrices::rows({2 / light.size, 0, 0, 0}, {0, -2 / light.size, 0, 0},
                                                   {0, 0, 1 / light.depth, 0}, {0, 0, 0.5f, 1});
-  return Math::lookToLH(eye, direction, {0, 1, 0, 0}) * ortho;
+  return System::matrixLookTo(eye, direction, {0, 1, 0, 0}) * ortho;
 }
 
 // ---- group list ----

@@ -72,13 +72,13 @@ class RenderObject : public Effect::EffectContext {
   AudioSampleRange getAudioSampleRange(int32_t atFrame) const;
 
   // ---- matrices (row vectors, degrees in the view) ----
-  static Math::Matrix4 getLocalMatrix(const Effect::OutputView& view);
-  static Math::Matrix4 getRotationMatrix(const Effect::OutputView& view);
-  Math::Matrix4 getGroupMatrix(const Effect::OutputView& view) const;
-  static Math::Matrix4 getViewMatrix(float centerX, float centerY, uint32_t width, uint32_t height);
-  Math::Matrix4 getCameraMatrix(const Effect::OutputView& view) const;
-  Math::Matrix4 getCameraViewMatrix(const Effect::OutputView& view) const;
-  Math::Matrix4 getLightViewProjection(const Effect::OutputView& view, const CameraControlSource::Light& light) const;
+  static System::Matrix4 getLocalMatrix(const Effect::OutputView& view);
+  static System::Matrix4 getRotationMatrix(const Effect::OutputView& view);
+  System::Matrix4 getGroupMatrix(const Effect::OutputView& view) const;
+  static System::Matrix4 getViewMatrix(float centerX, float centerY, uint32_t width, uint32_t height);
+  System::Matrix4 getCameraMatrix(const Effect::OutputView& view) const;
+  System::Matrix4 getCameraViewMatrix(const Effect::OutputView& view) const;
+  System::Matrix4 getLightViewProjection(const Effect::OutputView& view, const CameraControlSource::Light& light) const;
 
   // ---- group list ----
   // A new list of the current object and, unless singleObject, the filter objects right below it

@@ -248,7 +248,7 @@ void RenderWorkerBase::RenderSection::flushCamera() {
     }
     item.context.setCurrentObject(item.object);
     const Effect::OutputView view = o.effects[1]->getOutputView(item.context);
-    const Math::Matrix4 m = item.context.getGroupMatrix(view) * item.context.getCameraMatrix(view);
+    const System::Matrix4 m = item.context.getGroupMatrix(view) * item.context.getCameraMatrix(view);
     item.key = m.m[3][3] / m.m[3][2] - 1.0f;
     if (view.alpha < 1 || view.blendMode != 0) item.key -= 10000.0f;
     sorted.push_back(&item);

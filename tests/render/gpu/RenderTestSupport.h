@@ -22,6 +22,7 @@
 #include "project/Object.h"
 #include "project/Project.h"
 #include "project/Scene.h"
+#include "render/RenderMatrices.h"
 #include "render/RenderObject.h"
 #include "render/RenderVideoWorker.h"
 #include "tests/graphics/gpu/GpuTestSupport.h"
@@ -148,13 +149,15 @@ class FakeControl : public TestEffect, public Render::CameraControlSource, publi
   void controlVideo(Effect::EffectContext& context) override {
     note(context.video().firstCamera ? "control" : "control(later)");
   }
-  Math::Matrix4 getViewProjection(const Render::RenderObject& context) const override {
+  System::Matrix4 getViewProjection(const Render::RenderObject& context) const override {
     return Render::RenderObject::getViewMatrix(0, 0, static_cast<uint32_t>(context.scene->width),
                                                static_cast<uint32_t>(context.scene->height));
   }
-  Math::Float4 getReferencePoint(const Render::RenderObject&) const override { return {0, 0, 0, 1}; }
-  Math::Matrix4 getWorldMatrix(const Render::RenderObject&) const override { return Math::translation(wx, wy, 0); }
-  Math::Matrix4 getViewMatrix(const Render::RenderObject& context) const override {
+  System::Vector4 getReferencePoint(const Render::RenderObject&) const override { return {0, 0, 0, 1}; }
+  System::Matrix4 getWorldMatrix(const Render::RenderObject&) const override {
+    return Render::Matrices::translation(wx, wy, 0);
+  }
+  System::Matrix4 getViewMatrix(const Render::RenderObject& context) const override {
     return Render::RenderObject::getViewMatrix(0, 0, static_cast<uint32_t>(context.scene->width),
                                                static_cast<uint32_t>(context.scene->height));
   }
