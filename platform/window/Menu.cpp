@@ -356,11 +356,18 @@ bool setMenuItemTextByPosition(MenuHandle menu, int32_t position, const std::wst
   return setText(at(menu, position), text);
 }
 
-bool getMenuItemText(MenuHandle menu, uint32_t id, std::wstring& text) {
-  Menu::Item* item = find(menu, id);
+namespace {
+bool getText(const Menu::Item* item, std::wstring& text) {
   if (!item) return fail(ENOENT);
   text = item->text;
   return true;
+}
+}  // namespace
+
+bool getMenuItemText(MenuHandle menu, uint32_t id, std::wstring& text) { return getText(find(menu, id), text); }
+
+bool getMenuItemTextByPosition(MenuHandle menu, int32_t position, std::wstring& text) {
+  return getText(at(menu, position), text);
 }
 
 int32_t getMenuItemState(MenuHandle menu, uint32_t id) {
@@ -476,8 +483,8 @@ uint32_t trackPopupMenu(MenuHandle menu, Point screen, const std::function<void(
   return tracking.closed ? tracking.chosen : 0;
 }
 
-bool getMenuItemRect(MenuHandle menu, uint32_t id, Rect& rect) {
-  Menu::Item* item = find(menu, id);
+namespace {
+bool rectOf(const Menu::Item* item, Rect& rect) {
   if (!item) return fail(ENOENT);
   if (!gtk_widget_get_mapped(item->widget)) return fail(EAGAIN);
   GtkWidget* top = gtk_widget_get_toplevel(item->widget);
@@ -489,6 +496,13 @@ bool getMenuItemRect(MenuHandle menu, uint32_t id, Rect& rect) {
   gtk_widget_get_allocation(item->widget, &a);
   rect = {originX + x, originY + y, originX + x + a.width, originY + y + a.height};
   return true;
+}
+}  // namespace
+
+bool getMenuItemRect(MenuHandle menu, uint32_t id, Rect& rect) { return rectOf(find(menu, id), rect); }
+
+bool getMenuItemRectByPosition(MenuHandle menu, int32_t position, Rect& rect) {
+  return rectOf(at(menu, position), rect);
 }
 
 void detachMenu(TopLevelWindow& w) {

@@ -48,6 +48,7 @@ bool setMenuItemText(MenuHandle menu, uint32_t id, const std::wstring& text);
 bool setMenuItemTextByPosition(MenuHandle menu, int32_t position, const std::wstring& text);
 // The item's text as it was set ("&Save\tCtrl+S"); false when the id is not in the menu.
 bool getMenuItemText(MenuHandle menu, uint32_t id, std::wstring& text);
+bool getMenuItemTextByPosition(MenuHandle menu, int32_t position, std::wstring& text);
 // -1 when the id is not in the menu.
 int32_t getMenuItemState(MenuHandle menu, uint32_t id);
 
@@ -66,5 +67,6 @@ bool activateMenuItem(MenuHandle menu, uint32_t id);
 uint32_t trackPopupMenu(MenuHandle menu, Point screen, const std::function<void()>& pump = {});
 // The screen rectangle of a shown item (of a bar or of an open menu).
 bool getMenuItemRect(MenuHandle menu, uint32_t id, Rect& rect);
+bool getMenuItemRectByPosition(MenuHandle menu, int32_t position, Rect& rect);
 
 }  // namespace Platform
