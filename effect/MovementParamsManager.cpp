@@ -76,6 +76,9 @@ void MovementParamsManager::loadMovementParams() {
 void MovementParamsManager::registerMovementParams(const std::wstring& path, bool shipped) {
   std::wstring expanded = path;
   System::FileName::expandVariable(expanded);
+  // A file that is not there holds no presets; only one that is there and cannot be read is worth
+  // the error its reading logs.
+  if (!System::File::exists(expanded)) return;
   std::string text;
   if (!System::File::readBytes(expanded, text)) return;
   try {

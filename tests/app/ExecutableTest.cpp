@@ -70,6 +70,8 @@ TEST(ExecutableTest, StartsLogsAndShutsDownInOrderOnSigterm) {
       R"(\[[^\]]*\] \[INFO\] \[wWinMain\] CPU: [^\n]*\n)"
       R"(\[[^\]]*\] \[INFO\] \[wWinMain\] Memory: [0-9]+MB\n)");
   EXPECT_TRUE(std::regex_search(log, startLines)) << log;
+  // A first start with the installed files finds everything it needs.
+  EXPECT_EQ(log.find("[ERROR]"), std::string::npos) << log;
 
   // Written at the very end of shutdown, with the groups of the services built.
   const std::string ini = readAll(data / "kinelo2.ini");

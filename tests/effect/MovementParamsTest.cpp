@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "tests/effect/RegistryTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -40,6 +43,15 @@ TEST_F(MovementParamsTest, SeveralEntriesAreNamedByKeyAndInUserFilesByFileToo) {
   EXPECT_EQ(*valuesOf(L"b@ease"), std::vector<double>{3});
   EXPECT_EQ(manager.findMovementParams(L"a")->order, 0);
   EXPECT_EQ(manager.findMovementParams(L"b@ease")->order, 3);
+}
+
+TEST_F(MovementParamsTest, MissingFilesHoldNoPresetsAndLogNoError) {
+  std::filesystem::remove(install / "preset.params");
+  TestSupport::LogCapture log;
+  manager.loadMovementParams();
+  EXPECT_TRUE(names().empty());
+  for (const TestSupport::LogCapture::Line& line : log.lines()) EXPECT_NE(line.type, "ERROR") << line.text;
+  EXPECT_TRUE(messages.errors.empty());
 }
 
 TEST_F(MovementParamsTest, LinesThatAreNoEntryAreSkipped) {
