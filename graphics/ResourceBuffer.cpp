@@ -39,9 +39,11 @@ ResourceBuffer::ResourceBuffer(const ImageBuffer& image, const YUVParameters& yu
 ResourceBuffer::~ResourceBuffer() { releaseResources(); }
 
 uint32_t ResourceBuffer::bindFlags() const {
-  // Only the formats the program draws into are renderable; uploaded pictures are read-only.
+  // Only the formats the program draws into are renderable; uploaded pictures are read-only. Besides
+  // the frame and mask formats the frame's own buffers (depth, shadow and the float buffers) have
+  // fixed formats, whatever the configured pixel format is.
   if (format == Direct3D.pixelFormat || format == Direct3D.maskFormat || format == Gpu::Format::R32_FLOAT ||
-      format == Gpu::Format::R32G32_FLOAT) {
+      format == Gpu::Format::R32G32_FLOAT || format == Gpu::Format::R16G16B16A16_FLOAT) {
     return Gpu::BindShaderResource | Gpu::BindRenderTarget | Gpu::BindUnorderedAccess;
   }
   return Gpu::BindShaderResource;

@@ -121,6 +121,47 @@ INSTANTIATE_TEST_SUITE_P(
                     FormatCase{"PixelFormat=0\n", Gpu::Format::R16G16B16A16_FLOAT, Gpu::Format::A8_UNORM, true},
                     FormatCase{"MaskFormat=-5\n", Gpu::Format::R16G16B16A16_FLOAT, Gpu::Format::A8_UNORM, true}));
 
+// Every pixel format the start-up check accepts works for every buffer a frame makes.
+class AcceptedFormatTest : public GpuFixture {
+ protected:
+  void SetUp() override {}
+};
+
+TEST_F(AcceptedFormatTest, EveryBufferOfAFrameWorksUnderEachAcceptedPixelFormat) {
+  std::vector<int32_t> accepted;
+  startServices(kDefaultConfig);
+  for (int32_t value = 1; value < 200; ++value) {
+    const auto format = static_cast<Gpu::Format>(value);
+    uint32_t support = 0;
+    if (Gpu::formatBytesPerPixel(format) == 0 || d3d().device->checkFormatSupport(format, support) != Gpu::kOk) continue;
+    const uint32_t needed = Gpu::SupportTexture2D | Gpu::SupportShaderSample | Gpu::SupportRenderTarget |
+                            Gpu::SupportTypedUnorderedAccessView;
+    if ((support & needed) == needed) accepted.push_back(value);
+  }
+  stopServices();
+  ASSERT_GE(accepted.size(), 2u);
+  for (const int32_t value : accepted) {
+    startServices("PixelFormat=" + std::to_string(value) + "\nMaskFormat=65\nShadowBufferSize=16\n");
+    ASSERT_EQ(static_cast<int32_t>(d3d().pixelFormat), value);
+    Media::RenderBuffer frame;
+    frame.createTexture2D(16, 8);
+    frame.addLight({});
+    EXPECT_NE(frame.createRenderTargetView(), nullptr) << value;
+    EXPECT_NE(frame.createShaderResourceView(), nullptr) << value;
+    EXPECT_NE(frame.createUnorderedAccessView(), nullptr) << value;
+    for (Media::ResourceBuffer* buffer :
+         {&frame.getDepthBuffer(), &frame.getWorkBuffer(), &frame.getDepthBuffer2(), &frame.getFloatBuffer(),
+          &frame.getFloatBuffer2(), &frame.getShadowBuffer(0)}) {
+      EXPECT_NE(buffer->getRenderTargetView(), nullptr) << value;
+      EXPECT_NE(buffer->getShaderResourceView(), nullptr) << value;
+      EXPECT_NE(buffer->getUnorderedAccessView(), nullptr) << value;
+    }
+    EXPECT_NE(frame.createResourceBuffer(true)->getRenderTargetView(), nullptr) << value;
+    EXPECT_NE(frame.createResourceBuffer(false)->getRenderTargetView(), nullptr) << value;
+    stopServices();
+  }
+}
+
 class StartFailureTest : public GpuFixture {
  protected:
   void SetUp() override {}
