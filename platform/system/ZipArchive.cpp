@@ -23,6 +23,15 @@ int errorOf(zip_error_t* error) {
   return zip_error_system_type(error) == ZIP_ET_SYS && system > 0 ? system : kZipFailure;
 }
 
+// Deflate turns at most about 1032 bytes into one; other methods are given the same room.
+constexpr uint64_t kBestRatio = 1032;
+
+bool plausibleSize(const zip_stat_t& stat, uint64_t archiveSize) {
+  if (stat.comp_size > archiveSize) return false;
+  if ((stat.valid & ZIP_STAT_COMP_METHOD) && stat.comp_method == ZIP_CM_STORE) return stat.size <= stat.comp_size;
+  return stat.size / kBestRatio <= stat.comp_size;
+}
+
 }  // namespace
 
 struct Archive::Handle {
@@ -41,7 +50,10 @@ int Archive::open(const std::string& path, std::string& errorText) {
   // The file itself first, so that a missing or unreadable file reports the system's reason.
   int fd = -1;
   if (const int error = FileIo::open(path, FileIo::OpenMode::Read, fd); error != 0) return error;
+  uint64_t archiveSize = 0;
+  const int sized = FileIo::fileSize(fd, archiveSize);
   FileIo::close(fd);
+  if (sized != 0) return sized;
 
   int code = 0;
   zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY, &code);
@@ -64,6 +76,7 @@ int Archive::open(const std::string& path, std::string& errorText) {
     zip_stat_init(&stat);
     if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE)) {
       entry.size = stat.size;
+      if (stat.valid & ZIP_STAT_COMP_SIZE) entry.plausible = plausibleSize(stat, archiveSize);
     }
     zip_uint8_t system = 0;
     zip_uint32_t attributes = 0;
@@ -79,14 +92,21 @@ int Archive::open(const std::string& path, std::string& errorText) {
 int Archive::read(size_t index, uint64_t limit, std::string& bytes) const {
   bytes.clear();
   if (!handle_->archive || index >= entries_.size()) return ENOENT;
+  if (!entries_[index].plausible) return kZipFailure;
   OpenEntry file(zip_fopen_index(handle_->archive.get(), index, 0));
   if (!file) return errorOf(zip_get_error(handle_->archive.get()));
   const uint64_t wanted = std::min(limit, entries_[index].size);
-  bytes.resize(static_cast<size_t>(wanted));
   uint64_t done = 0;
   while (done < wanted) {
-    const zip_int64_t n = zip_fread(file.get(), bytes.data() + done, wanted - done);
-    if (n < 0) return errorOf(zip_file_get_error(file.get()));
+    // The string grows by what the next chunk can hold, so a size the data does not live up to
+    // costs no more than the data.
+    const uint64_t step = std::min<uint64_t>(kChunk, wanted - done);
+    bytes.resize(static_cast<size_t>(done + step));
+    const zip_int64_t n = zip_fread(file.get(), bytes.data() + done, step);
+    if (n < 0) {
+      bytes.clear();
+      return errorOf(zip_file_get_error(file.get()));
+    }
     if (n == 0) break;
     done += static_cast<uint64_t>(n);
   }

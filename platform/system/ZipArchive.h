@@ -15,6 +15,10 @@ constexpr int kZipFailure = -1;
 struct Entry {
   std::string name;  // the stored name bytes, unconverted (UTF-8 or a legacy code page)
   uint64_t size = 0;
+  // Whether the declared size can be what the stored data holds: stored data no longer than the
+  // archive, and no more than deflate's best ratio can make of it. An entry that cannot is damaged
+  // and is not read.
+  bool plausible = true;
   // The Unix file mode (type and permission bits) of the external attributes when the archive was
   // made on a Unix system, else 0.
   uint32_t unixMode = 0;
@@ -32,7 +36,8 @@ class Archive {
   int open(const std::string& path, std::string& errorText);
   const std::vector<Entry>& entries() const { return entries_; }
 
-  // Up to limit bytes of the entry's data.
+  // Up to limit bytes of the entry's data; kZipFailure for an entry whose declared size cannot be
+  // true. Memory grows with the data that actually arrives, never ahead of it to the declared size.
   int read(size_t index, uint64_t limit, std::string& bytes) const;
   // Writes the entry's data to target through a temporary file beside it that replaces the target
   // only once complete; on failure nothing is left behind.

@@ -1,6 +1,7 @@
 #include "foundation/Zip.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <array>
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/Exception.h"
 #include "foundation/FileName.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ZipWriter.h"
@@ -194,6 +196,43 @@ TEST_F(ZipTest, CopyOfAMissingEntryFailsAsAParseError) {
   const std::string error = errorOf([&] { zip.copyFile({L"a.txt", L"b.txt"}, L"%AppData%/"); });
   EXPECT_NE(error.find("rootFolder->ParseDisplayName"), std::string::npos) << error;
   EXPECT_FALSE(fs::exists(appData / "a.txt"));
+}
+
+}  // namespace
+
+namespace {
+
+// Archives that once made the reader allocate what their headers declared (up to 4 GiB) before
+// reading a byte: each declared size is refused against the archive's length, and nothing is
+// written anywhere.
+long peakMemoryKiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+TEST(ZipFuzzTest, DeclaredSizesBeyondTheArchiveAreRefused) {
+  const long peakBefore = peakMemoryKiB();
+  const fs::path scratch = TestSupport::makeScratchFolder("zip-fuzz");
+  for (const char* name : {"zip-1", "zip-1-handmade"}) {
+    const fs::path archive = fs::path(KINELO_FIXTURE_DIR) / "fuzz" / name;
+    System::Zip zip;
+    zip.openFile(archive.wstring());
+    size_t refused = 0;
+    for (const System::Zip::EntryInfo& entry : zip.getEntryList()) {
+      try {
+        const std::string text = zip.getFileText(entry.path);
+        EXPECT_LE(text.size(), fs::file_size(archive)) << name;  // stored entries: the data is in the archive
+      } catch (const std::exception& e) {
+        // Names the archive may not hold ("../x") are refused by the look-up, before any read.
+        if (std::string(e.what()).find("stream->Read") != std::string::npos) ++refused;
+      }
+    }
+    EXPECT_GE(refused, 1u) << name;
+    EXPECT_TRUE(fs::is_empty(scratch)) << name;
+    // The refusal came before the allocation: the process never grew by the declared size.
+    EXPECT_LT(peakMemoryKiB(), peakBefore + 256 * 1024) << name;
+  }
 }
 
 }  // namespace
