@@ -6,7 +6,7 @@
 #include "graphics/ImageBuffer.h"
 #include "plugin/AviFileReader.h"
 #include "tests/plugin/AviBuilder.h"
-#include "tests/plugin/PluginTestSupport.h"
+#include "tests/plugin/ReaderTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestSupport.h"
 

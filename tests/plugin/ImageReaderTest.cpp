@@ -6,7 +6,7 @@
 #include "graphics/ImageBuffer.h"
 #include "plugin/ImageFileReader.h"
 #include "plugin/InputService.h"
-#include "tests/plugin/PluginTestSupport.h"
+#include "tests/plugin/ReaderTestSupport.h"
 #include "tests/support/RiffBuilder.h"
 #include "tests/support/TestSupport.h"
 

@@ -8,7 +8,7 @@
 #include "foundation/Text.h"
 #include "plugin/CommonFileDropHandle.h"
 #include "plugin/InputService.h"
-#include "tests/plugin/PluginTestSupport.h"
+#include "tests/plugin/ReaderTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/RiffBuilder.h"
 #include "tests/support/TestSupport.h"

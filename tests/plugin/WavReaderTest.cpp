@@ -2,7 +2,7 @@
 
 #include "graphics/AudioBuffer.h"
 #include "plugin/WaveFileReader.h"
-#include "tests/plugin/PluginTestSupport.h"
+#include "tests/plugin/ReaderTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/RiffBuilder.h"
 #include "tests/support/TestSupport.h"
