@@ -16,6 +16,7 @@
 #include "foundation/TranslateService.h"
 #include "foundation/Version.h"
 #include "graphics/XAudio2Service.h"
+#include "plugin/InputMediaProbe.h"
 #include "plugin/InputService.h"
 #include "plugin/ModuleService.h"
 #include "plugin/PluginHandles.h"
@@ -118,9 +119,17 @@ struct MediaFileOpener final : HolderStack::Held {
   ~MediaFileOpener() override { Edit::EditHooks::instance().openMediaFile = nullptr; }
 };
 
+// The effect registry learns what files hold from the readers while the input service exists.
+struct MediaProbeInstall final : HolderStack::Held {
+  MediaProbeInstall() { Effect::MediaFileProbe::install(&probe); }
+  ~MediaProbeInstall() override { Effect::MediaFileProbe::install(nullptr); }
+  Plugin::InputMediaProbe probe;
+};
+
 void acquireInputService(HolderStack& holders) {
   holders.acquire<Plugin::InputService>();
   holders.hold(std::make_unique<MediaFileOpener>());
+  holders.hold(std::make_unique<MediaProbeInstall>());
 }
 
 void acquireEffectService(HolderStack& holders) {
