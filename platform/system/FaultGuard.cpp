@@ -35,8 +35,9 @@ thread_local ThreadGuard t_guard;
 
 uint32_t codeOf(int sig, int siCode) {
   switch (sig) {
-    case SIGSEGV:
-    case SIGBUS: return 0xC0000005u;
+    case SIGSEGV: return 0xC0000005u;
+    // A mapped file that shrank or a misaligned access: the in-page error of the desktop system.
+    case SIGBUS: return 0xC0000006u;
     case SIGILL: return 0xC000001Du;
     case SIGFPE:
       switch (siCode) {
