@@ -7,7 +7,7 @@
 #include "graphics/ImageResource.h"
 #include "graphics/ImageService.h"
 #include "render/CacheService.h"
-#include "render/RenderVideoSettings.h"
+#include "render/RenderService.h"
 #include "foundation/EventService.h"
 #include "foundation/Log.h"
 #include "foundation/SettingService.h"
@@ -143,8 +143,7 @@ std::vector<StartupStep> makeStartupSteps() {
       {29, "Effect::EffectService", acquireEffectService},
       {30, "Undo::UndoService", acquire<Undo::UndoService>()},
       {31, "Edit::EditService", acquire<Edit::EditService>()},
-      // The video render worker's settings group; the render workers join it here.
-      {32, "Render::RenderService", acquire<Render::RenderVideoSettings>()},
+      {32, "Render::RenderService", acquire<Render::RenderService>()},
       {33, "Component::EditComponent", {}},
       {34, "Component::StatusComponent", {}},
       {35, "Component::SettingComponent", {}},
@@ -179,7 +178,10 @@ std::vector<ShutdownStep> makeShutdownSteps() {
       {2, "application end", [] { Event::EventService::instance()->applicationEndListeners.fireOrThrow(); }},
       {3, "Render::MoviePlayer::stop", {}},
       // "RenderVideoWorker", "RenderObjectWorkerVideo", "RenderAudioWorker", "RenderObjectWorkerAudio".
-      {4, "render workers stop", {}},
+      {4, "render workers stop",
+       [] {
+         if (Render::RenderService* render = Render::RenderService::instance()) render->stopThreads();
+       }},
   };
 }
 

@@ -119,6 +119,7 @@ class ModuleService {
 
   TrustEntry& acceptTrust(const std::wstring& key, const std::string& hash);
   std::wstring stageFile(const std::wstring& path);
+  static void discardStaged(const std::wstring& staged);
   void executeInstallPackageFile(const InstallRequest& request);
   void runPendingWork();
 

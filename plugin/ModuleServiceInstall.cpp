@@ -110,6 +110,17 @@ std::wstring ModuleService::stageFile(const std::wstring& path) {
   return staged;
 }
 
+// Removes a staged copy that was refused, with the folders that only it needed.
+void ModuleService::discardStaged(const std::wstring& staged) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path folder = fs::path(staged).parent_path();
+  fs::remove_all(folder, ec);
+  // Each goes only when empty.
+  fs::remove(folder.parent_path(), ec);
+  fs::remove(folder.parent_path().parent_path(), ec);
+}
+
 void ModuleService::requestInstallPluginScriptFile(const std::vector<std::wstring>& paths) {
   constexpr const char* place = "Plugin::ModuleService::requestInstallPluginScriptFile";
   // Nothing is asked or staged when one of the files cannot be installed at all.
@@ -140,7 +151,7 @@ void ModuleService::requestInstallPluginScriptFile(const std::vector<std::wstrin
       destination = expanded(getInstallPluginScriptPath(type, folder) + name);
     }
     if (!accepted) {
-      System::File::remove(staged);
+      discardStaged(staged);
       continue;
     }
     installRequests_.push_back({staged, destination, type});
@@ -277,7 +288,9 @@ void ModuleService::runPendingWork() {
     for (const std::exception_ptr& error : installErrors_) showError(error);
     installErrors_.clear();
     std::error_code ec;
-    std::filesystem::remove_all(std::filesystem::path(stagingFolder()), ec);
+    const std::filesystem::path staging(stagingFolder());
+    std::filesystem::remove_all(staging, ec);
+    std::filesystem::remove(staging.parent_path(), ec);  // only when no other run stages files
   } catch (const std::exception& e) {
     System::Log::error("Plugin::ModuleService::~ModuleService", "%s", e.what());
   }

@@ -40,7 +40,14 @@ std::vector<std::string> expectedLog(const App::Application& app) {
     down.insert(down.begin(), "-" + std::to_string(s.step) + " " + alive);
   }
   up.push_back("loop");
-  for (const char* s : {"shutdown 1", "end", "shutdown 3", "shutdown 4"}) up.push_back(s);
+  // Shutdown: the empty steps are fakes; step 2 fires the end listeners.
+  for (const App::ShutdownStep& s : app.shutdownSteps) {
+    if (!s.run) {
+      up.push_back("shutdown " + std::to_string(s.step));
+    } else if (s.step == 2) {
+      up.push_back("end");
+    }
+  }
   up.insert(up.end(), down.begin(), down.end());
   return up;
 }
