@@ -466,7 +466,11 @@ Result VulkanDevice::checkFormatSupport(Format format, uint32_t& support) const 
   VkFormatProperties properties;
   vkGetPhysicalDeviceFormatProperties(physical, info->vkFormat, &properties);
   const VkFormatFeatureFlags f = properties.optimalTilingFeatures;
-  if (f & VK_FORMAT_FEATURE_SAMPLED_IMAGE_BIT) support |= SupportTexture2D | SupportShaderSample;
+  if (f & VK_FORMAT_FEATURE_SAMPLED_IMAGE_BIT) support |= SupportTexture2D;
+  // Sampling with a filter, as the shaders do: integer formats can only be loaded, never sampled.
+  if ((f & VK_FORMAT_FEATURE_SAMPLED_IMAGE_BIT) && (f & VK_FORMAT_FEATURE_SAMPLED_IMAGE_FILTER_LINEAR_BIT)) {
+    support |= SupportShaderSample;
+  }
   if (f & VK_FORMAT_FEATURE_COLOR_ATTACHMENT_BIT) support |= SupportTexture2D | SupportRenderTarget;
   if (f & VK_FORMAT_FEATURE_COLOR_ATTACHMENT_BLEND_BIT) support |= SupportBlendable;
   if (f & VK_FORMAT_FEATURE_STORAGE_IMAGE_BIT) support |= SupportTexture2D | SupportTypedUnorderedAccessView;

@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/window/MainLoop.h"
+#include "platform/window/SyntheticInput.h"
 #include "project/Project.h"
 #include "project/Scene.h"
 #include "tests/app/ChildProcess.h"
@@ -28,24 +30,38 @@ fs::path findLogFile(const fs::path& folder) {
   return {};
 }
 
-// Starts the program with its own data folder and the arguments, waits until it has logged, ends it
-// with SIGTERM and gives its log file; the program must end by itself with the exit code.
+// How the test knows that start-up has come far enough for the signal to end the run in order.
+enum class Started {
+  // The log file appears with the first start-up line, after the signal handlers are in place.
+  ByLogFile,
+  // The main window is shown at the end of start-up; for runs that log nothing to a file.
+  ByMainWindow,
+};
+
+// Starts the program with its own data folder and the arguments, waits until it has started, ends it
+// with SIGTERM and gives its log file (empty when it wrote none); the program must end by itself
+// with the exit code.
 fs::path runUntilTerminated(const fs::path& xdg, const std::vector<std::string>& arguments, int exitCode = 0,
-                            const fs::path& standardError = {}) {
+                            const fs::path& standardError = {}, Started started = Started::ByLogFile) {
   const pid_t pid = AppTest::startProgram(xdg, arguments, standardError);
   if (pid == 0) {
     ADD_FAILURE() << "cannot start kinelo2";
     return {};
   }
 
-  // The log file appears with the first start-up line, after the signal handlers are in place.
   const fs::path logFolder = xdg / "kinelo2" / "Log";
   fs::path logFile;
-  for (int i = 0; i < 600 && logFile.empty(); ++i) {
-    logFile = findLogFile(logFolder);
-    if (logFile.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  bool shown = false;
+  for (int i = 0; i < 600 && logFile.empty() && !shown; ++i) {
+    if (started == Started::ByLogFile) {
+      logFile = findLogFile(logFolder);
+    } else {
+      shown = Platform::SyntheticInput::findWindow("Kinelo Cutlay2", pid, nullptr) != 0;
+    }
+    if (logFile.empty() && !shown) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
-  EXPECT_FALSE(logFile.empty()) << "no log file in " << logFolder;
+  if (started == Started::ByLogFile) EXPECT_FALSE(logFile.empty()) << "no log file in " << logFolder;
+  if (started == Started::ByMainWindow) EXPECT_TRUE(shown) << "no main window";
   // Mostly in the message loop by now; a signal that comes earlier ends the run as well, once
   // start-up is complete.
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -85,8 +101,9 @@ TEST(ExecutableTest, SettingsThatCannotBeWrittenAtExitAreReportedInTheExitCode) 
   const fs::path data = xdg / "kinelo2";
   fs::create_directories(data / "kinelo2.ini");  // a folder where the file should be
   const fs::path errors = xdg / "stderr.txt";
-  const fs::path logFile = runUntilTerminated(xdg, {}, 1, errors);
-  ASSERT_FALSE(logFile.empty());
+  // Without a readable settings file nothing is logged to a file.
+  ASSERT_TRUE(Platform::MainLoop::initializeToolkit(nullptr, nullptr));
+  runUntilTerminated(xdg, {}, 1, errors, Started::ByMainWindow);
   const std::string text = readAll(errors);
   EXPECT_TRUE(std::regex_search(text, std::regex(R"(\] \[ERROR\] \[Setting::UserSettingFile\] the settings were not saved: [^\n]*kinelo2\.ini)")))
       << text;

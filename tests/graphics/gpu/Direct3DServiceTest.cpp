@@ -116,6 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
                     FormatCase{"PixelFormat=10\nMaskFormat=28\n", Gpu::Format::R16G16B16A16_FLOAT,
                                Gpu::Format::R8G8B8A8_UNORM, false},
                     FormatCase{"PixelFormat=2\n", Gpu::Format::R32G32B32A32_FLOAT, Gpu::Format::A8_UNORM, false},
+                    // Integer formats are loaded by shaders, never sampled.
+                    FormatCase{"PixelFormat=3\n", Gpu::Format::R16G16B16A16_FLOAT, Gpu::Format::A8_UNORM, true},
                     FormatCase{"PixelFormat=69\n", Gpu::Format::R16G16B16A16_FLOAT, Gpu::Format::A8_UNORM, true},
                     FormatCase{"PixelFormat=999\n", Gpu::Format::R16G16B16A16_FLOAT, Gpu::Format::A8_UNORM, true},
                     FormatCase{"PixelFormat=0\n", Gpu::Format::R16G16B16A16_FLOAT, Gpu::Format::A8_UNORM, true},
@@ -143,21 +145,24 @@ TEST_F(AcceptedFormatTest, EveryBufferOfAFrameWorksUnderEachAcceptedPixelFormat)
   for (const int32_t value : accepted) {
     startServices("PixelFormat=" + std::to_string(value) + "\nMaskFormat=65\nShadowBufferSize=16\n");
     ASSERT_EQ(static_cast<int32_t>(d3d().pixelFormat), value);
-    Media::RenderBuffer frame;
-    frame.createTexture2D(16, 8);
-    frame.addLight({});
-    EXPECT_NE(frame.createRenderTargetView(), nullptr) << value;
-    EXPECT_NE(frame.createShaderResourceView(), nullptr) << value;
-    EXPECT_NE(frame.createUnorderedAccessView(), nullptr) << value;
-    for (Media::ResourceBuffer* buffer :
-         {&frame.getDepthBuffer(), &frame.getWorkBuffer(), &frame.getDepthBuffer2(), &frame.getFloatBuffer(),
-          &frame.getFloatBuffer2(), &frame.getShadowBuffer(0)}) {
-      EXPECT_NE(buffer->getRenderTargetView(), nullptr) << value;
-      EXPECT_NE(buffer->getShaderResourceView(), nullptr) << value;
-      EXPECT_NE(buffer->getUnorderedAccessView(), nullptr) << value;
+    {
+      // The frame and its buffers go before the device does.
+      Media::RenderBuffer frame;
+      frame.createTexture2D(16, 8);
+      frame.addLight({});
+      EXPECT_NE(frame.createRenderTargetView(), nullptr) << value;
+      EXPECT_NE(frame.createShaderResourceView(), nullptr) << value;
+      EXPECT_NE(frame.createUnorderedAccessView(), nullptr) << value;
+      for (Media::ResourceBuffer* buffer :
+           {&frame.getDepthBuffer(), &frame.getWorkBuffer(), &frame.getDepthBuffer2(), &frame.getFloatBuffer(),
+            &frame.getFloatBuffer2(), &frame.getShadowBuffer(0)}) {
+        EXPECT_NE(buffer->getRenderTargetView(), nullptr) << value;
+        EXPECT_NE(buffer->getShaderResourceView(), nullptr) << value;
+        EXPECT_NE(buffer->getUnorderedAccessView(), nullptr) << value;
+      }
+      EXPECT_NE(frame.createResourceBuffer(true)->getRenderTargetView(), nullptr) << value;
+      EXPECT_NE(frame.createResourceBuffer(false)->getRenderTargetView(), nullptr) << value;
     }
-    EXPECT_NE(frame.createResourceBuffer(true)->getRenderTargetView(), nullptr) << value;
-    EXPECT_NE(frame.createResourceBuffer(false)->getRenderTargetView(), nullptr) << value;
     stopServices();
   }
 }
