@@ -1,0 +1,3 @@
+// Vertex-coloured polygons with their normals.
+#define NORMALS
+#include "polygonColor.hlsli"

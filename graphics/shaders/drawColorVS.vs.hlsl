@@ -1,0 +1,2 @@
+// Vertex-coloured polygons.
+#include "polygonColor.hlsli"

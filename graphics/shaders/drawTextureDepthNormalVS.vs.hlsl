@@ -1,0 +1,3 @@
+// Textured polygons with their normals.
+#define NORMALS
+#include "polygonTexture.hlsli"

@@ -1,0 +1,2 @@
+// Textured polygons.
+#include "polygonTexture.hlsli"
