@@ -1,5 +1,6 @@
-// The vertex shader of vertex-coloured polygons: the colour premultiplied and scaled by the
-// drawing's alpha; NORMALS adds the normal for lighting.
+// The vertex shaders of vertex-coloured polygons: the colour premultiplied and scaled by the
+// drawing's alpha; NORMALS adds the normal for lighting. (Each shader file spells out its own
+// entry point: the signature is read from it.)
 #include "polygonConstant.hlsli"
 
 struct Output {
@@ -10,11 +11,7 @@ struct Output {
 #endif
 };
 
-#ifdef NORMALS
-Output main(float4 position : POSITION, float4 normal : NORMAL, float4 color : COLOR) {
-#else
-Output main(float4 position : POSITION, float4 color : COLOR) {
-#endif
+Output colorVertex(float4 position, float4 normal, float4 color) {
   Output output;
   output.position = project(position);
   output.color = float4(color.rgb * color.a, color.a) * alpha;

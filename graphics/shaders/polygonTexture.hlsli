@@ -1,4 +1,5 @@
-// The vertex shader of textured polygons; NORMALS adds the normal for lighting.
+// The vertex shaders of textured polygons; NORMALS adds the normal for lighting. (Each shader
+// file spells out its own entry point: the signature is read from it.)
 #include "polygonConstant.hlsli"
 
 struct Output {
@@ -10,11 +11,7 @@ struct Output {
 #endif
 };
 
-#ifdef NORMALS
-Output main(float4 position : POSITION, float4 normal : NORMAL, float2 uv : TEXUV, float vertexAlpha : COLOR) {
-#else
-Output main(float4 position : POSITION, float2 uv : TEXUV, float vertexAlpha : COLOR) {
-#endif
+Output textureVertex(float4 position, float4 normal, float2 uv, float vertexAlpha) {
   Output output;
   output.position = project(position);
   output.uv = uv;
