@@ -106,10 +106,9 @@ size_t splitTokens(std::string_view text, std::array<std::string_view, N>& token
   return count;
 }
 
-std::vector<std::string_view> allTokens(std::string_view text) {
-  std::vector<std::string_view> tokens;
+void allTokens(std::string_view text, std::vector<std::string_view>& tokens) {
+  tokens.clear();
   for (std::string_view token = nextToken(text); !token.empty(); token = nextToken(text)) tokens.push_back(token);
-  return tokens;
 }
 
 // Calls line(keyword, rest) for every line with a keyword: leading spaces and tabs skipped, the
@@ -241,12 +240,12 @@ void ModelLoaderObj::parseObjLine(std::string_view keyword, std::string_view res
       break;
     case 'f': {
       if (keyword != "f") break;
-      const std::vector<std::string_view> corners = allTokens(rest);
+      std::vector<std::string_view>& corners = tokens_;
+      allTokens(rest, corners);
       Group& group = currentGroup ? groups[*currentGroup] : newGroup();
       if (corners.size() < 3) break;
       const Index first = parseCorner(corners[0]);
       Index previous = parseCorner(corners[1]);
-      group.corners.reserve(group.corners.size() + (corners.size() - 2) * 3);
       for (size_t i = 2; i < corners.size(); ++i) {
         const Index next = parseCorner(corners[i]);
         group.corners.push_back(first);

@@ -70,6 +70,7 @@ class ModelLoaderObj {
   std::shared_ptr<ModelBuffer> buildModel(Platform::Gpu::SamplerState* sampler) const;
 
   const FileOpener* opener_ = nullptr;
+  std::vector<std::string_view> tokens_;  // the corners of the face being read
 };
 
 // Whether the file's extension, in any letter case, is "obj".
