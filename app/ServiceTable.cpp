@@ -16,8 +16,11 @@
 #include "foundation/TranslateService.h"
 #include "foundation/Version.h"
 #include "graphics/XAudio2Service.h"
+#include "plugin/ModuleService.h"
+#include "plugin/PluginHandles.h"
 #include "project/EditService.h"
 #include "project/UndoService.h"
+#include "ui/window/ShortcutManager.h"
 #include "ui/window/WindowMouseService.h"
 #include "ui/window/WindowService.h"
 
@@ -63,6 +66,32 @@ void acquireImageService(HolderStack& holders) {
   holders.hold(std::make_unique<ResourceTable>());
 }
 
+// The mouse service hands the keys no control took to the shortcut manager, and asks the edit
+// settings whether Alt with the left button stands for the right button.
+struct MouseServiceHooks final : HolderStack::Held {
+  MouseServiceHooks() {
+    Window::WindowMouseService::Hooks& hooks = Window::WindowMouseService::instance()->hooks;
+    hooks.dispatchKey = [](uint32_t virtualKey) {
+      Window::ShortcutManager* shortcuts = Window::ShortcutManager::instance();
+      return shortcuts && shortcuts->dispatchKey(virtualKey);
+    };
+    hooks.altLeftClickToRightClick = [] {
+      const Edit::EditService* edit = Edit::EditService::instance();
+      return edit && edit->AltLeftClickToRightClick != 0;
+    };
+  }
+  ~MouseServiceHooks() override {
+    Window::WindowMouseService::Hooks& hooks = Window::WindowMouseService::instance()->hooks;
+    hooks.dispatchKey = nullptr;
+    hooks.altLeftClickToRightClick = nullptr;
+  }
+};
+
+void acquireMouseService(HolderStack& holders) {
+  holders.acquire<Window::WindowMouseService>();
+  holders.hold(std::make_unique<MouseServiceHooks>());
+}
+
 // The main window opens at once and shows that start-up goes on.
 void acquireWindowService(HolderStack& holders) {
   holders.acquire<Window::WindowService>().footer().setProgress(L"Initializing...", nullptr, 0);
@@ -90,18 +119,19 @@ std::vector<StartupStep> makeStartupSteps() {
       {6, "System::Log::Logger", acquireLogger},
       {7, "start-up lines", logStartLines},
       {8, "Translate::TranslateService", acquireTranslateService},
-      {9, "Plugin::ModuleService", {}},
+      // Loads the trust list; until the dialogs fill its question slot, nothing untrusted is used.
+      {9, "Plugin::ModuleService", acquire<Plugin::ModuleService>()},
       {10, "Media::ImageService", acquireImageService},
       {11, "Media::Direct2DService", acquire<Media::Direct2DService>()},
       {12, "Media::Direct3DService", acquire<Media::Direct3DService>()},
       {13, "Media::XAudio2Service", acquire<Media::XAudio2Service>()},
       {14, "Media::GraphicsResourceRegistry", {}},
       {15, "Event::EventService", acquire<Event::EventService>()},
-      {16, "Window::ShortcutManager", {}},
-      {17, "Window::WindowMouseService", acquire<Window::WindowMouseService>()},
+      {16, "Window::ShortcutManager", acquire<Window::ShortcutManager>()},
+      {17, "Window::WindowMouseService", acquireMouseService},
       {18, "Window::WindowService", acquireWindowService},
-      {19, "LOG_HANDLE registry", {}},
-      {20, "CONFIG_HANDLE registry", {}},
+      {19, "LOG_HANDLE registry", acquire<Plugin::LogHandleRegistry>()},
+      {20, "CONFIG_HANDLE registry", acquire<Plugin::ConfigHandleRegistry>()},
       {21, "Plugin::InputService", {}},
       {22, "Plugin::OutputService", {}},
       {23, "Plugin::ScriptService", {}},
@@ -132,7 +162,8 @@ std::vector<StartupStep> makeStartupSteps() {
       {46, "Component::LogComponent", {}},
       {47, "Component::SystemInfoComponent", {}},
       {48, "main menus", {}},
-      {49, "Plugin::ModuleService::saveTrustList", {}},
+      {49, "Plugin::ModuleService::saveTrustList",
+       [](HolderStack&) { Plugin::ModuleService::instance()->saveTrustList(); }},
       {50, "Window::WindowService::updateLayout",
        [](HolderStack&) { Window::WindowService::instance()->updateLayout(); }},
       {51, "Window::WindowFooter::setProgress",
