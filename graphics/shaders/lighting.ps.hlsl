@@ -22,18 +22,34 @@ cbuffer Constant : register(b0) {
   float3 ambient;
 };
 
-// How much of the light reaches a point of light-space depth d through the map's filtered moments.
-float shadowFactor(Texture2D map, float2 uv, float d) {
+// The light's moments around uv: a 5 by 5 grid of filtered samples one texel apart, weighted
+// (1, 4, 6, 4, 1) x (1, 4, 6, 4, 1) / 256. Together they read 6 by 6 texels; each pair of texels
+// is read by one filtered sample placed between them by their weights, 3 by 3 samples in all.
+float2 filteredMoments(Texture2D map, float2 uv) {
   uint width, height;
   map.GetDimensions(width, height);
-  const float2 texel = 1 / float2(width, height);
-  const float weights[5] = {1, 4, 6, 4, 1};
+  const float2 size = float2(width, height);
+  const float2 t = uv * size - 0.5;
+  const float2 base = floor(t);
+  const float2 f = t - base;
+  // The weights of the texels base - 2 .. base + 3 on each axis.
+  const float2 w0 = (1 - f) / 16, w1 = (4 - 3 * f) / 16, w2 = (6 - 2 * f) / 16;
+  const float2 w3 = (4 + 2 * f) / 16, w4 = (1 + 3 * f) / 16, w5 = f / 16;
+  const float2 pairWeight[3] = {w0 + w1, w2 + w3, w4 + w5};
+  const float2 pairAt[3] = {(base - 2 + w1 / (w0 + w1) + 0.5) / size, (base + w3 / (w2 + w3) + 0.5) / size,
+                            (base + 2 + w5 / (w4 + w5) + 0.5) / size};
   float2 moments = 0;
-  for (int y = 0; y < 5; ++y) {
-    for (int x = 0; x < 5; ++x) {
-      moments += map.Sample(sampler0, uv + float2(x - 2, y - 2) * texel).xy * (weights[x] * weights[y] / 256);
+  for (int y = 0; y < 3; ++y) {
+    for (int x = 0; x < 3; ++x) {
+      moments += map.Sample(sampler0, float2(pairAt[x].x, pairAt[y].y)).xy * (pairWeight[x].x * pairWeight[y].y);
     }
   }
+  return moments;
+}
+
+// How much of the light reaches a point of light-space depth d (variance shadow map).
+float shadowFactor(Texture2D map, float2 uv, float d) {
+  const float2 moments = filteredMoments(map, uv);
   if (d < moments.x) return 1;
   const float variance = saturate(moments.y - moments.x * moments.x + 0.0001);
   const float gap = d - moments.x;
