@@ -55,6 +55,14 @@ float toFloat(std::string_view text) {
 }
 
 int32_t toInt(std::string_view text) {
+  // Plain digits, the common case, without the C library; anything else (blanks, a sign, too many
+  // digits, trailing text) goes the standard way.
+  if (!text.empty() && text.size() <= 9) {
+    int32_t value = 0;
+    size_t i = 0;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') value = value * 10 + (text[i++] - '0');
+    if (i == text.size()) return value;
+  }
   return withTerminated(text, [](const char* s) {
     char* end = nullptr;
     errno = 0;
