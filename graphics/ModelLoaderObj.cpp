@@ -199,7 +199,10 @@ std::shared_ptr<ModelBuffer> ModelLoaderObj::loadFromFile(const std::wstring& pa
     if (!System::File::readBytes(file, content)) return std::nullopt;
     return content;
   };
-  Platform::Gpu::SamplerState* sampler = (*BuiltinShaders::get().samplers)[2].createResource();
+  // Without the GPU's shader set (a probe before the device is up) the model still loads, with no
+  // sampler: it is only drawn where the set exists.
+  const BuiltinShaders* builtins = BuiltinShaders::installed();
+  Platform::Gpu::SamplerState* sampler = builtins ? (*builtins->samplers)[2].createResource() : nullptr;
   const size_t separator = expanded.find_last_of(L"/\\");
   const std::wstring folder = separator == std::wstring::npos ? L"./" : expanded.substr(0, separator) + L"/";
   return loadFromMemory(bytes, folder, mirrored, opener, sampler);

@@ -272,8 +272,11 @@ TEST(ModelLoaderCorpusTest, EveryFixtureLoadsOrFailsCleanly) {
     const auto model = ModelFuzz::load(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     const std::string name = entry.path().filename().string();
     // Files named bad-* must not give a model; seed-* must.
-    if (name.rfind("bad-", 0) == 0) EXPECT_EQ(model, nullptr) << name;
-    if (name.rfind("seed-", 0) == 0) EXPECT_NE(model, nullptr) << name;
+    if (name.rfind("bad-", 0) == 0) {
+      EXPECT_EQ(model, nullptr) << name;
+    } else if (name.rfind("seed-", 0) == 0) {
+      EXPECT_NE(model, nullptr) << name;
+    }
     ++files;
   }
   EXPECT_GT(files, 0u);
