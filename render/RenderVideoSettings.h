@@ -18,8 +18,6 @@ class RenderVideoSettings {
   RenderVideoSettings(const RenderVideoSettings&) = delete;
   RenderVideoSettings& operator=(const RenderVideoSettings&) = delete;
 
-  static RenderVideoSettings* instance() { return System::Singleton<RenderVideoSettings>::instance(); }
-
   Edit::RenderVideoDisplay values;
 
  private:
