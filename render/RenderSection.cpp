@@ -277,7 +277,6 @@ void RenderWorkerBase::RenderSection::addClippingMask(RenderObject& context, con
       const uint32_t h = std::min(frameBuffer->height, Media::ResourceBuffer::kMaxSize);
       if (!state->saved || state->saved->width != w || state->saved->height != h) {
         state->saved = std::make_unique<Media::ResourceBuffer>(w, h);
-        state->saved->createTexture2D(nullptr);
       }
       frameBuffer->Direct3D.context->copyResource(state->saved->texture.get(), frameBuffer->texture.get());
       state->mask->createTexture2D(frameBuffer->width, frameBuffer->height);

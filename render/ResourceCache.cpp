@@ -20,8 +20,7 @@ std::shared_ptr<Media::ResourceBuffer> ResourceCache::getOrCreate(const std::str
       it->second->image->height == height) {
     image = it->second->image;
   } else {
-    image = std::make_shared<Media::ResourceBuffer>(width, height);
-    image->createTexture2D(nullptr);
+    image = std::make_shared<Media::ResourceBuffer>(width, height);  // texture made at once
   }
   insert(name, image, static_cast<uint64_t>(width) * height);
   return image;

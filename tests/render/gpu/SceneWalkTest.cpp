@@ -178,4 +178,17 @@ TEST_F(SceneWalkTest, TwoCamerasAndAControlThatFlushesTheCameraFirst) {
                                       "control(later):flush", "output:c", "control(later):cam2"}));
 }
 
+TEST_F(SceneWalkTest, ASteadySceneCreatesNoVulkanImagePerFrame) {
+  Edit::Scene& scene = makeScene(0, {0, 0, 0, 1});
+  addSolid(scene, 0, {0.2f, 0.4f, 0.6f, 1});
+  auto clip = addSolid(scene, 1, {1, 1, 1, 1}, 4, 4);
+  clip->clipping = true;
+  addSolid(scene, 2, {1, 0, 0, 1}, 8, 4);
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(render(RenderTaskType::EditPreview, 0).completed);
+  context().finish();
+  const uint64_t created = d3d().device->createdImageCount();
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(render(RenderTaskType::EditPreview, 0).completed);
+  EXPECT_EQ(d3d().device->createdImageCount(), created);
+}
+
 }  // namespace
