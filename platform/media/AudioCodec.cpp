@@ -98,6 +98,8 @@ struct AudioCodecStream::State {
 
   void deliverCarry(Header& h) {
     const size_t now = std::min<size_t>(carry.size() - carryOffset, room(h));
+    // An empty carry has no bytes to point at, nor a destination without room any to take them.
+    if (now == 0) return;
     std::memcpy(h.destination + h.destinationLengthUsed, carry.data() + carryOffset, now);
     h.destinationLengthUsed += static_cast<uint32_t>(now);
     carryOffset += now;

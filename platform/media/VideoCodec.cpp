@@ -33,10 +33,22 @@ AVPixelFormat outputPixelFormat(const BitmapInfoHeader& output) {
 
 uint32_t imageSize(int32_t width, int32_t height, uint32_t bitCount) {
   if (width <= 0 || height == 0) return 0;
+  // Both factors are checked before they are multiplied, so the product stays within 62 bits.
   const int64_t stride = ((static_cast<int64_t>(width) * (bitCount / 8) + 3) / 4) * 4;
+  if (stride == 0 || stride > 0x7FFFFFFF) return 0;
   const int64_t size = stride * std::llabs(static_cast<int64_t>(height));
   return size > 0x7FFFFFFF ? 0 : static_cast<uint32_t>(size);
 }
+
+struct AvFreeDeleter {
+  void operator()(uint8_t* p) const { av_free(p); }
+};
+
+// The scaler writes whole vector blocks: a row may end up to this many bytes past its last pixel.
+// Its own rows are aligned to a block; a destination needs the alignment of malloc at least.
+constexpr size_t kScalerSlack = 64;
+constexpr size_t kScalerAlign = 64;
+constexpr size_t kDestinationAlign = 16;
 
 struct VideoCodec::State {
   CodecContextPtr context;
@@ -45,6 +57,17 @@ struct VideoCodec::State {
   FramePtr frame{av_frame_alloc()};
   BitmapInfoHeader output{};
   AVPixelFormat outputFormat = AV_PIX_FMT_NONE;
+  // Where the scaler writes when the destination's rows leave it no room for its blocks.
+  std::unique_ptr<uint8_t, AvFreeDeleter> scratch;
+  size_t scratchSize = 0;
+
+  uint8_t* scratchOf(size_t size) {
+    if (scratchSize < size) {
+      scratch.reset(static_cast<uint8_t*>(av_malloc(size)));
+      scratchSize = scratch ? size : 0;
+    }
+    return scratch.get();
+  }
 
   int convert(const AVFrame& f, uint8_t* destination, uint32_t destinationSize) {
     const int width = output.biWidth;
@@ -55,15 +78,32 @@ struct VideoCodec::State {
                                          width, height, outputFormat, SWS_BILINEAR, nullptr, nullptr, nullptr);
     scaler.reset(s);
     if (!s) return AVERROR(EINVAL);
-    int stride = static_cast<int>(size / static_cast<uint32_t>(height));
-    uint8_t* first = destination;
-    if (outputFormat != AV_PIX_FMT_YUYV422 && output.biHeight > 0) {
-      first = destination + static_cast<size_t>(height - 1) * static_cast<size_t>(stride);
-      stride = -stride;
+    const size_t stride = size / static_cast<uint32_t>(height);
+    const size_t rowBytes = static_cast<size_t>(width) * (output.biBitCount / 8);
+    const bool bottomUp = outputFormat != AV_PIX_FMT_YUYV422 && output.biHeight > 0;
+    // Rows of whole aligned blocks take the scaler's writes as they are: top-down, each row's last
+    // block ends where the row does.
+    if (!bottomUp && stride == rowBytes && rowBytes % kScalerAlign == 0 &&
+        reinterpret_cast<uintptr_t>(destination) % kDestinationAlign == 0) {
+      uint8_t* planes[4] = {destination, nullptr, nullptr, nullptr};
+      int strides[4] = {static_cast<int>(stride), 0, 0, 0};
+      sws_scale(s, f.data, f.linesize, 0, f.height, planes, strides);
+      return 0;
     }
-    uint8_t* planes[4] = {first, nullptr, nullptr, nullptr};
-    int strides[4] = {stride, 0, 0, 0};
+    // Otherwise into aligned rows with room behind each, copied row by row into the destination.
+    const size_t scratchStride = (rowBytes + kScalerSlack + kScalerAlign - 1) / kScalerAlign * kScalerAlign;
+    if (scratchStride > 0x7FFFFFFF) return AVERROR(EINVAL);
+    uint8_t* rows = scratchOf(scratchStride * static_cast<size_t>(height) + kScalerSlack);
+    if (!rows) return AVERROR(ENOMEM);
+    uint8_t* planes[4] = {rows, nullptr, nullptr, nullptr};
+    int strides[4] = {static_cast<int>(scratchStride), 0, 0, 0};
     sws_scale(s, f.data, f.linesize, 0, f.height, planes, strides);
+    for (int y = 0; y < height; ++y) {
+      const size_t row = bottomUp ? static_cast<size_t>(height - 1 - y) : static_cast<size_t>(y);
+      uint8_t* to = destination + row * stride;
+      std::memcpy(to, rows + static_cast<size_t>(y) * scratchStride, rowBytes);
+      std::memset(to + rowBytes, 0, stride - rowBytes);
+    }
     return 0;
   }
 };

@@ -10,6 +10,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/pixdesc.h>
 }
 
 namespace MediaTest {
@@ -148,14 +149,16 @@ std::vector<int16_t> decodeReference(const char* decoder, const EncodedAudio& en
   return out;
 }
 
-std::vector<uint8_t> encodeMjpegFrame(int width, int height, uint8_t topLevel, uint8_t bottomLevel) {
+std::vector<uint8_t> encodeMjpegFrame(int width, int height, uint8_t topLevel, uint8_t bottomLevel,
+                                      const char* pixelFormat) {
   std::vector<uint8_t> out;
   const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MJPEG);
   if (!codec) return out;
   Context c(avcodec_alloc_context3(codec));
   c->width = width;
   c->height = height;
-  c->pix_fmt = AV_PIX_FMT_YUVJ444P;
+  c->pix_fmt = av_get_pix_fmt(pixelFormat);
+  if (c->pix_fmt == AV_PIX_FMT_NONE) return out;
   c->time_base = {1, 25};
   c->flags |= AV_CODEC_FLAG_QSCALE;
   c->global_quality = FF_QP2LAMBDA * 2;
@@ -165,10 +168,14 @@ std::vector<uint8_t> encodeMjpegFrame(int width, int height, uint8_t topLevel, u
   frame->width = width;
   frame->height = height;
   av_frame_get_buffer(frame.get(), 0);
+  const AVPixFmtDescriptor* chroma = av_pix_fmt_desc_get(c->pix_fmt);
+  const int chromaWidth = AV_CEIL_RSHIFT(width, chroma->log2_chroma_w);
   for (int y = 0; y < height; ++y) {
     std::memset(frame->data[0] + y * frame->linesize[0], y < height / 2 ? topLevel : bottomLevel, width);
-    std::memset(frame->data[1] + y * frame->linesize[1], 128, width);
-    std::memset(frame->data[2] + y * frame->linesize[2], 128, width);
+  }
+  for (int y = 0; y < AV_CEIL_RSHIFT(height, chroma->log2_chroma_h); ++y) {
+    std::memset(frame->data[1] + y * frame->linesize[1], 128, chromaWidth);
+    std::memset(frame->data[2] + y * frame->linesize[2], 128, chromaWidth);
   }
   frame->pts = 0;
   Packet packet(av_packet_alloc());

@@ -26,8 +26,9 @@ EncodedAudio encodeAudio(const char* encoder, uint16_t formatTag, const std::vec
 std::vector<int16_t> decodeReference(const char* decoder, const EncodedAudio& encoded, int channels, int rate);
 
 // A grey picture: Y = topLevel on the upper half, bottomLevel on the lower half (full range), as one
-// MJPEG frame.
-std::vector<uint8_t> encodeMjpegFrame(int width, int height, uint8_t topLevel, uint8_t bottomLevel);
+// MJPEG frame with the chroma of pixelFormat (libav's name: "yuvj444p", "yuvj422p", "yuvj420p").
+std::vector<uint8_t> encodeMjpegFrame(int width, int height, uint8_t topLevel, uint8_t bottomLevel,
+                                      const char* pixelFormat = "yuvj444p");
 
 void fill(System::DataBuffer& buffer, const std::vector<uint8_t>& bytes);
 
