@@ -31,7 +31,7 @@ std::function<void(HolderStack&)> acquire() {
 }
 
 void acquireLogger(HolderStack& holders) {
-  Setting::SettingService& settings = *Setting::SettingService::instance();
+  Setting::SettingService& settings = Setting::SettingService::get();
   holders.acquire<System::Log::Logger>(settings.userSettings(), settings.styleConf);
 }
 
@@ -41,7 +41,7 @@ struct MessageTranslation final : HolderStack::Held {
     Dialog::setMessageTranslator([](const std::wstring& text) {
       if (!Translate::TranslateService::isActive()) return text;
       return std::wstring(
-          Translate::TranslateService::instance()->translateText(Translate::TranslateService::Table::Message, text.c_str()));
+          Translate::TranslateService::get().translateText(Translate::TranslateService::Table::Message, text.c_str()));
     });
   }
   ~MessageTranslation() override { Dialog::setMessageTranslator(nullptr); }
@@ -75,7 +75,7 @@ void acquireEffectService(HolderStack& holders) {
 }
 
 void logStartLines(HolderStack&) {
-  const Setting::SettingService& settings = *Setting::SettingService::instance();
+  const Setting::SettingService& settings = Setting::SettingService::get();
   System::Log::info("wWinMain", "Application Start: Kinelo Cutlay2 %s (%d)", KINELO_VERSION_TEXT, KINELO_BUILD_NUMBER);
   System::Log::info("wWinMain", L"CPU: %ls", settings.cpuName.c_str());
   System::Log::info("wWinMain", "Memory: %dMB", settings.memoryMegabytes);
@@ -134,18 +134,18 @@ std::vector<StartupStep> makeStartupSteps() {
       {48, "main menus", {}},
       {49, "Plugin::ModuleService::saveTrustList", {}},
       {50, "Window::WindowService::updateLayout",
-       [](HolderStack&) { Window::WindowService::instance()->updateLayout(); }},
+       [](HolderStack&) { Window::WindowService::get().updateLayout(); }},
       {51, "Window::WindowFooter::setProgress",
-       [](HolderStack&) { Window::WindowService::instance()->footer().setProgress(L"", nullptr, 0); }},
+       [](HolderStack&) { Window::WindowService::get().footer().setProgress(L"", nullptr, 0); }},
       {52, "application begin",
-       [](HolderStack&) { Event::EventService::instance()->applicationBeginListeners.fireOrThrow(); }},
+       [](HolderStack&) { Event::EventService::get().applicationBeginListeners.fireOrThrow(); }},
   };
 }
 
 std::vector<ShutdownStep> makeShutdownSteps() {
   return {
       {1, "System::PreLoadCache::stop (waveform)", {}},
-      {2, "application end", [] { Event::EventService::instance()->applicationEndListeners.fireOrThrow(); }},
+      {2, "application end", [] { Event::EventService::get().applicationEndListeners.fireOrThrow(); }},
       {3, "Render::MoviePlayer::stop", {}},
       // "RenderVideoWorker", "RenderObjectWorkerVideo", "RenderAudioWorker", "RenderObjectWorkerAudio".
       {4, "render workers stop", {}},

@@ -53,6 +53,8 @@ class EffectService {
   EffectService& operator=(const EffectService&) = delete;
 
   static EffectService* instance() { return System::Singleton<EffectService>::instance(); }
+  // Throws when the service does not exist.
+  static EffectService& get() { return System::Singleton<EffectService>::get(); }
 
   // Constructs the movement or prototype, takes the next registration index and inserts its
   // definition. A taken name or a failing constructor is reported with an error box; then the

@@ -53,6 +53,8 @@ class EventService {
   EventService& operator=(const EventService&) = delete;
 
   static EventService* instance() { return System::Singleton<EventService>::instance(); }
+  // Throws when the service does not exist.
+  static EventService& get() { return System::Singleton<EventService>::get(); }
 
   void removeInstance(const EventInstance* owner);
 

@@ -33,7 +33,7 @@ bool refuseFile() {
 }  // namespace
 
 bool dropFile(const std::wstring& path, int32_t before) {
-  EditService& service = *EditService::instance();
+  EditService& service = EditService::get();
   if (!service.currentScene) return false;
   EffectLookup* registry = EffectLookup::current();
   const std::optional<std::wstring> name = registry ? registry->getEffectNameForFile(path) : std::nullopt;

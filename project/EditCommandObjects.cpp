@@ -25,7 +25,7 @@ using ObjectPtr = std::shared_ptr<Object>;
 
 constexpr int32_t kSplitEvent = 3;
 
-Undo::UndoService& undo() { return *Undo::UndoService::instance(); }
+Undo::UndoService& undo() { return Undo::UndoService::get(); }
 
 bool hasFrameRange(const Scene& scene) { return scene.rangeStart >= 0 && scene.rangeEnd >= 0; }
 
@@ -125,7 +125,7 @@ void keepPiece(UpdateSection& scope, const ObjectPtr& target, const ObjectPtr& p
   }
 }
 
-ObjectList& clipboard() { return EditService::instance()->objectClipboard; }
+ObjectList& clipboard() { return EditService::get().objectClipboard; }
 
 // The frame-range selection goes, and the timeline and list 2 hear of it.
 void clearFrameRange(Scene& scene) {
@@ -142,7 +142,7 @@ bool spans(const Object& object, int64_t frame) { return object.start < frame &&
 }  // namespace
 
 void deleteObject() {
-  EditService& service = *EditService::instance();
+  EditService& service = EditService::get();
   if (!service.currentScene) return;
   const std::vector<ObjectPtr> targets = getTargets(*service.currentScene);
   if (targets.empty()) return;
@@ -157,7 +157,7 @@ void deleteObject() {
 }
 
 void splitObject(int32_t frame) {
-  EditService& service = *EditService::instance();
+  EditService& service = EditService::get();
   if (!service.currentScene) return;
   const std::vector<ObjectPtr> targets = getTargets(*service.currentScene);
   if (targets.empty()) return;
@@ -193,7 +193,7 @@ void splitObject(int32_t frame) {
 }
 
 void cutObject(bool closeGaps) {
-  EditService& service = *EditService::instance();
+  EditService& service = EditService::get();
   if (!service.currentScene) return;
   const std::vector<ObjectPtr> targets = getTargets(*service.currentScene);
   if (targets.empty()) return;
@@ -213,7 +213,7 @@ void cutObject(bool closeGaps) {
 }
 
 void cutSelectedRange(bool closeGaps) {
-  EditService& service = *EditService::instance();
+  EditService& service = EditService::get();
   if (!service.currentScene) return;
   Scene& scene = *service.currentScene;
   if (!hasFrameRange(scene)) return;
@@ -228,7 +228,7 @@ void cutSelectedRange(bool closeGaps) {
 }
 
 void cutObjectRange(bool closeGaps) {
-  EditService& service = *EditService::instance();
+  EditService& service = EditService::get();
   if (!service.currentScene || !hasFrameRange(*service.currentScene)) return;
   const std::vector<ObjectPtr> targets = getTargets(*service.currentScene);
   if (targets.empty()) return;
@@ -265,7 +265,7 @@ void cutObjectRange(bool closeGaps) {
 }
 
 void trimObject() {
-  EditService& service = *EditService::instance();
+  EditService& service = EditService::get();
   if (!service.currentScene || !hasFrameRange(*service.currentScene)) return;
   const std::vector<ObjectPtr> targets = getTargets(*service.currentScene);
   if (targets.empty()) return;

@@ -57,6 +57,8 @@ class EditService : public Event::EventInstance, public EditSettings {
   EditService& operator=(const EditService&) = delete;
 
   static EditService* instance() { return System::Singleton<EditService>::instance(); }
+  // Throws when the service does not exist.
+  static EditService& get() { return System::Singleton<EditService>::get(); }
 
   // ---- command menus ----
   // Appends "切り取り", "コピー", "貼り付け" (at the cursor), "削除" and "複製"; greyed without

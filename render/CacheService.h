@@ -17,6 +17,8 @@ class CacheService {
   CacheService& operator=(const CacheService&) = delete;
 
   static CacheService* instance() { return System::Singleton<CacheService>::instance(); }
+  // Throws when the service does not exist.
+  static CacheService& get() { return System::Singleton<CacheService>::get(); }
 
  private:
   SharedBuffer videoRead_;

@@ -19,6 +19,8 @@ class RenderVideoSettings {
   RenderVideoSettings& operator=(const RenderVideoSettings&) = delete;
 
   static RenderVideoSettings* instance() { return System::Singleton<RenderVideoSettings>::instance(); }
+  // Throws when the service does not exist.
+  static RenderVideoSettings& get() { return System::Singleton<RenderVideoSettings>::get(); }
 
   Edit::RenderVideoDisplay values;
 

@@ -56,7 +56,7 @@ TEST(ServiceOrderTest, ServicesComeUpInTableOrderAndGoInReverse) {
   app.messageLoop = [&log] {
     log.push_back("loop");
     Platform::MainLoop::quit();  // the quit message is already there when the loop starts
-    Window::WindowService::instance()->processMessage();
+    Window::WindowService::get().processMessage();
   };
   EXPECT_EQ(app.wWinMain(), 0);
   EXPECT_EQ(log, expected);

@@ -23,7 +23,7 @@ using Event::EventService;
 class EventServiceTest : public testing::Test {
  protected:
   System::Singleton<EventService> holder;
-  EventService& events = *EventService::instance();
+  EventService& events = EventService::get();
   std::vector<std::string> calls;
 };
 

@@ -157,7 +157,7 @@ class EditFixture : public ProjectTest::RegistryFixture {
     if (onHandOff) {
       onHandOff(command, payload);
     } else {
-      Event::EventService::instance()->processEventCommandMessage(command, payload);
+      Event::EventService::get().processEventCommandMessage(command, payload);
     }
   }};
   TestSupport::MessageBoxRecorder boxes{Platform::MessageBox::ResultOk};

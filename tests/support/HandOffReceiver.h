@@ -22,7 +22,7 @@ class HandOffReceiver {
           if (dispatch_) {
             dispatch_(command, payload);
           } else {
-            Event::EventService::instance()->processEventCommandMessage(command, payload);
+            Event::EventService::get().processEventCommandMessage(command, payload);
           }
         },
         [] {});
