@@ -27,11 +27,6 @@ constexpr int32_t kFocusHold = 0x10000;
 
 }  // namespace
 
-EditHooks& EditHooks::instance() {
-  static EditHooks hooks;
-  return hooks;
-}
-
 EditService::EditService() : undoService(Undo::UndoService::instance()) {
   projectHistory.load();
   backupHistory.load();

@@ -118,27 +118,6 @@ const WindowMouseService::ExtraTest kDrop = [](WindowMouse& m) { return m.wantsD
 
 }  // namespace
 
-// ---- objects ----
-
-WindowMouse::WindowMouse(Platform::WindowHandle window, const MouseRect* area, int32_t priority)
-    : service(WindowMouseService::instance()), area(area), priority(priority), window(window) {
-  if (service) service->addMouse(this);
-}
-
-WindowMouse::~WindowMouse() {
-  if (service) service->removeMouse(this);
-}
-
-void WindowMouse::onImeText(const std::wstring& text) {
-  for (wchar_t c : text) onChar(c);
-}
-
-void WindowMouse::beginColorPick() {
-  if (service) service->beginColorPick(this);
-}
-
-// ---- the service ----
-
 WindowMouseService::WindowMouseService() : system_(std::make_unique<DesktopMouseSystem>()) {}
 
 WindowMouseService::~WindowMouseService() {
