@@ -70,8 +70,8 @@ class EffectService {
   std::pair<MovementDefineMap::iterator, bool> insertMovementDefine(const std::wstring& name,
                                                                     std::shared_ptr<MovementBase> movement,
                                                                     int32_t index);
-  // Every "%Alias%/*.<extension>" file as an alias of the kind (100 object, 101 effect).
-  void registerAlias(const std::wstring& extension, uint8_t kind);
+  // Every "%Alias%/*.<extension>" file as an alias of the kind.
+  void registerAlias(const std::wstring& extension, EffectKind kind);
   // Discards every alias definition (their settings are written back) and registers the object
   // aliases, then the effect aliases. Pointers to earlier alias definitions become invalid.
   void registerAliases();

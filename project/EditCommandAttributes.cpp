@@ -28,7 +28,6 @@ namespace {
 
 using ObjectPtr = std::shared_ptr<Object>;
 
-constexpr uint8_t kFilterKind = 3;
 constexpr int32_t kMaxJumpFrame = 2000000000;
 
 Undo::UndoService& undo() { return Undo::UndoService::get(); }
@@ -183,7 +182,7 @@ void setEnableObject(const std::vector<ObjectPtr>& objects, bool enable) {
   for (const ObjectPtr& object : objects) {
     if (object->effects.empty()) continue;
     // An object made only of filters switches as a whole; any other by its first effect.
-    const size_t count = object->effects[0]->kind == kFilterKind ? object->effects.size() : 1;
+    const size_t count = object->effects[0]->kind == Effect::EffectKind::Filter ? object->effects.size() : 1;
     for (size_t i = 0; i < count; ++i) {
       undo().pushEffectUpdate(object->effects[i]);
       object->effects[i]->disabled = !enable;

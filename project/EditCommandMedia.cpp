@@ -23,8 +23,6 @@ namespace Edit::EditCommand {
 
 namespace {
 
-constexpr uint8_t kInputKind = 1;
-constexpr uint8_t kVideoAndAudio = 3;
 
 Undo::UndoService& undo() { return Undo::UndoService::get(); }
 
@@ -62,7 +60,7 @@ void stepFocusPosition(Step step) {
 
 // The size of the object's media when it is an input with a picture drawn by the standard output.
 bool findFittingMedia(const Object& object, uint32_t& width, uint32_t& height) {
-  if (object.effects.size() < 2 || object.effects[0]->kind != kInputKind) return false;
+  if (object.effects.size() < 2 || object.effects[0]->kind != Effect::EffectKind::Input) return false;
   const uint32_t size = object.effects[0]->getSourceSize();
   width = size & 0xFFFFu;
   height = size >> 16;
@@ -86,7 +84,7 @@ std::shared_ptr<Object> findSeparableMovie(const Scene& scene) {
   const Object& object = *targets.front();
   if (object.effects.size() < 2) return nullptr;
   Effect::EffectBase& input = *object.effects[0];
-  if (input.kind != kInputKind || input.media != kVideoAndAudio || object.effects[1]->media != kVideoAndAudio) {
+  if (input.kind != Effect::EffectKind::Input || input.media != Effect::EffectMedia::VideoAudio || object.effects[1]->media != Effect::EffectMedia::VideoAudio) {
     return nullptr;
   }
   return input.getTrackInfo(0) != 0 ? targets.front() : nullptr;
@@ -191,7 +189,7 @@ void separateAudioObject() {
     source->copyContentTo(*copy);
     if (tracks > 1) {
       Effect::EffectItemEvent event;
-      event.kind = 6;
+      event.kind = Effect::ItemEventKind::AudioSeparated;
       event.value = track;
       sendInputItemEvent(scope, copy, event);
     }

@@ -23,7 +23,6 @@ namespace {
 
 using ObjectPtr = std::shared_ptr<Object>;
 
-constexpr int32_t kSplitEvent = 3;
 
 Undo::UndoService& undo() { return Undo::UndoService::get(); }
 
@@ -50,7 +49,7 @@ CutPoints cutPointsOf(const Scene& scene) { return {scene.rangeStart, static_cas
 // Tells a piece's media input which frames of its media the piece now plays.
 void sendSplitEvent(UpdateSection& scope, const ObjectPtr& piece, const ObjectPtr& source) {
   Effect::EffectItemEvent event;
-  event.kind = kSplitEvent;
+  event.kind = Effect::ItemEventKind::Split;
   event.splitSource = source;
   sendInputItemEvent(scope, piece, event);
 }

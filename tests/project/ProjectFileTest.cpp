@@ -450,7 +450,7 @@ class FailingItem : public Effect::EffectItem {
 
 class FailingEffect : public Effect::EffectBase {
  public:
-  FailingEffect() : EffectBase(L"壊れ", 3, 1, 1) {}
+  FailingEffect() : EffectBase(L"壊れ", Effect::EffectKind::Filter, Effect::EffectMedia::Video, Effect::EffectMenuClass::Video) {}
   std::shared_ptr<Effect::EffectBase> create() const override { return std::make_shared<FailingEffect>(); }
   FailingItem item{items};
 };
