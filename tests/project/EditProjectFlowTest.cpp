@@ -323,14 +323,14 @@ TEST_F(EditProjectFlowTest, TheRebaseQuestionInsideTheLoadHoldsBackHandOffsAndBa
   s.AutoBackupInterval = 1;
   s.backupHistory.restartTimer();
   s.backupHistory.minutes = 5;
-  std::vector<int32_t> ran;
-  onHandOff = [&](int32_t c, intptr_t) { ran.push_back(c); };
+  std::vector<Event::EventCommandType> ran;
+  onHandOff = [&](Event::EventCommandType c, intptr_t) { ran.push_back(c); };
   bool asked = false;
   boxes.onShow = [&](const Dialog::MessageBoxRequest& r) {
     if (r.text.rfind("プロジェクトファイルのパスが変更されています。", 0) != 0) return;
     asked = true;
     // What the question's loop would run meanwhile.
-    Event::HandOffQueue::instance().post(4, 0);
+    Event::HandOffQueue::instance().post(Event::EventCommandType::WaveformLoaded, 0);
     receiver.drain();
     System::Timer::timerProc(s.backupHistory.timer.id());
   };
@@ -339,7 +339,7 @@ TEST_F(EditProjectFlowTest, TheRebaseQuestionInsideTheLoadHoldsBackHandOffsAndBa
   EXPECT_TRUE(ran.empty());
   EXPECT_TRUE(fs::is_empty(backupFolder));
   receiver.drain();
-  EXPECT_EQ(ran, std::vector<int32_t>{4});
+  EXPECT_EQ(ran, std::vector<Event::EventCommandType>{Event::EventCommandType::WaveformLoaded});
   const auto& loaded = s.currentScene->layerEntry(0).objects;
   ASSERT_EQ(loaded.size(), 1u);
   EXPECT_EQ(std::wstring(loaded[0]->effects[0]->items[1]->getFilePath()), (install / "new" / "media.png").wstring());

@@ -27,8 +27,8 @@ using FileTest::writeText;
 // Counts the notices posted to the main window.
 struct NoticeCounter {
   NoticeCounter()
-      : receiver([this](int32_t command, intptr_t payload) {
-          if (command == Event::EventCommandShowNotice) notices.push_back(*reinterpret_cast<std::wstring*>(payload));
+      : receiver([this](Event::EventCommandType command, intptr_t payload) {
+          if (command == Event::EventCommandType::ShowNotice) notices.push_back(*reinterpret_cast<std::wstring*>(payload));
           Event::EventService::releasePayload(command, payload);
         }) {}
   std::vector<std::wstring> drained() {
