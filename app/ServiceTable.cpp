@@ -18,6 +18,7 @@
 #include "graphics/XAudio2Service.h"
 #include "project/EditService.h"
 #include "project/UndoService.h"
+#include "ui/window/ShortcutManager.h"
 #include "ui/window/WindowMouseService.h"
 #include "ui/window/WindowService.h"
 
@@ -63,6 +64,32 @@ void acquireImageService(HolderStack& holders) {
   holders.hold(std::make_unique<ResourceTable>());
 }
 
+// The mouse service hands the keys no control took to the shortcut manager, and asks the edit
+// settings whether Alt with the left button stands for the right button.
+struct MouseServiceHooks final : HolderStack::Held {
+  MouseServiceHooks() {
+    Window::WindowMouseService::Hooks& hooks = Window::WindowMouseService::instance()->hooks;
+    hooks.dispatchKey = [](uint32_t virtualKey) {
+      Window::ShortcutManager* shortcuts = Window::ShortcutManager::instance();
+      return shortcuts && shortcuts->dispatchKey(virtualKey);
+    };
+    hooks.altLeftClickToRightClick = [] {
+      const Edit::EditService* edit = Edit::EditService::instance();
+      return edit && edit->AltLeftClickToRightClick != 0;
+    };
+  }
+  ~MouseServiceHooks() override {
+    Window::WindowMouseService::Hooks& hooks = Window::WindowMouseService::instance()->hooks;
+    hooks.dispatchKey = nullptr;
+    hooks.altLeftClickToRightClick = nullptr;
+  }
+};
+
+void acquireMouseService(HolderStack& holders) {
+  holders.acquire<Window::WindowMouseService>();
+  holders.hold(std::make_unique<MouseServiceHooks>());
+}
+
 // The main window opens at once and shows that start-up goes on.
 void acquireWindowService(HolderStack& holders) {
   holders.acquire<Window::WindowService>().footer().setProgress(L"Initializing...", nullptr, 0);
@@ -97,8 +124,8 @@ std::vector<StartupStep> makeStartupSteps() {
       {13, "Media::XAudio2Service", acquire<Media::XAudio2Service>()},
       {14, "Media::GraphicsResourceRegistry", {}},
       {15, "Event::EventService", acquire<Event::EventService>()},
-      {16, "Window::ShortcutManager", {}},
-      {17, "Window::WindowMouseService", acquire<Window::WindowMouseService>()},
+      {16, "Window::ShortcutManager", acquire<Window::ShortcutManager>()},
+      {17, "Window::WindowMouseService", acquireMouseService},
       {18, "Window::WindowService", acquireWindowService},
       {19, "LOG_HANDLE registry", {}},
       {20, "CONFIG_HANDLE registry", {}},

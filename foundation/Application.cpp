@@ -26,6 +26,10 @@ InputHook& storedInputHook() {
 bool abortFlag() { return g_abort; }
 void setAbortFlag() { g_abort = true; }
 bool restartFlag() { return g_restart; }
+void clearRunFlags() {
+  g_abort = false;
+  g_restart = false;
+}
 
 Hooks& hooks() {
   static Hooks h;

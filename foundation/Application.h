@@ -15,6 +15,9 @@ bool abortFlag();
 void setAbortFlag();
 // Set by a successful restart request; never cleared.
 bool restartFlag();
+// Clears both flags for another run inside the same process (a test program runs many one after the
+// other); the program itself never calls it.
+void clearRunFlags();
 
 // What the edit service fills in while it exists; empty ones are skipped.
 struct Hooks {

@@ -1,7 +1,6 @@
 #include "foundation/ColorText.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <stdexcept>
 
 namespace System {
@@ -17,16 +16,18 @@ std::basic_string_view<Char> trimBlanks(std::basic_string_view<Char> text) {
 
 [[noreturn]] void invalid() { throw std::runtime_error("RGB argument is invalid."); }
 
-// One pair of characters read as a base-16 number the way strtol does: blanks, an optional sign and
-// "0x" are accepted; no digit at all is a failure.
+int hexDigit(uint32_t c) {
+  if (c >= '0' && c <= '9') return static_cast<int>(c - '0');
+  if (c >= 'a' && c <= 'f') return static_cast<int>(c - 'a' + 10);
+  if (c >= 'A' && c <= 'F') return static_cast<int>(c - 'A' + 10);
+  invalid();
+}
+
+// One pair of hexadecimal digits. Signs, "0x" and blanks inside the colour are refused: "-f-f-f"
+// or "0x0x0x" is no colour.
 template <typename Char>
 int hexPair(std::basic_string_view<Char> text, size_t at) {
-  char pair[3] = {static_cast<char>(text[at]), static_cast<char>(text[at + 1]), 0};
-  if (text[at] > 0x7F || text[at + 1] > 0x7F) invalid();
-  char* end = nullptr;
-  const long v = std::strtol(pair, &end, 16);
-  if (end == pair) invalid();
-  return static_cast<int>(v);
+  return hexDigit(static_cast<uint32_t>(text[at])) * 16 + hexDigit(static_cast<uint32_t>(text[at + 1]));
 }
 
 template <typename Char>
@@ -56,6 +57,12 @@ void parseBytes(std::basic_string_view<Char> text, uint8_t& r, uint8_t& g, uint8
 std::string toColorHexText(uint8_t red, uint8_t green, uint8_t blue) {
   char buffer[8];
   std::snprintf(buffer, sizeof(buffer), "%02x%02x%02x", red, green, blue);
+  return buffer;
+}
+
+std::string toColorHexText(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha) {
+  char buffer[10];
+  std::snprintf(buffer, sizeof(buffer), "%02x%02x%02x%02x", red, green, blue, alpha);
   return buffer;
 }
 

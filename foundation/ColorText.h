@@ -13,7 +13,9 @@ struct ColorRGBA {
 };
 
 std::string toColorHexText(uint8_t red, uint8_t green, uint8_t blue);
-// Six or eight hexadecimal digits, blanks at both ends ignored; throws "RGB argument is invalid."
+std::string toColorHexText(uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha);
+// Six or eight hexadecimal digits (nothing else between them), blanks at both ends ignored; throws
+// "RGB argument is invalid."
 ColorRGBA parseColorHexText(std::string_view text);
 ColorRGBA parseColorHexText(std::wstring_view text);
 // The six-digit form only; a text of another length leaves the outputs untouched.

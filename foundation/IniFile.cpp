@@ -6,6 +6,7 @@
 #include "foundation/Exception.h"
 #include "foundation/File.h"
 #include "foundation/FileName.h"
+#include "foundation/IniText.h"
 #include "foundation/Log.h"
 #include "foundation/NumberText.h"
 #include "foundation/Text.h"
@@ -222,9 +223,16 @@ void IniFile::parse(std::string_view text, ParseOptions options, const std::wstr
       }
       continue;
     }
-    auto [entry, inserted] = current->insert(line.substr(0, eq));
+    // Keys and values that could not stand as they are were written encoded.
+    const std::string_view rawKey = line.substr(0, eq);
+    const std::string_view rawValue = line.substr(eq + 1);
+    auto [entry, inserted] = IniText::isEncoded(rawKey) ? current->insert(IniText::decode(rawKey)) : current->insert(rawKey);
     if (inserted) {
-      entry->second.text.assign(line.substr(eq + 1));
+      if (IniText::isEncoded(rawValue)) {
+        entry->second.text = IniText::decode(rawValue);
+      } else {
+        entry->second.text.assign(rawValue);
+      }
       entry->second.file = this;
       entry->second.line = lineNumber;
     } else if (fromMemory) {
@@ -262,9 +270,9 @@ void IniFile::Save(const std::wstring& path) const {
     out += upToNul(s->first);
     out += "]\r\n";
     for (const auto* k : s->second.entries()) {
-      out += upToNul(k->first);
+      out += IniText::encodeKey(k->first);
       out += '=';
-      out += upToNul(k->second.text);
+      out += IniText::encodeValue(k->second.text);
       out += "\r\n";
     }
   }
@@ -298,9 +306,9 @@ IniFile::VALUE& IniFile::getOrAddValue(std::string_view section, std::string_vie
 void IniFile::writeValue(File& file, std::string_view key, std::wstring_view value) {
   std::string line;
   line.reserve(key.size() + value.size() + 3);
-  line.append(key);
+  line += IniText::encodeKey(key);
   line += '=';
-  line += toNarrow(value);
+  line += IniText::encodeValue(toNarrow(value));
   line += "\r\n";
   file.write(line.data(), static_cast<int32_t>(line.size()));
 }

@@ -36,6 +36,7 @@ namespace {
 namespace Lines = SectionLines;
 
 constexpr const wchar_t* kLoadFailed = L"エイリアスの読み込みに失敗しました";
+constexpr const wchar_t* kPartlyFailed = L"一部のオブジェクトの読み込みに失敗しました";
 // The default object of an alias without frames spans 80 pixels of the timeline.
 constexpr int64_t kDefaultSpan = 800000;
 
@@ -136,6 +137,7 @@ void writeObjects(System::File& file, const std::vector<std::shared_ptr<Object>>
 void placeMultiObjectAlias(const System::IniFile& ini, Scene& scene, int32_t layer, int32_t frame) {
   ObjectList list = ObjectList::buildFromAlias(ini);
   if (list.objects.empty()) throw System::makeException("Edit::EditCommand::loadObjectAlias", "no object section.");
+  const bool dropped = list.dropOverlappingCopies("Edit::EditCommand::loadObjectAlias");
   list.getBounds();
   const int32_t layerOffset = layer - list.minLayer;
   int64_t frameOffset = static_cast<int64_t>(frame) - list.minStart;
@@ -148,6 +150,7 @@ void placeMultiObjectAlias(const System::IniFile& ini, Scene& scene, int32_t lay
     throw System::makeException("Edit::EditCommand::loadObjectAlias", "invalid frame number list.");
   }
   list.place(layerOffset, static_cast<int32_t>(frameOffset), true);
+  if (dropped) Dialog::postNotice(kPartlyFailed);
 }
 
 }  // namespace

@@ -36,6 +36,11 @@ void pasteObject(int32_t layer, int32_t frame) {
   System::Log::info(kPastePlace, "paste object num=%d", static_cast<int>(clipboard.objects.size()));
   clipboard.getBounds();
   const int32_t a = std::max(layer, 0) - clipboard.minLayer;
+  if (!clipboard.fitsLayers(a)) {
+    clipboard.layerExtents.clear();
+    System::Log::warn(kPastePlace, "paste object out of layer range");
+    return;
+  }
   int64_t f = static_cast<int64_t>(std::max(frame, 0)) - clipboard.minStart;
   while (!clipboard.canPlaceAt(*service.currentScene, a, f)) {
     if (!clipboard.fitsFrames(f)) break;
@@ -66,6 +71,10 @@ void duplicateObject() {
   copies.getBounds();
   int32_t a = copies.maxLayer - copies.minLayer;
   while (!copies.canPlaceAtLayerOffset(*service.currentScene, a)) {
+  }
+  if (!copies.fitsLayers(a)) {
+    System::Log::warn("Edit::EditCommand::duplicateObject", "duplicate object out of layer range");
+    return;
   }
   copies.place(a, 0, false);
 }

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
-#include <unordered_set>
+#include <vector>
 
 #include "effect/EffectBase.h"
 #include "effect/EffectItemNumber.h"
@@ -170,22 +170,27 @@ void separateAudioObject() {
   if (!source) return;
   System::Log::info("Edit::EditCommand::separateAudioObject", "separate audio layer=%d", source->layer);
 
+  // One free layer per track below the source, all found before anything changes: a track that
+  // would land past the last layer refuses the whole command.
+  Scene& current = *service.currentScene;
+  const int32_t tracks = std::max(source->effects[0]->getTrackInfo(1), 1);
+  std::vector<int32_t> trackLayers;
+  for (int32_t layer = source->layer; static_cast<int32_t>(trackLayers.size()) < tracks; ++layer) {
+    if (!Scene::isValidLayer(layer)) {
+      System::Log::warn("Edit::EditCommand::separateAudioObject", "no free layer left. layer=%d", layer);
+      return;
+    }
+    if (!current.layerEntry(layer).findNearestObject(source->start, source->end)) trackLayers.push_back(layer);
+  }
+
   UpdateSection scope = service.beginEdit();
   Scene& scene = *scope.scene;
   setEffectFlags(scope, source);
   scope.relayout = true;
   scope.beginUndo();
 
-  const int32_t tracks = std::max(source->effects[0]->getTrackInfo(1), 1);
-  // The copies made here are not laid out yet: the layer lists cannot tell about them.
-  std::unordered_set<int32_t> takenLayers;
-  int32_t layer = source->layer;
   for (int32_t track = 0; track < tracks; ++track) {
-    while (scene.layerEntry(layer).findNearestObject(source->start, source->end) || takenLayers.contains(layer)) {
-      ++layer;
-    }
-    const std::shared_ptr<Object> copy = scene.cloneObject(layer, source->start, source->end);
-    takenLayers.insert(layer);
+    const std::shared_ptr<Object> copy = scene.cloneObject(trackLayers[track], source->start, source->end);
     source->copyContentTo(*copy);
     if (tracks > 1) {
       Effect::EffectItemEvent event;

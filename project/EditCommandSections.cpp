@@ -70,6 +70,10 @@ void createObject(const std::wstring& name, int32_t layer, int32_t frame, const 
   if (!service.currentScene) return;
   System::Log::info("Edit::EditCommand::createObject", L"create object [%ls] layer=%d frame=%d", name.c_str(), layer,
                     frame);
+  if (layer >= Scene::kLayerLimit) {
+    System::Log::warn("Edit::EditCommand::createObject", "invalid layer number. layer=%d", layer);
+    return;
+  }
   UpdateSection scope = service.beginEdit();
   Scene& scene = *scope.scene;
   scope.relayout = true;

@@ -8,6 +8,7 @@
 #include "effect/ItemText.h"
 #include "foundation/Exception.h"
 #include "foundation/File.h"
+#include "foundation/Log.h"
 #include "foundation/Text.h"
 #include "project/Group.h"
 #include "project/GroupNumbering.h"
@@ -18,7 +19,7 @@
 #include "project/ProjectConvert.h"
 #include "project/Scene.h"
 #include "project/SectionLines.h"
-#include "project/SectionText.h"
+#include "foundation/IniText.h"
 
 namespace Edit {
 
@@ -36,7 +37,7 @@ bool readFlag(const IniFile::SectionRef& section, const char* key, int32_t defau
 }
 
 std::wstring readText(const IniFile::SectionRef& section, const char* key) {
-  return System::toWide(SectionText::decode(section.findValue(key).text));
+  return System::toWide(section.findValue(key).text);
 }
 
 void appendFrameList(std::string& out, const Object& object) {
@@ -55,7 +56,7 @@ void appendObjectFlags(std::string& out, const Object& object) {
   if (!object.groupControl) Lines::addInt(out, "group.control", 0);
   if (!object.camera) Lines::addInt(out, "camera", 0);
   if (object.clipping) Lines::addInt(out, "clipping", 1);
-  if (!object.name.empty()) Lines::add(out, "name", SectionText::encodeValue(System::toNarrow(object.name)));
+  if (!object.name.empty()) Lines::add(out, "name", System::IniText::encodeValue(System::toNarrow(object.name)));
 }
 
 std::string indexedName(std::string_view base, size_t index) {
@@ -83,7 +84,7 @@ std::vector<int32_t> readFrameList(const IniFile::VALUE& value) {
 // Layers outside the timeline's range would make the scene allocate entries for them; negative
 // frames lie before the scene's start.
 void checkPlacement(int32_t layer, int64_t start, const char* place) {
-  if (layer < 0 || layer >= LayerObjectManager::kLayerLimit) {
+  if (!Scene::isValidLayer(layer)) {
     throw System::makeFormatException(place, "invalid layer number.", L"layer=%d", layer);
   }
   if (start < 0) throw System::makeException(place, "invalid frame number list.");
@@ -182,7 +183,7 @@ void Layer::writeLayerSection(const Layer& layer, System::File& writer, int32_t 
   std::string out;
   Lines::addInt(out, "layer", index);
   if (sceneId != 0) Lines::addInt(out, "scene", sceneId);
-  if (!layer.name.empty()) Lines::add(out, "name", SectionText::encodeValue(System::toNarrow(layer.name)));
+  if (!layer.name.empty()) Lines::add(out, "name", System::IniText::encodeValue(System::toNarrow(layer.name)));
   if (layer.lock) Lines::addInt(out, "lock", 1);
   if (layer.hide) Lines::addInt(out, "hide", 1);
   if (layer.x != 0) Lines::addInt(out, "x", layer.x);
@@ -393,6 +394,33 @@ void LayerObjectManager::pushObjectAliasFileToObjectList(const IniFile& ini, con
   joinNumberedGroup(object, section, numbering);
   Object::loadEffectIniFile(object, ini, section.name());
   list.addCopy(object);
+}
+
+// ---- overlaps ----
+
+bool LayerObjectManager::dropOverlappingObjects(Scene& scene, const char* place) {
+  bool dropped = false;
+  std::vector<Object*> placed;
+  for (int32_t i = 0; i < static_cast<int32_t>(scene.layers.size()); ++i) {
+    placed.clear();
+    for (const auto& object : scene.layers[i]->objects) {
+      if (object->layer == i) placed.push_back(object.get());
+    }
+    std::stable_sort(placed.begin(), placed.end(), [](const Object* a, const Object* b) { return a->start < b->start; });
+    int64_t reached = std::numeric_limits<int64_t>::min();
+    for (Object* object : placed) {
+      if (object->start > reached) {
+        reached = object->end;
+        continue;
+      }
+      System::Log::warn(place, "object dropped: it overlaps another object. scene=%d layer=%d frame=%d-%d", scene.id, i,
+                        object->start, object->end);
+      if (scene.focusObject().get() == object) scene.setFocusObject(nullptr);
+      scene.detachObject(*object);
+      dropped = true;
+    }
+  }
+  return dropped;
 }
 
 ObjectList ObjectList::buildFromAlias(const IniFile& ini) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "foundation/Log.h"
 #include "project/Object.h"
 #include "project/Scene.h"
 
@@ -64,6 +65,37 @@ void ObjectList::getBounds() {
   }
 }
 
+bool ObjectList::dropOverlappingCopies(const char* place) {
+  std::vector<size_t> order(objects.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [this](size_t a, size_t b) {
+    const Object& x = *objects[a];
+    const Object& y = *objects[b];
+    return x.layer != y.layer ? x.layer < y.layer : x.start < y.start;
+  });
+  std::vector<bool> dropped(objects.size(), false);
+  bool any = false;
+  int64_t reached = 0;
+  for (size_t n = 0; n < order.size(); ++n) {
+    const Object& copy = *objects[order[n]];
+    if (n == 0 || copy.layer != objects[order[n - 1]]->layer || copy.start > reached) {
+      reached = copy.end;
+      continue;
+    }
+    System::Log::warn(place, "object dropped: it overlaps another object. layer=%d frame=%d-%d", copy.layer, copy.start,
+                      copy.end);
+    dropped[order[n]] = true;
+    any = true;
+  }
+  if (!any) return false;
+  size_t kept = 0;
+  for (size_t i = 0; i < objects.size(); ++i) {
+    if (!dropped[i]) objects[kept++] = std::move(objects[i]);
+  }
+  objects.resize(kept);
+  return true;
+}
+
 bool ObjectList::canPlaceAt(const Scene& scene, int32_t layerOffset, int64_t& frameOffset) const {
   for (const auto& [layer, extent] : layerExtents) {
     const LayerEntry& entry = scene.layerEntry(static_cast<int32_t>(static_cast<int64_t>(layer) + layerOffset));
@@ -89,6 +121,10 @@ bool ObjectList::canPlaceAtLayerOffset(const Scene& scene, int32_t& layerOffset)
 
 bool ObjectList::fitsFrames(int64_t frameOffset) const {
   return minStart + frameOffset >= 0 && maxEnd + frameOffset <= kLastFrame;
+}
+
+bool ObjectList::fitsLayers(int64_t layerOffset) const {
+  return Scene::isValidLayer(minLayer + layerOffset) && Scene::isValidLayer(maxLayer + layerOffset);
 }
 
 void ObjectList::clear() {

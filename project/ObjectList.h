@@ -34,6 +34,10 @@ class ObjectList {
   // Appends a copy of the object: flags, layer, name, frames, section offsets, its own chain, and
   // a reference to its group.
   void addCopy(const Object& object);
+  // Copies on one layer must not overlap: of copies over each other, the one that comes first by
+  // start (then by list order) stays and each other one is dropped with a WARN line at the place.
+  // True when one was dropped. The list keeps its order.
+  bool dropOverlappingCopies(const char* place);
   // Recomputes the four bounds and adds each layer's extent to layerExtents.
   void getBounds();
   // Whether every layer's extent, moved by the offsets, is free in the scene. When one is not,
@@ -45,6 +49,9 @@ class ObjectList {
   bool canPlaceAtLayerOffset(const Scene& scene, int32_t& layerOffset) const;
   // Whether the copies, moved by the frame offset, stay between frame 0 and the largest frame.
   bool fitsFrames(int64_t frameOffset) const;
+  // Whether the copies, moved by the layer offset, stay between the first and the last layer (after
+  // getBounds).
+  bool fitsLayers(int64_t layerOffset) const;
   // Opens an update scope on the current scene and places the copies there.
   void place(int32_t layerOffset, int32_t frameOffset, bool focus);
   // Makes one new object per copy, moved by the offsets, each with its undo records; the first

@@ -21,12 +21,12 @@ void ObjectList::place(int32_t layerOffset, int32_t frameOffset, bool focus) {
 
 std::shared_ptr<Object> ObjectList::placeObjects(UpdateSection& scope, int32_t layerOffset, int32_t frameOffset,
                                                  bool focus) {
-  // Refused before anything changes: no copy may land before frame 0, past the largest frame or
-  // above the first layer.
+  // Refused before anything changes: no copy may land before frame 0, past the largest frame, above
+  // the first layer or below the last one.
   for (const std::shared_ptr<Object>& copy : objects) {
     const int64_t start = static_cast<int64_t>(copy->start) + frameOffset;
     const int64_t end = static_cast<int64_t>(copy->end) + frameOffset;
-    if (start < 0 || end > std::numeric_limits<int32_t>::max() || static_cast<int64_t>(copy->layer) + layerOffset < 0) {
+    if (start < 0 || end > std::numeric_limits<int32_t>::max() || !Scene::isValidLayer(static_cast<int64_t>(copy->layer) + layerOffset)) {
       throw System::makeException("Edit::ObjectList::placeObjects", "invalid object range");
     }
   }

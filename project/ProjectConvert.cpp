@@ -73,6 +73,7 @@ void loadSceneFromCuo(Scene& scene, const std::wstring& path) {
       failed = true;
     }
   }
+  if (LayerObjectManager::dropOverlappingObjects(scene, place)) failed = true;
   scene.relayoutObjects();
   if (failed) Dialog::postNotice(L"一部のオブジェクトの読み込みに失敗しました");
 }

@@ -21,7 +21,7 @@
 #include "project/Project.h"
 #include "project/Scene.h"
 #include "project/SectionLines.h"
-#include "project/SectionText.h"
+#include "foundation/IniText.h"
 
 namespace Edit {
 
@@ -95,10 +95,10 @@ void writePluginSections(System::File& file, const Project::PluginData& data) {
     if (keys.empty()) continue;
     out.clear();
     Lines::addSection(out, indexedName("plugin", written++));
-    Lines::add(out, kPluginNameKey, SectionText::encodeValue(pluginName));
+    Lines::add(out, kPluginNameKey, System::IniText::encodeValue(pluginName));
     for (const auto& [key, value] : keys) {
       if (key == kPluginNameKey) continue;
-      Lines::add(out, SectionText::encodeKey(key), SectionText::encodeValue(value));
+      Lines::add(out, System::IniText::encodeKey(key), System::IniText::encodeValue(value));
     }
     file.write(out);
   }
@@ -121,7 +121,7 @@ void readLayerSections(const IniFile& ini, const SceneOfSection& sceneOf, const 
     const IniFile::SectionRef section = ini.getSection(name);
     if (section.keys().empty()) break;
     const int32_t index = section.getValue("layer").toInt();
-    if (index < 0 || index >= LayerObjectManager::kLayerLimit) {
+    if (!Scene::isValidLayer(index)) {
       System::Log::warn(place, "layer section ignored: invalid layer number. section=%s layer=%d", name.c_str(), index);
       continue;
     }
@@ -151,33 +151,6 @@ bool readObjectSections(const IniFile& ini, const SceneOfSection& sceneOf, const
     }
   }
   return failed;
-}
-
-// Objects on one layer never overlap. Of objects a file places over each other, the one that comes
-// first by start (then by file order) stays and the others are dropped; true when one was.
-bool dropOverlappingObjects(Scene& scene, const char* place) {
-  bool dropped = false;
-  std::vector<Object*> placed;
-  for (int32_t i = 0; i < static_cast<int32_t>(scene.layers.size()); ++i) {
-    placed.clear();
-    for (const auto& object : scene.layers[i]->objects) {
-      if (object->layer == i) placed.push_back(object.get());
-    }
-    std::stable_sort(placed.begin(), placed.end(), [](const Object* a, const Object* b) { return a->start < b->start; });
-    int64_t reached = std::numeric_limits<int64_t>::min();
-    for (Object* object : placed) {
-      if (object->start > reached) {
-        reached = object->end;
-        continue;
-      }
-      System::Log::warn(place, "object dropped: it overlaps another object. scene=%d layer=%d frame=%d-%d", scene.id, i,
-                        object->start, object->end);
-      if (scene.focusObject().get() == object) scene.setFocusObject(nullptr);
-      scene.detachObject(*object);
-      dropped = true;
-    }
-  }
-  return dropped;
 }
 
 // Scene ids are not negative; a file that says otherwise shows the root scene.
@@ -218,7 +191,7 @@ void Project::writeProjectFile(const Project& project, const std::wstring& path)
   std::string out;
   Lines::addSection(out, "project");
   Lines::addInt(out, "version", kFileVersion);
-  Lines::add(out, "file", SectionText::encodeValue(System::toNarrow(project.path)));
+  Lines::add(out, "file", System::IniText::encodeValue(System::toNarrow(project.path)));
   Lines::addInt(out, "display.scene", project.displaySceneId);
   Lines::addInt(out, "preview.scene", project.previewSceneId);
   file.write(out);
@@ -245,7 +218,7 @@ void Project::writeSceneFile(const std::wstring& path, const Scene& scene) {
   std::string out;
   Lines::addSection(out, "scene");
   Lines::addInt(out, "version", kFileVersion);
-  Lines::add(out, "file", SectionText::encodeValue(System::toNarrow(path)));
+  Lines::add(out, "file", System::IniText::encodeValue(System::toNarrow(path)));
   file.write(out);
   scene.writeSceneSection(file, scene.id);
   SectionCounters counters;
@@ -259,7 +232,7 @@ void Project::readProjectFile(Project& project, const std::wstring& path) {
   loadExisting(ini, path);
 
   const IniFile::SectionRef header = ini.getSection("project");
-  project.path = System::toWide(SectionText::decode(header.findValue("file").text));
+  project.path = System::toWide(header.findValue("file").text);
   System::FileName::expandVariable(project.path);
   project.displaySceneId = sceneIdOf(header, "display.scene", kPlace);
   project.previewSceneId = sceneIdOf(header, "preview.scene", kPlace);
@@ -279,17 +252,17 @@ void Project::readProjectFile(Project& project, const std::wstring& path) {
   for (int64_t p = 0;; ++p) {
     const IniFile::SectionRef section = ini.getSection(indexedName("plugin", p));
     if (section.keys().empty()) break;
-    const std::string pluginName = SectionText::decode(section.findValue(kPluginNameKey).text);
+    const std::string pluginName = section.findValue(kPluginNameKey).text;
     if (pluginName.empty()) continue;
     for (const auto* entry : section.keys().entries()) {
-      std::string key = SectionText::decode(entry->first);
+      std::string key = entry->first;
       if (key == kPluginNameKey) continue;
-      project.pluginData[pluginName][std::move(key)] = SectionText::decode(entry->second.text);
+      project.pluginData[pluginName][std::move(key)] = entry->second.text;
     }
   }
 
   for (const auto& entry : project.scenes) {
-    if (dropOverlappingObjects(*entry.second, kPlace)) failed = true;
+    if (LayerObjectManager::dropOverlappingObjects(*entry.second, kPlace)) failed = true;
     entry.second->relayoutObjects();
   }
   int32_t order = 1;
@@ -308,7 +281,7 @@ void Project::loadSceneFile(const std::wstring& path, Scene& scene) {
   const SceneOfSection sceneOf = [&scene](const IniFile::SectionRef&) -> Scene& { return scene; };
   readLayerSections(ini, sceneOf, kPlace);
   bool failed = readObjectSections(ini, sceneOf, kPlace);
-  if (dropOverlappingObjects(scene, kPlace)) failed = true;
+  if (LayerObjectManager::dropOverlappingObjects(scene, kPlace)) failed = true;
   scene.relayoutObjects();
   if (failed) reportPartlyFailed();
 }

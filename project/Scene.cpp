@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/Exception.h"
 #include "foundation/NumberText.h"
 #include "foundation/SettingService.h"
 #include "foundation/Text.h"
@@ -60,6 +61,9 @@ LayerEntry* Scene::entryAt(int32_t index) {
 
 void Scene::ensureLayer(int32_t index) {
   if (index < 0) return;
+  if (index >= kLayerLimit) {
+    throw System::makeFormatException("Edit::Scene::ensureLayer", "invalid layer number.", L"layer=%d", index);
+  }
   const size_t wanted = static_cast<size_t>(index) + 1;
   if (layers.size() >= wanted) return;
   layers.reserve(wanted);

@@ -52,6 +52,13 @@ struct CameraView {
 // rest inside a read scope. Of the focus object, other threads read only focusSerial().
 class Scene {
  public:
+  // Layer indexes run 0 .. kLayerLimit - 1 everywhere: the commands refuse to place, move or create
+  // anything past it and the file readers accept everything below it, so what is saved reads back.
+  // Entries are allocated up to the last used layer; this keeps that bounded.
+  static constexpr int32_t kLayerLimit = 10000;
+  // Whether a layer index lies in 0 .. kLayerLimit - 1.
+  static constexpr bool isValidLayer(int64_t index) { return index >= 0 && index < kLayerLimit; }
+
   // Callbacks of forEachLayerRangeCovering: (start, end, whether the range ends exactly on the layer).
   template <typename Callback>
   void forEachLayerRangeCovering(int32_t layer, int32_t from, int32_t to, Callback&& callback) const;
@@ -66,7 +73,8 @@ class Scene {
   // The entry, or the shared empty entry for an index outside the scene.
   const LayerEntry& layerEntry(int32_t index) const;
   // Appends default entries, numbered in order, until the index exists; a negative or existing index
-  // changes nothing.
+  // changes nothing. An index at or past kLayerLimit throws "invalid layer number." (commands refuse
+  // such a place before they change anything).
   void ensureLayer(int32_t index);
 
   // Makes an object with the named effect on the layer (ensured; a negative index means 0) and

@@ -11,7 +11,7 @@
 #include "project/DefaultNames.h"
 #include "project/Scene.h"
 #include "project/SectionLines.h"
-#include "project/SectionText.h"
+#include "foundation/IniText.h"
 
 namespace Edit {
 
@@ -49,7 +49,7 @@ void keepSceneValuesValid(Scene& scene, const char* place) {
 }
 
 std::wstring readName(const IniFile::VALUE& value, int32_t id) {
-  std::wstring name = System::toWide(SectionText::decode(value.text));
+  std::wstring name = System::toWide(value.text);
   return name.empty() ? defaultSceneName(id) : name;
 }
 
@@ -149,20 +149,23 @@ void Scene::writeSceneSection(System::File& writer, int32_t sceneId) const {
   std::string out;
   out.reserve(1024);
   Lines::addInt(out, "scene", sceneId);
-  if (!name.empty()) Lines::add(out, "name", SectionText::encodeValue(System::toNarrow(name)));
+  if (!name.empty()) Lines::add(out, "name", System::IniText::encodeValue(System::toNarrow(name)));
   Lines::addInt(out, "video.width", width);
   Lines::addInt(out, "video.height", height);
   Lines::addInt(out, "video.rate", videoRate);
   Lines::addInt(out, "video.scale", videoScale);
   if (background[3] > 0.0f) {
+    // An opaque colour keeps the six-digit form older files have; a translucent one needs its alpha.
+    const uint8_t alpha = colorByte(background[3]);
+    const uint8_t r = colorByte(background[0]), g = colorByte(background[1]), b = colorByte(background[2]);
     Lines::add(out, "video.background",
-               System::toColorHexText(colorByte(background[0]), colorByte(background[1]), colorByte(background[2])));
+               alpha == 255 ? System::toColorHexText(r, g, b) : System::toColorHexText(r, g, b, alpha));
   }
   Lines::addInt(out, "audio.rate", audioRate);
   if (outputWidth > 0) Lines::addInt(out, "output.width", outputWidth);
   if (outputHeight > 0) Lines::addInt(out, "output.height", outputHeight);
   if (!outputAudio) Lines::addInt(out, "output.audio", 0);
-  if (!outputFile.empty()) Lines::add(out, "output.file", SectionText::encodeValue(System::toNarrow(outputFile)));
+  if (!outputFile.empty()) Lines::add(out, "output.file", System::IniText::encodeValue(System::toNarrow(outputFile)));
   Lines::addInt(out, "cursor.frame", cursorFrame);
   Lines::addInt(out, "cursor.layer", cursorLayer);
   Lines::addInt(out, "preview.frame", previewFrame);
@@ -196,7 +199,7 @@ void Scene::readSceneSection(const IniFile::SectionRef& section) {
   outputWidth = section.findValue("output.width").toInt(0);
   outputHeight = section.findValue("output.height").toInt(0);
   outputAudio = section.findValue("output.audio").toInt(1) != 0;
-  outputFile = System::toWide(SectionText::decode(section.findValue("output.file").text));
+  outputFile = System::toWide(section.findValue("output.file").text);
   System::FileName::expandVariable(outputFile);
   cursorFrame = section.findValue("cursor.frame").toInt(0);
   cursorLayer = section.findValue("cursor.layer").toInt(0);

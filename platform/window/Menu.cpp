@@ -1,6 +1,7 @@
 #include "platform/window/Menu.h"
 
 #include <cerrno>
+#include <string_view>
 #include <memory>
 #include <vector>
 
@@ -20,6 +21,8 @@ class Menu {
     uint32_t flags;
     GtkWidget* widget = nullptr;
     std::unique_ptr<Menu> sub;
+    GtkWidget* label = nullptr;     // the text before the tab, with its access key
+    GtkWidget* keyLabel = nullptr;  // the text after it, right-aligned
   };
 
   explicit Menu(bool bar) : shell(bar ? gtk_menu_bar_new() : gtk_menu_new()), bar(bar) { g_object_ref_sink(shell); }
@@ -43,13 +46,21 @@ namespace {
 // Set while the layer itself changes a check mark, which the toolkit reports as an activation.
 bool g_changingCheck = false;
 
+// The free menu being tracked and what was chosen in it.
+struct Tracking {
+  Menu* menu = nullptr;
+  uint32_t chosen = 0;
+  bool closed = false;
+};
+Tracking* g_tracking = nullptr;
+
 bool fail(int error) {
   errno = error;
   return false;
 }
 
-// "&File\tCtrl+F" becomes the toolkit's "_File    Ctrl+F": "&" marks the access key, "&&" is "&".
-std::string toolkitLabel(const std::wstring& text) {
+// "&File" becomes the toolkit's "_File": "&" marks the access key, "&&" is "&".
+std::string toolkitLabel(std::wstring_view text) {
   std::wstring out;
   for (size_t i = 0; i < text.size(); ++i) {
     const wchar_t c = text[i];
@@ -62,8 +73,6 @@ std::string toolkitLabel(const std::wstring& text) {
       }
     } else if (c == L'_') {
       out += L"__";
-    } else if (c == L'\t') {
-      out += L"    ";
     } else {
       out += c;
     }
@@ -71,8 +80,13 @@ std::string toolkitLabel(const std::wstring& text) {
   return Encoding::wideToUtf8(out);
 }
 
-TopLevelWindow* windowOf(Menu* menu) {
+Menu* rootOf(Menu* menu) {
   while (menu && menu->parent) menu = menu->parent;
+  return menu;
+}
+
+TopLevelWindow* windowOf(Menu* menu) {
+  menu = rootOf(menu);
   return menu ? liveWindow(menu->window) : nullptr;
 }
 
@@ -85,7 +99,20 @@ void onActivate(GtkMenuItem* widget, gpointer data) {
     gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(widget), (item->flags & MenuChecked) != 0);
     g_changingCheck = false;
   }
+  if (g_tracking && rootOf(item->owner) == g_tracking->menu) {
+    g_tracking->chosen = item->id;
+    return;
+  }
   if (TopLevelWindow* w = windowOf(item->owner)) postMessage(w, Message::Command, item->id, 0);
+}
+
+void applyText(Menu::Item& item) {
+  const size_t tab = item.text.find(L'\t');
+  const std::wstring_view text(item.text);
+  gtk_label_set_text_with_mnemonic(GTK_LABEL(item.label), toolkitLabel(text.substr(0, tab)).c_str());
+  const std::wstring key = tab == std::wstring::npos ? std::wstring() : item.text.substr(tab + 1);
+  gtk_label_set_text(GTK_LABEL(item.keyLabel), Encoding::wideToUtf8(key).c_str());
+  gtk_widget_set_visible(item.keyLabel, !key.empty());
 }
 
 void onSubMenuShow(GtkWidget*, gpointer data) {
@@ -104,13 +131,29 @@ GtkWidget* makeWidget(Menu::Item& item) {
   GtkWidget* widget;
   if (item.flags & MenuSeparator) {
     widget = gtk_separator_menu_item_new();
-  } else if (item.flags & MenuChecked) {
-    widget = gtk_check_menu_item_new_with_mnemonic(toolkitLabel(item.text).c_str());
-    g_changingCheck = true;
-    gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(widget), TRUE);
-    g_changingCheck = false;
   } else {
-    widget = gtk_menu_item_new_with_mnemonic(toolkitLabel(item.text).c_str());
+    if (item.flags & MenuChecked) {
+      widget = gtk_check_menu_item_new();
+      gtk_check_menu_item_set_draw_as_radio(GTK_CHECK_MENU_ITEM(widget), (item.flags & MenuRadio) != 0);
+      g_changingCheck = true;
+      gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(widget), TRUE);
+      g_changingCheck = false;
+    } else {
+      widget = gtk_menu_item_new();
+    }
+    // The label fills the row, so every key text ends at the menu's right edge.
+    GtkWidget* box = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
+    item.label = gtk_label_new(nullptr);
+    gtk_label_set_xalign(GTK_LABEL(item.label), 0);
+    item.keyLabel = gtk_label_new(nullptr);
+    gtk_label_set_xalign(GTK_LABEL(item.keyLabel), 1);
+    gtk_widget_set_margin_start(item.keyLabel, 24);
+    gtk_box_pack_start(GTK_BOX(box), item.label, TRUE, TRUE, 0);
+    gtk_box_pack_end(GTK_BOX(box), item.keyLabel, FALSE, FALSE, 0);
+    gtk_container_add(GTK_CONTAINER(widget), box);
+    gtk_widget_show(box);
+    gtk_widget_show(item.label);
+    applyText(item);
   }
   gtk_widget_set_sensitive(widget, (item.flags & MenuGrayed) == 0);
   if (item.sub) {
@@ -151,16 +194,47 @@ Menu::Item* find(Menu* menu, uint32_t id) {
   return nullptr;
 }
 
-bool append(MenuHandle menu, uint32_t id, const std::wstring& text, uint32_t flags, std::unique_ptr<Menu> sub) {
+bool insert(MenuHandle menu, int32_t position, uint32_t id, const std::wstring& text, uint32_t flags,
+            std::unique_ptr<Menu> sub) {
   auto item = std::make_unique<Menu::Item>(Menu::Item{menu, id, text, flags, nullptr, nullptr});
   if (sub) {
     sub->parent = menu;
     item->sub = std::move(sub);
   }
   item->widget = makeWidget(*item);
-  gtk_menu_shell_append(GTK_MENU_SHELL(menu->shell), item->widget);
-  menu->items.push_back(std::move(item));
+  const auto count = static_cast<int32_t>(menu->items.size());
+  if (position < 0 || position > count) position = count;
+  gtk_menu_shell_insert(GTK_MENU_SHELL(menu->shell), item->widget, position);
+  menu->items.insert(menu->items.begin() + position, std::move(item));
   return true;
+}
+
+Menu::Item* at(Menu* menu, int32_t position) {
+  if (!menu || position < 0 || position >= static_cast<int32_t>(menu->items.size())) return nullptr;
+  return menu->items[static_cast<size_t>(position)].get();
+}
+
+void setChecked(Menu::Item& item, bool checked) {
+  item.flags = checked ? (item.flags | MenuChecked) : (item.flags & ~MenuChecked);
+  if (GTK_IS_CHECK_MENU_ITEM(item.widget)) {
+    g_changingCheck = true;
+    gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(item.widget), checked);
+    g_changingCheck = false;
+  } else {
+    rebuild(item);
+  }
+}
+
+void setRadio(Menu::Item& item) {
+  item.flags |= MenuRadio;
+  if (GTK_IS_CHECK_MENU_ITEM(item.widget)) {
+    gtk_check_menu_item_set_draw_as_radio(GTK_CHECK_MENU_ITEM(item.widget), TRUE);
+  }
+}
+
+void unhook(Menu::Item& item) {
+  if (item.sub) g_signal_handlers_disconnect_by_data(item.sub->shell, &item);
+  gtk_widget_destroy(item.widget);
 }
 
 }  // namespace
@@ -182,22 +256,37 @@ bool destroyMenu(MenuHandle menu) {
 }
 
 bool appendMenuItem(MenuHandle menu, uint32_t id, const std::wstring& text, uint32_t flags) {
-  if (!menu) return fail(EINVAL);
-  return append(menu, id, text, flags, nullptr);
+  return insertMenuItem(menu, -1, id, text, flags);
 }
 
 bool appendSubMenu(MenuHandle menu, MenuHandle subMenu, const std::wstring& text, uint32_t flags) {
-  if (!menu || !subMenu || subMenu->bar || subMenu->parent || subMenu == menu) return fail(EINVAL);
-  return append(menu, 0, text, flags & ~MenuSeparator, std::unique_ptr<Menu>(subMenu));
+  return insertSubMenu(menu, -1, subMenu, text, flags);
+}
+
+bool insertMenuItem(MenuHandle menu, int32_t position, uint32_t id, const std::wstring& text, uint32_t flags) {
+  if (!menu) return fail(EINVAL);
+  return insert(menu, position, id, text, flags, nullptr);
+}
+
+bool insertSubMenu(MenuHandle menu, int32_t position, MenuHandle subMenu, const std::wstring& text, uint32_t flags) {
+  if (!menu || !subMenu || subMenu->bar || subMenu->parent || subMenu == menu || rootOf(menu) == subMenu) {
+    return fail(EINVAL);
+  }
+  return insert(menu, position, 0, text, flags & ~MenuSeparator, std::unique_ptr<Menu>(subMenu));
 }
 
 bool removeAllMenuItems(MenuHandle menu) {
   if (!menu) return fail(EINVAL);
-  for (auto& item : menu->items) {
-    if (item->sub) g_signal_handlers_disconnect_by_data(item->sub->shell, item.get());
-    gtk_widget_destroy(item->widget);
-  }
+  for (auto& item : menu->items) unhook(*item);
   menu->items.clear();
+  return true;
+}
+
+bool deleteMenuItem(MenuHandle menu, int32_t position) {
+  Menu::Item* item = at(menu, position);
+  if (!item) return fail(ENOENT);
+  unhook(*item);
+  menu->items.erase(menu->items.begin() + position);
   return true;
 }
 
@@ -227,25 +316,58 @@ bool enableMenuItemByPosition(MenuHandle menu, int32_t position, bool enabled) {
 bool checkMenuItem(MenuHandle menu, uint32_t id, bool checked) {
   Menu::Item* item = find(menu, id);
   if (!item) return fail(ENOENT);
-  if (((item->flags & MenuChecked) != 0) == checked) return true;
-  item->flags = checked ? (item->flags | MenuChecked) : (item->flags & ~MenuChecked);
-  if (GTK_IS_CHECK_MENU_ITEM(item->widget)) {
-    g_changingCheck = true;
-    gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(item->widget), checked);
-    g_changingCheck = false;
-  } else {
-    rebuild(*item);
-  }
+  if (((item->flags & MenuChecked) != 0) != checked) setChecked(*item, checked);
   return true;
 }
 
-bool setMenuItemText(MenuHandle menu, uint32_t id, const std::wstring& text) {
+bool checkMenuItemByPosition(MenuHandle menu, int32_t position, bool checked) {
+  Menu::Item* item = at(menu, position);
+  if (!item || (item->flags & MenuSeparator)) return fail(ENOENT);
+  if (((item->flags & MenuChecked) != 0) != checked) setChecked(*item, checked);
+  return true;
+}
+
+bool setMenuItemRadio(MenuHandle menu, uint32_t id) {
   Menu::Item* item = find(menu, id);
   if (!item) return fail(ENOENT);
-  item->text = text;
-  gtk_menu_item_set_label(GTK_MENU_ITEM(item->widget), toolkitLabel(text).c_str());
-  gtk_menu_item_set_use_underline(GTK_MENU_ITEM(item->widget), TRUE);
+  setRadio(*item);
   return true;
+}
+
+bool setMenuItemRadioByPosition(MenuHandle menu, int32_t position) {
+  Menu::Item* item = at(menu, position);
+  if (!item || (item->flags & MenuSeparator)) return fail(ENOENT);
+  setRadio(*item);
+  return true;
+}
+
+namespace {
+bool setText(Menu::Item* item, const std::wstring& text) {
+  if (!item || (item->flags & MenuSeparator)) return fail(ENOENT);
+  item->text = text;
+  applyText(*item);
+  return true;
+}
+}  // namespace
+
+bool setMenuItemText(MenuHandle menu, uint32_t id, const std::wstring& text) { return setText(find(menu, id), text); }
+
+bool setMenuItemTextByPosition(MenuHandle menu, int32_t position, const std::wstring& text) {
+  return setText(at(menu, position), text);
+}
+
+namespace {
+bool getText(const Menu::Item* item, std::wstring& text) {
+  if (!item) return fail(ENOENT);
+  text = item->text;
+  return true;
+}
+}  // namespace
+
+bool getMenuItemText(MenuHandle menu, uint32_t id, std::wstring& text) { return getText(find(menu, id), text); }
+
+bool getMenuItemTextByPosition(MenuHandle menu, int32_t position, std::wstring& text) {
+  return getText(at(menu, position), text);
 }
 
 int32_t getMenuItemState(MenuHandle menu, uint32_t id) {
@@ -289,6 +411,98 @@ bool activateMenuItem(MenuHandle menu, uint32_t id) {
   if (!gtk_widget_is_sensitive(item->widget)) return fail(EPERM);
   gtk_menu_item_activate(GTK_MENU_ITEM(item->widget));
   return true;
+}
+
+namespace {
+
+// The shown window of the program under a screen point, else any shown one.
+TopLevelWindow* windowAt(Point screen) {
+  TopLevelWindow* any = nullptr;
+  for (TopLevelWindow* w : liveWindows()) {
+    if (w->destroyed || !gtk_widget_get_mapped(w->window)) continue;
+    GdkWindow* top = gtk_widget_get_window(w->window);
+    int x = 0, y = 0;
+    gdk_window_get_origin(top, &x, &y);
+    const int width = gdk_window_get_width(top), height = gdk_window_get_height(top);
+    if (screen.x >= x && screen.y >= y && screen.x < x + width && screen.y < y + height) return w;
+    if (!any) any = w;
+  }
+  return any;
+}
+
+void onTrackedDeactivate(GtkMenuShell*, gpointer data) { static_cast<Tracking*>(data)->closed = true; }
+
+}  // namespace
+
+uint32_t trackPopupMenu(MenuHandle menu, Point screen, const std::function<void()>& pump) {
+  if (!menu || menu->bar || menu->parent || g_tracking) {
+    errno = EINVAL;
+    return 0;
+  }
+  TopLevelWindow* w = windowAt(screen);
+  if (!w) {
+    errno = ENXIO;
+    return 0;
+  }
+  GdkWindow* anchor = gtk_widget_get_window(w->window);
+  int originX = 0, originY = 0;
+  gdk_window_get_origin(anchor, &originX, &originY);
+  const GdkRectangle rect{screen.x - originX, screen.y - originY, 1, 1};
+
+  Tracking tracking{menu};
+  GtkMenu* shell = GTK_MENU(menu->shell);
+  // Keyboard and synthetic openings come without a triggering event, so the menu is anchored on
+  // the window instead of the pointer.
+  const bool attach = gtk_menu_get_attach_widget(shell) == nullptr;
+  if (attach) gtk_menu_attach_to_widget(shell, w->window, nullptr);
+  const gulong handler = g_signal_connect(shell, "deactivate", G_CALLBACK(onTrackedDeactivate), &tracking);
+  g_tracking = &tracking;
+  gtk_menu_popup_at_rect(shell, anchor, &rect, GDK_GRAVITY_NORTH_WEST, GDK_GRAVITY_NORTH_WEST, nullptr);
+  if (!gtk_widget_get_mapped(menu->shell)) tracking.closed = true;
+  const auto finish = [&] {
+    g_tracking = nullptr;
+    g_signal_handler_disconnect(shell, handler);
+    if (gtk_widget_get_visible(menu->shell)) gtk_menu_popdown(shell);
+    if (attach) gtk_menu_detach(shell);
+  };
+  try {
+    // The item's "activate" comes after "deactivate", from the same event, so a pass that closes
+    // the menu has already recorded the choice when it returns.
+    while (!tracking.closed && !MainLoop::quitRequested()) {
+      if (pump) {
+        pump();
+      } else {
+        MainLoop::iterate(true);
+      }
+    }
+  } catch (...) {
+    finish();
+    throw;
+  }
+  finish();
+  return tracking.closed ? tracking.chosen : 0;
+}
+
+namespace {
+bool rectOf(const Menu::Item* item, Rect& rect) {
+  if (!item) return fail(ENOENT);
+  if (!gtk_widget_get_mapped(item->widget)) return fail(EAGAIN);
+  GtkWidget* top = gtk_widget_get_toplevel(item->widget);
+  GdkWindow* topWindow = gtk_widget_get_window(top);
+  int x = 0, y = 0, originX = 0, originY = 0;
+  if (!topWindow || !gtk_widget_translate_coordinates(item->widget, top, 0, 0, &x, &y)) return fail(EAGAIN);
+  gdk_window_get_origin(topWindow, &originX, &originY);
+  GtkAllocation a;
+  gtk_widget_get_allocation(item->widget, &a);
+  rect = {originX + x, originY + y, originX + x + a.width, originY + y + a.height};
+  return true;
+}
+}  // namespace
+
+bool getMenuItemRect(MenuHandle menu, uint32_t id, Rect& rect) { return rectOf(find(menu, id), rect); }
+
+bool getMenuItemRectByPosition(MenuHandle menu, int32_t position, Rect& rect) {
+  return rectOf(at(menu, position), rect);
 }
 
 void detachMenu(TopLevelWindow& w) {

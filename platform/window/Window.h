@@ -114,6 +114,9 @@ bool readScreenPixel(int32_t x, int32_t y, uint8_t rgb[3]);
 
 // Whether the key of a virtual key code is down, as of the messages handled so far.
 bool getKeyState(uint32_t virtualKey);
+// Called while a KeyDown is handled: the characters that key would still send (Char, SysChar and
+// what the input method commits with it) are dropped.
+void discardPendingChars();
 // Whether a KeyDown of the key waits in the window's input queue (the key repeats faster than it
 // is handled).
 bool isKeyDownQueued(WindowHandle window, uint32_t virtualKey);

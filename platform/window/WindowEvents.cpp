@@ -240,10 +240,14 @@ bool sendCommits(TopLevelWindow& w, const std::vector<std::string>& commits, boo
   return true;
 }
 
+// Set by discardPendingChars while a key's KeyDown is handled.
+bool g_discardChars = false;
+
 gboolean onKeyPress(GtkWidget*, GdkEventKey* e, gpointer data) {
   TopLevelWindow& w = of(data);
   if (w.destroyed) return TRUE;
   WindowHold hold(w);
+  g_discardChars = false;
   const uint32_t keysym = baseKeysym(e);
   const uint32_t vk = KeyTranslation::virtualKeyFromKeysym(keysym);
   noteModifiers(e->state);
@@ -264,7 +268,7 @@ gboolean onKeyPress(GtkWidget*, GdkEventKey* e, gpointer data) {
       const bool composing = wasComposing || w.preedit;
       const std::vector<std::string> commits = std::move(w.commits);
       if (!deliverGuarded(w, Message::KeyDown, composing ? VirtualKey::ProcessKey : vk, lParam)) return TRUE;
-      sendCommits(w, commits, composing);
+      if (!g_discardChars) sendCommits(w, commits, composing);
       return TRUE;
     }
   }
@@ -275,7 +279,7 @@ gboolean onKeyPress(GtkWidget*, GdkEventKey* e, gpointer data) {
   if (e->state & GDK_SHIFT_MASK) modifiers |= KeyTranslation::ModShift;
   if (control) modifiers |= KeyTranslation::ModControl;
   if (e->state & GDK_MOD1_MASK) modifiers |= KeyTranslation::ModAlt;
-  if (const uint32_t c = KeyTranslation::characterFromKeysym(e->keyval, modifiers)) {
+  if (const uint32_t c = g_discardChars ? 0 : KeyTranslation::characterFromKeysym(e->keyval, modifiers)) {
     if (!sendChar(w, sys ? Message::SysChar : Message::Char, c)) return TRUE;
   }
   // Keys of the desktop that nobody took open the menu bar (access keys, F10).
@@ -358,5 +362,7 @@ void connectWindowEvents(TopLevelWindow& w) {
   g_signal_connect(w.im, "preedit-changed", G_CALLBACK(onPreeditChanged), &w);
   g_signal_connect(w.im, "preedit-end", G_CALLBACK(onPreeditEnd), &w);
 }
+
+void discardPendingChars() { g_discardChars = true; }
 
 }  // namespace Platform

@@ -220,7 +220,15 @@ TEST_F(IniFileTest, ColorText) {
   EXPECT_EQ(b, 12);
   EXPECT_THROW(System::parseColorHexBytes("   ", r, g, b), std::exception);
   EXPECT_THROW(System::parseColorHexText("12345"), std::exception);
-  EXPECT_THROW(System::parseColorHexText("zzzzzz"), std::exception);
+  EXPECT_EQ(System::toColorHexText(255, 128, 0, 0x80), "ff800080");
+  EXPECT_EQ(System::parseColorHexText(" FF800080 "), (System::ColorRGBA{1.0f, 128 / 255.0f, 0.0f, 128 / 255.0f}));
+  // Anything but hexadecimal digits between the blanks is no colour, whatever strtol would make of it.
+  for (const char* text : {"zzzzzz", "-f-f-f", "0x0x0x", "+f+f+f", "ff f00", "f\tf800", "ff800x"}) {
+    EXPECT_THROW(System::parseColorHexText(text), std::exception) << text;
+    EXPECT_THROW(System::parseColorHexBytes(text, r, g, b), std::exception) << text;
+  }
+  EXPECT_THROW(System::parseColorHexText(L"-f-f-f"), std::exception);
+  EXPECT_THROW(System::parseColorHexText("0x0x0x0x"), std::exception);
   try {
     System::parseColorHexText("");
   } catch (const std::exception& e) {

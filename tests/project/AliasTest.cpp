@@ -9,6 +9,7 @@
 #include "project/Object.h"
 #include "tests/project/CommandTestSupport.h"
 #include "tests/project/EditTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -161,6 +162,33 @@ TEST_F(AliasTest, SeveralObjectsKeepTheirDistancesAndGroups) {
   EXPECT_EQ(table[1], "0-4 5-9");
   EXPECT_EQ(table[2], "25-34g1");
   EXPECT_TRUE(ProjectTest::sceneIsConsistent(scene()));
+}
+
+TEST_F(AliasTest, CopiesOverEachOtherInAMultiObjectAliasKeepTheEarliestWithOneNotice) {
+  EditTest::writeFile(aliasPath("overlap.object"),
+                      "[0]\r\nlayer=0\r\nframe=9,39\r\n[0.0]\r\neffect.name=図形\r\n"
+                      "[1]\r\nlayer=0\r\nframe=0,29\r\n[1.0]\r\neffect.name=図形\r\n"
+                      "[2]\r\nlayer=1\r\nframe=5,10\r\n[2.0]\r\neffect.name=図形\r\n");
+  TestSupport::LogCapture log;
+  Command::loadObjectAlias(aliasPath("overlap.object").wstring(), 2, 100);
+  EXPECT_EQ(ProjectTest::framesOf(scene().layerEntry(2)), (std::vector<std::pair<int32_t, int32_t>>{{100, 129}}));
+  EXPECT_EQ(ProjectTest::framesOf(scene().layerEntry(3)), (std::vector<std::pair<int32_t, int32_t>>{{105, 110}}));
+  EXPECT_TRUE(ProjectTest::sceneIsConsistent(scene()));
+  const auto warnings = log.texts("WARN", "Edit::EditCommand::loadObjectAlias");
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("frame=9-39"), std::string::npos) << warnings[0];
+  EXPECT_EQ(notices(), std::vector<std::string>{"一部のオブジェクトの読み込みに失敗しました"});
+}
+
+TEST_F(AliasTest, AMultiObjectAliasPastTheLastLayerIsRefused) {
+  EditTest::writeFile(aliasPath("two.object"), "[0]\r\nlayer=0\r\nframe=0,9\r\n[0.0]\r\neffect.name=図形\r\n"
+                                               "[1]\r\nlayer=1\r\nframe=0,9\r\n[1.0]\r\neffect.name=図形\r\n");
+  Command::loadObjectAlias(aliasPath("two.object").wstring(), Edit::Scene::kLayerLimit - 1, 0);
+  Command::loadObjectAlias(aliasPath("two.object").wstring(), Edit::Scene::kLayerLimit, 0);
+  EXPECT_EQ(scene().layers.size(), 1u);
+  EXPECT_EQ(notices(), (std::vector<std::string>{"エイリアスの読み込みに失敗しました", "エイリアスの読み込みに失敗しました"}));
+  Command::loadObjectAlias(aliasPath("two.object").wstring(), Edit::Scene::kLayerLimit - 2, 0);
+  EXPECT_EQ(scene().layerEntry(Edit::Scene::kLayerLimit - 1).objects.size(), 1u);
 }
 
 TEST_F(AliasTest, AnEffectAliasIsAddedBeforeThePositionEffectAndReplacesItWhenAsked) {

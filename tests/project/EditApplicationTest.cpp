@@ -4,6 +4,7 @@
 #include "foundation/Application.h"
 #include "foundation/HandOffQueue.h"
 #include "tests/project/EditTestSupport.h"
+#include "tests/support/RunFlagsReset.h"
 
 namespace {
 
@@ -203,6 +204,7 @@ TEST_F(EditApplicationTest, TheExceptionBackupGoesToTheBackupsAndTheRecoveryFile
   writeFile(resumeFile(), "old");
   const size_t listed = s.backupHistory.getPathList().size();
   TestSupport::LogCapture log;
+  const TestSupport::RunFlagsReset runFlags;
   System::Application::hooks().exceptionBackup();
   EXPECT_TRUE(System::Application::abortFlag());
   EXPECT_FALSE(fs::exists(resumeFile()));

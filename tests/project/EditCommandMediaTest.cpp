@@ -237,6 +237,20 @@ TEST_F(EditCommandMediaTest, OneTrackNeedsNoTrackEvent) {
   EXPECT_TRUE(dynamic_cast<MediaInput&>(*scene().layers[1]->objects[0]->effects[0]).events.empty());
 }
 
+TEST_F(EditCommandMediaTest, SeparateAudioWithNoFreeLayerLeftChangesNothing) {
+  MediaInput::tracks = 2;
+  constexpr int32_t kLast = Edit::Scene::kLayerLimit - 1;
+  ObjectPtr movie = place(kLast - 1, 0, 50, L"動画ファイル");
+  scene().setFocusObject(movie);
+  const uint64_t edits = Edit::EditService::editCounter();
+  Command::separateAudioObject();  // one track fits on the last layer, the other would not
+  EXPECT_TRUE(scene().layerEntry(kLast).objects.empty());
+  EXPECT_EQ(Edit::EditService::editCounter(), edits);
+  EXPECT_EQ(ProjectTest::chainNames(*movie), (std::vector<std::wstring>{L"動画ファイル", L"映像再生"}));
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back().type, "WARN");
+}
+
 TEST_F(EditCommandMediaTest, SeparateAudioNeedsOneMovieWithSoundInUse) {
   ObjectPtr a = place(0, 0, 50, L"動画ファイル");
   ObjectPtr b = place(1, 0, 50, L"動画ファイル");

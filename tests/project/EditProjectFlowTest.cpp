@@ -5,6 +5,7 @@
 #include "effect/EffectItemFile.h"
 #include "foundation/Application.h"
 #include "foundation/Timer.h"
+#include "project/FileHistory.h"
 #include "project/Object.h"
 #include "tests/project/EditTestSupport.h"
 
@@ -186,6 +187,35 @@ TEST_F(EditProjectFlowTest, OpeningAdoptsThePathAndListsIt) {
   EXPECT_EQ(log.texts("INFO", "Edit::EditService::updateScene").back(), "set current scnene [Root](0)");
   EXPECT_FALSE(undo->isModified());
   EXPECT_EQ(undo->currentHistory(), s.currentScene);
+}
+
+TEST_F(EditProjectFlowTest, AProjectOnTheLastLayerWithATranslucentBackgroundAndABrokenNameComesBackWhole) {
+  Edit::EditService& s = service();
+  constexpr int32_t kLast = Edit::Scene::kLayerLimit - 1;
+  s.currentScene->background = {0.0f, 0.0f, 1.0f, 128.0f / 255.0f};
+  addObject(0, 0, 9);
+  {
+    Edit::UpdateSection scope = s.beginEdit();
+    scope.relayout = true;
+    scope.scene->createObject(L"図形", kLast, 5, 50);
+    scope.scene->layers[kLast]->layer->name = L"最後";
+  }
+  const fs::path file = install / "two\nlines\r\n[project]\r\n9=x.knp2";  // Linux allows any of it
+  dialogs.save = [&](std::wstring& p) { p = file.wstring(); };
+  ASSERT_TRUE(s.saveProjectOverwrite());
+  s.projectHistory.save();
+
+  Edit::ProjectHistory reread;
+  reread.load();
+  EXPECT_EQ(reread.getPathList(), std::vector<std::wstring>{file.wstring()});
+  ASSERT_TRUE(s.loadProject(reread.getPath(0), false, true, false));
+  const Edit::Scene& scene = *s.currentScene;
+  EXPECT_EQ(scene.background, (std::array<float, 4>{0.0f, 0.0f, 1.0f, 128.0f / 255.0f}));
+  ASSERT_EQ(scene.layerEntry(kLast).objects.size(), 1u);
+  EXPECT_EQ(scene.layerEntry(kLast).objects[0]->start, 5);
+  EXPECT_EQ(scene.layerEntry(kLast).layer->name, L"最後");
+  EXPECT_EQ(startsOfLayer0(), std::vector<int32_t>{0});
+  EXPECT_TRUE(notices().empty());
 }
 
 TEST_F(EditProjectFlowTest, ABackupKeepsOnlyTheFolderAndIsNotListed) {

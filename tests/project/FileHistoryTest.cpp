@@ -6,6 +6,7 @@
 #include "foundation/Application.h"
 #include "foundation/Timer.h"
 #include "tests/project/EditTestSupport.h"
+#include "tests/support/RunFlagsReset.h"
 
 namespace {
 
@@ -258,7 +259,8 @@ TEST_F(BackupTimerTest, NoBackupOnceTheRunIsAborting) {
   Edit::EditService& s = service();
   s.AutoBackupInterval = 1;
   s.backupHistory.restartTimer();
-  System::Application::setAbortFlag();  // this test's process only
+  const TestSupport::RunFlagsReset runFlags;
+  System::Application::setAbortFlag();
   tick();
   EXPECT_TRUE(autoBackups().empty());
 }

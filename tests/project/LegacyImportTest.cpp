@@ -11,6 +11,7 @@
 #include "project/Object.h"
 #include "project/ProjectConvert.h"
 #include "tests/project/EditTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -108,6 +109,23 @@ TEST_F(LegacyImportTest, ObjectsStopAtTheFirstGapAndFailingOnesAreSkippedWithOne
   EXPECT_EQ(objects[0]->layer, 0);
   EXPECT_EQ(objects[1]->layer, 1);
   EXPECT_TRUE(ProjectTest::sceneIsConsistent(*s.currentScene));
+}
+
+TEST_F(LegacyImportTest, ObjectsOverEachOtherKeepTheEarliestWithOneNotice) {
+  const std::wstring path = writeCuo("overlap.cuo", std::string(kHeader) +
+      "[0]\r\nlayer=1\r\nstart=10\r\nend=40\r\n[0.0]\r\n_name=図形\r\n"
+      "[1]\r\nlayer=1\r\nstart=1\r\nend=30\r\n[1.0]\r\n_name=図形\r\n"
+      "[2]\r\nlayer=1\r\nstart=41\r\nend=50\r\n[2.0]\r\n_name=図形\r\n");
+  TestSupport::LogCapture log;
+  Edit::EditService& s = service();
+  ASSERT_TRUE(s.loadCuoScene(path));
+  EXPECT_EQ(notices(), std::vector<std::string>{"一部のオブジェクトの読み込みに失敗しました"});
+  EXPECT_EQ(ProjectTest::framesOf(s.currentScene->layerEntry(0)),
+            (std::vector<std::pair<int32_t, int32_t>>{{0, 29}, {40, 49}}));
+  EXPECT_TRUE(ProjectTest::sceneIsConsistent(*s.currentScene));
+  const auto warnings = log.texts("WARN", "Edit::ProjectConvert::loadSceneFromCuo");
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("frame=9-39"), std::string::npos) << warnings[0];
 }
 
 TEST_F(LegacyImportTest, AFileWithoutHeaderIsRefusedAndItsSceneDropped) {

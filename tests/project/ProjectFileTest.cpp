@@ -139,7 +139,7 @@ TEST_F(ProjectFileTest, EverythingStoredComesBackAfterReload) {
   s3.height = 720;
   s3.videoRate = 60000;
   s3.videoScale = 1001;
-  s3.background = {1.0f, 128.0f / 255.0f, 0.0f, 1.0f};
+  s3.background = {1.0f, 128.0f / 255.0f, 0.0f, 64.0f / 255.0f};  // translucent
   s3.audioRate = 44100;
   s3.outputFile = L"/out/海.mp4";
   s3.outputWidth = 640;
@@ -207,8 +207,10 @@ TEST_F(ProjectFileTest, EverythingStoredComesBackAfterReload) {
   s3.layers[2]->layer->y = 7;
   s3.layers[2]->layer->volume = 25.5f;
   s3.layers[2]->layer->balance = -10.0f;
-  // The other scenes: an object in the root, a different group in scene 7.
+  // The other scenes: an object in the root and one on its last layer, a different group in scene 7.
   add(root, L"動画ファイル", 0, 100, 300);
+  add(root, L"図形", Scene::kLayerLimit - 1, 0, 10);
+  root.layers[Scene::kLayerLimit - 1]->layer->lock = true;
   auto a7 = add(s7, L"図形", 0, 0, 10);
   auto b7 = add(s7, L"図形", 0, 11, 20);
   auto group7 = std::make_shared<Edit::Group>();
@@ -339,16 +341,20 @@ TEST_F(ProjectFileTest, ErrorsOutsideObjectSectionsEndTheRead) {
 
 TEST_F(ProjectFileTest, ObjectsOutsideTheLayerRangeOrBeforeFrameZeroAreDropped) {
   TestSupport::LogCapture log;
-  const auto read = readString(sceneSection(0, 0) + "[layer.0]\r\nlayer=1000\r\nlock=1\r\n" +
-                               "[layer.1]\r\nlayer=-1\r\nlock=1\r\n[layer.2]\r\nlayer=999\r\nhide=1\r\n" +
-                               objectSection(0, "layer=1000\r\nframe=0,9\r\n") +
+  const std::string limit = std::to_string(Scene::kLayerLimit);
+  const std::string last = std::to_string(Scene::kLayerLimit - 1);
+  const auto read = readString(sceneSection(0, 0) + "[layer.0]\r\nlayer=" + limit + "\r\nlock=1\r\n" +
+                               "[layer.1]\r\nlayer=-1\r\nlock=1\r\n[layer.2]\r\nlayer=" + last + "\r\nhide=1\r\n" +
+                               objectSection(0, "layer=" + limit + "\r\nframe=0,9\r\n") +
                                objectSection(1, "layer=-1\r\nframe=0,9\r\n") +
                                objectSection(2, "layer=0\r\nframe=-5,9\r\n") +
-                               objectSection(3, "layer=999\r\nframe=0,9\r\n"));
+                               objectSection(3, "layer=" + last + "\r\nframe=0,9\r\n") +
+                               objectSection(4, "layer=1000\r\nframe=0,9\r\n"));
   const Scene& scene = *read->findScene(0);
-  EXPECT_EQ(scene.layers.size(), 1000u);  // nothing beyond the limit was made
-  EXPECT_TRUE(scene.layerEntry(999).layer->hide);
-  EXPECT_EQ(scene.layerEntry(999).objects.size(), 1u);
+  EXPECT_EQ(scene.layers.size(), static_cast<size_t>(Scene::kLayerLimit));  // nothing beyond the limit was made
+  EXPECT_TRUE(scene.layerEntry(Scene::kLayerLimit - 1).layer->hide);
+  EXPECT_EQ(scene.layerEntry(Scene::kLayerLimit - 1).objects.size(), 1u);
+  EXPECT_EQ(scene.layerEntry(1000).objects.size(), 1u);
   EXPECT_TRUE(scene.layerEntry(0).objects.empty());
   EXPECT_EQ(log.texts("WARN", "Edit::Project::readProjectFile").size(), 5u);
   EXPECT_EQ(notices.drained().size(), 1u);

@@ -53,9 +53,16 @@ TEST_F(SceneSectionTest, OptionalKeysAreLeftOutAtTheirDefaults) {
   EXPECT_NE(text.find("\r\noutput.width=320\r\n"), std::string::npos);
 }
 
-TEST_F(SceneSectionTest, BackgroundReadsBackOpaqueOrTransparent) {
+TEST_F(SceneSectionTest, BackgroundReadsBackOpaqueTranslucentOrTransparent) {
   EXPECT_EQ(read("")->background, (std::array<float, 4>{0, 0, 0, 0}));
   EXPECT_EQ(read("video.background=ff8000")->background, (std::array<float, 4>{1.0f, 128.0f / 255.0f, 0.0f, 1.0f}));
+  // A translucent background keeps its alpha through a save and a read.
+  Scene scene(4, 2);
+  scene.background = {1.0f, 0.5f, 0.0f, 0.5f};
+  const std::string text = written(scene);
+  EXPECT_NE(text.find("\r\nvideo.background=ff800080\r\n"), std::string::npos) << text;
+  EXPECT_EQ(read("video.background=ff800080")->background,
+            (std::array<float, 4>{1.0f, 128.0f / 255.0f, 0.0f, 128.0f / 255.0f}));
 }
 
 TEST_F(SceneSectionTest, MissingKeysTakeTheirDefaults) {

@@ -139,28 +139,30 @@ void WindowService::setTitleText(const std::wstring& text) {
 
 // ---- the loop ----
 
-void WindowService::processMessage() {
+void WindowService::processOneMessage() {
+  if (waitHandles_.empty()) {
+    Platform::MainLoop::iterate(true);
+    return;
+  }
+  // Copies, so that a callback may unregister its own handle or others.
   std::vector<Platform::WaitHandle> handles;
   std::vector<std::function<void()>> callbacks;
+  handles.reserve(waitHandles_.size());
+  callbacks.reserve(waitHandles_.size());
+  for (const auto& [handle, callback] : waitHandles_) {
+    handles.push_back(handle);
+    callbacks.push_back(callback);
+  }
+  const int result = Platform::MainLoop::waitMessageOrHandle(handles.data(), handles.size());
+  if (result < 0) {
+    throw System::makeLastErrorException("MsgWaitForMultipleObjects", "Window::WindowService::processMessage");
+  }
+  if (static_cast<size_t>(result) < handles.size()) callbacks[static_cast<size_t>(result)]();
+}
+
+void WindowService::processMessage() {
   try {
-    while (!Platform::MainLoop::quitRequested()) {
-      if (waitHandles_.empty()) {
-        Platform::MainLoop::iterate(true);
-        continue;
-      }
-      // Copies, so that a callback may unregister its own handle or others.
-      handles.clear();
-      callbacks.clear();
-      for (const auto& [handle, callback] : waitHandles_) {
-        handles.push_back(handle);
-        callbacks.push_back(callback);
-      }
-      const int result = Platform::MainLoop::waitMessageOrHandle(handles.data(), handles.size());
-      if (result < 0) {
-        throw System::makeLastErrorException("MsgWaitForMultipleObjects", "Window::WindowService::processMessage");
-      }
-      if (static_cast<size_t>(result) < handles.size()) callbacks[static_cast<size_t>(result)]();
-    }
+    while (!Platform::MainLoop::quitRequested()) processOneMessage();
   } catch (...) {
     Platform::MainLoop::cancelQuit();
     throw;

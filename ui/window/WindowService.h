@@ -77,6 +77,9 @@ class WindowService : public Media::RenderTargetWindow,
   // Runs the message loop until the quit message. An exception of a handler or a wait-handle
   // callback leaves it.
   void processMessage();
+  // One pass of that loop: the ready messages, or the callback of one signalled handle. Nested
+  // loops (a popup menu) run it so that wait handles and hand-offs go on meanwhile.
+  void processOneMessage();
   // Lays out and repaints the main window, then shows or hides the clients' floating windows.
   void updateLayout();
   void switchClientVisible(WindowClient* client);

@@ -106,10 +106,11 @@ intptr_t WindowService::procManagerWindow(Platform::WindowHandle window, uint32_
       return defaultWindowProc(window, message, wParam, lParam);
     }
     case Msg::Command:
-      if (lParam == 0) runCommand(Platform::loWord(wParam));
+      // The whole id: ids go on growing with every rebuild of the menus.
+      if (lParam == 0) runCommand(static_cast<int32_t>(static_cast<uint32_t>(wParam)));
       return 0;
     case Msg::InitMenuPopup:
-      updateMenuItems();
+      onInitMenuPopup();
       return 0;
     case Msg::User:
       events_.processEventCommandMessage(static_cast<int32_t>(wParam), lParam);

@@ -264,6 +264,32 @@ TEST_F(WindowUiTest, KeysBecomeKeyAndCharacterMessages) {
   EXPECT_EQ(downs, (std::vector<intptr_t>{0, 1 << 30}));
 }
 
+TEST_F(WindowUiTest, AKeyWhoseCharactersAreDiscardedTypesNothing) {
+  open();
+  show();
+  using namespace Platform::KeyTranslation;
+  // The handler of a key's KeyDown (and SysKeyDown) drops what it would still type.
+  g_handler = [](WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    if ((message == Msg::KeyDown || message == Msg::SysKeyDown) && wParam == 'D') Platform::discardPendingChars();
+    return Platform::defWindowProc(window, message, wParam, lParam);
+  };
+  for (const bool ime : {false, true}) {
+    Platform::setImeEnabled(window, ime);
+    for (const uint32_t modifiers : {0u, static_cast<uint32_t>(ModAlt)}) {
+      g_received.clear();
+      for (const uint32_t keysym : {uint32_t{'d'}, uint32_t{'e'}}) {
+        ASSERT_TRUE(Platform::SyntheticInput::sendKey(window, keysym, true, modifiers));
+        ASSERT_TRUE(Platform::SyntheticInput::sendKey(window, keysym, false, modifiers));
+      }
+      std::vector<uintptr_t> chars;
+      for (const Received& r : g_received) {
+        if (r.message == Msg::Char || r.message == Msg::SysChar) chars.push_back(r.wParam);
+      }
+      EXPECT_EQ(chars, std::vector<uintptr_t>{'e'}) << "ime " << ime << " modifiers " << modifiers;
+    }
+  }
+}
+
 TEST_F(WindowUiTest, TheMenuBarSendsItsCommandsAfterTheDropDownOpens) {
   open();
   Platform::MenuHandle bar = Platform::createMenuBar();

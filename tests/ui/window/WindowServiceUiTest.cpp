@@ -22,6 +22,7 @@
 #include "platform/window/MainLoop.h"
 #include "platform/window/SyntheticInput.h"
 #include "platform/window/Window.h"
+#include "tests/ui/window/LoopTestSupport.h"
 #include "tests/ui/window/MouseTestSupport.h"
 #include "ui/window/WindowMouseService.h"
 
@@ -59,27 +60,7 @@ class WindowServiceUiTest : public testing::Test {
   }
 
   // Runs the real loop until the condition holds (ten seconds at most), then ends it.
-  bool runUntil(const std::function<bool()>& done) {
-    Platform::EventHandle tick;
-    bool met = false;
-    int passes = 0;
-    std::atomic<bool> stop{false};
-    std::thread ticker([&] {
-      while (!stop) {
-        tick.set();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      }
-    });
-    (*service)->registerWaitHandle(tick.handle(), [&] {
-      tick.reset();
-      if ((met = done()) || ++passes > 2000) Platform::MainLoop::quit();
-    });
-    (*service)->processMessage();
-    (*service)->unregisterWaitHandle(tick.handle());
-    stop = true;
-    ticker.join();
-    return met;
-  }
+  bool runUntil(const std::function<bool()>& done) { return LoopTest::runUntil(**service, done); }
 
   std::optional<System::Singleton<Setting::SettingService>> settings;
   std::optional<System::Singleton<Event::EventService>> events;

@@ -1,12 +1,17 @@
-#include "project/SectionText.h"
+#include "foundation/IniText.h"
 
-#include "effect/ItemText.h"
-
-namespace Edit::SectionText {
+namespace System::IniText {
 
 namespace {
 
 constexpr std::string_view kPrefix = "%enc:";
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
 
 bool breaksLine(char c) { return c == '\r' || c == '\n' || c == '\0'; }
 
@@ -26,8 +31,6 @@ std::string encoded(std::string_view text) {
   }
   return out;
 }
-
-
 }  // namespace
 
 std::string encodeValue(std::string_view text) {
@@ -42,14 +45,16 @@ std::string encodeKey(std::string_view text) {
   return safe ? std::string(text) : encoded(text);
 }
 
+bool isEncoded(std::string_view text) { return text.starts_with(kPrefix); }
+
 std::string decode(std::string_view text) {
   if (!text.starts_with(kPrefix)) return std::string(text);
   text.remove_prefix(kPrefix.size());
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
-    const int high = text[i] == '%' && i + 2 < text.size() ? Effect::ItemText::hexDigit(text[i + 1]) : -1;
-    const int low = high >= 0 ? Effect::ItemText::hexDigit(text[i + 2]) : -1;
+    const int high = text[i] == '%' && i + 2 < text.size() ? hexDigit(text[i + 1]) : -1;
+    const int low = high >= 0 ? hexDigit(text[i + 2]) : -1;
     if (low >= 0) {
       out += static_cast<char>(high * 16 + low);
       i += 2;
@@ -61,4 +66,4 @@ std::string decode(std::string_view text) {
   return out;
 }
 
-}  // namespace Edit::SectionText
+}  // namespace System::IniText

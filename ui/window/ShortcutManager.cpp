@@ -1,0 +1,236 @@
+#include "ui/window/ShortcutManager.h"
+
+#include <cstdio>
+#include <exception>
+
+#include "foundation/Exception.h"
+#include "foundation/IniFile.h"
+#include "foundation/Log.h"
+#include "foundation/NumberText.h"
+#include "foundation/SettingService.h"
+#include "platform/system/Encoding.h"
+#include "platform/window/Window.h"
+#include "project/UndoService.h"
+#include "ui/window/WindowMenuManager.h"
+#include "ui/window/WindowMouseService.h"
+
+namespace Window {
+
+namespace {
+
+using KeyNames = std::unordered_map<int32_t, std::wstring>;
+
+KeyNames builtInKeyNames() {
+  KeyNames names;
+  for (wchar_t c = L'A'; c <= L'Z'; ++c) names[c] = std::wstring(1, c);
+  for (wchar_t c = L'0'; c <= L'9'; ++c) names[c] = std::wstring(1, c);
+  for (const auto& [key, name] : std::initializer_list<std::pair<int32_t, const wchar_t*>>{
+           {8, L"BackSpace"}, {9, L"Tab"}, {13, L"Enter"}, {32, L"Space"}, {45, L"Insert"}, {46, L"Delete"},
+           {36, L"Home"}, {35, L"End"}, {33, L"PageUp"}, {34, L"PageDown"}, {38, L"↑"}, {40, L"↓"}, {37, L"←"},
+           {39, L"→"}, {111, L"/ (NumPad)"}, {106, L"* (NumPad)"}, {109, L"- (NumPad)"}, {107, L"+ (NumPad)"},
+           {110, L". (NumPad)"}}) {
+    names[key] = name;
+  }
+  for (int32_t i = 0; i <= 9; ++i) names[0x60 + i] = std::to_wstring(i) + L" (NumPad)";
+  for (int32_t i = 1; i <= 12; ++i) names[0x6F + i] = L"F" + std::to_wstring(i);
+  return names;
+}
+
+KeyNames& keyNames() {
+  static KeyNames names = builtInKeyNames();
+  return names;
+}
+
+bool isKeyDown(uint32_t virtualKey) {
+  if (WindowMouseService* mouse = WindowMouseService::instance()) return mouse->system().isKeyDown(virtualKey);
+  return Platform::getKeyState(virtualKey);
+}
+
+constexpr const char* kLoadPlace = "Window::ShortcutManager::load";
+
+}  // namespace
+
+// ---- Shortcut ----
+
+const std::wstring& ShortcutManager::keyName(int32_t virtualKey) {
+  static const std::wstring none;
+  const KeyNames& names = keyNames();
+  auto it = names.find(virtualKey & KeyCode::KeyMask);
+  return it == names.end() ? none : it->second;
+}
+
+std::wstring Shortcut::getCodeName(int32_t code) {
+  if (code == 0) return {};
+  const std::wstring& key = ShortcutManager::keyName(code);
+  if (key.empty()) {
+    System::Log::warn("Window::Shortcut::getCodeName", "invalid shortcut key code. %08x", static_cast<uint32_t>(code));
+    return {};
+  }
+  std::wstring text;
+  if (code & KeyCode::Ctrl) text += L"Ctrl+";
+  if (code & KeyCode::Shift) text += L"Shift+";
+  if (code & KeyCode::Alt) text += L"Alt+";
+  return text + key;
+}
+
+// ---- ShortcutManager ----
+
+ShortcutManager::ShortcutManager() : filePath(L"%AppData%/keyboard.ini") {
+  loadKeyNames();
+  load();
+}
+
+ShortcutManager::~ShortcutManager() = default;
+
+void ShortcutManager::loadKeyNames() {
+  Setting::SettingService* settings = Setting::SettingService::instance();
+  if (!settings) return;
+  KeyNames& names = keyNames();
+  for (const auto* entry : settings->keyCodeSection.section().keys().entries()) {
+    const auto key = System::NumberText::parseInt32(entry->first.c_str());
+    if (!key || entry->second.text.empty()) continue;
+    names[*key & KeyCode::KeyMask] = entry->second.toString();
+  }
+}
+
+void ShortcutManager::load() {
+  stored_.clear();
+  storedIndex_.clear();
+  System::IniFile file;
+  file.loadFile(filePath);
+  char name[32];
+  for (int32_t index = 0;; ++index) {
+    std::snprintf(name, sizeof(name), "shortcut.%d", index);
+    const System::IniFile::KeyTable* keys = file.sections().find(name);
+    if (!keys) break;
+    // A damaged section costs its own binding only.
+    const System::IniFile::VALUE* nameValue = keys->find("name");
+    const System::IniFile::VALUE* codeValue = keys->find("code");
+    if (!nameValue || !codeValue) {
+      System::Log::warn(kLoadPlace, "ini file parameter undefined. [%s] %s", name, nameValue ? "code" : "name");
+      continue;
+    }
+    const auto code = System::NumberText::parseInt32(codeValue->text.c_str());
+    if (!code) {
+      System::Log::warn(kLoadPlace, "ini file parameter invalid format(int) or undefined. [%s] code=%s", name,
+                        codeValue->text.c_str());
+      continue;
+    }
+    std::wstring key = nameValue->toString(std::wstring());
+    if (storedIndex_.emplace(key, stored_.size()).second) stored_.push_back({std::move(key), *code});
+  }
+}
+
+void ShortcutManager::save() {
+  // Bindings of commands absent in this run (another language's names, a plug-in not loaded)
+  // are written again after the current ones.
+  std::vector<StoredKey> entries;
+  for (const Shortcut& s : shortcuts_) {
+    if (s.code != s.defaultCode) entries.push_back({s.name, s.code, true});
+  }
+  for (const StoredKey& k : stored_) {
+    if (!k.matched) entries.push_back(k);
+  }
+  System::IniFile file;
+  char section[32];
+  for (size_t i = 0; i < entries.size(); ++i) {
+    std::snprintf(section, sizeof(section), "shortcut.%zu", i);
+    file.getOrAddValue(section, "name").text = Platform::Encoding::wideToUtf8(entries[i].name);
+    file.getOrAddValue(section, "code").text = std::to_string(entries[i].code);
+  }
+  try {
+    file.Save(filePath);
+  } catch (const std::exception& e) {
+    System::Log::warn("Window::ShortcutManager::save", "%s", e.what());
+    return;
+  }
+  stored_ = std::move(entries);
+  storedIndex_.clear();
+  for (size_t i = 0; i < stored_.size(); ++i) storedIndex_.emplace(stored_[i].name, i);
+}
+
+ShortcutManager::StoredKey* ShortcutManager::findStored(const std::wstring& name) {
+  auto it = storedIndex_.find(name);
+  return it == storedIndex_.end() ? nullptr : &stored_[it->second];
+}
+
+void ShortcutManager::registerShortcut(const std::wstring& name, const std::wstring& shownName, int32_t defaultCode,
+                                       std::function<void()> function, Platform::MenuHandle menu, int32_t itemId) {
+  Shortcut shortcut{name, 0, defaultCode, std::move(function), menu, menu ? itemId : 0, shownName};
+  StoredKey* stored = findStored(name);
+  if (!stored && shownName != name) stored = findStored(shownName);
+  if (stored) {
+    stored->matched = true;
+    shortcut.code = stored->code;
+    shortcut.storedBinding = true;
+    // A stored binding takes the key from a default holder only: two stored bindings of one key
+    // both keep it, and the first registered runs, as it did when they were made.
+    if (shortcut.code != 0) {
+      for (Shortcut& holder : shortcuts_) {
+        if (holder.code != shortcut.code || holder.storedBinding) continue;
+        holder.code = 0;
+        if (holder.menu) WindowMenu::setItemText(holder.menu, holder.menuItemId, L"");
+      }
+    }
+  } else {
+    shortcut.code = defaultCode != 0 && findByCode(defaultCode) ? 0 : defaultCode;
+  }
+  if (menu) WindowMenu::setItemText(menu, itemId, Shortcut::getCodeName(shortcut.code));
+  shortcuts_.push_back(std::move(shortcut));
+}
+
+int32_t ShortcutManager::currentCode(uint32_t virtualKey) const {
+  int32_t code = static_cast<int32_t>(virtualKey);
+  if (isKeyDown(Platform::VirtualKey::Control)) code |= KeyCode::Ctrl;
+  if (isKeyDown(Platform::VirtualKey::Shift)) code |= KeyCode::Shift;
+  if (isKeyDown(Platform::VirtualKey::Menu)) code |= KeyCode::Alt;
+  return code;
+}
+
+const Shortcut* ShortcutManager::findByCode(int32_t code) const {
+  for (const Shortcut& s : shortcuts_) {
+    if (s.code == code) return &s;
+  }
+  return nullptr;
+}
+
+bool ShortcutManager::dispatchKey(uint32_t virtualKey) {
+  const int32_t code = currentCode(virtualKey);
+  const Shortcut* shortcut = findByCode(code);
+  // Shift+key runs the key's command when Shift+key has none; Ctrl never falls away, so a
+  // removed Ctrl binding cannot run the plain key's command.
+  if (!shortcut && (code & KeyCode::Shift)) shortcut = findByCode(code & ~KeyCode::Shift);
+  if (!shortcut) return false;
+
+  if (WindowMouseService* mouse = WindowMouseService::instance(); mouse && mouse->pressTarget) {
+    if (mouse->dragging) {
+      mouse->dragging = false;
+      mouse->pressTarget->onDragInterrupted();
+    }
+    mouse->requestedCursor = mouse->defaultCursor;
+  }
+  // Nothing runs while an edit is in progress.
+  if (Undo::UndoService* undo = Undo::UndoService::instance(); undo && undo->isGroupOpen()) return false;
+
+  if (shortcut->menu) {
+    if (WindowMenuManager* bar = WindowMenuManager::instance()) bar->runCommand(shortcut->menuItemId);
+    return true;
+  }
+  // A copy: the command may register or remove shortcuts.
+  const std::function<void()> function = shortcut->function;
+  if (function) function();
+  return true;
+}
+
+int32_t ShortcutManager::findCommandId(uint32_t virtualKey) const {
+  const Shortcut* shortcut = findByCode(currentCode(virtualKey));
+  return shortcut ? shortcut->defaultCode : 0;
+}
+
+void ShortcutManager::flushCharMessages() { Platform::discardPendingChars(); }
+
+void ShortcutManager::removeShortcuts(const std::function<bool(const Shortcut&)>& predicate) {
+  std::erase_if(shortcuts_, predicate);
+}
+
+}  // namespace Window
