@@ -68,7 +68,7 @@ void acquireImageService(HolderStack& holders) {
 // settings whether Alt with the left button stands for the right button.
 struct MouseServiceHooks final : HolderStack::Held {
   MouseServiceHooks() {
-    Window::WindowMouseService::Hooks& hooks = Window::WindowMouseService::instance()->hooks;
+    Window::WindowMouseService::Hooks& hooks = Window::WindowMouseService::get().hooks;
     hooks.dispatchKey = [](uint32_t virtualKey) {
       Window::ShortcutManager* shortcuts = Window::ShortcutManager::instance();
       return shortcuts && shortcuts->dispatchKey(virtualKey);
@@ -79,7 +79,7 @@ struct MouseServiceHooks final : HolderStack::Held {
     };
   }
   ~MouseServiceHooks() override {
-    Window::WindowMouseService::Hooks& hooks = Window::WindowMouseService::instance()->hooks;
+    Window::WindowMouseService::Hooks& hooks = Window::WindowMouseService::get().hooks;
     hooks.dispatchKey = nullptr;
     hooks.altLeftClickToRightClick = nullptr;
   }

@@ -208,7 +208,7 @@ TEST_F(EditProjectFlowTest, AProjectOnTheLastLayerWithATranslucentBackgroundAndA
   Edit::ProjectHistory reread;
   reread.load();
   EXPECT_EQ(reread.getPathList(), std::vector<std::wstring>{file.wstring()});
-  ASSERT_TRUE(s.loadProject(reread.getPath(0), false, true, false));
+  ASSERT_TRUE(s.loadProject(reread.getPath(0), {.adoptPath = true}));
   const Edit::Scene& scene = *s.currentScene;
   EXPECT_EQ(scene.background, (std::array<float, 4>{0.0f, 0.0f, 1.0f, 128.0f / 255.0f}));
   ASSERT_EQ(scene.layerEntry(kLast).objects.size(), 1u);

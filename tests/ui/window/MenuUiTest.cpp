@@ -229,7 +229,7 @@ class MenuLanguageTest : public MenuBarTest {
     (*translate)->loadLanguageFile();
     manager->rebuildMenus([this] { build(); });
   }
-  const Window::Shortcut& shortcut(size_t i) { return Window::ShortcutManager::instance()->shortcuts().at(i); }
+  const Window::Shortcut& shortcut(size_t i) { return Window::ShortcutManager::get().shortcuts().at(i); }
   std::string fileBytes() {
     std::ifstream in(install / "data" / "keyboard.ini", std::ios::binary);
     std::stringstream s;
@@ -246,25 +246,25 @@ class MenuLanguageTest : public MenuBarTest {
 
 TEST_F(MenuLanguageTest, ABindingSurvivesALanguageSwitchASaveAndTheWayBack) {
   start();
-  ASSERT_EQ(Window::ShortcutManager::instance()->shortcuts().size(), 2u);
+  ASSERT_EQ(Window::ShortcutManager::get().shortcuts().size(), 2u);
   EXPECT_EQ(shortcut(0).name, L"ファイル:プロジェクトを保存");
   EXPECT_EQ(textOf(save.menu, save.id), L"プロジェクトを保存\tCtrl+S");
   // The user swaps the two keys.
-  Window::ShortcutManager::instance()->shortcuts()[0].code = 0x6053;
-  Window::ShortcutManager::instance()->shortcuts()[1].code = 0x4053;
-  Window::ShortcutManager::instance()->save();
+  Window::ShortcutManager::get().shortcuts()[0].code = 0x6053;
+  Window::ShortcutManager::get().shortcuts()[1].code = 0x4053;
+  Window::ShortcutManager::get().save();
   const int32_t oldId = save.id;
 
   switchTo(L"English");
   ASSERT_TRUE(Translate::TranslateService::isActive());
-  ASSERT_EQ(Window::ShortcutManager::instance()->shortcuts().size(), 2u);
+  ASSERT_EQ(Window::ShortcutManager::get().shortcuts().size(), 2u);
   EXPECT_GT(save.id, oldId) << "the rebuilt items take new ids";
   EXPECT_EQ(shortcut(0).shownName, L"File:Save project");
   EXPECT_EQ(shortcut(0).name, L"ファイル:プロジェクトを保存");
   EXPECT_EQ(shortcut(0).code, 0x6053);
   EXPECT_EQ(textOf(save.menu, save.id), L"Save project\tCtrl+Shift+S");
   EXPECT_EQ(textOf(manager->menuBar(), save.id), L"Save project\tCtrl+Shift+S");
-  Window::ShortcutManager::instance()->save();
+  Window::ShortcutManager::get().save();
   EXPECT_EQ(fileBytes(),
             "[shortcut.0]\r\nname=ファイル:プロジェクトを保存\r\ncode=24659\r\n"
             "[shortcut.1]\r\nname=ファイル:名前を付けて保存\r\ncode=16467\r\n");
@@ -281,7 +281,7 @@ TEST_F(MenuLanguageTest, ABindingStoredUnderTheShownNameOfTheCurrentLanguageIsHo
   userFile->getOrAddValue("Translate", "Language").text = "English";
   start();
   EXPECT_EQ(shortcut(0).code, 0x70);
-  Window::ShortcutManager::instance()->save();
+  Window::ShortcutManager::get().save();
   EXPECT_EQ(fileBytes(), "[shortcut.0]\r\nname=ファイル:プロジェクトを保存\r\ncode=112\r\n");
 }
 
