@@ -16,6 +16,8 @@
 #include "foundation/TranslateService.h"
 #include "foundation/Version.h"
 #include "graphics/XAudio2Service.h"
+#include "plugin/ModuleService.h"
+#include "plugin/PluginHandles.h"
 #include "project/EditService.h"
 #include "project/UndoService.h"
 #include "ui/window/ShortcutManager.h"
@@ -117,7 +119,8 @@ std::vector<StartupStep> makeStartupSteps() {
       {6, "System::Log::Logger", acquireLogger},
       {7, "start-up lines", logStartLines},
       {8, "Translate::TranslateService", acquireTranslateService},
-      {9, "Plugin::ModuleService", {}},
+      // Loads the trust list; until the dialogs fill its question slot, nothing untrusted is used.
+      {9, "Plugin::ModuleService", acquire<Plugin::ModuleService>()},
       {10, "Media::ImageService", acquireImageService},
       {11, "Media::Direct2DService", acquire<Media::Direct2DService>()},
       {12, "Media::Direct3DService", acquire<Media::Direct3DService>()},
@@ -127,8 +130,8 @@ std::vector<StartupStep> makeStartupSteps() {
       {16, "Window::ShortcutManager", acquire<Window::ShortcutManager>()},
       {17, "Window::WindowMouseService", acquireMouseService},
       {18, "Window::WindowService", acquireWindowService},
-      {19, "LOG_HANDLE registry", {}},
-      {20, "CONFIG_HANDLE registry", {}},
+      {19, "LOG_HANDLE registry", acquire<Plugin::LogHandleRegistry>()},
+      {20, "CONFIG_HANDLE registry", acquire<Plugin::ConfigHandleRegistry>()},
       {21, "Plugin::InputService", {}},
       {22, "Plugin::OutputService", {}},
       {23, "Plugin::ScriptService", {}},
@@ -159,7 +162,8 @@ std::vector<StartupStep> makeStartupSteps() {
       {46, "Component::LogComponent", {}},
       {47, "Component::SystemInfoComponent", {}},
       {48, "main menus", {}},
-      {49, "Plugin::ModuleService::saveTrustList", {}},
+      {49, "Plugin::ModuleService::saveTrustList",
+       [](HolderStack&) { Plugin::ModuleService::instance()->saveTrustList(); }},
       {50, "Window::WindowService::updateLayout",
        [](HolderStack&) { Window::WindowService::get().updateLayout(); }},
       {51, "Window::WindowFooter::setProgress",

@@ -97,7 +97,10 @@ std::string getSystemErrorText(HRESULT hr) {
 }
 
 Error makeFailedCallException(const char* call, const char* place, HRESULT hr) {
-  const std::string sys = getSystemErrorText(hr);
+  return makeFailedCallException(call, place, hr, getSystemErrorText(hr));
+}
+
+Error makeFailedCallException(const char* call, const char* place, HRESULT hr, const std::string& sys) {
   const auto code = static_cast<uint32_t>(hr);
   return build(format("%s() failed in %s() [%s] (HRESULT: 0x%08X)", call, place, sys.c_str(), code),
                format("%s() failed.\n\n[Note]\nHRESULT: 0x%08X\n%s\n\n[Place]\n%s()", call, code,

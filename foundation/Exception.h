@@ -23,6 +23,9 @@ HRESULT hresultFromWin32(int32_t code);
 std::string getSystemErrorText(HRESULT hr);
 
 Error makeFailedCallException(const char* call, const char* place, HRESULT hr);
+// The same with the failed call's own reason in place of the system's text for the code (the
+// dynamic loader's messages).
+Error makeFailedCallException(const char* call, const char* place, HRESULT hr, const std::string& reason);
 // Uses the calling thread's errno as the last error.
 Error makeLastErrorException(const char* call, const char* place);
 Error makeWin32ErrorException(const char* place, int32_t code);

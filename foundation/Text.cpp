@@ -27,6 +27,40 @@ std::function<int(const char*)> g_priorityLookup;
 std::wstring toWide(std::string_view utf8) { return Platform::Encoding::utf8ToWide(utf8); }
 std::string toNarrow(std::wstring_view wide) { return Platform::Encoding::wideToUtf8(wide); }
 
+std::u16string toUtf16(std::wstring_view wide) {
+  std::u16string out;
+  out.reserve(wide.size());
+  for (const wchar_t w : wide) {
+    auto c = static_cast<uint32_t>(w);
+    if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) c = 0xFFFD;
+    if (c < 0x10000) {
+      out.push_back(static_cast<char16_t>(c));
+    } else {
+      c -= 0x10000;
+      out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
+      out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+    }
+  }
+  return out;
+}
+
+std::wstring fromUtf16(const char16_t* utf16) {
+  std::wstring out;
+  if (!utf16) return out;
+  for (const char16_t* p = utf16; *p; ++p) {
+    const uint32_t c = *p;
+    if (c >= 0xD800 && c <= 0xDBFF && p[1] >= 0xDC00 && p[1] <= 0xDFFF) {
+      out.push_back(static_cast<wchar_t>(0x10000 + ((c - 0xD800) << 10) + (p[1] - 0xDC00)));
+      ++p;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      out.push_back(L'\uFFFD');
+    } else {
+      out.push_back(static_cast<wchar_t>(c));
+    }
+  }
+  return out;
+}
+
 void setLegacyCodePage(const std::string& codePage) {
   std::lock_guard lock(g_codePageMutex);
   g_legacyCodePage = codePage.empty() ? "CP932" : codePage;

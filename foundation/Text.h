@@ -12,6 +12,10 @@ namespace System {
 // UTF-8 <-> wide conversions; invalid sequences become U+FFFD.
 std::wstring toWide(std::string_view utf8);
 std::string toNarrow(std::wstring_view wide);
+// Wide <-> UTF-16 (the texts of plug-in records); unpaired surrogates and invalid code points
+// become U+FFFD. fromUtf16 of null is empty.
+std::u16string toUtf16(std::wstring_view wide);
+std::wstring fromUtf16(const char16_t* utf16);
 
 // The code page of files written by the desktop program of old (default "CP932").
 void setLegacyCodePage(const std::string& codePage);

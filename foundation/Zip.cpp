@@ -97,6 +97,14 @@ void Zip::openFile(const std::wstring& archivePath) {
   archive_ = std::move(archive);
 }
 
+std::vector<Zip::EntryInfo> Zip::getEntryList() const {
+  std::vector<EntryInfo> list;
+  if (!archive_) return list;
+  list.reserve(archive_->entries().size());
+  for (const auto& entry : archive_->entries()) list.push_back({entryName(entry.name), entry.unixMode});
+  return list;
+}
+
 void Zip::getFileList(const Folder& folder, const std::wstring& prefix, std::vector<std::wstring>& list) const {
   enumFileList(folder, Folders, [&](const Item& item, const std::wstring& name) {
     if (name != L"." && name != L"..") getFileList(*item.folder, prefix + name + L"/", list);

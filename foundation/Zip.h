@@ -40,7 +40,15 @@ class Zip {
   Zip(const Zip&) = delete;
   Zip& operator=(const Zip&) = delete;
 
+  // One entry as the archive stores it, a backslash read as '/'.
+  struct EntryInfo {
+    std::wstring path;
+    uint32_t unixMode = 0;  // type and permission bits when the archive was made on Unix, else 0
+  };
+
   void openFile(const std::wstring& archivePath);
+  // Every entry in the archive's order, unchecked (for callers that vet names and types first).
+  std::vector<EntryInfo> getEntryList() const;
   const Folder& rootFolder() const { return root_; }
 
   // Appends prefix + the entry path of every file below folder: depth first, the files of each

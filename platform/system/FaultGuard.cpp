@@ -35,8 +35,9 @@ thread_local ThreadGuard t_guard;
 
 uint32_t codeOf(int sig, int siCode) {
   switch (sig) {
-    case SIGSEGV:
-    case SIGBUS: return 0xC0000005u;
+    case SIGSEGV: return 0xC0000005u;
+    // A mapped file that shrank or a misaligned access: the in-page error of the desktop system.
+    case SIGBUS: return 0xC0000006u;
     case SIGILL: return 0xC000001Du;
     case SIGFPE:
       switch (siCode) {
@@ -132,7 +133,10 @@ bool run(void (*call)(void*), void* context, FaultInfo& info) {
       guard.info = info;
     }
   } restore{g, g.jump, g.info};
-  if (sigsetjmp(jump, 1) != 0) return false;
+  // The signal mask is not saved: the handlers block nothing while they run (SA_NODEFER, empty
+  // mask), so leaving one by siglongjmp leaves the mask as it was, and a guarded call (made per
+  // frame and object by plug-ins) costs no system call.
+  if (sigsetjmp(jump, 0) != 0) return false;
   g.jump = &jump;
   g.info = &info;
   call(context);

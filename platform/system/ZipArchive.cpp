@@ -65,6 +65,12 @@ int Archive::open(const std::string& path, std::string& errorText) {
     if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE)) {
       entry.size = stat.size;
     }
+    zip_uint8_t system = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(archive, static_cast<zip_uint64_t>(i), 0, &system, &attributes) == 0 &&
+        system == ZIP_OPSYS_UNIX) {
+      entry.unixMode = attributes >> 16;
+    }
     entries_.push_back(std::move(entry));
   }
   return 0;

@@ -15,6 +15,9 @@ constexpr int kZipFailure = -1;
 struct Entry {
   std::string name;  // the stored name bytes, unconverted (UTF-8 or a legacy code page)
   uint64_t size = 0;
+  // The Unix file mode (type and permission bits) of the external attributes when the archive was
+  // made on a Unix system, else 0.
+  uint32_t unixMode = 0;
 };
 
 class Archive {

@@ -2,3 +2,6 @@ file(GLOB KINELO_PLATFORM_SYSTEM_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_
 target_sources(kinelo_platform PRIVATE ${KINELO_PLATFORM_SYSTEM_SOURCES})
 pkg_check_modules(KINELO_LIBZIP REQUIRED IMPORTED_TARGET libzip)
 target_link_libraries(kinelo_platform PRIVATE PkgConfig::KINELO_LIBZIP)
+# GLib's checksums (SHA-256 of trusted plug-ins and scripts).
+pkg_check_modules(KINELO_GLIB REQUIRED IMPORTED_TARGET glib-2.0)
+target_link_libraries(kinelo_platform PRIVATE PkgConfig::KINELO_GLIB)

@@ -10,6 +10,7 @@
 #include "foundation/Exception.h"
 #include "platform/window/MainLoop.h"
 #include "platform/window/MessageBox.h"
+#include "plugin/ModuleService.h"
 #include "tests/app/FakeServices.h"
 #include "foundation/FileName.h"
 #include "tests/support/MessageBoxRecorder.h"
@@ -78,7 +79,7 @@ TEST(ExceptionPathTest, AWorkerFailureEndsTheRunWithTheBackupBeforeTheDialog) {
             std::string::npos)
       << logText;
   // Shutdown ran in full.
-  EXPECT_EQ(services.back(), "-9 SLT");
+  EXPECT_EQ(services.back(), "-14 SLTDX");
   EXPECT_EQ(AppTest::aliveServices(), "");
 }
 
@@ -138,7 +139,8 @@ TEST(ExceptionPathTest, AStartUpFailureReleasesWhatWasBuiltAndShowsThePlainDialo
   EXPECT_EQ(boxes.requests[0].owner, nullptr);
   EXPECT_EQ(boxes.requests[0].flags & Platform::MessageBox::TaskModal, Platform::MessageBox::TaskModal);
   // Nothing after the failed step is built; everything before it is released in reverse.
-  EXPECT_EQ(services, (std::vector<std::string>{"+9 SLT", "-9 SLT"}));
+  EXPECT_TRUE(services.empty());  // no stand-in comes before the failed step
+  EXPECT_EQ(Plugin::ModuleService::instance(), nullptr);  // step 9, built and released
   EXPECT_EQ(System::Singleton<Media::Direct2DService>::instance(), nullptr);  // step 11, built and released
 }
 

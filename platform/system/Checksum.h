@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// SHA-256 digests as 64 lower-case hexadecimal digits.
+namespace Platform::Checksum {
+
+std::string sha256(const void* data, size_t size);
+// The digest of a file's bytes, read in blocks. Returns 0 or the errno of the failed step.
+int sha256File(const std::string& path, std::string& digest);
+
+}  // namespace Platform::Checksum

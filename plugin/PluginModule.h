@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+
+namespace Plugin {
+
+// One plug-in or script-module shared object, opened for its kind: the loader every kind uses.
+// Construction logs "LoadLibrary: <path>", opens the file and runs the initialisation protocol of
+// the module service; destruction calls UninitializePlugin and closes it. UI thread only.
+class PluginModule {
+ public:
+  // place: the kind's constructor ("Plugin::FilterPlugin::FilterPlugin"); unloadPlace: its
+  // destructor, named when closing fails. Throws "LoadLibrary" or the protocol's errors.
+  PluginModule(const std::wstring& path, const char* place, const char* unloadPlace);
+  // Never throws: a failure to close is logged as the "FreeLibrary" error.
+  ~PluginModule();
+  PluginModule(const PluginModule&) = delete;
+  PluginModule& operator=(const PluginModule&) = delete;
+
+  // The export's address; throws "GetProcAddress" when the module lacks it.
+  void* getProcAddress(const char* name) const;
+  // The export's address, or null.
+  void* findProcAddress(const char* name) const;
+
+  void* handle() const { return handle_; }
+  const std::wstring& path() const { return path_; }
+
+ private:
+  std::wstring path_;
+  const char* place_;
+  const char* unloadPlace_;
+  void* handle_ = nullptr;
+};
+
+}  // namespace Plugin

@@ -1,0 +1,166 @@
+/*
+ * Kinelo Cutlay2 plug-in interface.
+ *
+ * Plug-ins are shared objects (input *.kni2, output *.kno2, filter *.knf2, general *.knx2) and
+ * script modules (*.mod2) found in the data folder's "Plugin" and "Script" folders. The host opens
+ * each one, calls the optional initialisation exports below in this order and then the export of
+ * its kind:
+ *
+ *   uint32_t RequiredVersion(void);            lowest host build the plug-in accepts
+ *   void     InitializeLogger(LOG_HANDLE*);    log lines through the host
+ *   void     InitializeConfig(CONFIG_HANDLE*); settings and translations of the host
+ *   bool     InitializePlugin(uint32_t build); false refuses to load
+ *   void     UninitializePlugin(void);         before the host unloads the plug-in
+ *
+ * Records have the layout of 64-bit plug-ins of the desktop program of old: natural alignment,
+ * 8-byte pointers, a one-byte bool, 32-bit integers, texts in NUL-terminated UTF-16. Every offset
+ * is checked below, so a compiler that lays a record out differently fails here.
+ *
+ * C11 or C++; no other header of the host is needed.
+ */
+#ifndef KINELO2_PLUGIN_H
+#define KINELO2_PLUGIN_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+#define KINELO2_STATIC_ASSERT(condition, text) static_assert(condition, text)
+#else
+#include <stdbool.h>
+#include <uchar.h>
+#define KINELO2_STATIC_ASSERT(condition, text) _Static_assert(condition, text)
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* The host build the host announces to InitializePlugin and compares RequiredVersion with. */
+#define KINELO2_BUILD_NUMBER 2003700u
+
+/* Marks a function the host looks up by name. */
+#ifdef __cplusplus
+#define KINELO2_EXPORT extern "C" __attribute__((visibility("default")))
+#else
+#define KINELO2_EXPORT __attribute__((visibility("default")))
+#endif
+
+/* One UTF-16 code unit. */
+typedef char16_t KCHAR;
+typedef uint32_t DWORD;
+
+/* ---- records every plug-in kind receives ---- */
+
+/* Log lines with the place "Plugin::" + the plug-in's file name. The host keeps private data
+ * behind these fields; the record lives as long as the process. */
+typedef struct LOG_HANDLE {
+  void (*log)(struct LOG_HANDLE* handle, const KCHAR* message);     /* PLUGIN */
+  void (*info)(struct LOG_HANDLE* handle, const KCHAR* message);    /* INFO */
+  void (*warn)(struct LOG_HANDLE* handle, const KCHAR* message);    /* WARN */
+  void (*error)(struct LOG_HANDLE* handle, const KCHAR* message);   /* ERROR */
+  void (*verbose)(struct LOG_HANDLE* handle, const KCHAR* message); /* VERBOSE */
+} LOG_HANDLE;
+
+/* A font of the style settings; valid until the next get_font_info on the same handle. */
+typedef struct FONT_INFO {
+  const KCHAR* name;
+  float size;
+} FONT_INFO;
+
+/* Settings and translations. Returned texts stay valid until the next call of the same function
+ * on the same handle. The record lives as long as the process. */
+typedef struct CONFIG_HANDLE {
+  /* The data folder with its trailing separator. */
+  const KCHAR* app_data_path;
+  /* The text in the language file's section named after the plug-in's file name, else the text. */
+  const KCHAR* (*translate)(struct CONFIG_HANDLE* handle, const KCHAR* text);
+  /* The text in the named section ("Effect", "Message", "Menu", "Dialog", "Name" or any other). */
+  const KCHAR* (*get_language_text)(struct CONFIG_HANDLE* handle, const KCHAR* section, const KCHAR* text);
+  /* Section "Font" of the style settings. */
+  FONT_INFO* (*get_font_info)(struct CONFIG_HANDLE* handle, const char* key);
+  /* Section "Color": 0xRRGGBB, 0 when the key is missing. */
+  int32_t (*get_color_code)(struct CONFIG_HANDLE* handle, const char* key);
+  /* Section "Layout": the size, 0 when the key is missing. */
+  int32_t (*get_layout_size)(struct CONFIG_HANDLE* handle, const char* key);
+  /* One colour of a comma-separated list of section "Color"; with index -1 the list's length. */
+  int32_t (*get_color_code_index)(struct CONFIG_HANDLE* handle, const char* key, int32_t index);
+} CONFIG_HANDLE;
+
+/* ---- media descriptions used by the kinds' tables ---- */
+
+#pragma pack(push, 1)
+
+typedef struct BITMAPINFOHEADER {
+  uint32_t biSize;
+  int32_t biWidth;
+  int32_t biHeight; /* negative: the rows run from the top */
+  uint16_t biPlanes;
+  uint16_t biBitCount;
+  uint32_t biCompression; /* 0 for RGB, else a four-character code */
+  uint32_t biSizeImage;
+  int32_t biXPelsPerMeter;
+  int32_t biYPelsPerMeter;
+  uint32_t biClrUsed;
+  uint32_t biClrImportant;
+} BITMAPINFOHEADER;
+
+typedef struct WAVEFORMATEX {
+  uint16_t wFormatTag;
+  uint16_t nChannels;
+  uint32_t nSamplesPerSec;
+  uint32_t nAvgBytesPerSec;
+  uint16_t nBlockAlign;
+  uint16_t wBitsPerSample;
+  uint16_t cbSize;
+} WAVEFORMATEX;
+
+#pragma pack(pop)
+
+/* ---- layout checks ---- */
+
+KINELO2_STATIC_ASSERT(sizeof(KCHAR) == 2, "KCHAR is one UTF-16 unit");
+KINELO2_STATIC_ASSERT(sizeof(void*) == 8, "plug-ins are 64-bit");
+KINELO2_STATIC_ASSERT(sizeof(bool) == 1, "bool is one byte");
+
+KINELO2_STATIC_ASSERT(offsetof(LOG_HANDLE, log) == 0, "LOG_HANDLE.log");
+KINELO2_STATIC_ASSERT(offsetof(LOG_HANDLE, info) == 8, "LOG_HANDLE.info");
+KINELO2_STATIC_ASSERT(offsetof(LOG_HANDLE, warn) == 16, "LOG_HANDLE.warn");
+KINELO2_STATIC_ASSERT(offsetof(LOG_HANDLE, error) == 24, "LOG_HANDLE.error");
+KINELO2_STATIC_ASSERT(offsetof(LOG_HANDLE, verbose) == 32, "LOG_HANDLE.verbose");
+KINELO2_STATIC_ASSERT(sizeof(LOG_HANDLE) == 40, "LOG_HANDLE size");
+
+KINELO2_STATIC_ASSERT(offsetof(FONT_INFO, name) == 0, "FONT_INFO.name");
+KINELO2_STATIC_ASSERT(offsetof(FONT_INFO, size) == 8, "FONT_INFO.size");
+
+KINELO2_STATIC_ASSERT(offsetof(CONFIG_HANDLE, app_data_path) == 0, "CONFIG_HANDLE.app_data_path");
+KINELO2_STATIC_ASSERT(offsetof(CONFIG_HANDLE, translate) == 8, "CONFIG_HANDLE.translate");
+KINELO2_STATIC_ASSERT(offsetof(CONFIG_HANDLE, get_language_text) == 16, "CONFIG_HANDLE.get_language_text");
+KINELO2_STATIC_ASSERT(offsetof(CONFIG_HANDLE, get_font_info) == 24, "CONFIG_HANDLE.get_font_info");
+KINELO2_STATIC_ASSERT(offsetof(CONFIG_HANDLE, get_color_code) == 32, "CONFIG_HANDLE.get_color_code");
+KINELO2_STATIC_ASSERT(offsetof(CONFIG_HANDLE, get_layout_size) == 40, "CONFIG_HANDLE.get_layout_size");
+KINELO2_STATIC_ASSERT(offsetof(CONFIG_HANDLE, get_color_code_index) == 48, "CONFIG_HANDLE.get_color_code_index");
+KINELO2_STATIC_ASSERT(sizeof(CONFIG_HANDLE) == 56, "CONFIG_HANDLE size");
+
+KINELO2_STATIC_ASSERT(offsetof(BITMAPINFOHEADER, biWidth) == 4, "BITMAPINFOHEADER.biWidth");
+KINELO2_STATIC_ASSERT(offsetof(BITMAPINFOHEADER, biHeight) == 8, "BITMAPINFOHEADER.biHeight");
+KINELO2_STATIC_ASSERT(offsetof(BITMAPINFOHEADER, biPlanes) == 12, "BITMAPINFOHEADER.biPlanes");
+KINELO2_STATIC_ASSERT(offsetof(BITMAPINFOHEADER, biBitCount) == 14, "BITMAPINFOHEADER.biBitCount");
+KINELO2_STATIC_ASSERT(offsetof(BITMAPINFOHEADER, biCompression) == 16, "BITMAPINFOHEADER.biCompression");
+KINELO2_STATIC_ASSERT(offsetof(BITMAPINFOHEADER, biSizeImage) == 20, "BITMAPINFOHEADER.biSizeImage");
+KINELO2_STATIC_ASSERT(offsetof(BITMAPINFOHEADER, biClrImportant) == 36, "BITMAPINFOHEADER.biClrImportant");
+KINELO2_STATIC_ASSERT(sizeof(BITMAPINFOHEADER) == 40, "BITMAPINFOHEADER size");
+
+KINELO2_STATIC_ASSERT(offsetof(WAVEFORMATEX, nChannels) == 2, "WAVEFORMATEX.nChannels");
+KINELO2_STATIC_ASSERT(offsetof(WAVEFORMATEX, nSamplesPerSec) == 4, "WAVEFORMATEX.nSamplesPerSec");
+KINELO2_STATIC_ASSERT(offsetof(WAVEFORMATEX, nAvgBytesPerSec) == 8, "WAVEFORMATEX.nAvgBytesPerSec");
+KINELO2_STATIC_ASSERT(offsetof(WAVEFORMATEX, nBlockAlign) == 12, "WAVEFORMATEX.nBlockAlign");
+KINELO2_STATIC_ASSERT(offsetof(WAVEFORMATEX, wBitsPerSample) == 14, "WAVEFORMATEX.wBitsPerSample");
+KINELO2_STATIC_ASSERT(offsetof(WAVEFORMATEX, cbSize) == 16, "WAVEFORMATEX.cbSize");
+KINELO2_STATIC_ASSERT(sizeof(WAVEFORMATEX) == 18, "WAVEFORMATEX size");
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* KINELO2_PLUGIN_H */
