@@ -69,7 +69,7 @@ TEST_F(PluginHandlesTest, StyleLookupsFollowTheirRules) {
     EXPECT_EQ(System::fromUtf16(font->name), c.family);
   }
   // Asking for keys the settings lack added nothing to them.
-  const auto& style = Setting::SettingService::instance()->styleConf;
+  const auto& style = Setting::SettingService::get().styleConf;
   EXPECT_EQ(style.getSection("Color").keys().find("Missing"), nullptr);
   EXPECT_EQ(style.getSection("Font").keys().find("Missing"), nullptr);
   EXPECT_EQ(style.getSection("Layout").keys().find("Missing"), nullptr);
@@ -85,7 +85,7 @@ TEST_F(PluginHandlesTest, LookupsFromASecondThreadAnswerDefaultsWithoutInserting
   worker.join();
   EXPECT_EQ(color, 0xFF8000);
   EXPECT_EQ(missing, 0);
-  EXPECT_EQ(Setting::SettingService::instance()->styleConf.getSection("Color").keys().find("OnlyAskedByTheWorker"),
+  EXPECT_EQ(Setting::SettingService::get().styleConf.getSection("Color").keys().find("OnlyAskedByTheWorker"),
             nullptr);
 }
 
