@@ -1,5 +1,7 @@
 #include "effect/BuiltinEffectTable.h"
 
+#include "effect/EffectNames.h"
+
 #include "foundation/Exception.h"
 #include "foundation/Text.h"
 
@@ -8,7 +10,7 @@ namespace Effect {
 namespace {
 
 // Registration order; the providing class of each key is named beside it.
-constexpr const wchar_t* kBuiltinKeys[] = {
+const wchar_t* const kBuiltinKeys[] = {
     // inputs
     L"動画ファイル",      // MovieLoad
     L"画像ファイル",      // ImageLoad
@@ -24,23 +26,23 @@ constexpr const wchar_t* kBuiltinKeys[] = {
     L"標準描画",          // VideoOutput
     L"音声再生",          // AudioOutput
     L"映像再生",          // MovieOutput
-    L"基本出力",          // SimpleOutput
+    EffectName::SimpleOutput,          // SimpleOutput
     L"パーティクル出力",  // ParticleOutput
     L"仮想バッファ出力",  // TempBufferOutput
     // object control
-    L"グループ制御",            // GroupControl
-    L"グループ制御(音声)",      // GroupAudioControl
-    L"カメラ制御",              // CameraControl
-    L"時間制御(オブジェクト)",  // TimeControl
-    L"画像合成(オブジェクト)",  // ObjectComposite
-    L"部分フィルタ",            // PartEffect
+    EffectName::GroupControl,            // GroupControl
+    EffectName::GroupAudioControl,      // GroupAudioControl
+    EffectName::CameraControl,              // CameraControl
+    EffectName::TimeControl,  // TimeControl
+    EffectName::ObjectComposite,  // ObjectComposite
+    EffectName::PartFilter,            // PartEffect
     L"音声波形表示",            // WaveImageInput
     // colour
     L"色調補正",      // ColorFilter
     L"グラデーション",  // GradationFilter
     L"単色化",        // MonochromeFilter
     L"特定色域変換",  // ColorChangeFilter
-    L"拡張色設定",    // ExpandedColorFilter
+    EffectName::ExtendedColor,    // ExpandedColorFilter
     // clipping
     L"クリッピング",      // ClipFilter
     L"斜めクリッピング",  // LineClipFilter

@@ -152,6 +152,9 @@ class EffectBase {
   bool filterObject = false;
   bool frameControl = false;
   bool valuesRestored = false;  // an undo or redo restored the item values
+  // A control effect whose layers must see the camera's objects drawn first (scene changes, the
+  // partial filter); the scene walk flushes the camera before it runs the control.
+  bool flushCameraFirst = false;
 
  protected:
   // Takes the next instance id; the label is empty and the flags clear until the class sets them.

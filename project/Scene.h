@@ -72,6 +72,13 @@ class Scene {
 
   // The entry, or the shared empty entry for an index outside the scene.
   const LayerEntry& layerEntry(int32_t index) const;
+  // The object of the layer at the frame that renders for the media mode (0 any, 1 video, 2 audio,
+  // 3 both, 4 camera lights, 5 none): the layer exists and is not hidden, its first effect is
+  // active (a filter object: any of its effects) and that effect's media fits the mode. Else the
+  // shared empty slot. Read scope.
+  const std::shared_ptr<Object>& findActiveObject(int32_t layer, int32_t frame, int32_t mode) const;
+  // Whether an effect of the media renders for the mode, as findActiveObject decides it.
+  static bool mediaFitsMode(uint8_t media, int32_t mode);
   // Appends default entries, numbered in order, until the index exists; a negative or existing index
   // changes nothing. An index at or past kLayerLimit throws "invalid layer number." (commands refuse
   // such a place before they change anything).

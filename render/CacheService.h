@@ -20,6 +20,13 @@ class CacheService {
   // Throws when the service does not exist.
   static CacheService& get() { return System::Singleton<CacheService>::get(); }
 
+  // Drops the image-cache entries of scene sources ("*" names), so that nested scene frames are
+  // rendered again. The image cache is not built yet: nothing to drop.
+  void removeSceneSourcedImages() {}
+  // The start of a video frame render: the VRAM cache's per-frame byte count becomes its last-frame
+  // count. The VRAM cache is not built yet: nothing to count.
+  void beginVideoFrame() {}
+
  private:
   SharedBuffer videoRead_;
   SharedBuffer audioRead_;

@@ -18,10 +18,6 @@ class RenderVideoSettings {
   RenderVideoSettings(const RenderVideoSettings&) = delete;
   RenderVideoSettings& operator=(const RenderVideoSettings&) = delete;
 
-  static RenderVideoSettings* instance() { return System::Singleton<RenderVideoSettings>::instance(); }
-  // Throws when the service does not exist.
-  static RenderVideoSettings& get() { return System::Singleton<RenderVideoSettings>::get(); }
-
   Edit::RenderVideoDisplay values;
 
  private:

@@ -115,8 +115,11 @@ class Device {
   // Fragments of one pixel are processed in primitive order for storage-image accesses.
   virtual bool rasterizerOrderedViews() const = 0;
   virtual Result checkFormatSupport(Format format, uint32_t& support) const = 0;
-  // Bytes of device memory the layer holds at the moment.
+  // Bytes of device memory the layer holds at the moment (released images kept for reuse included).
   virtual uint64_t allocatedMemory() const = 0;
+  // How many device images createTexture2D has made so far; a texture made from a released image of
+  // the same description (kept once the GPU is done with it) does not count.
+  virtual uint64_t createdImageCount() const = 0;
 
   virtual Result createTexture2D(const Texture2DDesc& desc, const SubresourceData* initial, Texture2DPtr& out) = 0;
   virtual Result createBuffer(const BufferDesc& desc, const SubresourceData* initial, BufferPtr& out) = 0;

@@ -105,6 +105,10 @@ Object::Object() : id_(g_nextObjectId.fetch_add(1, std::memory_order_relaxed)) {
 
 VulkanTexture::~VulkanTexture() {
   VulkanDevice& d = device;
+  if (image && !isStaging()) {
+    d.retire([&d, desc = desc_, image = image, memory = memory] { d.recycleImage(desc, image, memory); });
+    return;
+  }
   d.retire([&d, image = image, buffer = stagingBuffer, memory = memory] {
     if (image) vkDestroyImage(d.device, image, nullptr);
     if (buffer) vkDestroyBuffer(d.device, buffer, nullptr);
@@ -187,6 +191,7 @@ VulkanDevice::~VulkanDevice() {
   context_.reset();
   if (device) vkDeviceWaitIdle(device);
   collectGarbage(UINT64_MAX);
+  destroyPooledImages(0);
   if (device) {
     for (auto& [key, layout] : layouts_) {
       vkDestroyPipelineLayout(device, layout->layout, nullptr);
@@ -515,13 +520,16 @@ Result VulkanDevice::createTexture2D(const Texture2DDesc& desc, const Subresourc
       desc.width > limits.maxExtent.width || desc.height > limits.maxExtent.height) {
     return kFormatNotSupported;
   }
-  VkResult result = vkCreateImage(device, &info, nullptr, &texture->image);
-  if (result != VK_SUCCESS) return result;
-  vkGetImageMemoryRequirements(device, texture->image, &requirements);
-  result = allocator.allocate(requirements, MemoryUse::DeviceImage, texture->memory);
-  if (result != VK_SUCCESS) return result;
-  result = vkBindImageMemory(device, texture->image, texture->memory.memory, texture->memory.offset);
-  if (result != VK_SUCCESS) return result;
+  if (!takePooledImage(desc, texture->image, texture->memory)) {
+    VkResult result = vkCreateImage(device, &info, nullptr, &texture->image);
+    if (result != VK_SUCCESS) return result;
+    createdImages_.fetch_add(1, std::memory_order_relaxed);
+    vkGetImageMemoryRequirements(device, texture->image, &requirements);
+    result = allocator.allocate(requirements, MemoryUse::DeviceImage, texture->memory);
+    if (result != VK_SUCCESS) return result;
+    result = vkBindImageMemory(device, texture->image, texture->memory.memory, texture->memory.offset);
+    if (result != VK_SUCCESS) return result;
+  }
   if (initial && initial->data) {
     context_->updateTexture(texture.get(), nullptr, initial->data, initial->rowPitch);
   } else {
@@ -875,6 +883,57 @@ void VulkanDevice::collectGarbage(uint64_t completedSerial) {
     }
   }
   for (auto& destroy : ready) destroy();
+}
+
+// ---- reuse of released images ----
+
+namespace {
+
+bool sameImage(const Texture2DDesc& a, const Texture2DDesc& b) {
+  return a.width == b.width && a.height == b.height && a.format == b.format && a.usage == b.usage &&
+         a.bindFlags == b.bindFlags && a.cpuAccessFlags == b.cpuAccessFlags && a.miscFlags == b.miscFlags &&
+         a.sampleDesc.count == b.sampleDesc.count && a.mipLevels == b.mipLevels && a.arraySize == b.arraySize;
+}
+
+}  // namespace
+
+bool VulkanDevice::takePooledImage(const Texture2DDesc& desc, VkImage& image, Allocation& memory) {
+  std::lock_guard lock(mutex_);
+  // The newest match: its memory is the most likely to be warm.
+  for (auto it = imagePool_.rbegin(); it != imagePool_.rend(); ++it) {
+    if (!sameImage(it->desc, desc)) continue;
+    image = it->image;
+    memory = it->memory;
+    imagePoolBytes_ -= memory.size;
+    imagePool_.erase(std::next(it).base());
+    return true;
+  }
+  return false;
+}
+
+void VulkanDevice::recycleImage(const Texture2DDesc& desc, VkImage image, const Allocation& memory) {
+  {
+    std::lock_guard lock(mutex_);
+    imagePool_.push_back({desc, image, memory});
+    imagePoolBytes_ += memory.size;
+  }
+  destroyPooledImages(kImagePoolBytes);
+}
+
+void VulkanDevice::destroyPooledImages(VkDeviceSize keepBytes) {
+  std::vector<PooledImage> gone;
+  {
+    std::lock_guard lock(mutex_);
+    while (!imagePool_.empty() && imagePoolBytes_ > keepBytes) {
+      imagePoolBytes_ -= imagePool_.front().memory.size;
+      gone.push_back(imagePool_.front());
+      imagePool_.pop_front();
+    }
+  }
+  for (const PooledImage& p : gone) {
+    vkDestroyImage(device, p.image, nullptr);
+    allocator.free(p.memory);
+  }
 }
 
 Result createDevice(const DeviceOptions& options, std::unique_ptr<Device>& out) {

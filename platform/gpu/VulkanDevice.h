@@ -48,6 +48,7 @@ class VulkanDevice final : public Device {
   bool rasterizerOrderedViews() const override { return features.fragmentShaderInterlock || features.orderedFragments; }
   Result checkFormatSupport(Format format, uint32_t& support) const override;
   uint64_t allocatedMemory() const override { return allocator.allocatedBytes(); }
+  uint64_t createdImageCount() const override { return createdImages_.load(std::memory_order_relaxed); }
 
   Result createTexture2D(const Texture2DDesc& desc, const SubresourceData* initial, Texture2DPtr& out) override;
   Result createBuffer(const BufferDesc& desc, const SubresourceData* initial, BufferPtr& out) override;
@@ -69,6 +70,9 @@ class VulkanDevice final : public Device {
   // ---- for the objects and the context ----
   // Frees the handles once the GPU has finished the submission being recorded now.
   void retire(std::function<void()> destroy);
+  // A released image of a texture, once the GPU is done with it: kept for the next texture of the
+  // same description, the oldest destroyed beyond the pool's budget.
+  void recycleImage(const Texture2DDesc& desc, VkImage image, const Allocation& memory);
   // Forgets pipelines built from an object that is gone.
   void retireObjectId(uint32_t id);
   std::vector<uint32_t> takeRetiredIds();
@@ -124,6 +128,18 @@ class VulkanDevice final : public Device {
     std::function<void()> destroy;
   };
   std::deque<Retired> retired_;
+  // Released images of equal description are reused, so a steady scene makes no image per frame.
+  struct PooledImage {
+    Texture2DDesc desc;
+    VkImage image = VK_NULL_HANDLE;
+    Allocation memory;
+  };
+  static constexpr VkDeviceSize kImagePoolBytes = 256ull * 1024 * 1024;
+  bool takePooledImage(const Texture2DDesc& desc, VkImage& image, Allocation& memory);
+  void destroyPooledImages(VkDeviceSize keepBytes);
+  std::deque<PooledImage> imagePool_;  // oldest first
+  VkDeviceSize imagePoolBytes_ = 0;
+  std::atomic<uint64_t> createdImages_{0};
   std::vector<uint32_t> retiredIds_;
   std::map<std::string, std::weak_ptr<BlendState>> blendStates_;
   std::map<std::string, std::weak_ptr<SamplerState>> samplerStates_;

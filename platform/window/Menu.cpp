@@ -370,10 +370,15 @@ bool getMenuItemTextByPosition(MenuHandle menu, int32_t position, std::wstring& 
   return getText(at(menu, position), text);
 }
 
-int32_t getMenuItemState(MenuHandle menu, uint32_t id) {
-  Menu::Item* item = find(menu, id);
-  return item ? static_cast<int32_t>(item->flags & (MenuGrayed | MenuChecked)) : -1;
+namespace {
+int32_t stateOf(const Menu::Item* item) {
+  return item ? static_cast<int32_t>(item->flags & (MenuGrayed | MenuChecked | MenuRadio)) : -1;
 }
+}  // namespace
+
+int32_t getMenuItemState(MenuHandle menu, uint32_t id) { return stateOf(find(menu, id)); }
+
+int32_t getMenuItemStateByPosition(MenuHandle menu, int32_t position) { return stateOf(at(menu, position)); }
 
 bool setWindowMenu(WindowHandle handle, MenuHandle menuBar) {
   TopLevelWindow* w = liveWindow(handle);
@@ -448,6 +453,10 @@ uint32_t trackPopupMenu(MenuHandle menu, Point screen, const std::function<void(
   int originX = 0, originY = 0;
   gdk_window_get_origin(anchor, &originX, &originY);
   const GdkRectangle rect{screen.x - originX, screen.y - originY, 1, 1};
+
+  // The menu takes the pointer: a window's own grab would keep it from the menu, and ending that
+  // grab later would end the menu's too.
+  if (getCapture()) releaseCapture();
 
   Tracking tracking{menu};
   GtkMenu* shell = GTK_MENU(menu->shell);

@@ -49,8 +49,9 @@ bool setMenuItemTextByPosition(MenuHandle menu, int32_t position, const std::wst
 // The item's text as it was set ("&Save\tCtrl+S"); false when the id is not in the menu.
 bool getMenuItemText(MenuHandle menu, uint32_t id, std::wstring& text);
 bool getMenuItemTextByPosition(MenuHandle menu, int32_t position, std::wstring& text);
-// -1 when the id is not in the menu.
+// Its MenuGrayed, MenuChecked and MenuRadio flags; -1 when the id is not in the menu.
 int32_t getMenuItemState(MenuHandle menu, uint32_t id);
+int32_t getMenuItemStateByPosition(MenuHandle menu, int32_t position);
 
 // Shows the bar above the window's client area (null takes it away).
 bool setWindowMenu(WindowHandle window, MenuHandle menuBar);

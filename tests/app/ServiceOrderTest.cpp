@@ -22,7 +22,7 @@ struct BeginEndListener : App::HolderStack::Held, Event::EventInstance {
 // before it alive, the run, shutdown, then every fake released in reverse with the same services
 // still alive.
 std::vector<std::string> expectedLog(const App::Application& app) {
-  const std::map<int32_t, char> real = {{4, 'S'}, {6, 'L'}, {8, 'T'}, {11, 'D'}, {13, 'X'}, {15, 'E'}, {17, 'M'}, {18, 'W'}, {28, 'C'}};
+  const std::map<int32_t, char> real = {{4, 'S'}, {6, 'L'}, {8, 'T'}, {11, 'D'}, {13, 'X'}, {15, 'E'}, {17, 'M'}, {18, 'W'}, {21, 'I'}, {28, 'C'}};
   std::vector<std::string> up;
   std::vector<std::string> down;
   std::string alive;
@@ -40,7 +40,14 @@ std::vector<std::string> expectedLog(const App::Application& app) {
     down.insert(down.begin(), "-" + std::to_string(s.step) + " " + alive);
   }
   up.push_back("loop");
-  for (const char* s : {"shutdown 1", "end", "shutdown 3", "shutdown 4"}) up.push_back(s);
+  // Shutdown: the empty steps are fakes; step 2 fires the end listeners.
+  for (const App::ShutdownStep& s : app.shutdownSteps) {
+    if (!s.run) {
+      up.push_back("shutdown " + std::to_string(s.step));
+    } else if (s.step == 2) {
+      up.push_back("end");
+    }
+  }
   up.insert(up.end(), down.begin(), down.end());
   return up;
 }

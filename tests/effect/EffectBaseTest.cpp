@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "effect/EffectContext.h"
+#include "effect/LayerMatrix.h"
 #include "effect/EffectItemNumber.h"
 #include "effect/TextTranslator.h"
 #include "tests/effect/EffectTestSupport.h"
@@ -191,17 +192,20 @@ TEST(EffectBaseTest, DisplayNameIsTranslatedOnlyWhileALanguageIsActive) {
   Effect::TextTranslator::install(nullptr);
 }
 
-TEST(OutputViewTest, CopiesShareTheAttachedResources) {
+TEST(OutputViewTest, CopiesShareTheLayerShift) {
   Effect::OutputView view;
   view.x = 5;
-  view.resources[2] = std::make_shared<int>(1);
+  view.layerMatrix = std::make_shared<Media::LayerMatrix>(Media::LayerMatrix::make(10, 20, 100, 100));
   Effect::OutputView copy = view;
   EXPECT_EQ(copy.x, 5);
-  EXPECT_EQ(copy.resources[2], view.resources[2]);
-  EXPECT_EQ(view.resources[2].use_count(), 2);
+  EXPECT_EQ(copy.shine, 0.7f);
+  EXPECT_EQ(copy.layerMatrix, view.layerMatrix);
+  EXPECT_EQ(view.layerMatrix.use_count(), 2);
+  EXPECT_FLOAT_EQ(view.layerMatrix->matrix.m[3][0], 0.2f);
+  EXPECT_FLOAT_EQ(view.layerMatrix->matrix.m[3][1], -0.4f);
   Effect::OutputView moved = std::move(copy);
-  EXPECT_EQ(view.resources[2].use_count(), 2);
-  EXPECT_EQ(moved.resources[2], view.resources[2]);
+  EXPECT_EQ(view.layerMatrix.use_count(), 2);
+  EXPECT_EQ(moved.layerMatrix, view.layerMatrix);
 }
 
 TEST(OutputViewTest, StandardOutputAppliesTheItemValues) {

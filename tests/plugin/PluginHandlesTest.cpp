@@ -12,12 +12,12 @@ namespace {
 
 class PluginHandlesTest : public PluginTest::ModuleServiceTest {
  protected:
-  CONFIG_HANDLE* config() { return Plugin::ConfigHandleRegistry::instance()->create(L"/somewhere/sub/foo.knf2"); }
+  CONFIG_HANDLE* config() { return Plugin::ConfigHandleRegistry::get().create(L"/somewhere/sub/foo.knf2"); }
 };
 
 TEST_F(PluginHandlesTest, EachLogFunctionWritesItsTypeWithThePluginsPlace) {
   TestSupport::LogCapture log;
-  LOG_HANDLE* handle = Plugin::LogHandleRegistry::instance()->create(L"/any/folder/foo.knf2");
+  LOG_HANDLE* handle = Plugin::LogHandleRegistry::get().create(L"/any/folder/foo.knf2");
   handle->log(handle, u"plain");
   handle->info(handle, u"info");
   handle->warn(handle, u"警告");

@@ -53,12 +53,13 @@ TEST_F(GpuLayerTest, ReleasedImagesLiveUntilTheGpuIsDone) {
   Media::ResourceBuffer target(256, 256);
   Media::PixelShader& copy = Media::BuiltinShaders::get().shaders->copy;
   {
-    Media::ResourceBuffer warmUp(256, 256);  // the upload ring and the pipeline are made here
+    Media::ResourceBuffer warmUp(128, 128);  // the upload ring and the pipeline are made here
     copy.drawResourceFromResource(target, warmUp, nullptr, nullptr);
     readTexture(target.texture.get());
   }
   context().finish();
   const uint64_t base = d3d().device->allocatedMemory();
+  const uint64_t created = d3d().device->createdImageCount();
   {
     Media::ResourceBuffer source(256, 256);
     const float color[4] = {0.75f, 0.5f, 0.25f, 1};
@@ -66,11 +67,35 @@ TEST_F(GpuLayerTest, ReleasedImagesLiveUntilTheGpuIsDone) {
     copy.drawResourceFromResource(target, source, nullptr, nullptr);
   }  // released before the draw is submitted
   EXPECT_EQ(d3d().device->allocatedMemory(), base + kImageBytes);
+  EXPECT_EQ(d3d().device->createdImageCount(), created + 1);
   const std::vector<float> out = readFloats(target.texture.get());
   EXPECT_EQ(out[0], 0.75f);
   EXPECT_EQ(out[out.size() - 2], 0.25f);
   context().finish();
-  EXPECT_EQ(d3d().device->allocatedMemory(), base);  // the source and the staging copy are back
+  // The staging copy is back; the source's image is kept for the next image of its kind.
+  EXPECT_EQ(d3d().device->allocatedMemory(), base + kImageBytes);
+  {
+    Media::ResourceBuffer again(256, 256);
+    EXPECT_EQ(d3d().device->createdImageCount(), created + 1);
+    Media::ResourceBuffer other(128, 256);
+    EXPECT_EQ(d3d().device->createdImageCount(), created + 2);
+  }
+}
+
+// A reused image starts cleared like a new one, whatever its previous texture held.
+TEST_F(GpuLayerTest, AReusedImageStartsCleared) {
+  {
+    Media::ResourceBuffer first(8, 8);
+    const float color[4] = {0.75f, 0.5f, 0.25f, 1};
+    first.clear(color);
+    readTexture(first.texture.get());
+  }
+  context().finish();
+  const uint64_t created = d3d().device->createdImageCount();
+  Media::ResourceBuffer second(8, 8);
+  EXPECT_EQ(d3d().device->createdImageCount(), created);
+  const std::vector<float> values = readFloats(second.texture.get());
+  for (float v : values) ASSERT_EQ(v, 0.0f);
 }
 
 TEST_F(GpuLayerTest, RepeatedFramesDoNotGrowMemory) {
@@ -81,11 +106,14 @@ TEST_F(GpuLayerTest, RepeatedFramesDoNotGrowMemory) {
     readTexture(target.texture.get());
   };
   frame();
+  frame();
   context().finish();
   const uint64_t settled = d3d().device->allocatedMemory();
+  const uint64_t created = d3d().device->createdImageCount();
   for (int i = 0; i < 20; ++i) frame();
   context().finish();
   EXPECT_EQ(d3d().device->allocatedMemory(), settled);
+  EXPECT_EQ(d3d().device->createdImageCount(), created);
 }
 
 // Loads outside a texture read zero.

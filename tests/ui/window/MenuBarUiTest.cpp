@@ -323,15 +323,32 @@ TEST_F(PopupMenuUiTest, TheThirdItemRunsAfterTheMenuClosedWithHandOffsServedMean
   EXPECT_FALSE(Window::popupMenuOpen);
 }
 
-TEST_F(PopupMenuUiTest, EscapeRunsOnlyAfterTracking) {
+TEST_F(PopupMenuUiTest, EscapeOrAClickOutsideRunsOnlyAfterTracking) {
   ASSERT_TRUE(Input::available());
   MenuProbe probe("P", log, {0, 0, 600, 300}, 1, window);
-  ASSERT_TRUE(openAndRun(probe, [&] {
-    chord({kEscape});
-    return true;
-  }, "after tracking")) << testing::PrintToString(log);
-  settle(100);
-  EXPECT_EQ(menuEvents(), (MouseTest::Log{"P menu 200,120", "after tracking"}));
+  std::chrono::steady_clock::time_point shownAt;
+  // Each answers true once it has cancelled the shown menu.
+  const std::function<bool(int pass)> cancels[] = {
+      [](int) {
+        chord({kEscape});
+        return true;
+      },
+      // The toolkit takes a click as the menu's own for half a second after it opened.
+      [&](int pass) {
+        if (pass == 0) shownAt = std::chrono::steady_clock::now();
+        if (std::chrono::steady_clock::now() - shownAt < std::chrono::milliseconds(600)) return false;
+        click({third.right + 100, third.bottom + 60});
+        return true;
+      },
+  };
+  for (const auto& cancel : cancels) {
+    log.clear();
+    int pass = 0;
+    ASSERT_TRUE(openAndRun(probe, [&] { return cancel(pass++); }, "after tracking"))
+        << (&cancel - cancels) << testing::PrintToString(log);
+    settle(100);
+    EXPECT_EQ(menuEvents(), (MouseTest::Log{"P menu 200,120", "after tracking"})) << (&cancel - cancels);
+  }
 }
 
 }  // namespace

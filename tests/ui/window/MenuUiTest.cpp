@@ -72,6 +72,24 @@ TEST_F(MenuUiTest, CommandIdsGrowFromTheRootAcrossSubMenus) {
   EXPECT_EQ(ran, (std::vector<std::string>{"4", "3"}));
 }
 
+TEST_F(MenuUiTest, RadioMarksGoOnPlainItemsAndOnItemsWithASubMenu) {
+  PopupMenu menu;
+  MenuItem item = menu.insertItem(L"一", {});
+  item.setRadioCheck();
+  Platform::checkMenuItem(item.menu, static_cast<uint32_t>(item.id), true);
+  EXPECT_EQ(Platform::getMenuItemState(menu.menu(), static_cast<uint32_t>(item.id)),
+            static_cast<int32_t>(Platform::MenuChecked | Platform::MenuRadio));
+  BaseMenu sub(menu, L"サブ");
+  sub.insertItem(L"二", {});
+  const int32_t position = menu.getSubMenuPosition(sub);
+  ASSERT_TRUE(Platform::setMenuItemRadioByPosition(menu.menu(), position));
+  ASSERT_TRUE(Platform::checkMenuItemByPosition(menu.menu(), position, true));
+  EXPECT_EQ(Platform::getMenuItemStateByPosition(menu.menu(), position),
+            static_cast<int32_t>(Platform::MenuChecked | Platform::MenuRadio));
+  EXPECT_EQ(Platform::getSubMenu(menu.menu(), position), sub.menu()) << "the sub-menu stays with its item";
+  EXPECT_EQ(Platform::getMenuItemCount(sub.menu()), 1);
+}
+
 TEST_F(MenuUiTest, TheEditServicesEntriesBecomeItemsGrayedWhenDisabled) {
   PopupMenu menu;
   Window::PopupCommandMenu commands(menu);
@@ -264,6 +282,8 @@ TEST_F(MenuLanguageTest, ABindingSurvivesALanguageSwitchASaveAndTheWayBack) {
   EXPECT_EQ(shortcut(0).code, 0x6053);
   EXPECT_EQ(textOf(save.menu, save.id), L"Save project\tCtrl+Shift+S");
   EXPECT_EQ(textOf(manager->menuBar(), save.id), L"Save project\tCtrl+Shift+S");
+  EXPECT_EQ(textAt(manager->menuBar(), 0), L"File") << "the top menu's title";
+  EXPECT_EQ(textAt(manager->menuBar(), 1), L"編集") << "no translation";
   Window::ShortcutManager::get().save();
   EXPECT_EQ(fileBytes(),
             "[shortcut.0]\r\nname=ファイル:プロジェクトを保存\r\ncode=24659\r\n"
@@ -273,6 +293,33 @@ TEST_F(MenuLanguageTest, ABindingSurvivesALanguageSwitchASaveAndTheWayBack) {
   EXPECT_EQ(shortcut(0).code, 0x6053);
   EXPECT_EQ(shortcut(1).code, 0x4053);
   EXPECT_EQ(textOf(saveAs.menu, saveAs.id), L"名前を付けて保存\tCtrl+S");
+}
+
+TEST_F(MenuLanguageTest, AnItemThatLosesItsKeyToAStoredBindingShowsNoKeyText) {
+  std::ofstream(install / "data" / "keyboard.ini", std::ios::binary)
+      << "[shortcut.0]\r\nname=ファイル:名前を付けて保存\r\ncode=16467\r\n";
+  start();
+  EXPECT_EQ(shortcut(0).code, 0);
+  EXPECT_EQ(textOf(save.menu, save.id), L"プロジェクトを保存");
+  EXPECT_EQ(shortcut(1).code, 0x4053);
+  EXPECT_EQ(textOf(saveAs.menu, saveAs.id), L"名前を付けて保存\tCtrl+S");
+}
+
+TEST_F(MenuLanguageTest, FrozenListEntriesTakeKeysUnderTheirMenusLabel) {
+  std::ofstream(install / "data" / "keyboard.ini", std::ios::binary)
+      << "[shortcut.0]\r\nname=その他:二\r\ncode=113\r\n";
+  start();
+  WindowMenu tools = manager->topMenu(4).insertSubMenu(L"道具");
+  std::vector<int32_t> chosen;
+  WindowMenu::ItemList& list = tools.insertItemList(
+      2, [] { return std::vector<std::wstring>{L"一", L"二"}; }, [&](int32_t k) { chosen.push_back(k); });
+  list.registerShortcuts(manager->topMenu(4));
+  ASSERT_EQ(Window::ShortcutManager::get().shortcuts().size(), 4u);
+  EXPECT_EQ(shortcut(2).name, L"その他:一");
+  EXPECT_EQ(shortcut(3).code, 0x71);
+  EXPECT_EQ(textOf(tools.menu(), list.firstId() + 1), L"二\tF2");
+  EXPECT_TRUE(Window::ShortcutManager::get().dispatchKey(0x71));
+  EXPECT_EQ(chosen, std::vector<int32_t>{1});
 }
 
 TEST_F(MenuLanguageTest, ABindingStoredUnderTheShownNameOfTheCurrentLanguageIsHonoured) {

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/Matrix4.h"
+
+namespace Effect {
+struct OutputView;
+}
+
+namespace Render {
+
+class RenderObject;
+
+// What the render context asks of a camera control (its object's first effect) for the objects it
+// films. The matrices are the ones the control computed for the frame being rendered.
+class CameraControlSource {
+ public:
+  // One light of the camera for its shadow map: offset from the camera's reference point, the
+  // extent and the depth of the area it covers.
+  struct Light {
+    System::Vector4 offset;
+    float size = 1;
+    float depth = 1;
+  };
+
+  virtual System::Matrix4 getViewProjection(const RenderObject& context) const = 0;
+  virtual System::Vector4 getReferencePoint(const RenderObject& context) const = 0;
+
+ protected:
+  ~CameraControlSource() = default;
+};
+
+// A group control: the transform it applies to the objects of its range, its own view for those
+// objects, and the layer of the group control enclosing it (recorded by the walk).
+class GroupControlSource {
+ public:
+  virtual System::Matrix4 getWorldMatrix(const RenderObject& context) const = 0;
+  virtual System::Matrix4 getViewMatrix(const RenderObject& context) const = 0;
+  virtual int32_t getParentLayer() const = 0;
+  virtual void setParentLayer(int32_t layer) = 0;
+
+ protected:
+  ~GroupControlSource() = default;
+};
+
+// An object composite: the transform and view of the objects composed into it, and the matrix on
+// the camera's side of a filmed composite.
+class CompositeSource {
+ public:
+  virtual System::Matrix4 getWorldMatrix(const RenderObject& context) const = 0;
+  virtual System::Matrix4 getViewMatrix(const RenderObject& context) const = 0;
+  virtual System::Matrix4 getCameraMatrix(const RenderObject& context) const = 0;
+
+ protected:
+  ~CompositeSource() = default;
+};
+
+}  // namespace Render

@@ -1,0 +1,360 @@
+#include "render/RenderObject.h"
+
+#include <cmath>
+
+#include "effect/EffectBase.h"
+#include "effect/EffectNames.h"
+#include "foundation/Exception.h"
+#include "graphics/RenderBuffer.h"
+#include "graphics/ResourceBuffer.h"
+#include "project/Object.h"
+#include "project/Scene.h"
+#include "render/RenderMatrices.h"
+
+namespace Effect {
+
+Render::RenderObject& EffectContext::video() {
+  if (renderKind != RenderKind::Video) {
+    throw System::makeException("Effect::EffectContext::video", "not a video render context.");
+  }
+  return static_cast<Render::RenderObject&>(*this);
+}
+
+}  // namespace Effect
+
+namespace Render {
+
+namespace {
+
+constexpr float kDegree = 0.017453292f;
+
+bool isActive(const Effect::EffectBase& effect) { return !effect.disabled; }
+bool isVideoFilter(const Effect::EffectBase& effect) {
+  return effect.kind == 3 && (effect.media == 1 || effect.media == 3);
+}
+
+template <typename Source>
+const Source* sourceOf(const std::shared_ptr<Edit::Object>& object) {
+  if (!object || object->effects.empty()) return nullptr;
+  return dynamic_cast<const Source*>(object->effects.front().get());
+}
+
+// Calls f(object, effect) for each effect of each object of the list, after `after` when given,
+// with the object current; stops when f returns false.
+template <typename F>
+bool forEachGroupEffect(RenderObject& context, const Effect::EffectBase* after, F&& f) {
+  if (!context.groupList) return true;
+  bool skipping = after != nullptr;
+  const std::shared_ptr<RenderObject::GroupList> list = context.groupList;
+  for (const RenderObject::ObjectPtr& object : *list) {
+    context.setCurrentObject(object);
+    for (const auto& effect : object->effects) {
+      if (skipping) {
+        if (effect.get() == after) skipping = false;
+        continue;
+      }
+      if (!f(*effect)) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+// Puts the current object back when a traversal that moved it ends, also by an exception.
+class RenderObject::CurrentObjectSwitch {
+ public:
+  explicit CurrentObjectSwitch(RenderObject& context)
+      : context_(context), object_(context.object), position_(context.position) {}
+  ~CurrentObjectSwitch() {
+    context_.object = std::move(object_);
+    context_.position = position_;
+  }
+  CurrentObjectSwitch(const CurrentObjectSwitch&) = delete;
+  CurrentObjectSwitch& operator=(const CurrentObjectSwitch&) = delete;
+
+ private:
+  RenderObject& context_;
+  std::shared_ptr<Effect::TimelineObject> object_;
+  SectionPosition position_;
+};
+
+int32_t updateSectionPosition(SectionPosition& record, const Effect::TimelineObject& object, int32_t frame,
+                              double time) {
+  record = SectionPosition::atTime(object, frame, time);
+  return record.sectionLength;
+}
+
+Edit::Object* RenderObject::currentObject() const { return static_cast<Edit::Object*>(object.get()); }
+
+RenderObject::ObjectPtr RenderObject::currentObjectShared() const { return std::static_pointer_cast<Edit::Object>(object); }
+
+void RenderObject::setCurrentObject(const ObjectPtr& next) {
+  if (object.get() != next.get()) object = next;
+  if (next) updateSectionPosition(position, *next, frame, time);
+}
+
+AudioSampleRange RenderObject::getAudioSampleRange(int32_t atFrame) const {
+  AudioSampleRange r;
+  if (!scene) return r;
+  const int64_t rate = scene->audioRate;
+  const int64_t videoRate = scene->videoRate > 0 ? scene->videoRate : 1;
+  const int64_t scale = scene->videoScale;
+  // rate x frame x scale / videoRate, rounded half away from zero, in integers so that the counts
+  // of consecutive frames add up exactly.
+  const auto sampleAt = [&](int64_t f) {
+    const int64_t n = rate * f * scale;
+    const int64_t q = n / videoRate;
+    const int64_t rest = n % videoRate;
+    if (2 * std::abs(rest) >= videoRate) return n >= 0 ? q + 1 : q - 1;
+    return q;
+  };
+  r.rate = static_cast<int32_t>(rate);
+  r.absoluteFirst = sampleAt(atFrame);
+  r.count = static_cast<int32_t>(sampleAt(static_cast<int64_t>(atFrame) + 1) - r.absoluteFirst);
+  const int64_t start = object ? object->start : 0;
+  r.relativeFirst = r.absoluteFirst - sampleAt(start);
+  return r;
+}
+
+// ---- matrices ----
+
+System::Matrix4 RenderObject::getRotationMatrix(const Effect::OutputView& v) {
+  return Matrices::rotationZ(v.rotationZ * kDegree) * Matrices::rotationY(v.rotationY * kDegree) *
+         Matrices::rotationX(v.rotationX * kDegree);
+}
+
+System::Matrix4 RenderObject::getLocalMatrix(const Effect::OutputView& v) {
+  return Matrices::translation(-v.centerX, -v.centerY, -v.centerZ) * Matrices::scaling(v.zoomX, v.zoomY, v.zoomZ) *
+         getRotationMatrix(v) * Matrices::translation(v.x, v.y, v.z);
+}
+
+System::Matrix4 RenderObject::getGroupMatrix(const Effect::OutputView& v) const {
+  const System::Matrix4 local = getLocalMatrix(v);
+  if (v.composite) {
+    if (const auto* c = sourceOf<CompositeSource>(v.composite)) return local * c->getWorldMatrix(*this);
+    return local;
+  }
+  if (v.groupControl) {
+    if (const auto* g = sourceOf<GroupControlSource>(v.groupControl)) return local * g->getWorldMatrix(*this);
+  }
+  return local;
+}
+
+System::Matrix4 RenderObject::getViewMatrix(float cx, float cy, uint32_t width, uint32_t height) {
+  const float w = static_cast<float>(width > 0 ? width : 1);
+  const float h = static_cast<float>(height > 0 ? height : 1);
+  const System::Matrix4 projection =
+      Matrices::rows({2048.0f / w, 0, 0, 0}, {0, -2048.0f / h, 0, 0}, {0, 0, 0, 1}, {0, 0, 51.2f, 0});
+  return Matrices::translation(-cx, -cy, 1024.0f) * projection * Matrices::translation(2 * cx / w, -2 * cy / h, 0);
+}
+
+System::Matrix4 RenderObject::getCameraMatrix(const Effect::OutputView& v) const {
+  if (v.camera) {
+    if (const auto* c = sourceOf<CameraControlSource>(v.camera)) return c->getViewProjection(*this);
+  }
+  System::Matrix4 m;
+  const GroupControlSource* g = v.groupControl ? sourceOf<GroupControlSource>(v.groupControl) : nullptr;
+  const CompositeSource* c = !g && v.composite ? sourceOf<CompositeSource>(v.composite) : nullptr;
+  if (g) {
+    m = g->getViewMatrix(*this);
+  } else if (c) {
+    m = c->getViewMatrix(*this);
+  } else {
+    const uint32_t w = v.target ? v.target->width : (scene ? static_cast<uint32_t>(scene->width) : 1);
+    const uint32_t h = v.target ? v.target->height : (scene ? static_cast<uint32_t>(scene->height) : 1);
+    m = getViewMatrix(v.x, v.y, w, h);
+  }
+  if (v.layerMatrix) m = m * v.layerMatrix->matrix;
+  return m;
+}
+
+System::Matrix4 RenderObject::getCameraViewMatrix(const Effect::OutputView& v) const {
+  const CameraControlSource* camera = v.camera ? sourceOf<CameraControlSource>(v.camera) : nullptr;
+  const GroupControlSource* group = v.groupControl ? sourceOf<GroupControlSource>(v.groupControl) : nullptr;
+  if (v.composite) {
+    const auto* c = sourceOf<CompositeSource>(v.composite);
+    const System::Matrix4 side = c ? c->getCameraMatrix(*this) : System::Matrix4::identity();
+    return side * (camera ? camera->getViewProjection(*this) : getCameraMatrix(v));
+  }
+  if (camera) {
+    if (group) return group->getWorldMatrix(*this) * camera->getViewProjection(*this);
+    return camera->getViewProjection(*this);
+  }
+  if (group) return group->getWorldMatrix(*this) * getCameraMatrix(v);
+  return Matrices::translation(0, 0, -v.z) * getCameraMatrix(v);
+}
+
+System::Matrix4 RenderObject::getLightViewProjection(const Effect::OutputView& v,
+                                                   const CameraControlSource::Light& light) const {
+  System::Vector4 reference{0, 0, 0, 1};
+  if (const auto* c = v.camera ? sourceOf<CameraControlSource>(v.camera) : nullptr) {
+    reference = c->getReferencePoint(*this);
+  }
+  const System::Vector4 eye{reference.x + light.offset.x, reference.y + light.offset.y, reference.z + light.offset.z, 1};
+  const System::Vector4 direction{-light.offset.x, -light.offset.y, -light.offset.z, 0};
+  const System::Matrix4 ortho = Matrices::rows({2 / light.size, 0, 0, 0}, {0, -2 / light.size, 0, 0},
+                                                  {0, 0, 1 / light.depth, 0}, {0, 0, 0.5f, 1});
+  return System::matrixLookTo(eye, direction, {0, 1, 0, 0}) * ortho;
+}
+
+// ---- group list ----
+
+void RenderObject::beginGroup(int32_t mode) {
+  auto list = std::make_shared<GroupList>();
+  list->push_back(currentObjectShared());
+  if (!singleObject && scene) {
+    for (int32_t l = layer + 1; l <= scene->lastLayer; ++l) {
+      const ObjectPtr& found = scene->findActiveObject(l, frame, mode);
+      if (!found) continue;
+      if (found->effects.front()->kind != 3) break;
+      list->push_back(found);
+    }
+  }
+  groupList = std::move(list);
+}
+
+void RenderObject::addGroupControl() {
+  ObjectPtr control = view.groupControl;
+  if (!control || !groupList || !scene) return;
+  if (control->effects.size() >= 2) groupList->push_back(control);
+  for (;;) {
+    const auto* source = sourceOf<GroupControlSource>(control);
+    if (!source) return;
+    const int32_t parentLayer = source->getParentLayer();
+    if (parentLayer < 0 || parentLayer >= control->layer) return;
+    const ObjectPtr& parentObject = scene->findActiveObject(parentLayer, frame, 1);
+    if (!parentObject || parentObject->effects.front()->name != Effect::EffectName::GroupControl) return;
+    if (parentObject->effects.size() >= 2) groupList->push_back(parentObject);
+    control = parentObject;
+  }
+}
+
+void RenderObject::preInputVideoGroup() {
+  if (!groupList) return;
+  CurrentObjectSwitch keep(*this);
+  forEachGroupEffect(*this, nullptr, [this](Effect::EffectBase& e) {
+    if (isActive(e) && (e.kind == 1 || e.kind == 3)) e.preInputVideo(*this);
+    return true;
+  });
+}
+
+std::shared_ptr<Media::ResourceBuffer> RenderObject::filterByGroup(std::shared_ptr<Media::ResourceBuffer> image,
+                                                                   const Effect::EffectBase* after) {
+  if (!groupList) return image;
+  CurrentObjectSwitch keep(*this);
+  forEachGroupEffect(*this, after, [&](Effect::EffectBase& e) {
+    if (!isActive(e) || !isVideoFilter(e)) return true;
+    image = e.filterVideo(*this, std::move(image));
+    return image != nullptr;
+  });
+  return image;
+}
+
+std::shared_ptr<Media::ResourceBuffer> RenderObject::filterWithTarget(std::shared_ptr<Media::ResourceBuffer> image,
+                                                                      const Effect::EffectBase* after,
+                                                                      RenderObject& owner) {
+  Anchor::AnchorList* const savedAnchors = anchors;
+  RenderObject* const savedParent = parent;
+  struct Restore {
+    RenderObject& c;
+    Anchor::AnchorList* a;
+    RenderObject* p;
+    ~Restore() {
+      c.anchors = a;
+      c.parent = p;
+    }
+  } restore{*this, savedAnchors, savedParent};
+  if (index != 0) anchors = nullptr;
+  if (!parent) parent = &owner;
+  image = filterByGroup(std::move(image), after);
+  if (anchors && image) publishFilterAnchors(static_cast<int32_t>(image->width), static_cast<int32_t>(image->height), after);
+  if (fixedSize) owner.fixedSize = true;
+  return image;
+}
+
+RenderObject::ObjectPtr RenderObject::partialFilterOutputObject() const {
+  if (!groupList || groupList->empty()) return nullptr;
+  const Edit::Object* current = currentObject();
+  if (current && !current->effects.empty() && current->effects.front()->name == Effect::EffectName::PartFilter) {
+    return nullptr;
+  }
+  const ObjectPtr& first = groupList->front();
+  if (!first || first->effects.size() < 2) return nullptr;
+  return first;
+}
+
+void RenderObject::applyPartialFilter(Media::RenderBuffer& frame, const std::shared_ptr<Media::ResourceBuffer>& image) {
+  if (!image && !vertexList) return;
+  const ObjectPtr first = partialFilterOutputObject();
+  if (!first) return;
+  CurrentObjectSwitch keep(*this);
+  setCurrentObject(first);
+  first->effects[1]->outputVideo(*this, frame, image);
+}
+
+void RenderObject::applyPartialFilterAudio(int32_t width, int32_t height) {
+  if (!anchors) return;
+  const ObjectPtr first = partialFilterOutputObject();
+  if (!first) return;
+  CurrentObjectSwitch keep(*this);
+  setCurrentObject(first);
+  first->effects[1]->outputAnchor(*this, width, height);
+}
+
+Effect::OutputView RenderObject::callOutputEffect() {
+  Edit::Object* current = currentObject();
+  if (current && !current->effects.empty() && current->effects.front()->kind == 4) {
+    return current->effects.front()->getOutputView(*this);
+  }
+  if (!groupList || groupList->empty() || groupList->front().get() == current) {
+    if (!current || current->effects.size() < 2) return view;
+    return current->effects[1]->getOutputView(*this);
+  }
+  const ObjectPtr first = groupList->front();
+  if (first->effects.size() < 2) return view;
+  CurrentObjectSwitch keep(*this);
+  setCurrentObject(first);
+  return first->effects[1]->getOutputView(*this);
+}
+
+void RenderObject::getExtendedColor() {
+  if (!groupList) return;
+  for (const ObjectPtr& o : *groupList) {
+    for (const auto& e : o->effects) {
+      if (isActive(*e) && e->name == Effect::EffectName::ExtendedColor) {
+        extendedColor = true;
+        return;
+      }
+    }
+  }
+}
+
+void RenderObject::publishFilterAnchors(int32_t width, int32_t height, const Effect::EffectBase* after) {
+  if (!anchors || !groupList) return;
+  CurrentObjectSwitch keep(*this);
+  forEachGroupEffect(*this, after, [&](Effect::EffectBase& e) {
+    if (isActive(e) && isVideoFilter(e)) e.outputAnchor(*this, width, height);
+    return true;
+  });
+}
+
+void RenderObject::publishAnchorsByMedia(uint8_t media, int32_t width, int32_t height) {
+  if (!anchors || !groupList) return;
+  CurrentObjectSwitch keep(*this);
+  forEachGroupEffect(*this, nullptr, [&](Effect::EffectBase& e) {
+    if (isActive(e) && e.kind == 3 && e.media == media) e.outputAnchor(*this, width, height);
+    return true;
+  });
+}
+
+void RenderObject::controlByGroup() {
+  if (!groupList) return;
+  CurrentObjectSwitch keep(*this);
+  forEachGroupEffect(*this, nullptr, [&](Effect::EffectBase& e) {
+    if (isActive(e) && e.kind == 3) e.controlVideo(*this);
+    return true;
+  });
+}
+
+}  // namespace Render

@@ -1,0 +1,200 @@
+#include "render/RenderVideoWorker.h"
+
+#include <exception>
+
+#include "effect/EffectBase.h"
+#include "foundation/Exception.h"
+#include "foundation/Log.h"
+#include "foundation/PerformanceCounter.h"
+#include "foundation/SettingService.h"
+#include "graphics/Direct3DService.h"
+#include "graphics/RenderBuffer.h"
+#include "graphics/ResourceBuffer.h"
+#include "project/EditService.h"
+#include "project/ModelLock.h"
+#include "project/Object.h"
+#include "project/Project.h"
+#include "project/ReadSection.h"
+#include "project/Scene.h"
+#include "render/CacheService.h"
+#include "render/ResourceCache.h"
+
+namespace Render {
+
+namespace {
+
+constexpr const char* kConstructorPlace = "Render::RenderVideoWorker::RenderVideoWorker";
+constexpr int32_t kShippedTemporaryImageCacheSize = 16588800;
+constexpr const char* kShippedClippingObjectMask = "00000080";
+constexpr int32_t kObjectQueueBound = 8;
+
+RenderVideoWorker::Model editServiceModel() {
+  Edit::EditService* edit = Edit::EditService::instance();
+  if (!edit) return {};
+  return {&edit->project, &edit->modelLock};
+}
+
+// The object thread works inside the frame task's read scope: it counts as holding one, so that an
+// effect that opens a read scope there never asks the model lock again (a writer waiting meanwhile
+// would block it for good).
+struct ObjectThreadScope {
+  ObjectThreadScope() { Edit::ModelLock::addThreadDepth(1); }
+  ~ObjectThreadScope() { Edit::ModelLock::addThreadDepth(-1); }
+};
+
+}  // namespace
+
+RenderVideoWorker::RenderingBuffer::RenderingBuffer() : buffer(std::make_unique<Media::RenderBuffer>()) {}
+RenderVideoWorker::RenderingBuffer::~RenderingBuffer() = default;
+
+RenderVideoWorker::RenderVideoWorker() : RenderVideoWorker(editServiceModel()) {}
+
+RenderVideoWorker::RenderVideoWorker(const Model& model) : model_(model) {
+  direct3D = &Media::Direct3DService::Get();
+  editService = Edit::EditService::instance();
+  objectThread_.bound().setMax(kObjectQueueBound);
+  readSettings();
+}
+
+RenderVideoWorker::~RenderVideoWorker() { stop(); }
+
+void RenderVideoWorker::readSettings() {
+  Setting::SettingService* service = Setting::SettingService::instance();
+  int32_t limit = kShippedTemporaryImageCacheSize;
+  System::ColorRGBA mask = System::parseColorHexText(kShippedClippingObjectMask);
+  if (service) {
+    // A missing or broken value must not stop the program from starting: the shipped one serves.
+    const System::IniFile::VALUE& size = service->configSection.find("TemporaryImageCacheSize");
+    try {
+      limit = size.toInt();
+      if (limit < 0) {
+        System::Log::warn(kConstructorPlace, "TemporaryImageCacheSize %d is negative; %d is used.", limit,
+                          kShippedTemporaryImageCacheSize);
+        limit = kShippedTemporaryImageCacheSize;
+      }
+    } catch (const std::exception& e) {
+      System::Log::warn(kConstructorPlace, "TemporaryImageCacheSize: %s; %d is used.", e.what(),
+                        kShippedTemporaryImageCacheSize);
+      limit = kShippedTemporaryImageCacheSize;
+    }
+    const System::IniFile::VALUE& color = service->colorSection.find("ClippingObjectMask");
+    try {
+      mask = color.toRGBA();
+    } catch (const std::exception& e) {
+      System::Log::warn(kConstructorPlace, "ClippingObjectMask: %s; %s is used.", e.what(), kShippedClippingObjectMask);
+      mask = System::parseColorHexText(kShippedClippingObjectMask);
+    }
+  }
+  temporaryImageCacheSize = limit;
+  clippingObjectMaskColor = {mask.r * mask.a, mask.g * mask.a, mask.b * mask.a, mask.a};
+}
+
+void RenderVideoWorker::stop() {
+  renderThread_.stop();
+  objectThread_.stop();
+}
+
+void RenderVideoWorker::requestRenderingFrame(RenderTaskType type, int32_t sceneId, int32_t frame,
+                                              Completion completion) {
+  const int32_t key = static_cast<int32_t>(type);
+  if (type == RenderTaskType::EditPreview || type == RenderTaskType::ScenePreview) renderThread_.removeTasks(key);
+  renderThread_.pushTask(key, [this, type, sceneId, frame, completion = std::move(completion)] {
+    System::PerformanceCounter counter;
+    if (!renderFrame(type, sceneId, frame, completion, counter)) return;
+    counter.stop();
+    System::Log::verbose("Render::RenderVideoWorker::requestRenderingFrame::<lambda>", "rendered video frame [%d](%d) %1.3lf ms",
+                         frame, sceneId, counter.time());
+  });
+}
+
+void RenderVideoWorker::pushObjectTask(std::function<void()> task) {
+  objectThread_.pushTask(0, [task = std::move(task)] {
+    ObjectThreadScope scope;
+    task();
+  });
+}
+
+bool RenderVideoWorker::renderFrame(RenderTaskType type, int32_t sceneId, int32_t frame, const Completion& completion,
+                                    System::PerformanceCounter& counter) {
+  if ((type == RenderTaskType::EditPlayback || type == RenderTaskType::ScenePlayback) &&
+      frame < playbackThreshold.load(std::memory_order_acquire)) {
+    return false;
+  }
+  Cache::CacheService* cache = Cache::CacheService::instance();
+  if (type == RenderTaskType::EditPreview && scenePreview_ && cache) {
+    const std::optional<int32_t> shown = scenePreview_();
+    if (shown && *shown != sceneId) cache->removeSceneSourcedImages();
+  }
+  counter.start();
+
+  Edit::ReadSection scope(nullptr, model_.lock);
+  struct ScopeMark {
+    Edit::ReadSection*& slot;
+    ~ScopeMark() { slot = nullptr; }
+  } mark{readSection_};
+  readSection_ = &scope;
+  const std::shared_ptr<Edit::Scene> scene = model_.project ? model_.project->findScene(sceneId) : nullptr;
+  if (!scene) throw System::makeException("Edit::EditService::findSceneOrThrow", "invalid scene index");
+  if (cache) cache->beginVideoFrame();
+
+  Media::RenderBuffer buffer;
+  ResourceCache resources(static_cast<uint64_t>(temporaryImageCacheSize));
+  resources.trim();
+  anchorList.clear();
+  clearSceneKeys();
+  try {
+    RenderSection walk(*this, *scene, frame, buffer, &resources,
+                       type == RenderTaskType::EditPreview ? &anchorList : nullptr);
+    pushObjectTask([&completion, frame, &buffer, this] { completion(frame, buffer, anchorList); });
+    flushObjectTasks();
+  } catch (...) {
+    // Up to 8 queued tasks point into the frame, the temporary images and the contexts: they run
+    // (or are dropped) before any of it goes. The worker thread logs the failure; no completion.
+    flushObjectTasks();
+    throw;
+  }
+  return true;
+}
+
+void RenderVideoWorker::renderObject(RenderObject& context, const std::shared_ptr<Edit::Object>& object) {
+  context.setCurrentObject(object);
+  context.beginGroup(1);
+  context.addGroupControl();
+  context.preInputVideoGroup();
+  pushObjectTask([this, c = context]() mutable {
+    Edit::Object& o = *c.currentObject();
+    if (o.clipping) c.view.camera.reset();
+    c.getExtendedColor();
+    std::shared_ptr<Media::ResourceBuffer> image = o.effects.front()->inputVideo(c);
+    if (!image) return;
+    releasePreviousObjectImage();
+    image = c.filterByGroup(std::move(image));
+    if (image) {
+      if (c.view.target) c.applyPartialFilter(*c.view.target, image);
+      if (!c.toTempBuffer) {
+        const int32_t w = static_cast<int32_t>(image->width);
+        const int32_t h = static_cast<int32_t>(image->height);
+        c.publishFilterAnchors(w, h);
+        c.applyPartialFilterAudio(w, h);
+      }
+    }
+    previousObjectImage_ = std::move(image);
+  });
+  context.groupList.reset();
+}
+
+void RenderVideoWorker::renderControl(RenderObject& context, const std::shared_ptr<Edit::Object>& object) {
+  context.setCurrentObject(object);
+  object->effects.front()->preInputVideo(context);
+  pushObjectTask([this, c = context]() mutable {
+    releasePreviousObjectImage();
+    Effect::EffectBase& effect = *c.currentObject()->effects.front();
+    effect.controlVideo(c);
+    if (c.anchors) {
+      c.fixedSize = true;
+      effect.outputAnchor(c, 0, 0);
+    }
+  });
+}
+
+}  // namespace Render

@@ -1,0 +1,121 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "effect/AnchorList.h"
+#include "foundation/WorkerThread.h"
+#include "render/PreInputBuffer.h"
+#include "render/RenderTaskType.h"
+#include "render/RenderVideoSettings.h"
+#include "render/RenderWorkerBase.h"
+
+namespace Edit {
+class EditService;
+class ModelLock;
+class Object;
+class Project;
+class ReadSection;
+}  // namespace Edit
+namespace System {
+class PerformanceCounter;
+}
+namespace Media {
+class Direct3DService;
+class RenderBuffer;
+class ResourceBuffer;
+}  // namespace Media
+
+namespace Render {
+
+// The video render worker: renders the frames that the previews, the player and the file output
+// ask for. Each request becomes a task on "RenderVideoWorker" that opens a read scope of the model
+// and walks the scene; every GPU step and every effect slot but the pre-input ones runs on
+// "RenderObjectWorkerVideo" (at most 8 waiting tasks, so the walk runs at most that far ahead), which
+// also calls the completion with the finished frame before the read scope closes.
+// Threads: requestRenderingFrame and the playback threshold from any thread; everything else on
+// the two worker threads as described at each member. Built and destroyed on the UI thread.
+class RenderVideoWorker : public RenderWorkerBase {
+ public:
+  using Completion = std::function<void(int32_t frame, Media::RenderBuffer& buffer, Anchor::AnchorList& anchors)>;
+
+  // Where the worker reads the model: the project's scenes under the model lock.
+  struct Model {
+    Edit::Project* project = nullptr;
+    Edit::ModelLock* lock = nullptr;
+  };
+  // The scene preview's state as the frame task reads it: the scene it shows while it is active.
+  using ScenePreviewQuery = std::function<std::optional<int32_t>()>;
+
+  // A pre-input buffer holding a frame (nested scene renders).
+  class RenderingBuffer : public PreInputBuffer {
+   public:
+    RenderingBuffer();
+    ~RenderingBuffer() override;
+    std::unique_ptr<Media::RenderBuffer> buffer;
+  };
+
+  // The edit service's model; the settings "TemporaryImageCacheSize" and "ClippingObjectMask".
+  RenderVideoWorker();
+  explicit RenderVideoWorker(const Model& model);
+  ~RenderVideoWorker();
+  RenderVideoWorker(const RenderVideoWorker&) = delete;
+  RenderVideoWorker& operator=(const RenderVideoWorker&) = delete;
+
+  // Queues a frame; for the interactive kinds (1 and 2) the waiting requests of the same kind go
+  // first. The completion runs on "RenderObjectWorkerVideo"; its references are valid during the
+  // call only. Requests after stop are dropped.
+  void requestRenderingFrame(RenderTaskType type, int32_t sceneId, int32_t frame, Completion completion);
+
+  // Stops the render thread, then the object thread (running tasks finish, waiting ones are dropped).
+  void stop();
+
+  // ---- for the walk and the effects ----
+  // Queues a task on the object thread; it runs inside the frame's read scope.
+  void pushObjectTask(std::function<void()> task);
+  // Returns when the object thread has run every task queued so far.
+  void flushObjectTasks() { objectThread_.waitTasks(); }
+  // The walk's object and control steps (the walk's part here, the rest queued).
+  void renderObject(RenderObject& context, const std::shared_ptr<Edit::Object>& object);
+  void renderControl(RenderObject& context, const std::shared_ptr<Edit::Object>& object);
+  // Object thread only: the image of the object drawn last, for the "直前オブジェクト" input.
+  std::shared_ptr<Media::ResourceBuffer> takePreviousObjectImage() { return std::move(previousObjectImage_); }
+  void setPreviousObjectImage(std::shared_ptr<Media::ResourceBuffer> image) { previousObjectImage_ = std::move(image); }
+  void releasePreviousObjectImage() { previousObjectImage_.reset(); }
+  // The read scope of the frame being rendered (null between frames); render thread only.
+  Edit::ReadSection* readSection() const { return readSection_; }
+
+  void setPlaybackThreshold(int32_t frame) { playbackThreshold.store(frame, std::memory_order_release); }
+  void setScenePreviewQuery(ScenePreviewQuery query) { scenePreview_ = std::move(query); }
+  const std::array<float, 4>& getClippingObjectMaskColor() const { return clippingObjectMaskColor; }
+  Worker::WorkerThread& renderThread() { return renderThread_; }
+  Worker::WorkerThread& objectThread() { return objectThread_; }
+
+  Media::Direct3DService* direct3D = nullptr;
+  Edit::EditService* editService = nullptr;
+  int32_t temporaryImageCacheSize = 0;
+  RenderVideoSettings settings;
+  std::atomic<int32_t> playbackThreshold{0};
+  std::array<float, 4> clippingObjectMaskColor{};  // premultiplied
+  Anchor::AnchorList anchorList;  // the handles of edit-preview frames
+
+ private:
+  // False when the task skips itself (a playback frame behind the player).
+  bool renderFrame(RenderTaskType type, int32_t sceneId, int32_t frame, const Completion& completion,
+                   System::PerformanceCounter& counter);
+  void readSettings();
+
+  // Declared first, destroyed last: the threads stop before anything they use goes.
+  Model model_;
+  ScenePreviewQuery scenePreview_;
+  std::shared_ptr<Media::ResourceBuffer> previousObjectImage_;
+  Edit::ReadSection* readSection_ = nullptr;
+  Worker::WorkerThread renderThread_{"RenderVideoWorker"};
+  Worker::WorkerThread objectThread_{"RenderObjectWorkerVideo"};
+};
+
+}  // namespace Render
