@@ -3,6 +3,7 @@
 #include <locale.h>
 
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -42,8 +43,31 @@ auto withTerminated(std::string_view text, Convert convert) {
   return convert(copy.c_str());
 }
 
-// The standard conversions: leading blanks and a sign allowed, trailing characters ignored.
+// The length of a plain decimal at the start of text ("-12.5", ".5", "7."): short enough that it
+// neither overflows nor underflows, and not followed by an exponent or a hexadecimal mark, which
+// only the C library reads; 0 when text does not start with one.
+size_t plainDecimalLength(std::string_view text) {
+  size_t i = !text.empty() && text[0] == '-' ? 1 : 0;
+  size_t digits = 0;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, ++digits;
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i, ++digits;
+  }
+  if (digits == 0 || i > 24) return 0;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E' || text[i] == 'x' || text[i] == 'X')) return 0;
+  return i;
+}
+
+// The standard conversions: leading blanks and a sign allowed, trailing characters ignored. Plain
+// decimals, nearly all numbers of a model file, are read without the C library, to the same
+// correctly rounded value.
 float toFloat(std::string_view text) {
+  if (const size_t length = plainDecimalLength(text)) {
+    float value = 0;
+    const std::from_chars_result read = std::from_chars(text.data(), text.data() + length, value);
+    if (read.ec == std::errc() && read.ptr == text.data() + length) return value;
+  }
   return withTerminated(text, [](const char* s) {
     char* end = nullptr;
     errno = 0;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -250,6 +251,25 @@ TEST_F(ModelLoaderObjTest, MirroringReversesTheTrianglesAndFlipsDepth) {
     EXPECT_EQ(m.nx, p.nx);
     EXPECT_EQ(m.ny, p.ny);
     EXPECT_EQ(m.nz, -p.nz);
+  }
+}
+
+TEST_F(ModelLoaderObjTest, NumbersReadAsTheCLibraryReadsThem) {
+  // Each text as the first value of a "vt" line; trailing characters after the number are ignored.
+  const struct {
+    const char* text;
+    float value;
+  } cases[] = {{"1.5", 1.5f},   {"-.25", -0.25f}, {"7.", 7},           {"0.1", 0.1f},
+               {"1.5f", 1.5f},  {"+3", 3},        {"1e2", 100},        {"-2.5E-1", -0.25f},
+               {"0x10", 16},    {"0x1p-2", 0.25f}, {"inf", HUGE_VALF}, {"123456789.123456789", 123456789.123456789f},
+               {"16777217", 16777216}, {"0.000000000000000000001", 1e-21f}, {"1,5", 1}};
+  for (const auto& c : cases) {
+    Media::ModelLoaderObj loader;
+    const Media::ModelLoaderObj::FileOpener opener = [](const std::wstring&) { return std::nullopt; };
+    loader.loadFromMemory(std::string("vt ") + c.text + " 0\n" + kSquare + "f 1//1 2//1 3//1\n", directory(), false,
+                          opener, nullptr);
+    ASSERT_EQ(loader.texcoords.size(), 5u) << c.text;
+    EXPECT_EQ(loader.texcoords[0][0], c.value) << c.text;
   }
 }
 
