@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
+#include "effect/MovementCatalog.h"
 #include "effects/objects/ParticleOutput.h"
 #include "graphics/VertexList.h"
 #include "tests/effects/gpu/ObjectDrawSupport.h"
@@ -145,6 +147,104 @@ TEST_F(ParticleOutputTest, AtMostTheNewestTenThousand) {
   out->speed.setValue(0, 0);
   const std::vector<Particle> p = emit(30, 2);
   EXPECT_EQ(p.size(), 10000u);
+}
+
+// The matrix chain: each case sets a few items and checks the oldest (or newest) particle after
+// one second against positions worked out by hand from the chain's steps.
+TEST_F(ParticleOutputTest, MatrixChainOptions) {
+  const Effect::MovementBase& linear = Effect::MovementCatalog::current().findMovement(L"直線移動");
+  struct Case {
+    const char* what;
+    std::function<void(Effect::ParticleOutput&)> set;
+    bool oldest;
+    double x, y;
+  };
+  const Case cases[] = {
+      {"direction 90 flies towards -x, gravity pulls down",
+       [](Effect::ParticleOutput& p) {
+         p.spread.setValue(0, 0);
+         p.direction.setValue(90, 0);
+         p.gravity.setValue(100, 0);
+       },
+       true, -400, 50},
+      {"acceleration along the flight", [](Effect::ParticleOutput& p) {
+         p.spread.setValue(0, 0);
+         p.acceleration.setValue(200, 0);
+       },
+       true, 0, 500},
+      {"against the movement",
+       [&linear, this](Effect::ParticleOutput& p) {
+         p.spread.setValue(0, 0);
+         p.directionByMovement.value = true;
+         p.x.setMovement(linear, *object);
+         p.x.setValue(299, 1);
+       },
+       true, -400, 0},
+      {"against the movement, turned by the direction",
+       [&linear, this](Effect::ParticleOutput& p) {
+         p.spread.setValue(0, 0);
+         p.direction.setValue(90, 0);
+         p.directionByMovement.value = true;
+         p.x.setMovement(linear, *object);
+         p.x.setValue(299, 1);
+       },
+       true, 0, -400},
+      // The second unit value of particle 0 (layer 0, start 0) is 0.5676467: emitted from the
+      // point the object passes at that share of its length.
+      {"from a random point of the movement",
+       [&linear, this](Effect::ParticleOutput& p) {
+         p.spread.setValue(0, 0);
+         p.randomOrigin.value = true;
+         p.x.setMovement(linear, *object);
+         p.x.setValue(299, 1);
+       },
+       true, 299 * 0.5676467418670654, 400},
+  };
+  for (const Case& k : cases) {
+    auto out = particles();
+    k.set(*out);
+    const std::vector<Particle> p = emit(1);
+    ASSERT_EQ(p.size(), 21u) << k.what;
+    const Particle& which = k.oldest ? p.back() : p.front();
+    EXPECT_NEAR(which.x, k.x, 0.05) << k.what;
+    EXPECT_NEAR(which.y, k.y, 0.05) << k.what;
+  }
+}
+
+TEST_F(ParticleOutputTest, ScaleAndRotationTurnTheQuad) {
+  {
+    // 200 % and 90 degrees: the top-left corner (-2, -2) of a 4 x 4 picture lands at (4, -4).
+    auto out = particles();
+    out->scale.setValue(200, 0);
+    out->rotation.setValue(90, 0);
+    Render::RenderObject c = contextAt(30, 30);
+    output(c, GpuTest::makeSolidImage(4, 4, {1, 1, 1, 1}));
+    const auto& v = dynamic_cast<const Media::VertexListQuadPosUv&>(*c.vertexList).vertices;
+    ASSERT_EQ(v.size(), 84u);
+    EXPECT_NEAR(v[0].x, 4, 1e-4);
+    EXPECT_NEAR(v[0].y, -4, 1e-4);
+    EXPECT_EQ(v[0].u, 0);
+    EXPECT_EQ(v[0].v, 0);
+  }
+  {
+    // A random turn in 3-D keeps the quad's shape and lifts it out of the plane.
+    auto out = particles();
+    out->randomRotation3D.value = true;
+    Render::RenderObject c = contextAt(30, 30);
+    output(c, GpuTest::makeSolidImage(4, 4, {1, 1, 1, 1}));
+    const auto& v = dynamic_cast<const Media::VertexListQuadPosUv&>(*c.vertexList).vertices;
+    ASSERT_EQ(v.size(), 84u);
+    int lifted = 0;
+    for (size_t q = 0; q < v.size(); q += 4) {
+      for (size_t k = 0; k < 4; ++k) {
+        const auto& a = v[q + k];
+        const auto& b = v[q + (k + 1) % 4];
+        EXPECT_NEAR(std::hypot(a.x - b.x, a.y - b.y, a.z - b.z), 4, 1e-3) << q / 4;
+        lifted += std::abs(a.z) > 0.01f;
+      }
+    }
+    EXPECT_GT(lifted, 40);
+  }
 }
 
 }  // namespace
