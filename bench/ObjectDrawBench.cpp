@@ -27,7 +27,8 @@ constexpr uint32_t kHeight = 1080;
 class PictureInput final : public Effect::EffectBase {
  public:
   explicit PictureInput(std::shared_ptr<Media::ResourceBuffer> picture)
-      : EffectBase(L"picture", 1, 1, 1), picture(std::move(picture)) {}
+      : EffectBase(L"picture", Effect::EffectKind::Input, Effect::EffectMedia::Video, Effect::EffectMenuClass::Video),
+        picture(std::move(picture)) {}
   std::shared_ptr<Effect::EffectBase> create() const override { return nullptr; }
   std::shared_ptr<Media::ResourceBuffer> inputVideo(Effect::EffectContext&) override { return picture; }
   std::shared_ptr<Media::ResourceBuffer> picture;

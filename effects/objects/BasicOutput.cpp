@@ -8,8 +8,9 @@
 
 namespace Effect {
 
-BasicOutput::BasicOutput(const wchar_t* name, uint8_t media)
-    : EffectBase(name, 2, media, media), blendMode(items, L"合成モード", 0, BlendMode::choiceList()) {}
+BasicOutput::BasicOutput(const wchar_t* name, EffectMedia media)
+    : EffectBase(name, EffectKind::Output, media, static_cast<EffectMenuClass>(media)),
+      blendMode(items, L"合成モード", 0, BlendMode::choiceList()) {}
 
 OutputView BasicOutput::getOutputView(EffectContext& context) {
   StandardOutputValues values;
@@ -47,11 +48,11 @@ void BasicOutput::outputVideo(EffectContext& context, Media::RenderBuffer& frame
   }
 }
 
-VideoOutput::VideoOutput() : BasicOutput(L"標準描画", 1) {}
+VideoOutput::VideoOutput() : BasicOutput(L"標準描画", EffectMedia::Video) {}
 
 std::shared_ptr<EffectBase> VideoOutput::create() const { return std::make_shared<VideoOutput>(); }
 
-MovieOutput::MovieOutput() : BasicOutput(L"映像再生", 3) {}
+MovieOutput::MovieOutput() : BasicOutput(L"映像再生", EffectMedia::VideoAudio) {}
 
 std::shared_ptr<EffectBase> MovieOutput::create() const { return std::make_shared<MovieOutput>(); }
 

@@ -39,7 +39,7 @@ class BasicOutput : public EffectBase, public OutputShaderEffect {
   EffectItemSelect blendMode;
 
  protected:
-  BasicOutput(const wchar_t* name, uint8_t media);
+  BasicOutput(const wchar_t* name, EffectMedia media);
 };
 
 // "標準描画".

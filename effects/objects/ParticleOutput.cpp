@@ -63,7 +63,8 @@ Vec3 positionAt(const EffectItemNumber& x, const EffectItemNumber& y, const Effe
 }  // namespace
 
 ParticleOutput::ParticleOutput()
-    : EffectBase(L"パーティクル出力", 2, 1, 1), blendMode(items, L"合成モード", 0, BlendMode::choiceList()) {}
+    : EffectBase(L"パーティクル出力", EffectKind::Output, EffectMedia::Video, EffectMenuClass::Video),
+      blendMode(items, L"合成モード", 0, BlendMode::choiceList()) {}
 
 std::shared_ptr<EffectBase> ParticleOutput::create() const { return std::make_shared<ParticleOutput>(); }
 

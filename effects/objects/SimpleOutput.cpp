@@ -23,7 +23,8 @@ float roundedItem(const EffectItemNumber& item, const EffectContext& context) {
 }  // namespace
 
 SimpleOutput::SimpleOutput()
-    : EffectBase(EffectName::SimpleOutput, 2, 1, 1), blendMode(items, L"合成モード", 0, BlendMode::choiceList()) {}
+    : EffectBase(EffectName::SimpleOutput, EffectKind::Output, EffectMedia::Video, EffectMenuClass::Video),
+      blendMode(items, L"合成モード", 0, BlendMode::choiceList()) {}
 
 std::shared_ptr<EffectBase> SimpleOutput::create() const { return std::make_shared<SimpleOutput>(); }
 
@@ -69,7 +70,8 @@ void SimpleOutput::outputVideo(EffectContext& context, Media::RenderBuffer& fram
   drawObject(c, frame, picture);
 }
 
-TempBufferOutput::TempBufferOutput() : EffectBase(L"仮想バッファ出力", 2, 1, 1) {}
+TempBufferOutput::TempBufferOutput()
+    : EffectBase(L"仮想バッファ出力", EffectKind::Output, EffectMedia::Video, EffectMenuClass::Video) {}
 
 std::shared_ptr<EffectBase> TempBufferOutput::create() const { return std::make_shared<TempBufferOutput>(); }
 

@@ -64,12 +64,13 @@ TEST(OutputEffectsTest, HeadersAndItemsInTheirSavedOrder) {
                                              L"Z軸回転", L"拡大率",  L"縦横比",  L"透明度",  L"合成モード"};
   Effect::VideoOutput video;
   EXPECT_STREQ(video.name, L"標準描画");
-  EXPECT_EQ(video.kind, 2);
-  EXPECT_EQ(video.media, 1);
+  EXPECT_EQ(video.kind, Effect::EffectKind::Output);
+  EXPECT_EQ(video.media, Effect::EffectMedia::Video);
   EXPECT_EQ(labelsOf(video), drawing);
   Effect::MovieOutput movie;
   EXPECT_STREQ(movie.name, L"映像再生");
-  EXPECT_EQ(movie.media, 3);
+  EXPECT_EQ(movie.media, Effect::EffectMedia::VideoAudio);
+  EXPECT_EQ(movie.flag, Effect::EffectMenuClass::VideoAudio);
   std::vector<std::wstring> withSound = drawing;
   withSound.insert(withSound.end(), {L"音声", L"音量", L"左右"});
   EXPECT_EQ(labelsOf(movie), withSound);

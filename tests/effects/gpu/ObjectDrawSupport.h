@@ -26,7 +26,8 @@ using GpuTest::Pixel;
 // An input that the walk never runs here: it only gives the object its first effect.
 class NoInput final : public Effect::EffectBase {
  public:
-  NoInput() : EffectBase(L"input", 1, 1, 1) {}
+  NoInput()
+      : EffectBase(L"input", Effect::EffectKind::Input, Effect::EffectMedia::Video, Effect::EffectMenuClass::Video) {}
   std::shared_ptr<Effect::EffectBase> create() const override { return std::make_shared<NoInput>(); }
 };
 
@@ -35,7 +36,8 @@ class NoInput final : public Effect::EffectBase {
 class ProbeOutput final : public Effect::EffectBase, public Effect::OutputShaderEffect {
  public:
   enum class Path { Object, Direct };
-  ProbeOutput() : EffectBase(L"probe", 2, 1, 1) {}
+  ProbeOutput()
+      : EffectBase(L"probe", Effect::EffectKind::Output, Effect::EffectMedia::Video, Effect::EffectMenuClass::Video) {}
   std::shared_ptr<Effect::EffectBase> create() const override { return std::make_shared<ProbeOutput>(); }
   Effect::OutputView getOutputView(Effect::EffectContext& context) override {
     Effect::OutputView v = context.view;
