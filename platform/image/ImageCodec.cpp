@@ -68,6 +68,25 @@ int readWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
   }
 }
 
+// Pictures of more pixels than the largest texture a device offers (16384 on a side) are refused
+// before their rows are allocated.
+constexpr uint64_t kMaxPixels = uint64_t{16384} * 16384;
+
+uint32_t le32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+         (static_cast<uint32_t>(p[3]) << 24);
+}
+
+// The header sizes a loader allocates before it reads on, checked against the file's length. A BMP
+// declares where its pixels start and how long its info header is (the loader buffers it whole).
+constexpr size_t kHeaderBytes = 18;
+bool declaredSizesFit(const uint8_t* header, size_t available, uint64_t fileLength) {
+  if (available < kHeaderBytes || header[0] != 'B' || header[1] != 'M') return true;
+  const uint64_t pixelOffset = le32(header + 10);
+  const uint64_t infoSize = le32(header + 14);
+  return pixelOffset <= fileLength && 14 + infoSize <= fileLength;
+}
+
 int32_t codeOf(const GError* error) {
   if (error && error->domain == GDK_PIXBUF_ERROR) {
     switch (error->code) {
@@ -87,7 +106,18 @@ int32_t codeOf(const GError* error) {
 // loader decodes while the bytes are written; an animation keeps its first frame as the picture.
 Status loadPixbuf(const uint8_t* bytes, size_t size, PixbufPtr& out, std::string& format) {
   if (size == 0) return {kUnknownFormat, Step::Open};
+  if (!declaredSizesFit(bytes, size, size)) return {kBadImage, Step::Open};
   LoaderPtr loader(gdk_pixbuf_loader_new());
+  // The size comes before the loader allocates the picture; a size of nothing makes it stop there.
+  bool tooLarge = false;
+  g_signal_connect(loader.get(), "size-prepared",
+                   G_CALLBACK(+[](GdkPixbufLoader* l, gint width, gint height, gpointer flag) {
+                     if (static_cast<uint64_t>(width) * static_cast<uint64_t>(height) > kMaxPixels) {
+                       *static_cast<bool*>(flag) = true;
+                       gdk_pixbuf_loader_set_size(l, 0, 0);
+                     }
+                   }),
+                   &tooLarge);
   // Loaders that decode as the bytes come report each finished area; a file that ends early leaves
   // rows unreported (and the loader may still hand back the partial picture without an error).
   int reportedBottom = -1;
@@ -109,6 +139,7 @@ Status loadPixbuf(const uint8_t* bytes, size_t size, PixbufPtr& out, std::string
     format = name ? name : "";
     g_free(name);
   }
+  if (tooLarge) return {kOutOfMemory, Step::Decode};
   if (!written || !closed || !pixbuf) {
     const GError* error = writeError ? writeError.get() : closeError.get();
     // No loader took the data: an unknown format, reported where the file is opened.
@@ -215,10 +246,21 @@ Status probeFile(const std::string& path, ImageInfo& info) {
   // Open first, so that a missing or unreadable file reports the system's reason.
   FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) return {systemError(errno), Step::Open};
+  struct stat file {};
+  uint8_t header[kHeaderBytes];
+  ssize_t got = 0;
+  do {
+    got = ::pread(fd.get(), header, sizeof(header), 0);
+  } while (got < 0 && errno == EINTR);
+  if (::fstat(fd.get(), &file) == 0 && got > 0 &&
+      !declaredSizesFit(header, static_cast<size_t>(got), static_cast<uint64_t>(file.st_size))) {
+    return {kBadImage, Step::Open};
+  }
   int width = 0, height = 0;
   if (!gdk_pixbuf_get_file_info(path.c_str(), &width, &height) || width <= 0 || height <= 0) {
     return {kUnknownFormat, Step::Open};
   }
+  if (static_cast<uint64_t>(width) * static_cast<uint64_t>(height) > kMaxPixels) return {kOutOfMemory, Step::Open};
   info.width = static_cast<uint32_t>(width);
   info.height = static_cast<uint32_t>(height);
   return {};

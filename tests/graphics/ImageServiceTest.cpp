@@ -175,6 +175,44 @@ TEST_F(ImageServiceTest, FilesNoDecoderReadsFailAtTheDecoder) {
                 "Media::ImageService::loadFromFile");
 }
 
+// The most memory the process has ever had mapped, in KiB: it counts what was allocated even when
+// no page of it was touched.
+long peakVirtualKiB() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmPeak:", 0) == 0) return std::stol(line.substr(7));
+  }
+  return -1;
+}
+
+// Headers that declare more than their file holds (a BMP info header of 4 GiB in a 26-byte file) or
+// pictures of billions of pixels in a 35-byte JPEG are refused before anything of that size is
+// allocated.
+TEST_F(ImageServiceTest, DeclaredSizesBeyondTheFileOrThePixelLimitAreRefused) {
+  struct Case {
+    const char* fixture;
+    const char* callText;  // where loadFromFile stops; canLoadFile stops at the header
+  } const cases[] = {
+      {"image-1", "factory->CreateDecoderFromFilename"},
+      {"image-2", "decoder->GetFrame"},
+  };
+  const long before = peakVirtualKiB();
+  ASSERT_GT(before, 0);
+  for (const Case& c : cases) {
+    const fs::path path = fs::path(KINELO_FIXTURE_DIR) / "fuzz" / c.fixture;
+    int32_t format = 0, height = 0;
+    uint32_t width = 0;
+    expectFailure([&] { service.canLoadFile(path.wstring(), format, width, height); },
+                  "factory->CreateDecoderFromFilename", "Media::ImageService::canLoadFile");
+    expectFailure([&] { service.loadFromFile(path.wstring()); }, c.callText, "Media::ImageService::loadFromFile");
+  }
+  EXPECT_LT(peakVirtualKiB(), before + 512 * 1024) << "allocated what the headers declared";
+  // A picture within the limit still loads.
+  const fs::path small = write("small.bmp", ImageFixtures::bmp24(ImageFixtures::makePicture(3, 2, 255)));
+  ASSERT_NE(service.loadFromFile(small.wstring()), nullptr);
+}
+
 // 72 dpi: the PNG's pHYs chunk in pixels per metre, the JPEG's JFIF density in dots per inch.
 uint32_t pngPixelsPerMetre(const std::vector<uint8_t>& png) {
   for (size_t i = 8; i + 12 <= png.size();) {
