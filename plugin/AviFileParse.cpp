@@ -145,10 +145,7 @@ class AviFileInput::FileParse {
       Platform::Media::WaveFormat wave;
       if (!Platform::Media::readWaveFormat(format.data(), format.size(), wave)) return;
       const uint32_t blockAlign = wave.blockAlign ? wave.blockAlign : wave.bitsPerSample * wave.channels / 8u;
-      if (blockAlign == 0 || wave.samplesPerSec < 1 || wave.samplesPerSec > 3072000 || wave.channels < 1 ||
-          wave.channels > 8) {
-        return;
-      }
+      if (blockAlign == 0 || !isSaneAudioShape(wave.samplesPerSec, wave.channels)) return;
       audioCode_ = code;
       input_.audio.sourceFormat.allocMemory(static_cast<uint32_t>(format.size()));
       std::memcpy(input_.audio.sourceFormat.data(), format.data(), format.size());

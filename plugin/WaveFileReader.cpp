@@ -101,7 +101,7 @@ bool WaveFileReader::WavFileInput::open(const std::wstring& path) {
 }
 
 bool WaveFileReader::WavFileInput::prepare() {
-  if (sampleCount <= 0 || channels > 2) return false;
+  if (sampleCount <= 0 || channels > 2 || !isSaneAudioShape(sampleRate, channels)) return false;
   Platform::Media::WaveFormat source;
   if (!Platform::Media::readWaveFormat(audio.sourceFormat.data(), audio.sourceFormat.size(), source)) return false;
   uint32_t tag = source.formatTag;
