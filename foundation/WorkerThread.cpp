@@ -1,5 +1,7 @@
 #include "foundation/WorkerThread.h"
 
+#include <utility>
+
 #include <memory>
 #include <vector>
 
