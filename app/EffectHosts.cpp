@@ -3,8 +3,10 @@
 #include "effect/EffectService.h"
 #include "effect/MessageHost.h"
 #include "effect/TextTranslator.h"
+#include "effects/objects/ObjectEffects.h"
 #include "foundation/MessageBox.h"
 #include "foundation/TranslateService.h"
+#include "project/CommandHooks.h"
 #include "project/EffectServiceLookup.h"
 #include "project/ModelEffectEditHost.h"
 
@@ -30,17 +32,21 @@ class LanguageTranslator final : public Effect::TextTranslator {
   }
   std::wstring translateText(const std::wstring& text) const override {
     if (!isActive()) return text;
-    return Translate::TranslateService::instance()->translateText(Translate::TranslateService::Table::Effect,
+    return Translate::TranslateService::get().translateText(Translate::TranslateService::Table::Effect,
                                                                    text.c_str());
   }
 };
 
+// Also gives the registry the built-in effect classes and the commands their hooks.
 struct EffectHosts final : HolderStack::Held {
   EffectHosts() {
     Effect::MessageHost::install(&messages);
     Effect::TextTranslator::install(&translator);
+    Effect::provideObjectEffects();
+    Edit::CommandHooks::instance().isBasicOutput = &Effect::isBasicOutput;
   }
   ~EffectHosts() override {
+    Edit::CommandHooks::instance().isBasicOutput = nullptr;
     Effect::TextTranslator::install(nullptr);
     Effect::MessageHost::install(nullptr);
   }
@@ -62,7 +68,7 @@ struct ModelEffectLookup final : HolderStack::Held {
 std::unique_ptr<HolderStack::Held> makeEffectHosts() { return std::make_unique<EffectHosts>(); }
 
 std::unique_ptr<HolderStack::Held> makeModelEffectLookup() {
-  return std::make_unique<ModelEffectLookup>(*Effect::EffectService::instance());
+  return std::make_unique<ModelEffectLookup>(Effect::EffectService::get());
 }
 
 }  // namespace App

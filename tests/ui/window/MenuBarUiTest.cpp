@@ -77,7 +77,7 @@ class MenuBarUiTest : public testing::Test {
     (*shortcuts)->filePath = (TestSupport::makeScratchFolder("menubar") / "keyboard.ini").wstring();
     (*shortcuts)->load();
     mouse.emplace();
-    (*mouse)->hooks.dispatchKey = [](uint32_t key) { return Window::ShortcutManager::instance()->dispatchKey(key); };
+    (*mouse)->hooks.dispatchKey = [](uint32_t key) { return Window::ShortcutManager::get().dispatchKey(key); };
     service.emplace();
     window = (*service)->mainWindow();
     buildBar();
@@ -218,6 +218,41 @@ TEST_F(MenuBarUiTest, ANumberedListShowsTheTextsOfEachOpening) {
   closeMenus();
 }
 
+TEST_F(MenuBarUiTest, AFrozenGroupedListOpensItsGroupsAndRunsTheirEntries) {
+  ASSERT_TRUE(Input::available());
+  WindowMenu tools = (*service)->topMenu(3).insertSubMenu(L"道具");
+  std::vector<int32_t> chosen;
+  int toolCalls = 0;
+  WindowMenu::ItemList& list = tools.insertItemList(3, [&] {
+    ++toolCalls;
+    return std::vector<std::wstring>{L"x\\a", L"x\\b", L"y"};
+  }, [&](int32_t k) { chosen.push_back(k); });
+  list.grouped = true;
+  list.registerShortcuts((*service)->topMenu(3));
+  const int32_t first = list.firstId();
+
+  // Each step opens the next menu on the way with a click on its title and waits until it shows.
+  Platform::Rect title, entry;
+  ASSERT_TRUE(Platform::getMenuItemRectByPosition((*service)->menuBar(), 3, title));
+  click(centre(title));
+  ASSERT_TRUE(runUntil([&] { return Platform::getMenuItemRectByPosition((*service)->topMenu(3).menu(), 1, title); }));
+  click(centre(title));
+  ASSERT_TRUE(runUntil([&] { return Platform::getMenuItemRectByPosition(tools.menu(), 0, title); }));
+  std::wstring group;
+  Platform::getMenuItemTextByPosition(tools.menu(), 0, group);
+  EXPECT_EQ(group, L"x");
+  click(centre(title));
+  ASSERT_TRUE(runUntil([&] { return Platform::getMenuItemRect(tools.menu(), static_cast<uint32_t>(first + 1), entry); }))
+      << "the group's entries show";
+  settle(100);
+  EXPECT_EQ(toolCalls, 1) << "built once, never refilled";
+  EXPECT_GE(entry.left, title.right - 4) << "beside the group's title";
+  EXPECT_LT(backgroundShare(entry), 0.05);
+  click(centre(entry));
+  EXPECT_TRUE(runUntil([&] { return !chosen.empty(); }));
+  EXPECT_EQ(chosen, std::vector<int32_t>{1});
+}
+
 TEST_F(MenuBarUiTest, CtrlSRunsTheItemBoundToItWhichShowsItsKey) {
   ASSERT_TRUE(Input::available());
   EXPECT_EQ(text((*service)->menuBar(), save.id), L"保存\tCtrl+S");
@@ -316,13 +351,13 @@ TEST_F(PopupMenuUiTest, TheThirdItemRunsAfterTheMenuClosedWithHandOffsServedMean
   ASSERT_TRUE(Input::available());
   MenuProbe probe("P", log, {0, 0, 600, 300}, 1, window);
   bool handOffWhileOpen = false, posted = false;
-  (*events)->setCommandHandler(Event::EventCommandUpdateHistogram,
+  (*events)->setCommandHandler(Event::EventCommandType::UpdateHistogram,
                                [&](intptr_t) { handOffWhileOpen = Window::popupMenuOpen; });
   Platform::Rect first;
   double share = 1.0;
   ASSERT_TRUE(openAndRun(probe, [&] {
     if (!posted) {
-      Event::HandOffQueue::instance().post(Event::EventCommandUpdateHistogram, 0);
+      Event::HandOffQueue::instance().post(Event::EventCommandType::UpdateHistogram, 0);
       posted = true;
       return false;
     }
@@ -337,7 +372,7 @@ TEST_F(PopupMenuUiTest, TheThirdItemRunsAfterTheMenuClosedWithHandOffsServedMean
     click(centre(third));
     return true;
   }, "P hold end")) << testing::PrintToString(log);
-  (*events)->setCommandHandler(Event::EventCommandUpdateHistogram, nullptr);
+  (*events)->setCommandHandler(Event::EventCommandType::UpdateHistogram, nullptr);
 
   EXPECT_EQ(Window::popupMenuPoint, clickPoint);
   EXPECT_LE(std::abs(first.left - clickPoint.x), 12) << first.left;
