@@ -16,6 +16,8 @@
 #include "foundation/TranslateService.h"
 #include "foundation/Version.h"
 #include "graphics/XAudio2Service.h"
+#include "plugin/InputMediaProbe.h"
+#include "plugin/InputService.h"
 #include "plugin/ModuleService.h"
 #include "plugin/PluginHandles.h"
 #include "project/EditService.h"
@@ -97,6 +99,39 @@ void acquireWindowService(HolderStack& holders) {
   holders.acquire<Window::WindowService>().footer().setProgress(L"Initializing...", nullptr, 0);
 }
 
+// Dropped media files are opened by the input service while it exists.
+struct MediaFileOpener final : HolderStack::Held {
+  MediaFileOpener() {
+    Edit::EditHooks::instance().openMediaFile = [](const std::wstring& path) -> std::optional<Edit::MediaFileInfo> {
+      const auto file = Plugin::InputService::instance()->getAnyFileHandle(path);
+      if (!file) return std::nullopt;
+      Edit::MediaFileInfo info;
+      if (file->flags & Plugin::InputFile::HasVideo) info.flags |= Edit::MediaFileInfo::HasVideo;
+      if (file->flags & Plugin::InputFile::HasAudio) info.flags |= Edit::MediaFileInfo::HasAudio;
+      info.width = file->width;
+      info.height = file->height;
+      info.rate = static_cast<int32_t>(file->rate);
+      info.scale = static_cast<int32_t>(file->scale);
+      info.audioRate = static_cast<int32_t>(file->sampleRate);
+      return info;
+    };
+  }
+  ~MediaFileOpener() override { Edit::EditHooks::instance().openMediaFile = nullptr; }
+};
+
+// The effect registry learns what files hold from the readers while the input service exists.
+struct MediaProbeInstall final : HolderStack::Held {
+  MediaProbeInstall() { Effect::MediaFileProbe::install(&probe); }
+  ~MediaProbeInstall() override { Effect::MediaFileProbe::install(nullptr); }
+  Plugin::InputMediaProbe probe;
+};
+
+void acquireInputService(HolderStack& holders) {
+  holders.acquire<Plugin::InputService>();
+  holders.hold(std::make_unique<MediaFileOpener>());
+  holders.hold(std::make_unique<MediaProbeInstall>());
+}
+
 void acquireEffectService(HolderStack& holders) {
   holders.hold(makeEffectHosts());
   holders.acquire<Effect::EffectService>();
@@ -132,13 +167,14 @@ std::vector<StartupStep> makeStartupSteps() {
       {18, "Window::WindowService", acquireWindowService},
       {19, "LOG_HANDLE registry", acquire<Plugin::LogHandleRegistry>()},
       {20, "CONFIG_HANDLE registry", acquire<Plugin::ConfigHandleRegistry>()},
-      {21, "Plugin::InputService", {}},
+      {21, "Plugin::InputService", acquireInputService},
       {22, "Plugin::OutputService", {}},
       {23, "Plugin::ScriptService", {}},
       {24, "Plugin::FilterPluginService", {}},
       {25, "Plugin::ScriptModuleService", {}},
       {26, "Plugin::CommonPluginService", {}},
-      {27, "Plugin::InputService::updateExtTypeList", {}},
+      {27, "Plugin::InputService::updateExtTypeList",
+       [](HolderStack&) { Plugin::InputService::instance()->updateExtTypeList(); }},
       {28, "Cache::CacheService", acquire<Cache::CacheService>()},
       {29, "Effect::EffectService", acquireEffectService},
       {30, "Undo::UndoService", acquire<Undo::UndoService>()},

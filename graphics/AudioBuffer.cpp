@@ -113,12 +113,12 @@ void AudioBuffer::convertTo(RawAudioBuffer& out) const {
   }
 }
 
-AudioBlockBuffer::AudioBlockBuffer(const PcmAudioBlock& source) {
-  const uint32_t bytes = source.data.size();
-  const auto* in = static_cast<const uint8_t*>(source.data.data());
-  const int32_t format = source.formatTag;
-  const int32_t bits = source.bitsPerSample;
-  const int32_t ch = source.channels;
+AudioBlockBuffer::AudioBlockBuffer(const PcmAudioBlock& source)
+    : AudioBlockBuffer(source.data.data(), source.data.size(), source.formatTag, source.bitsPerSample,
+                       source.channels) {}
+
+AudioBlockBuffer::AudioBlockBuffer(const void* data, uint32_t bytes, int32_t format, int32_t bits, int32_t ch) {
+  const auto* in = static_cast<const uint8_t*>(data);
   if (format == 3 && bits == 32 && (ch == 1 || ch == 2)) {
     const uint32_t frames = bytes / (4 * static_cast<uint32_t>(ch));
     resize(frames, ch);

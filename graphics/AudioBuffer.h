@@ -71,6 +71,8 @@ class AudioBuffer {
 class AudioBlockBuffer : public AudioBuffer {
  public:
   explicit AudioBlockBuffer(const PcmAudioBlock& source);
+  // From size bytes of interleaved samples in the given format (a reader's shared decode buffer).
+  AudioBlockBuffer(const void* bytes, uint32_t size, int32_t formatTag, int32_t bitsPerSample, int32_t channels);
 };
 
 // The coarse picture of a file's sound for the timeline: 128 (minimum, maximum) byte pairs per

@@ -13,6 +13,7 @@
 #include "foundation/TranslateService.h"
 #include "graphics/Direct2DService.h"
 #include "graphics/XAudio2Service.h"
+#include "plugin/InputService.h"
 #include "render/CacheService.h"
 #include "ui/window/WindowMouseService.h"
 #include "ui/window/WindowService.h"
@@ -31,6 +32,7 @@ inline std::string aliveServices() {
   if (Event::EventService::instance()) s += 'E';
   if (Window::WindowMouseService::instance()) s += 'M';
   if (Window::WindowService::instance()) s += 'W';
+  if (Plugin::InputService::instance()) s += 'I';
   if (Cache::CacheService::instance()) s += 'C';
   return s;
 }

@@ -1,0 +1,177 @@
+#include "plugin/WaveFileReader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+
+#include "foundation/Exception.h"
+#include "foundation/Log.h"
+#include "graphics/AudioBuffer.h"
+#include "plugin/ReaderSupport.h"
+#include "plugin/RiffFile.h"
+
+namespace Plugin {
+
+namespace {
+
+constexpr const char* kParsePlace = "Plugin::WaveFileReader::WavFileInput::FileParse::open";
+
+}  // namespace
+
+class WaveFileReader::WavFileInput::FileParse {
+ public:
+  explicit FileParse(WavFileInput& input) : input_(input) {}
+
+  // False when the file has no audio that can be read.
+  bool open(const std::wstring& path) {
+    using Media::RiffFile;
+    file_.open(path, 0);
+    RiffFile riff(file_);
+    RiffFile::Chunk form;
+    if (!riff.getRiffChunk(RiffFile::fourcc("WAVE"), form)) throw System::makeException(kParsePlace, "WAVE chunk not found.");
+    RiffFile::Chunk fmt;
+    if (!riff.findChunk(RiffFile::fourcc("fmt "), form, fmt)) throw System::makeException(kParsePlace, "fmt chunk not found.");
+    if (fmt.size >= 65536) {
+      System::Log::info(kParsePlace, "invalid wav fmt size.");
+      return false;
+    }
+    System::DataBuffer& record = input_.audio.sourceFormat;
+    record.allocMemory(static_cast<uint32_t>(fmt.size));
+    Media::readAt(file_, fmt.start, record.data(), fmt.size);
+    rewriteExtensibleTag(record);
+
+    form.reset();
+    RiffFile::Chunk data;
+    if (!riff.findChunk(RiffFile::fourcc("data"), form, data)) throw System::makeException(kParsePlace, "data chunk not found.");
+    // The chunk is cut to the bytes the file holds, so the last block never reads past its end.
+    input_.dataOffset = data.start;
+    input_.dataSize = data.size;
+
+    Platform::Media::WaveFormat wave;
+    if (!Platform::Media::readWaveFormat(record.data(), record.size(), wave)) return false;
+    input_.bitsPerSample = wave.bitsPerSample;
+    input_.sampleRate = wave.samplesPerSec;
+    input_.channels = wave.channels;
+    input_.blockAlign = wave.blockAlign ? wave.blockAlign : wave.channels * wave.bitsPerSample / 8u;
+    input_.bytesPerSecond =
+        wave.avgBytesPerSec ? wave.avgBytesPerSec : wave.channels * wave.bitsPerSample / 8u * wave.samplesPerSec;
+    if (input_.blockAlign == 0 || input_.bytesPerSecond == 0) return false;
+
+    input_.samplesPerBlock = adpcmSamplesPerBlock(record, wave);
+    if (input_.samplesPerBlock) {
+      // ADPCM files state a nominal byte rate: the samples are counted from "fact" or the blocks.
+      const uint64_t blocks = (input_.dataSize + input_.blockAlign - 1) / input_.blockAlign;
+      const int64_t blockSamples = static_cast<int64_t>(blocks * input_.samplesPerBlock);
+      form.reset();
+      RiffFile::Chunk fact;
+      int64_t count = blockSamples;
+      if (riff.findChunk(RiffFile::fourcc("fact"), form, fact) && fact.size >= 4) {
+        uint8_t bytes[4];
+        Media::readAt(file_, fact.start, bytes, 4);
+        count = std::min<int64_t>(Media::readU32(bytes), blockSamples);
+      }
+      input_.sampleCount = count;
+    } else if (input_.bytesPerSecond == static_cast<uint32_t>(input_.blockAlign * input_.sampleRate)) {
+      input_.sampleCount = static_cast<uint32_t>(input_.dataSize) / input_.blockAlign;
+    } else {
+      input_.sampleCount = static_cast<int64_t>(
+          std::trunc(static_cast<double>(input_.dataSize) * input_.sampleRate / input_.bytesPerSecond));
+    }
+    input_.flags |= HasAudio;
+    return true;
+  }
+
+ private:
+  WavFileInput& input_;
+  System::File file_;
+};
+
+bool WaveFileReader::WavFileInput::open(const std::wstring& path) {
+  {
+    FileParse parse(*this);
+    if (!parse.open(path)) return false;
+  }
+  if (!prepare()) {
+    flags &= ~HasAudio;
+    return false;
+  }
+  file_.open(path, 0);
+  return true;
+}
+
+bool WaveFileReader::WavFileInput::prepare() {
+  if (sampleCount <= 0 || channels > 2) return false;
+  Platform::Media::WaveFormat source;
+  if (!Platform::Media::readWaveFormat(audio.sourceFormat.data(), audio.sourceFormat.size(), source)) return false;
+  uint32_t tag = source.formatTag;
+  uint32_t bits = source.bitsPerSample;
+  if (tag != 1 && tag != 3) {
+    if (tag == 0xFFFE || !audio.open()) return false;
+    codec_ = true;
+    tag = audio.targetFormat.formatTag;
+    bits = audio.targetFormat.bitsPerSample;
+  }
+  const bool usable = (tag == 1 && (bits == 16 || bits == 24)) || (tag == 3 && bits == 32);
+  if (!usable || !isSaneAudio(sampleRate, channels, bits)) return false;
+  formatTag = tag;
+  bitsPerSample = bits;
+  return true;
+}
+
+std::shared_ptr<Media::AudioBlockBuffer> WaveFileReader::WavFileInput::readAudio(int32_t block) {
+  if (!file_.isOpen()) return nullptr;
+  AudioBlockFill fill(*this);
+  if (block < 0) return fill.finish();
+  const uint64_t b = static_cast<uint64_t>(block);
+
+  if (!codec_) {
+    const uint64_t p = b * blockAlign * sampleRate;
+    const uint64_t end = std::min<uint64_t>(dataSize, p + fill.room());
+    if (end > p) Media::readAt(file_, dataOffset + p, fill.next(), end - p);
+    return fill.finish();
+  }
+
+  const int32_t last = lastAudioBlock_;
+  lastAudioBlock_ = -256;
+  uint64_t p = 0;
+  if (block == last + 1) {
+    p = sourcePosition_;
+    fill.takeDecoded(audio, dropBytes_);
+  } else {
+    audio.seek();
+    if (samplesPerBlock) {
+      // Start at the block holding the block's first sample and drop what comes before it.
+      const AdpcmStart start = adpcmStart(b * sampleRate, samplesPerBlock, blockAlign);
+      p = start.byteOffset;
+      dropBytes_ = start.dropSamples * audio.targetFormat.blockAlign;
+    } else {
+      p = uint64_t{bytesPerSecond} * b;
+      dropBytes_ = 0;
+    }
+  }
+  // About a second of source per step: whole blocks for ADPCM, whose byte rate is nominal.
+  const uint64_t step = samplesPerBlock ? uint64_t{blockAlign} * (sampleRate / samplesPerBlock + 1) : bytesPerSecond;
+  while (!fill.full()) {
+    const uint64_t end = std::min(dataSize, p + step);
+    if (end <= p) break;
+    const uint64_t at = dataOffset + p;
+    audio.insertSourceData(static_cast<uint32_t>(end - p),
+                           [&](uint8_t* destination) { Media::readAt(file_, at, destination, end - p); });
+    p = end;
+    audio.decode();
+    fill.takeDecoded(audio, dropBytes_);
+  }
+  sourcePosition_ = p;
+  lastAudioBlock_ = block;
+  return fill.finish();
+}
+
+WaveFileReader::WaveFileReader()
+    : InputPlugin(L"Wave File Reader", makeFileFilter({L"WavFile (*.wav)", L"*.wav"}), Audio) {}
+
+std::shared_ptr<InputFile> WaveFileReader::open(const std::wstring& path, uint32_t) {
+  return openOrDecline<WavFileInput>(path);
+}
+
+}  // namespace Plugin
