@@ -7,6 +7,8 @@
 #include "foundation/IniFile.h"
 #include "platform/window/MainLoop.h"
 #include "tests/app/FakeServices.h"
+#include "ui/window/ShortcutManager.h"
+#include "ui/window/WindowMouseService.h"
 
 namespace {
 
@@ -60,13 +62,19 @@ TEST(ServiceOrderTest, ServicesComeUpInTableOrderAndGoInReverse) {
   AppTest::fillEmptySteps(app, log, [&log](int32_t step, App::HolderStack& holders) {
     if (step == 33) holders.hold(std::make_unique<BeginEndListener>(log));
   });
-  app.messageLoop = [&log] {
+  bool keysHooked = false;
+  app.messageLoop = [&log, &keysHooked] {
+    // The mouse service hands unhandled keys to the shortcut manager and reads the edit setting.
+    const Window::WindowMouseService::Hooks& hooks = Window::WindowMouseService::instance()->hooks;
+    keysHooked = Window::ShortcutManager::instance() && hooks.dispatchKey && !hooks.dispatchKey(0x7B) &&
+                 hooks.altLeftClickToRightClick && !hooks.altLeftClickToRightClick();
     log.push_back("loop");
     Platform::MainLoop::quit();  // the quit message is already there when the loop starts
     Window::WindowService::instance()->processMessage();
   };
   EXPECT_EQ(app.wWinMain(), 0);
   EXPECT_EQ(log, expected);
+  EXPECT_TRUE(keysHooked);
   EXPECT_EQ(AppTest::aliveServices(), "");
 
   // The settings file was written last, with the groups of the services built.

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -10,6 +14,7 @@
 #include <vector>
 
 #include "foundation/Log.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -126,6 +131,27 @@ TEST(ExceptionTest, GuardPassesCppExceptionsThrough) {
   EXPECT_THROW(System::guardStructured("c", "X::y", [] { throw std::runtime_error("inner"); }), std::runtime_error);
   volatile int* bad = nullptr;
   EXPECT_THROW(System::guardStructured("c", "X::y", [&] { *bad = 2; }), std::runtime_error);
+}
+
+TEST(ExceptionTest, ABusErrorIsAnInPageError) {
+  LogCapture capture;
+  // A page of a mapped file that has since shrunk to nothing: reading it raises SIGBUS.
+  const std::string path = (TestSupport::makeScratchFolder("bus") / "mapped").string();
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::ftruncate(fd, 4096), 0);
+  void* map = ::mmap(nullptr, 4096, PROT_READ, MAP_SHARED, fd, 0);
+  ASSERT_NE(map, MAP_FAILED);
+  ASSERT_EQ(::ftruncate(fd, 0), 0);
+  volatile const char* bytes = static_cast<const char*>(map);
+  try {
+    System::guardStructured("read", "X::y", [&] { (void)bytes[0]; });
+    ADD_FAILURE() << "the bus error was not caught";
+  } catch (const std::exception& e) {
+    EXPECT_NE(std::string(e.what()).find("Code: 0xC0000006"), std::string::npos) << e.what();
+  }
+  ::munmap(map, 4096);
+  ::close(fd);
 }
 
 TEST(ExceptionTest, AddressOutsideModulesIsUnknown) {

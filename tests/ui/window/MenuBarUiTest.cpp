@@ -202,6 +202,19 @@ TEST_F(MenuBarUiTest, ANumberedListShowsTheTextsOfEachOpening) {
   EXPECT_GT(listCalls, first);
   EXPECT_EQ(text(recentMenu, recentFirst), L"&1 call " + std::to_wstring(listCalls));
   EXPECT_EQ(Platform::getMenuItemCount(recentMenu), 1);
+
+  // Opening the list's own menu refills it while it shows.
+  const int beforeSub = listCalls;
+  Platform::Rect recentTitle, entry;
+  ASSERT_TRUE(Platform::getMenuItemRectByPosition((*service)->topMenu(0).menu(), 3, recentTitle));
+  click(centre(recentTitle));
+  ASSERT_TRUE(runUntil([&] {
+    return Platform::getMenuItemRect(recentMenu, static_cast<uint32_t>(recentFirst), entry);
+  }));
+  settle(100);
+  EXPECT_GT(listCalls, beforeSub);
+  EXPECT_EQ(text(recentMenu, recentFirst), L"&1 call " + std::to_wstring(listCalls));
+  EXPECT_LT(backgroundShare(entry), 0.05) << "the entry shows";
   closeMenus();
 }
 
