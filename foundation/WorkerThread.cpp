@@ -1,5 +1,7 @@
 #include "foundation/WorkerThread.h"
 
+#include <utility>
+
 #include <memory>
 #include <vector>
 
@@ -53,8 +55,9 @@ void WorkerThread::waitTasks() {
   // a stopped worker) dropped it, so the wait can never outlive the worker's work.
   auto done = std::make_shared<Sync::Event>();
   struct SetOnDestroy {
-    std::shared_ptr<Sync::Event> event;
+    explicit SetOnDestroy(std::shared_ptr<Sync::Event> e) : event(std::move(e)) {}
     ~SetOnDestroy() { event->set(); }
+    std::shared_ptr<Sync::Event> event;
   };
   auto flag = std::make_shared<SetOnDestroy>(done);
   pushTask(-1, [flag] {});

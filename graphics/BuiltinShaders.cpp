@@ -15,6 +15,8 @@ const BuiltinShaders& BuiltinShaders::get() {
   return *g_installed;
 }
 
+const BuiltinShaders* BuiltinShaders::installed() { return g_installed; }
+
 void BuiltinShaders::install(const BuiltinShaders* shaders) { g_installed = shaders; }
 
 BuiltinShaderSet::BuiltinShaderSet() : record_{&shaderList, &samplerStates, &blendStates, &rasterizerStates} {

@@ -16,6 +16,8 @@ struct BuiltinShaders {
 
   // Raises "built-in shaders not set." when none are installed.
   static const BuiltinShaders& get();
+  // The installed set, or null.
+  static const BuiltinShaders* installed();
   static void install(const BuiltinShaders* shaders);
 };
 

@@ -37,6 +37,29 @@ void ShaderList::loadEmbedded(Media::VertexShader& shader, const char* name) { l
 void ShaderList::loadEmbedded(Media::ComputeShader& shader, const char* name) { load(shader, name); }
 
 ShaderList::ShaderList() {
+  // The polygon pairs (vertex shader first), the shadow writers, lighting and depth of field.
+  load(drawTextureVS, "drawTextureVS");
+  load(drawTexture, "drawTexture");
+  load(drawTextureDepthVS, "drawTextureDepthVS");
+  load(drawTextureDepth, "drawTextureDepth");
+  load(drawTextureDepthNormalVS, "drawTextureDepthNormalVS");
+  load(drawTextureDepthNormal, "drawTextureDepthNormal");
+  load(drawColorVS, "drawColorVS");
+  load(drawColor, "drawColor");
+  load(drawColorDepthVS, "drawColorDepthVS");
+  load(drawColorDepth, "drawColorDepth");
+  load(drawColorDepthNormalVS, "drawColorDepthNormalVS");
+  load(drawColorDepthNormal, "drawColorDepthNormal");
+  load(shadowTexture, "shadowTexture");
+  load(shadowTextureVS, "shadowTextureVS");
+  load(shadowColor, "shadowColor");
+  load(shadowColorVS, "shadowColorVS");
+  load(lighting, "lighting");
+  load(lightingVS, "lightingVS");
+  load(resolveTransparent, "resolveTransparent");
+  load(focusRadius, "focusRadius");
+  load(focusBlur, "focusBlur");
+
   // Declaration order; each name is the shader's source file in graphics/shaders.
   const std::pair<Media::PixelShader*, const char*> pixelShaders[] = {
       {&convertMatrixOpaque, "convertMatrixOpaque"},

@@ -112,6 +112,36 @@ class ShaderList {
 
   ConstantBufferCopy<16> constant16;  // shared by the shaders above whose constants take 16 bytes
 
+  // Polygons, lighting and depth of field. The polygon shaders read drawConstant at b0 ("Constant":
+  // float4x4 projection rows, float alpha at 64, int blend at 68, float4x4 normalWorld rows at 80,
+  // float shine at 144) and are bound in pairs by the vertex lists' binders; the depth variants
+  // keep depth (u1), the transparent layer (u2) and its depth (u3), the normal variants the normals
+  // (u4) and the transparent layer's normals (u5) in storage images beside the target. lighting is
+  // drawn with lightingVS over a quad (normal: the direction towards the viewer); the shadow pairs
+  // also read lightConstant at b1 and write the shadow map at u0. resolveTransparent, focusRadius
+  // ("constant0" {float focusDepth; float level}) and focusBlur are full-screen draws.
+  Media::PixelShader drawTexture;
+  Media::PixelShader drawTextureDepth;
+  Media::PixelShader drawTextureDepthNormal;
+  Media::PixelShader lighting;
+  Media::PixelShader resolveTransparent;
+  Media::PixelShader focusRadius;
+  Media::PixelShader focusBlur;
+  Media::PixelShader drawColor;
+  Media::PixelShader drawColorDepth;
+  Media::PixelShader drawColorDepthNormal;
+  Media::PixelShader shadowTexture;
+  Media::PixelShader shadowColor;
+  Media::VertexShader drawTextureVS;
+  Media::VertexShader drawTextureDepthVS;
+  Media::VertexShader drawTextureDepthNormalVS;
+  Media::VertexShader drawColorVS;
+  Media::VertexShader drawColorDepthVS;
+  Media::VertexShader drawColorDepthNormalVS;
+  Media::VertexShader lightingVS;
+  Media::VertexShader shadowTextureVS;
+  Media::VertexShader shadowColorVS;
+
   // One quad's strip of 28- and 40-byte vertices, written in place for each single-quad draw.
   Media::VertexBufferCommon quadBuffer;
   Media::VertexBufferCommon quadWideBuffer;

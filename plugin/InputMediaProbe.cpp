@@ -1,5 +1,6 @@
 #include "plugin/InputMediaProbe.h"
 
+#include "graphics/ModelLoaderObj.h"
 #include "graphics/SvgDocument.h"
 #include "plugin/InputService.h"
 
@@ -26,7 +27,7 @@ bool hasReader(const std::wstring& extension, bool video) {
 
 bool InputMediaProbe::opensAsSvg(const std::wstring& path) { return Media::SvgDocument::canLoadFile(path); }
 
-bool InputMediaProbe::loadsAsModel(const std::wstring&) { return false; }
+bool InputMediaProbe::loadsAsModel(const std::wstring& path) { return Media::loadModelFile(path, false) != nullptr; }
 
 bool InputMediaProbe::hasVideoReader(const std::wstring& extension) { return hasReader(extension, true); }
 

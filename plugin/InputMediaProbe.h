@@ -7,10 +7,10 @@
 
 namespace Plugin {
 
-// What the effect registry asks of the media readers, answered by the SVG figure loader and the
-// input service: whether an extension has a video or audio reader, and what a file holds when it
-// opens (through the input service's open-file cache). 3D models load once their loader exists.
-// UI thread; the input service must outlive it.
+// What the effect registry asks of the media readers, answered by the SVG figure loader, the OBJ
+// model loader and the input service: whether an extension has a video or audio reader, and what a
+// file holds when it opens (through the input service's open-file cache). UI thread; the input
+// service must outlive it.
 class InputMediaProbe final : public Effect::MediaFileProbe {
  public:
   bool opensAsSvg(const std::wstring& path) override;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
+#include <cwchar>
 #include <filesystem>
 #include <thread>
 
@@ -38,9 +39,16 @@ void showError(const std::exception_ptr& error) {
   }
 }
 
-// The trust key of a package file: its path below "Plugin/" or "Script/", with '\' between folders.
+// The trust key of a package file: its path with '\' between folders, without a leading "Plugin/" or
+// "Script/" (the roots the scans take their keys below).
 std::wstring packageTrustKey(const std::wstring& file) {
-  std::wstring key = file.substr(file.find(L'/') + 1);
+  std::wstring key = file;
+  for (const wchar_t* root : {L"Plugin/", L"Script/"}) {
+    if (key.starts_with(root)) {
+      key.erase(0, std::wcslen(root));
+      break;
+    }
+  }
   std::replace(key.begin(), key.end(), L'/', L'\\');
   return key;
 }
@@ -95,7 +103,7 @@ std::wstring ModuleService::findInstalledScriptFolder(const std::wstring& fileNa
 
 std::wstring ModuleService::stagingFolder() {
   // One folder per process, so that two running programs never take each other's files.
-  static const uint64_t process = Platform::Process::currentThreadId();
+  static const uint64_t process = Platform::Process::currentProcessId();
   return expanded(L"%AppData%/Staging/" + std::to_wstring(process));
 }
 

@@ -58,6 +58,8 @@ uint64_t currentThreadId() {
   return id;
 }
 
+uint64_t currentProcessId() { return static_cast<uint64_t>(::getpid()); }
+
 int setCurrentThreadPriority(int priority) {
   // Each step of the desktop scale is five nice levels; time critical and idle are the ends.
   int nice;

@@ -17,6 +17,9 @@ std::vector<std::string> commandLineArguments(int& error);
 // The calling thread's kernel id (never 0).
 uint64_t currentThreadId();
 
+// The process's id.
+uint64_t currentProcessId();
+
 // Sets the calling thread's scheduling priority from a desktop-style priority number
 // (-2 lowest .. 2 highest, 15 time critical, -15 idle). Returns 0 or the errno of the failure.
 int setCurrentThreadPriority(int priority);

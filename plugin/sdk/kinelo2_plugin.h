@@ -3,18 +3,12 @@
  *
  * Plug-ins are shared objects (input *.kni2, output *.kno2, filter *.knf2, general *.knx2) and
  * script modules (*.mod2) found in the data folder's "Plugin" and "Script" folders. The host opens
- * each one, calls the optional initialisation exports below in this order and then the export of
- * its kind:
+ * each one, calls those of the initialisation exports declared below that it defines, in their
+ * order, and then the export of its kind; UninitializePlugin runs before the host unloads it.
  *
- *   uint32_t RequiredVersion(void);            lowest host build the plug-in accepts
- *   void     InitializeLogger(LOG_HANDLE*);    log lines through the host
- *   void     InitializeConfig(CONFIG_HANDLE*); settings and translations of the host
- *   bool     InitializePlugin(uint32_t build); false refuses to load
- *   void     UninitializePlugin(void);         before the host unloads the plug-in
- *
- * Records have the layout of 64-bit plug-ins of the desktop program of old: natural alignment,
- * 8-byte pointers, a one-byte bool, 32-bit integers, texts in NUL-terminated UTF-16. Every offset
- * is checked below, so a compiler that lays a record out differently fails here.
+ * Records keep one 64-bit layout: natural alignment, 8-byte pointers, a one-byte bool, 32-bit
+ * integers, texts in NUL-terminated UTF-16; the media descriptions are packed. Every offset is
+ * checked below, so a compiler that lays a record out differently fails here.
  *
  * C11 or C++; no other header of the host is needed.
  */
@@ -87,6 +81,19 @@ typedef struct CONFIG_HANDLE {
   int32_t (*get_color_code_index)(struct CONFIG_HANDLE* handle, const char* key, int32_t index);
 } CONFIG_HANDLE;
 
+/* ---- the initialisation exports, all optional; a plug-in defines those it needs ---- */
+
+/* The lowest host build the plug-in accepts; a newer requirement refuses the plug-in. */
+KINELO2_EXPORT DWORD RequiredVersion(void);
+/* The plug-in's log handle. */
+KINELO2_EXPORT void InitializeLogger(LOG_HANDLE* handle);
+/* The plug-in's settings and translations. */
+KINELO2_EXPORT void InitializeConfig(CONFIG_HANDLE* handle);
+/* The host's build (KINELO2_BUILD_NUMBER); false refuses to load. */
+KINELO2_EXPORT bool InitializePlugin(DWORD build);
+/* Before the host unloads the plug-in. */
+KINELO2_EXPORT void UninitializePlugin(void);
+
 /* ---- media descriptions used by the kinds' tables ---- */
 
 #pragma pack(push, 1)
@@ -142,15 +149,20 @@ KINELO2_STATIC_ASSERT(offsetof(CONFIG_HANDLE, get_layout_size) == 40, "CONFIG_HA
 KINELO2_STATIC_ASSERT(offsetof(CONFIG_HANDLE, get_color_code_index) == 48, "CONFIG_HANDLE.get_color_code_index");
 KINELO2_STATIC_ASSERT(sizeof(CONFIG_HANDLE) == 56, "CONFIG_HANDLE size");
 
+KINELO2_STATIC_ASSERT(offsetof(BITMAPINFOHEADER, biSize) == 0, "BITMAPINFOHEADER.biSize");
 KINELO2_STATIC_ASSERT(offsetof(BITMAPINFOHEADER, biWidth) == 4, "BITMAPINFOHEADER.biWidth");
 KINELO2_STATIC_ASSERT(offsetof(BITMAPINFOHEADER, biHeight) == 8, "BITMAPINFOHEADER.biHeight");
 KINELO2_STATIC_ASSERT(offsetof(BITMAPINFOHEADER, biPlanes) == 12, "BITMAPINFOHEADER.biPlanes");
 KINELO2_STATIC_ASSERT(offsetof(BITMAPINFOHEADER, biBitCount) == 14, "BITMAPINFOHEADER.biBitCount");
 KINELO2_STATIC_ASSERT(offsetof(BITMAPINFOHEADER, biCompression) == 16, "BITMAPINFOHEADER.biCompression");
 KINELO2_STATIC_ASSERT(offsetof(BITMAPINFOHEADER, biSizeImage) == 20, "BITMAPINFOHEADER.biSizeImage");
+KINELO2_STATIC_ASSERT(offsetof(BITMAPINFOHEADER, biXPelsPerMeter) == 24, "BITMAPINFOHEADER.biXPelsPerMeter");
+KINELO2_STATIC_ASSERT(offsetof(BITMAPINFOHEADER, biYPelsPerMeter) == 28, "BITMAPINFOHEADER.biYPelsPerMeter");
+KINELO2_STATIC_ASSERT(offsetof(BITMAPINFOHEADER, biClrUsed) == 32, "BITMAPINFOHEADER.biClrUsed");
 KINELO2_STATIC_ASSERT(offsetof(BITMAPINFOHEADER, biClrImportant) == 36, "BITMAPINFOHEADER.biClrImportant");
 KINELO2_STATIC_ASSERT(sizeof(BITMAPINFOHEADER) == 40, "BITMAPINFOHEADER size");
 
+KINELO2_STATIC_ASSERT(offsetof(WAVEFORMATEX, wFormatTag) == 0, "WAVEFORMATEX.wFormatTag");
 KINELO2_STATIC_ASSERT(offsetof(WAVEFORMATEX, nChannels) == 2, "WAVEFORMATEX.nChannels");
 KINELO2_STATIC_ASSERT(offsetof(WAVEFORMATEX, nSamplesPerSec) == 4, "WAVEFORMATEX.nSamplesPerSec");
 KINELO2_STATIC_ASSERT(offsetof(WAVEFORMATEX, nAvgBytesPerSec) == 8, "WAVEFORMATEX.nAvgBytesPerSec");

@@ -112,4 +112,15 @@ TEST(ExecutableTest, ARestartOpensTheRestartFileInsteadOfTheProject) {
   EXPECT_FALSE(fs::exists(data / "restart.knp2"));
 }
 
+TEST(ExecutableTest, TheTrustListIsLoadedAtStartAndSavedWithoutTheFilesThatAreGone) {
+  const fs::path xdg = TestSupport::makeScratchFolder("executable-trust");
+  const fs::path data = xdg / "kinelo2";
+  fs::create_directories(data);
+  std::ofstream(data / "kinelo2.ini") << "[Logger]\r\nFileLogLevel=2\r\n";
+  // No plug-in of that name is present, so the saved list no longer holds it.
+  std::ofstream(data / "module.ini") << "[gone.knf2]\r\ntrust=1\r\nhash=00\r\n";
+  ASSERT_FALSE(runUntilTerminated(xdg, {}).empty());
+  EXPECT_EQ(readAll(data / "module.ini"), "");
+}
+
 }  // namespace

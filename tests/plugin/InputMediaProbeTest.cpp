@@ -61,7 +61,17 @@ TEST(InputMediaProbeTest, ReadersTellWhatFilesHold) {
   PluginTest::writeFile(folder / "figure.svg", svg);
   EXPECT_TRUE(probe.opensAsSvg((folder / "figure.svg").wstring()));
   EXPECT_FALSE(probe.opensAsSvg((folder / "sound.wav").wstring()));
-  EXPECT_FALSE(probe.loadsAsModel((folder / "model.obj").wstring()));
+  // A model is a file the OBJ loader reads; a missing, broken or differently named one is not.
+  const std::string triangle = "v 0 0 0\nv 1 0 0\nv 0 1 0\nvn 0 0 1\nf 1//1 2//1 3//1\n";
+  PluginTest::writeFile(folder / "model.obj", triangle);
+  PluginTest::writeFile(folder / "MODEL2.OBJ", triangle);
+  PluginTest::writeFile(folder / "model.txt", triangle);
+  PluginTest::writeFile(folder / "broken.obj", "v 0 0 0\nf 1 2 3\n");
+  EXPECT_TRUE(probe.loadsAsModel((folder / "model.obj").wstring()));
+  EXPECT_TRUE(probe.loadsAsModel((folder / "MODEL2.OBJ").wstring()));
+  EXPECT_FALSE(probe.loadsAsModel((folder / "model.txt").wstring()));
+  EXPECT_FALSE(probe.loadsAsModel((folder / "broken.obj").wstring()));
+  EXPECT_FALSE(probe.loadsAsModel((folder / "missing.obj").wstring()));
   EXPECT_TRUE(probe.hasVideoReader(L"avi"));
   EXPECT_TRUE(probe.hasAudioReader(L"wav"));
   EXPECT_FALSE(probe.hasVideoReader(L"wav"));

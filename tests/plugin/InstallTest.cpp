@@ -84,7 +84,7 @@ TEST_F(InstallTest, ADroppedPluginIsStagedTrustedAndCopiedAtShutdown) {
   writeText(source, "replaced bytes");
   stopService();
   EXPECT_EQ(readText(data / "Plugin/x.knf2"), "confirmed bytes");
-  EXPECT_FALSE(fs::exists(data / "Staging" / std::to_string(Platform::Process::currentThreadId())));
+  EXPECT_FALSE(fs::exists(data / "Staging" / std::to_string(Platform::Process::currentProcessId())));
 
   // The restarted program uses it without asking.
   asked.clear();
@@ -132,6 +132,8 @@ TEST_F(InstallTest, APackageInstallsItsFoldersAndRecordsItsFiles) {
   zip.add("Other/ignored.txt", "ignored");
   zip.add("package.txt", "説明");
   zip.add("plugin/lower.knf2", "wrong case");
+  zip.add("Plugin/a..b.knf2", "two dots in a name");
+  zip.add("Default/d.anm2", "script outside the script folder");
   zip.write(drops / "y.kn2pkg.zip");
   startService();
   service().requestInstallPluginScriptFile({(drops / "y.kn2pkg.zip").wstring()});
@@ -139,11 +141,15 @@ TEST_F(InstallTest, APackageInstallsItsFoldersAndRecordsItsFiles) {
   EXPECT_EQ(asked[0].kind, "package");
   EXPECT_EQ(asked[0].text, L"y");
   EXPECT_EQ(entryPaths(asked[0].entries),
-            (std::vector<std::wstring>{L"Figure/f.svg", L"Plugin/a.knf2", L"Script/fx/s.anm2"}));
+            (std::vector<std::wstring>{L"Default/d.anm2", L"Figure/f.svg", L"Plugin/a.knf2", L"Script/fx/s.anm2"}));
   EXPECT_EQ(restarts, 1);
   const std::string trust = readText(data / "module.ini");
   EXPECT_NE(trust.find("[a.knf2]\r\ntrust=1\r\nhash=" + sha256("plugin a")), std::string::npos) << trust;
   EXPECT_NE(trust.find("[fx\\s.anm2]\r\ntrust=1\r\nhash=" + sha256("script s")), std::string::npos) << trust;
+  // Only "Plugin/" and "Script/" are left out of a key, as the scans below them make it.
+  EXPECT_NE(trust.find("[Default\\d.anm2]\r\ntrust=1\r\nhash=" + sha256("script outside the script folder")),
+            std::string::npos)
+      << trust;
   stopService();
 
   EXPECT_EQ(readText(data / "Plugin/a.knf2"), "plugin a");
@@ -152,7 +158,8 @@ TEST_F(InstallTest, APackageInstallsItsFoldersAndRecordsItsFiles) {
   EXPECT_FALSE(fs::exists(data / "package.txt"));
   EXPECT_EQ(readText(data / "Package/y.kn2pkg.ini"),
             "[package]\r\nname=y\r\ninformation=\r\nfile=y.kn2pkg.zip\r\n"
-            "[files]\r\n0=Figure\\f.svg\r\n1=Plugin\\a.knf2\r\n2=Script\\fx\\s.anm2\r\n");
+            "[files]\r\n0=Default\\d.anm2\r\n1=Figure\\f.svg\r\n2=Plugin\\a.knf2\r\n3=Script\\fx\\s.anm2\r\n");
+  EXPECT_FALSE(fs::exists(data / "Plugin/a..b.knf2"));
 }
 
 TEST_F(InstallTest, ReinstallingReplacesRemovesWhatTheNewVersionLacksAndSharedFilesAreMarked) {

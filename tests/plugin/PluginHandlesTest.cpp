@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "foundation/Text.h"
+#include "foundation/TranslateService.h"
 #include "plugin/PluginHandles.h"
 #include "tests/plugin/PluginTestSupport.h"
 #include "tests/support/LogCapture.h"
@@ -94,6 +95,36 @@ TEST_F(PluginHandlesTest, TextsComeBackUnchangedWithoutALanguageAndTheDataPathEn
   EXPECT_EQ(System::fromUtf16(handle->translate(handle, u"テキスト")), L"テキスト");
   EXPECT_EQ(System::fromUtf16(handle->get_language_text(handle, u"Menu", u"ファイル")), L"ファイル");
   EXPECT_EQ(System::fromUtf16(handle->app_data_path), data.wstring() + L"/");
+}
+
+TEST_F(PluginHandlesTest, TextsAreTranslatedInThePluginsSectionOrTheNamedOne) {
+  PluginTest::writeText(data / "Language/English.knl2",
+                        "[foo.knf2]\r\nテキスト=Text\r\n[Menu]\r\nファイル=File\r\n[other.knf2]\r\n色=Colour\r\n");
+  System::Singleton<Translate::TranslateService> translation;
+  translation->Language = L"English";
+  translation->loadLanguageFile();
+  ASSERT_TRUE(Translate::TranslateService::isActive());
+  CONFIG_HANDLE* handle = config();
+  struct Case {
+    const char16_t* section;  // null: translate, in the plug-in's own section
+    const char16_t* text;
+    std::wstring expected;
+  } cases[] = {
+      {nullptr, u"テキスト", L"Text"},          {nullptr, u"ファイル", L"ファイル"},
+      {nullptr, u"色", L"色"},                  {u"Menu", u"ファイル", L"File"},
+      {u"other.knf2", u"色", L"Colour"},        {u"Unknown", u"テキスト", L"テキスト"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(System::fromUtf16(c.text));
+    const KCHAR* got = c.section ? handle->get_language_text(handle, c.section, c.text) : handle->translate(handle, c.text);
+    EXPECT_EQ(System::fromUtf16(got), c.expected);
+  }
+  // Each function keeps its own copy: a translate call leaves the last language text as it was.
+  const KCHAR* menu = handle->get_language_text(handle, u"Menu", u"ファイル");
+  handle->translate(handle, u"テキスト");
+  EXPECT_EQ(System::fromUtf16(menu), L"File");
+  translation->Language.clear();
+  translation->loadLanguageFile();
 }
 
 }  // namespace

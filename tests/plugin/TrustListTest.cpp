@@ -86,6 +86,25 @@ TEST_F(TrustListTest, EntriesThatAreNotExactlyTrustedWithTheirHashAreAskedAgain)
   EXPECT_TRUE(log.texts("VERBOSE", "System::IniFile::Save::Save").empty());
 }
 
+TEST_F(TrustListTest, RefusedFilesAreAskedAgainAtTheNextStartAndAZeroEntryStaysListed) {
+  writeText(data / "Plugin/accepted.knf2", "a");
+  writeText(data / "Plugin/new.knf2", "n");
+  writeText(data / "Plugin/zero.knf2", "z");
+  writeText(data / "module.ini", entry("zero.knf2", 0, "z"));
+  startService();
+  questions().script = {true, false, false};
+  EXPECT_EQ(scan(), std::vector<std::string>{"Plugin/accepted.knf2"});
+  service().saveTrustList();
+  // The refused new file is not listed; the refused zero entry was used in this run and stays.
+  EXPECT_EQ(moduleIni(), entry("zero.knf2", 0, "z") + entry("accepted.knf2", 1, "a"));
+  stopService();
+
+  asked.clear();
+  startService(false);
+  EXPECT_EQ(scan(), std::vector<std::string>{"Plugin/accepted.knf2"});
+  EXPECT_EQ(askedTrust(), (std::vector<std::wstring>{L"new.knf2", L"zero.knf2"}));
+}
+
 TEST_F(TrustListTest, ARemovedFileIsDroppedFromTheList) {
   writeText(data / "Plugin/kept.knf2", "kept");
   writeText(data / "module.ini", entry("kept.knf2", 1, "kept") + entry("gone.knf2", 1, "gone"));

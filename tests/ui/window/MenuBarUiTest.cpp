@@ -245,6 +245,20 @@ TEST_F(MenuBarUiTest, AnAltShortcutLeavesTheBarInactive) {
   EXPECT_EQ(conditionCalls, 0) << "no menu of the bar opened";
 }
 
+TEST_F(MenuBarUiTest, IdsPastSixteenBitsRunTheirOwnCommand) {
+  // Many rebuilds later the ids have grown past 0xFFFF; the low half of this one is the save item's.
+  Window::PopupMenu& root = (*service)->topMenu(0).root();
+  while (root.commands.size() < 0x10000) root.addCommand({});
+  int lateRuns = 0;
+  const MenuItem late = (*service)->topMenu(0).insertItem(L"後", [&] { ++lateRuns; });
+  ASSERT_EQ(late.id & 0xFFFF, save.id);
+  ASSERT_TRUE(Platform::activateMenuItem((*service)->menuBar(), static_cast<uint32_t>(late.id)));
+  EXPECT_TRUE(runUntil([&] { return lateRuns > 0; }));
+  settle(50);
+  EXPECT_EQ(lateRuns, 1);
+  EXPECT_EQ(saves, 0);
+}
+
 // An object of the client area that opens a context menu of three items where it is clicked.
 struct MenuProbe : MouseTest::Probe {
   MenuProbe(std::string name, MouseTest::Log& log, Window::MouseRect rect, int32_t priority, Platform::WindowHandle w)
@@ -334,6 +348,19 @@ TEST_F(PopupMenuUiTest, TheThirdItemRunsAfterTheMenuClosedWithHandOffsServedMean
   EXPECT_TRUE(handOffWhileOpen);
   EXPECT_EQ(menuEvents(), (MouseTest::Log{"P menu 200,120", "after tracking", "command 3 open", "P hold end"}));
   EXPECT_FALSE(Window::popupMenuOpen);
+}
+
+TEST_F(PopupMenuUiTest, ARightClickOnAnItemChoosesIt) {
+  ASSERT_TRUE(Input::available());
+  MenuProbe probe("P", log, {0, 0, 600, 300}, 1, window);
+  ASSERT_TRUE(openAndRun(probe, [&] {
+    if (backgroundShare(third) > 0.05) return false;  // mapped, not drawn yet
+    click(centre(third), 3);
+    return true;
+  }, "command 3 open")) << testing::PrintToString(log);
+  settle(200);
+  EXPECT_EQ(menuEvents(), (MouseTest::Log{"P menu 200,120", "after tracking", "command 3 open"}))
+      << "the click went to the menu alone";
 }
 
 TEST_F(PopupMenuUiTest, EscapeOrAClickOutsideRunsOnlyAfterTracking) {

@@ -3,7 +3,10 @@
 #include "ui/window/ShortcutManager.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -35,6 +38,29 @@ std::string readBytes(const std::filesystem::path& path) {
 void writeBytes(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
+
+// Files of the process cannot grow beyond a size while it exists (writes past it fail with EFBIG
+// instead of raising SIGXFSZ).
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &old_);
+    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = old_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, oldHandler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit old_{};
+  void (*oldHandler_)(int) = nullptr;
+};
 
 class ShortcutManagerTest : public testing::Test {
  protected:
@@ -71,6 +97,12 @@ class ShortcutManagerTest : public testing::Test {
     const bool handled = shortcuts->dispatchKey(static_cast<uint32_t>(code & Code::KeyMask));
     if (answer) *answer = handled;
     return ran;
+  }
+  std::vector<std::string> folderEntries() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
   }
 
   System::Singleton<Setting::SettingService> settings;
@@ -254,15 +286,33 @@ TEST_F(ShortcutManagerTest, AFailedSaveWarnsAndKeepsTheOldFile) {
   shortcuts->shortcuts()[0].code = 0x42;
   shortcuts->save();
   const std::string before = readBytes(folder / "keyboard.ini");
-  ASSERT_FALSE(before.empty());
+  ASSERT_EQ(before, "[shortcut.0]\r\nname=A\r\ncode=66\r\n");
+  shortcuts->shortcuts()[0].code = 0x43;
+
+  // The new file cannot grow past a few bytes: writing it fails on the way.
+  {
+    FileSizeLimit limit(4);
+    TestSupport::LogCapture log;
+    EXPECT_NO_THROW(shortcuts->save());
+    EXPECT_EQ(log.texts("WARN", "Window::ShortcutManager::save").size(), 1u);
+  }
+  EXPECT_EQ(readBytes(folder / "keyboard.ini"), before);
+  EXPECT_EQ(folderEntries(), std::vector<std::string>{"keyboard.ini"}) << "no temporary file is left";
+
   // The temporary file cannot be made beside a target whose folder is a plain file.
   writeBytes(folder / "plain", "x");
   shortcuts->filePath = (folder / "plain" / "keyboard.ini").wstring();
-  TestSupport::LogCapture log;
-  shortcuts->shortcuts()[0].code = 0x43;
-  EXPECT_NO_THROW(shortcuts->save());
-  EXPECT_EQ(log.texts("WARN", "Window::ShortcutManager::save").size(), 1u);
+  {
+    TestSupport::LogCapture log;
+    EXPECT_NO_THROW(shortcuts->save());
+    EXPECT_EQ(log.texts("WARN", "Window::ShortcutManager::save").size(), 1u);
+  }
   EXPECT_EQ(readBytes(folder / "keyboard.ini"), before);
+
+  // The binding was not lost with the failures: the next save writes it.
+  shortcuts->filePath = (folder / "keyboard.ini").wstring();
+  shortcuts->save();
+  EXPECT_EQ(readBytes(folder / "keyboard.ini"), "[shortcut.0]\r\nname=A\r\ncode=67\r\n");
 }
 
 }  // namespace
