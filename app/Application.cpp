@@ -26,7 +26,7 @@ void runHook(const std::function<void()>& hook) {
 Application::Application()
     : startupSteps(makeStartupSteps()),
       shutdownSteps(makeShutdownSteps()),
-      messageLoop([] { Window::WindowService::instance()->processMessage(); }) {}
+      messageLoop([] { Window::WindowService::get().processMessage(); }) {}
 
 int Application::wWinMain() {
   try {

@@ -30,7 +30,7 @@ class LanguageTranslator final : public Effect::TextTranslator {
   }
   std::wstring translateText(const std::wstring& text) const override {
     if (!isActive()) return text;
-    return Translate::TranslateService::instance()->translateText(Translate::TranslateService::Table::Effect,
+    return Translate::TranslateService::get().translateText(Translate::TranslateService::Table::Effect,
                                                                    text.c_str());
   }
 };
@@ -62,7 +62,7 @@ struct ModelEffectLookup final : HolderStack::Held {
 std::unique_ptr<HolderStack::Held> makeEffectHosts() { return std::make_unique<EffectHosts>(); }
 
 std::unique_ptr<HolderStack::Held> makeModelEffectLookup() {
-  return std::make_unique<ModelEffectLookup>(*Effect::EffectService::instance());
+  return std::make_unique<ModelEffectLookup>(Effect::EffectService::get());
 }
 
 }  // namespace App

@@ -25,7 +25,7 @@ class HolderStack {
   template <typename T, typename... Args>
   T& acquire(Args&&... args) {
     held_.push_back(std::make_unique<SingletonHeld<T>>(std::forward<Args>(args)...));
-    return *System::Singleton<T>::instance();
+    return System::Singleton<T>::get();
   }
   void hold(std::unique_ptr<Held> held) { held_.push_back(std::move(held)); }
 

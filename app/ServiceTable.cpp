@@ -36,7 +36,7 @@ std::function<void(HolderStack&)> acquire() {
 }
 
 void acquireLogger(HolderStack& holders) {
-  Setting::SettingService& settings = *Setting::SettingService::instance();
+  Setting::SettingService& settings = Setting::SettingService::get();
   holders.acquire<System::Log::Logger>(settings.userSettings(), settings.styleConf);
 }
 
@@ -46,7 +46,7 @@ struct MessageTranslation final : HolderStack::Held {
     Dialog::setMessageTranslator([](const std::wstring& text) {
       if (!Translate::TranslateService::isActive()) return text;
       return std::wstring(
-          Translate::TranslateService::instance()->translateText(Translate::TranslateService::Table::Message, text.c_str()));
+          Translate::TranslateService::get().translateText(Translate::TranslateService::Table::Message, text.c_str()));
     });
   }
   ~MessageTranslation() override { Dialog::setMessageTranslator(nullptr); }
@@ -72,7 +72,7 @@ void acquireImageService(HolderStack& holders) {
 // settings whether Alt with the left button stands for the right button.
 struct MouseServiceHooks final : HolderStack::Held {
   MouseServiceHooks() {
-    Window::WindowMouseService::Hooks& hooks = Window::WindowMouseService::instance()->hooks;
+    Window::WindowMouseService::Hooks& hooks = Window::WindowMouseService::get().hooks;
     hooks.dispatchKey = [](uint32_t virtualKey) {
       Window::ShortcutManager* shortcuts = Window::ShortcutManager::instance();
       return shortcuts && shortcuts->dispatchKey(virtualKey);
@@ -83,7 +83,7 @@ struct MouseServiceHooks final : HolderStack::Held {
     };
   }
   ~MouseServiceHooks() override {
-    Window::WindowMouseService::Hooks& hooks = Window::WindowMouseService::instance()->hooks;
+    Window::WindowMouseService::Hooks& hooks = Window::WindowMouseService::get().hooks;
     hooks.dispatchKey = nullptr;
     hooks.altLeftClickToRightClick = nullptr;
   }
@@ -103,7 +103,7 @@ void acquireWindowService(HolderStack& holders) {
 struct MediaFileOpener final : HolderStack::Held {
   MediaFileOpener() {
     Edit::EditHooks::instance().openMediaFile = [](const std::wstring& path) -> std::optional<Edit::MediaFileInfo> {
-      const auto file = Plugin::InputService::instance()->getAnyFileHandle(path);
+      const auto file = Plugin::InputService::get().getAnyFileHandle(path);
       if (!file) return std::nullopt;
       Edit::MediaFileInfo info;
       if (file->flags & Plugin::InputFile::HasVideo) info.flags |= Edit::MediaFileInfo::HasVideo;
@@ -139,7 +139,7 @@ void acquireEffectService(HolderStack& holders) {
 }
 
 void logStartLines(HolderStack&) {
-  const Setting::SettingService& settings = *Setting::SettingService::instance();
+  const Setting::SettingService& settings = Setting::SettingService::get();
   System::Log::info("wWinMain", "Application Start: Kinelo Cutlay2 %s (%d)", KINELO_VERSION_TEXT, KINELO_BUILD_NUMBER);
   System::Log::info("wWinMain", L"CPU: %ls", settings.cpuName.c_str());
   System::Log::info("wWinMain", "Memory: %dMB", settings.memoryMegabytes);
@@ -174,7 +174,7 @@ std::vector<StartupStep> makeStartupSteps() {
       {25, "Plugin::ScriptModuleService", {}},
       {26, "Plugin::CommonPluginService", {}},
       {27, "Plugin::InputService::updateExtTypeList",
-       [](HolderStack&) { Plugin::InputService::instance()->updateExtTypeList(); }},
+       [](HolderStack&) { Plugin::InputService::get().updateExtTypeList(); }},
       {28, "Cache::CacheService", acquire<Cache::CacheService>()},
       {29, "Effect::EffectService", acquireEffectService},
       {30, "Undo::UndoService", acquire<Undo::UndoService>()},
@@ -198,20 +198,20 @@ std::vector<StartupStep> makeStartupSteps() {
       {47, "Component::SystemInfoComponent", {}},
       {48, "main menus", {}},
       {49, "Plugin::ModuleService::saveTrustList",
-       [](HolderStack&) { Plugin::ModuleService::instance()->saveTrustList(); }},
+       [](HolderStack&) { Plugin::ModuleService::get().saveTrustList(); }},
       {50, "Window::WindowService::updateLayout",
-       [](HolderStack&) { Window::WindowService::instance()->updateLayout(); }},
+       [](HolderStack&) { Window::WindowService::get().updateLayout(); }},
       {51, "Window::WindowFooter::setProgress",
-       [](HolderStack&) { Window::WindowService::instance()->footer().setProgress(L"", nullptr, 0); }},
+       [](HolderStack&) { Window::WindowService::get().footer().setProgress(L"", nullptr, 0); }},
       {52, "application begin",
-       [](HolderStack&) { Event::EventService::instance()->applicationBeginListeners.fireOrThrow(); }},
+       [](HolderStack&) { Event::EventService::get().applicationBeginListeners.fireOrThrow(); }},
   };
 }
 
 std::vector<ShutdownStep> makeShutdownSteps() {
   return {
       {1, "System::PreLoadCache::stop (waveform)", {}},
-      {2, "application end", [] { Event::EventService::instance()->applicationEndListeners.fireOrThrow(); }},
+      {2, "application end", [] { Event::EventService::get().applicationEndListeners.fireOrThrow(); }},
       {3, "Render::MoviePlayer::stop", {}},
       // "RenderVideoWorker", "RenderObjectWorkerVideo", "RenderAudioWorker", "RenderObjectWorkerAudio".
       {4, "render workers stop",

@@ -20,7 +20,7 @@ namespace {
 
 class BenchEffect : public Effect::EffectBase {
  public:
-  explicit BenchEffect(const wchar_t* name) : EffectBase(name, 3, 1, 1) {}
+  explicit BenchEffect(const wchar_t* name) : EffectBase(name, Effect::EffectKind::Filter, Effect::EffectMedia::Video, Effect::EffectMenuClass::Video) {}
   std::shared_ptr<Effect::EffectBase> create() const override { return std::make_shared<BenchEffect>(name); }
 
   Effect::EffectItemNumber x{items, L"X", 0, -10000, 10000, 0.1};

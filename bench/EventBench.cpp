@@ -47,9 +47,9 @@ BENCHMARK(BM_WorkerTaskRoundTrip)->Arg(0)->Arg(8);
 void BM_PostAndDrain(benchmark::State& state) {
   Event::HandOffQueue& queue = Event::HandOffQueue::instance();
   int64_t sum = 0;
-  queue.open([&sum](int32_t, intptr_t payload) { sum += payload; }, [] {});
+  queue.open([&sum](Event::EventCommandType, intptr_t payload) { sum += payload; }, [] {});
   for (auto _ : state) {
-    for (int i = 0; i < 64; ++i) queue.post(0, i);
+    for (int i = 0; i < 64; ++i) queue.post(Event::EventCommandType::EditVideoRendered, i);
     queue.drain();
   }
   queue.close({});
@@ -60,12 +60,12 @@ BENCHMARK(BM_PostAndDrain);
 
 void BM_SendFromWorker(benchmark::State& state) {
   Event::HandOffQueue& queue = Event::HandOffQueue::instance();
-  queue.open([](int32_t, intptr_t) {}, [] {});
+  queue.open([](Event::EventCommandType, intptr_t) {}, [] {});
   std::atomic<bool> stop{false};
   std::atomic<int64_t> sent{0};
   std::thread sender([&] {
     while (!stop.load()) {
-      if (queue.send(11, 0)) sent.fetch_add(1);
+      if (queue.send(Event::EventCommandType::SetClipboardImage, 0)) sent.fetch_add(1);
     }
   });
   for (auto _ : state) {

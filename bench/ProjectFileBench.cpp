@@ -26,7 +26,7 @@ constexpr int32_t kPerLayer = 100;
 
 class FigureEffect : public Effect::EffectBase {
  public:
-  FigureEffect() : EffectBase(L"図形", 1, 1, 1) {}
+  FigureEffect() : EffectBase(L"図形", Effect::EffectKind::Input, Effect::EffectMedia::Video, Effect::EffectMenuClass::Video) {}
   std::shared_ptr<Effect::EffectBase> create() const override { return std::make_shared<FigureEffect>(); }
   Effect::EffectItemNumber size{items, L"サイズ", 100, 0, 4000, 1};
   Effect::EffectItemNumber aspect{items, L"縦横比", 0, -100, 100, 0.1};
@@ -37,7 +37,7 @@ class FigureEffect : public Effect::EffectBase {
 
 class DrawEffect : public Effect::EffectBase {
  public:
-  DrawEffect() : EffectBase(L"標準描画", 2, 1, 1) {}
+  DrawEffect() : EffectBase(L"標準描画", Effect::EffectKind::Output, Effect::EffectMedia::Video, Effect::EffectMenuClass::Video) {}
   std::shared_ptr<Effect::EffectBase> create() const override { return std::make_shared<DrawEffect>(); }
   Effect::EffectItemNumber x{items, L"X", 0, -100000, 100000, 0.1};
   Effect::EffectItemNumber y{items, L"Y", 0, -100000, 100000, 0.1};
@@ -49,7 +49,7 @@ class DrawEffect : public Effect::EffectBase {
 
 class BlurEffect : public Effect::EffectBase {
  public:
-  BlurEffect() : EffectBase(L"ぼかし", 3, 1, 1) {}
+  BlurEffect() : EffectBase(L"ぼかし", Effect::EffectKind::Filter, Effect::EffectMedia::Video, Effect::EffectMenuClass::Video) {}
   std::shared_ptr<Effect::EffectBase> create() const override { return std::make_shared<BlurEffect>(); }
   Effect::EffectItemNumber range{items, L"範囲", 5, 0, 500, 1};
   Effect::EffectItemNumber aspect{items, L"縦横比", 0, -100, 100, 0.1};

@@ -8,7 +8,7 @@
 
 namespace Effect {
 
-AliasDefine::AliasDefine(EffectService& service, std::wstring name, std::wstring extension, uint8_t kind,
+AliasDefine::AliasDefine(EffectService& service, std::wstring name, std::wstring extension, EffectKind kind,
                          int32_t index)
     : EffectMenuDefine("Effect", extension + L"." + name, index, L"", true),
       service_(service),
@@ -16,12 +16,12 @@ AliasDefine::AliasDefine(EffectService& service, std::wstring name, std::wstring
       extension_(std::move(extension)),
       kind_(kind) {}
 
-uint8_t AliasDefine::getMedia() const {
+EffectMedia AliasDefine::getMedia() const {
   loadInfoWhileUnknown();
   return media_;
 }
 
-uint8_t AliasDefine::getFlag() const {
+EffectMenuClass AliasDefine::getFlag() const {
   loadInfoWhileUnknown();
   return flag_;
 }

@@ -15,12 +15,12 @@ class EffectService;
 // UI thread only.
 class AliasDefine : public EffectMenuDefine {
  public:
-  AliasDefine(EffectService& service, std::wstring name, std::wstring extension, uint8_t kind, int32_t index);
+  AliasDefine(EffectService& service, std::wstring name, std::wstring extension, EffectKind kind, int32_t index);
 
   const std::wstring& getName() const override { return name_; }
-  uint8_t getKind() const override { return kind_; }
-  uint8_t getMedia() const override;
-  uint8_t getFlag() const override;
+  EffectKind getKind() const override { return kind_; }
+  EffectMedia getMedia() const override;
+  EffectMenuClass getFlag() const override;
   bool isFilterObject() const override;
   void createObject(int32_t layer, int32_t frame, bool asFilterObject) const override;
   void applyToObject(EffectChain& object, const EffectBase* reference, int32_t placement) const override;
@@ -33,15 +33,15 @@ class AliasDefine : public EffectMenuDefine {
 
  private:
   void loadInfoWhileUnknown() const {
-    if (media_ == 0) loadAliasInfo();
+    if (media_ == EffectMedia::None) loadAliasInfo();
   }
 
   EffectService& service_;
   std::wstring name_;
   std::wstring extension_;
-  uint8_t kind_;
-  mutable uint8_t media_ = 0;
-  mutable uint8_t flag_ = 0;
+  EffectKind kind_;
+  mutable EffectMedia media_ = EffectMedia::None;
+  mutable EffectMenuClass flag_ = EffectMenuClass::None;
   mutable bool filterObject_ = false;
 };
 

@@ -16,7 +16,7 @@ std::atomic<int64_t> g_lastId{0};
 
 }  // namespace
 
-EffectBase::EffectBase(const wchar_t* name, uint8_t kind, uint8_t media, uint8_t flag)
+EffectBase::EffectBase(const wchar_t* name, EffectKind kind, EffectMedia media, EffectMenuClass flag)
     : id(++g_lastId), name(name), kind(kind), media(media), flag(flag) {}
 
 std::shared_ptr<Media::ResourceBuffer> EffectBase::inputVideo(EffectContext&) {

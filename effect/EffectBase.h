@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "effect/EffectItem.h"
+#include "effect/EffectKind.h"
 #include "effect/OutputView.h"
 #include "foundation/IniFile.h"
 
@@ -37,18 +38,29 @@ class EffectItemInteger;
 struct EffectContext;
 struct TimelineObject;
 
-// An item event handed to an effect: a change in the settings panel (kind 1), a file given to a
-// new object (2), a split (3), a start or end drag (4, 5), an audio track separated (6), an item
-// set by a plug-in (7), the pointer resting on a file item (100).
+// The kinds of item events; the numbers are the codes plug-ins see.
+enum class ItemEventKind : int32_t {
+  None = 0,
+  Changed = 1,           // an item changed in the settings panel
+  FileGiven = 2,         // a file given to a new object
+  Split = 3,             // the object was split
+  DragStart = 4,
+  DragEnd = 5,
+  AudioSeparated = 6,    // an audio track was separated off
+  PluginSet = 7,         // a plug-in set an item
+  FileHover = 100,       // the pointer rests on a file item
+};
+
+// An item event handed to an effect.
 struct EffectItemEvent {
-  int32_t kind = 0;
+  ItemEventKind kind = ItemEventKind::None;
   Edit::UpdateSection* scope = nullptr;  // the open update scope
   EffectItem* item = nullptr;
   std::shared_ptr<TimelineObject> object;
   std::shared_ptr<EffectBase> effect;
-  std::shared_ptr<TimelineObject> splitSource;  // kind 3
-  std::wstring filePath;                        // kind 2
-  int32_t value = 0;                            // kind 6: the audio track
+  std::shared_ptr<TimelineObject> splitSource;  // Split
+  std::wstring filePath;                        // FileGiven
+  int32_t value = 0;                            // AudioSeparated: the audio track
 };
 
 // Receives the paths of an effect's file and folder items.
@@ -129,9 +141,9 @@ class EffectBase {
 
   int64_t id;
   const wchar_t* name;   // registry key and untranslated name; outlives every instance
-  uint8_t kind;          // 1 input, 2 output, 3 filter, 4 control
-  uint8_t media;         // 1 video, 2 audio, 3 video and audio, 4 camera light
-  uint8_t flag;          // menu class: the media for built-ins, 5 for scene-change scripts
+  EffectKind kind;
+  EffectMedia media;
+  EffectMenuClass flag;  // menu class: the media for built-ins, SceneChange for scene-change scripts
   const wchar_t* label = L"";  // default menu group
   EffectItemList items;  // display order; the items belong to the concrete class
   bool hidden = false;   // "display.hide"
@@ -146,7 +158,7 @@ class EffectBase {
 
  protected:
   // Takes the next instance id; the label is empty and the flags clear until the class sets them.
-  EffectBase(const wchar_t* name, uint8_t kind, uint8_t media, uint8_t flag);
+  EffectBase(const wchar_t* name, EffectKind kind, EffectMedia media, EffectMenuClass flag);
 };
 
 }  // namespace Effect

@@ -44,14 +44,14 @@ EffectDefine::EffectDefine(EffectService& service, std::shared_ptr<EffectBase> p
 EffectDefine::~EffectDefine() = default;
 
 std::wstring EffectDefine::getDisplayName() const { return prototype_->getDisplayName(); }
-uint8_t EffectDefine::getKind() const { return prototype_->kind; }
-uint8_t EffectDefine::getMedia() const { return prototype_->media; }
-uint8_t EffectDefine::getFlag() const { return prototype_->flag; }
+EffectKind EffectDefine::getKind() const { return prototype_->kind; }
+EffectMedia EffectDefine::getMedia() const { return prototype_->media; }
+EffectMenuClass EffectDefine::getFlag() const { return prototype_->flag; }
 bool EffectDefine::isFilterObject() const { return prototype_->filterObject; }
 
 void EffectDefine::createObject(int32_t layer, int32_t frame, bool asFilterObject) const {
   EffectEditHost& host = EffectEditHost::get("Effect::EffectDefine::createObject");
-  if (asFilterObject && prototype_->kind == 3 && prototype_->filterObject) {
+  if (asFilterObject && prototype_->kind == EffectKind::Filter && prototype_->filterObject) {
     host.createObject(kFilterObjectName, layer, frame, this);
   } else {
     host.createObject(name_, layer, frame, nullptr);
@@ -88,7 +88,7 @@ std::optional<EffectDefine::FileStamp> EffectDefine::stampOf(const std::wstring&
 }
 
 void EffectDefine::loadDefaultEffectFile() {
-  if (defaultLoaded || prototype_->kind == 2) return;
+  if (defaultLoaded || prototype_->kind == EffectKind::Output) return;
   const std::wstring path = getDefaultEffectPath();
   const std::optional<FileStamp> stamp = stampOf(path);
   // A file that failed before is not read again until it changes; its error stands meanwhile.
@@ -121,12 +121,12 @@ void EffectDefine::applyDefaultEffectFile(const std::wstring& path) {
 
   std::shared_ptr<EffectBase> output;
   const EffectDefine* outputDefine = nullptr;
-  if (prototype_->kind == 1) {
+  if (prototype_->kind == EffectKind::Input) {
     const System::IniFile::SectionRef outputSection = ini.getIndexedSection("Effect", 1);
     if (!outputSection.keys().empty()) {
       const std::wstring outputName = outputSection.getValue("effect.name").toString();
       output = service_.getEffect(outputName);
-      if (output && output->kind == 2) {
+      if (output && output->kind == EffectKind::Output) {
         outputDefine = &service_.findEffect(outputName);
         output->loadIniSectionParameter(outputSection);
       } else {
@@ -153,7 +153,7 @@ void EffectDefine::saveDefaultEffectFile(const EffectBase& effect, const EffectB
   file.open(path, 1);
   file.write("[Effect.0]\r\n");
   effect.writeEffectSection(file);
-  if (output && effect.kind == 1 && output->kind == 2) {
+  if (output && effect.kind == EffectKind::Input && output->kind == EffectKind::Output) {
     file.write("[Effect.1]\r\n");
     output->writeEffectSection(file);
   }
@@ -165,13 +165,13 @@ const EffectDefine& EffectDefine::getOutputEffect() {
   if (defaultOutputDefine) return *defaultOutputDefine;
   const wchar_t* outputName = nullptr;
   switch (prototype_->media) {
-    case 3:
+    case EffectMedia::VideoAudio:
       outputName = L"映像再生";
       break;
-    case 1:
+    case EffectMedia::Video:
       outputName = name_ == L"フレームバッファ" ? L"基本出力" : L"標準描画";
       break;
-    case 2:
+    case EffectMedia::Audio:
       outputName = L"音声再生";
       break;
     default:

@@ -25,9 +25,9 @@ class EffectDefine : public EffectMenuDefine {
 
   const std::wstring& getName() const override { return name_; }
   std::wstring getDisplayName() const override;
-  uint8_t getKind() const override;
-  uint8_t getMedia() const override;
-  uint8_t getFlag() const override;
+  EffectKind getKind() const override;
+  EffectMedia getMedia() const override;
+  EffectMenuClass getFlag() const override;
   bool isFilterObject() const override;
   bool isFilterObjectDefine() const override { return filterObjectDefine; }
   void createObject(int32_t layer, int32_t frame, bool asFilterObject) const override;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "effect/EffectKind.h"
 #include "effect/MenuDefineBase.h"
 
 namespace Effect {
@@ -11,15 +12,14 @@ class EffectBase;
 class EffectChain;
 
 // What effect definitions and alias definitions share, so that the registry's lists and the menus
-// treat them alike. Kinds: 1 input, 2 output, 3 filter, 4 control, 100 object alias, 101 effect
-// alias. Media: 1 video, 2 audio, 3 both, 4 camera light. UI thread only.
+// treat them alike. UI thread only.
 class EffectMenuDefine : public Menu::MenuDefineBase {
  public:
   using MenuDefineBase::MenuDefineBase;
 
-  virtual uint8_t getKind() const = 0;
-  virtual uint8_t getMedia() const = 0;
-  virtual uint8_t getFlag() const = 0;
+  virtual EffectKind getKind() const = 0;
+  virtual EffectMedia getMedia() const = 0;
+  virtual EffectMenuClass getFlag() const = 0;
   virtual bool isFilterObject() const { return false; }
   // Left out of the registry's effect lists.
   virtual bool isFilterObjectDefine() const { return false; }

@@ -30,7 +30,7 @@ size_t positionOf(const EffectChain& object, const EffectBase& effect, const cha
 }
 
 // One past the last position a "self" preset covers: the effect, and the output after an input.
-size_t selfEnd(const EffectBase& effect, size_t position) { return position + (effect.kind == 1 ? 2 : 1); }
+size_t selfEnd(const EffectBase& effect, size_t position) { return position + (effect.kind == EffectKind::Input ? 2 : 1); }
 
 // The file names of a folder listing that belong to the effect (the listing ignores letter case).
 std::vector<std::wstring> listNames(const std::wstring& pattern, const std::wstring& effectName) {

@@ -22,7 +22,7 @@ EffectPresetTargetList EffectPresetTargetList::build(EffectService& service,
                                                      size_t position) {
   EffectPresetTargetList list;
   if (position >= chain.size()) return list;
-  const size_t selfEnd = position + (chain[position]->kind == 1 ? 2 : 1);
+  const size_t selfEnd = position + (chain[position]->kind == EffectKind::Input ? 2 : 1);
   for (size_t i = position; i < chain.size(); ++i) {
     const EffectBase& effect = *chain[i];
     const std::wstring name = effect.name;

@@ -90,7 +90,7 @@ std::pair<EffectService::MovementDefineMap::iterator, bool> EffectService::inser
   return movements_.try_emplace(name, std::move(movement), index);
 }
 
-void EffectService::registerAlias(const std::wstring& extension, uint8_t kind) {
+void EffectService::registerAlias(const std::wstring& extension, EffectKind kind) {
   std::wstring pattern = L"%Alias%/*." + extension;
   System::FileName::expandVariable(pattern);
   for (const System::File::FileInfo& file : System::File::findFiles(pattern)) {
@@ -102,8 +102,8 @@ void EffectService::registerAlias(const std::wstring& extension, uint8_t kind) {
 
 void EffectService::registerAliases() {
   aliases_.clear();
-  registerAlias(L"object", 100);
-  registerAlias(L"effect", 101);
+  registerAlias(L"object", EffectKind::ObjectAlias);
+  registerAlias(L"effect", EffectKind::EffectAlias);
 }
 
 EffectDefine& EffectService::findEffect(std::wstring_view name) {

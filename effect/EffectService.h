@@ -53,6 +53,8 @@ class EffectService {
   EffectService& operator=(const EffectService&) = delete;
 
   static EffectService* instance() { return System::Singleton<EffectService>::instance(); }
+  // Throws when the service does not exist.
+  static EffectService& get() { return System::Singleton<EffectService>::get(); }
 
   // Constructs the movement or prototype, takes the next registration index and inserts its
   // definition. A taken name or a failing constructor is reported with an error box; then the
@@ -68,8 +70,8 @@ class EffectService {
   std::pair<MovementDefineMap::iterator, bool> insertMovementDefine(const std::wstring& name,
                                                                     std::shared_ptr<MovementBase> movement,
                                                                     int32_t index);
-  // Every "%Alias%/*.<extension>" file as an alias of the kind (100 object, 101 effect).
-  void registerAlias(const std::wstring& extension, uint8_t kind);
+  // Every "%Alias%/*.<extension>" file as an alias of the kind.
+  void registerAlias(const std::wstring& extension, EffectKind kind);
   // Discards every alias definition (their settings are written back) and registers the object
   // aliases, then the effect aliases. Pointers to earlier alias definitions become invalid.
   void registerAliases();

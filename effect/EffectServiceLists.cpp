@@ -8,44 +8,44 @@ namespace Effect {
 namespace {
 
 bool passesKindGroup(const EffectMenuDefine& define, uint8_t group) {
-  const uint8_t kind = define.getKind();
+  const EffectKind kind = define.getKind();
   switch (group) {
     case 0:
       return true;
     case 200:
-      if (kind == 1 || kind == 4 || kind == 100) return true;
+      if (kind == EffectKind::Input || kind == EffectKind::Control || kind == EffectKind::ObjectAlias) return true;
       // An effect that names a figure to draw makes an object of its own (the particle output).
       if (const auto* effect = dynamic_cast<const EffectDefine*>(&define)) {
         return effect->prototype()->getDefaultFigure() != nullptr;
       }
       return false;
     case 201:
-      return kind == 3 || kind == 101;
+      return kind == EffectKind::Filter || kind == EffectKind::EffectAlias;
     case 202:
-      return kind == 3 || kind == 4 || kind == 100;
+      return kind == EffectKind::Filter || kind == EffectKind::Control || kind == EffectKind::ObjectAlias;
     case 203:
-      return kind == 3 || kind == 101;
+      return kind == EffectKind::Filter || kind == EffectKind::EffectAlias;
     default:
-      return kind == group;
+      return static_cast<uint8_t>(kind) == group;
   }
 }
 
-bool passesMedia(uint8_t media, uint8_t filter) {
+bool passesMedia(EffectMedia media, uint8_t filter) {
   switch (filter) {
     case 0:
       return true;
     case 1:
-      return media == 1 || media == 3;
+      return media == EffectMedia::Video || media == EffectMedia::VideoAudio;
     case 2:
-      return media == 2 || media == 3;
+      return media == EffectMedia::Audio || media == EffectMedia::VideoAudio;
     case 3:
-      return media >= 1 && media <= 3;
+      return hasVideo(media) || hasAudio(media);
     case 4:
-      return media == 4;
+      return media == EffectMedia::CameraLight;
     case 5:
       return false;
     default:
-      return media == 3 || media == filter;
+      return media == EffectMedia::VideoAudio || static_cast<uint8_t>(media) == filter;
   }
 }
 
@@ -57,7 +57,7 @@ bool passesFilterObject(const EffectMenuDefine& define, uint8_t group) {
     case 203:
       return define.isFilterObject();
     case 4:
-      return define.getFlag() == 5 && define.isFilterObject();
+      return define.getFlag() == EffectMenuClass::SceneChange && define.isFilterObject();
     default:
       return true;
   }

@@ -49,13 +49,16 @@ void EventService::removeInstance(const EventInstance* owner) {
   projectSaveListeners.remove(owner);
 }
 
-void EventService::setCommandHandler(int32_t command, CommandHandler handler) {
-  if (command >= 0 && command < static_cast<int32_t>(handlers_.size())) handlers_[command] = std::move(handler);
+void EventService::setCommandHandler(EventCommandType command, CommandHandler handler) {
+  const auto index = static_cast<size_t>(command);
+  if (index < handlers_.size()) handlers_[index] = std::move(handler);
 }
 
-void EventService::postTask(int32_t command, std::function<void()> task) {
-  worker_.removeTasks(command);
-  worker_.pushTask(command, [command, task = std::move(task)] {
+void EventService::postTask(EventCommandType command, std::function<void()> task) {
+  // The worker's task key is the command's number.
+  const auto key = static_cast<int32_t>(command);
+  worker_.removeTasks(key);
+  worker_.pushTask(key, [command, task = std::move(task)] {
     task();
     HandOffQueue::instance().post(command, 0);
   });
@@ -65,46 +68,46 @@ void EventService::processEventCommandMessage(int32_t command, intptr_t payload)
   const auto frame = static_cast<int32_t>(payload);
   const auto editKind = static_cast<Render::RenderTaskType>(1);
   const auto sceneKind = static_cast<Render::RenderTaskType>(2);
-  switch (command) {
-    case EventCommandEditVideoRendered:
+  switch (static_cast<EventCommandType>(command)) {
+    case EventCommandType::EditVideoRendered:
       videoRenderedListeners.fire(editKind, frame);
       break;
-    case EventCommandEditAudioRendered:
+    case EventCommandType::EditAudioRendered:
       audioRenderedListeners.fire(editKind, frame);
       break;
-    case EventCommandSceneVideoRendered:
+    case EventCommandType::SceneVideoRendered:
       videoRenderedListeners.fire(sceneKind, frame);
       break;
-    case EventCommandSceneAudioRendered:
+    case EventCommandType::SceneAudioRendered:
       audioRenderedListeners.fire(sceneKind, frame);
       break;
-    case EventCommandWaveformLoaded:
+    case EventCommandType::WaveformLoaded:
       waveformListeners.fire();
       break;
-    case EventCommandRethrowException: {
+    case EventCommandType::RethrowException: {
       std::unique_ptr<System::Error> error(reinterpret_cast<System::Error*>(payload));
       throw System::Error(error->what());
     }
-    case EventCommandShowException: {
+    case EventCommandType::ShowException: {
       std::unique_ptr<System::Error> error(reinterpret_cast<System::Error*>(payload));
       Dialog::showException(*error);
       break;
     }
-    case EventCommandShowNotice: {
+    case EventCommandType::ShowNotice: {
       // Shown as posted: the text was formatted once already and may hold '%'.
       std::unique_ptr<std::wstring> text(reinterpret_cast<std::wstring*>(payload));
       Dialog::showError(L"%ls", text->c_str());
       break;
     }
-    case EventCommandSetClipboardImage:
+    case EventCommandType::SetClipboardImage:
       System::Clipboard::setImage(*reinterpret_cast<const System::Clipboard::Image*>(payload));
       break;
-    case EventCommandCallEditSection:
-    case EventCommandCallEditSectionParam:
-    case EventCommandUpdateLayout:
-    case EventCommandOutputFileEnd:
-    case EventCommandRestartApplication:
-    case EventCommandUpdateHistogram:
+    case EventCommandType::CallEditSection:
+    case EventCommandType::CallEditSectionParam:
+    case EventCommandType::UpdateLayout:
+    case EventCommandType::OutputFileEnd:
+    case EventCommandType::RestartApplication:
+    case EventCommandType::UpdateHistogram:
       if (handlers_[command]) handlers_[command](payload);
       break;
     default:
@@ -113,13 +116,13 @@ void EventService::processEventCommandMessage(int32_t command, intptr_t payload)
   }
 }
 
-void EventService::releasePayload(int32_t command, intptr_t payload) {
+void EventService::releasePayload(EventCommandType command, intptr_t payload) {
   switch (command) {
-    case EventCommandRethrowException:
-    case EventCommandShowException:
+    case EventCommandType::RethrowException:
+    case EventCommandType::ShowException:
       delete reinterpret_cast<System::Error*>(payload);
       break;
-    case EventCommandShowNotice:
+    case EventCommandType::ShowNotice:
       delete reinterpret_cast<std::wstring*>(payload);
       break;
     default:

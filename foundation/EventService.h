@@ -53,21 +53,28 @@ class EventService {
   EventService& operator=(const EventService&) = delete;
 
   static EventService* instance() { return System::Singleton<EventService>::instance(); }
+  // Throws when the service does not exist.
+  static EventService& get() { return System::Singleton<EventService>::get(); }
 
   void removeInstance(const EventInstance* owner);
 
-  // Runs an event command on the UI thread (the main window hands over what reaches it).
+  // Runs an event command on the UI thread (the main window hands over the number its message
+  // carries; an unknown number is logged and ignored).
   void processEventCommandMessage(int32_t command, intptr_t payload);
+  void processEventCommandMessage(EventCommandType command, intptr_t payload) {
+    processEventCommandMessage(static_cast<int32_t>(command), payload);
+  }
   // Frees the heap payload of a posted command that will not run (the main window went away).
-  static void releasePayload(int32_t command, intptr_t payload);
+  static void releasePayload(EventCommandType command, intptr_t payload);
 
-  // The services that run commands 5, 6, 10, 12, 13 and 14 fill these in while they exist; a
-  // command without a handler does nothing.
-  void setCommandHandler(int32_t command, CommandHandler handler);
+  // The services that run CallEditSection, CallEditSectionParam, UpdateLayout, OutputFileEnd,
+  // RestartApplication and UpdateHistogram fill these in while they exist; a command without a
+  // handler does nothing.
+  void setCommandHandler(EventCommandType command, CommandHandler handler);
 
   // Runs task on "EventTaskWorker" and then posts the command (payload 0). Tasks of the same
   // command still queued are dropped first, so that only the newest request waits.
-  void postTask(int32_t command, std::function<void()> task);
+  void postTask(EventCommandType command, std::function<void()> task);
   Worker::WorkerThread& worker() { return worker_; }
 
   // The listener lists, in their numbered order.

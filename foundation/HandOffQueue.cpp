@@ -20,7 +20,7 @@ void HandOffQueue::open(Dispatch dispatch, std::function<void()> wake) {
 }
 
 void HandOffQueue::close(const Dispatch& discard) {
-  std::deque<std::pair<int32_t, intptr_t>> left;
+  std::deque<std::pair<EventCommandType, intptr_t>> left;
   {
     std::lock_guard lock(mutex_);
     open_ = false;
@@ -46,7 +46,7 @@ bool HandOffQueue::isUiThread() const {
   return ui != 0 && ui == Platform::Process::currentThreadId();
 }
 
-bool HandOffQueue::post(int32_t command, intptr_t payload) {
+bool HandOffQueue::post(EventCommandType command, intptr_t payload) {
   std::lock_guard lock(mutex_);
   if (!open_) return false;
   posted_.emplace_back(command, payload);
@@ -54,7 +54,7 @@ bool HandOffQueue::post(int32_t command, intptr_t payload) {
   return true;
 }
 
-bool HandOffQueue::send(int32_t command, intptr_t payload) {
+bool HandOffQueue::send(EventCommandType command, intptr_t payload) {
   if (isUiThread()) {
     dispatch_(command, payload);
     return true;
@@ -104,7 +104,7 @@ void HandOffQueue::serveSent() {
 void HandOffQueue::drain() {
   serveSent();
   for (;;) {
-    std::pair<int32_t, intptr_t> entry;
+    std::pair<EventCommandType, intptr_t> entry;
     {
       std::lock_guard lock(mutex_);
       if (posted_.empty() || holds_ > 0) return;

@@ -11,23 +11,23 @@
 namespace Event {
 
 // The commands that other threads hand to the UI thread; the event service runs them and lists
-// their payloads.
-enum EventCommandType : int32_t {
-  EventCommandEditVideoRendered = 0,
-  EventCommandEditAudioRendered = 1,
-  EventCommandSceneVideoRendered = 2,
-  EventCommandSceneAudioRendered = 3,
-  EventCommandWaveformLoaded = 4,
-  EventCommandCallEditSection = 5,
-  EventCommandCallEditSectionParam = 6,
-  EventCommandRethrowException = 7,
-  EventCommandShowException = 8,
-  EventCommandShowNotice = 9,
-  EventCommandUpdateLayout = 10,
-  EventCommandSetClipboardImage = 11,
-  EventCommandOutputFileEnd = 12,
-  EventCommandRestartApplication = 13,
-  EventCommandUpdateHistogram = 14,
+// their payloads. The numbers are what the main window's message carries.
+enum class EventCommandType : int32_t {
+  EditVideoRendered = 0,
+  EditAudioRendered = 1,
+  SceneVideoRendered = 2,
+  SceneAudioRendered = 3,
+  WaveformLoaded = 4,
+  CallEditSection = 5,
+  CallEditSectionParam = 6,
+  RethrowException = 7,
+  ShowException = 8,
+  ShowNotice = 9,
+  UpdateLayout = 10,
+  SetClipboardImage = 11,
+  OutputFileEnd = 12,
+  RestartApplication = 13,
+  UpdateHistogram = 14,
 };
 
 // The main window's queue of event commands, drained in order on the UI thread. A posted command
@@ -46,7 +46,7 @@ enum EventCommandType : int32_t {
 // hold count.
 class HandOffQueue {
  public:
-  using Dispatch = std::function<void(int32_t command, intptr_t payload)>;
+  using Dispatch = std::function<void(EventCommandType command, intptr_t payload)>;
 
   static HandOffQueue& instance();
 
@@ -60,10 +60,10 @@ class HandOffQueue {
   bool isUiThread() const;
 
   // False when no main window takes commands; the payload then stays the caller's.
-  bool post(int32_t command, intptr_t payload);
+  bool post(EventCommandType command, intptr_t payload);
   // True once the UI thread has run the command; on the UI thread it runs at once. False when no
   // main window takes commands (or it went away before running this one).
-  bool send(int32_t command, intptr_t payload);
+  bool send(EventCommandType command, intptr_t payload);
 
   // UI thread: runs the queued commands in order, sent ones first. An exception of a command
   // leaves the remaining ones queued.
@@ -86,7 +86,7 @@ class HandOffQueue {
 
  private:
   struct Sent {
-    int32_t command;
+    EventCommandType command;
     intptr_t payload;
     bool done = false;
     bool ran = false;
@@ -97,7 +97,7 @@ class HandOffQueue {
   mutable std::mutex mutex_;
   std::condition_variable uiWake_;
   std::condition_variable sentDone_;
-  std::deque<std::pair<int32_t, intptr_t>> posted_;
+  std::deque<std::pair<EventCommandType, intptr_t>> posted_;
   std::deque<Sent*> sent_;
   Dispatch dispatch_;
   std::function<void()> wake_;

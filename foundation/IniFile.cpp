@@ -188,8 +188,8 @@ bool IniFile::findKeyOf(const VALUE* value, const std::string*& section, const s
   return false;
 }
 
-void IniFile::parse(std::string_view text, bool merge, bool convertAnsi, bool fromMemory,
-                    const std::wstring& shownPath) {
+void IniFile::parse(std::string_view text, ParseOptions options, const std::wstring& shownPath) {
+  const auto [merge, convertAnsi, fromMemory] = options;
   KeyTable* current = nullptr;
   int32_t lineNumber = 0;
   size_t pos = 0;
@@ -254,12 +254,12 @@ void IniFile::loadFile(const std::wstring& path, bool merge, bool convertAnsi) {
   FileName::expandVariable(expanded);
   std::string bytes;
   if (!File::exists(expanded) || !File::readBytes(expanded, bytes)) return;
-  parse(bytes, merge, convertAnsi, false, path);
+  parse(bytes, {.merge = merge, .convertAnsi = convertAnsi}, path);
   Log::verbose("System::IniFile::loadFile", L"load ini file : %ls (section=%d)", expanded.c_str(),
                static_cast<int>(sections_.size()));
 }
 
-void IniFile::loadMemory(const char* text) { parse(text ? std::string_view(text) : std::string_view(), false, false, true, {}); }
+void IniFile::loadMemory(const char* text) { parse(text ? std::string_view(text) : std::string_view(), {.fromMemory = true}, {}); }
 
 void IniFile::Save(const std::wstring& path) const {
   Log::verbose("System::IniFile::Save::Save", L"saveFile : %ls", path.c_str());

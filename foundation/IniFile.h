@@ -140,7 +140,12 @@ class IniFile {
   static void writeValue(File& file, std::string_view key, std::wstring_view value);
 
  private:
-  void parse(std::string_view text, bool merge, bool convertAnsi, bool fromMemory, const std::wstring& shownPath);
+  struct ParseOptions {
+    bool merge = false;        // add to the sections there are instead of replacing them
+    bool convertAnsi = false;  // the text is in the legacy code page
+    bool fromMemory = false;   // the text is built in, not read from shownPath
+  };
+  void parse(std::string_view text, ParseOptions options, const std::wstring& shownPath);
   bool findKeyOf(const VALUE* value, const std::string*& section, const std::string*& key) const;
 
   SectionTable sections_;

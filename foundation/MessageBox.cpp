@@ -93,7 +93,7 @@ bool postNotice(const wchar_t* format, ...) {
   va_start(args, format);
   auto text = std::make_unique<std::wstring>(System::formatStringV(format, args));
   va_end(args);
-  if (!Event::HandOffQueue::instance().post(Event::EventCommandShowNotice, reinterpret_cast<intptr_t>(text.get()))) {
+  if (!Event::HandOffQueue::instance().post(Event::EventCommandType::ShowNotice, reinterpret_cast<intptr_t>(text.get()))) {
     return false;
   }
   text.release();  // the UI thread frees it
@@ -102,7 +102,7 @@ bool postNotice(const wchar_t* format, ...) {
 
 void postException(const std::exception& e) {
   auto copy = std::make_unique<System::Error>(e.what());
-  if (Event::HandOffQueue::instance().post(Event::EventCommandShowException, reinterpret_cast<intptr_t>(copy.get()))) {
+  if (Event::HandOffQueue::instance().post(Event::EventCommandType::ShowException, reinterpret_cast<intptr_t>(copy.get()))) {
     copy.release();  // the UI thread frees it
   }
 }

@@ -59,7 +59,9 @@ class SettingService {
   static uint32_t keySpeedSettingFromMilliseconds(int32_t milliseconds);
 
   static SettingService* instance() { return System::Singleton<SettingService>::instance(); }
-  UserSettingFile& userSettings() { return *System::Singleton<UserSettingFile>::instance(); }
+  // Throws when the service does not exist.
+  static SettingService& get() { return System::Singleton<SettingService>::get(); }
+  UserSettingFile& userSettings() { return System::Singleton<UserSettingFile>::get(); }
 
   // ---- system part ----
   System::IniFile systemConf;

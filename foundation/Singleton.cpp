@@ -2,7 +2,7 @@
 
 namespace System::SingletonDetail {
 
-std::string recreatePlace(std::string_view pretty) {
+std::string placeOf(std::string_view pretty, std::string_view function) {
   // GCC: "static void System::Singleton<T>::recreateInstance() [with T = NS::Type]"
   std::string type = "T";
   const size_t with = pretty.find("[with T = ");
@@ -11,7 +11,7 @@ std::string recreatePlace(std::string_view pretty) {
     const size_t end = pretty.find_first_of(";]", start);
     type = std::string(pretty.substr(start, end - start));
   }
-  return "System::Singleton<class " + type + ">::recreateInstance";
+  return "System::Singleton<class " + type + ">::" + std::string(function);
 }
 
 }  // namespace System::SingletonDetail

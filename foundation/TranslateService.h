@@ -48,6 +48,8 @@ class TranslateService {
   TranslateService& operator=(const TranslateService&) = delete;
 
   static TranslateService* instance() { return System::Singleton<TranslateService>::instance(); }
+  // Throws when the service does not exist.
+  static TranslateService& get() { return System::Singleton<TranslateService>::get(); }
   // True while a language is loaded. Callers look at it first and use the built-in text when false.
   static bool isActive() { return active_.load(std::memory_order_acquire); }
 

@@ -104,7 +104,7 @@ bool WorkerThread::processTask() {
   } catch (const std::exception& e) {
     System::Log::error("Worker::WorkerThread::processTask", "[%s] exception.\n%s", name_, e.what());
     auto* copy = new System::Error(e.what());
-    if (!Event::HandOffQueue::instance().post(Event::EventCommandRethrowException, reinterpret_cast<intptr_t>(copy))) {
+    if (!Event::HandOffQueue::instance().post(Event::EventCommandType::RethrowException, reinterpret_cast<intptr_t>(copy))) {
       delete copy;  // no main window to take it: the ERROR line is all that remains
     }
   }

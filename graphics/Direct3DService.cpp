@@ -77,7 +77,7 @@ Direct2DService* direct2D() { return System::Singleton<Direct2DService>::instanc
 }  // namespace
 
 Direct3DService::Direct3DService() {
-  Setting::SettingService& settings = *Setting::SettingService::instance();
+  Setting::SettingService& settings = Setting::SettingService::get();
   binding_ = std::make_unique<System::Config::Binding>(config_, settings.userSettings());
 
   Gpu::DeviceOptions options;
@@ -156,7 +156,7 @@ Direct3DService::~Direct3DService() {
   device.reset();
 }
 
-Direct3DService& Direct3DService::Get() { return *System::Singleton<Direct3DService>::instance(); }
+Direct3DService& Direct3DService::Get() { return System::Singleton<Direct3DService>::get(); }
 
 void Direct3DService::setWarningPresenter(WarningPresenter presenter) { warningPresenter() = std::move(presenter); }
 

@@ -35,6 +35,8 @@ class ImageService {
 
   ImageService() = default;
   static ImageService* instance() { return System::Singleton<ImageService>::instance(); }
+  // Throws when the service does not exist.
+  static ImageService& get() { return System::Singleton<ImageService>::get(); }
 
   // The first frame of the file as an image of format 28 with the default pitch. 16-bit PNG
   // samples are rounded to 8 bits.

@@ -8,8 +8,8 @@ namespace Resource {
 
 namespace Draw = Platform::Draw;
 
-void FontFace::setFont(const std::wstring& family, float fontSize, bool bold, bool italic, bool strikeout,
-                       bool isVertical) {
+void FontFace::setFont(const std::wstring& family, float fontSize, Style style) {
+  const auto [bold, italic, strikeout, isVertical] = style;
   const Draw::FontRef font = Media::Direct2DService::Get().fontManager.getFont(family, bold, italic);
   std::shared_ptr<Draw::FontFace> made;
   if (const Draw::Status s = Draw::FontFace::create(*font, made); s != Draw::kOk) {

@@ -11,8 +11,14 @@ namespace Resource {
 // The face the text engine draws with and its metrics in pixels. Used by one render worker.
 class FontFace {
  public:
+  struct Style {
+    bool bold = false;
+    bool italic = false;
+    bool strikeout = false;
+    bool vertical = false;
+  };
   // Takes the font manager's face for the family (bold and italic applied) at size pixels.
-  void setFont(const std::wstring& family, float size, bool bold, bool italic, bool strikeout, bool vertical);
+  void setFont(const std::wstring& family, float size, Style style);
 
   Media::ComResource<Platform::Draw::FontFace> face;
   float size = 0;

@@ -103,7 +103,7 @@ YUVformat::Block YUVformat::encodingBlock(const ColorValues& values, Kind kind) 
   return makeBlock(rows, kind == Limited ? limited : kind == Full ? full : none);
 }
 
-void YUVformat::InitializeColorTable() { InitializeColorTable(Setting::SettingService::instance()->systemConf); }
+void YUVformat::InitializeColorTable() { InitializeColorTable(Setting::SettingService::get().systemConf); }
 
 void YUVformat::InitializeColorTable(const System::IniFile& systemConf) {
   buildTable(systemConf, "YUV2RGB", true, decodingTable());

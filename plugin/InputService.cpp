@@ -251,7 +251,7 @@ InputService::TrackKey InputService::MakeMultiTrackFileName(const std::wstring& 
 std::vector<InputService::PluginInfo> InputService::getPluginInfoList() const {
   std::wstring label = L"入力プラグイン";
   if (Translate::TranslateService::isActive()) {
-    label = Translate::TranslateService::instance()->translateText(Translate::TranslateService::Table::Message,
+    label = Translate::TranslateService::get().translateText(Translate::TranslateService::Table::Message,
                                                                    label.c_str());
   }
   std::vector<PluginInfo> list;

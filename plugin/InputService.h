@@ -69,6 +69,8 @@ class InputService {
   InputService& operator=(const InputService&) = delete;
 
   static InputService* instance() { return System::Singleton<InputService>::instance(); }
+  // Throws when the service does not exist.
+  static InputService& get() { return System::Singleton<InputService>::get(); }
 
   // Takes a built reader into the list with the next priority number and loads its settings.
   std::shared_ptr<InputPlugin> registerPlugin(std::shared_ptr<InputPlugin> reader);

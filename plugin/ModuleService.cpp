@@ -56,7 +56,7 @@ void ModuleService::InitializePlugin(void* module, const std::wstring& path) {
     if (required > KINELO2_BUILD_NUMBER) {
       const wchar_t* note = L"プラグインはこの本体バージョンをサポートしていません";
       if (Translate::TranslateService::isActive()) {
-        note = Translate::TranslateService::instance()->translateText(Translate::TranslateService::Table::Message, note);
+        note = Translate::TranslateService::get().translateText(Translate::TranslateService::Table::Message, note);
       }
       throw System::makeFormatException(place, "version not supported", L"%ls\n\n[Plugin]\n%ls", note, path.c_str());
     }

@@ -58,6 +58,8 @@ class ModuleService {
   ModuleService& operator=(const ModuleService&) = delete;
 
   static ModuleService* instance() { return System::Singleton<ModuleService>::instance(); }
+  // Throws when the service does not exist.
+  static ModuleService& get() { return System::Singleton<ModuleService>::get(); }
 
   // ---- plug-in protocol ----
   // The initialisation exports of a freshly opened module, in their order; throws on refusal.

@@ -35,7 +35,7 @@ std::string styleValue(Setting::SectionHandle Setting::SettingService::*section,
 
 std::wstring translateIn(const std::wstring& text, const wchar_t* section) {
   if (!Translate::TranslateService::isActive()) return text;
-  return Translate::TranslateService::instance()->translateSection(text.c_str(), section);
+  return Translate::TranslateService::get().translateSection(text.c_str(), section);
 }
 
 const KCHAR* translate(CONFIG_HANDLE* handle, const KCHAR* text) {

@@ -33,6 +33,8 @@ struct ConfigHandleRecord {
 class LogHandleRegistry {
  public:
   static LogHandleRegistry* instance() { return System::Singleton<LogHandleRegistry>::instance(); }
+  // Throws when the service does not exist.
+  static LogHandleRegistry& get() { return System::Singleton<LogHandleRegistry>::get(); }
   // A record for the plug-in at path (its place uses the file name alone).
   LOG_HANDLE* create(const std::wstring& pluginPath);
 
@@ -47,6 +49,8 @@ class ConfigHandleRegistry {
  public:
   ConfigHandleRegistry();
   static ConfigHandleRegistry* instance() { return System::Singleton<ConfigHandleRegistry>::instance(); }
+  // Throws when the service does not exist.
+  static ConfigHandleRegistry& get() { return System::Singleton<ConfigHandleRegistry>::get(); }
   CONFIG_HANDLE* create(const std::wstring& pluginPath);
 
  private:

@@ -31,7 +31,7 @@ PluginModule::PluginModule(const std::wstring& path, const char* place, const ch
   handle_ = Platform::DynamicLibrary::open(System::toNarrow(path), reason);
   if (!handle_) throw System::makeFailedCallException("LoadLibrary", place, kModuleNotFound, reason);
   try {
-    ModuleService::instance()->InitializePlugin(handle_, path);
+    ModuleService::get().InitializePlugin(handle_, path);
   } catch (...) {
     closeLogged(handle_, unloadPlace_);
     handle_ = nullptr;

@@ -24,8 +24,7 @@ void setEffectFlags(UpdateSection& scope, const std::shared_ptr<Object>& target)
 }
 
 void sendInputItemEvent(UpdateSection& scope, const std::shared_ptr<Object>& object, Effect::EffectItemEvent& event) {
-  constexpr uint8_t kInputKind = 1;
-  if (object->effects.empty() || object->effects[0]->kind != kInputKind) return;
+  if (object->effects.empty() || object->effects[0]->kind != Effect::EffectKind::Input) return;
   event.scope = &scope;
   event.object = object;
   event.effect = object->effects[0];

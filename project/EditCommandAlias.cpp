@@ -162,7 +162,7 @@ bool isValidAliasName(const std::wstring& name) {
 void loadObjectAlias(const std::wstring& path, int32_t layer, int32_t frame) {
   System::Log::info("Edit::EditCommand::loadObjectAlias", L"load object [%ls] layer=%d frame=%d", path.c_str(), layer,
                     frame);
-  EditService& service = *EditService::instance();
+  EditService& service = EditService::get();
   if (!service.currentScene) return;
   try {
     System::IniFile ini;
@@ -183,7 +183,7 @@ void loadObjectAlias(const std::wstring& path, int32_t layer, int32_t frame) {
     const std::shared_ptr<Object> object =
         effectAlias ? LayerObjectManager::loadObjectAliasFileEffect(scene, ini, layer, frame, defaultEnd)
                     : LayerObjectManager::loadObjectAliasFile(scene, ini, layer, frame, defaultEnd, true);
-    Undo::UndoService::instance()->pushObjectCreate(object);
+    Undo::UndoService::get().pushObjectCreate(object);
     if (scene.focusObject() != object) {
       scene.setFocusObject(object);
       scope.notifyFocusObject = true;
@@ -199,7 +199,7 @@ void loadEffectAlias(const std::shared_ptr<Object>& object, const std::wstring& 
   if (!object) return;
   System::Log::info("Edit::EditCommand::loadEffectAlias", L"load effect [%ls] layer=%d frame=%d", path.c_str(),
                     object->layer, object->start);
-  EditService& service = *EditService::instance();
+  EditService& service = EditService::get();
   if (!service.currentScene) return;
   try {
     System::IniFile ini;
@@ -211,7 +211,7 @@ void loadEffectAlias(const std::shared_ptr<Object>& object, const std::wstring& 
     Selection::SharedEffects targets = position ? selection.findEffectsWithSameDefine(*object, *position)
                                                 : selection.findObjectsWithSameInput(*object);
     targets.insert(targets.begin(), {object, position});
-    Undo::UndoService& undo = *Undo::UndoService::instance();
+    Undo::UndoService& undo = Undo::UndoService::get();
     for (const auto& [target, at] : targets) {
       undo.pushObjectEffect(target);
       Object::loadEffectAliasFile(*target, ini, at.get());
@@ -225,7 +225,7 @@ void loadEffectAlias(const std::shared_ptr<Object>& object, const std::wstring& 
 }
 
 void saveObjectAliasOfSelection() {
-  const EditService& service = *EditService::instance();
+  const EditService& service = EditService::get();
   if (!service.currentScene) return;
   const Scene& scene = *service.currentScene;
   std::vector<std::shared_ptr<Object>> objects = scene.selection.objects;

@@ -61,7 +61,7 @@ void beginAlign(UpdateSection& scope) {
 // Runs the command's body when something is selected, after its log line.
 template <typename Body>
 void runAlign(const char* place, const char* format, const ObjectPtr& reference, Body&& body) {
-  EditService& service = *EditService::instance();
+  EditService& service = EditService::get();
   if (!service.currentScene) return;
   Extents extents;
   if (!collectExtents(*service.currentScene, reference, extents)) return;
@@ -76,7 +76,7 @@ void runAlign(const char* place, const char* format, const ObjectPtr& reference,
 }
 
 void record(Scene& scene, const ObjectPtr& object) {
-  Undo::UndoService::instance()->pushObjectUpdate(object);
+  Undo::UndoService::get().pushObjectUpdate(object);
   LayerEntry& entry = *scene.layers[static_cast<size_t>(object->layer)];
   entry.orderDirty = true;
   if (object->layerRange) entry.rangesDirty = true;

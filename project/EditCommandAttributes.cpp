@@ -28,10 +28,9 @@ namespace {
 
 using ObjectPtr = std::shared_ptr<Object>;
 
-constexpr uint8_t kFilterKind = 3;
 constexpr int32_t kMaxJumpFrame = 2000000000;
 
-Undo::UndoService& undo() { return *Undo::UndoService::instance(); }
+Undo::UndoService& undo() { return Undo::UndoService::get(); }
 
 // The flags of the commands that change effect flags, then the undo group.
 void beginFlagEdit(UpdateSection& scope) {
@@ -43,7 +42,7 @@ void beginFlagEdit(UpdateSection& scope) {
 }
 
 void toggleCurrentLayer(bool Layer::*flag) {
-  EditService& service = *EditService::instance();
+  EditService& service = EditService::get();
   if (!service.currentScene || service.currentScene->layers.empty()) return;
   UpdateSection scope = service.beginEdit();
   Scene& scene = *scope.scene;
@@ -80,7 +79,7 @@ void forEachMovementMember(Effect::EffectItemNumber& item, Visit visit) {
 // A display toggle of the preview: one scope with the time-curve refresh and the object-changed
 // notification, no undo.
 void setDisplayOption(const char* place, const wchar_t* format, int32_t RenderVideoDisplay::*option, bool enable) {
-  EditService& service = *EditService::instance();
+  EditService& service = EditService::get();
   if (!service.currentScene) return;
   System::Log::info(place, format, enable ? 1 : 0);
   UpdateSection scope = service.beginEdit();
@@ -96,7 +95,7 @@ void jumpTo(EditService& service, int64_t target) {
 }  // namespace
 
 void renameObject(const ObjectPtr& object) {
-  EditService& service = *EditService::instance();
+  EditService& service = EditService::get();
   if (!service.currentScene || !object) return;
   std::wstring text = object->name;
   const auto& dialog = EditHooks::instance().nameDialog;
@@ -111,7 +110,7 @@ void renameObject(const ObjectPtr& object) {
 }
 
 void setGroup() {
-  EditService& service = *EditService::instance();
+  EditService& service = EditService::get();
   if (!service.currentScene) return;
   const std::vector<ObjectPtr> selected = service.currentScene->selection.objects;
   if (selected.size() < 2) return;
@@ -127,7 +126,7 @@ void setGroup() {
 }
 
 void clearGroup() {
-  EditService& service = *EditService::instance();
+  EditService& service = EditService::get();
   if (!service.currentScene) return;
   const std::vector<ObjectPtr> targets = getTargets(*service.currentScene);
   System::Log::info("Edit::EditCommand::clearGroup", "clear group object");
@@ -141,7 +140,7 @@ void clearGroup() {
 
 void setEffect(const ObjectPtr& object, const std::wstring& effectName, const Effect::EffectBase* effect,
                bool removeOld) {
-  EditService& service = *EditService::instance();
+  EditService& service = EditService::get();
   if (!service.currentScene || !object) return;
   System::Log::info("Edit::EditCommand::setEffect", L"set effect [%ls] layer=%d frame=%d", effectName.c_str(),
                     object->layer, object->start);
@@ -162,7 +161,7 @@ void setEffect(const ObjectPtr& object, const std::wstring& effectName, const Ef
 }
 
 void removeEffect(const ObjectPtr& object, const Effect::EffectBase* effect) {
-  EditService& service = *EditService::instance();
+  EditService& service = EditService::get();
   if (!service.currentScene || !object || !effect) return;
   System::Log::info("Edit::EditCommand::removeEffect", L"remove effect [%ls] layer=%d frame=%d", effect->name,
                     object->layer, object->start);
@@ -174,7 +173,7 @@ void removeEffect(const ObjectPtr& object, const Effect::EffectBase* effect) {
 }
 
 void setEnableObject(const std::vector<ObjectPtr>& objects, bool enable) {
-  EditService& service = *EditService::instance();
+  EditService& service = EditService::get();
   if (!service.currentScene || objects.empty()) return;
   System::Log::info("Edit::EditCommand::setEnableObject", "set enable effect num=%d enable=%d",
                     static_cast<int>(objects.size()), enable ? 1 : 0);
@@ -183,7 +182,7 @@ void setEnableObject(const std::vector<ObjectPtr>& objects, bool enable) {
   for (const ObjectPtr& object : objects) {
     if (object->effects.empty()) continue;
     // An object made only of filters switches as a whole; any other by its first effect.
-    const size_t count = object->effects[0]->kind == kFilterKind ? object->effects.size() : 1;
+    const size_t count = object->effects[0]->kind == Effect::EffectKind::Filter ? object->effects.size() : 1;
     for (size_t i = 0; i < count; ++i) {
       undo().pushEffectUpdate(object->effects[i]);
       object->effects[i]->disabled = !enable;
@@ -192,7 +191,7 @@ void setEnableObject(const std::vector<ObjectPtr>& objects, bool enable) {
 }
 
 void setLockObject(const std::vector<ObjectPtr>& objects, bool lock) {
-  EditService& service = *EditService::instance();
+  EditService& service = EditService::get();
   if (!service.currentScene || objects.empty()) return;
   System::Log::info("Edit::EditCommand::setLockObject", "set lock effect num=%d lock=%d",
                     static_cast<int>(objects.size()), lock ? 1 : 0);
@@ -207,20 +206,20 @@ void setLockObject(const std::vector<ObjectPtr>& objects, bool lock) {
 }
 
 void setEnableObject(const ObjectPtr& object, bool enable) {
-  EditService& service = *EditService::instance();
+  EditService& service = EditService::get();
   if (!service.currentScene || !object) return;
   setEnableObject(ctrlTargets(*service.currentScene, object), enable);
 }
 
 void setLockObject(const ObjectPtr& object, bool lock) {
-  EditService& service = *EditService::instance();
+  EditService& service = EditService::get();
   if (!service.currentScene || !object) return;
   setLockObject(ctrlTargets(*service.currentScene, object), lock);
 }
 
 void setMovementSettings(const ObjectPtr& object, Effect::EffectItemNumber& item,
                          const std::vector<double>& parameters) {
-  EditService& service = *EditService::instance();
+  EditService& service = EditService::get();
   if (!service.currentScene || !object) return;
   System::Log::info("Edit::EditCommand::setMovementSettings", "set movement settings layer=%d frame=%d",
                     object->layer, object->start);
@@ -236,7 +235,7 @@ void setMovementSettings(const ObjectPtr& object, Effect::EffectItemNumber& item
 }
 
 void setMovementSettingsOfItem(const ObjectPtr& object, Effect::EffectItemNumber& item) {
-  if (!EditService::instance()->currentScene || !object) return;
+  if (!EditService::get().currentScene || !object) return;
   const auto& dialog = EditHooks::instance().movementDialog;
   if (!dialog) return;
   const Effect::EffectItemNumber& shown = item;
@@ -256,7 +255,7 @@ void setMovementSettingsOfItem(const ObjectPtr& object, Effect::EffectItemNumber
 
 void toggleMovementGroup(const ObjectPtr& object, Effect::EffectItemNumberGroup& group,
                          Effect::EffectItemNumber& item) {
-  EditService& service = *EditService::instance();
+  EditService& service = EditService::get();
   if (!service.currentScene || !object) return;
   System::Log::info("Edit::EditCommand::toggleMovementGroup", "toggle move group layer=%d frame=%d", object->layer,
                     object->start);
@@ -278,7 +277,7 @@ void toggleMovementGroup(const ObjectPtr& object, Effect::EffectItemNumberGroup&
 }
 
 void adjustLayerRange() {
-  EditService& service = *EditService::instance();
+  EditService& service = EditService::get();
   if (!service.currentScene) return;
   const Selection& selection = service.currentScene->selection;
   if (!selection.hasLayerRange || selection.objects.size() < 2) return;
@@ -299,7 +298,7 @@ void toggleCurrentLayerLock() { toggleCurrentLayer(&Layer::lock); }
 void toggleCurrentLayerHide() { toggleCurrentLayer(&Layer::hide); }
 
 void jumpToTime() {
-  EditService& service = *EditService::instance();
+  EditService& service = EditService::get();
   if (!service.currentScene) return;
   LengthDialogValues values;
   values.length = service.currentScene->cursorFrame;
@@ -309,7 +308,7 @@ void jumpToTime() {
 }
 
 void jumpToNextSection() {
-  EditService& service = *EditService::instance();
+  EditService& service = EditService::get();
   if (!service.currentScene) return;
   const ObjectPtr& focus = service.currentScene->focusObject();
   if (!focus) return;
@@ -325,7 +324,7 @@ void jumpToNextSection() {
 }
 
 void jumpToPreviousSection() {
-  EditService& service = *EditService::instance();
+  EditService& service = EditService::get();
   if (!service.currentScene) return;
   const ObjectPtr& focus = service.currentScene->focusObject();
   if (!focus) return;

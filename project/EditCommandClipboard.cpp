@@ -19,7 +19,7 @@ const char* const kPastePlace = "Edit::EditCommand::pasteObject";
 }  // namespace
 
 void copyObject() {
-  EditService& service = *EditService::instance();
+  EditService& service = EditService::get();
   if (!service.currentScene) return;
   const std::vector<std::shared_ptr<Object>> targets = getTargets(*service.currentScene);
   if (targets.empty()) return;
@@ -30,7 +30,7 @@ void copyObject() {
 }
 
 void pasteObject(int32_t layer, int32_t frame) {
-  EditService& service = *EditService::instance();
+  EditService& service = EditService::get();
   ObjectList& clipboard = service.objectClipboard;
   if (clipboard.objects.empty() || !service.currentScene) return;
   System::Log::info(kPastePlace, "paste object num=%d", static_cast<int>(clipboard.objects.size()));
@@ -55,13 +55,13 @@ void pasteObject(int32_t layer, int32_t frame) {
 }
 
 void pasteObject() {
-  const EditService& service = *EditService::instance();
+  const EditService& service = EditService::get();
   if (!service.currentScene) return;
   pasteObject(service.currentScene->cursorLayer, service.currentScene->cursorFrame);
 }
 
 void duplicateObject() {
-  EditService& service = *EditService::instance();
+  EditService& service = EditService::get();
   if (!service.currentScene) return;
   const std::vector<std::shared_ptr<Object>> targets = getTargets(*service.currentScene);
   if (targets.empty()) return;

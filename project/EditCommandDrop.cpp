@@ -18,7 +18,6 @@ namespace Edit::EditCommand {
 
 namespace {
 
-constexpr int32_t kFileGivenEvent = 2;
 constexpr const wchar_t* kFigureDefinition = L"図形";
 // A figure scales to any size: its scene starts at this size, one frame per second.
 constexpr int32_t kFigureSceneSize = 256;
@@ -33,7 +32,7 @@ bool refuseFile() {
 }  // namespace
 
 bool dropFile(const std::wstring& path, int32_t before) {
-  EditService& service = *EditService::instance();
+  EditService& service = EditService::get();
   if (!service.currentScene) return false;
   EffectLookup* registry = EffectLookup::current();
   const std::optional<std::wstring> name = registry ? registry->getEffectNameForFile(path) : std::nullopt;
@@ -65,7 +64,7 @@ CreateCallback makeFileDropCallback(const std::wstring& path) {
     // The input effect sees the scene laid out, with the new object in its layer list and extents.
     scope.scene->relayoutObjects();
     Effect::EffectItemEvent event;
-    event.kind = kFileGivenEvent;
+    event.kind = Effect::ItemEventKind::FileGiven;
     event.filePath = path;
     sendInputItemEvent(scope, object, event);
   };

@@ -23,10 +23,8 @@ namespace Edit::EditCommand {
 
 namespace {
 
-constexpr uint8_t kInputKind = 1;
-constexpr uint8_t kVideoAndAudio = 3;
 
-Undo::UndoService& undo() { return *Undo::UndoService::instance(); }
+Undo::UndoService& undo() { return Undo::UndoService::get(); }
 
 // The focus object's position effect and its items, or nothing.
 struct FocusPosition {
@@ -36,7 +34,7 @@ struct FocusPosition {
 };
 
 bool findFocusPosition(FocusPosition& found) {
-  const EditService& service = *EditService::instance();
+  const EditService& service = EditService::get();
   if (!service.currentScene) return false;
   found.object = service.currentScene->focusObject();
   if (!found.object) return false;
@@ -50,7 +48,7 @@ template <typename Step>
 void stepFocusPosition(Step step) {
   FocusPosition focus;
   if (!findFocusPosition(focus)) return;
-  UpdateSection scope = EditService::instance()->beginEdit();
+  UpdateSection scope = EditService::get().beginEdit();
   scope.updateSettingValue = true;
   scope.updateTimeSetting = true;
   scope.updateColorSetting = true;
@@ -62,7 +60,7 @@ void stepFocusPosition(Step step) {
 
 // The size of the object's media when it is an input with a picture drawn by the standard output.
 bool findFittingMedia(const Object& object, uint32_t& width, uint32_t& height) {
-  if (object.effects.size() < 2 || object.effects[0]->kind != kInputKind) return false;
+  if (object.effects.size() < 2 || object.effects[0]->kind != Effect::EffectKind::Input) return false;
   const uint32_t size = object.effects[0]->getSourceSize();
   width = size & 0xFFFFu;
   height = size >> 16;
@@ -86,7 +84,7 @@ std::shared_ptr<Object> findSeparableMovie(const Scene& scene) {
   const Object& object = *targets.front();
   if (object.effects.size() < 2) return nullptr;
   Effect::EffectBase& input = *object.effects[0];
-  if (input.kind != kInputKind || input.media != kVideoAndAudio || object.effects[1]->media != kVideoAndAudio) {
+  if (input.kind != Effect::EffectKind::Input || input.media != Effect::EffectMedia::VideoAudio || object.effects[1]->media != Effect::EffectMedia::VideoAudio) {
     return nullptr;
   }
   return input.getTrackInfo(0) != 0 ? targets.front() : nullptr;
@@ -103,7 +101,7 @@ void setOutput(Object& object, const wchar_t* output) {
 void moveFocusObjectPosition(int32_t dx, int32_t dy) {
   stepFocusPosition([dx, dy](const PositionItems& items) {
     if (!items.xyz || items.xyz->members.size() < 2) return;
-    const double delta = EditService::instance()->MediaMoveDelta;
+    const double delta = EditService::get().MediaMoveDelta;
     items.xyz->members[0]->offsetAllValues(dx * delta);
     items.xyz->members[1]->offsetAllValues(dy * delta);
   });
@@ -111,20 +109,20 @@ void moveFocusObjectPosition(int32_t dx, int32_t dy) {
 
 void changeFocusObjectZoom(int32_t step) {
   stepFocusPosition([step](const PositionItems& items) {
-    if (items.zoom) items.zoom->offsetAllValues(step * static_cast<double>(EditService::instance()->MediaZoomDelta));
+    if (items.zoom) items.zoom->offsetAllValues(step * static_cast<double>(EditService::get().MediaZoomDelta));
   });
 }
 
 void changeFocusObjectRotation(int32_t step) {
   stepFocusPosition([step](const PositionItems& items) {
     if (items.rotation) {
-      items.rotation->offsetAllValues(step * static_cast<double>(EditService::instance()->MediaRotateDelta));
+      items.rotation->offsetAllValues(step * static_cast<double>(EditService::get().MediaRotateDelta));
     }
   });
 }
 
 bool canFitMediaToScreen() {
-  const EditService& service = *EditService::instance();
+  const EditService& service = EditService::get();
   if (!service.currentScene) return false;
   const std::vector<std::shared_ptr<Object>> targets = getTargets(*service.currentScene);
   uint32_t width = 0;
@@ -133,7 +131,7 @@ bool canFitMediaToScreen() {
 }
 
 void fitMediaToScreen() {
-  EditService& service = *EditService::instance();
+  EditService& service = EditService::get();
   if (!service.currentScene) return;
   const Scene& scene = *service.currentScene;
   const std::vector<std::shared_ptr<Object>> targets = getTargets(scene);
@@ -161,12 +159,12 @@ void fitMediaToScreen() {
 }
 
 bool canSeparateAudioObject() {
-  const EditService& service = *EditService::instance();
+  const EditService& service = EditService::get();
   return service.currentScene && findSeparableMovie(*service.currentScene);
 }
 
 void separateAudioObject() {
-  EditService& service = *EditService::instance();
+  EditService& service = EditService::get();
   if (!service.currentScene) return;
   const std::shared_ptr<Object> source = findSeparableMovie(*service.currentScene);
   if (!source) return;
@@ -196,7 +194,7 @@ void separateAudioObject() {
     source->copyContentTo(*copy);
     if (tracks > 1) {
       Effect::EffectItemEvent event;
-      event.kind = 6;
+      event.kind = Effect::ItemEventKind::AudioSeparated;
       event.value = track;
       sendInputItemEvent(scope, copy, event);
     }

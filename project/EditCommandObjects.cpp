@@ -23,9 +23,8 @@ namespace {
 
 using ObjectPtr = std::shared_ptr<Object>;
 
-constexpr int32_t kSplitEvent = 3;
 
-Undo::UndoService& undo() { return *Undo::UndoService::instance(); }
+Undo::UndoService& undo() { return Undo::UndoService::get(); }
 
 bool hasFrameRange(const Scene& scene) { return scene.rangeStart >= 0 && scene.rangeEnd >= 0; }
 
@@ -50,7 +49,7 @@ CutPoints cutPointsOf(const Scene& scene) { return {scene.rangeStart, static_cas
 // Tells a piece's media input which frames of its media the piece now plays.
 void sendSplitEvent(UpdateSection& scope, const ObjectPtr& piece, const ObjectPtr& source) {
   Effect::EffectItemEvent event;
-  event.kind = kSplitEvent;
+  event.kind = Effect::ItemEventKind::Split;
   event.splitSource = source;
   sendInputItemEvent(scope, piece, event);
 }
@@ -125,7 +124,7 @@ void keepPiece(UpdateSection& scope, const ObjectPtr& target, const ObjectPtr& p
   }
 }
 
-ObjectList& clipboard() { return EditService::instance()->objectClipboard; }
+ObjectList& clipboard() { return EditService::get().objectClipboard; }
 
 // The frame-range selection goes, and the timeline and list 2 hear of it.
 void clearFrameRange(Scene& scene) {
@@ -142,7 +141,7 @@ bool spans(const Object& object, int64_t frame) { return object.start < frame &&
 }  // namespace
 
 void deleteObject() {
-  EditService& service = *EditService::instance();
+  EditService& service = EditService::get();
   if (!service.currentScene) return;
   const std::vector<ObjectPtr> targets = getTargets(*service.currentScene);
   if (targets.empty()) return;
@@ -157,7 +156,7 @@ void deleteObject() {
 }
 
 void splitObject(int32_t frame) {
-  EditService& service = *EditService::instance();
+  EditService& service = EditService::get();
   if (!service.currentScene) return;
   const std::vector<ObjectPtr> targets = getTargets(*service.currentScene);
   if (targets.empty()) return;
@@ -193,7 +192,7 @@ void splitObject(int32_t frame) {
 }
 
 void cutObject(bool closeGaps) {
-  EditService& service = *EditService::instance();
+  EditService& service = EditService::get();
   if (!service.currentScene) return;
   const std::vector<ObjectPtr> targets = getTargets(*service.currentScene);
   if (targets.empty()) return;
@@ -213,7 +212,7 @@ void cutObject(bool closeGaps) {
 }
 
 void cutSelectedRange(bool closeGaps) {
-  EditService& service = *EditService::instance();
+  EditService& service = EditService::get();
   if (!service.currentScene) return;
   Scene& scene = *service.currentScene;
   if (!hasFrameRange(scene)) return;
@@ -228,7 +227,7 @@ void cutSelectedRange(bool closeGaps) {
 }
 
 void cutObjectRange(bool closeGaps) {
-  EditService& service = *EditService::instance();
+  EditService& service = EditService::get();
   if (!service.currentScene || !hasFrameRange(*service.currentScene)) return;
   const std::vector<ObjectPtr> targets = getTargets(*service.currentScene);
   if (targets.empty()) return;
@@ -265,7 +264,7 @@ void cutObjectRange(bool closeGaps) {
 }
 
 void trimObject() {
-  EditService& service = *EditService::instance();
+  EditService& service = EditService::get();
   if (!service.currentScene || !hasFrameRange(*service.currentScene)) return;
   const std::vector<ObjectPtr> targets = getTargets(*service.currentScene);
   if (targets.empty()) return;

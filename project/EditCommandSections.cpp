@@ -23,7 +23,7 @@ namespace {
 
 using ObjectPtr = std::shared_ptr<Object>;
 
-Undo::UndoService& undo() { return *Undo::UndoService::instance(); }
+Undo::UndoService& undo() { return Undo::UndoService::get(); }
 
 // The flags of the section point commands, then the undo group.
 void beginSectionEdit(UpdateSection& scope, const ObjectPtr& target) {
@@ -66,7 +66,7 @@ constexpr int64_t kDefaultSpan = 800000;
 }  // namespace
 
 void createObject(const std::wstring& name, int32_t layer, int32_t frame, const CreateCallback& callback) {
-  EditService& service = *EditService::instance();
+  EditService& service = EditService::get();
   if (!service.currentScene) return;
   System::Log::info("Edit::EditCommand::createObject", L"create object [%ls] layer=%d frame=%d", name.c_str(), layer,
                     frame);
@@ -108,7 +108,7 @@ void createObject(const std::wstring& name, int32_t layer, int32_t frame, const 
 }
 
 void createSection(const ObjectPtr& object, int32_t frame) {
-  EditService& service = *EditService::instance();
+  EditService& service = EditService::get();
   if (!service.currentScene || !object) return;
   System::Log::info("Edit::EditCommand::createSection", "create section layer=%d frame=%d", object->layer, frame);
   UpdateSection scope = service.beginEdit();
@@ -119,7 +119,7 @@ void createSection(const ObjectPtr& object, int32_t frame) {
 }
 
 void createSection(int32_t frame) {
-  EditService& service = *EditService::instance();
+  EditService& service = EditService::get();
   if (!service.currentScene) return;
   const std::vector<ObjectPtr> targets = getTargets(*service.currentScene);
   if (targets.empty()) return;
@@ -136,7 +136,7 @@ void createSection(int32_t frame) {
 }
 
 void deleteSection(const ObjectPtr& object, int32_t point) {
-  EditService& service = *EditService::instance();
+  EditService& service = EditService::get();
   if (!service.currentScene || !object) return;
   System::Log::info("Edit::EditCommand::deleteSection", "delete section layer=%d frame=%d section=%d", object->layer,
                     object->start, point);
@@ -147,7 +147,7 @@ void deleteSection(const ObjectPtr& object, int32_t point) {
 }
 
 void deleteSection(int32_t frame) {
-  EditService& service = *EditService::instance();
+  EditService& service = EditService::get();
   if (!service.currentScene) return;
   const std::vector<ObjectPtr> targets = getTargets(*service.currentScene);
   if (targets.empty()) return;
@@ -164,7 +164,7 @@ void deleteSection(int32_t frame) {
 }
 
 void removeObjectLeftGap() {
-  EditService& service = *EditService::instance();
+  EditService& service = EditService::get();
   if (!service.currentScene) return;
   const std::vector<ObjectPtr> targets = getTargets(*service.currentScene);
   if (targets.empty()) return;
@@ -192,7 +192,7 @@ void removeObjectLeftGap() {
 }
 
 void insertNullFrame(int32_t frame) {
-  EditService& service = *EditService::instance();
+  EditService& service = EditService::get();
   if (!service.currentScene) return;
   LengthDialogValues values;
   values.hasStretch = true;
@@ -245,7 +245,7 @@ void insertNullFrame(int32_t frame) {
 }
 
 void changeObjectLength() {
-  EditService& service = *EditService::instance();
+  EditService& service = EditService::get();
   if (!service.currentScene) return;
   const std::vector<ObjectPtr> targets = getTargets(*service.currentScene);
   if (targets.empty()) return;
@@ -265,7 +265,7 @@ void changeObjectLength() {
 }
 
 void changeSectionLength(const ObjectPtr& object, int32_t section) {
-  EditService& service = *EditService::instance();
+  EditService& service = EditService::get();
   if (!service.currentScene || !object) return;
   const int32_t n = static_cast<int32_t>(object->sectionOffsets.size());
   if (section < 0 || section > n) return;

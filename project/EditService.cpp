@@ -27,18 +27,13 @@ constexpr int32_t kFocusHold = 0x10000;
 
 }  // namespace
 
-EditHooks& EditHooks::instance() {
-  static EditHooks hooks;
-  return hooks;
-}
-
 EditService::EditService() : undoService(Undo::UndoService::instance()) {
   projectHistory.load();
   backupHistory.load();
   if (eventService) {
     eventService->applicationBeginListeners.add(this, [this] { applicationBegin(); });
     eventService->applicationEndListeners.add(this, [this] { applicationEnd(); });
-    eventService->setCommandHandler(Event::EventCommandRestartApplication, [this](intptr_t) { restartApplication(); });
+    eventService->setCommandHandler(Event::EventCommandType::RestartApplication, [this](intptr_t) { restartApplication(); });
   }
   System::Application::Hooks& exit = System::Application::hooks();
   exit.stopAutoBackup = [this] { backupHistory.stopTimer(); };
@@ -59,7 +54,7 @@ EditService::EditService() : undoService(Undo::UndoService::instance()) {
 
 EditService::~EditService() {
   System::Application::hooks() = {};
-  if (eventService) eventService->setCommandHandler(Event::EventCommandRestartApplication, nullptr);
+  if (eventService) eventService->setCommandHandler(Event::EventCommandType::RestartApplication, nullptr);
   if (undoService) undoService->setCurrentHistory(nullptr);
   projectHistory.save();
   try {

@@ -57,6 +57,8 @@ class EditService : public Event::EventInstance, public EditSettings {
   EditService& operator=(const EditService&) = delete;
 
   static EditService* instance() { return System::Singleton<EditService>::instance(); }
+  // Throws when the service does not exist.
+  static EditService& get() { return System::Singleton<EditService>::get(); }
 
   // ---- command menus ----
   // Appends "切り取り", "コピー", "貼り付け" (at the cursor), "削除" and "複製"; greyed without
@@ -121,10 +123,13 @@ class EditService : public Event::EventInstance, public EditSettings {
                      const std::array<float, 4>& background);
   // A new empty project with its root scene; the modified flag is cleared.
   void closeProject();
-  // Opens a project file. askSave asks first about unsaved changes; adoptPath makes the opened file
-  // the project's path (rebasing moved effect-item files); fromBackup keeps only the stored folder,
-  // so that the next save asks for a name. A file that cannot be read leaves an empty project.
-  bool loadProject(const std::wstring& path, bool askSave, bool adoptPath, bool fromBackup);
+  struct LoadOptions {
+    bool askSave = false;     // ask first about unsaved changes
+    bool adoptPath = false;   // the opened file becomes the project's path (moved effect-item files are rebased)
+    bool fromBackup = false;  // keep only the stored folder, so that the next save asks for a name
+  };
+  // Opens a project file. A file that cannot be read leaves an empty project.
+  bool loadProject(const std::wstring& path, LoadOptions options);
   // Writes the project. Silent saves (backups, recovery, restart, resume) set no status text and
   // leave the modified flag and the project history alone. False when the file could not be written
   // (the failure is shown at once, or posted for a silent save) or the save was refused because an

@@ -72,7 +72,7 @@ EditService::CommandLine EditService::parseCommandLine(const std::vector<std::ws
 }
 
 bool EditService::restoreProject(const std::wstring& path) {
-  if (!loadProject(path, false, false, false)) return false;
+  if (!loadProject(path, {})) return false;
   // The restored work is not saved anywhere the user knows of: closing it must ask.
   setModified(true);
   return true;
@@ -99,7 +99,7 @@ void EditService::applicationBegin() {
       System::File::remove(restart);
     }
   } else if (options.count(ProjectFileOption)) {
-    if (!loadProject(options[ProjectFileOption], false, true, false)) closeProject();
+    if (!loadProject(options[ProjectFileOption], {.adoptPath = true})) closeProject();
   } else if (EditResume != 0) {
     const std::wstring resume = resumeFilePath();
     if (System::File::exists(resume) && !restoreProject(resume)) closeProject();

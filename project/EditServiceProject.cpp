@@ -85,7 +85,8 @@ void EditService::closeProject() {
   logCurrentScene();
 }
 
-bool EditService::loadProject(const std::wstring& path, bool askSave, bool adoptPath, bool fromBackup) {
+bool EditService::loadProject(const std::wstring& path, LoadOptions options) {
+  const auto [askSave, adoptPath, fromBackup] = options;
   if (!System::File::exists(expanded(path))) {
     Dialog::showError(L"指定のファイルが存在しません");
     return false;

@@ -198,7 +198,7 @@ void EditService::pasteScene(int32_t before) {
 void EditService::selectSceneOfEffect(const Object& object) {
   for (const auto& effect : object.effects) {
     if (effect->disabled) {
-      if (effect->kind != 3) return;  // a disabled filter is passed over
+      if (effect->kind != Effect::EffectKind::Filter) return;  // a disabled filter is passed over
       continue;
     }
     const int32_t id = effect->getReferenceScene();

@@ -11,14 +11,14 @@ namespace Edit {
 
 namespace {
 
-constexpr uint8_t kInput = 1;
-constexpr uint8_t kOutput = 2;
-constexpr uint8_t kFilter = 3;
-constexpr uint8_t kControl = 4;
-constexpr uint8_t kReplaceableControl = 5;  // a control effect another control effect may replace
+// The media tables compare media with menu classes, which share their numbers; class 5 marks a
+// control effect another control effect may replace.
+constexpr uint8_t kReplaceableControl = static_cast<uint8_t>(Effect::EffectMenuClass::SceneChange);
+
+uint8_t code(Effect::EffectMedia media) { return static_cast<uint8_t>(media); }
 
 // The media of the object an effect makes as its first effect; the class keeps it in its flag.
-uint8_t objectMediaOf(const Effect::EffectBase& effect) { return effect.flag; }
+uint8_t objectMediaOf(const Effect::EffectBase& effect) { return static_cast<uint8_t>(effect.flag); }
 
 bool sameDefinition(const Effect::EffectBase& a, const Effect::EffectBase& b) { return std::wcscmp(a.name, b.name) == 0; }
 
@@ -37,8 +37,8 @@ bool EffectManager::keepsMedia(uint8_t b, uint8_t x) {
 bool EffectManager::isLayerRangeDefine(const Effect::EffectBase& d) {
   static constexpr const wchar_t* kControls[] = {L"グループ制御", L"カメラ制御", L"グループ制御(音声)",
                                                  L"時間制御(オブジェクト)"};
-  if (d.kind == kInput) return std::wcscmp(d.name, L"画像合成(オブジェクト)") == 0;
-  if (d.kind != kControl) return false;
+  if (d.kind == Effect::EffectKind::Input) return std::wcscmp(d.name, L"画像合成(オブジェクト)") == 0;
+  if (d.kind != Effect::EffectKind::Control) return false;
   return std::any_of(std::begin(kControls), std::end(kControls),
                      [&](const wchar_t* name) { return std::wcscmp(d.name, name) == 0; });
 }
@@ -56,10 +56,10 @@ EffectLookup& EffectManager::lookup() const {
 
 EffectManager::EffectPtr& EffectManager::setEffectByDefine(const Effect::EffectBase& definition) {
   switch (definition.kind) {
-    case kInput: return setInputEffect(definition);
-    case kOutput: return setOutputEffect(definition);
-    case kFilter: return setFilterEffect(definition);
-    case kControl: return setControlEffect(definition);
+    case Effect::EffectKind::Input: return setInputEffect(definition);
+    case Effect::EffectKind::Output: return setOutputEffect(definition);
+    case Effect::EffectKind::Filter: return setFilterEffect(definition);
+    case Effect::EffectKind::Control: return setControlEffect(definition);
     default: fail("Edit::EffectManager::setEffectByDefine", "invalid effect type.");
   }
 }
@@ -80,11 +80,11 @@ EffectManager::EffectPtr& EffectManager::setInputEffect(const Effect::EffectBase
     }
     return effects[0];
   }
-  if (effects[0]->kind != kInput) fail(kPlace, "different effect type.");
+  if (effects[0]->kind != Effect::EffectKind::Input) fail(kPlace, "different effect type.");
   if (sameDefinition(*effects[0], definition)) return effects[0];
   const uint8_t c = objectMediaOf(*effects[0]);
   for (size_t i = 1; i < effects.size(); ++i) {
-    if (!fitsMedia(effects[i]->media, c)) fail(kPlace, "different filter effect type.");
+    if (!fitsMedia(code(effects[i]->media), c)) fail(kPlace, "different filter effect type.");
   }
   effects[0] = newInstance(definition);
   return effects[0];
@@ -93,19 +93,19 @@ EffectManager::EffectPtr& EffectManager::setInputEffect(const Effect::EffectBase
 EffectManager::EffectPtr& EffectManager::setOutputEffect(const Effect::EffectBase& definition) {
   constexpr const char* kPlace = "Edit::EffectManager::setOutputEffect";
   if (effects.empty()) {
-    if (definition.media != 1) fail(kPlace, "not exist input effect.");
+    if (definition.media != Effect::EffectMedia::Video) fail(kPlace, "not exist input effect.");
     const Effect::EffectBase* input = lookup().getRequiredInput(definition);
     if (!input) fail(kPlace, "not exist input effect.");
     layerRange = isLayerRangeDefine(*input);
     effects.push_back(newInstance(*input));
   }
-  if (effects[0]->kind != kInput) fail(kPlace, "different effect type.");
-  if (!fitsMedia(definition.media, objectMediaOf(*effects[0]))) fail(kPlace, "different effect type.");
+  if (effects[0]->kind != Effect::EffectKind::Input) fail(kPlace, "different effect type.");
+  if (!fitsMedia(code(definition.media), objectMediaOf(*effects[0]))) fail(kPlace, "different effect type.");
   if (effects.size() == 1) {
     effects.push_back(newInstance(definition));
     return effects.back();
   }
-  if (effects[1]->kind != kOutput) {
+  if (effects[1]->kind != Effect::EffectKind::Output) {
     // A chain that lost its output gets it back in front of its filters; no filter is replaced.
     return *effects.insert(effects.begin() + 1, newInstance(definition));
   }
@@ -114,7 +114,7 @@ EffectManager::EffectPtr& EffectManager::setOutputEffect(const Effect::EffectBas
 }
 
 EffectManager::EffectPtr& EffectManager::setFilterEffect(const Effect::EffectBase& definition) {
-  if (!effects.empty() && !fitsMedia(definition.media, objectMediaOf(*effects[0]))) {
+  if (!effects.empty() && !fitsMedia(code(definition.media), objectMediaOf(*effects[0]))) {
     fail("Edit::EffectManager::setFilterEffect", "different effect type.");
   }
   effects.push_back(newInstance(definition));
@@ -123,7 +123,7 @@ EffectManager::EffectPtr& EffectManager::setFilterEffect(const Effect::EffectBas
 
 EffectManager::EffectPtr& EffectManager::setControlEffect(const Effect::EffectBase& definition) {
   if (!effects.empty()) {
-    if (effects[0]->kind != kControl || objectMediaOf(*effects[0]) != kReplaceableControl) {
+    if (effects[0]->kind != Effect::EffectKind::Control || objectMediaOf(*effects[0]) != kReplaceableControl) {
       fail("Edit::EffectManager::setControlEffect", "can not change control effect.");
     }
   }
@@ -138,11 +138,11 @@ void EffectManager::setDefaultOutputEffect() {
   if (effects.empty()) return;
   const Effect::EffectBase* first = effects[0].get();
   const uint8_t x = objectMediaOf(*first);
-  const uint8_t y = effects.size() >= 2 && effects[1]->kind == kOutput ? effects[1]->media : x;
+  const uint8_t y = effects.size() >= 2 && effects[1]->kind == Effect::EffectKind::Output ? code(effects[1]->media) : x;
   removeEffectsIf([&](const EffectPtr& e) {
-    return e.get() != first && !(keepsMedia(e->media, x) && keepsMedia(e->media, y));
+    return e.get() != first && !(keepsMedia(code(e->media), x) && keepsMedia(code(e->media), y));
   });
-  if (first->kind == kInput && (effects.size() < 2 || effects[1]->kind != kOutput)) {
+  if (first->kind == Effect::EffectKind::Input && (effects.size() < 2 || effects[1]->kind != Effect::EffectKind::Output)) {
     EffectLookup& registry = lookup();
     setOutputEffect(registry.getOutputEffect(registry.findEffect(first->name)));
   }
@@ -151,19 +151,19 @@ void EffectManager::setDefaultOutputEffect() {
 void EffectManager::moveEffectUp(const Effect::EffectBase* effect) {
   const auto it = std::find_if(effects.begin(), effects.end(), [&](const EffectPtr& e) { return e.get() == effect; });
   if (it == effects.end() || it == effects.begin()) return;
-  if ((*it)->kind == kFilter && (*(it - 1))->kind == kFilter) std::iter_swap(it, it - 1);
+  if ((*it)->kind == Effect::EffectKind::Filter && (*(it - 1))->kind == Effect::EffectKind::Filter) std::iter_swap(it, it - 1);
 }
 
 void EffectManager::moveEffectDown(const Effect::EffectBase* effect) {
   const auto it = std::find_if(effects.begin(), effects.end(), [&](const EffectPtr& e) { return e.get() == effect; });
   if (it == effects.end() || it + 1 == effects.end()) return;
-  if ((*it)->kind == kFilter && (*(it + 1))->kind == kFilter) std::iter_swap(it, it + 1);
+  if ((*it)->kind == Effect::EffectKind::Filter && (*(it + 1))->kind == Effect::EffectKind::Filter) std::iter_swap(it, it + 1);
 }
 
 void EffectManager::placeAddedFilterEffect(const Effect::EffectBase* added, const Effect::EffectBase* before) {
-  if (!added || effects.empty() || effects.back().get() != added || added->kind != kFilter) return;
+  if (!added || effects.empty() || effects.back().get() != added || added->kind != Effect::EffectKind::Filter) return;
   for (size_t n = effects.size() - 1; n-- > 0;) {
-    if (effects[n]->kind != kFilter) break;
+    if (effects[n]->kind != Effect::EffectKind::Filter) break;
     const bool passed = effects[n].get() == before;
     std::swap(effects[n], effects[n + 1]);
     if (passed) break;

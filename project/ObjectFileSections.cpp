@@ -30,8 +30,6 @@ namespace Lines = SectionLines;
 
 constexpr const char* kIniPlace = "Edit::LayerObjectManager::loadObjectIniFile";
 constexpr const char* kCuoPlace = "Edit::LayerObjectManager::loadObjectCuoFile";
-constexpr uint8_t kFilterKind = 3;
-constexpr uint8_t kCameraLightMedia = 4;
 constexpr int64_t kMaxFrame = std::numeric_limits<int32_t>::max();
 
 bool readFlag(const IniFile::SectionRef& section, const char* key, int32_t defaultValue) {
@@ -259,7 +257,7 @@ void Object::loadEffectCuoFile(Object& object, const IniFile& ini, const IniFile
     const IniFile::SectionRef section = ini.getSection(indexedName(objectSection.name(), j));
     if (section.keys().empty()) break;
     const Effect::EffectBase& definition = registry.findLegacyEffect(ProjectConvert::convertOldEffectName(section));
-    if (j == 0 && !overlay && definition.kind == kFilterKind && definition.media != kCameraLightMedia) {
+    if (j == 0 && !overlay && definition.kind == Effect::EffectKind::Filter && definition.media != Effect::EffectMedia::CameraLight) {
       throw System::makeException("Edit::Object::loadEffectCuoFile", "filter object not support");
     }
     const EffectPtr placed = object.setEffectByDefine(definition);
@@ -447,7 +445,7 @@ void Object::loadEffectAliasFile(Object& object, const IniFile& ini, const Effec
     const EffectPtr placed = object.setEffectByDefine(definition);
     placed->loadIniSectionParameter(section);
     fitItemsToSections(object, *placed);
-    if (position && placed->kind == kFilterKind) object.placeAddedFilterEffect(placed.get(), position);
+    if (position && placed->kind == Effect::EffectKind::Filter) object.placeAddedFilterEffect(placed.get(), position);
   }
 }
 

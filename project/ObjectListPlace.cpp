@@ -12,7 +12,7 @@
 namespace Edit {
 
 void ObjectList::place(int32_t layerOffset, int32_t frameOffset, bool focus) {
-  UpdateSection scope = EditService::instance()->beginEdit();
+  UpdateSection scope = EditService::get().beginEdit();
   scope.relayout = true;
   scope.updateTimeSetting = true;
   scope.notifyObjectChanged = true;
@@ -31,7 +31,7 @@ std::shared_ptr<Object> ObjectList::placeObjects(UpdateSection& scope, int32_t l
     }
   }
   scope.beginUndo();
-  Undo::UndoService& undo = *Undo::UndoService::instance();
+  Undo::UndoService& undo = Undo::UndoService::get();
   Scene& scene = *scope.scene;
   GroupNumbering numbering;
   std::shared_ptr<Object> first;

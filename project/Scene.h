@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "effect/EffectKind.h"
 #include "foundation/IniFile.h"
 #include "project/FrameZoom.h"
 #include "project/LayerEntry.h"
@@ -78,7 +79,7 @@ class Scene {
   // shared empty slot. Read scope.
   const std::shared_ptr<Object>& findActiveObject(int32_t layer, int32_t frame, int32_t mode) const;
   // Whether an effect of the media renders for the mode, as findActiveObject decides it.
-  static bool mediaFitsMode(uint8_t media, int32_t mode);
+  static bool mediaFitsMode(Effect::EffectMedia media, int32_t mode);
   // Appends default entries, numbered in order, until the index exists; a negative or existing index
   // changes nothing. An index at or past kLayerLimit throws "invalid layer number." (commands refuse
   // such a place before they change anything).

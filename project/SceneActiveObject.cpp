@@ -6,11 +6,14 @@
 
 namespace Edit {
 
-bool Scene::mediaFitsMode(uint8_t media, int32_t mode) {
+// The modes 1 to 4 are the media numbers; 0 takes any media and 5 none.
+bool Scene::mediaFitsMode(Effect::EffectMedia media, int32_t mode) {
+  using Effect::EffectMedia;
+  constexpr auto modeOf = [](EffectMedia m) { return static_cast<int32_t>(m); };
   if (mode == 5) return false;
-  if (mode == 0 || mode == media) return true;
-  if ((media == 1 || media == 2) && mode == 3) return true;
-  return media == 3 && mode != 4;
+  if (mode == 0 || mode == modeOf(media)) return true;
+  if ((media == EffectMedia::Video || media == EffectMedia::Audio) && mode == modeOf(EffectMedia::VideoAudio)) return true;
+  return media == EffectMedia::VideoAudio && mode != modeOf(EffectMedia::CameraLight);
 }
 
 const std::shared_ptr<Object>& Scene::findActiveObject(int32_t layer, int32_t frame, int32_t mode) const {
@@ -19,7 +22,7 @@ const std::shared_ptr<Object>& Scene::findActiveObject(int32_t layer, int32_t fr
   const std::shared_ptr<Object>& object = entry.objectAtFrame(frame);
   if (!object || object->effects.empty()) return LayerEntry::emptySlot();
   const Effect::EffectBase& first = *object->effects.front();
-  const bool active = first.kind == 3
+  const bool active = first.kind == Effect::EffectKind::Filter
                           ? std::any_of(object->effects.begin(), object->effects.end(),
                                         [](const auto& e) { return e && !e->disabled; })
                           : !first.disabled;

@@ -41,6 +41,8 @@ class UndoService final : public Edit::UndoGroupControl, public Event::EventInst
   UndoService& operator=(const UndoService&) = delete;
 
   static UndoService* instance() { return System::Singleton<UndoService>::instance(); }
+  // Throws when the service does not exist.
+  static UndoService& get() { return System::Singleton<UndoService>::get(); }
 
   // ---- recording ----
   // Opens the group: the pending records are discarded.

@@ -17,6 +17,8 @@ class CacheService {
   CacheService& operator=(const CacheService&) = delete;
 
   static CacheService* instance() { return System::Singleton<CacheService>::instance(); }
+  // Throws when the service does not exist.
+  static CacheService& get() { return System::Singleton<CacheService>::get(); }
 
   // Drops the image-cache entries of scene sources ("*" names), so that nested scene frames are
   // rendered again. The image cache is not built yet: nothing to drop.

@@ -30,7 +30,7 @@ constexpr float kDegree = 0.017453292f;
 
 bool isActive(const Effect::EffectBase& effect) { return !effect.disabled; }
 bool isVideoFilter(const Effect::EffectBase& effect) {
-  return effect.kind == 3 && (effect.media == 1 || effect.media == 3);
+  return effect.kind == Effect::EffectKind::Filter && Effect::hasVideo(effect.media);
 }
 
 template <typename Source>
@@ -207,7 +207,7 @@ void RenderObject::beginGroup(int32_t mode) {
     for (int32_t l = layer + 1; l <= scene->lastLayer; ++l) {
       const ObjectPtr& found = scene->findActiveObject(l, frame, mode);
       if (!found) continue;
-      if (found->effects.front()->kind != 3) break;
+      if (found->effects.front()->kind != Effect::EffectKind::Filter) break;
       list->push_back(found);
     }
   }
@@ -234,7 +234,7 @@ void RenderObject::preInputVideoGroup() {
   if (!groupList) return;
   CurrentObjectSwitch keep(*this);
   forEachGroupEffect(*this, nullptr, [this](Effect::EffectBase& e) {
-    if (isActive(e) && (e.kind == 1 || e.kind == 3)) e.preInputVideo(*this);
+    if (isActive(e) && (e.kind == Effect::EffectKind::Input || e.kind == Effect::EffectKind::Filter)) e.preInputVideo(*this);
     return true;
   });
 }
@@ -304,7 +304,7 @@ void RenderObject::applyPartialFilterAudio(int32_t width, int32_t height) {
 
 Effect::OutputView RenderObject::callOutputEffect() {
   Edit::Object* current = currentObject();
-  if (current && !current->effects.empty() && current->effects.front()->kind == 4) {
+  if (current && !current->effects.empty() && current->effects.front()->kind == Effect::EffectKind::Control) {
     return current->effects.front()->getOutputView(*this);
   }
   if (!groupList || groupList->empty() || groupList->front().get() == current) {
@@ -339,11 +339,11 @@ void RenderObject::publishFilterAnchors(int32_t width, int32_t height, const Eff
   });
 }
 
-void RenderObject::publishAnchorsByMedia(uint8_t media, int32_t width, int32_t height) {
+void RenderObject::publishAnchorsByMedia(Effect::EffectMedia media, int32_t width, int32_t height) {
   if (!anchors || !groupList) return;
   CurrentObjectSwitch keep(*this);
   forEachGroupEffect(*this, nullptr, [&](Effect::EffectBase& e) {
-    if (isActive(e) && e.kind == 3 && e.media == media) e.outputAnchor(*this, width, height);
+    if (isActive(e) && e.kind == Effect::EffectKind::Filter && e.media == media) e.outputAnchor(*this, width, height);
     return true;
   });
 }
@@ -352,7 +352,7 @@ void RenderObject::controlByGroup() {
   if (!groupList) return;
   CurrentObjectSwitch keep(*this);
   forEachGroupEffect(*this, nullptr, [&](Effect::EffectBase& e) {
-    if (isActive(e) && e.kind == 3) e.controlVideo(*this);
+    if (isActive(e) && e.kind == Effect::EffectKind::Filter) e.controlVideo(*this);
     return true;
   });
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "effect/EffectContext.h"
+#include "effect/EffectKind.h"
 #include "effect/LayerMatrix.h"
 #include "foundation/Matrix4.h"
 #include "render/ControlSources.h"
@@ -100,7 +101,7 @@ class RenderObject : public Effect::EffectContext {
   Effect::OutputView callOutputEffect();
   void getExtendedColor();
   void publishFilterAnchors(int32_t width, int32_t height, const Effect::EffectBase* after = nullptr);
-  void publishAnchorsByMedia(uint8_t media, int32_t width, int32_t height);
+  void publishAnchorsByMedia(Effect::EffectMedia media, int32_t width, int32_t height);
   void controlByGroup();
 
   // ---- the walk's state (the front and the view are the effect framework's) ----

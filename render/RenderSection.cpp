@@ -24,8 +24,6 @@ constexpr int32_t kTargetObjectKey = 1000000000;
 constexpr int32_t kAllLayers = 1000000;
 constexpr float kUnsortedKey = 1000000000.0f;
 
-bool isVideoMedia(uint8_t media) { return media == 1 || media == 3; }
-
 }  // namespace
 
 // The saved frame and the mask of an open clipping run. The tasks that compose it share it, so it
@@ -149,10 +147,10 @@ void RenderWorkerBase::RenderSection::visitLayer(int32_t i, const std::shared_pt
 
   const Effect::EffectBase& first = *object->effects.front();
   const int32_t layerEnd = layerEndOf(*object);
-  if (first.kind == 4) {
+  if (first.kind == Effect::EffectKind::Control) {
     visitControl(object, layerEnd);
-  } else if (first.kind == 1) {
-    if (object->effects.size() >= 2 && isVideoMedia(object->effects[1]->media)) visitInput(object, layerEnd);
+  } else if (first.kind == Effect::EffectKind::Input) {
+    if (object->effects.size() >= 2 && Effect::hasVideo(object->effects[1]->media)) visitInput(object, layerEnd);
   }
 }
 

@@ -65,12 +65,12 @@ TEST(ServiceOrderTest, ServicesComeUpInTableOrderAndGoInReverse) {
   bool keysHooked = false;
   app.messageLoop = [&log, &keysHooked] {
     // The mouse service hands unhandled keys to the shortcut manager and reads the edit setting.
-    const Window::WindowMouseService::Hooks& hooks = Window::WindowMouseService::instance()->hooks;
+    const Window::WindowMouseService::Hooks& hooks = Window::WindowMouseService::get().hooks;
     keysHooked = Window::ShortcutManager::instance() && hooks.dispatchKey && !hooks.dispatchKey(0x7B) &&
                  hooks.altLeftClickToRightClick && !hooks.altLeftClickToRightClick();
     log.push_back("loop");
     Platform::MainLoop::quit();  // the quit message is already there when the loop starts
-    Window::WindowService::instance()->processMessage();
+    Window::WindowService::get().processMessage();
   };
   EXPECT_EQ(app.wWinMain(), 0);
   EXPECT_EQ(log, expected);

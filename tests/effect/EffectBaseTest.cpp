@@ -19,7 +19,8 @@ class FanFilter : public Effect::EffectBase {
     int shaderCount = 3;
   };
 
-  FanFilter() : EffectBase(L"扇クリッピング", 3, 1, 1) {
+  FanFilter()
+      : EffectBase(L"扇クリッピング", Effect::EffectKind::Filter, Effect::EffectMedia::Video, Effect::EffectMenuClass::Video) {
     label = L"クリッピング";
     filterObject = true;
   }
@@ -40,9 +41,9 @@ using EffectTest::errorOf;
 TEST(EffectBaseTest, HeaderAndItemsInDisplayOrder) {
   FanFilter f;
   EXPECT_STREQ(f.name, L"扇クリッピング");
-  EXPECT_EQ(f.kind, 3);
-  EXPECT_EQ(f.media, 1);
-  EXPECT_EQ(f.flag, 1);
+  EXPECT_EQ(f.kind, Effect::EffectKind::Filter);
+  EXPECT_EQ(f.media, Effect::EffectMedia::Video);
+  EXPECT_EQ(f.flag, Effect::EffectMenuClass::Video);
   EXPECT_STREQ(f.label, L"クリッピング");
   EXPECT_TRUE(f.filterObject);
   EXPECT_FALSE(f.hidden || f.locked || f.disabled || f.frameControl || f.valuesRestored);

@@ -304,18 +304,18 @@ TEST_F(EffectServiceTest, AliasesTakeTheirMediaFromTheirFirstEffect) {
   const Effect::AliasDefine& lost = *s.aliases()[1];
   const Effect::AliasDefine& effect = *s.aliases()[2];
   EXPECT_EQ(object.getName(), L"soft");
-  EXPECT_EQ(object.getKind(), 100);
+  EXPECT_EQ(object.getKind(), Effect::EffectKind::ObjectAlias);
   EXPECT_EQ(object.order, 96);
   EXPECT_EQ(lost.getName(), L"lost");
   EXPECT_EQ(effect.order, 98);
   EXPECT_EQ(object.section(), "Effect.object.soft");
   EXPECT_EQ(effect.section(), "Effect.effect.soft");
 
-  EXPECT_EQ(effect.getKind(), 101);
-  EXPECT_EQ(effect.getMedia(), 1);
+  EXPECT_EQ(effect.getKind(), Effect::EffectKind::EffectAlias);
+  EXPECT_EQ(effect.getMedia(), Effect::EffectMedia::Video);
   EXPECT_TRUE(effect.isFilterObject());
-  EXPECT_EQ(object.getMedia(), 2);
-  EXPECT_EQ(lost.getMedia(), 0);
+  EXPECT_EQ(object.getMedia(), Effect::EffectMedia::Audio);
+  EXPECT_EQ(lost.getMedia(), Effect::EffectMedia::None);
   EXPECT_EQ(lost.getDisplayName(), L"lost");
 
   // An alias of unknown media shows only in lists asked for every media.
@@ -326,7 +326,7 @@ TEST_F(EffectServiceTest, AliasesTakeTheirMediaFromTheirFirstEffect) {
 
   // Fixed later, the file is read again on the next question.
   writeFile(alias / "lost.effect", "[Effect.0]\neffect.name=音量調整\n");
-  EXPECT_EQ(lost.getMedia(), 2);
+  EXPECT_EQ(lost.getMedia(), Effect::EffectMedia::Audio);
 
   s.updateAliasLabel(L"soft", L"お気に入り");
   EXPECT_EQ(s.aliases()[0]->label, L"お気に入り");

@@ -32,6 +32,7 @@ namespace fs = std::filesystem;
 // A built-in effect as its subsystem would provide it: a header and three stored items.
 class TestEffect : public Effect::EffectBase {
  public:
+  // The numbers of the registry's table of built-ins.
   struct Header {
     uint8_t kind;
     uint8_t media;
@@ -40,7 +41,10 @@ class TestEffect : public Effect::EffectBase {
     bool filterObject;
   };
 
-  TestEffect(const wchar_t* name, const Header& header) : EffectBase(name, header.kind, header.media, header.flag), header_(header) {
+  TestEffect(const wchar_t* name, const Header& header)
+      : Effect::EffectBase(name, static_cast<Effect::EffectKind>(header.kind), static_cast<Effect::EffectMedia>(header.media),
+                   static_cast<Effect::EffectMenuClass>(header.flag)),
+        header_(header) {
     label = header.label;
     filterObject = header.filterObject;
   }
@@ -156,9 +160,9 @@ class TestChain : public Effect::EffectChain {
   std::shared_ptr<Effect::EffectBase> setEffectByDefine(const Effect::EffectDefine& define) override {
     std::shared_ptr<Effect::EffectBase> effect = define.createEffect();
     log.push_back(L"set " + define.getName());
-    if (effect->kind == 1 && !chain.empty()) {
+    if (effect->kind == Effect::EffectKind::Input && !chain.empty()) {
       chain[0] = effect;
-    } else if (effect->kind == 2 && chain.size() >= 2) {
+    } else if (effect->kind == Effect::EffectKind::Output && chain.size() >= 2) {
       chain[1] = effect;
     } else {
       chain.push_back(effect);

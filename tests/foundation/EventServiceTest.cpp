@@ -23,7 +23,7 @@ using Event::EventService;
 class EventServiceTest : public testing::Test {
  protected:
   System::Singleton<EventService> holder;
-  EventService& events = *EventService::instance();
+  EventService& events = EventService::get();
   std::vector<std::string> calls;
 };
 
@@ -71,12 +71,12 @@ TEST_F(EventServiceTest, RenderCommandsCallTheirListsWithKindAndFrame) {
 TEST_F(EventServiceTest, HandledCommandsReachTheirHandlers) {
   std::vector<std::pair<int32_t, intptr_t>> handled;
   for (int32_t command : {5, 6, 10, 12, 13, 14}) {
-    events.setCommandHandler(command, [&handled, command](intptr_t p) { handled.emplace_back(command, p); });
+    events.setCommandHandler(static_cast<Event::EventCommandType>(command), [&handled, command](intptr_t p) { handled.emplace_back(command, p); });
   }
   for (int32_t command : {5, 6, 10, 12, 13, 14}) events.processEventCommandMessage(command, command * 100);
   EXPECT_EQ(handled, (std::vector<std::pair<int32_t, intptr_t>>{
                          {5, 500}, {6, 600}, {10, 1000}, {12, 1200}, {13, 1300}, {14, 1400}}));
-  events.setCommandHandler(14, nullptr);
+  events.setCommandHandler(Event::EventCommandType::UpdateHistogram, nullptr);
   events.processEventCommandMessage(14, 0);  // no handler: nothing happens
   EXPECT_EQ(handled.size(), 6u);
 }
@@ -205,7 +205,7 @@ TEST_F(EventServiceTest, FireOrThrowStopsAtTheFirstFailure) {
 TEST_F(EventServiceTest, OnlyTheNewestBackgroundRequestWaits) {
   std::vector<int> computed;
   int refreshed = 0;
-  events.setCommandHandler(14, [&](intptr_t) { ++refreshed; });
+  events.setCommandHandler(Event::EventCommandType::UpdateHistogram, [&](intptr_t) { ++refreshed; });
   TestSupport::HandOffReceiver receiver;
   Sync::Event entered, open;
   events.worker().pushTask(0, [&] {
@@ -213,8 +213,8 @@ TEST_F(EventServiceTest, OnlyTheNewestBackgroundRequestWaits) {
     open.wait();
   });
   entered.wait();
-  events.postTask(14, [&] { computed.push_back(1); });
-  events.postTask(14, [&] { computed.push_back(2); });
+  events.postTask(Event::EventCommandType::UpdateHistogram, [&] { computed.push_back(1); });
+  events.postTask(Event::EventCommandType::UpdateHistogram, [&] { computed.push_back(2); });
   open.set();
   events.worker().waitTasks();
   receiver.drain();

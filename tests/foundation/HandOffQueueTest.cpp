@@ -14,11 +14,15 @@ namespace {
 
 using Event::HandOffQueue;
 
+// The queue carries any command; the tests tell theirs apart by number.
+Event::EventCommandType command(int n) { return static_cast<Event::EventCommandType>(n); }
+int32_t number(Event::EventCommandType c) { return static_cast<int32_t>(c); }
+
 TEST(HandOffQueueTest, PostedCommandsArriveInOrder) {
   std::vector<std::pair<int32_t, intptr_t>> got;
-  TestSupport::HandOffReceiver receiver([&](int32_t c, intptr_t p) { got.emplace_back(c, p); });
+  TestSupport::HandOffReceiver receiver([&](Event::EventCommandType c, intptr_t p) { got.emplace_back(number(c), p); });
   std::thread poster([] {
-    for (int i = 0; i < 100; ++i) EXPECT_TRUE(HandOffQueue::instance().post(i % 15, i));
+    for (int i = 0; i < 100; ++i) EXPECT_TRUE(HandOffQueue::instance().post(command(i % 15), i));
   });
   poster.join();
   receiver.drain();
@@ -31,27 +35,27 @@ TEST(HandOffQueueTest, PostedCommandsArriveInOrder) {
 
 TEST(HandOffQueueTest, WithoutAReceiverNothingIsTaken) {
   EXPECT_FALSE(HandOffQueue::instance().isOpen());
-  EXPECT_FALSE(HandOffQueue::instance().post(4, 0));
-  EXPECT_FALSE(HandOffQueue::instance().send(11, 0));
+  EXPECT_FALSE(HandOffQueue::instance().post(command(4), 0));
+  EXPECT_FALSE(HandOffQueue::instance().send(command(11), 0));
   EXPECT_FALSE(HandOffQueue::instance().isUiThread());
 }
 
 TEST(HandOffQueueTest, SendOnTheUiThreadRunsAtOnce) {
   int ran = 0;
-  TestSupport::HandOffReceiver receiver([&](int32_t, intptr_t p) { ran += static_cast<int>(p); });
-  EXPECT_TRUE(HandOffQueue::instance().send(11, 5));
+  TestSupport::HandOffReceiver receiver([&](Event::EventCommandType, intptr_t p) { ran += static_cast<int>(p); });
+  EXPECT_TRUE(HandOffQueue::instance().send(command(11), 5));
   EXPECT_EQ(ran, 5);
 }
 
 TEST(HandOffQueueTest, SentCommandsRunBeforeThePostedOnesWaiting) {
   std::vector<int32_t> got;
-  TestSupport::HandOffReceiver receiver([&](int32_t c, intptr_t) { got.push_back(c); });
-  HandOffQueue::instance().post(1, 0);
-  HandOffQueue::instance().post(2, 0);
+  TestSupport::HandOffReceiver receiver([&](Event::EventCommandType c, intptr_t) { got.push_back(number(c)); });
+  HandOffQueue::instance().post(command(1), 0);
+  HandOffQueue::instance().post(command(2), 0);
   std::atomic<bool> returned{false};
   const uint64_t before = HandOffQueue::instance().wakeCount();
   std::thread sender([&] {
-    EXPECT_TRUE(HandOffQueue::instance().send(11, 0));
+    EXPECT_TRUE(HandOffQueue::instance().send(command(11), 0));
     returned = true;
   });
   // Wait until the send is queued: the wake count moves when it is.
@@ -68,29 +72,29 @@ TEST(HandOffQueueTest, ClosingDiscardsPostedAndReleasesSenders) {
   std::thread sender;
   {
     HandOffQueue& q = HandOffQueue::instance();
-    q.open([](int32_t, intptr_t) { FAIL() << "nothing runs after close"; }, [] {});
-    q.post(9, 42);
+    q.open([](Event::EventCommandType, intptr_t) { FAIL() << "nothing runs after close"; }, [] {});
+    q.post(command(9), 42);
     const uint64_t before = q.wakeCount();
-    sender = std::thread([&] { sendResult = q.send(11, 0) ? 1 : 0; });
+    sender = std::thread([&] { sendResult = q.send(command(11), 0) ? 1 : 0; });
     while (q.wakeCount() == before) std::this_thread::yield();
-    q.close([&](int32_t c, intptr_t p) { discarded.emplace_back(c, p); });
+    q.close([&](Event::EventCommandType c, intptr_t p) { discarded.emplace_back(number(c), p); });
   }
   sender.join();
   EXPECT_EQ(sendResult.load(), 0);
   ASSERT_EQ(discarded.size(), 1u);
   EXPECT_EQ(discarded[0], (std::pair<int32_t, intptr_t>{9, 42}));
-  EXPECT_FALSE(HandOffQueue::instance().post(9, 0));
+  EXPECT_FALSE(HandOffQueue::instance().post(command(9), 0));
 }
 
 TEST(HandOffQueueTest, AnEventWaitOnTheUiThreadServesSends) {
   std::vector<int32_t> got;
-  TestSupport::HandOffReceiver receiver([&](int32_t c, intptr_t) { got.push_back(c); });
+  TestSupport::HandOffReceiver receiver([&](Event::EventCommandType c, intptr_t) { got.push_back(number(c)); });
   Sync::Event done;
   // The other thread sends first and signals only once the send was served: a UI thread that did
   // not serve sends while it waits would never see the event.
   std::thread worker([&] {
-    HandOffQueue::instance().send(5, 0);
-    HandOffQueue::instance().send(6, 0);
+    HandOffQueue::instance().send(command(5), 0);
+    HandOffQueue::instance().send(command(6), 0);
     done.set();
   });
   EXPECT_TRUE(done.wait());
@@ -100,13 +104,13 @@ TEST(HandOffQueueTest, AnEventWaitOnTheUiThreadServesSends) {
 
 TEST(HandOffQueueTest, AnExceptionOfAPostedCommandLeavesTheRestQueued) {
   std::vector<int32_t> got;
-  TestSupport::HandOffReceiver receiver([&](int32_t c, intptr_t) {
-    if (c == 7) throw std::runtime_error("rethrown");
-    got.push_back(c);
+  TestSupport::HandOffReceiver receiver([&](Event::EventCommandType c, intptr_t) {
+    if (number(c) == 7) throw std::runtime_error("rethrown");
+    got.push_back(number(c));
   });
-  HandOffQueue::instance().post(1, 0);
-  HandOffQueue::instance().post(7, 0);
-  HandOffQueue::instance().post(2, 0);
+  HandOffQueue::instance().post(command(1), 0);
+  HandOffQueue::instance().post(command(7), 0);
+  HandOffQueue::instance().post(command(2), 0);
   EXPECT_THROW(receiver.drain(), std::runtime_error);
   EXPECT_EQ(got, std::vector<int32_t>{1});
   receiver.drain();
@@ -118,10 +122,10 @@ TEST(HandOffQueueTest, AnExceptionOfAPostedCommandLeavesTheRestQueued) {
 namespace {
 
 TEST(HandOffQueueTest, AFailingSendServedByAWaitEndsTheLoopInstead) {
-  TestSupport::HandOffReceiver receiver([](int32_t, intptr_t) { throw std::runtime_error("sent failed"); });
+  TestSupport::HandOffReceiver receiver([](Event::EventCommandType, intptr_t) { throw std::runtime_error("sent failed"); });
   Sync::Event done;
   std::thread worker([&] {
-    EXPECT_TRUE(HandOffQueue::instance().send(5, 0));  // released although its command failed
+    EXPECT_TRUE(HandOffQueue::instance().send(command(5), 0));  // released although its command failed
     done.set();
   });
   EXPECT_TRUE(done.wait());
@@ -138,13 +142,13 @@ TEST(HandOffQueueTest, AHoldKeepsPostedCommandsButServesSentOnes) {
   std::vector<int32_t> got;
   int wakes = 0;
   HandOffQueue& queue = HandOffQueue::instance();
-  queue.open([&](int32_t c, intptr_t) { got.push_back(c); }, [&] { ++wakes; });
+  queue.open([&](Event::EventCommandType c, intptr_t) { got.push_back(number(c)); }, [&] { ++wakes; });
   queue.holdPosted();
   queue.holdPosted();
-  queue.post(1, 0);
+  queue.post(command(1), 0);
   Sync::Event sent;
   std::thread worker([&] {
-    EXPECT_TRUE(queue.send(5, 0));
+    EXPECT_TRUE(queue.send(command(5), 0));
     sent.set();
   });
   EXPECT_TRUE(sent.wait());  // the wait serves the sent command despite the hold

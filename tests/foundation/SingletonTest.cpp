@@ -51,6 +51,19 @@ TEST(SingletonTest, RecreateWithoutInstanceFails) {
   }
 }
 
+TEST(SingletonTest, GetThrowsWithoutInstance) {
+  try {
+    Holder::get();
+    FAIL();
+  } catch (const std::exception& e) {
+    EXPECT_STREQ(e.what(),
+                 "singleton instance not created.\n\n[Place]\nSystem::Singleton<class "
+                 "Component::CountedThing>::get()");
+  }
+  Holder holder;
+  EXPECT_EQ(&Holder::get(), Holder::instance());
+}
+
 TEST(SingletonTest, FailedConstructionCountsNothing) {
   using Failing = System::Singleton<Component::FailingThing>;
   EXPECT_THROW(Failing holder, std::runtime_error);

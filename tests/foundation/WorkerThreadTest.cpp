@@ -225,8 +225,8 @@ TEST(WorkerThreadTest, AFlushWaitingWhileTheWorkerStopsReturns) {
 
 TEST(WorkerThreadTest, AThrowingTaskIsLoggedPostedAndTheWorkerGoesOn) {
   TestSupport::LogCapture log;
-  std::vector<std::pair<int32_t, std::string>> commands;
-  TestSupport::HandOffReceiver receiver([&](int32_t command, intptr_t payload) {
+  std::vector<std::pair<Event::EventCommandType, std::string>> commands;
+  TestSupport::HandOffReceiver receiver([&](Event::EventCommandType command, intptr_t payload) {
     std::unique_ptr<System::Error> e(reinterpret_cast<System::Error*>(payload));
     commands.emplace_back(command, e->what());
   });
@@ -242,7 +242,7 @@ TEST(WorkerThreadTest, AThrowingTaskIsLoggedPostedAndTheWorkerGoesOn) {
             std::vector<std::string>{"[Thrower] exception.\ntask failed"});
   receiver.drain();
   ASSERT_EQ(commands.size(), 1u);
-  EXPECT_EQ(commands[0].first, Event::EventCommandRethrowException);
+  EXPECT_EQ(commands[0].first, Event::EventCommandType::RethrowException);
   EXPECT_EQ(commands[0].second, "task failed");
 }
 
@@ -251,17 +251,17 @@ TEST(WorkerThreadTest, UiThreadWaitsServeSentHandOffs) {
   const uint64_t ui = Platform::Process::currentThreadId();
   std::vector<uint64_t> ranOn;
   TestSupport::HandOffReceiver receiver(
-      [&](int32_t, intptr_t) { ranOn.push_back(Platform::Process::currentThreadId()); });
+      [&](Event::EventCommandType, intptr_t) { ranOn.push_back(Platform::Process::currentThreadId()); });
   Worker::WorkerThread worker("Sender");
   std::atomic<bool> sent{false};
-  worker.pushTask(0, [&] { sent = Event::HandOffQueue::instance().send(11, 0); });
+  worker.pushTask(0, [&] { sent = Event::HandOffQueue::instance().send(Event::EventCommandType::SetClipboardImage, 0); });
   worker.waitTasks();
   EXPECT_TRUE(sent.load());
   // And a stop while the running task sends.
   Sync::Event entered;
   worker.pushTask(0, [&] {
     entered.set();
-    Event::HandOffQueue::instance().send(11, 0);
+    Event::HandOffQueue::instance().send(Event::EventCommandType::SetClipboardImage, 0);
   });
   entered.wait();
   worker.stop();

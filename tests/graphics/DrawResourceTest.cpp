@@ -154,14 +154,14 @@ TEST_F(DrawStyleResourceTest, ControlFontsReadTheStyleKey) {
 
 TEST_F(DrawStyleResourceTest, FontFaceMetricsAreInPixels) {
   Resource::FontFace face;
-  face.setFont(L"Noto Sans CJK JP", 40, false, false, true, false);
+  face.setFont(L"Noto Sans CJK JP", 40, {.strikeout = true});
   const Draw::FontMetrics& m = face.face.get()->getMetrics();
   EXPECT_FLOAT_EQ(face.scale, 40.0f / m.designUnitsPerEm);
   EXPECT_FLOAT_EQ(face.ascent, m.ascent * face.scale);
   EXPECT_FLOAT_EQ(face.lineAdvance, (m.ascent + m.lineGap + m.descent) * face.scale);
   EXPECT_GT(face.strikeoutThickness, 0.0f);
   EXPECT_GT(face.strikeoutPosition, 0.0f);
-  face.setFont(L"Noto Sans CJK JP", 40, true, false, false, true);
+  face.setFont(L"Noto Sans CJK JP", 40, {.bold = true, .vertical = true});
   EXPECT_FLOAT_EQ(face.ascent, 20.0f);
   EXPECT_FLOAT_EQ(face.lineAdvance, 40.0f);
   EXPECT_EQ(face.strikeoutThickness, 0.0f);
@@ -169,7 +169,7 @@ TEST_F(DrawStyleResourceTest, FontFaceMetricsAreInPixels) {
 
 TEST_F(DrawStyleResourceTest, GlyphOutlineFitsTheEmBox) {
   Resource::FontFace face;
-  face.setFont(L"Noto Sans CJK JP", 100, false, false, false, false);
+  face.setFont(L"Noto Sans CJK JP", 100, {});
   Draw::PathGeometry outline;
   Draw::PathGeometry::Sink* sink = outline.open();
   ASSERT_EQ(face.face.get()->getGlyphRunOutline(100, face.face.get()->getGlyphIndex(U'口'), *sink), Draw::kOk);

@@ -13,12 +13,12 @@ namespace {
 
 class PluginHandlesTest : public PluginTest::ModuleServiceTest {
  protected:
-  CONFIG_HANDLE* config() { return Plugin::ConfigHandleRegistry::instance()->create(L"/somewhere/sub/foo.knf2"); }
+  CONFIG_HANDLE* config() { return Plugin::ConfigHandleRegistry::get().create(L"/somewhere/sub/foo.knf2"); }
 };
 
 TEST_F(PluginHandlesTest, EachLogFunctionWritesItsTypeWithThePluginsPlace) {
   TestSupport::LogCapture log;
-  LOG_HANDLE* handle = Plugin::LogHandleRegistry::instance()->create(L"/any/folder/foo.knf2");
+  LOG_HANDLE* handle = Plugin::LogHandleRegistry::get().create(L"/any/folder/foo.knf2");
   handle->log(handle, u"plain");
   handle->info(handle, u"info");
   handle->warn(handle, u"警告");
@@ -70,7 +70,7 @@ TEST_F(PluginHandlesTest, StyleLookupsFollowTheirRules) {
     EXPECT_EQ(System::fromUtf16(font->name), c.family);
   }
   // Asking for keys the settings lack added nothing to them.
-  const auto& style = Setting::SettingService::instance()->styleConf;
+  const auto& style = Setting::SettingService::get().styleConf;
   EXPECT_EQ(style.getSection("Color").keys().find("Missing"), nullptr);
   EXPECT_EQ(style.getSection("Font").keys().find("Missing"), nullptr);
   EXPECT_EQ(style.getSection("Layout").keys().find("Missing"), nullptr);
@@ -86,7 +86,7 @@ TEST_F(PluginHandlesTest, LookupsFromASecondThreadAnswerDefaultsWithoutInserting
   worker.join();
   EXPECT_EQ(color, 0xFF8000);
   EXPECT_EQ(missing, 0);
-  EXPECT_EQ(Setting::SettingService::instance()->styleConf.getSection("Color").keys().find("OnlyAskedByTheWorker"),
+  EXPECT_EQ(Setting::SettingService::get().styleConf.getSection("Color").keys().find("OnlyAskedByTheWorker"),
             nullptr);
 }
 

@@ -262,7 +262,7 @@ TEST_F(EditApplicationTest, ARestartChecksItsSaveFirst) {
   EXPECT_FALSE(fs::exists(restartFile()));
   // Event command 13 restarts too.
   startWorks = true;
-  events->processEventCommandMessage(Event::EventCommandRestartApplication, 0);
+  events->processEventCommandMessage(Event::EventCommandType::RestartApplication, 0);
   EXPECT_EQ(started, 2);
   EXPECT_TRUE(fs::exists(restartFile()));
   EXPECT_TRUE(undo->isModified());  // a silent save

@@ -125,7 +125,7 @@ TEST_F(EditCommandAttributesTest, SetEnableObjectDisablesTheInputOrEveryFilter) 
     scene().clear();
     auto o = place(0, 0, 9, c.effect);
     ASSERT_FALSE(o->effects.empty());
-    ASSERT_EQ(o->effects[0]->kind == 3, !c.onlyFirst);
+    ASSERT_EQ(o->effects[0]->kind == Effect::EffectKind::Filter, !c.onlyFirst);
     Command::setEnableObject(Objects{o}, false);
     for (size_t i = 0; i < o->effects.size(); ++i) {
       EXPECT_EQ(o->effects[i]->disabled, i == 0 || !c.onlyFirst) << i;

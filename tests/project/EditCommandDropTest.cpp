@@ -157,7 +157,7 @@ TEST_F(EditCommandDropTest, TheNewSceneHoldsOneObjectWhoseInputGotTheFile) {
   EXPECT_EQ(input.name, std::wstring(L"動画ファイル"));
   ASSERT_EQ(input.events.size(), 1u);
   const Effect::EffectItemEvent& given = input.events[0];
-  EXPECT_EQ(given.kind, 2);
+  EXPECT_EQ(given.kind, Effect::ItemEventKind::FileGiven);
   EXPECT_NE(given.scope, nullptr);
   EXPECT_EQ(given.object, object);
   EXPECT_EQ(given.effect, object->effects[0]);

@@ -221,7 +221,7 @@ TEST_F(EditCommandMediaTest, SeparateAudioGoesToTheFirstFreeLayersBelow) {
     EXPECT_EQ(ProjectTest::chainNames(*sound), (std::vector<std::wstring>{L"動画ファイル", L"音声再生"}));
     auto& input = dynamic_cast<MediaInput&>(*sound->effects[0]);
     ASSERT_EQ(input.events.size(), 1u);
-    EXPECT_EQ(input.events[0].kind, 6);
+    EXPECT_EQ(input.events[0].kind, Effect::ItemEventKind::AudioSeparated);
     EXPECT_EQ(input.events[0].value, track++);
     EXPECT_EQ(input.events[0].object, sound);
   }

@@ -126,7 +126,7 @@ TEST_F(EditCommandObjectsTest, SplitHandsTheFocusToTheRightPieceAndTellsTheInput
   for (const ObjectPtr& piece : scene().layers[0]->objects) {
     auto& input = dynamic_cast<EventRecordingEffect&>(*piece->effects[0]);
     ASSERT_EQ(input.events.size(), 1u);
-    EXPECT_EQ(input.events[0].kind, 3);
+    EXPECT_EQ(input.events[0].kind, Effect::ItemEventKind::Split);
     EXPECT_EQ(input.events[0].object, piece);
     EXPECT_EQ(input.events[0].effect, piece->effects[0]);
     EXPECT_EQ(input.events[0].splitSource, o);

@@ -146,10 +146,10 @@ TEST_F(EditProjectFlowTest, OpeningAskedCancelledOrMissingKeepsTheProject) {
   Edit::EditService& s = service();
   const fs::path other = makeProjectFile("other.knp2", {50});
   addObject(0, 0, 9);
-  EXPECT_FALSE(s.loadProject((install / "none.knp2").wstring(), true, true, false));
+  EXPECT_FALSE(s.loadProject((install / "none.knp2").wstring(), {.askSave = true, .adoptPath = true}));
   EXPECT_EQ(boxTexts(), std::vector<std::string>{"指定のファイルが存在しません"});  // before any question
   boxes.script = {ResultCancel};
-  EXPECT_FALSE(s.loadProject(other.wstring(), true, true, false));
+  EXPECT_FALSE(s.loadProject(other.wstring(), {.askSave = true, .adoptPath = true}));
   EXPECT_EQ(boxTexts(), std::vector<std::string>{kSaveQuestion});
   EXPECT_EQ(startsOfLayer0(), std::vector<int32_t>{0});
   EXPECT_TRUE(undo->isModified());
@@ -157,11 +157,11 @@ TEST_F(EditProjectFlowTest, OpeningAskedCancelledOrMissingKeepsTheProject) {
   // A failed save before opening keeps the project too.
   s.project.path = (install / "missing" / "p.knp2").wstring();
   boxes.script = {ResultYes};
-  EXPECT_FALSE(s.loadProject(other.wstring(), true, true, false));
+  EXPECT_FALSE(s.loadProject(other.wstring(), {.askSave = true, .adoptPath = true}));
   EXPECT_EQ(startsOfLayer0(), std::vector<int32_t>{0});
 
   boxes.script = {ResultNo};
-  EXPECT_TRUE(s.loadProject(other.wstring(), true, true, false));
+  EXPECT_TRUE(s.loadProject(other.wstring(), {.askSave = true, .adoptPath = true}));
   EXPECT_EQ(startsOfLayer0(), std::vector<int32_t>{50});
   EXPECT_FALSE(undo->isModified());
 }
@@ -175,7 +175,7 @@ TEST_F(EditProjectFlowTest, OpeningAdoptsThePathAndListsIt) {
   events->projectLoadListeners.add(&listener, [&] { calls.push_back("first"); throw System::Error("plug-in failed"); });
   events->projectLoadListeners.add(&listener, [&] { calls.push_back("second"); });
   TestSupport::LogCapture log;
-  EXPECT_TRUE(s.loadProject(file.wstring(), false, true, false));
+  EXPECT_TRUE(s.loadProject(file.wstring(), {.adoptPath = true}));
   EXPECT_EQ(startsOfLayer0(), (std::vector<int32_t>{10, 30}));
   EXPECT_EQ(s.project.path, file.wstring());
   EXPECT_EQ(s.projectHistory.getPathList(), std::vector<std::wstring>{file.wstring()});
@@ -208,7 +208,7 @@ TEST_F(EditProjectFlowTest, AProjectOnTheLastLayerWithATranslucentBackgroundAndA
   Edit::ProjectHistory reread;
   reread.load();
   EXPECT_EQ(reread.getPathList(), std::vector<std::wstring>{file.wstring()});
-  ASSERT_TRUE(s.loadProject(reread.getPath(0), false, true, false));
+  ASSERT_TRUE(s.loadProject(reread.getPath(0), {.adoptPath = true}));
   const Edit::Scene& scene = *s.currentScene;
   EXPECT_EQ(scene.background, (std::array<float, 4>{0.0f, 0.0f, 1.0f, 128.0f / 255.0f}));
   ASSERT_EQ(scene.layerEntry(kLast).objects.size(), 1u);
@@ -221,7 +221,7 @@ TEST_F(EditProjectFlowTest, AProjectOnTheLastLayerWithATranslucentBackgroundAndA
 TEST_F(EditProjectFlowTest, ABackupKeepsOnlyTheFolderAndIsNotListed) {
   Edit::EditService& s = service();
   const fs::path file = makeProjectFile("Backup/AutoBackup_2024-01-01_10-00-00-000.knp2", {5}, L"/work/proj/film.knp2");
-  EXPECT_TRUE(s.loadProject(file.wstring(), true, true, true));
+  EXPECT_TRUE(s.loadProject(file.wstring(), {.askSave = true, .adoptPath = true, .fromBackup = true}));
   EXPECT_EQ(s.project.path, L"/work/proj/");
   EXPECT_TRUE(s.projectHistory.getPathList().empty());
   dialogs.ok = false;
@@ -234,7 +234,7 @@ TEST_F(EditProjectFlowTest, AFileThatCannotBeReadLeavesAnEmptyProjectWithoutItsN
   addObject(0, 0, 9);
   const fs::path broken = install / "broken.knp2";
   writeFile(broken, "[project]\r\n[scene.0]\r\nvideo.width=10\r\n");  // no scene id
-  EXPECT_FALSE(s.loadProject(broken.wstring(), false, true, false));
+  EXPECT_FALSE(s.loadProject(broken.wstring(), {.adoptPath = true}));
   EXPECT_EQ(notices(), std::vector<std::string>{"プロジェクトの読み込みに失敗しました"});
   EXPECT_EQ(s.project.scenes.size(), 1u);
   EXPECT_EQ(objectCount(), 0u);
@@ -353,23 +353,23 @@ TEST_F(EditProjectFlowTest, TheRebaseQuestionInsideTheLoadHoldsBackHandOffsAndBa
   s.AutoBackupInterval = 1;
   s.backupHistory.restartTimer();
   s.backupHistory.minutes = 5;
-  std::vector<int32_t> ran;
-  onHandOff = [&](int32_t c, intptr_t) { ran.push_back(c); };
+  std::vector<Event::EventCommandType> ran;
+  onHandOff = [&](Event::EventCommandType c, intptr_t) { ran.push_back(c); };
   bool asked = false;
   boxes.onShow = [&](const Dialog::MessageBoxRequest& r) {
     if (r.text.rfind("プロジェクトファイルのパスが変更されています。", 0) != 0) return;
     asked = true;
     // What the question's loop would run meanwhile.
-    Event::HandOffQueue::instance().post(4, 0);
+    Event::HandOffQueue::instance().post(Event::EventCommandType::WaveformLoaded, 0);
     receiver.drain();
     System::Timer::timerProc(s.backupHistory.timer.id());
   };
-  EXPECT_TRUE(s.loadProject(moved.wstring(), false, true, false));
+  EXPECT_TRUE(s.loadProject(moved.wstring(), {.adoptPath = true}));
   EXPECT_TRUE(asked);
   EXPECT_TRUE(ran.empty());
   EXPECT_TRUE(fs::is_empty(backupFolder));
   receiver.drain();
-  EXPECT_EQ(ran, std::vector<int32_t>{4});
+  EXPECT_EQ(ran, std::vector<Event::EventCommandType>{Event::EventCommandType::WaveformLoaded});
   const auto& loaded = s.currentScene->layerEntry(0).objects;
   ASSERT_EQ(loaded.size(), 1u);
   EXPECT_EQ(std::wstring(loaded[0]->effects[0]->items[1]->getFilePath()), (install / "new" / "media.png").wstring());

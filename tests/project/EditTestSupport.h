@@ -153,11 +153,11 @@ class EditFixture : public ProjectTest::RegistryFixture {
   System::Singleton<Undo::UndoService> undo;
   // When set, the hand-offs go here instead of to the event service.
   TestSupport::HandOffReceiver::Dispatch onHandOff;
-  TestSupport::HandOffReceiver receiver{[this](int32_t command, intptr_t payload) {
+  TestSupport::HandOffReceiver receiver{[this](Event::EventCommandType command, intptr_t payload) {
     if (onHandOff) {
       onHandOff(command, payload);
     } else {
-      Event::EventService::instance()->processEventCommandMessage(command, payload);
+      Event::EventService::get().processEventCommandMessage(command, payload);
     }
   }};
   TestSupport::MessageBoxRecorder boxes{Platform::MessageBox::ResultOk};

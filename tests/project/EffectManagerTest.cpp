@@ -61,7 +61,7 @@ TEST_F(EffectManagerTest, MediaObjectsTakeInputOutputAndFittingFilters) {
   for (const Case& c : cases) {
     auto o = chain({c.input});
     ASSERT_EQ(o->effects.size(), 2u) << "the input brings its output";
-    EXPECT_EQ(o->effects[1]->kind, 2);
+    EXPECT_EQ(o->effects[1]->kind, Effect::EffectKind::Output);
     const Names before = chainNames(*o);
     EXPECT_EQ(placeError(*o, c.filter), c.error) << std::wstring(c.input) << " + " << c.filter;
     Names expected = before;
@@ -203,7 +203,7 @@ TEST_F(EffectManagerTest, AddedFiltersArePlacedBeforeTheirTarget) {
   auto front = o->setFilterEffect(def(L"汎用"));
   o->placeAddedFilterEffect(front.get(), nullptr);
   EXPECT_EQ(o->effects[2], front);
-  EXPECT_EQ(o->effects[1]->kind, 2);
+  EXPECT_EQ(o->effects[1]->kind, Effect::EffectKind::Output);
   // Only the last entry, and only a filter, moves.
   const auto order = o->effects;
   o->placeAddedFilterEffect(a.get(), nullptr);

@@ -25,7 +25,7 @@ class LegacyImportTest : public EditTest::EditFixture {
     EditTest::writeFile(install / "data" / "style.conf",
                         "[Layout]\nSettingItemHeight=18\nExplorerHeaderHeight=28\nListItemHeight=24\n");
     settings.emplace();
-    Setting::SettingService::instance()->effectConf.loadMemory(
+    Setting::SettingService::get().effectConf.loadMemory(
         "[OldScript.アニメーション効果]\n3=ぼかし\n"
         "[OldScript.trackmode]\n1=直線移動\n2=瞬間移動\nSingleSection=2\n");
   }

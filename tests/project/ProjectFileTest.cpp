@@ -27,8 +27,8 @@ using FileTest::writeText;
 // Counts the notices posted to the main window.
 struct NoticeCounter {
   NoticeCounter()
-      : receiver([this](int32_t command, intptr_t payload) {
-          if (command == Event::EventCommandShowNotice) notices.push_back(*reinterpret_cast<std::wstring*>(payload));
+      : receiver([this](Event::EventCommandType command, intptr_t payload) {
+          if (command == Event::EventCommandType::ShowNotice) notices.push_back(*reinterpret_cast<std::wstring*>(payload));
           Event::EventService::releasePayload(command, payload);
         }) {}
   std::vector<std::wstring> drained() {
@@ -456,7 +456,7 @@ class FailingItem : public Effect::EffectItem {
 
 class FailingEffect : public Effect::EffectBase {
  public:
-  FailingEffect() : EffectBase(L"壊れ", 3, 1, 1) {}
+  FailingEffect() : EffectBase(L"壊れ", Effect::EffectKind::Filter, Effect::EffectMedia::Video, Effect::EffectMenuClass::Video) {}
   std::shared_ptr<Effect::EffectBase> create() const override { return std::make_shared<FailingEffect>(); }
   FailingItem item{items};
 };

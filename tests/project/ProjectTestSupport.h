@@ -34,7 +34,10 @@ struct EffectSpec {
 // New instances come from create(); shareResource records the prototype they came from.
 class TestEffect : public Effect::EffectBase {
  public:
-  explicit TestEffect(const EffectSpec& s) : EffectBase(s.name, s.kind, s.media, s.flag), spec(s) {
+  explicit TestEffect(const EffectSpec& s)
+      : EffectBase(s.name, static_cast<Effect::EffectKind>(s.kind), static_cast<Effect::EffectMedia>(s.media),
+                   static_cast<Effect::EffectMenuClass>(s.flag)),
+        spec(s) {
     if (s.layerRange >= 0) range = std::make_unique<Effect::EffectItemInteger>(items, L"対象レイヤー数", s.layerRange, 0, 1000, 14);
   }
   std::shared_ptr<Effect::EffectBase> create() const override { return std::make_shared<TestEffect>(spec); }
@@ -116,9 +119,9 @@ class FakeRegistry : public Edit::EffectLookup {
   const Effect::EffectBase& getOutputEffect(const Effect::EffectBase& input) override {
     if (const auto it = ownOutput.find(input.name); it != ownOutput.end()) return findEffect(it->second);
     switch (input.media) {
-      case 3: return findEffect(L"映像再生");
-      case 2: return findEffect(L"音声再生");
-      case 1: return findEffect(std::wstring(input.name) == L"フレームバッファ" ? L"基本出力" : L"標準描画");
+      case Effect::EffectMedia::VideoAudio: return findEffect(L"映像再生");
+      case Effect::EffectMedia::Audio: return findEffect(L"音声再生");
+      case Effect::EffectMedia::Video: return findEffect(std::wstring(input.name) == L"フレームバッファ" ? L"基本出力" : L"標準描画");
       default: throw System::makeException("Effect::EffectService::getOutputEffect", "invalid input effect type.");
     }
   }

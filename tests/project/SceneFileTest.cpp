@@ -63,8 +63,8 @@ TEST_F(SceneFileTest, BadObjectsOfASceneFileAreDroppedWithOneNotice) {
                       "[0]\r\nlayer=0\r\nscene=3\r\nframe=0,9\r\n[0.0]\r\neffect.name=図形\r\n"
                       "[1]\r\nlayer=0\r\nframe=5,9\r\n[1.0]\r\neffect.name=図形\r\n"
                       "[2]\r\nlayer=1\r\nframe=0,9\r\n[2.0]\r\neffect.name=無い\r\n");
-  std::vector<int32_t> commands;
-  TestSupport::HandOffReceiver receiver([&](int32_t command, intptr_t payload) {
+  std::vector<Event::EventCommandType> commands;
+  TestSupport::HandOffReceiver receiver([&](Event::EventCommandType command, intptr_t payload) {
     commands.push_back(command);
     Event::EventService::releasePayload(command, payload);
   });
@@ -72,7 +72,7 @@ TEST_F(SceneFileTest, BadObjectsOfASceneFileAreDroppedWithOneNotice) {
   Project::loadSceneFile(path("some.scene"), read);
   receiver.drain();
   EXPECT_EQ(ProjectTest::framesOf(read.layerEntry(0)), (std::vector<std::pair<int32_t, int32_t>>{{0, 9}}));
-  EXPECT_EQ(commands, (std::vector<int32_t>{Event::EventCommandShowNotice}));
+  EXPECT_EQ(commands, (std::vector<Event::EventCommandType>{Event::EventCommandType::ShowNotice}));
 }
 
 // ---- rebasing ----

@@ -47,7 +47,7 @@ TEST_F(SceneTest, ANewSceneHasItsOwnDefaultsWithoutTheSettingService) {
 
 TEST_F(SceneTest, ANewSceneTakesTheNewProjectSettings) {
   System::Singleton<Setting::SettingService> settings;
-  Setting::SettingService& s = *Setting::SettingService::instance();
+  Setting::SettingService& s = Setting::SettingService::get();
   s.ProjectWidth = 640;
   s.ProjectHeight = 360;
   s.ProjectVideoRate = 24000;

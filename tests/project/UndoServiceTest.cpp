@@ -27,7 +27,7 @@ using Edit::UpdateSection;
 
 class TextEffect : public Effect::EffectBase {
  public:
-  TextEffect() : EffectBase(L"テキスト", 1, 1, 1) {}
+  TextEffect() : EffectBase(L"テキスト", Effect::EffectKind::Input, Effect::EffectMedia::Video, Effect::EffectMenuClass::Video) {}
   std::shared_ptr<Effect::EffectBase> create() const override { return std::make_shared<TextEffect>(); }
   Effect::EffectItemText text{items, L"テキスト", L""};
   Effect::EffectItemNumber size{items, L"サイズ", 34, 1, 1000, 1};

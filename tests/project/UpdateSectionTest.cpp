@@ -157,8 +157,8 @@ TEST_F(UpdateSectionTest, AFocusObjectThatLeftTheSceneIsCleared) {
 }
 
 TEST_F(UpdateSectionTest, FailuresWhileClosingAreReportedAndClosingGoesOn) {
-  std::vector<int32_t> posted;
-  TestSupport::HandOffReceiver receiver([&](int32_t command, intptr_t payload) {
+  std::vector<Event::EventCommandType> posted;
+  TestSupport::HandOffReceiver receiver([&](Event::EventCommandType command, intptr_t payload) {
     posted.push_back(command);
     Event::EventService::releasePayload(command, payload);
   });
@@ -180,24 +180,24 @@ TEST_F(UpdateSectionTest, FailuresWhileClosingAreReportedAndClosingGoesOn) {
   lock.unlock();
   EXPECT_EQ(ModelLock::threadDepth(), 0);
   receiver.drain();
-  EXPECT_EQ(posted, (std::vector<int32_t>{Event::EventCommandShowException, Event::EventCommandShowException,
-                                           Event::EventCommandShowException}));
+  EXPECT_EQ(posted, (std::vector<Event::EventCommandType>{Event::EventCommandType::ShowException, Event::EventCommandType::ShowException,
+                                           Event::EventCommandType::ShowException}));
 }
 
 TEST_F(UpdateSectionTest, PostedCommandsWaitUntilTheScopeHasReleasedTheLock) {
   std::vector<std::string> ran;
-  TestSupport::HandOffReceiver receiver([&](int32_t command, intptr_t) {
+  TestSupport::HandOffReceiver receiver([&](Event::EventCommandType command, intptr_t) {
     const bool free = lock.try_lock();
     if (free) lock.unlock();
-    ran.push_back(std::to_string(command) + (free ? "" : " (locked)"));
+    ran.push_back(std::to_string(static_cast<int32_t>(command)) + (free ? "" : " (locked)"));
   });
   events->projectListeners.add(&recorder, [&] { receiver.drain(); });
   {
     UpdateSection scope(scene, &lock);
-    Event::HandOffQueue::instance().post(4, 0);
+    Event::HandOffQueue::instance().post(Event::EventCommandType::WaveformLoaded, 0);
     receiver.drain();  // what a modal question's loop does
     EXPECT_TRUE(ran.empty());
-    EXPECT_TRUE(Event::HandOffQueue::instance().send(11, 0));  // sent ones still run at once
+    EXPECT_TRUE(Event::HandOffQueue::instance().send(Event::EventCommandType::SetClipboardImage, 0));  // sent ones still run at once
     scope.notifyChanged = true;
   }
   // The listener's drain already ran it, after the lock was given back.

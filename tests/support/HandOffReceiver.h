@@ -18,11 +18,11 @@ class HandOffReceiver {
 
   explicit HandOffReceiver(Dispatch dispatch = {}) : dispatch_(std::move(dispatch)) {
     Event::HandOffQueue::instance().open(
-        [this](int32_t command, intptr_t payload) {
+        [this](Event::EventCommandType command, intptr_t payload) {
           if (dispatch_) {
             dispatch_(command, payload);
           } else {
-            Event::EventService::instance()->processEventCommandMessage(command, payload);
+            Event::EventService::get().processEventCommandMessage(command, payload);
           }
         },
         [] {});

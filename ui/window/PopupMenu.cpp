@@ -31,7 +31,7 @@ Platform::MenuHandle createSubMenu(const char* place) {
 
 const wchar_t* translateMenuText(const wchar_t* text) {
   if (!Translate::TranslateService::isActive()) return text;
-  return Translate::TranslateService::instance()->translateText(Translate::TranslateService::Table::Menu, text);
+  return Translate::TranslateService::get().translateText(Translate::TranslateService::Table::Menu, text);
 }
 
 // ---- BaseMenu ----

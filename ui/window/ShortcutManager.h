@@ -49,6 +49,8 @@ class ShortcutManager {
   ShortcutManager& operator=(const ShortcutManager&) = delete;
 
   static ShortcutManager* instance() { return System::Singleton<ShortcutManager>::instance(); }
+  // Throws when the service does not exist.
+  static ShortcutManager& get() { return System::Singleton<ShortcutManager>::get(); }
 
   // Reads the stored bindings anew. A damaged section is skipped with a warning; reading stops at
   // the first missing section number.

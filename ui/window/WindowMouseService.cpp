@@ -7,6 +7,7 @@
 #include "foundation/Exception.h"
 #include "foundation/SettingService.h"
 #include "platform/window/Window.h"
+#include "ui/window/DropTarget.h"
 
 namespace Window {
 
@@ -117,27 +118,6 @@ const WindowMouseService::ExtraTest kContextMenu = [](WindowMouse& m) { return m
 const WindowMouseService::ExtraTest kDrop = [](WindowMouse& m) { return m.wantsDrop; };
 
 }  // namespace
-
-// ---- objects ----
-
-WindowMouse::WindowMouse(Platform::WindowHandle window, const MouseRect* area, int32_t priority)
-    : service(WindowMouseService::instance()), area(area), priority(priority), window(window) {
-  if (service) service->addMouse(this);
-}
-
-WindowMouse::~WindowMouse() {
-  if (service) service->removeMouse(this);
-}
-
-void WindowMouse::onImeText(const std::wstring& text) {
-  for (wchar_t c : text) onChar(c);
-}
-
-void WindowMouse::beginColorPick() {
-  if (service) service->beginColorPick(this);
-}
-
-// ---- the service ----
 
 WindowMouseService::WindowMouseService() : system_(std::make_unique<DesktopMouseSystem>()) {}
 
@@ -440,14 +420,14 @@ bool WindowMouseService::dropMessage(Platform::WindowHandle window, uint32_t mes
   if (!request || request->files.empty()) return true;
   const Platform::Point p = system_->screenToClient(window, request->point);
   WindowMouse* t = hitTestWith(window, p.x, p.y, kDrop);
-  if (message == Msg::User + 2 && hooks.hideTooltip) hooks.hideTooltip();
+  if (message == DropTarget::Drop && hooks.hideTooltip) hooks.hideTooltip();
   if (t != dragOverTarget) {
     endDragOver();
     dragOverTarget = t;
   }
   if (!t) return true;
   const int32_t x = p.x - t->area->left, y = p.y - t->area->top;
-  if (message == Msg::User + 1) {
+  if (message == DropTarget::DragOver) {
     if (t->onDragOver(x, y, *request)) {
       request->accepted = true;
       if (system_->getForegroundWindow() != window) system_->setForegroundWindow(window);
@@ -620,11 +600,11 @@ bool WindowMouseService::dispatchMessage(Platform::WindowHandle window, uint32_t
     case Msg::ImeChar:
       handled = true;
       break;
-    case Msg::User + 1:
-    case Msg::User + 2:
+    case DropTarget::DragOver:
+    case DropTarget::Drop:
       handled = dropMessage(window, message, reinterpret_cast<DropRequest*>(lParam));
       break;
-    case Msg::User + 3:
+    case DropTarget::DragLeave:
       endDragOver();
       handled = true;
       break;

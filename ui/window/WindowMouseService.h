@@ -83,6 +83,8 @@ class WindowMouseService {
   WindowMouseService& operator=(const WindowMouseService&) = delete;
 
   static WindowMouseService* instance() { return System::Singleton<WindowMouseService>::instance(); }
+  // Throws when the service does not exist.
+  static WindowMouseService& get() { return System::Singleton<WindowMouseService>::get(); }
 
   // A stand-in desktop (tests); null restores the real one. The shared cursors are loaded again
   // from the new one.

@@ -58,17 +58,17 @@ WindowService::WindowService()
   Event::HandOffQueue& queue = Event::HandOffQueue::instance();
   Platform::MainLoop::setWakeHandler([&queue] { queue.drain(); });
   queue.open(
-      [this](int32_t command, intptr_t payload) {
+      [this](Event::EventCommandType command, intptr_t payload) {
         Platform::sendMessage(mainWindow_, Platform::Message::User, static_cast<uintptr_t>(command), payload);
       },
       [] { Platform::MainLoop::wake(); });
-  events_.setCommandHandler(Event::EventCommandUpdateLayout, [this](intptr_t) { updateLayout(); });
+  events_.setCommandHandler(Event::EventCommandType::UpdateLayout, [this](intptr_t) { updateLayout(); });
   Dialog::setMessageBoxOwner(mainWindowHandle());
 }
 
 WindowService::~WindowService() {
   Dialog::setMessageBoxOwner(nullptr);
-  events_.setCommandHandler(Event::EventCommandUpdateLayout, nullptr);
+  events_.setCommandHandler(Event::EventCommandType::UpdateLayout, nullptr);
   Event::HandOffQueue::instance().close(&Event::EventService::releasePayload);
   Platform::MainLoop::setWakeHandler(nullptr);
   if (WindowMouseService* mouse = WindowMouseService::instance(); mouse && mouse->mainWindow == mainWindow_) {

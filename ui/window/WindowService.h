@@ -71,6 +71,8 @@ class WindowService : public Media::RenderTargetWindow,
   WindowService& operator=(const WindowService&) = delete;
 
   static WindowService* instance() { return System::Singleton<WindowService>::instance(); }
+  // Throws when the service does not exist.
+  static WindowService& get() { return System::Singleton<WindowService>::get(); }
 
   // Runs the message loop until the quit message. An exception of a handler or a wait-handle
   // callback leaves it.

@@ -17,7 +17,7 @@ namespace {
 bool isBlockedInput(uint32_t message) {
   return message == Msg::Close || (message >= Msg::KeyDown && message <= Msg::SysDeadChar) ||
          message == Msg::Command || (message >= Msg::MouseMove && message <= Msg::MouseHWheel) ||
-         (message >= Msg::User + 1 && message <= Msg::User + 3);
+         (message >= DropTarget::DragOver && message <= DropTarget::DragLeave);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The window layer on a real X server: messages, the back buffer on the screen, capture, keys,
-// the menu bar and paints. The windows open below where other tests' windows open.
+// the menu bar, how a popup menu draws its key texts and marks, and paints. The windows open below
+// where other tests' windows open.
 #include "platform/window/Window.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -318,6 +321,134 @@ TEST_F(WindowUiTest, TheMenuBarSendsItsCommandsAfterTheDropDownOpens) {
   EXPECT_EQ(Platform::getMenuItemState(bar, 101), 0);
   EXPECT_TRUE(Platform::setMenuItemText(bar, 101, L"Save &As"));
   EXPECT_EQ(Platform::getMenuItemState(bar, 999), -1);
+}
+
+// The ink of one shown row of a menu: where its pixels are darker than the menu's light ground.
+struct RowInk {
+  int32_t width = 0, height = 0;
+  std::vector<bool> dark;  // row by row
+
+  bool at(int32_t x, int32_t y) const { return dark[static_cast<size_t>(y * width + x)]; }
+  // The first and last column with ink within [from, to), -1 when none.
+  int32_t leftmost(int32_t from, int32_t to) const {
+    for (int32_t x = from; x < to; ++x) {
+      for (int32_t y = 0; y < height; ++y) {
+        if (at(x, y)) return x;
+      }
+    }
+    return -1;
+  }
+  int32_t rightmost() const {
+    for (int32_t x = width - 1; x >= 0; --x) {
+      for (int32_t y = 0; y < height; ++y) {
+        if (at(x, y)) return x;
+      }
+    }
+    return -1;
+  }
+  // The ink in the columns [0, to), cut to its bounding box, as text rows of "#" and ".".
+  std::vector<std::string> mark(int32_t to) const {
+    int32_t x0 = to, x1 = -1, y0 = height, y1 = -1;
+    for (int32_t y = 0; y < height; ++y) {
+      for (int32_t x = 0; x < to; ++x) {
+        if (!at(x, y)) continue;
+        x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+      }
+    }
+    std::vector<std::string> out;
+    for (int32_t y = y0; y <= y1; ++y) {
+      std::string line;
+      for (int32_t x = x0; x <= x1; ++x) line += at(x, y) ? '#' : '.';
+      out.push_back(line);
+    }
+    return out;
+  }
+};
+
+bool captureInk(const Platform::Rect& r, RowInk& ink) {
+  std::vector<uint8_t> rgb;
+  if (!Platform::SyntheticInput::captureScreen(r, rgb)) return false;
+  ink.width = r.right - r.left;
+  ink.height = r.bottom - r.top;
+  if (rgb.size() != static_cast<size_t>(ink.width * ink.height * 3)) return false;
+  ink.dark.assign(static_cast<size_t>(ink.width * ink.height), false);
+  size_t light = 0;
+  for (size_t i = 0; i < ink.dark.size(); ++i) {
+    const int luminance = (rgb[i * 3] * 3 + rgb[i * 3 + 1] * 6 + rgb[i * 3 + 2]) / 10;
+    ink.dark[i] = luminance < 150;
+    light += luminance > 200;
+  }
+  // A row not drawn yet is black.
+  return light > ink.dark.size() / 2 && ink.rightmost() >= 0;
+}
+
+size_t differences(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+  if (a.size() != b.size()) return SIZE_MAX;
+  size_t n = 0;
+  for (size_t y = 0; y < a.size(); ++y) {
+    if (a[y].size() != b[y].size()) return SIZE_MAX;
+    for (size_t x = 0; x < a[y].size(); ++x) n += a[y][x] != b[y][x];
+  }
+  return n;
+}
+
+TEST_F(WindowUiTest, APopupMenuShowsKeyTextsInARightAlignedColumnAndRadioBullets) {
+  namespace Input = Platform::SyntheticInput;
+  ASSERT_TRUE(Input::available());
+  open();
+  show();
+  Platform::MenuHandle menu = Platform::createPopupMenu();
+  Platform::MenuHandle sub = Platform::createPopupMenu();
+  ASSERT_TRUE(Platform::appendMenuItem(menu, 1, L"Open\tCtrl+O", 0));
+  ASSERT_TRUE(Platform::appendMenuItem(menu, 2, L"A much longer label than that\tF2", 0));
+  ASSERT_TRUE(Platform::appendMenuItem(menu, 3, L"Radio", Platform::MenuChecked | Platform::MenuRadio));
+  ASSERT_TRUE(Platform::appendMenuItem(menu, 4, L"Check", Platform::MenuChecked));
+  ASSERT_TRUE(Platform::appendMenuItem(sub, 5, L"Inner", 0));
+  ASSERT_TRUE(Platform::appendSubMenu(menu, sub, L"Sub", 0));
+  ASSERT_TRUE(Platform::setMenuItemRadioByPosition(menu, 4));
+  ASSERT_TRUE(Platform::checkMenuItemByPosition(menu, 4, true));
+  // The pointer stays away, so that no row is highlighted.
+  const Platform::Point origin = Platform::clientToScreen(window, {0, 0});
+  Input::movePointer(origin.x + 280, origin.y + 190);
+
+  std::vector<RowInk> rows(5);
+  bool captured = false;
+  int passes = 0;
+  const uint32_t chosen = Platform::trackPopupMenu(menu, {origin.x + 10, origin.y + 10}, [&] {
+    Platform::MainLoop::iterate(false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (!captured && ++passes < 2000) {
+      Platform::Rect r;
+      for (int32_t i = 0; i < 5; ++i) {
+        // Mapped comes before drawn: the rows must show their light ground and some ink.
+        if (!Platform::getMenuItemRectByPosition(menu, i, r) || !captureInk(r, rows[static_cast<size_t>(i)])) return;
+      }
+      captured = true;
+    }
+    Input::key(0xff1b, true);
+    Input::key(0xff1b, false);
+  });
+  EXPECT_EQ(chosen, 0u);
+  Platform::destroyMenu(menu);
+  ASSERT_TRUE(captured);
+
+  // Both key texts end where the rows end, whatever the labels before them.
+  const int32_t end = rows[0].rightmost();
+  EXPECT_LE(std::abs(rows[1].rightmost() - end), 2) << rows[1].rightmost() << " " << end;
+  EXPECT_GT(end, rows[0].width - 40) << "right-aligned";
+  EXPECT_GT(end, rows[1].width / 2);
+
+  // The labels start in one column; the marks sit before it.
+  const int32_t labels = rows[0].leftmost(0, rows[0].width);
+  ASSERT_GT(labels, 8);
+  EXPECT_LE(std::abs(rows[1].leftmost(0, rows[1].width) - labels), 2);
+  const std::vector<std::string> radio = rows[2].mark(labels - 2), check = rows[3].mark(labels - 2),
+                                  subRadio = rows[4].mark(labels - 2);
+  ASSERT_FALSE(radio.empty());
+  ASSERT_FALSE(check.empty());
+  ASSERT_FALSE(subRadio.empty()) << "the item with a sub-menu shows its mark";
+  EXPECT_GT(differences(radio, check), 5u) << "a bullet, not a check mark";
+  EXPECT_LE(differences(radio, subRadio), 3u) << "the same bullet on the item with a sub-menu";
 }
 
 TEST_F(WindowUiTest, APaintComesOnceTheLoopIsIdleAndUpdateSendsItAtOnce) {

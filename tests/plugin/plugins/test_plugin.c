@@ -4,7 +4,7 @@
  *   INITIALIZE=mode       exports InitializePlugin: 1 (accept), 0 (refuse), NULL_READ, DIVIDE_BY_ZERO,
  *                         HOST_FAILURE (a host call that fails, then accept)
  * Every variant exports GetTestTable, standing for a kind's table export. */
-#include "plugin/sdk/kinelo2_plugin.h"
+#include "kinelo2_plugin.h"
 
 #include <string.h>
 

@@ -66,7 +66,7 @@ std::shared_ptr<Edit::Object> RenderFixture::addObject(Edit::Scene& scene, int32
   object->layer = layer;
   object->effects = std::move(effects);
   const Effect::EffectBase& first = *object->effects.front();
-  object->layerRange = first.kind == 4 || first.name == Effect::EffectName::ObjectComposite;
+  object->layerRange = first.kind == Effect::EffectKind::Control || first.name == Effect::EffectName::ObjectComposite;
   scene.ensureLayer(layer);
   Edit::LayerEntry& entry = *scene.layers[layer];
   entry.objects.push_back(object);

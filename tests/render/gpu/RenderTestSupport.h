@@ -59,8 +59,8 @@ class EventLog {
 // The common part of the test effects: a name, a tag for the log and the layer-range item.
 class TestEffect : public Effect::EffectBase {
  public:
-  TestEffect(const wchar_t* name, uint8_t kind, uint8_t media, std::string tag, EventLog* log)
-      : EffectBase(name, kind, media, media), tag(std::move(tag)), log(log) {}
+  TestEffect(const wchar_t* name, Effect::EffectKind kind, Effect::EffectMedia media, std::string tag, EventLog* log)
+      : EffectBase(name, kind, media, static_cast<Effect::EffectMenuClass>(media)), tag(std::move(tag)), log(log) {}
   std::shared_ptr<Effect::EffectBase> create() const override { return nullptr; }
   Effect::EffectItemInteger& getLayerRange() override { return range; }
   void note(const std::string& what) {
@@ -78,7 +78,7 @@ class TestEffect : public Effect::EffectBase {
 class SolidInput : public TestEffect {
  public:
   SolidInput(Pixel color, uint32_t width, uint32_t height, std::string tag = {}, EventLog* log = nullptr)
-      : TestEffect(L"solid", 1, 1, std::move(tag), log), color(color), width(width), height(height) {}
+      : TestEffect(L"solid", Effect::EffectKind::Input, Effect::EffectMedia::Video, std::move(tag), log), color(color), width(width), height(height) {}
   void preInputVideo(Effect::EffectContext& context) override {
     if (onPreInput) onPreInput(context.video());
   }
@@ -99,7 +99,7 @@ class OffsetOutput : public TestEffect {
  public:
   explicit OffsetOutput(int32_t dx = 0, int32_t dy = 0, std::string tag = {}, EventLog* log = nullptr,
                         const wchar_t* name = L"offset")
-      : TestEffect(name, 2, 1, std::move(tag), log), dx(dx), dy(dy) {}
+      : TestEffect(name, Effect::EffectKind::Output, Effect::EffectMedia::Video, std::move(tag), log), dx(dx), dy(dy) {}
   Effect::OutputView getOutputView(Effect::EffectContext& context) override {
     Effect::OutputView v = context.view;
     v.x += static_cast<float>(dx);
@@ -128,7 +128,7 @@ class OffsetOutput : public TestEffect {
 class ScaleFilter : public TestEffect {
  public:
   ScaleFilter(float factor, std::string tag = {}, EventLog* log = nullptr)
-      : TestEffect(L"scale", 3, 1, std::move(tag), log), factor(factor) {}
+      : TestEffect(L"scale", Effect::EffectKind::Filter, Effect::EffectMedia::Video, std::move(tag), log), factor(factor) {}
   std::shared_ptr<Media::ResourceBuffer> filterVideo(Effect::EffectContext& context,
                                                      std::shared_ptr<Media::ResourceBuffer> picture) override;
   float factor;
@@ -139,7 +139,7 @@ class ScaleFilter : public TestEffect {
 class FakeControl : public TestEffect, public Render::CameraControlSource, public Render::GroupControlSource {
  public:
   FakeControl(const wchar_t* name, std::string tag, EventLog* log, int32_t layers = 0)
-      : TestEffect(name, 4, 1, std::move(tag), log) {
+      : TestEffect(name, Effect::EffectKind::Control, Effect::EffectMedia::Video, std::move(tag), log) {
     range.value = layers;
   }
   void preInputVideo(Effect::EffectContext& context) override {

@@ -77,7 +77,7 @@ class MenuBarUiTest : public testing::Test {
     (*shortcuts)->filePath = (TestSupport::makeScratchFolder("menubar") / "keyboard.ini").wstring();
     (*shortcuts)->load();
     mouse.emplace();
-    (*mouse)->hooks.dispatchKey = [](uint32_t key) { return Window::ShortcutManager::instance()->dispatchKey(key); };
+    (*mouse)->hooks.dispatchKey = [](uint32_t key) { return Window::ShortcutManager::get().dispatchKey(key); };
     service.emplace();
     window = (*service)->mainWindow();
     buildBar();
@@ -316,13 +316,13 @@ TEST_F(PopupMenuUiTest, TheThirdItemRunsAfterTheMenuClosedWithHandOffsServedMean
   ASSERT_TRUE(Input::available());
   MenuProbe probe("P", log, {0, 0, 600, 300}, 1, window);
   bool handOffWhileOpen = false, posted = false;
-  (*events)->setCommandHandler(Event::EventCommandUpdateHistogram,
+  (*events)->setCommandHandler(Event::EventCommandType::UpdateHistogram,
                                [&](intptr_t) { handOffWhileOpen = Window::popupMenuOpen; });
   Platform::Rect first;
   double share = 1.0;
   ASSERT_TRUE(openAndRun(probe, [&] {
     if (!posted) {
-      Event::HandOffQueue::instance().post(Event::EventCommandUpdateHistogram, 0);
+      Event::HandOffQueue::instance().post(Event::EventCommandType::UpdateHistogram, 0);
       posted = true;
       return false;
     }
@@ -337,7 +337,7 @@ TEST_F(PopupMenuUiTest, TheThirdItemRunsAfterTheMenuClosedWithHandOffsServedMean
     click(centre(third));
     return true;
   }, "P hold end")) << testing::PrintToString(log);
-  (*events)->setCommandHandler(Event::EventCommandUpdateHistogram, nullptr);
+  (*events)->setCommandHandler(Event::EventCommandType::UpdateHistogram, nullptr);
 
   EXPECT_EQ(Window::popupMenuPoint, clickPoint);
   EXPECT_LE(std::abs(first.left - clickPoint.x), 12) << first.left;

@@ -247,7 +247,7 @@ class MenuLanguageTest : public MenuBarTest {
     (*translate)->loadLanguageFile();
     manager->rebuildMenus([this] { build(); });
   }
-  const Window::Shortcut& shortcut(size_t i) { return Window::ShortcutManager::instance()->shortcuts().at(i); }
+  const Window::Shortcut& shortcut(size_t i) { return Window::ShortcutManager::get().shortcuts().at(i); }
   std::string fileBytes() {
     std::ifstream in(install / "data" / "keyboard.ini", std::ios::binary);
     std::stringstream s;
@@ -264,18 +264,18 @@ class MenuLanguageTest : public MenuBarTest {
 
 TEST_F(MenuLanguageTest, ABindingSurvivesALanguageSwitchASaveAndTheWayBack) {
   start();
-  ASSERT_EQ(Window::ShortcutManager::instance()->shortcuts().size(), 2u);
+  ASSERT_EQ(Window::ShortcutManager::get().shortcuts().size(), 2u);
   EXPECT_EQ(shortcut(0).name, L"ファイル:プロジェクトを保存");
   EXPECT_EQ(textOf(save.menu, save.id), L"プロジェクトを保存\tCtrl+S");
   // The user swaps the two keys.
-  Window::ShortcutManager::instance()->shortcuts()[0].code = 0x6053;
-  Window::ShortcutManager::instance()->shortcuts()[1].code = 0x4053;
-  Window::ShortcutManager::instance()->save();
+  Window::ShortcutManager::get().shortcuts()[0].code = 0x6053;
+  Window::ShortcutManager::get().shortcuts()[1].code = 0x4053;
+  Window::ShortcutManager::get().save();
   const int32_t oldId = save.id;
 
   switchTo(L"English");
   ASSERT_TRUE(Translate::TranslateService::isActive());
-  ASSERT_EQ(Window::ShortcutManager::instance()->shortcuts().size(), 2u);
+  ASSERT_EQ(Window::ShortcutManager::get().shortcuts().size(), 2u);
   EXPECT_GT(save.id, oldId) << "the rebuilt items take new ids";
   EXPECT_EQ(shortcut(0).shownName, L"File:Save project");
   EXPECT_EQ(shortcut(0).name, L"ファイル:プロジェクトを保存");
@@ -284,7 +284,7 @@ TEST_F(MenuLanguageTest, ABindingSurvivesALanguageSwitchASaveAndTheWayBack) {
   EXPECT_EQ(textOf(manager->menuBar(), save.id), L"Save project\tCtrl+Shift+S");
   EXPECT_EQ(textAt(manager->menuBar(), 0), L"File") << "the top menu's title";
   EXPECT_EQ(textAt(manager->menuBar(), 1), L"編集") << "no translation";
-  Window::ShortcutManager::instance()->save();
+  Window::ShortcutManager::get().save();
   EXPECT_EQ(fileBytes(),
             "[shortcut.0]\r\nname=ファイル:プロジェクトを保存\r\ncode=24659\r\n"
             "[shortcut.1]\r\nname=ファイル:名前を付けて保存\r\ncode=16467\r\n");
@@ -314,11 +314,11 @@ TEST_F(MenuLanguageTest, FrozenListEntriesTakeKeysUnderTheirMenusLabel) {
   WindowMenu::ItemList& list = tools.insertItemList(
       2, [] { return std::vector<std::wstring>{L"一", L"二"}; }, [&](int32_t k) { chosen.push_back(k); });
   list.registerShortcuts(manager->topMenu(4));
-  ASSERT_EQ(Window::ShortcutManager::instance()->shortcuts().size(), 4u);
+  ASSERT_EQ(Window::ShortcutManager::get().shortcuts().size(), 4u);
   EXPECT_EQ(shortcut(2).name, L"その他:一");
   EXPECT_EQ(shortcut(3).code, 0x71);
   EXPECT_EQ(textOf(tools.menu(), list.firstId() + 1), L"二\tF2");
-  EXPECT_TRUE(Window::ShortcutManager::instance()->dispatchKey(0x71));
+  EXPECT_TRUE(Window::ShortcutManager::get().dispatchKey(0x71));
   EXPECT_EQ(chosen, std::vector<int32_t>{1});
 }
 
@@ -328,7 +328,7 @@ TEST_F(MenuLanguageTest, ABindingStoredUnderTheShownNameOfTheCurrentLanguageIsHo
   userFile->getOrAddValue("Translate", "Language").text = "English";
   start();
   EXPECT_EQ(shortcut(0).code, 0x70);
-  Window::ShortcutManager::instance()->save();
+  Window::ShortcutManager::get().save();
   EXPECT_EQ(fileBytes(), "[shortcut.0]\r\nname=ファイル:プロジェクトを保存\r\ncode=112\r\n");
 }
 

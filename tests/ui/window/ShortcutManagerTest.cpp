@@ -133,7 +133,7 @@ TEST_F(ShortcutManagerTest, CodeNamesShowTheModifiersAndTheKeyName) {
 }
 
 TEST_F(ShortcutManagerTest, SystemConfNamesKeysAndReplacesNames) {
-  Setting::SettingService& s = *Setting::SettingService::instance();
+  Setting::SettingService& s = Setting::SettingService::get();
   s.keyCodeSection.get("192").text = "@";
   s.keyCodeSection.get("65").text = "Letter A";
   s.keyCodeSection.get("4286").text = "Wide";  // only the low 12 bits count: 0x10BE

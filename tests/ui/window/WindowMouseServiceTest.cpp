@@ -6,6 +6,7 @@
 #include "foundation/SettingService.h"
 #include "platform/window/Window.h"
 #include "tests/ui/window/MouseTestSupport.h"
+#include "ui/window/DropTarget.h"
 #include "ui/window/WindowMouseService.h"
 
 namespace {
@@ -333,17 +334,17 @@ TEST_F(WindowMouseServiceTest, DraggedFilesGoToTheObjectUnderThePointer) {
     request.accepted = false;
     return service->dispatchMessage(kWindow, message, 0, reinterpret_cast<intptr_t>(&request));
   };
-  EXPECT_TRUE(over(Msg::User + 1, 10));
+  EXPECT_TRUE(over(Window::DropTarget::DragOver, 10));
   EXPECT_TRUE(log.empty()) << "no files: nobody is asked";
   request.files = {L"/a.mp4", L"/b.wav", L"/c.png"};
-  over(Msg::User + 1, 10);
+  over(Window::DropTarget::DragOver, 10);
   EXPECT_TRUE(request.accepted);
   EXPECT_EQ(desktop->foreground, kWindow) << "the window comes to the front";
-  over(Msg::User + 1, 150);
+  over(Window::DropTarget::DragOver, 150);
   EXPECT_FALSE(request.accepted);
-  over(Msg::User + 2, 20);
+  over(Window::DropTarget::Drop, 20);
   EXPECT_TRUE(request.accepted);
-  service->dispatchMessage(kWindow, Msg::User + 3, 0, 0);
+  service->dispatchMessage(kWindow, Window::DropTarget::DragLeave, 0, 0);
   EXPECT_EQ(log, (Log{"L over 10,10 3", "L drag leave", "R over 50,10 3", "R drag leave", "L drop 20,10 3",
                       "L drag leave"}));
 }

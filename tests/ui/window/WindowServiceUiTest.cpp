@@ -101,7 +101,7 @@ TEST_F(WindowServiceUiTest, HandOffsFromAWorkerArriveInOrderOnTheUiThread) {
   constexpr int kCount = 300;
   std::vector<intptr_t> seen;
   uint64_t thread = 0;
-  (*events)->setCommandHandler(Event::EventCommandUpdateHistogram, [&](intptr_t payload) {
+  (*events)->setCommandHandler(Event::EventCommandType::UpdateHistogram, [&](intptr_t payload) {
     thread = Platform::Process::currentThreadId();
     if (payload < 0) {
       Platform::MainLoop::quit();
@@ -110,12 +110,12 @@ TEST_F(WindowServiceUiTest, HandOffsFromAWorkerArriveInOrderOnTheUiThread) {
     }
   });
   std::thread worker([] {
-    for (int i = 0; i < kCount; ++i) Event::HandOffQueue::instance().post(Event::EventCommandUpdateHistogram, i);
-    Event::HandOffQueue::instance().post(Event::EventCommandUpdateHistogram, -1);
+    for (int i = 0; i < kCount; ++i) Event::HandOffQueue::instance().post(Event::EventCommandType::UpdateHistogram, i);
+    Event::HandOffQueue::instance().post(Event::EventCommandType::UpdateHistogram, -1);
   });
   (*service)->processMessage();
   worker.join();
-  (*events)->setCommandHandler(Event::EventCommandUpdateHistogram, nullptr);
+  (*events)->setCommandHandler(Event::EventCommandType::UpdateHistogram, nullptr);
   ASSERT_EQ(seen.size(), static_cast<size_t>(kCount));
   for (int i = 0; i < kCount; ++i) EXPECT_EQ(seen[i], i);
   EXPECT_EQ(thread, Platform::Process::currentThreadId());
@@ -127,7 +127,7 @@ TEST_F(WindowServiceUiTest, AWaitHandleCallbackRunsOnTheUiThreadAndMayUnregister
   std::vector<std::string> calls;
   uint64_t thread = 0;
   // Registered from a message handler: the loop starts waiting from the next pass.
-  (*events)->setCommandHandler(Event::EventCommandUpdateHistogram, [&](intptr_t) {
+  (*events)->setCommandHandler(Event::EventCommandType::UpdateHistogram, [&](intptr_t) {
     (*service)->registerWaitHandle(signalled.handle(), [&] {
       thread = Platform::Process::currentThreadId();
       calls.push_back("signalled");
@@ -143,13 +143,13 @@ TEST_F(WindowServiceUiTest, AWaitHandleCallbackRunsOnTheUiThreadAndMayUnregister
     });
   });
   std::thread worker([&] {
-    Event::HandOffQueue::instance().post(Event::EventCommandUpdateHistogram, 0);
+    Event::HandOffQueue::instance().post(Event::EventCommandType::UpdateHistogram, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     signalled.set();
   });
   (*service)->processMessage();
   worker.join();
-  (*events)->setCommandHandler(Event::EventCommandUpdateHistogram, nullptr);
+  (*events)->setCommandHandler(Event::EventCommandType::UpdateHistogram, nullptr);
   EXPECT_EQ(calls, (std::vector<std::string>{"signalled", "later"}));
   EXPECT_EQ(thread, Platform::Process::currentThreadId());
   EXPECT_EQ((*service)->waitHandleCount(), 0u);
@@ -163,17 +163,17 @@ TEST_F(WindowServiceUiTest, AHandleAndAMessageReadyTogetherAreServedInTurn) {
   std::vector<std::string> order;
   Platform::EventHandle ready;
   ready.set();
-  (*events)->setCommandHandler(Event::EventCommandUpdateHistogram, [&](intptr_t) {
+  (*events)->setCommandHandler(Event::EventCommandType::UpdateHistogram, [&](intptr_t) {
     order.push_back("hand-off");
     Platform::MainLoop::quit();
   });
-  ASSERT_TRUE(Event::HandOffQueue::instance().post(Event::EventCommandUpdateHistogram, 0));
+  ASSERT_TRUE(Event::HandOffQueue::instance().post(Event::EventCommandType::UpdateHistogram, 0));
   (*service)->registerWaitHandle(ready.handle(), [&] {
     order.push_back("handle");
     (*service)->unregisterWaitHandle(ready.handle());
   });
   (*service)->processMessage();
-  (*events)->setCommandHandler(Event::EventCommandUpdateHistogram, nullptr);
+  (*events)->setCommandHandler(Event::EventCommandType::UpdateHistogram, nullptr);
   EXPECT_EQ(order, (std::vector<std::string>{"handle", "hand-off"})) << "the handle first, the message next pass";
 }
 
@@ -273,13 +273,13 @@ TEST_F(WindowServiceUiTest, ClosingAsksFirstAndEndsTheLoop) {
   Platform::sendMessage(window, Msg::Close, 0, 0);
   // Hand-offs go on meanwhile.
   bool handedOff = false;
-  (*events)->setCommandHandler(Event::EventCommandUpdateHistogram, [&](intptr_t) {
+  (*events)->setCommandHandler(Event::EventCommandType::UpdateHistogram, [&](intptr_t) {
     handedOff = true;
     Platform::MainLoop::quit();
   });
-  Event::HandOffQueue::instance().post(Event::EventCommandUpdateHistogram, 0);
+  Event::HandOffQueue::instance().post(Event::EventCommandType::UpdateHistogram, 0);
   (*service)->processMessage();
-  (*events)->setCommandHandler(Event::EventCommandUpdateHistogram, nullptr);
+  (*events)->setCommandHandler(Event::EventCommandType::UpdateHistogram, nullptr);
   System::Application::setInputEnabled(true);
   System::Application::setInputHook(nullptr);
   EXPECT_TRUE(handedOff);

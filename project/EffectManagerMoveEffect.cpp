@@ -7,7 +7,7 @@ namespace Edit {
 
 EffectManager::EffectPtr EffectManager::getMoveEffect() const {
   if (effects.empty()) return nullptr;
-  const size_t at = effects[0]->kind == 1 ? 1 : 0;
+  const size_t at = effects[0]->kind == Effect::EffectKind::Input ? 1 : 0;
   if (at >= effects.size()) return nullptr;
   const auto& positions = CommandHooks::instance().getPositionItems;
   PositionItems items;

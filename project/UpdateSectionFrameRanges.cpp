@@ -23,7 +23,7 @@ int64_t lengthOf(const std::pair<int32_t, int32_t>& range) {
 }  // namespace
 
 void UpdateSection::removeFrameRanges(FrameRangeList rangeList) {
-  Undo::UndoService& undo = *Undo::UndoService::instance();
+  Undo::UndoService& undo = Undo::UndoService::get();
   for (auto& [layer, ranges] : rangeList) {
     if (ranges.empty() || layer < 0 || layer >= static_cast<int32_t>(scene->layers.size())) continue;
     std::sort(ranges.begin(), ranges.end());

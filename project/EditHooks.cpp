@@ -1,0 +1,10 @@
+#include "project/EditHooks.h"
+
+namespace Edit {
+
+EditHooks& EditHooks::instance() {
+  static EditHooks hooks;
+  return hooks;
+}
+
+}  // namespace Edit
