@@ -30,7 +30,7 @@ using Render::RenderTaskType;
 // the hand-over only.
 class EmptyInput : public Effect::EffectBase {
  public:
-  EmptyInput() : EffectBase(L"empty", 1, 1, 1) {}
+  EmptyInput() : EffectBase(L"empty", Effect::EffectKind::Input, Effect::EffectMedia::Video, Effect::EffectMenuClass::Video) {}
   std::shared_ptr<Effect::EffectBase> create() const override { return nullptr; }
   std::shared_ptr<Media::ResourceBuffer> inputVideo(Effect::EffectContext&) override { return nullptr; }
 };
@@ -38,7 +38,7 @@ class EmptyInput : public Effect::EffectBase {
 // A picture of one colour, made anew for every frame as a real input makes it.
 class SolidInput : public Effect::EffectBase {
  public:
-  SolidInput(uint32_t width, uint32_t height) : EffectBase(L"solid", 1, 1, 1), width(width), height(height) {}
+  SolidInput(uint32_t width, uint32_t height) : EffectBase(L"solid", Effect::EffectKind::Input, Effect::EffectMedia::Video, Effect::EffectMenuClass::Video), width(width), height(height) {}
   std::shared_ptr<Effect::EffectBase> create() const override { return nullptr; }
   std::shared_ptr<Media::ResourceBuffer> inputVideo(Effect::EffectContext&) override {
     auto image = std::make_shared<Media::ResourceBuffer>(width, height);
@@ -53,7 +53,7 @@ class SolidInput : public Effect::EffectBase {
 // Composes the picture over the frame.
 class PlainOutput : public Effect::EffectBase {
  public:
-  PlainOutput() : EffectBase(L"plain", 2, 1, 1) {}
+  PlainOutput() : EffectBase(L"plain", Effect::EffectKind::Output, Effect::EffectMedia::Video, Effect::EffectMenuClass::Video) {}
   std::shared_ptr<Effect::EffectBase> create() const override { return nullptr; }
   void outputVideo(Effect::EffectContext&, Media::RenderBuffer& frame,
                    const std::shared_ptr<Media::ResourceBuffer>& picture) override {
@@ -65,7 +65,7 @@ class PlainOutput : public Effect::EffectBase {
 // A filter that passes the picture on.
 class PassFilter : public Effect::EffectBase {
  public:
-  PassFilter() : EffectBase(L"pass", 3, 1, 1) {}
+  PassFilter() : EffectBase(L"pass", Effect::EffectKind::Filter, Effect::EffectMedia::Video, Effect::EffectMenuClass::Video) {}
   std::shared_ptr<Effect::EffectBase> create() const override { return nullptr; }
   std::shared_ptr<Media::ResourceBuffer> filterVideo(Effect::EffectContext&,
                                                      std::shared_ptr<Media::ResourceBuffer> picture) override {
