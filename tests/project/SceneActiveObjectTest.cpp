@@ -8,7 +8,8 @@ namespace {
 
 class MediaEffect : public Effect::EffectBase {
  public:
-  MediaEffect(uint8_t kind, uint8_t media) : EffectBase(L"media", kind, media, media) {}
+  MediaEffect(Effect::EffectKind kind, Effect::EffectMedia media)
+      : EffectBase(L"media", kind, media, static_cast<Effect::EffectMenuClass>(media)) {}
   std::shared_ptr<Effect::EffectBase> create() const override { return nullptr; }
 };
 
@@ -22,7 +23,8 @@ TEST(SceneActiveObjectTest, MediaFitsTheModeAsTheWalksAskIt) {
   };
   for (uint8_t media = 1; media <= 4; ++media) {
     for (int32_t mode = 0; mode <= 5; ++mode) {
-      EXPECT_EQ(Edit::Scene::mediaFitsMode(media, mode), fits[media - 1][mode]) << int(media) << " " << mode;
+      EXPECT_EQ(Edit::Scene::mediaFitsMode(static_cast<Effect::EffectMedia>(media), mode), fits[media - 1][mode])
+          << int(media) << " " << mode;
     }
   }
 }
@@ -39,12 +41,12 @@ TEST(SceneActiveObjectTest, OnlyAnActiveObjectOfAVisibleLayerAtTheFrameIsFound) 
     scene.layers[layer]->objects.push_back(object);
     return object;
   };
-  auto video = add(0, {std::make_shared<MediaEffect>(1, 1)});
-  auto off = add(1, {std::make_shared<MediaEffect>(1, 1)});
+  auto video = add(0, {std::make_shared<MediaEffect>(Effect::EffectKind::Input, Effect::EffectMedia::Video)});
+  auto off = add(1, {std::make_shared<MediaEffect>(Effect::EffectKind::Input, Effect::EffectMedia::Video)});
   off->effects[0]->disabled = true;
-  auto filterObject = add(2, {std::make_shared<MediaEffect>(3, 1), std::make_shared<MediaEffect>(3, 1)});
+  auto filterObject = add(2, {std::make_shared<MediaEffect>(Effect::EffectKind::Filter, Effect::EffectMedia::Video), std::make_shared<MediaEffect>(Effect::EffectKind::Filter, Effect::EffectMedia::Video)});
   filterObject->effects[0]->disabled = true;
-  auto hidden = add(3, {std::make_shared<MediaEffect>(1, 1)});
+  auto hidden = add(3, {std::make_shared<MediaEffect>(Effect::EffectKind::Input, Effect::EffectMedia::Video)});
   scene.layerEntry(3).layer->hide = true;
   scene.relayoutObjects();
 

@@ -13,8 +13,10 @@ namespace {
 // An effect that only records its filter calls; the pictures are never touched.
 class FilterProbe : public Effect::EffectBase {
  public:
-  FilterProbe(const wchar_t* name, uint8_t kind, std::vector<std::string>* calls, std::string tag)
-      : EffectBase(name, kind, 1, 1), calls(calls), tag(std::move(tag)) {}
+  FilterProbe(const wchar_t* name, Effect::EffectKind kind, std::vector<std::string>* calls, std::string tag)
+      : EffectBase(name, kind, Effect::EffectMedia::Video, Effect::EffectMenuClass::Video),
+        calls(calls),
+        tag(std::move(tag)) {}
   std::shared_ptr<Effect::EffectBase> create() const override { return nullptr; }
   std::shared_ptr<Media::ResourceBuffer> filterVideo(Effect::EffectContext& context,
                                                      std::shared_ptr<Media::ResourceBuffer> picture) override {
@@ -30,7 +32,7 @@ class FilterProbe : public Effect::EffectBase {
 class GroupProbe : public FilterProbe, public Render::GroupControlSource {
  public:
   GroupProbe(int32_t parent, std::vector<std::string>* calls)
-      : FilterProbe(Effect::EffectName::GroupControl, 4, calls, "group"), parent(parent) {}
+      : FilterProbe(Effect::EffectName::GroupControl, Effect::EffectKind::Control, calls, "group"), parent(parent) {}
   System::Matrix4 getWorldMatrix(const Render::RenderObject&) const override { return System::Matrix4::identity(); }
   System::Matrix4 getViewMatrix(const Render::RenderObject&) const override { return System::Matrix4::identity(); }
   int32_t getParentLayer() const override { return parent; }
@@ -63,10 +65,10 @@ class RenderObjectTest : public testing::Test {
     return object;
   }
   std::shared_ptr<FilterProbe> filter(const std::string& tag) {
-    return std::make_shared<FilterProbe>(L"probe", 3, &calls, tag);
+    return std::make_shared<FilterProbe>(L"probe", Effect::EffectKind::Filter, &calls, tag);
   }
   std::shared_ptr<FilterProbe> input(const std::string& tag) {
-    return std::make_shared<FilterProbe>(L"input", 1, &calls, tag);
+    return std::make_shared<FilterProbe>(L"input", Effect::EffectKind::Input, &calls, tag);
   }
 
   Edit::Scene scene;
