@@ -10,11 +10,13 @@
 #include "foundation/Exception.h"
 #include "platform/window/MainLoop.h"
 #include "platform/window/MessageBox.h"
+#include "platform/window/Window.h"
 #include "plugin/ModuleService.h"
 #include "tests/app/FakeServices.h"
 #include "foundation/FileName.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/TestSupport.h"
+#include "ui/window/WindowService.h"
 
 namespace fs = std::filesystem;
 
@@ -41,11 +43,30 @@ struct FakeEditService : App::HolderStack::Held, Event::EventInstance {
   ~FakeEditService() override { System::Application::hooks() = {}; }
 };
 
+// An aborted run leaves the main window and its class to the end of the process, as the program
+// does. The tests after it in the same process need the class free and the run flags clear.
+struct AbortedRunCleanup {
+  TestSupport::MessageBoxRecorder& boxes;
+  ~AbortedRunCleanup() {
+    for (const Dialog::MessageBoxRequest& r : boxes.requests) {
+      const auto window = static_cast<Platform::WindowHandle>(r.owner);
+      if (!window || !Platform::isWindow(window)) continue;
+      EXPECT_EQ(Platform::getUserData(window), nullptr) << "the left window reaches the service that is gone";
+      const bool quitBefore = Platform::MainLoop::quitRequested();
+      Platform::destroyWindow(window);
+      if (!quitBefore) Platform::MainLoop::cancelQuit();
+    }
+    Platform::unregisterWindowClass(Window::WindowService::kClassName);
+    System::Application::clearRunFlags();
+  }
+};
+
 TEST(ExceptionPathTest, AWorkerFailureEndsTheRunWithTheBackupBeforeTheDialog) {
   ASSERT_TRUE(Platform::MainLoop::initializeToolkit(nullptr, nullptr));
   const fs::path backup = TestSupport::makeScratchFolder("exception-path") / "ExceptionBackup.knp2";
   std::vector<std::string> log;
   TestSupport::MessageBoxRecorder boxes;
+  const AbortedRunCleanup cleanup{boxes};
   boxes.onShow = [&](const Dialog::MessageBoxRequest& r) {
     log.push_back(fs::exists(backup) ? "dialog after backup" : "dialog before backup");
     EXPECT_EQ(r.caption, Dialog::exceptionCaption());
@@ -95,6 +116,7 @@ struct FailingTask : App::HolderStack::Held, Event::EventInstance {
 TEST(ExceptionPathTest, TheEditServiceBacksTheProjectUpForTheNextStart) {
   ASSERT_TRUE(Platform::MainLoop::initializeToolkit(nullptr, nullptr));
   TestSupport::MessageBoxRecorder boxes;
+  const AbortedRunCleanup cleanup{boxes};
   App::Application app;
   std::vector<std::string> services;
   AppTest::fillEmptySteps(app, services, [&](int32_t step, App::HolderStack& holders) {

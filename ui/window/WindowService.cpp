@@ -76,7 +76,9 @@ WindowService::~WindowService() {
   }
   if (System::Application::abortFlag() || System::Application::restartFlag()) {
     // After a fatal error or for a restart the window is left to the end of the process rather
-    // than destroyed with whatever state its contents are in.
+    // than destroyed with whatever state its contents are in; its procedure no longer reaches
+    // this object.
+    if (Platform::isWindow(mainWindow_)) Platform::setUserData(mainWindow_, nullptr);
     return;
   }
   if (Platform::isWindow(mainWindow_)) {
