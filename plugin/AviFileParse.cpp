@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "foundation/Exception.h"
 #include "foundation/Log.h"
@@ -86,8 +87,13 @@ class AviFileInput::FileParse {
   // Samples per channel that length units of the audio stream header hold.
   int64_t sampleCountOf(uint32_t length) const {
     if (input_.audioRate == static_cast<uint32_t>(input_.audioScale * input_.sampleRate)) return length;
-    return static_cast<int64_t>(std::trunc(static_cast<double>(length) / input_.audioRate * input_.audioScale *
-                                           input_.sampleRate));
+    const double samples =
+        std::trunc(static_cast<double>(length) / input_.audioRate * input_.audioScale * input_.sampleRate);
+    // A header whose rate and scale give no number of samples (a rate of 0) counts none; one that
+    // gives more than any count can hold counts the most there can be.
+    if (!(samples >= 0)) return 0;
+    if (samples >= static_cast<double>(std::numeric_limits<int64_t>::max())) return std::numeric_limits<int64_t>::max();
+    return static_cast<int64_t>(samples);
   }
 
   // Reads a chunk of at most kMaxFormatSize bytes whole; false when it is absent or too large.

@@ -36,6 +36,8 @@ TEST(FuzzFindingTest, CrashInputsReadSoundly) {
   const Finding findings[] = {
       {"wav-adpcm-huge-rate.wav", "an ADPCM rate of 265 MHz sized the codec's buffers by it (2 GB)", Reader::Wav,
        false, 0, 0},
+      {"avi-audio-rate-overflow.avi", "an audio header's rate and scale gave a sample count past 64 bits",
+       Reader::Avi, true, 0, 3},
   };
   for (const Finding& f : findings) {
     SCOPED_TRACE(std::string(f.fixture) + ": " + f.fault);
