@@ -46,17 +46,19 @@ struct FakeEditService : App::HolderStack::Held, Event::EventInstance {
 // An aborted run leaves the main window and its class to the end of the process, as the program
 // does. The tests after it in the same process need the class free and the run flags clear.
 struct AbortedRunCleanup {
-  TestSupport::MessageBoxRecorder& boxes;
+  Platform::WindowHandle window = nullptr;
+  // Called while the run is on (the main window exists when the failure is shown).
+  void remember() {
+    if (Window::WindowService* service = Window::WindowService::instance()) window = service->mainWindow();
+  }
   ~AbortedRunCleanup() {
-    for (const Dialog::MessageBoxRequest& r : boxes.requests) {
-      const auto window = static_cast<Platform::WindowHandle>(r.owner);
-      if (!window || !Platform::isWindow(window)) continue;
+    if (window && Platform::isWindow(window)) {
       EXPECT_EQ(Platform::getUserData(window), nullptr) << "the left window reaches the service that is gone";
       const bool quitBefore = Platform::MainLoop::quitRequested();
       Platform::destroyWindow(window);
       if (!quitBefore) Platform::MainLoop::cancelQuit();
     }
-    Platform::unregisterWindowClass(Window::WindowService::kClassName);
+    EXPECT_TRUE(Platform::unregisterWindowClass(Window::WindowService::kClassName));
     System::Application::clearRunFlags();
   }
 };
@@ -65,9 +67,10 @@ TEST(ExceptionPathTest, AWorkerFailureEndsTheRunWithTheBackupBeforeTheDialog) {
   ASSERT_TRUE(Platform::MainLoop::initializeToolkit(nullptr, nullptr));
   const fs::path backup = TestSupport::makeScratchFolder("exception-path") / "ExceptionBackup.knp2";
   std::vector<std::string> log;
+  AbortedRunCleanup cleanup;
   TestSupport::MessageBoxRecorder boxes;
-  const AbortedRunCleanup cleanup{boxes};
   boxes.onShow = [&](const Dialog::MessageBoxRequest& r) {
+    cleanup.remember();
     log.push_back(fs::exists(backup) ? "dialog after backup" : "dialog before backup");
     EXPECT_EQ(r.caption, Dialog::exceptionCaption());
   };
@@ -115,8 +118,9 @@ struct FailingTask : App::HolderStack::Held, Event::EventInstance {
 
 TEST(ExceptionPathTest, TheEditServiceBacksTheProjectUpForTheNextStart) {
   ASSERT_TRUE(Platform::MainLoop::initializeToolkit(nullptr, nullptr));
+  AbortedRunCleanup cleanup;
   TestSupport::MessageBoxRecorder boxes;
-  const AbortedRunCleanup cleanup{boxes};
+  boxes.onShow = [&](const Dialog::MessageBoxRequest&) { cleanup.remember(); };
   App::Application app;
   std::vector<std::string> services;
   AppTest::fillEmptySteps(app, services, [&](int32_t step, App::HolderStack& holders) {
@@ -127,6 +131,14 @@ TEST(ExceptionPathTest, TheEditServiceBacksTheProjectUpForTheNextStart) {
   const fs::path data(appData);
   // Resumed next time, were it not for the failure.
   std::ofstream(data / "kinelo2.ini") << "[Edit]\r\nEditResume=1\r\n";
+  // The next start in this process neither resumes nor offers the recovery.
+  struct RemoveAtEnd {
+    const fs::path& data;
+    ~RemoveAtEnd() {
+      std::error_code ignored;
+      for (const char* name : {"kinelo2.ini", "recover.knp2", "Backup"}) fs::remove_all(data / name, ignored);
+    }
+  } removeAtEnd{data};
 
   EXPECT_EQ(app.wWinMain(), 0);
   EXPECT_TRUE(System::Application::abortFlag());
