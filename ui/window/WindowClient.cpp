@@ -51,6 +51,8 @@ WindowClient::WindowClient(const wchar_t* title, const char* section, const Defa
       wParameter_(config_, "w", &layout.w, 0),
       hParameter_(config_, "h", &layout.h, 0),
       zoomParameter_(config_, "zoom", &layout.zoom, 0) {
+  // A right click that no control claims offers the window menu.
+  wantsContextMenu = true;
   binding_ = std::make_unique<System::Config::Binding>(config_, Setting::SettingService::get().userSettings());
   if (kind == WindowKind::Docked) layout.floating = 0;
   if (layout.floating != 0) floating_ = std::make_unique<WindowFloating>(*this);
