@@ -5,6 +5,7 @@
 
 #include "bench/GpuBenchServices.h"
 #include "effects/objects/BasicOutput.h"
+#include "effects/objects/ParticleOutput.h"
 #include "graphics/RenderBuffer.h"
 #include "graphics/ResourceBuffer.h"
 #include "project/ModelLock.h"
@@ -15,8 +16,8 @@
 #include "render/RenderVideoWorker.h"
 
 // Five full-frame 1920 x 1080 pictures at half opacity drawn by the standard drawing into one
-// frame. Frames stay on the device: each iteration waits for the GPU to finish, nothing is read
-// back.
+// frame, and the particle output's full stream. Frames stay on the device: each iteration waits for
+// the GPU to finish, nothing is read back.
 namespace {
 
 constexpr int kObjects = 5;
@@ -114,5 +115,41 @@ void BM_StandardDrawingFrameTask(benchmark::State& state) {
   GpuBench::perFrame(state);
 }
 BENCHMARK(BM_StandardDrawingFrameTask)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The newest 10000 particles of a 16 x 16 picture: the per-particle items, hash rounds and matrix
+// chain, one list and one draw.
+void BM_ParticleOutputFullStream(benchmark::State& state) {
+  Media::Direct3DService& d3d = GpuBench::d3d();
+  auto picture = std::make_shared<Media::ResourceBuffer>(16, 16);
+  const float white[4] = {1, 1, 1, 1};
+  picture->clear(white);
+  Edit::Scene scene(0, 0);
+  scene.width = kWidth;
+  scene.height = kHeight;
+  auto output = std::make_shared<Effect::ParticleOutput>();
+  output->frequency.setValue(500, 0);
+  output->gravity.setValue(100, 0);
+  output->rotationSpeed.setValue(1, 0);
+  auto object = std::make_shared<Edit::Object>(nullptr);
+  object->end = 3000;
+  object->effects = {std::make_shared<PictureInput>(picture), output};
+  Media::RenderBuffer frame;
+  frame.createTexture2D(kWidth, kHeight);
+  Render::RenderObject base;
+  base.scene = &scene;
+  base.frame = 600;
+  base.time = 600;
+  base.view.target = &frame;
+  base.setCurrentObject(object);
+  for (auto _ : state) {
+    Render::RenderObject c = base;
+    output->outputVideo(c, frame, picture);
+    d3d.context->finish();
+  }
+  state.counters["particles/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * Effect::ParticleOutput::kMaxParticles,
+                         benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ParticleOutputFullStream)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

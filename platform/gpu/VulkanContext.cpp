@@ -268,6 +268,18 @@ void VulkanContext::finish() {
   retireCompleted(true);
 }
 
+uint64_t VulkanContext::submissionMark() const {
+  std::lock_guard lock(mutex_);
+  // Submissions carry the serials below the one being recorded.
+  return device_.recordingSerial() - 1;
+}
+
+void VulkanContext::waitForMark(uint64_t mark) {
+  std::lock_guard lock(mutex_);
+  waitForSerial(mark);
+  retireCompleted(false);
+}
+
 void VulkanContext::flushIfLong() {
   VkDeviceSize ring = 0;
   for (const RingChunk& c : chunks_) ring += c.used;

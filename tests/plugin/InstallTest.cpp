@@ -9,6 +9,7 @@
 #include "platform/system/Process.h"
 #include "plugin/ModulePackage.h"
 #include "tests/plugin/PluginTestSupport.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/ZipWriter.h"
 
@@ -119,6 +120,28 @@ TEST_F(InstallTest, RefusedOrInvalidDropsLeaveNothingBehind) {
   EXPECT_TRUE(asked.empty());  // one file that cannot be installed stops the whole drop first
   service().requestInstallPluginScriptFile({source.wstring()});
   EXPECT_EQ(asked.size(), 1u);
+  EXPECT_EQ(restarts, 0);
+  stopService();
+  EXPECT_EQ(everything(), before);
+}
+
+TEST_F(InstallTest, WithoutDialogsNothingIsInstalledOrUninstalled) {
+  const fs::path file = drop("x.knf2", "x");
+  TestSupport::ZipWriter zip;
+  zip.add("Plugin/a.knf2", "a");
+  zip.write(drops / "y.kn2pkg.zip");
+  writeText(data / "Package/old.ini", "[package]\r\nname=old\r\n[files]\r\n0=Plugin\\old.knf2\r\n");
+  writeText(data / "Plugin/old.knf2", "old");
+  startService();
+  service().setTrustQuestions(nullptr);
+  const std::set<std::string> before = everything();
+  TestSupport::LogCapture log;
+  service().requestInstallPluginScriptFile({file.wstring(), (drops / "y.kn2pkg.zip").wstring()});
+  service().requestUninstallPackage(nullptr, {(data / "Package/old.ini").wstring()});
+  EXPECT_EQ(log.texts("WARN", "Plugin::RefusingTrustQuestions"),
+            (std::vector<std::string>{"file not installed (no install dialog) : x.knf2",
+                                      "package not installed (no install dialog) : y",
+                                      "package not uninstalled (no uninstall dialog) : old"}));
   EXPECT_EQ(restarts, 0);
   stopService();
   EXPECT_EQ(everything(), before);

@@ -190,4 +190,37 @@ TEST_F(BlendModeTest, AddSubtractAndAlphaSubtractExamples) {
   expectPixel(got[6], {0.3f, 0.6f, 0.9f, 1}, "beside the source");
 }
 
+// The work-buffer draw takes the full placement but neither the opacity nor the mode; the scene
+// picture draw replaces the frame unless it keeps blending.
+TEST_F(BlendModeTest, WorkBufferAndScenePictureDraws) {
+  makeObject(probe, 16, 8);
+  probe->blend = 3;
+  const std::shared_ptr<Media::ResourceBuffer> colour = GpuTest::makeSolidImage(4, 4, {0.25f, 0.5f, 0.75f, 1});
+  const Pixel blue{0, 0, 1, 1};
+  auto work = GpuTest::makeSolidImage(16, 8, blue);
+  Render::RenderObject c = contextAt(0);
+  c.view.x = 2;
+  probe->drawObjectOffscreen(c, *work, *colour);
+  std::vector<Pixel> got = readPixels(work->texture.get());
+  expectPixel(got[3 * 16 + 10], {0.25f, 0.5f, 0.75f, 1}, "work buffer, placed at x + 2");
+  expectPixel(got[3 * 16 + 11], {0.25f, 0.5f, 0.75f, 1}, "work buffer, last column");
+  expectPixel(got[3 * 16 + 7], blue, "work buffer beside the picture");
+
+  struct Case {
+    bool keepBlending;
+    Pixel expected;
+  };
+  for (const Case& k : {Case{false, {0.125f, 0.25f, 0.375f, 0.5f}}, Case{true, {0.125f, 0.25f, 0.875f, 1}}}) {
+    clearFrame(blue);
+    Effect::OutputView view;
+    view.x = -2;
+    view.alpha = 0.5f;
+    view.blendMode = 3;
+    probe->drawObjectToRender(view, *frame, *colour, k.keepBlending);
+    got = pixels();
+    expectPixel(got[3 * 16 + 4], k.expected, k.keepBlending ? "blended" : "replaced");
+    expectPixel(got[3 * 16 + 8], blue, "beside the picture");
+  }
+}
+
 }  // namespace

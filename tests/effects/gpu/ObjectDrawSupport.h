@@ -53,7 +53,9 @@ class ProbeOutput final : public Effect::EffectBase, public Effect::OutputShader
       drawObjectDirect(context.video(), frame, *picture);
     }
   }
+  using OutputShaderEffect::drawObjectOffscreen;
   using OutputShaderEffect::drawObjectToBuffer;
+  using OutputShaderEffect::drawObjectToRender;
 
   Path path = Path::Object;
   int32_t blend = 0;
