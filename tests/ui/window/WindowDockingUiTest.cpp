@@ -543,4 +543,44 @@ TEST_F(WindowDockingUiTest, TheLayoutComesBackAfterARestart) {
   std::remove(path.c_str());
 }
 
+TEST_F(WindowDockingUiTest, AFloatingClientSavedMaximisedOpensSoAndMergesBackFromItsSystemMenu) {
+  System::IniFile& user = (*settings)->userSettings();
+  for (const auto& [key, value] : {std::pair{"floating", 1}, {"x", 200}, {"y", 210}, {"w", 400}, {"h", 300}, {"zoom", 1}}) {
+    user.getOrAddValue("Window.test.b", key).text = std::to_string(value);
+  }
+  makeThree();
+  ASSERT_NE(b->floatingWindow(), nullptr);
+  const Platform::WindowHandle handle = b->floatingWindow()->window();
+  EXPECT_TRUE(runUntil([&] { return Platform::isVisible(handle) && Platform::isMaximized(handle); }));
+  // Maximised, it keeps the rectangle it is restored to.
+  EXPECT_EQ(b->layout.zoom, 1);
+  EXPECT_EQ(b->layout.x, 200);
+  EXPECT_EQ(b->layout.w, 400);
+
+  // A floating client's window menu: merge and close only.
+  {
+    Window::PopupMenu menu;
+    b->appendWindowMenu(menu);
+    const Platform::MenuHandle sub = Platform::getSubMenu(menu.menu(), 0);
+    std::vector<std::wstring> items;
+    for (int32_t i = 0; i < Platform::getMenuItemCount(sub); ++i) {
+      std::wstring text;
+      Platform::getMenuItemTextByPosition(sub, i, text);
+      items.push_back(text);
+    }
+    EXPECT_EQ(items, (std::vector<std::wstring>{L"ウィンドウを統合", L"", L"ウィンドウを閉じる"}));
+  }
+
+  // The system menu's first command merges it back into the left area, below A.
+  ASSERT_TRUE(Platform::postMessage(handle, Platform::Message::SysCommand, Window::WindowFloating::kFirstSystemCommand, 0));
+  ASSERT_TRUE(runUntil([&] { return b && !b->isFloating() && !b->hidden(); }));
+  EXPECT_FALSE(Platform::isWindow(handle));
+  EXPECT_EQ(b->layout.area, 0);
+  const Window::MouseRect rb = b->rect();
+  EXPECT_GT(rb.width, 0);
+  EXPECT_TRUE(runUntil([&] { return pixel(rb.left + 20, rb.top + 20) == kGreen; }));
+  EXPECT_EQ(b->rect().left, a->rect().left);
+  EXPECT_GT(b->rect().top, a->rect().top);
+}
+
 }  // namespace
