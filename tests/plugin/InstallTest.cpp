@@ -147,6 +147,29 @@ TEST_F(InstallTest, WithoutDialogsNothingIsInstalledOrUninstalled) {
   EXPECT_EQ(everything(), before);
 }
 
+TEST_F(InstallTest, AShutdownErrorIsShownForItsRequestAndTheOthersStillRun) {
+  TestSupport::ZipWriter zip;
+  zip.add("Plugin/a.knf2", "a");
+  zip.write(drops / "y.kn2pkg.zip");
+  const fs::path file = drop("x.knf2", "x");
+  startService();
+  service().requestInstallPluginScriptFile({(drops / "y.kn2pkg.zip").wstring(), file.wstring()});
+  ASSERT_EQ(asked.size(), 2u);
+  // The staged archive is gone by shutdown.
+  size_t removed = 0;
+  for (const auto& e : fs::recursive_directory_iterator(ModuleService::stagingFolder())) {
+    if (e.path().filename() == "y.kn2pkg.zip") removed += fs::remove(e.path());
+  }
+  ASSERT_EQ(removed, 1u);
+  TestSupport::MessageBoxRecorder boxes;
+  stopService();
+  ASSERT_EQ(boxes.requests.size(), 2u);  // the opening error, then the failed install
+  EXPECT_NE(boxes.requests[0].text.find("System::Zip::openFile()"), std::string::npos) << boxes.requests[0].text;
+  EXPECT_NE(boxes.requests[1].text.find("package install failed"), std::string::npos) << boxes.requests[1].text;
+  EXPECT_FALSE(fs::exists(data / "Plugin/a.knf2"));
+  EXPECT_EQ(readText(data / "Plugin/x.knf2"), "x");
+}
+
 TEST_F(InstallTest, APackageInstallsItsFoldersAndRecordsItsFiles) {
   TestSupport::ZipWriter zip;
   zip.add("Plugin/a.knf2", "plugin a");
