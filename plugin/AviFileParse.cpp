@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <limits>
 
 #include "foundation/Exception.h"
 #include "foundation/Log.h"
@@ -87,13 +86,8 @@ class AviFileInput::FileParse {
   // Samples per channel that length units of the audio stream header hold.
   int64_t sampleCountOf(uint32_t length) const {
     if (input_.audioRate == static_cast<uint32_t>(input_.audioScale * input_.sampleRate)) return length;
-    const double samples =
-        std::trunc(static_cast<double>(length) / input_.audioRate * input_.audioScale * input_.sampleRate);
-    // A header whose rate and scale give no number of samples (a rate of 0) counts none; one that
-    // gives more than any count can hold counts the most there can be.
-    if (!(samples >= 0)) return 0;
-    if (samples >= static_cast<double>(std::numeric_limits<int64_t>::max())) return std::numeric_limits<int64_t>::max();
-    return static_cast<int64_t>(samples);
+    return reachableSampleCount(static_cast<double>(length) / input_.audioRate * input_.audioScale * input_.sampleRate,
+                                input_.sampleRate);
   }
 
   // Reads a chunk of at most kMaxFormatSize bytes whole; false when it is absent or too large.
@@ -150,7 +144,7 @@ class AviFileInput::FileParse {
       if (!readFormat(riff, strl, "Plugin::AviFileInput::FileParse::getAudioStreamHeader", format)) return;
       Platform::Media::WaveFormat wave;
       if (!Platform::Media::readWaveFormat(format.data(), format.size(), wave)) return;
-      const uint32_t blockAlign = wave.blockAlign ? wave.blockAlign : wave.bitsPerSample * wave.channels / 8u;
+      const uint32_t blockAlign = wave.blockAlign ? wave.blockAlign : uint32_t{wave.bitsPerSample} * wave.channels / 8u;
       if (blockAlign == 0 || !isSaneAudioShape(wave.samplesPerSec, wave.channels)) return;
       audioCode_ = code;
       input_.audio.sourceFormat.allocMemory(static_cast<uint32_t>(format.size()));
