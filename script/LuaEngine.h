@@ -66,6 +66,7 @@ class LuaBase : public ScriptPlugin, public LuaModule {
     Lease& operator=(const Lease&) = delete;
 
     Lua::State* state() const { return state_; }
+    LuaBase& engine() const { return engine_; }
     ScriptOrigin origin() const { return origin_; }
     bool restricted() const { return origin_ != ScriptOrigin::TrustedFile; }
     // Sets package.path and package.cpath to the script's folder ("<folder>/?.lua",
