@@ -144,7 +144,7 @@ class AviFileInput::FileParse {
       if (!readFormat(riff, strl, "Plugin::AviFileInput::FileParse::getAudioStreamHeader", format)) return;
       Platform::Media::WaveFormat wave;
       if (!Platform::Media::readWaveFormat(format.data(), format.size(), wave)) return;
-      const uint32_t blockAlign = wave.blockAlign ? wave.blockAlign : wave.bitsPerSample * wave.channels / 8u;
+      const uint32_t blockAlign = wave.blockAlign ? wave.blockAlign : uint32_t{wave.bitsPerSample} * wave.channels / 8u;
       if (blockAlign == 0 || !isSaneAudioShape(wave.samplesPerSec, wave.channels)) return;
       audioCode_ = code;
       input_.audio.sourceFormat.allocMemory(static_cast<uint32_t>(format.size()));
