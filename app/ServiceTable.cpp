@@ -145,6 +145,14 @@ struct CacheMediaSources final : HolderStack::Held {
       const auto file = Plugin::InputService::get().getFileHandle(source, Plugin::MediaKind::Video);
       return file ? file->readVideo(frame) : nullptr;
     };
+    hooks.audioSampleRate = [](const std::wstring& source) -> int32_t {
+      const auto file = Plugin::InputService::get().getFileHandle(source, Plugin::MediaKind::Audio);
+      return file ? static_cast<int32_t>(file->sampleRate) : 0;
+    };
+    hooks.readAudio = [](const std::wstring& source, int32_t block) -> std::shared_ptr<Media::AudioBlockBuffer> {
+      const auto file = Plugin::InputService::get().getFileHandle(source, Plugin::MediaKind::Audio);
+      return file ? file->readAudio(block) : nullptr;
+    };
     hooks.clearOpenFiles = [] { Plugin::InputService::get().clearFileHandleCache(); };
     hooks.findScene = [](int32_t sceneId) -> std::shared_ptr<Edit::Scene> {
       Edit::EditService* edit = Edit::EditService::instance();

@@ -20,12 +20,16 @@ CacheService::CacheService() {
   publishSharedBuffer(SharedBufferKind::AudioRead, &audioRead_);
   publishSharedBuffer(SharedBufferKind::OutputVideo, &outputVideo_);
   publishSharedBuffer(SharedBufferKind::OutputAudio, &outputAudio_);
-  Edit::EditHooks::instance().flushSceneCaches = [this] { image.removeSceneSources(); };
+  Edit::EditHooks::instance().flushSceneCaches = [this] {
+    image.removeSceneSources();
+    audio.removeSceneSources();
+  };
 }
 
 CacheService::~CacheService() {
   Edit::EditHooks::instance().flushSceneCaches = nullptr;
   model.stop();
+  audio.stop();
   image.stop();
   unpublishSharedBuffer(SharedBufferKind::OutputAudio, &outputAudio_);
   unpublishSharedBuffer(SharedBufferKind::OutputVideo, &outputVideo_);
@@ -37,6 +41,7 @@ void CacheService::clearCaches() {
   model.clear();
   vram.clear();
   image.clear();
+  audio.clear();
   if (const auto& clear = MediaFileHooks::instance().clearOpenFiles) clear();
   raiseMediaGeneration();
 }

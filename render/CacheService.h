@@ -5,6 +5,7 @@
 
 #include "foundation/SharedBuffer.h"
 #include "foundation/Singleton.h"
+#include "render/cache/AudioCache.h"
 #include "render/cache/ImageCache.h"
 #include "render/cache/ModelCache.h"
 #include "render/cache/VramCache.h"
@@ -14,7 +15,7 @@ namespace Cache {
 // The holder of the shared media buffers and of the caches. Each buffer is published for the
 // readers and the output path unless a buffer of its kind is published already; the holder's
 // destruction withdraws them (output audio, output video, audio read, video read). The caches
-// follow the buffers: image, model, then VRAM (given the image cache); they go in the reverse
+// follow the buffers: image, audio, model, then VRAM (given the image cache); they go in the reverse
 // order, each stopping its worker and writing its size setting back.
 // Threads: built and destroyed on the UI thread; the buffers are used under their own mutexes,
 // the caches from the threads each one names.
@@ -30,13 +31,14 @@ class CacheService {
   static CacheService& get() { return System::Singleton<CacheService>::get(); }
 
   // Drops the image-cache entries of scene sources ("*" names), so that nested scene frames are
-  // rendered again.
+  // rendered again; the audio cache's likewise for the audio frames.
   void removeSceneSourcedImages() { image.removeSceneSources(); }
+  void removeSceneSourcedAudio() { audio.removeSceneSources(); }
   // The start of a top-level video frame render (render thread, between frames): the VRAM cache's
   // frame accounting.
   void beginVideoFrame() { vram.beginFrame(); }
   // The clear-cache command (inside an update scope): the model cache, the VRAM cache, the image
-  // cache, then the input service's open files; the media generation goes up.
+  // and audio caches, then the input service's open files; the media generation goes up.
   void clearCaches();
 
  private:
@@ -47,6 +49,7 @@ class CacheService {
 
  public:
   ImageCache image;
+  AudioCache audio;
   ModelCache model;
   VramCache vram{image};
 };

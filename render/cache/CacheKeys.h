@@ -45,7 +45,9 @@ std::wstring makeSceneSourceName(int32_t sceneId);
 // ":" and the object id in decimal, unsigned: a per-object GPU image.
 std::wstring makeObjectSourceName(uint64_t objectId);
 inline bool isSceneSource(const std::wstring& source) { return !source.empty() && source[0] == L'*'; }
-// The scene id of a scene source ("*" and decimal digits only); false for anything else.
+// The scene id of a scene source: the decimal number after "*" (an optional sign, then the leading
+// digits; reading stops at the first other character). False when it is no scene source or the
+// number is 0 (no scene) or beyond int32.
 bool parseSceneSource(const std::wstring& source, int32_t& sceneId);
 
 }  // namespace Cache

@@ -10,8 +10,9 @@ namespace Edit {
 class Scene;
 }
 namespace Media {
+class AudioBlockBuffer;
 class ImageBuffer;
-}
+}  // namespace Media
 
 namespace Cache {
 
@@ -28,6 +29,11 @@ struct MediaFileHooks {
   std::function<std::optional<int32_t>(const std::wstring& source, double time)> videoFrameAt;
   // A frame of a file's video; empty when it does not open or decode.
   std::function<std::shared_ptr<Media::ImageBuffer>(const std::wstring& source, int32_t frame)> readVideo;
+  // The sample rate of a file's sound; 0 when it opens with no sound.
+  std::function<int32_t(const std::wstring& source)> audioSampleRate;
+  // One second of a file's sound from sample block x rate (silence past the end); empty when it
+  // does not open or decode.
+  std::function<std::shared_ptr<Media::AudioBlockBuffer>(const std::wstring& source, int32_t block)> readAudio;
   // Closes the input service's open files.
   std::function<void()> clearOpenFiles;
   // The scene of that id; the caller holds a read scope of the model.

@@ -74,8 +74,9 @@ TEST(CacheKeysTest, EqualKeysHashAlikeAndSourceNamesAreExact) {
     bool scene;
     int32_t id;
   };
-  for (const Case& c : {Case{L"*0", true, 0}, Case{L"*2147483647", true, 2147483647}, Case{L"*2147483648", false, 0},
-                        Case{L"*", false, 0}, Case{L"*1a", false, 0}, Case{L"1", false, 0}}) {
+  for (const Case& c : {Case{L"*7", true, 7}, Case{L"*2147483647", true, 2147483647}, Case{L"*2147483648", false, 0},
+                        Case{L"*0", false, 0}, Case{L"*", false, 0}, Case{L"*12a3", true, 12}, Case{L"*+4", true, 4},
+                        Case{L"*-4", true, -4}, Case{L"*a1", false, 0}, Case{L"1", false, 0}}) {
     int32_t id = -1;
     EXPECT_EQ(Cache::parseSceneSource(c.source, id), c.scene) << std::string(c.source, c.source + wcslen(c.source));
     if (c.scene) EXPECT_EQ(id, c.id);
