@@ -78,7 +78,10 @@ class Swatch : public Window::WindowClientRenderTarget {
     DrawScope scope(*this, r.left, r.top, r.left + r.width, r.top + r.height, true);
     fillArea(brush);
   }
-  void resize() override { Window::WindowControl::layoutChildren(list); }
+  void resize() override {
+    ++resizes;
+    Window::WindowControl::layoutChildren(list);
+  }
   void recreateClient() override {
     std::unique_ptr<Swatch>& place = slot;
     const Spec again = spec;
@@ -92,6 +95,7 @@ class Swatch : public Window::WindowClientRenderTarget {
   Platform::Draw::SolidColorBrush brush;
   Window::WindowControlList list;
   PressCounter counter;
+  int resizes = 0;
 };
 
 class WindowDockingUiTest : public testing::Test {
@@ -581,6 +585,37 @@ TEST_F(WindowDockingUiTest, AFloatingClientSavedMaximisedOpensSoAndMergesBackFro
   EXPECT_TRUE(runUntil([&] { return pixel(rb.left + 20, rb.top + 20) == kGreen; }));
   EXPECT_EQ(b->rect().left, a->rect().left);
   EXPECT_GT(b->rect().top, a->rect().top);
+}
+
+TEST_F(WindowDockingUiTest, AGroupedClientThirtyPixelsHighGetsAFifteenPixelStrip) {
+  System::IniFile& user = (*settings)->userSettings();
+  user.getOrAddValue("Window.test.a", "group").text = "1";
+  // 35.5 docking pixels: 30 pixels once the separator is taken off.
+  const float share = 35.5f / static_cast<float>((*service)->dockingArea().height);
+  make(a, {L"Swatch A", "Window.test.a", {0, 0, 1, share, 2, true}, WindowKind::Detachable, kRed});
+  make(c, {L"Swatch C", "Window.test.c", {0, share, 1, 1, 4, true}, WindowKind::Docked, kBlue});
+  (*service)->updateLayout();
+  ASSERT_NE(a->groupTab(), nullptr);
+  EXPECT_EQ(a->groupTab()->height(), 15);
+  EXPECT_EQ(a->rect().top, 15);
+  EXPECT_EQ(a->rect().height, 15);
+  EXPECT_EQ(c->groupTab(), nullptr);
+}
+
+TEST_F(WindowDockingUiTest, HidingAClientResizesItOffScreenOnceUnlessForced) {
+  makeThree();
+  const int before = c->resizes;
+  (*service)->switchClientVisible(c.get());
+  EXPECT_TRUE(c->hidden());
+  EXPECT_EQ(c->rect().left, 65536);
+  EXPECT_EQ(c->rect().width, 0);
+  EXPECT_EQ(c->resizes, before + 1);
+  c->updateWindowRect(false);
+  EXPECT_EQ(c->resizes, before + 1);
+  c->updateWindowRect(true);
+  EXPECT_EQ(c->resizes, before + 2);
+  // The left column takes the whole width.
+  EXPECT_EQ(a->rect().left + a->rect().width, 999);
 }
 
 }  // namespace
