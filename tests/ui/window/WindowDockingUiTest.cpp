@@ -295,7 +295,7 @@ TEST_F(WindowDockingUiTest, DetachedThroughItsMenuAClientLivesInItsOwnTopLevelWi
     }
     return false;
   }));
-  ASSERT_TRUE(b && b->isFloating());
+  ASSERT_TRUE(runUntil([&] { return b && b->floatingWindow(); }));
   Platform::Rect outer;
   uint64_t xid = 0;
   ASSERT_TRUE(runUntil([&] { return (xid = Input::findWindow("Swatch B", getpid(), &outer)) != 0; }));
@@ -440,7 +440,7 @@ TEST_F(WindowGroupUiTest, ClickingATabShowsItsMemberAndDraggingTheShownTabReorde
 
   // A member that floats leaves the tabs; the others close the gap.
   c->setFloating(true);
-  ASSERT_TRUE(runUntil([&] { return c && c->isFloating(); }));
+  ASSERT_TRUE(runUntil([&] { return c && c->floatingWindow(); }));
   b->paintWithTabs();
   ASSERT_EQ(b->groupTab()->control().tabs.size(), 2u);
   EXPECT_EQ(a->layout.group, 1);
@@ -509,7 +509,7 @@ TEST_F(WindowDockingUiTest, TheLayoutComesBackAfterARestart) {
   (*service)->setClientGroup(*a, true);
   (*service)->setClientGroup(*b, true);
   d->setFloating(true);
-  ASSERT_TRUE(runUntil([&] { return d && d->isFloating() && Platform::isVisible(d->floatingWindow()->window()); }));
+  ASSERT_TRUE(runUntil([&] { return d && d->floatingWindow() && Platform::isVisible(d->floatingWindow()->window()); }));
   ASSERT_TRUE(Input::moveResizeWindow(Input::findWindow("Swatch D", getpid(), nullptr), {333, 222, 333 + 321, 222 + 234}));
   ASSERT_TRUE(runUntil([&] { return d->layout.x == 333 && d->layout.w == 321; }));
   (*service)->switchClientVisible(a.get());  // the hidden member shows, b hides
@@ -577,7 +577,8 @@ TEST_F(WindowDockingUiTest, AFloatingClientSavedMaximisedOpensSoAndMergesBackFro
 
   // The system menu's first command merges it back into the left area, below A.
   ASSERT_TRUE(Platform::postMessage(handle, Platform::Message::SysCommand, Window::WindowFloating::kFirstSystemCommand, 0));
-  ASSERT_TRUE(runUntil([&] { return b && !b->isFloating() && !b->hidden(); }));
+  // The flag changes at once; the rebuild follows once the handler has returned.
+  ASSERT_TRUE(runUntil([&] { return b && !b->isFloating() && !b->floatingWindow() && !b->hidden(); }));
   EXPECT_FALSE(Platform::isWindow(handle));
   EXPECT_EQ(b->layout.area, 0);
   const Window::MouseRect rb = b->rect();
@@ -616,6 +617,39 @@ TEST_F(WindowDockingUiTest, HidingAClientResizesItOffScreenOnceUnlessForced) {
   EXPECT_EQ(c->resizes, before + 2);
   // The left column takes the whole width.
   EXPECT_EQ(a->rect().left + a->rect().width, 999);
+}
+
+TEST_F(WindowDockingUiTest, TheFloatingWindowsOwnSystemMenuMergesTheClient) {
+  ASSERT_TRUE(Input::available());
+  System::IniFile& user = (*settings)->userSettings();
+  for (const auto& [key, value] : {std::pair{"floating", 1}, {"x", 300}, {"y", 300}, {"w", 400}, {"h", 300}}) {
+    user.getOrAddValue("Window.test.b", key).text = std::to_string(value);
+  }
+  makeThree();
+  Window::WindowFloating* floating = b->floatingWindow();
+  ASSERT_NE(floating, nullptr);
+  const Platform::WindowHandle handle = floating->window();
+  ASSERT_TRUE(runUntil([&] { return Platform::isVisible(handle); }));
+  // Opened from a handler, as the title control will: its first item, chosen by the keyboard.
+  (*events)->setCommandHandler(Event::EventCommandType::UpdateHistogram, [&](intptr_t) {
+    const Platform::Point at = Platform::clientToScreen(handle, {20, 20});
+    floating->showSystemMenu(at);
+  });
+  ASSERT_TRUE(Platform::postMessage(window, Platform::Message::User,
+                                    static_cast<uintptr_t>(Event::EventCommandType::UpdateHistogram), 0));
+  int passes = 0;
+  EXPECT_TRUE(runUntil([&] {
+    if (++passes == 40) {
+      for (uint32_t key : {0xff54u, 0xff0du}) {
+        Input::key(key, true);
+        Input::key(key, false);
+        usleep(30000);
+      }
+    }
+    return b && !b->floatingWindow();
+  }));
+  (*events)->setCommandHandler(Event::EventCommandType::UpdateHistogram, nullptr);
+  EXPECT_FALSE(Platform::isWindow(handle));
 }
 
 }  // namespace
