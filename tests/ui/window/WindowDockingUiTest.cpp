@@ -652,4 +652,34 @@ TEST_F(WindowDockingUiTest, TheFloatingWindowsOwnSystemMenuMergesTheClient) {
   EXPECT_FALSE(Platform::isWindow(handle));
 }
 
+TEST_F(WindowGroupUiTest, ATabsContextMenuActsOnTheMemberUnderThePointer) {
+  ASSERT_TRUE(Input::available());
+  Window::WindowGroupTab::Control& tabs = strip(*a);
+  const int32_t top = tabs.controlRect.top + 10, left = tabs.controlRect.left, w = tabs.controlRect.width;
+  Platform::setForegroundWindow(window);
+  // The third tab (C, hidden): its areas, the shown member's moves, then its own detach and
+  // grouping items; the eighth entry ungroups it.
+  pointerTo(left + w * 5 / 6, top);
+  pointerTo(left + w * 5 / 6 + 2, top);
+  ASSERT_TRUE(runUntil([&] { return tabs.hoveredTab == c.get(); }));
+  Input::button(3, true);
+  Input::button(3, false);
+  int passes = 0;
+  EXPECT_TRUE(runUntil([&] {
+    if (c->layout.group == 0) return true;
+    if (!Window::popupMenuOpen || ++passes != 20) return false;
+    for (int i = 0; i < 8; ++i) {
+      Input::key(0xff54u, true);
+      Input::key(0xff54u, false);
+      usleep(30000);
+    }
+    Input::key(0xff0du, true);
+    Input::key(0xff0du, false);
+    return false;
+  }));
+  EXPECT_FALSE(c->hidden()) << "leaving the group shows it";
+  EXPECT_FALSE(a->hidden()) << "the shown member stays";
+  EXPECT_GT(c->rect().width, 0);
+}
+
 }  // namespace
