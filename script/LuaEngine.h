@@ -133,6 +133,10 @@ class LuaJitScript final : public LuaBase {
   explicit LuaJitScript(LuaLock& lock);
 };
 
+// The function table of the engine whose run is in progress on this thread (the innermost one);
+// null outside a run. API and module host functions call Lua through it.
+LuaModule* runningLuaModule();
+
 // Counts the nesting of script runs and of API functions that call back into Lua or effects on
 // this thread; past 200 it throws "C stack overflow", before the thread's stack runs out.
 class CallNesting {
