@@ -14,6 +14,7 @@
 #include "effect/EffectItemSelect.h"
 #include "effect/EffectItemText.h"
 #include "script/LuaEngine.h"
+#include "tests/script/ScriptTestSupport.h"
 #include "script/ScriptItemVariables.h"
 
 namespace {
@@ -24,11 +25,7 @@ using Plugin::ScriptOrigin;
 class ScriptItemVariablesTest : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
-    if (std::string(GetParam()) == "lua") {
-      engine_ = std::make_unique<Plugin::LuaScript>(lock_);
-    } else {
-      engine_ = std::make_unique<Plugin::LuaJitScript>(lock_);
-    }
+    engine_ = ScriptTest::makeEngine(GetParam(), lock_);
   }
 
   // Runs checks (which end in a return of text) with the variables of the listed items.
