@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "effect/ScriptMovement.h"
 #include "script/LuaLock.h"
 #include "script/LuaModule.h"
 
@@ -46,7 +47,7 @@ class ScriptPlugin {
 // A Lua 5.1 engine: its library, a pool of full states and a pool of restricted states, each
 // reused by nesting depth (at most four deep), and one bare state for calculations.
 // Every operation runs with the Lua lock held (the instances hold it for their whole life).
-class LuaBase : public ScriptPlugin, public LuaModule {
+class LuaBase : public ScriptPlugin, public LuaModule, public Effect::ScriptMovementEngine {
  public:
   static constexpr int32_t kPoolLimit = 4;
   // A run checks the clock every this many Lua instructions.
@@ -101,6 +102,12 @@ class LuaBase : public ScriptPlugin, public LuaModule {
   // changed. Process-wide.
   static void setTimeLimit(std::chrono::nanoseconds limit);
   static std::chrono::nanoseconds timeLimit();
+
+  // A movement script's run, on a full pooled state (defined with the instances).
+  std::unique_ptr<Effect::ScriptMovementInstance> createMovementInstance(const Effect::ScriptMovement& movement,
+                                                                         const Effect::EffectItemNumber& item,
+                                                                         const Effect::EffectTimePosition& position,
+                                                                         const Effect::EffectContext& context) override;
 
   int32_t depth(ScriptOrigin origin) const;
   LuaLock& lock() const { return lock_; }
