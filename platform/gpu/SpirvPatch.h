@@ -23,12 +23,12 @@ void splitSemantic(const std::string& semantic, std::string& name, uint32_t& ind
 
 // A second colour output (SV_Target1) becomes the second source of dual-source blending:
 // Location 0 with Index 1. Returns true when something changed.
-[[nodiscard]] bool rewriteDualSourceOutput(std::vector<uint32_t>& words);
+bool rewriteDualSourceOutput(std::vector<uint32_t>& words);
 
 // Gives each input variable that carries a semantic the location locationOf(semantic) returns
 // (negative: keep). Links the inputs of one stage to the outputs of the stage before it by semantic
 // instead of by declaration order.
-[[nodiscard]] bool remapInputLocations(std::vector<uint32_t>& words, const std::function<int(const std::string&)>& locationOf);
+bool remapInputLocations(std::vector<uint32_t>& words, const std::function<int(const std::string&)>& locationOf);
 
 // The module without the semantic strings and their extension: they serve linking and reflection
 // here and mean nothing to the driver.
@@ -39,6 +39,6 @@ void offsetBindings(std::vector<uint32_t>& words, uint32_t delta);
 
 // Brackets the entry point of a fragment shader in an ordered pixel interlock, so that its
 // storage-image accesses of one pixel happen in primitive order.
-[[nodiscard]] bool addPixelInterlock(std::vector<uint32_t>& words);
+bool addPixelInterlock(std::vector<uint32_t>& words);
 
 }  // namespace Platform::Gpu::Spirv

@@ -11,6 +11,6 @@ void* open(const std::string& path, std::string& errorText);
 // The address of an exported symbol; null when the library does not export it.
 void* symbol(void* library, const char* name, std::string& errorText);
 // False when the loader refused to close the library.
-[[nodiscard]] bool close(void* library, std::string& errorText);
+bool close(void* library, std::string& errorText);
 
 }  // namespace Platform::DynamicLibrary

@@ -14,8 +14,8 @@ class EventHandle {
   EventHandle(const EventHandle&) = delete;
   EventHandle& operator=(const EventHandle&) = delete;
 
-  [[nodiscard]] bool set();
-  [[nodiscard]] bool reset();
+  bool set();
+  bool reset();
   bool isSet() const;
   WaitHandle handle() const { return fd_; }
 

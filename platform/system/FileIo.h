@@ -16,7 +16,7 @@ enum class OpenMode {
 };
 
 [[nodiscard]] int open(const std::string& path, OpenMode mode, int& fd);
-[[nodiscard]] int close(int fd);
+int close(int fd);
 // Flushes the file's data to the disk.
 [[nodiscard]] int sync(int fd);
 // Reads up to count bytes; got receives how many arrived (0 at the end of the file).
@@ -28,7 +28,7 @@ enum class OpenMode {
 [[nodiscard]] int rename(const std::string& from, const std::string& to);
 // Renames only when nothing exists under the new name (EEXIST otherwise), atomically.
 [[nodiscard]] int renameNoReplace(const std::string& from, const std::string& to);
-[[nodiscard]] int remove(const std::string& path);
+int remove(const std::string& path);
 // Creates the folder and its missing parents; an existing folder is no error.
 [[nodiscard]] int makeDirectories(const std::string& path);
 bool isDirectory(const std::string& path);
