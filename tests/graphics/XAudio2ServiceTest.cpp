@@ -296,9 +296,9 @@ TEST_F(AudioOutputTest, TheServiceIsAProcessSingleton) {
   {
     System::Singleton<Media::XAudio2Service> holder;
     ASSERT_NE(Media::XAudio2Service::instance(), nullptr);
-    EXPECT_FALSE(Media::XAudio2Service::instance()->hasSourceVoice());  // created empty
-    Media::XAudio2Service::instance()->createPlayer(kRate);
-    EXPECT_TRUE(Media::XAudio2Service::instance()->hasSourceVoice());
+    EXPECT_FALSE(Media::XAudio2Service::get().hasSourceVoice());  // created empty
+    Media::XAudio2Service::get().createPlayer(kRate);
+    EXPECT_TRUE(Media::XAudio2Service::get().hasSourceVoice());
   }
   EXPECT_EQ(Media::XAudio2Service::instance(), nullptr);
 }
