@@ -3,8 +3,10 @@
 #include "effect/EffectService.h"
 #include "effect/MessageHost.h"
 #include "effect/TextTranslator.h"
+#include "effects/objects/ObjectEffects.h"
 #include "foundation/MessageBox.h"
 #include "foundation/TranslateService.h"
+#include "project/CommandHooks.h"
 #include "project/EffectServiceLookup.h"
 #include "project/ModelEffectEditHost.h"
 
@@ -35,12 +37,16 @@ class LanguageTranslator final : public Effect::TextTranslator {
   }
 };
 
+// Also gives the registry the built-in effect classes and the commands their hooks.
 struct EffectHosts final : HolderStack::Held {
   EffectHosts() {
     Effect::MessageHost::install(&messages);
     Effect::TextTranslator::install(&translator);
+    Effect::provideObjectEffects();
+    Edit::CommandHooks::instance().isBasicOutput = &Effect::isBasicOutput;
   }
   ~EffectHosts() override {
+    Edit::CommandHooks::instance().isBasicOutput = nullptr;
     Effect::TextTranslator::install(nullptr);
     Effect::MessageHost::install(nullptr);
   }

@@ -2,9 +2,11 @@
 // index (16x16 RGB24 frames), and reading 1080p RGB24 and YUY2 frames in order (items: frames).
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "graphics/ImageBuffer.h"
 #include "plugin/AviFileReader.h"
@@ -15,7 +17,7 @@ namespace {
 using TestSupport::RiffBuilder;
 
 // An uncompressed AVI of frames width × height at bits per pixel (compression: 0 or "YUY2") with an
-// "idx1" index, written once per process under the temporary folder.
+// "idx1" index, written once per process under the temporary folder and removed when it ends.
 std::filesystem::path makeAvi(const char* name, int32_t width, int32_t height, uint16_t bits, uint32_t compression,
                               uint32_t frames) {
   const std::filesystem::path path = std::filesystem::temp_directory_path() / name;
@@ -44,6 +46,14 @@ std::filesystem::path makeAvi(const char* name, int32_t width, int32_t height, u
   riff.chunk("idx1", idx1);
   riff.end();
   std::ofstream(path, std::ios::binary).write(riff.bytes().data(), static_cast<std::streamsize>(riff.size()));
+  static std::vector<std::filesystem::path> written;
+  if (written.empty()) {
+    std::atexit([] {
+      std::error_code ec;
+      for (const auto& p : written) std::filesystem::remove(p, ec);
+    });
+  }
+  written.push_back(path);
   return path;
 }
 

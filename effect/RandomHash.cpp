@@ -18,19 +18,23 @@ uint64_t fnvUnit(uint64_t h, uint16_t unit) {
 }
 }  // namespace
 
-uint64_t randomHash(uint64_t seed, uint64_t key) {
+uint64_t randomSeedState(uint64_t seed, uint64_t key) {
   uint64_t h = seed * 135829u + key * 97553u;
   h = ((h << 17) ^ h ^ C1) + seed;
   h = ((h >> 19) ^ h ^ C2) + key;
   h = ((h << 41) ^ h ^ C3) + seed;
-  h = ((h >> 47) ^ h ^ C4) + key;
-  h = h * 97555u - (h / 135829u) * 135829u;
+  return ((h >> 47) ^ h ^ C4) + key;
+}
+
+uint64_t randomNextState(uint64_t state) {
+  uint64_t h = state * 97555u - (state / 135829u) * 135829u;
   h = (h << 17) ^ h ^ C1;
   h = (h >> 19) ^ h ^ C2;
   h = (h << 41) ^ h ^ C3;
-  h = (h >> 47) ^ h ^ C4;
-  return h;
+  return (h >> 47) ^ h ^ C4;
 }
+
+uint64_t randomHash(uint64_t seed, uint64_t key) { return randomNextState(randomSeedState(seed, key)); }
 
 uint64_t hashLabelUtf16(std::wstring_view text) {
   uint64_t h = kFnvBasis;

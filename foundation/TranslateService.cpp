@@ -62,7 +62,8 @@ TranslateService::TranslateService() : binding_(config_, *userSettingFile_) {
   loadLanguageFile();
 }
 
-TranslateService::~TranslateService() = default;
+// Nothing is translated once the tables are gone.
+TranslateService::~TranslateService() { active_.store(false, std::memory_order_release); }
 
 void TranslateService::publish(std::shared_ptr<const Tables> tables) {
   generations_.push_back(std::move(tables));

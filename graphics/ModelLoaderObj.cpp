@@ -35,7 +35,7 @@ template <typename Convert>
 auto withTerminated(std::string_view text, Convert convert) {
   char small[64];
   if (text.size() < sizeof(small)) {
-    std::memcpy(small, text.data(), text.size());
+    if (!text.empty()) std::memcpy(small, text.data(), text.size());  // an empty view may hold no pointer
     small[text.size()] = 0;
     return convert(small);
   }
@@ -199,10 +199,14 @@ ModelLoaderObj::Index parseCorner(std::string_view token) {
     texcoord = rest.substr(0, second);
     if (second != std::string_view::npos) normal = rest.substr(second + 1);
   }
+  // The smallest number wraps round to the largest index (out of range) instead of overflowing.
+  auto zeroBased = [](std::string_view number) {
+    return static_cast<int32_t>(static_cast<uint32_t>(toInt(number)) - 1u);
+  };
   ModelLoaderObj::Index index;
-  index.position = toInt(position) - 1;
-  index.texcoord = texcoord.empty() ? -1 : toInt(texcoord) - 1;
-  index.normal = toInt(normal) - 1;
+  index.position = zeroBased(position);
+  index.texcoord = texcoord.empty() ? -1 : zeroBased(texcoord);
+  index.normal = zeroBased(normal);
   return index;
 }
 

@@ -98,10 +98,11 @@ void drawSharedQuad(VertexBufferCommon& quad, const Layout (&strip)[4]) {
   Direct3DService::Get().drawVertexBuffer(quad);
 }
 
-// A triangle list from a buffer made for this one draw. No vertices ask for a zero-size buffer,
-// which the device refuses: builders check isEmpty() first.
+// A triangle list from a buffer made for this one draw. Without a whole primitive nothing is drawn:
+// the device refuses a zero-size buffer.
 template <typename Layout>
 void drawTemporary(const std::vector<Layout>& vertices) {
+  if (vertices.empty()) return;
   VertexBufferCommon buffer;
   buffer.create(vertices.data(), static_cast<uint32_t>(vertices.size()), sizeof(Layout));
   buffer.topology = Gpu::Topology::TriangleList;

@@ -145,10 +145,7 @@ class AviFileInput::FileParse {
       Platform::Media::WaveFormat wave;
       if (!Platform::Media::readWaveFormat(format.data(), format.size(), wave)) return;
       const uint32_t blockAlign = wave.blockAlign ? wave.blockAlign : wave.bitsPerSample * wave.channels / 8u;
-      if (blockAlign == 0 || wave.samplesPerSec < 1 || wave.samplesPerSec > 3072000 || wave.channels < 1 ||
-          wave.channels > 8) {
-        return;
-      }
+      if (blockAlign == 0 || !isSaneAudioShape(wave.samplesPerSec, wave.channels)) return;
       audioCode_ = code;
       input_.audio.sourceFormat.allocMemory(static_cast<uint32_t>(format.size()));
       std::memcpy(input_.audio.sourceFormat.data(), format.data(), format.size());
@@ -198,6 +195,9 @@ class AviFileInput::FileParse {
 
   void readStandardIndexes() {
     std::vector<uint8_t> bytes;
+    // Index chunks that do not overlap hold at most one 8-byte entry per 8 bytes of the file; a
+    // super index naming the same chunk over and over gets no more than that.
+    uint64_t budget = fileSize_ / 8;
     for (const uint64_t offset : indexOffsets_) {
       if (offset > fileSize_ || fileSize_ - offset < 8 + kIndexHeaderSize) continue;
       uint8_t header[8 + kIndexHeaderSize];
@@ -210,7 +210,8 @@ class AviFileInput::FileParse {
       // No more entries than the chunk and the file hold.
       const uint64_t room = std::min<uint64_t>(chunkSize < kIndexHeaderSize ? 0 : chunkSize - kIndexHeaderSize,
                                                fileSize_ - offset - sizeof(header));
-      const uint64_t entries = std::min<uint64_t>(declared, room / 8);
+      const uint64_t entries = std::min<uint64_t>({declared, room / 8, budget});
+      budget -= entries;
       bytes.resize(entries * 8);
       Media::readAt(file_, offset + sizeof(header), bytes.data(), bytes.size());
       for (uint64_t i = 0; i < entries; ++i) {

@@ -49,8 +49,12 @@ void rewriteExtensibleTag(System::DataBuffer& format) {
   }
 }
 
+bool isSaneAudioShape(uint32_t sampleRate, uint32_t channels) {
+  return sampleRate >= 1 && sampleRate <= 3072000 && channels >= 1 && channels <= 8;
+}
+
 bool isSaneAudio(uint32_t sampleRate, uint32_t channels, uint32_t bits) {
-  return sampleRate >= 1 && sampleRate <= 3072000 && channels >= 1 && channels <= 8 && bits >= 8 && bits <= 32;
+  return isSaneAudioShape(sampleRate, channels) && bits >= 8 && bits <= 32;
 }
 
 uint32_t adpcmSamplesPerBlock(const System::DataBuffer& format, const Platform::Media::WaveFormat& wave) {

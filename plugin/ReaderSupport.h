@@ -58,8 +58,10 @@ class AudioBlockFill {
 // IEEE float; other records are left as they are.
 void rewriteExtensibleTag(System::DataBuffer& format);
 
-// Whether a format the readers deliver is within what a block can hold: 1 .. 3072000 Hz, 1 .. 8
-// channels and 8 .. 32 bits.
+// Whether a stream's rate and channels are within what a block can hold: 1 .. 3072000 Hz and 1 .. 8
+// channels. Checked before a codec is opened, whose buffers are sized by them.
+bool isSaneAudioShape(uint32_t sampleRate, uint32_t channels);
+// Whether a format the readers deliver is within what a block can hold: a sane shape and 8 .. 32 bits.
 bool isSaneAudio(uint32_t sampleRate, uint32_t channels, uint32_t bits);
 
 // Samples in each block of an IMA (0x11) or MS (2) ADPCM stream: the record's own count when it

@@ -101,7 +101,7 @@ bool WaveFileReader::WavFileInput::open(const std::wstring& path) {
 }
 
 bool WaveFileReader::WavFileInput::prepare() {
-  if (sampleCount <= 0 || channels > 2) return false;
+  if (sampleCount <= 0 || channels > 2 || !isSaneAudioShape(sampleRate, channels)) return false;
   Platform::Media::WaveFormat source;
   if (!Platform::Media::readWaveFormat(audio.sourceFormat.data(), audio.sourceFormat.size(), source)) return false;
   uint32_t tag = source.formatTag;
@@ -153,12 +153,12 @@ std::shared_ptr<Media::AudioBlockBuffer> WaveFileReader::WavFileInput::readAudio
   // About a second of source per step: whole blocks for ADPCM, whose byte rate is nominal.
   const uint64_t step = samplesPerBlock ? uint64_t{blockAlign} * (sampleRate / samplesPerBlock + 1) : bytesPerSecond;
   while (!fill.full()) {
-    const uint64_t end = std::min(dataSize, p + step);
-    if (end <= p) break;
+    // The count the buffer is checked for is the count read.
+    const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>({dataSize > p ? dataSize - p : 0, step, UINT32_MAX}));
+    if (n == 0) break;
     const uint64_t at = dataOffset + p;
-    audio.insertSourceData(static_cast<uint32_t>(end - p),
-                           [&](uint8_t* destination) { Media::readAt(file_, at, destination, end - p); });
-    p = end;
+    audio.insertSourceData(n, [&](uint8_t* destination) { Media::readAt(file_, at, destination, n); });
+    p += n;
     audio.decode();
     fill.takeDecoded(audio, dropBytes_);
   }

@@ -2,10 +2,15 @@
 
 #include <cstdint>
 
+#include <memory>
+
 #include "foundation/Matrix4.h"
 
 namespace Effect {
 struct OutputView;
+}
+namespace Media {
+class ResourceBuffer;
 }
 
 namespace Render {
@@ -54,6 +59,18 @@ class CompositeSource {
 
  protected:
   ~CompositeSource() = default;
+};
+
+// The image of an object composite that the objects of its range are drawn into.
+class CompositeImageSource {
+ public:
+  // The composite's image for the frame, grown first to hold the picture (which may be null); null
+  // when there is none to draw into.
+  virtual std::shared_ptr<Media::ResourceBuffer> prepareImage(RenderObject& context,
+                                                              const Media::ResourceBuffer* picture) = 0;
+
+ protected:
+  ~CompositeImageSource() = default;
 };
 
 }  // namespace Render

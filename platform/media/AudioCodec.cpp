@@ -91,14 +91,15 @@ struct AudioCodecStream::State {
 
   void deliver(Header& h, const uint8_t* bytes, size_t count) {
     const size_t now = std::min<size_t>(count, room(h));
-    std::memcpy(h.destination + h.destinationLengthUsed, bytes, now);
+    // memcpy takes no null pointer, even for nothing.
+    if (now) std::memcpy(h.destination + h.destinationLengthUsed, bytes, now);
     h.destinationLengthUsed += static_cast<uint32_t>(now);
     carry.insert(carry.end(), bytes + now, bytes + count);
   }
 
   void deliverCarry(Header& h) {
     const size_t now = std::min<size_t>(carry.size() - carryOffset, room(h));
-    std::memcpy(h.destination + h.destinationLengthUsed, carry.data() + carryOffset, now);
+    if (now) std::memcpy(h.destination + h.destinationLengthUsed, carry.data() + carryOffset, now);
     h.destinationLengthUsed += static_cast<uint32_t>(now);
     carryOffset += now;
     if (carryOffset == carry.size()) {

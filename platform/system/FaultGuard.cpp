@@ -1,6 +1,7 @@
 #include "platform/system/FaultGuard.h"
 
 #include <dlfcn.h>
+#include <pthread.h>
 #include <setjmp.h>
 #include <signal.h>
 #include <ucontext.h>
@@ -64,6 +65,11 @@ void handler(int sig, siginfo_t* si, void* uc) {
     address = si->si_addr;
 #endif
     describeAddress(address, codeOf(sig, si->si_code), *g.info);
+    // Leave with the mask the fault interrupted. The handlers block nothing themselves, but a
+    // runtime that wraps signal handlers (a sanitizer's) may block signals around them, and
+    // leaving such a handler by the jump would keep them blocked: the next fault would then end
+    // the process.
+    pthread_sigmask(SIG_SETMASK, &static_cast<ucontext_t*>(uc)->uc_sigmask, nullptr);
     siglongjmp(*g.jump, 1);
   }
   // Not inside a guard: hand the fault to whoever handled it before us, or let it end the process.
@@ -133,9 +139,8 @@ bool run(void (*call)(void*), void* context, FaultInfo& info) {
       guard.info = info;
     }
   } restore{g, g.jump, g.info};
-  // The signal mask is not saved: the handlers block nothing while they run (SA_NODEFER, empty
-  // mask), so leaving one by siglongjmp leaves the mask as it was, and a guarded call (made per
-  // frame and object by plug-ins) costs no system call.
+  // The signal mask is not saved here: the handler puts back the interrupted one before it jumps,
+  // so a guarded call (made per frame and object by plug-ins) costs no system call.
   if (sigsetjmp(jump, 0) != 0) return false;
   g.jump = &jump;
   g.info = &info;

@@ -54,6 +54,7 @@ TEST_F(TranslateServiceTest, AutomaticChoiceTakesTheFirstLanguageFound) {
     EXPECT_TRUE(TranslateService::isActive());
     EXPECT_STREQ(Service::get().translateText(Table::Menu, L"ファイル"), L"File");
   }
+  EXPECT_FALSE(TranslateService::isActive()) << "the tables went with the service";
   EXPECT_EQ(user().getSection("Translate").findValue("Language").text, "English");
 }
 

@@ -106,6 +106,8 @@ TEST_F(ModelLoaderObjTest, BadFilesFailWithTheirError) {
       {"a number that does not read", "v 0 x 0\nf 1//1 1//1 1//1\n", "", "invalid stof argument"},
       {"a number out of range", "v 1e99 0 0\n", "", "stof argument out of range"},
       {"an index out of range", square + "f 99999999999//1 2//1 3//1\n", "", "stoi argument out of range"},
+      {"the smallest position number", square + "f -2147483648//1 2//1 3//1\n", "", "invalid vertex index"},
+      {"the smallest texture number", square + "f 1/-2147483648/1 2//1 3//1\n", "", "invalid texture index"},
       {"undefined material", square + "usemtl nothing\nf 1//1 2//2 3//3\n", "", "invalid unordered_map<K, T> key"},
       {"missing library", withMaterial, "missing", "mtllib file read failed"},
       {"Kd with two values", withMaterial, "newmtl a\nKd 1 1\n", "invalid Kd params"},

@@ -143,6 +143,44 @@ TEST_F(AviReaderTest, AvixPartBeyondFourGigabytes) {
   std::filesystem::remove(path);
 }
 
+// A super index naming one standard index a thousand times gets no more entries than the file could
+// hold, instead of ten million.
+TEST_F(AviReaderTest, RepeatedStandardIndexIsNotMultiplied) {
+  constexpr uint32_t kRepeats = 1000;
+  constexpr uint32_t kEntries = 10000;
+  RiffBuilder riff;
+  riff.begin("RIFF", "AVI ");
+  riff.begin("LIST", "hdrl");
+  riff.chunk("avih", std::string(56, '\0'));
+  riff.begin("LIST", "strl");
+  riff.chunk("strh", RiffBuilder::streamHeader("vids", 0, 1, 30, kEntries, 0));
+  riff.chunk("strf", RiffBuilder::bitmapInfo(PluginTest::kAviWidth, PluginTest::kAviHeight, 24, 0));
+  const size_t indx = riff.chunk("indx", RiffBuilder::u16(4) + std::string(2, '\0') + RiffBuilder::u32(kRepeats) +
+                                             "00db" + std::string(12, '\0') + std::string(16 * kRepeats, '\0'));
+  riff.end();
+  riff.begin("LIST", "odml");
+  riff.chunk("dmlh", RiffBuilder::u32(kEntries));
+  riff.end();
+  riff.end();
+  riff.begin("LIST", "movi");
+  const auto frame = static_cast<uint32_t>(riff.chunk("00db", std::string(PluginTest::kAviFrameBytes, '\5')));
+  const size_t ix = riff.size();
+  riff.chunk("ix00", PluginTest::standardIndex(0, std::vector<std::pair<uint32_t, uint32_t>>(
+                                                      kEntries, {frame, PluginTest::kAviFrameBytes})));
+  riff.end();
+  riff.end();
+  const std::string entry = RiffBuilder::u64(ix) + RiffBuilder::u32(8 + 24 + 8 * kEntries) + RiffBuilder::u32(kEntries);
+  for (uint32_t i = 0; i < kRepeats; ++i) riff.bytes().replace(indx + 24 + 16 * i, 16, entry);
+
+  const auto file = open(riff.bytes());
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->frameCount, int32_t{kEntries});
+  const auto& index = dynamic_cast<Plugin::AviFileInput&>(*file).videoIndex;
+  EXPECT_GE(index.size(), kEntries);
+  EXPECT_LE(index.size(), riff.size() / 8);
+  EXPECT_EQ(frameValue(*file, kEntries - 1), 5);
+}
+
 // Headers made to mislead: each is declined or read within what the file holds.
 TEST_F(AviReaderTest, CraftedHeaders) {
   struct Case {

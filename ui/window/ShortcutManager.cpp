@@ -158,7 +158,14 @@ void ShortcutManager::registerShortcut(const std::wstring& name, const std::wstr
                                        std::function<void()> function, Platform::MenuHandle menu, int32_t itemId) {
   Shortcut shortcut{name, 0, defaultCode, std::move(function), menu, menu ? itemId : 0, shownName};
   StoredKey* stored = findStored(name);
-  if (!stored && shownName != name) stored = findStored(shownName);
+  if (shownName != name) {
+    // A binding stored under the name shown in this language is the same command's: the one under
+    // the built-in name wins, and either way the shown name's entry is not written again.
+    if (StoredKey* shown = findStored(shownName)) {
+      shown->matched = true;
+      if (!stored) stored = shown;
+    }
+  }
   if (stored) {
     stored->matched = true;
     shortcut.code = stored->code;

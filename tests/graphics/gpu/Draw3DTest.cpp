@@ -214,6 +214,66 @@ TEST_F(Draw3DTest, NormalsFaceTheViewerOnBothSides) {
   }
 }
 
+// The whole-pixel modes 20 to 22 against the frame copy, raw (replace blending): a polygon of
+// opacity 0 over a transparent frame has no alpha to divide by and gives 0, never NaN.
+Pixel wholePixelReference(int mode, const Pixel& s, const Pixel& d, float k) {
+  Pixel t;
+  for (int i = 0; i < 4; ++i) t[i] = s[i] * k + d[i] * (mode == 21 ? 1 - s[3] * k : 1);
+  const float a = mode == 22 ? std::max(d[3], s[3] * k) : std::min(s[3] * k + d[3], 1.0f);
+  return t[3] > 0 ? Draw3D::scaled(t, a / t[3]) : Pixel{0, 0, 0, 0};
+}
+
+TEST_F(Draw3DTest, WholePixelModesOfPolygonsNeverDivideByZero) {
+  const Pixel s = {0.25f, 0.5f, 0.125f, 0.5f};
+  const struct {
+    const char* name;
+    Pixel d;
+    float k;
+  } cases[] = {{"over a colour", {0.5f, 0.25f, 0.75f, 0.75f}, 0.5f},
+               {"opacity 0 over a transparent frame", {0, 0, 0, 0}, 0},
+               {"over a transparent frame", {0, 0, 0, 0}, 1}};
+  auto texture = GpuTest::makeSolidImage(2, 2, s);
+  auto quad = std::make_shared<Media::VertexListQuadPosUv>();
+  const float side = static_cast<float>(kSize);
+  quad->vertices = {{0, 0, 0.5f, 0, 0, 1, 0}, {side, 0, 0.5f, 1, 0, 1, 0}, {side, side, 0.5f, 1, 1, 1, 0},
+                    {0, side, 0.5f, 0, 1, 1, 0}};
+  for (const auto& c : cases) {
+    auto copy = GpuTest::makeSolidImage(kSize, kSize, c.d);
+    for (int mode : {20, 21, 22}) {
+      for (bool depth : {false, true}) {
+        Media::RenderBuffer frame;
+        frame.createTexture2D(kSize, kSize);
+        clearFrame(frame, c.d);
+        if (depth) {
+          bindDepthTargets(frame, false);
+          quad->bindDepthPipeline();
+        } else {
+          d3d().setRenderTarget(frame);
+          quad->bindFlatPipeline();
+        }
+        setStates(4);
+        bindSampler(2);  // wrapping: the solid texture reads the same everywhere
+        bindTextures({texture->getShaderResourceView(), copy->getShaderResourceView()});
+        setDrawConstant(Draw3D::pixelProjection(kSize, kSize), c.k, mode);
+        quad->draw();
+        unbindTextures(2);
+        const Pixel result = wholePixelReference(mode, s, c.d, c.k);
+        const std::string what = std::string(c.name) + ", mode " + std::to_string(mode) + (depth ? ", depth" : "");
+        // With depth a translucent result goes into the transparent layer (a too faint one
+        // nowhere) and the frame stays.
+        const bool opaque = !depth || result[3] >= 0.99f;
+        const std::vector<Pixel> out = readPixels(frame.texture.get());
+        Draw3D::expectPixelNear(out[5 * kSize + 7], opaque ? result : c.d, kTolerance, what);
+        if (depth) {
+          const Pixel layer = !opaque && result[3] >= 0.001f ? result : Pixel{0, 0, 0, 0};
+          const std::vector<Pixel> transparent = readPixels(frame.getWorkBuffer().texture.get());
+          Draw3D::expectPixelNear(transparent[5 * kSize + 7], layer, kTolerance, what + ", transparent layer");
+        }
+      }
+    }
+  }
+}
+
 // ---- lighting ----
 
 struct Light {

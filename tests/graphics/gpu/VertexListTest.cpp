@@ -76,10 +76,16 @@ TEST_F(VertexListTest, QuadListsDrawOneQuadThroughTheSharedStripAndMoreFromATemp
   EXPECT_EQ(out[2 * 32 + 2], (Pixel{0, 1, 0, 1}));
   EXPECT_EQ(out[30 * 32 + 30], (Pixel{0, 0, 0, 0}));
 
-  // A list of fewer vertices than one primitive asks for an empty buffer, which fails.
+  // Lists of fewer vertices than one primitive (an empty one too) draw nothing and ask the device
+  // for no buffer.
   auto short_ = std::make_shared<Media::VertexListTrianglePosColor>();
   short_->vertices.resize(2);
-  EXPECT_THROW(drawFlat(*short_), std::runtime_error);
+  out = drawFlat(*short_);
+  EXPECT_EQ(out[2 * 32 + 2], (Pixel{0, 0, 0, 0}));
+  auto shortQuads = std::make_shared<Media::VertexListQuadPosColor>();
+  shortQuads->vertices.resize(3);
+  EXPECT_EQ(drawFlat(*shortQuads)[2 * 32 + 2], (Pixel{0, 0, 0, 0}));
+  EXPECT_EQ(drawFlat(*std::make_shared<Media::VertexListQuadPosColor>())[2 * 32 + 2], (Pixel{0, 0, 0, 0}));
 }
 
 TEST_F(VertexListTest, TheSharedQuadIsCentredWithTheTextureFromTheTopLeft) {

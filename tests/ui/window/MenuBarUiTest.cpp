@@ -218,6 +218,41 @@ TEST_F(MenuBarUiTest, ANumberedListShowsTheTextsOfEachOpening) {
   closeMenus();
 }
 
+TEST_F(MenuBarUiTest, AFrozenGroupedListOpensItsGroupsAndRunsTheirEntries) {
+  ASSERT_TRUE(Input::available());
+  WindowMenu tools = (*service)->topMenu(3).insertSubMenu(L"道具");
+  std::vector<int32_t> chosen;
+  int toolCalls = 0;
+  WindowMenu::ItemList& list = tools.insertItemList(3, [&] {
+    ++toolCalls;
+    return std::vector<std::wstring>{L"x\\a", L"x\\b", L"y"};
+  }, [&](int32_t k) { chosen.push_back(k); });
+  list.grouped = true;
+  list.registerShortcuts((*service)->topMenu(3));
+  const int32_t first = list.firstId();
+
+  // Each step opens the next menu on the way with a click on its title and waits until it shows.
+  Platform::Rect title, entry;
+  ASSERT_TRUE(Platform::getMenuItemRectByPosition((*service)->menuBar(), 3, title));
+  click(centre(title));
+  ASSERT_TRUE(runUntil([&] { return Platform::getMenuItemRectByPosition((*service)->topMenu(3).menu(), 1, title); }));
+  click(centre(title));
+  ASSERT_TRUE(runUntil([&] { return Platform::getMenuItemRectByPosition(tools.menu(), 0, title); }));
+  std::wstring group;
+  Platform::getMenuItemTextByPosition(tools.menu(), 0, group);
+  EXPECT_EQ(group, L"x");
+  click(centre(title));
+  ASSERT_TRUE(runUntil([&] { return Platform::getMenuItemRect(tools.menu(), static_cast<uint32_t>(first + 1), entry); }))
+      << "the group's entries show";
+  settle(100);
+  EXPECT_EQ(toolCalls, 1) << "built once, never refilled";
+  EXPECT_GE(entry.left, title.right - 4) << "beside the group's title";
+  EXPECT_LT(backgroundShare(entry), 0.05);
+  click(centre(entry));
+  EXPECT_TRUE(runUntil([&] { return !chosen.empty(); }));
+  EXPECT_EQ(chosen, std::vector<int32_t>{1});
+}
+
 TEST_F(MenuBarUiTest, CtrlSRunsTheItemBoundToItWhichShowsItsKey) {
   ASSERT_TRUE(Input::available());
   EXPECT_EQ(text((*service)->menuBar(), save.id), L"保存\tCtrl+S");

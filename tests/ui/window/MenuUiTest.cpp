@@ -332,4 +332,16 @@ TEST_F(MenuLanguageTest, ABindingStoredUnderTheShownNameOfTheCurrentLanguageIsHo
   EXPECT_EQ(fileBytes(), "[shortcut.0]\r\nname=ファイル:プロジェクトを保存\r\ncode=112\r\n");
 }
 
+TEST_F(MenuLanguageTest, ABindingUnderTheBuiltInNameWinsOverOneUnderTheShownName) {
+  std::ofstream(install / "data" / "keyboard.ini", std::ios::binary)
+      << "[shortcut.0]\r\nname=File:Save project\r\ncode=113\r\n"
+         "[shortcut.1]\r\nname=ファイル:プロジェクトを保存\r\ncode=112\r\n";
+  userFile->getOrAddValue("Translate", "Language").text = "English";
+  start();
+  EXPECT_EQ(shortcut(0).code, 0x70);
+  Window::ShortcutManager::get().save();
+  EXPECT_EQ(fileBytes(), "[shortcut.0]\r\nname=ファイル:プロジェクトを保存\r\ncode=112\r\n")
+      << "the shown name's entry is not kept beside it";
+}
+
 }  // namespace

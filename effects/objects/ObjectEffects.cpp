@@ -1,0 +1,21 @@
+#include "effects/objects/ObjectEffects.h"
+
+#include "effect/BuiltinEffectTable.h"
+#include "effect/EffectNames.h"
+#include "effects/objects/BasicOutput.h"
+#include "effects/objects/ParticleOutput.h"
+#include "effects/objects/SimpleOutput.h"
+
+namespace Effect {
+
+void provideObjectEffects() {
+  provideBuiltinEffect<VideoOutput>(L"標準描画");
+  provideBuiltinEffect<MovieOutput>(L"映像再生");
+  provideBuiltinEffect<SimpleOutput>(EffectName::SimpleOutput);
+  provideBuiltinEffect<ParticleOutput>(L"パーティクル出力");
+  provideBuiltinEffect<TempBufferOutput>(L"仮想バッファ出力");
+}
+
+bool isBasicOutput(const EffectBase& effect) { return dynamic_cast<const BasicOutput*>(&effect) != nullptr; }
+
+}  // namespace Effect

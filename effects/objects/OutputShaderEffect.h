@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "effect/OutputView.h"
+#include "platform/gpu/GpuObjects.h"
+
+namespace Media {
+class RenderBuffer;
+class ResourceBuffer;
+class VertexList;
+}  // namespace Media
+namespace Render {
+class RenderObject;
+}
+
+namespace Effect {
+
+// The drawing engine of the video outputs: draws an object's finished picture with its output
+// view (placement, opacity, blend mode) into the scene frame, a group image or a work buffer. A
+// secondary base of the output effects and of the effects that draw pictures themselves; it holds
+// no state and owns no GPU object: the shaders, state lists and constant buffers are the shared
+// built-in ones. Points are row vectors; the drawn geometry is the context's vertex list or the
+// shared quad of the picture's size centred on the object's origin.
+// Threads: the object render thread only, one object at a time (the shared constant buffers'
+// CPU copies and the device's bound-state record are written without a lock).
+class OutputShaderEffect {
+ public:
+  // The object into the frame with the output view the context's output effect gives: nothing at
+  // alpha 0 or below; modes 20 and up draw as mode 0. Drawn flat (no depth): the camera's depth
+  // and lit drawing come with the camera control.
+  void drawObject(Render::RenderObject& context, Media::RenderBuffer& frame,
+                  const std::shared_ptr<Media::ResourceBuffer>& picture);
+  // Into a group image with the view's local placement centred on its (x, y): every mode 0..30
+  // as given, unclamped (20 to 29 replace the image, 30 adds all four channels).
+  void drawObjectToBuffer(const OutputView& view, Media::ResourceBuffer& target, Media::ResourceBuffer* picture,
+                          Media::VertexList* vertexList);
+  // The full placement at alpha 1, mode 0, no culling, into a work buffer.
+  void drawObjectOffscreen(Render::RenderObject& context, Media::ResourceBuffer& target,
+                           Media::ResourceBuffer& picture);
+  // A scene picture into a frame at the view's local placement, mode 0: replacing the frame unless
+  // keepBlending.
+  void drawObjectToRender(const OutputView& view, Media::RenderBuffer& target, Media::ResourceBuffer& picture,
+                          bool keepBlending);
+  // A picture already placed in frame space, copied texel for texel at an integer offset (from the
+  // context's view) with the alpha and blend mode of the output view; no resampling.
+  void drawObjectDirect(Render::RenderObject& context, Media::RenderBuffer& frame, Media::ResourceBuffer& picture);
+  // Sampler slot 0 (the view's, else clamped for vertex lists and transparent-bordered for the
+  // plain quad), blend state 0 and the rasterizer (back faces culled or not).
+  void setDrawStates(Platform::Gpu::SamplerState* sampler, bool culling, bool hasVertexList);
+  // The picture at slot 0, the list drawn with the pipeline bound before, then slots 0 and 1 and
+  // the target unbound. An empty list draws nothing and never reaches the device.
+  void drawVertexList(Media::ResourceBuffer* picture, Media::VertexList& list);
+
+ protected:
+  OutputShaderEffect() = default;
+  ~OutputShaderEffect() = default;
+};
+
+}  // namespace Effect
