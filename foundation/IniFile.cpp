@@ -244,6 +244,8 @@ void IniFile::parse(std::string_view text, ParseOptions options, const std::wstr
   }
 }
 
+void IniFile::loadFile(const std::wstring& path) { loadFile(path, LoadOptions{}); }
+
 void IniFile::loadFile(const std::wstring& path, LoadOptions options) {
   if (!options.merge) {
     path_ = path;

@@ -122,7 +122,8 @@ class IniFile {
     bool merge = false;        // add to the sections there are instead of replacing them
     bool convertAnsi = false;  // the file is in the legacy code page
   };
-  void loadFile(const std::wstring& path, LoadOptions options = {});
+  void loadFile(const std::wstring& path);
+  void loadFile(const std::wstring& path, LoadOptions options);
   void loadMemory(const char* text);
   // Writes every section to the file: into a temporary file beside it that replaces the target
   // only once complete, so a failed save leaves the previous file as it was.
