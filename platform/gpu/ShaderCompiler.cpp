@@ -222,7 +222,9 @@ CompileOutput compileHlsl(const std::string& sourceName, std::string_view source
   out.result = header.result;
   out.messages.assign(answer.data() + sizeof(header), header.messageBytes);
   out.spirv.resize(header.spirvBytes / 4);
-  std::memcpy(out.spirv.data(), answer.data() + sizeof(header) + header.messageBytes, out.spirv.size() * 4);
+  if (!out.spirv.empty()) {
+    std::memcpy(out.spirv.data(), answer.data() + sizeof(header) + header.messageBytes, out.spirv.size() * 4);
+  }
   return out;
 }
 

@@ -110,11 +110,18 @@ TEST(ExceptionTest, StructuredTextsDifferInTheAddressColon) {
             "0x000000001234ABCD Module: plugin.kni2 Plugin: /p/a.kni2]");
 }
 
+// The fault the guard turns into an error. Left out of the undefined-behaviour checks, which would
+// stop the test at the write before the guard sees the fault.
+__attribute__((no_sanitize("undefined"))) void writeThroughNull(volatile int* nowhere, int value) {
+  *nowhere = value;
+}
+
 TEST(ExceptionTest, GuardTurnsAFaultIntoAnError) {
   LogCapture capture;
   volatile int* bad = nullptr;
   try {
-    System::guardStructured("callback", "Plugin::CommonPluginService::callEditSection", [&] { *bad = 1; });
+    System::guardStructured("callback", "Plugin::CommonPluginService::callEditSection",
+                            [&] { writeThroughNull(bad, 1); });
     FAIL() << "the fault was not caught";
   } catch (const std::exception& e) {
     const std::string what = e.what();
@@ -130,7 +137,7 @@ TEST(ExceptionTest, GuardTurnsAFaultIntoAnError) {
 TEST(ExceptionTest, GuardPassesCppExceptionsThrough) {
   EXPECT_THROW(System::guardStructured("c", "X::y", [] { throw std::runtime_error("inner"); }), std::runtime_error);
   volatile int* bad = nullptr;
-  EXPECT_THROW(System::guardStructured("c", "X::y", [&] { *bad = 2; }), std::runtime_error);
+  EXPECT_THROW(System::guardStructured("c", "X::y", [&] { writeThroughNull(bad, 2); }), std::runtime_error);
 }
 
 TEST(ExceptionTest, ABusErrorIsAnInPageError) {
