@@ -53,9 +53,10 @@ class WaveFileReader::WavFileInput::FileParse {
     input_.bitsPerSample = wave.bitsPerSample;
     input_.sampleRate = wave.samplesPerSec;
     input_.channels = wave.channels;
-    input_.blockAlign = wave.blockAlign ? wave.blockAlign : wave.channels * wave.bitsPerSample / 8u;
-    input_.bytesPerSecond =
-        wave.avgBytesPerSec ? wave.avgBytesPerSec : wave.channels * wave.bitsPerSample / 8u * wave.samplesPerSec;
+    // Both 16-bit fields are widened first: their product overflows an int.
+    const uint32_t frameBytes = uint32_t{wave.channels} * wave.bitsPerSample / 8u;
+    input_.blockAlign = wave.blockAlign ? wave.blockAlign : frameBytes;
+    input_.bytesPerSecond = wave.avgBytesPerSec ? wave.avgBytesPerSec : frameBytes * wave.samplesPerSec;
     if (input_.blockAlign == 0 || input_.bytesPerSecond == 0) return false;
 
     input_.samplesPerBlock = adpcmSamplesPerBlock(record, wave);
@@ -75,8 +76,8 @@ class WaveFileReader::WavFileInput::FileParse {
     } else if (input_.bytesPerSecond == static_cast<uint32_t>(input_.blockAlign * input_.sampleRate)) {
       input_.sampleCount = static_cast<uint32_t>(input_.dataSize) / input_.blockAlign;
     } else {
-      input_.sampleCount = static_cast<int64_t>(
-          std::trunc(static_cast<double>(input_.dataSize) * input_.sampleRate / input_.bytesPerSecond));
+      input_.sampleCount = reachableSampleCount(
+          static_cast<double>(input_.dataSize) * input_.sampleRate / input_.bytesPerSecond, input_.sampleRate);
     }
     input_.flags |= HasAudio;
     return true;

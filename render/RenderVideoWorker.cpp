@@ -145,7 +145,10 @@ bool RenderVideoWorker::renderFrame(RenderTaskType type, int32_t sceneId, int32_
   try {
     RenderSection walk(*this, *scene, frame, buffer, &resources,
                        type == RenderTaskType::EditPreview ? &anchorList : nullptr);
-    pushObjectTask([&completion, frame, &buffer, this] { completion(frame, buffer, anchorList); });
+    pushObjectTask([&completion, frame, &buffer, this] {
+      completion(frame, buffer, anchorList);
+      stayWithinAFrameOfTheGpu();
+    });
     flushObjectTasks();
   } catch (...) {
     // Up to 8 queued tasks point into the frame, the temporary images and the contexts: they run
@@ -154,6 +157,16 @@ bool RenderVideoWorker::renderFrame(RenderTaskType type, int32_t sceneId, int32_
     throw;
   }
   return true;
+}
+
+void RenderVideoWorker::stayWithinAFrameOfTheGpu() {
+  Platform::Gpu::DeviceContext* context = direct3D ? direct3D->context : nullptr;
+  if (!context) return;
+  // Frames come faster than a slow GPU draws them: without a bound the submissions in flight, and
+  // the images they hold (none of which can be reused meanwhile), would grow without end.
+  const uint64_t mark = context->submissionMark();
+  if (previousFrameMark_ != 0) context->waitForMark(previousFrameMark_);
+  previousFrameMark_ = mark;
 }
 
 void RenderVideoWorker::renderObject(RenderObject& context, const std::shared_ptr<Edit::Object>& object) {

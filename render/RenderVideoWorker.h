@@ -108,12 +108,15 @@ class RenderVideoWorker : public RenderWorkerBase {
   bool renderFrame(RenderTaskType type, int32_t sceneId, int32_t frame, const Completion& completion,
                    System::PerformanceCounter& counter);
   void readSettings();
+  // Object thread: waits until the GPU has finished the frame before the one just submitted.
+  void stayWithinAFrameOfTheGpu();
 
   // Declared first, destroyed last: the threads stop before anything they use goes.
   Model model_;
   ScenePreviewQuery scenePreview_;
   std::shared_ptr<Media::ResourceBuffer> previousObjectImage_;
   Edit::ReadSection* readSection_ = nullptr;
+  uint64_t previousFrameMark_ = 0;  // the GPU work of the previous frame; object thread only
   Worker::WorkerThread renderThread_{"RenderVideoWorker"};
   Worker::WorkerThread objectThread_{"RenderObjectWorkerVideo"};
 };

@@ -77,6 +77,11 @@ class DeviceContext {
   [[nodiscard]] virtual Result flush() = 0;
   // Waits until the GPU has finished everything submitted so far.
   [[nodiscard]] virtual Result finish() = 0;
+  // A mark of the work submitted so far (recorded work not yet flushed is not in it).
+  virtual uint64_t submissionMark() const = 0;
+  // Returns once the GPU has finished the work of the mark; what was released by then is reclaimed.
+  // Bounds how far recording runs ahead of the GPU.
+  virtual void waitForMark(uint64_t mark) = 0;
 
   virtual ContextStatistics statistics() const = 0;
 };

@@ -315,6 +315,18 @@ Result VulkanContext::finish() {
   return failure_;
 }
 
+uint64_t VulkanContext::submissionMark() const {
+  std::lock_guard lock(mutex_);
+  // Submissions carry the serials below the one being recorded.
+  return device_.recordingSerial() - 1;
+}
+
+void VulkanContext::waitForMark(uint64_t mark) {
+  std::lock_guard lock(mutex_);
+  waitForSerial(mark);
+  retireCompleted(false);
+}
+
 void VulkanContext::flushIfLong() {
   VkDeviceSize ring = 0;
   for (const RingChunk& c : chunks_) ring += c.used;

@@ -78,6 +78,8 @@ class VulkanContext final : public DeviceContext {
   void unmap(Texture2D* staging) override;
   [[nodiscard]] Result flush() override;
   [[nodiscard]] Result finish() override;
+  uint64_t submissionMark() const override;
+  void waitForMark(uint64_t mark) override;
   ContextStatistics statistics() const override;
 
   // For the device: initial contents of new resources, and pipelines made ahead of use.

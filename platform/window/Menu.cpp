@@ -166,7 +166,8 @@ GtkWidget* makeWidget(Menu::Item& item) {
   return widget;
 }
 
-// An item shows a check mark only once it has been checked: it becomes a check item then.
+// An item is a check item only while it is checked: the toolkit draws an empty box or circle for an
+// unchecked one, where an item that was never checked shows nothing.
 void rebuild(Menu::Item& item) {
   Menu& menu = *item.owner;
   int position = 0;
@@ -216,13 +217,7 @@ Menu::Item* at(Menu* menu, int32_t position) {
 
 void setChecked(Menu::Item& item, bool checked) {
   item.flags = checked ? (item.flags | MenuChecked) : (item.flags & ~MenuChecked);
-  if (GTK_IS_CHECK_MENU_ITEM(item.widget)) {
-    g_changingCheck = true;
-    gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(item.widget), checked);
-    g_changingCheck = false;
-  } else {
-    rebuild(item);
-  }
+  rebuild(item);
 }
 
 void setRadio(Menu::Item& item) {

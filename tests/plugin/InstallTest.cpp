@@ -9,6 +9,7 @@
 #include "platform/system/Process.h"
 #include "plugin/ModulePackage.h"
 #include "tests/plugin/PluginTestSupport.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/ZipWriter.h"
 
@@ -122,6 +123,51 @@ TEST_F(InstallTest, RefusedOrInvalidDropsLeaveNothingBehind) {
   EXPECT_EQ(restarts, 0);
   stopService();
   EXPECT_EQ(everything(), before);
+}
+
+TEST_F(InstallTest, WithoutDialogsNothingIsInstalledOrUninstalled) {
+  const fs::path file = drop("x.knf2", "x");
+  TestSupport::ZipWriter zip;
+  zip.add("Plugin/a.knf2", "a");
+  zip.write(drops / "y.kn2pkg.zip");
+  writeText(data / "Package/old.ini", "[package]\r\nname=old\r\n[files]\r\n0=Plugin\\old.knf2\r\n");
+  writeText(data / "Plugin/old.knf2", "old");
+  startService();
+  service().setTrustQuestions(nullptr);
+  const std::set<std::string> before = everything();
+  TestSupport::LogCapture log;
+  service().requestInstallPluginScriptFile({file.wstring(), (drops / "y.kn2pkg.zip").wstring()});
+  service().requestUninstallPackage(nullptr, {(data / "Package/old.ini").wstring()});
+  EXPECT_EQ(log.texts("WARN", "Plugin::RefusingTrustQuestions"),
+            (std::vector<std::string>{"file not installed (no install dialog) : x.knf2",
+                                      "package not installed (no install dialog) : y",
+                                      "package not uninstalled (no uninstall dialog) : old"}));
+  EXPECT_EQ(restarts, 0);
+  stopService();
+  EXPECT_EQ(everything(), before);
+}
+
+TEST_F(InstallTest, AShutdownErrorIsShownForItsRequestAndTheOthersStillRun) {
+  TestSupport::ZipWriter zip;
+  zip.add("Plugin/a.knf2", "a");
+  zip.write(drops / "y.kn2pkg.zip");
+  const fs::path file = drop("x.knf2", "x");
+  startService();
+  service().requestInstallPluginScriptFile({(drops / "y.kn2pkg.zip").wstring(), file.wstring()});
+  ASSERT_EQ(asked.size(), 2u);
+  // The staged archive is gone by shutdown.
+  size_t removed = 0;
+  for (const auto& e : fs::recursive_directory_iterator(ModuleService::stagingFolder())) {
+    if (e.path().filename() == "y.kn2pkg.zip") removed += fs::remove(e.path());
+  }
+  ASSERT_EQ(removed, 1u);
+  TestSupport::MessageBoxRecorder boxes;
+  stopService();
+  ASSERT_EQ(boxes.requests.size(), 2u);  // the opening error, then the failed install
+  EXPECT_NE(boxes.requests[0].text.find("System::Zip::openFile()"), std::string::npos) << boxes.requests[0].text;
+  EXPECT_NE(boxes.requests[1].text.find("package install failed"), std::string::npos) << boxes.requests[1].text;
+  EXPECT_FALSE(fs::exists(data / "Plugin/a.knf2"));
+  EXPECT_EQ(readText(data / "Plugin/x.knf2"), "x");
 }
 
 TEST_F(InstallTest, APackageInstallsItsFoldersAndRecordsItsFiles) {

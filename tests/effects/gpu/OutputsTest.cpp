@@ -95,12 +95,17 @@ TEST_F(OutputsTest, SimpleOutputResamplesOnlyWhenItMust) {
     double zoom;
     ObjectDrawFixture::Box box;
     float edgeAlpha;  // at (box.left, 15)
+    uint32_t width = 4;
   };
+  // A picture of odd width lies half a pixel off the grid: the copy rounds its offset, the drawing
+  // centres it and filters its edges.
   const Case cases[] = {
       {"whole placement: copied", 2, 0, 100, {32, 14, 35, 17}, 1},
       {"half-pixel placement: resampled", 0.5f, 0, 100, {30, 14, 33, 17}, 0.5f},
       {"turned: drawn", 0, 90, 100, {30, 14, 33, 17}, 1},
       {"zoom 200: filtered against the transparent border", 0, 0, 200, {28, 12, 35, 19}, 0.75f},
+      {"odd width at zoom 100: copied", 0, 0, 100, {30, 14, 34, 17}, 1, 5},
+      {"odd width at zoom 100.001: drawn", 0, 0, 100.001, {29, 14, 33, 17}, 0.5f, 5},
   };
   for (const Case& k : cases) {
     auto simple = std::make_shared<Effect::SimpleOutput>();
@@ -109,7 +114,7 @@ TEST_F(OutputsTest, SimpleOutputResamplesOnlyWhenItMust) {
     Render::RenderObject c = contextAt(0);
     c.view.x = k.viewX;
     c.view.rotationZ = k.rotation;
-    output(c, picture());
+    output(c, picture(k.width));
     const std::vector<Pixel> p = pixels();
     const auto box = coverage(p);
     EXPECT_EQ(box.left, k.box.left) << k.what;

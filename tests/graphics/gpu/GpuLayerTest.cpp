@@ -98,6 +98,36 @@ TEST_F(GpuLayerTest, AReusedImageStartsCleared) {
   for (float v : values) ASSERT_EQ(v, 0.0f);
 }
 
+// A mark covers what was flushed before it was taken, not what was recorded after; waiting for it
+// reclaims the images released by then, so the next image of their kind is not made anew.
+TEST_F(GpuLayerTest, WaitingForASubmissionMarkReclaimsWhatItReleased) {
+  Media::PixelShader& copy = Media::BuiltinShaders::get().shaders->copy;
+  Media::ResourceBuffer target(64, 64);
+  {
+    Media::ResourceBuffer warmUp(64, 64);
+    copy.drawResourceFromResource(target, warmUp, nullptr, nullptr);
+  }
+  context().finish();
+  const uint64_t created = d3d().device->createdImageCount();
+  {
+    Media::ResourceBuffer source(32, 64);
+    copy.drawResourceFromResource(target, source, nullptr, nullptr);
+  }  // released while its draw is only recorded
+  context().flush();
+  const uint64_t mark = context().submissionMark();
+  {
+    Media::ResourceBuffer later(16, 64);
+    copy.drawResourceFromResource(target, later, nullptr, nullptr);
+  }  // released after the mark: its submission is not flushed yet
+  context().waitForMark(mark);
+  EXPECT_EQ(context().submissionMark(), mark);  // recording alone makes no new mark
+  Media::ResourceBuffer again(32, 64);
+  EXPECT_EQ(d3d().device->createdImageCount(), created + 2);  // reused: only source and later were new
+  Media::ResourceBuffer notYet(16, 64);
+  EXPECT_EQ(d3d().device->createdImageCount(), created + 3);  // its old image is still in use
+  context().finish();
+}
+
 TEST_F(GpuLayerTest, RepeatedFramesDoNotGrowMemory) {
   auto frame = [&] {
     Media::ResourceBuffer target(512, 256);

@@ -407,11 +407,17 @@ TEST_F(WindowUiTest, APopupMenuShowsKeyTextsInARightAlignedColumnAndRadioBullets
   ASSERT_TRUE(Platform::appendSubMenu(menu, sub, L"Sub", 0));
   ASSERT_TRUE(Platform::setMenuItemRadioByPosition(menu, 4));
   ASSERT_TRUE(Platform::checkMenuItemByPosition(menu, 4, true));
+  // Unchecked again: no empty box or circle is left.
+  ASSERT_TRUE(Platform::appendMenuItem(menu, 6, L"Was checked", Platform::MenuChecked));
+  ASSERT_TRUE(Platform::appendMenuItem(menu, 7, L"Was radio", Platform::MenuChecked | Platform::MenuRadio));
+  ASSERT_TRUE(Platform::checkMenuItem(menu, 6, false));
+  ASSERT_TRUE(Platform::checkMenuItem(menu, 7, false));
+  EXPECT_EQ(Platform::getMenuItemState(menu, 7), static_cast<int32_t>(Platform::MenuRadio));
   // The pointer stays away, so that no row is highlighted.
   const Platform::Point origin = Platform::clientToScreen(window, {0, 0});
   Input::movePointer(origin.x + 280, origin.y + 190);
 
-  std::vector<RowInk> rows(5);
+  std::vector<RowInk> rows(7);
   bool captured = false;
   int passes = 0;
   const uint32_t chosen = Platform::trackPopupMenu(menu, {origin.x + 10, origin.y + 10}, [&] {
@@ -419,7 +425,7 @@ TEST_F(WindowUiTest, APopupMenuShowsKeyTextsInARightAlignedColumnAndRadioBullets
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     if (!captured && ++passes < 2000) {
       Platform::Rect r;
-      for (int32_t i = 0; i < 5; ++i) {
+      for (int32_t i = 0; i < 7; ++i) {
         // Mapped comes before drawn: the rows must show their light ground and some ink.
         if (!Platform::getMenuItemRectByPosition(menu, i, r) || !captureInk(r, rows[static_cast<size_t>(i)])) return;
       }
@@ -449,6 +455,8 @@ TEST_F(WindowUiTest, APopupMenuShowsKeyTextsInARightAlignedColumnAndRadioBullets
   ASSERT_FALSE(subRadio.empty()) << "the item with a sub-menu shows its mark";
   EXPECT_GT(differences(radio, check), 5u) << "a bullet, not a check mark";
   EXPECT_LE(differences(radio, subRadio), 3u) << "the same bullet on the item with a sub-menu";
+  EXPECT_TRUE(rows[5].mark(labels - 2).empty()) << "an unchecked item shows no mark";
+  EXPECT_TRUE(rows[6].mark(labels - 2).empty()) << "an unchecked radio item shows no mark";
 }
 
 TEST_F(WindowUiTest, APaintComesOnceTheLoopIsIdleAndUpdateSendsItAtOnce) {

@@ -96,7 +96,6 @@ TEST_F(RenderRequestTest, AThrowOnTheWalkThreadWithEightTasksQueuedFlushesThemFi
   std::promise<void> release;
   std::shared_future<void> gate = release.get_future().share();
   std::atomic<bool> first{true};
-  auto blocker = std::make_shared<SolidInput>(Pixel{1, 0, 0, 1}, 16, 8);
   struct HoldingInput : SolidInput {
     using SolidInput::SolidInput;
     std::shared_future<void> gate;

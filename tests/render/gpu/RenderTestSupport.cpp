@@ -7,10 +7,6 @@
 
 namespace RenderTest {
 
-namespace {
-
-}  // namespace
-
 void OffsetOutput::outputVideo(Effect::EffectContext& context, Media::RenderBuffer& frame,
                                const std::shared_ptr<Media::ResourceBuffer>& picture) {
   note("output");

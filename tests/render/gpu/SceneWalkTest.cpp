@@ -2,6 +2,7 @@
 
 #include "render/RenderVideoWorker.h"
 #include "render/ResourceCache.h"
+#include "render/WalkStore.h"
 #include "tests/render/gpu/RenderTestSupport.h"
 
 namespace {
@@ -139,6 +140,37 @@ TEST_F(SceneWalkTest, ASceneThatShowsItselfRendersTheRepeatedLevelAsBackground) 
   expectPixel(through.at(3, 3), {0, 0, 1, 1}, "scene 2's background");
   EXPECT_EQ(linesOf("Render::RenderWorkerBase::RenderSection::RenderSection"),
             (std::vector<std::string>{"recursive scene. index=3 num=1", "recursive scene. index=1 num=2"}));
+}
+
+TEST_F(SceneWalkTest, EveryWalkNestedOnesTooHasAStoreOfItsOwn) {
+  // The state a control keeps for the frame, under one key in every walk: the nested walk of
+  // layer 1 starts with nothing stored and leaves the outer walk's value alone.
+  static const int key = 0;
+  std::vector<int> seen;  // walk thread only
+  const auto touch = [&seen](int value) {
+    return [&seen, value](Render::RenderObject& c) {
+      int& state = c.walkStore->get<int>(&key);
+      seen.push_back(state);
+      if (value) state = value;
+    };
+  };
+  Edit::Scene& outer = makeScene(0);
+  Edit::Scene& inner = makeScene(1);
+  auto writer = std::make_shared<SolidInput>(Pixel{1, 0, 0, 1}, 2, 2);
+  writer->onPreInput = touch(1);
+  addObject(outer, 0, {writer, std::make_shared<OffsetOutput>()});
+  addObject(outer, 1, {std::make_shared<NestedSceneInput>(project, 1), std::make_shared<OffsetOutput>()});
+  auto reader = std::make_shared<SolidInput>(Pixel{0, 1, 0, 1}, 2, 2);
+  reader->onPreInput = touch(0);
+  addObject(outer, 2, {reader, std::make_shared<OffsetOutput>()});
+  auto nested = std::make_shared<SolidInput>(Pixel{0, 0, 1, 1}, 2, 2);
+  nested->onPreInput = touch(2);
+  addObject(inner, 0, {nested, std::make_shared<OffsetOutput>()});
+
+  ASSERT_TRUE(render(RenderTaskType::OneOff, 0).completed);
+  ASSERT_TRUE(render(RenderTaskType::OneOff, 0).completed);
+  // Per frame: the writer finds nothing, the nested walk finds nothing, the reader finds 1.
+  EXPECT_EQ(seen, (std::vector<int>{0, 0, 1, 0, 0, 1}));
 }
 
 TEST_F(SceneWalkTest, CameraItemsDrawFarthestFirstThenTranslucentThenTheUnfilmed) {

@@ -1,0 +1,217 @@
+// The hot paths of the video render core: a whole frame request of a large scene whose objects
+// draw nothing (the walk, the group lists, the context copies and the object thread's hand-over),
+// the per-object context set-up on the walk's thread, and the Vulkan images a steady scene makes
+// per frame (reported as the counter "images/frame", which must stay 0).
+#include <benchmark/benchmark.h>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+#include "bench/GpuBenchServices.h"
+#include "effect/EffectBase.h"
+#include "graphics/BuiltinShaders.h"
+#include "graphics/Direct3DService.h"
+#include "graphics/RenderBuffer.h"
+#include "graphics/ResourceBuffer.h"
+#include "graphics/ShaderList.h"
+#include "project/ModelLock.h"
+#include "project/Object.h"
+#include "project/Project.h"
+#include "project/Scene.h"
+#include "render/RenderObject.h"
+#include "render/RenderVideoWorker.h"
+
+namespace {
+
+using Render::RenderTaskType;
+
+// An input that gives no picture (an empty text, a missing file): the object costs the walk and
+// the hand-over only.
+class EmptyInput : public Effect::EffectBase {
+ public:
+  EmptyInput() : EffectBase(L"empty", Effect::EffectKind::Input, Effect::EffectMedia::Video, Effect::EffectMenuClass::Video) {}
+  std::shared_ptr<Effect::EffectBase> create() const override { return nullptr; }
+  std::shared_ptr<Media::ResourceBuffer> inputVideo(Effect::EffectContext&) override { return nullptr; }
+};
+
+// A picture of one colour, made anew for every frame as a real input makes it.
+class SolidInput : public Effect::EffectBase {
+ public:
+  SolidInput(uint32_t width, uint32_t height) : EffectBase(L"solid", Effect::EffectKind::Input, Effect::EffectMedia::Video, Effect::EffectMenuClass::Video), width(width), height(height) {}
+  std::shared_ptr<Effect::EffectBase> create() const override { return nullptr; }
+  std::shared_ptr<Media::ResourceBuffer> inputVideo(Effect::EffectContext&) override {
+    auto image = std::make_shared<Media::ResourceBuffer>(width, height);
+    const float color[4] = {0.25f, 0.5f, 0.75f, 1};
+    image->clear(color);
+    return image;
+  }
+  uint32_t width;
+  uint32_t height;
+};
+
+// Composes the picture over the frame.
+class PlainOutput : public Effect::EffectBase {
+ public:
+  PlainOutput() : EffectBase(L"plain", Effect::EffectKind::Output, Effect::EffectMedia::Video, Effect::EffectMenuClass::Video) {}
+  std::shared_ptr<Effect::EffectBase> create() const override { return nullptr; }
+  void outputVideo(Effect::EffectContext&, Media::RenderBuffer& frame,
+                   const std::shared_ptr<Media::ResourceBuffer>& picture) override {
+    const Media::BuiltinShaders& builtins = Media::BuiltinShaders::get();
+    builtins.shaders->copy.drawRenderFromResource(frame, *picture, nullptr, (*builtins.blends)[0].createResource());
+  }
+};
+
+// A filter that passes the picture on.
+class PassFilter : public Effect::EffectBase {
+ public:
+  PassFilter() : EffectBase(L"pass", Effect::EffectKind::Filter, Effect::EffectMedia::Video, Effect::EffectMenuClass::Video) {}
+  std::shared_ptr<Effect::EffectBase> create() const override { return nullptr; }
+  std::shared_ptr<Media::ResourceBuffer> filterVideo(Effect::EffectContext&,
+                                                     std::shared_ptr<Media::ResourceBuffer> picture) override {
+    return picture;
+  }
+};
+
+// A project of its own, a model lock and a video worker over them.
+struct Renderer {
+  Renderer() {
+    GpuBench::d3d();
+    worker = std::make_unique<Render::RenderVideoWorker>(Render::RenderVideoWorker::Model{&project, &lock});
+  }
+  ~Renderer() {
+    worker.reset();
+    project.clear();
+  }
+
+  Edit::Scene& scene(int32_t width, int32_t height) {
+    Edit::Scene& s = *project.findOrCreateScene(0);
+    s.width = width;
+    s.height = height;
+    s.background = {0, 0, 0, 1};
+    return s;
+  }
+
+  static std::shared_ptr<Edit::Object> add(Edit::Scene& scene, int32_t layer, int32_t start, int32_t end,
+                                           std::vector<std::shared_ptr<Effect::EffectBase>> effects) {
+    auto object = std::make_shared<Edit::Object>(nullptr);
+    object->start = start;
+    object->end = end;
+    object->layer = layer;
+    object->effects = std::move(effects);
+    scene.ensureLayer(layer);
+    Edit::LayerEntry& entry = *scene.layers[layer];
+    entry.objects.push_back(object);
+    entry.orderDirty = entry.rangesDirty = true;
+    return object;
+  }
+
+  // Requests a frame and returns when its completion has run.
+  void renderFrame(RenderTaskType type) {
+    std::unique_lock guard(mutex);
+    done = false;
+    worker->requestRenderingFrame(type, 0, frame, [this](int32_t, Media::RenderBuffer&, Anchor::AnchorList&) {
+      std::lock_guard signal(mutex);
+      done = true;
+      completed.notify_one();
+    });
+    completed.wait(guard, [this] { return done; });
+  }
+
+  Edit::Project project;
+  Edit::ModelLock lock;
+  std::unique_ptr<Render::RenderVideoWorker> worker;
+  int32_t frame = 55;
+  std::mutex mutex;
+  std::condition_variable completed;
+  bool done = false;
+};
+
+// 1,000 objects on 100 layers (ten of ten frames each per layer), the frame inside the sixth of
+// every layer; each layer's object draws nothing. One frame task from the request to the
+// completion, walk and object thread included. The frame is small so that the figure is the
+// walk's rather than the clearing of the frame; the argument is the number of layers (0: the cost
+// of a frame task alone).
+void BM_FrameOfEmptyObjects(benchmark::State& state) {
+  Renderer renderer;
+  Edit::Scene& scene = renderer.scene(64, 64);
+  const int32_t layers = static_cast<int32_t>(state.range(0));
+  for (int32_t layer = 0; layer < layers; ++layer) {
+    for (int32_t i = 0; i < 10; ++i) {
+      Renderer::add(scene, layer, i * 10, i * 10 + 9,
+                    {std::make_shared<EmptyInput>(), std::make_shared<PlainOutput>()});
+    }
+  }
+  scene.relayoutObjects();
+  for (auto _ : state) renderer.renderFrame(RenderTaskType::OneOff);
+  state.SetItemsProcessed(state.iterations() * layers);  // objects walked per frame
+}
+BENCHMARK(BM_FrameOfEmptyObjects)->Arg(0)->Arg(100)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// What the walk does for one object before it queues it: the section position, the group list
+// (the object and the two filter objects below it), the group controls and the context copy.
+void BM_ObjectContextSetUp(benchmark::State& state) {
+  Renderer renderer;
+  Edit::Scene& scene = renderer.scene(1920, 1080);
+  auto object = Renderer::add(scene, 0, 0, 99, {std::make_shared<EmptyInput>(), std::make_shared<PlainOutput>()});
+  object->setSectionOffsets({10, 20, 30});
+  Renderer::add(scene, 1, 0, 99, {std::make_shared<PassFilter>()});
+  Renderer::add(scene, 2, 0, 99, {std::make_shared<PassFilter>()});
+  Renderer::add(scene, 3, 0, 99, {std::make_shared<EmptyInput>(), std::make_shared<PlainOutput>()});
+  scene.relayoutObjects();
+  Render::RenderObject context;
+  context.scene = &scene;
+  context.frame = 25;
+  context.time = 25;
+  for (auto _ : state) {
+    context.setCurrentObject(object);
+    context.beginGroup(1);
+    context.addGroupControl();
+    Render::RenderObject copy = context;
+    benchmark::DoNotOptimize(copy.groupList.get());
+    context.groupList.reset();
+  }
+}
+BENCHMARK(BM_ObjectContextSetUp)->Unit(benchmark::kNanosecond);
+
+// The same set-up with the copy handed to the object thread (its bound of 8 pending tasks makes the
+// walk wait for the thread, so this is the walk's steady rate per object).
+void BM_ObjectContextSetUpAndQueue(benchmark::State& state) {
+  Renderer renderer;
+  Edit::Scene& scene = renderer.scene(1920, 1080);
+  auto object = Renderer::add(scene, 0, 0, 99, {std::make_shared<EmptyInput>(), std::make_shared<PlainOutput>()});
+  Renderer::add(scene, 1, 0, 99, {std::make_shared<PassFilter>()});
+  scene.relayoutObjects();
+  Render::RenderObject context;
+  context.scene = &scene;
+  context.frame = 25;
+  context.time = 25;
+  context.worker = renderer.worker.get();
+  for (auto _ : state) renderer.worker->renderObject(context, object);
+  renderer.worker->flushObjectTasks();
+}
+BENCHMARK(BM_ObjectContextSetUpAndQueue)->Unit(benchmark::kNanosecond)->UseRealTime();
+
+// A steady edit-preview frame of drawn objects, a clipping run and a filter: the images its
+// inputs, the clipping's saved frame and mask and the frame itself need come from released ones.
+void BM_SteadyFrameImages(benchmark::State& state) {
+  Renderer renderer;
+  Edit::Scene& scene = renderer.scene(640, 360);
+  Renderer::add(scene, 0, 0, 99, {std::make_shared<SolidInput>(640, 360), std::make_shared<PlainOutput>()});
+  auto clip = Renderer::add(scene, 1, 0, 99, {std::make_shared<SolidInput>(320, 180), std::make_shared<PlainOutput>()});
+  clip->clipping = true;
+  Renderer::add(scene, 2, 0, 99, {std::make_shared<SolidInput>(200, 100), std::make_shared<PlainOutput>()});
+  Renderer::add(scene, 3, 0, 99, {std::make_shared<PassFilter>()});
+  scene.relayoutObjects();
+  for (int i = 0; i < 3; ++i) renderer.renderFrame(RenderTaskType::EditPreview);
+  Media::Direct3DService& service = Media::Direct3DService::Get();
+  const uint64_t before = service.device->createdImageCount();
+  for (auto _ : state) renderer.renderFrame(RenderTaskType::EditPreview);
+  const uint64_t created = service.device->createdImageCount() - before;
+  state.counters["images/frame"] =
+      benchmark::Counter(static_cast<double>(created), benchmark::Counter::kAvgIterations);
+  GpuBench::perFrame(state);
+}
+BENCHMARK(BM_SteadyFrameImages)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
