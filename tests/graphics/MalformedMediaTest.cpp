@@ -12,7 +12,7 @@
 #include "graphics/VideoDecompressor.h"
 #include "platform/media/AudioCodec.h"
 #include "platform/media/VideoCodec.h"
-#include "tests/graphics/MediaTestSupport.h"
+#include "tests/platform/support/MediaTestSupport.h"
 
 namespace {
 
