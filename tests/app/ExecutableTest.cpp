@@ -60,8 +60,11 @@ fs::path runUntilTerminated(const fs::path& xdg, const std::vector<std::string>&
     }
     if (logFile.empty() && !shown) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
-  if (started == Started::ByLogFile) EXPECT_FALSE(logFile.empty()) << "no log file in " << logFolder;
-  if (started == Started::ByMainWindow) EXPECT_TRUE(shown) << "no main window";
+  if (started == Started::ByLogFile) {
+    EXPECT_FALSE(logFile.empty()) << "no log file in " << logFolder;
+  } else {
+    EXPECT_TRUE(shown) << "no main window";
+  }
   // Mostly in the message loop by now; a signal that comes earlier ends the run as well, once
   // start-up is complete.
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
