@@ -18,8 +18,8 @@ void Config::Int::read(const std::string& text) {
 
 void Config::Int::write(std::string& text) const { text = std::to_string(*target); }
 
-Config::Float::Float(Config& group, const char* key, float* target, float defaultValue)
-    : Parameter(key), Value(target, defaultValue) {
+Config::Float::Float(Config& group, const char* key, float* target, float defaultValue, const char* format)
+    : Parameter(key), Value(target, defaultValue), format(format) {
   group.add(*this);
 }
 
@@ -29,7 +29,7 @@ void Config::Float::read(const std::string& text) {
 }
 
 void Config::Float::write(std::string& text) const {
-  text = NumberText::formatDouble("%f", static_cast<double>(*target));
+  text = NumberText::formatDouble(format, static_cast<double>(*target));
 }
 
 Config::String::String(Config& group, const char* key, std::wstring* target, std::wstring defaultValue)

@@ -43,10 +43,12 @@ class Config {
 
   class Float final : public Parameter, public Value<float> {
    public:
-    Float(Config& group, const char* key, float* target, float defaultValue);
+    // format: how the value is written ("%f" unless a caller needs more digits back).
+    Float(Config& group, const char* key, float* target, float defaultValue, const char* format = "%f");
     void read(const std::string& text) override;
     void write(std::string& text) const override;
     void reset() override { *target = defaultValue; }
+    const char* format;
   };
 
   class String final : public Parameter, public Value<std::wstring> {

@@ -36,6 +36,7 @@ int32_t SettingItemRowHeight;
 int32_t TitleHeaderHeight;
 int32_t ExplorerHeaderHeight;
 int32_t ListItemHeight;
+int32_t GroupTabHeight;
 
 namespace {
 
@@ -57,6 +58,7 @@ StyleIntReader requiredLayoutInt(const char* key, int32_t add = 0) {
     registerStyleInt(TitleHeaderHeight, layoutInt("TitleHeaderHeight", 22)),
     registerStyleInt(ExplorerHeaderHeight, requiredLayoutInt("ExplorerHeaderHeight")),
     registerStyleInt(ListItemHeight, requiredLayoutInt("ListItemHeight")),
+    registerStyleInt(GroupTabHeight, layoutInt("GroupTabHeight", 20)),
 };
 
 }  // namespace

@@ -40,6 +40,7 @@ extern int32_t SettingItemRowHeight;      // "SettingItemHeight" + 2
 extern int32_t TitleHeaderHeight;         // "Layout", default 22
 extern int32_t ExplorerHeaderHeight;      // "Layout", required
 extern int32_t ListItemHeight;            // "Layout", required
+extern int32_t GroupTabHeight;            // "Layout", default 20
 }  // namespace Style
 
 }  // namespace Setting

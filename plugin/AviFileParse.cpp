@@ -86,8 +86,8 @@ class AviFileInput::FileParse {
   // Samples per channel that length units of the audio stream header hold.
   int64_t sampleCountOf(uint32_t length) const {
     if (input_.audioRate == static_cast<uint32_t>(input_.audioScale * input_.sampleRate)) return length;
-    return static_cast<int64_t>(std::trunc(static_cast<double>(length) / input_.audioRate * input_.audioScale *
-                                           input_.sampleRate));
+    return reachableSampleCount(static_cast<double>(length) / input_.audioRate * input_.audioScale * input_.sampleRate,
+                                input_.sampleRate);
   }
 
   // Reads a chunk of at most kMaxFormatSize bytes whole; false when it is absent or too large.

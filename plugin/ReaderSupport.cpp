@@ -1,6 +1,7 @@
 #include "plugin/ReaderSupport.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "graphics/AudioBuffer.h"
@@ -55,6 +56,10 @@ bool isSaneAudioShape(uint32_t sampleRate, uint32_t channels) {
 
 bool isSaneAudio(uint32_t sampleRate, uint32_t channels, uint32_t bits) {
   return isSaneAudioShape(sampleRate, channels) && bits >= 8 && bits <= 32;
+}
+
+int64_t reachableSampleCount(double count, uint32_t sampleRate) {
+  return static_cast<int64_t>(std::clamp(std::trunc(count), 0.0, static_cast<double>(INT32_MAX) * sampleRate));
 }
 
 uint32_t adpcmSamplesPerBlock(const System::DataBuffer& format, const Platform::Media::WaveFormat& wave) {

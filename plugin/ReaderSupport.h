@@ -64,6 +64,10 @@ bool isSaneAudioShape(uint32_t sampleRate, uint32_t channels);
 // Whether a format the readers deliver is within what a block can hold: a sane shape and 8 .. 32 bits.
 bool isSaneAudio(uint32_t sampleRate, uint32_t channels, uint32_t bits);
 
+// A sample count computed from a header's rates, cut to what blocks 0 .. INT32_MAX reach: crafted
+// rates claim more than int64 holds.
+int64_t reachableSampleCount(double count, uint32_t sampleRate);
+
 // Samples in each block of an IMA (0x11) or MS (2) ADPCM stream: the record's own count when it
 // carries one, else what the block alignment holds; 0 for other tags or a block too small.
 uint32_t adpcmSamplesPerBlock(const System::DataBuffer& format, const Platform::Media::WaveFormat& wave);

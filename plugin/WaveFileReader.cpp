@@ -76,8 +76,8 @@ class WaveFileReader::WavFileInput::FileParse {
     } else if (input_.bytesPerSecond == static_cast<uint32_t>(input_.blockAlign * input_.sampleRate)) {
       input_.sampleCount = static_cast<uint32_t>(input_.dataSize) / input_.blockAlign;
     } else {
-      input_.sampleCount = static_cast<int64_t>(
-          std::trunc(static_cast<double>(input_.dataSize) * input_.sampleRate / input_.bytesPerSecond));
+      input_.sampleCount = reachableSampleCount(
+          static_cast<double>(input_.dataSize) * input_.sampleRate / input_.bytesPerSecond, input_.sampleRate);
     }
     input_.flags |= HasAudio;
     return true;

@@ -266,6 +266,11 @@ WindowHandle createWindow(const char* className, const std::wstring& title, uint
   w->placed.right = w->placed.left + width;
   w->placed.bottom = w->placed.top + height;
   if (TopLevelWindow* o = liveWindow(owner)) gtk_window_set_transient_for(GTK_WINDOW(w->window), GTK_WINDOW(o->window));
+  if (style & StyleOwned) {
+    // A tool window of its owner: no task bar entry, and no minimise box (a dialog's frame).
+    gtk_window_set_skip_taskbar_hint(GTK_WINDOW(w->window), TRUE);
+    gtk_window_set_type_hint(GTK_WINDOW(w->window), GDK_WINDOW_TYPE_HINT_DIALOG);
+  }
   connectWindowEvents(*w);
 
   CreateParams params{it->second.name.c_str(), x, y, width, height, owner};
@@ -563,6 +568,30 @@ WindowHandle getForegroundWindow() {
     if (gtk_window_is_active(GTK_WINDOW(w->window))) return w;
   }
   return nullptr;
+}
+
+}  // namespace Platform
+
+namespace Platform {
+
+bool setWindowDecorated(WindowHandle window, bool decorated) {
+  TopLevelWindow* w = liveWindow(window);
+  if (!w) return fail(EINVAL);
+  gtk_window_set_decorated(GTK_WINDOW(w->window), decorated ? TRUE : FALSE);
+  return true;
+}
+
+bool beginResizeDrag(WindowHandle window, ResizeEdge edge, Point screen) {
+  TopLevelWindow* w = liveWindow(window);
+  if (!w) return fail(EINVAL);
+  static constexpr GdkWindowEdge kEdges[] = {
+      GDK_WINDOW_EDGE_NORTH_WEST, GDK_WINDOW_EDGE_NORTH,      GDK_WINDOW_EDGE_NORTH_EAST,
+      GDK_WINDOW_EDGE_WEST,       GDK_WINDOW_EDGE_EAST,       GDK_WINDOW_EDGE_SOUTH_WEST,
+      GDK_WINDOW_EDGE_SOUTH,      GDK_WINDOW_EDGE_SOUTH_EAST};
+  // Without a window manager GDK moves the window itself while the button is held.
+  gtk_window_begin_resize_drag(GTK_WINDOW(w->window), kEdges[static_cast<int>(edge)], 1, screen.x, screen.y,
+                               gtk_get_current_event_time());
+  return true;
 }
 
 }  // namespace Platform

@@ -82,6 +82,12 @@ Point screenToClient(WindowHandle window, Point screen);
 // The union of every monitor.
 Rect getVirtualScreen();
 
+// Whether the desktop draws the window's frame and caption.
+bool setWindowDecorated(WindowHandle window, bool decorated);
+// From a left press: the desktop resizes the window from that edge while the button is held.
+enum class ResizeEdge { TopLeft, Top, TopRight, Left, Right, BottomLeft, Bottom, BottomRight };
+bool beginResizeDrag(WindowHandle window, ResizeEdge edge, Point screen);
+
 // The client area's back buffer: what a render target draws on.
 Draw::WindowSurface* windowSurface(WindowHandle window);
 // The toolkit's widget of the window (owner of message boxes).

@@ -19,6 +19,7 @@ struct AviLayout {
   int32_t leadingStreams = 0;  // text streams before the video stream
   std::vector<char> audioStreams;  // one byte value per PCM stream (one chunk of 8000 samples each)
   uint32_t videoRate = 30;
+  std::vector<uint32_t> frameSizes;  // bytes of each frame's chunk; empty: whole frames
 };
 
 constexpr int32_t kAviWidth = 4;
@@ -67,8 +68,9 @@ inline std::string makeAvi(const AviLayout& layout) {
   if (layout.framesInList) riff.begin("LIST", "rec ");
   for (int32_t i = 0; i < layout.frames; ++i) {
     const std::string id = streamCodeOf(videoStream) + "db";
-    const size_t data = riff.chunk(id.c_str(), std::string(kAviFrameBytes, char(i + 1)));
-    entries.push_back({id, 0x10, data - 8, kAviFrameBytes});
+    const uint32_t size = layout.frameSizes.empty() ? kAviFrameBytes : layout.frameSizes[static_cast<size_t>(i)];
+    const size_t data = riff.chunk(id.c_str(), std::string(size, char(i + 1)));
+    entries.push_back({id, 0x10, data - 8, size});
   }
   for (size_t a = 0; a < audio.size(); ++a) {
     const std::string id = streamCodeOf(audio[a]) + "wb";

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 
 #include "graphics/AudioBuffer.h"
@@ -67,6 +68,26 @@ TEST_F(AviReaderTest, IndexLayoutsReadTheSameFrames) {
       EXPECT_EQ(frameValue(*file, n), value) << n;
     }
   }
+}
+
+// An uncompressed stream's empty chunk (a dropped frame) shows the nearest earlier picture; a chunk
+// shorter than the picture is read as far as it goes and the rest is black.
+TEST_F(AviReaderTest, EmptyAndShortChunksOfAnUncompressedStream) {
+  AviLayout layout;
+  layout.frames = 5;
+  layout.frameSizes = {0, PluginTest::kAviFrameBytes, 0, 0, 10};
+  const auto file = open(PluginTest::makeAvi(layout));
+  ASSERT_TRUE(file);
+  ASSERT_EQ(file->frameCount, 5);
+  // Frame 0 has nothing before it: black.
+  EXPECT_EQ(frameValue(*file, 0), 0);
+  for (const int32_t n : {3, 1, 2}) EXPECT_EQ(frameValue(*file, n), 2) << n;
+  // Rows are stored bottom first: the 10 bytes fill the bottom row's first pixels (3 and a third).
+  const auto image = file->readVideo(4);
+  const uint8_t* bottom = image->data() + (PluginTest::kAviHeight - 1) * image->pitch;
+  const uint8_t expected[16] = {5, 5, 5, 0, 5, 5, 5, 0, 5, 5, 5, 0, 5, 0, 0, 0};
+  EXPECT_EQ(std::memcmp(bottom, expected, sizeof(expected)), 0);
+  for (int32_t x = 0; x < 4 * PluginTest::kAviWidth; ++x) EXPECT_EQ(image->data()[x], 0) << x;
 }
 
 TEST_F(AviReaderTest, FramesInAListWithoutIdx1AreNotFound) {

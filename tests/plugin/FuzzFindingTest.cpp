@@ -42,6 +42,9 @@ TEST(FuzzFindingTest, CrashInputsReadSoundly) {
       // larger than the file.
       {"avi-audio-frame-bytes-overflow.avi", "65535 bits × 47361 channels overflowed an int", Reader::Avi, false, 0,
        0, 0},
+      // The video's super index points past the end of the file: only the sound is left.
+      {"avi-audio-length-beyond-int64.avi", "a scale of 4.2e9 claimed 1.1e19 samples, past int64", Reader::Avi, true,
+       Plugin::InputFile::HasAudio, 0, 3},
   };
   for (const Finding& f : findings) {
     SCOPED_TRACE(std::string(f.fixture) + ": " + f.fault);
@@ -53,6 +56,7 @@ TEST(FuzzFindingTest, CrashInputsReadSoundly) {
     EXPECT_EQ(result.flags, f.flags);
     EXPECT_EQ(result.framesRead, f.frames);
     EXPECT_EQ(result.blocksRead, f.blocks);
+    EXPECT_GE(result.sampleCount, 0);
   }
 }
 

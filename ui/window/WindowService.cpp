@@ -62,7 +62,13 @@ WindowService::WindowService()
         Platform::sendMessage(mainWindow_, Platform::Message::User, static_cast<uintptr_t>(command), payload);
       },
       [] { Platform::MainLoop::wake(); });
-  events_.setCommandHandler(Event::EventCommandType::UpdateLayout, [this](intptr_t) { updateLayout(); });
+  events_.setCommandHandler(Event::EventCommandType::UpdateLayout, [this](intptr_t) {
+    // Rebuilds asked for by menu commands run here, after the handlers have returned.
+    std::vector<std::function<void()>> rebuilds = std::move(rebuilds_);
+    rebuilds_.clear();
+    for (const auto& rebuild : rebuilds) rebuild();
+    updateLayout();
+  });
   Dialog::setMessageBoxOwner(mainWindowHandle());
 }
 
@@ -193,6 +199,9 @@ void WindowService::removeClient(WindowClient* client) {
     if (reference.client == client) reference.client = nullptr;
   }
   std::erase(dockedClients, client);
+  // A client that goes ends any separator drag.
+  docking_.selection.clear();
+  separatorDrag_ = false;
 }
 
 const WindowService::WindowClientReference* WindowService::findClient(const std::wstring& title) const {
@@ -203,11 +212,7 @@ const WindowService::WindowClientReference* WindowService::findClient(const std:
 void WindowService::updateLayout() {
   const Platform::Rect client = Platform::getClientRect(mainWindow_);
   resizeLayout(client.width(), client.height());
-  if (docking.updateFloatingWindows) docking.updateFloatingWindows();
-}
-
-void WindowService::switchClientVisible(WindowClient* client) {
-  if (docking.switchClientVisible) docking.switchClientVisible(client);
+  updateFloatingWindows();
 }
 
 }  // namespace Window

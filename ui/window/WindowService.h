@@ -13,6 +13,7 @@
 #include "graphics/RenderTargetWindow.h"
 #include "platform/system/WaitHandle.h"
 #include "platform/window/WindowTypes.h"
+#include "ui/window/DockingLayout.h"
 #include "ui/window/WindowFooter.h"
 #include "ui/window/WindowMenuManager.h"
 #include "ui/window/WindowMouse.h"
@@ -44,21 +45,6 @@ class WindowService : public Media::RenderTargetWindow,
     int32_t order = 0;  // the number of entries when the title was first registered
   };
 
-  // What the docking framework fills in while it exists. Without it the main window has no
-  // docked clients: it shows the background with its border and the footer.
-  struct DockingHooks {
-    // Normalises the areas, lays the docked clients out and repaints them.
-    std::function<void()> relayoutClients;
-    // Paints every docked client that is not hidden, and its group tabs.
-    std::function<void()> paintClients;
-    // Whether every docked client is hidden (also when there are none).
-    std::function<bool()> allClientsHidden;
-    std::function<void()> paintSeparators;
-    // Shows or hides the floating windows of the clients as their clients are shown or hidden.
-    std::function<void()> updateFloatingWindows;
-    std::function<void(WindowClient* client)> switchClientVisible;
-  };
-
   // The popup list box while it exists: whether it is open, and closing it.
   struct PopupListHooks {
     std::function<bool()> isOpen;
@@ -82,7 +68,42 @@ class WindowService : public Media::RenderTargetWindow,
   void processOneMessage();
   // Lays out and repaints the main window, then shows or hides the clients' floating windows.
   void updateLayout();
+
+  // ---- docking (WindowDocking.cpp) ----
+  // Normalises the docked clients' fractions, lays them out and repaints them.
+  void relayoutClients();
+  void normalizeLayout();
+  void paintClients();
+  // Whether every docked client is hidden (also when there are none).
+  bool allClientsHidden() const;
+  // Shows or hides each floating window as its client is shown or hidden.
+  void updateFloatingWindows();
+  // The one way to show or hide a client.
   void switchClientVisible(WindowClient* client);
+  void setClientGroup(WindowClient& client, bool grouped);
+  void setClientArea(WindowClient& client, int32_t area);
+  void leaveGroup(WindowClient& client);
+  void joinArea(WindowClient& client);
+  void takeGroupPlace(WindowClient& client);
+  void moveClient(WindowClient& client, void (DockingLayout::*step)(ClientLayout&));
+  bool findSeparator(int32_t x, int32_t y);
+  bool collectSeparatorChain();
+  void dragSeparator(int32_t offset);
+  // The client rectangle of a docked client from its fractions.
+  MouseRect dockedRect(const ClientLayout& layout) const;
+  std::vector<ClientLayout*> visibleInArea(int32_t area);
+  // Every registered client in registration order.
+  std::vector<WindowClient*> clientsInOrder() const;
+  // Runs a client's rebuild after the handler that asked for it has returned, then lays out.
+  void postRebuild(std::function<void()> rebuild);
+  // The docking rules over the docked clients, kept in step with them before each use.
+  DockingLayout& docking();
+  bool separatorDragging() const { return separatorDrag_ && !docking_.selection.empty(); }
+
+  void onMouseMove(int32_t x, int32_t y) override;
+  void onLeftDown(int32_t x, int32_t y) override;
+  void onDragMove(int32_t x, int32_t y) override;
+  void onPressCancelled() override;
   // An empty text stands for the default title.
   void setTitleText(const std::wstring& text);
   const std::wstring& titleText() const { return title_; }
@@ -123,13 +144,8 @@ class WindowService : public Media::RenderTargetWindow,
   WindowFooter& footer() { return *footer_; }
   const DockingArea& dockingArea() const { return dockingArea_; }
 
-  DockingHooks docking;
   PopupListHooks popupList;
   std::vector<WindowClient*> dockedClients;
-  // The separator being dragged (docking framework).
-  std::vector<WindowClient*> separatorClients;
-  uint8_t separatorOrientation = 0;
-  float separatorPosition = 0;
 
   // "Window" settings.
   int32_t x = 0, y = 0, w = 1280, h = 720, zoom = 0;
@@ -160,6 +176,9 @@ class WindowService : public Media::RenderTargetWindow,
   std::unique_ptr<System::Config::Binding> binding_;
 
   std::unique_ptr<WindowFooter> footer_;
+  DockingLayout docking_;
+  std::vector<std::function<void()>> rebuilds_;
+  bool separatorDrag_ = false;
 };
 
 }  // namespace Window

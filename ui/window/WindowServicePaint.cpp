@@ -17,13 +17,13 @@ void WindowService::resizeLayout(int32_t width, int32_t height) {
   DrawScope scope(*this, 0, 0, width, height, true);
   dockingArea_.width = Setting::Style::WindowSeparatorSize + width - 2;
   dockingArea_.height = Setting::Style::WindowSeparatorSize + height - Setting::Style::FooterHeight;
-  if (docking.relayoutClients) docking.relayoutClients();
+  relayoutClients();
   paintFrame();
 }
 
 void WindowService::paint() {
   DrawScope scope(*this, 0, 0, targetWidth_, targetHeight_, true);
-  if (docking.paintClients) docking.paintClients();
+  paintClients();
   paintFrame();
 }
 
@@ -35,7 +35,7 @@ void WindowService::paintFrame() {
 }
 
 void WindowService::paintEmptyArea() {
-  if (docking.allClientsHidden && !docking.allClientsHidden()) return;
+  if (!allClientsHidden()) return;
   const int32_t right = dockingArea_.width - Setting::Style::WindowSeparatorSize + 1;
   const int32_t bottom = dockingArea_.height - Setting::Style::WindowSeparatorSize;
   fillRectangle(1, 0, static_cast<float>(right), static_cast<float>(bottom), brushes[StyleBrushList::Background]);
@@ -44,10 +44,6 @@ void WindowService::paintEmptyArea() {
 
 void WindowService::paintFooter() {
   if (footer_) footer_->draw();
-}
-
-void WindowService::paintSeparators() {
-  if (docking.paintSeparators) docking.paintSeparators();
 }
 
 }  // namespace Window

@@ -1,0 +1,323 @@
+// Window clients in the real main window on an X server: stand-in components painting their own
+// colours, a separator dragged by the pointer, a client detached through its window menu into a
+// top-level window of its own, the group tabs, and the layout coming back after a rebuild.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <memory>
+#include <optional>
+
+#include "foundation/SettingService.h"
+#include "graphics/Direct2DService.h"
+#include "platform/draw/Brush.h"
+#include "platform/draw/Surface.h"
+#include "platform/window/MainLoop.h"
+#include "platform/window/SyntheticInput.h"
+#include "platform/window/Window.h"
+#include "tests/ui/window/LoopTestSupport.h"
+#include "ui/window/PopupMenu.h"
+#include "ui/window/WindowClient.h"
+#include "ui/window/WindowControl.h"
+#include "ui/window/WindowFloating.h"
+#include "ui/window/WindowGroupTab.h"
+#include "ui/window/WindowMouseService.h"
+#include "ui/window/WindowService.h"
+
+namespace {
+
+namespace Input = Platform::SyntheticInput;
+using Window::DefaultLayout;
+using Window::WindowClient;
+using Window::WindowKind;
+using Window::WindowMouseService;
+using Window::WindowService;
+
+constexpr uint32_t kRed = 0xff0000, kGreen = 0x00ff00, kBlue = 0x0000ff, kGrey = 0x808080;
+constexpr uint32_t kSeparator = 0xffff00, kFocus = 0xff00ff, kBorder = 0x00ffff;
+
+Platform::Draw::Color colorOf(uint32_t rgb) {
+  return {static_cast<float>((rgb >> 16) & 0xff) / 255, static_cast<float>((rgb >> 8) & 0xff) / 255,
+          static_cast<float>(rgb & 0xff) / 255, 1};
+}
+
+// A control that counts the presses it gets.
+class PressCounter : public Window::WindowControl {
+ public:
+  using WindowControl::WindowControl;
+  void paint() override {}
+  void onLeftDown(int32_t, int32_t) override { ++presses; }
+  int presses = 0;
+};
+
+// A window component that fills its rectangle with its colour and holds one control at (10, 10).
+class Swatch : public Window::WindowClientRenderTarget {
+ public:
+  struct Spec {
+    const wchar_t* title;
+    const char* section;
+    DefaultLayout layout;
+    WindowKind kind;
+    uint32_t rgb;
+  };
+
+  Swatch(std::unique_ptr<Swatch>& slot, const Spec& spec)
+      : WindowClientRenderTarget(spec.title, spec.section, spec.layout, spec.kind),
+        slot(slot),
+        spec(spec),
+        brush(colorOf(spec.rgb)),
+        list(*this),
+        counter(list, 10, 10, 40, 40) {}
+
+  void paint() override {
+    if (hidden() || !getTarget()) return;
+    const Window::MouseRect& r = rect();
+    DrawScope scope(*this, r.left, r.top, r.left + r.width, r.top + r.height, true);
+    fillArea(brush);
+  }
+  void resize() override { Window::WindowControl::layoutChildren(list); }
+  void recreateClient() override {
+    std::unique_ptr<Swatch>& place = slot;
+    const Spec again = spec;
+    place.reset();
+    place = std::make_unique<Swatch>(place, again);
+    place->setVisible(true);
+  }
+
+  std::unique_ptr<Swatch>& slot;
+  const Spec spec;
+  Platform::Draw::SolidColorBrush brush;
+  Window::WindowControlList list;
+  PressCounter counter;
+};
+
+class WindowDockingUiTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(Platform::MainLoop::initializeToolkit(nullptr, nullptr));
+    settings.emplace();
+    System::IniFile& user = (*settings)->userSettings();
+    for (const auto& [key, value] : {std::pair{"x", 40}, {"y", 40}, {"w", 1000}, {"h", 720}, {"zoom", 0}}) {
+      user.getOrAddValue("Window", key).text = std::to_string(value);
+    }
+    for (const auto& [key, rgb] : {std::pair{"WindowSeparator", kSeparator}, {"BorderFocus", kFocus},
+                                   {"WindowBorder", kBorder}}) {
+      char text[8];
+      std::snprintf(text, sizeof text, "%06x", rgb);
+      (*settings)->styleConf.getOrAddValue("Color", key).text = text;
+    }
+    build();
+  }
+  void TearDown() override { destroy(); settings.reset(); }
+
+  void build() {
+    events.emplace();
+    direct2D.emplace();
+    mouse.emplace();
+    service.emplace();
+    window = (*service)->mainWindow();
+  }
+  void destroy() {
+    for (auto* slot : {&a, &b, &c, &d}) slot->reset();
+    service.reset();
+    mouse.reset();
+    direct2D.reset();
+    events.reset();
+  }
+
+  Swatch& make(std::unique_ptr<Swatch>& slot, const Swatch::Spec& spec) {
+    slot = std::make_unique<Swatch>(slot, spec);
+    return *slot;
+  }
+  // Left column of two stacked clients, the centre right of it.
+  void makeThree(WindowKind kindOfB = WindowKind::Detachable) {
+    make(a, {L"Swatch A", "Window.test.a", {0, 0, 0.3f, 0.5f, 0, true}, WindowKind::Detachable, kRed});
+    make(b, {L"Swatch B", "Window.test.b", {0, 0.5f, 0.3f, 1, 0, true}, kindOfB, kGreen});
+    make(c, {L"Swatch C", "Window.test.c", {0.3f, 0, 1, 1, 4, true}, WindowKind::Docked, kBlue});
+    (*service)->updateLayout();
+  }
+
+  bool runUntil(const std::function<bool()>& done) { return LoopTest::runUntil(**service, done); }
+
+  uint32_t pixel(int32_t x, int32_t y) {
+    const Platform::Draw::Color p = Platform::windowSurface(window)->backBuffer().readPixel(x, y);
+    return (static_cast<uint32_t>(p.r * 255 + 0.5f) << 16) | (static_cast<uint32_t>(p.g * 255 + 0.5f) << 8) |
+           static_cast<uint32_t>(p.b * 255 + 0.5f);
+  }
+  uint32_t screenPixel(int32_t x, int32_t y) {
+    std::vector<uint8_t> rgb;
+    if (!Input::captureScreen({x, y, x + 1, y + 1}, rgb) || rgb.size() < 3) return 0xffffffffu;
+    return (uint32_t{rgb[0]} << 16) | (uint32_t{rgb[1]} << 8) | rgb[2];
+  }
+  Platform::Point screen(int32_t x, int32_t y) {
+    const Platform::Point origin = Platform::clientToScreen(window, {0, 0});
+    return {origin.x + x, origin.y + y};
+  }
+  void pointerTo(int32_t x, int32_t y) {
+    const Platform::Point p = screen(x, y);
+    Input::movePointer(p.x, p.y);
+  }
+
+  std::optional<System::Singleton<Setting::SettingService>> settings;
+  std::optional<System::Singleton<Event::EventService>> events;
+  std::optional<System::Singleton<Media::Direct2DService>> direct2D;
+  std::optional<System::Singleton<WindowMouseService>> mouse;
+  std::optional<System::Singleton<WindowService>> service;
+  Platform::WindowHandle window = nullptr;
+  std::unique_ptr<Swatch> a, b, c, d;
+};
+
+TEST_F(WindowDockingUiTest, ClientsTileTheMainWindowInTheirColoursWithSeparatorsBetween) {
+  makeThree();
+  const Window::MouseRect ra = a->rect(), rb = b->rect(), rc = c->rect();
+  const int32_t s = 5;
+  EXPECT_EQ(ra.left, 1);
+  EXPECT_EQ(rc.left, ra.left + ra.width + s);
+  EXPECT_EQ(rb.top, ra.top + ra.height + s);
+  EXPECT_EQ(pixel(ra.left + 20, ra.top + 20), kRed);
+  EXPECT_EQ(pixel(rb.left + 20, rb.top + 20), kGreen);
+  EXPECT_EQ(pixel(rc.left + 20, rc.top + 20), kBlue);
+  EXPECT_EQ(pixel(ra.left + ra.width + 2, ra.top + 20), kSeparator);
+  EXPECT_EQ(pixel(ra.left + ra.width, ra.top + 20), kBorder);
+  // The control of a client follows it.
+  EXPECT_EQ(b->counter.controlRect.left, rb.left + 10);
+  EXPECT_EQ(b->counter.controlRect.top, rb.top + 10);
+}
+
+TEST_F(WindowDockingUiTest, DraggingASeparatorByAHundredPixelsMovesItsWholeLine) {
+  ASSERT_TRUE(Input::available());
+  makeThree();
+  const Window::MouseRect ra = a->rect(), rc = c->rect();
+  const int32_t sepX = ra.left + ra.width + 2, y = ra.top + ra.height / 2;
+  Platform::setForegroundWindow(window);
+  pointerTo(sepX - 30, y);
+  pointerTo(sepX, y);
+  EXPECT_TRUE(runUntil([&] { return (*mouse)->requestedCursor == &WindowMouseService::CursorSizeWE; }))
+      << "hovering shows the size cursor";
+  Input::button(1, true);
+  for (int step = 1; step <= 10; ++step) pointerTo(sepX + step * 10, y);
+  bool sawFocus = false;
+  EXPECT_TRUE(runUntil([&] {
+    if (a->rect().width != ra.width + 100) return false;
+    // During the drag the selected clients are outlined in BorderFocus, B's included.
+    sawFocus = pixel(a->rect().left + a->rect().width, y) == kFocus &&
+               pixel(b->rect().left + b->rect().width, b->rect().top + 20) == kFocus &&
+               pixel(c->rect().left - 1, y) == kFocus;
+    return true;
+  }));
+  EXPECT_TRUE(sawFocus);
+  Input::button(1, false);
+  EXPECT_TRUE(runUntil([&] { return !(*service)->separatorDragging(); }));
+
+  EXPECT_EQ(a->rect().width, ra.width + 100);
+  EXPECT_EQ(b->rect().width, ra.width + 100) << "the client below moved with it";
+  EXPECT_EQ(c->rect().left, rc.left + 100);
+  EXPECT_EQ(c->layout.left, a->layout.right);
+  const int32_t newSep = sepX + 100;
+  EXPECT_EQ(pixel(newSep, y), kSeparator);
+  EXPECT_EQ(pixel(newSep - 10, y), kRed);
+  EXPECT_EQ(pixel(newSep + 10, y), kBlue);
+  EXPECT_EQ(pixel(newSep, b->rect().top + 20), kSeparator);
+  EXPECT_EQ(pixel(a->rect().left + a->rect().width, y), kBorder) << "the outline is plain again";
+  const Platform::Point on = screen(newSep + 10, y);
+  EXPECT_EQ(screenPixel(on.x, on.y), kBlue);
+}
+
+TEST_F(WindowDockingUiTest, TheWindowMenuOffersWhatTheClientsStateAllows) {
+  makeThree();
+  const auto texts = [](Platform::MenuHandle menu) {
+    std::vector<std::wstring> result;
+    for (int32_t i = 0; i < Platform::getMenuItemCount(menu); ++i) {
+      std::wstring text;
+      Platform::getMenuItemTextByPosition(menu, i, text);
+      result.push_back(text);
+    }
+    return result;
+  };
+  const auto windowMenu = [&](WindowClient& client, std::vector<std::wstring>& items, Platform::MenuHandle& sub) {
+    auto menu = std::make_unique<Window::PopupMenu>();
+    client.appendWindowMenu(*menu);
+    sub = Platform::getSubMenu(menu->menu(), 0);
+    items = texts(sub);
+    return menu;
+  };
+  std::vector<std::wstring> items;
+  Platform::MenuHandle sub = nullptr;
+  // Kind 0: no detach item; the centre's only client has all moves greyed.
+  auto menu = windowMenu(*c, items, sub);
+  EXPECT_EQ(items, (std::vector<std::wstring>{L"左側エリア", L"右側エリア", L"上側エリア", L"下側エリア",
+                                              L"中央エリア", L"", L"ウィンドウの移動", L"ウィンドウのグループ化",
+                                              L"", L"ウィンドウを閉じる"}));
+  EXPECT_TRUE(Platform::getMenuItemStateByPosition(sub, 4) & Platform::MenuChecked);
+  Platform::MenuHandle moves = Platform::getSubMenu(sub, 6);
+  ASSERT_EQ(Platform::getMenuItemCount(moves), 4);
+  for (int32_t i = 0; i < 4; ++i) EXPECT_TRUE(Platform::getMenuItemStateByPosition(moves, i) & Platform::MenuGrayed);
+  // The upper of two: first and up greyed, down and last not; detach offered.
+  menu = windowMenu(*a, items, sub);
+  EXPECT_EQ(items[7], L"ウィンドウを分離");
+  moves = Platform::getSubMenu(sub, 6);
+  EXPECT_TRUE(Platform::getMenuItemStateByPosition(moves, 0) & Platform::MenuGrayed);
+  EXPECT_TRUE(Platform::getMenuItemStateByPosition(moves, 1) & Platform::MenuGrayed);
+  EXPECT_FALSE(Platform::getMenuItemStateByPosition(moves, 2) & Platform::MenuGrayed);
+  EXPECT_FALSE(Platform::getMenuItemStateByPosition(moves, 3) & Platform::MenuGrayed);
+}
+
+TEST_F(WindowDockingUiTest, DetachedThroughItsMenuAClientLivesInItsOwnTopLevelWindow) {
+  ASSERT_TRUE(Input::available());
+  makeThree();
+  const Window::MouseRect rb = b->rect();
+  Platform::setForegroundWindow(window);
+  pointerTo(rb.left + rb.width / 2, rb.top + rb.height / 2);
+  Input::button(3, true);
+  Input::button(3, false);
+  // The menu's one entry, its sub-menu, then the seventh item: "ウィンドウを分離".
+  int passes = 0;
+  EXPECT_TRUE(runUntil([&] {
+    if (b && b->isFloating()) return true;
+    if (!Window::popupMenuOpen || ++passes < 20) return false;
+    if (passes == 20) {
+      for (uint32_t key : {0xff54u, 0xff53u, 0xff54u, 0xff54u, 0xff54u, 0xff54u, 0xff54u, 0xff54u, 0xff0du}) {
+        Input::key(key, true);
+        Input::key(key, false);
+        usleep(30000);
+      }
+    }
+    return false;
+  }));
+  ASSERT_TRUE(b && b->isFloating());
+  Platform::Rect outer;
+  uint64_t xid = 0;
+  ASSERT_TRUE(runUntil([&] { return (xid = Input::findWindow("Swatch B", getpid(), &outer)) != 0; }));
+  Window::WindowFloating* floating = b->floatingWindow();
+  ASSERT_NE(floating, nullptr);
+  const Platform::WindowHandle handle = floating->window();
+  EXPECT_EQ(floating->systemMenu().front().id, 50000);
+  EXPECT_EQ(floating->systemMenu().front().text, L"ウィンドウを統合");
+  // It shows its colour, and a click inside reaches its control.
+  const Platform::Point origin = Platform::clientToScreen(handle, {0, 0});
+  EXPECT_TRUE(runUntil([&] { return screenPixel(origin.x + 60, origin.y + 60) == kGreen; }));
+  EXPECT_EQ(b->rect().left, 0);
+  Input::movePointer(origin.x + 20, origin.y + 20);
+  Input::button(1, true);
+  Input::button(1, false);
+  EXPECT_TRUE(runUntil([&] { return b->counter.presses == 1; }));
+  // The centre took the whole width back.
+  EXPECT_TRUE(runUntil([&] { return pixel(30, 30) == kRed && a->rect().height > rb.height; }));
+
+  // The desktop's close request hides it; shown again it is the same window at the same place.
+  ASSERT_TRUE(Input::requestClose(xid));
+  EXPECT_TRUE(runUntil([&] { return b->hidden() && !Platform::isVisible(handle); }));
+  EXPECT_EQ(b->floatingWindow()->window(), handle);
+  (*service)->switchClientVisible(b.get());
+  Platform::Rect again;
+  EXPECT_TRUE(runUntil([&] { return Platform::isVisible(handle) && Input::findWindow("Swatch B", getpid(), &again); }));
+  EXPECT_EQ(again, outer);
+
+  // Moved and resized as a window manager would: the settings follow.
+  ASSERT_TRUE(Input::moveResizeWindow(xid, {120, 140, 120 + 420, 140 + 300}));
+  EXPECT_TRUE(runUntil([&] { return b->layout.x == 120 && b->layout.y == 140 && b->layout.w == 420 && b->layout.h == 300; }))
+      << b->layout.x << "," << b->layout.y << "," << b->layout.w << "," << b->layout.h;
+  EXPECT_TRUE(runUntil([&] { return b->rect().width == floating->width && floating->width > 0; }));
+}
+
+}  // namespace
