@@ -190,6 +190,7 @@ void LuaBase::closeStates() {
     pool->depth = 0;
   }
   if (immediate_ && !immediateAbandoned_) lua_close(immediate_);
+  chunkCaches_.clear();
   immediate_ = nullptr;
 }
 
@@ -293,8 +294,10 @@ void LuaBase::Lease::run(const std::string& chunk, int nresults, const char* pla
   if (restricted() && !chunk.empty() && chunk[0] == '\x1b') {
     lua.lua_pushstring(state_, "'binary chunk' is not available in project scripts");
     status = -1;
-  } else {
+  } else if (origin_ == ScriptOrigin::ProjectRun) {
     status = lua.luaL_loadstring(state_, chunk.c_str());
+  } else {
+    status = engine_.loadCached(state_, chunk);
   }
   if (status == 0) {
     if (pushArguments) pushArguments(state_, lua, argumentContext);
@@ -305,6 +308,7 @@ void LuaBase::Lease::run(const std::string& chunk, int nresults, const char* pla
       if (origin_ == ScriptOrigin::ProjectRun) {
         state_ = nullptr;
       } else {
+        engine_.chunkCaches_.erase(state_);
         engine_.pool(origin_).states[slot_] = nullptr;
       }
       throw System::makeStructuredException("lua.pcall", place, info);
@@ -317,6 +321,27 @@ void LuaBase::Lease::run(const std::string& chunk, int nresults, const char* pla
     reportScriptError(scriptName, message, chunk);
     throw System::makeException(place, message.c_str());
   }
+}
+
+int LuaBase::loadCached(Lua::State* state, const std::string& chunk) {
+  const std::string key = "kinelo.chunk:" + chunk;
+  lua_getfield(state, Lua::RegistryIndex, key.c_str());
+  if (lua_type(state, -1) == Lua::TypeFunction) return 0;
+  lua_settop(state, -2);
+  const int status = luaL_loadstring(state, chunk.c_str());
+  if (status != 0) return status;
+  std::vector<std::string>& cached = chunkCaches_[state];
+  if (cached.size() >= kChunkCacheLimit) {
+    for (const std::string& old : cached) {
+      lua_pushnil(state);
+      lua_setfield(state, Lua::RegistryIndex, old.c_str());
+    }
+    cached.clear();
+  }
+  lua_pushvalue(state, -1);
+  lua_setfield(state, Lua::RegistryIndex, key.c_str());
+  cached.push_back(key);
+  return 0;
 }
 
 double LuaBase::executeScript(const std::string& chunk) {

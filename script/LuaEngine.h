@@ -5,6 +5,7 @@
 #include <exception>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "effect/ScriptMovement.h"
@@ -52,6 +53,9 @@ class LuaBase : public ScriptPlugin, public LuaModule, public Effect::ScriptMove
   static constexpr int32_t kPoolLimit = 4;
   // A run checks the clock every this many Lua instructions.
   static constexpr int kHookInstructions = 10000;
+  // Pooled states keep the compiled chunks they ran, keyed by the whole chunk text (so a changed
+  // script compiles anew), up to this many per state.
+  static constexpr size_t kChunkCacheLimit = 32;
 
   LuaBase(LuaLock& lock, std::wstring displayName, std::string key, std::wstring libraryFile);
   ~LuaBase() override;
@@ -117,6 +121,8 @@ class LuaBase : public ScriptPlugin, public LuaModule, public Effect::ScriptMove
     std::vector<Lua::State*> states;  // null: abandoned, made anew on its next use
     int32_t depth = 0;
   };
+  // luaL_loadstring through the state's cache of compiled chunks.
+  int loadCached(Lua::State* state, const std::string& chunk);
   Pool& pool(ScriptOrigin origin);
   Lua::State* newState(const char* place);
   Lua::State* createFullState();
@@ -127,6 +133,7 @@ class LuaBase : public ScriptPlugin, public LuaModule, public Effect::ScriptMove
   Pool fullPool_;
   Pool restrictedPool_;
   Lua::State* immediate_ = nullptr;
+  std::unordered_map<Lua::State*, std::vector<std::string>> chunkCaches_;
   bool immediateAbandoned_ = false;
 };
 

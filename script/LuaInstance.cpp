@@ -208,7 +208,7 @@ double LuaInstance::executeMovement(const std::string& text) {
   engine_.lua_settop(state, 0);
   lease_.setPackagePath(record_->folder);
   lease_.run(text, 1, "Plugin::LuaInstance::executeMovement", record_->name);
-  const double value = engine_.lua_tonumber(state, 1);
+  const double value = engine_.lua_tonumber(state, -1);
   engine_.lua_settop(state, 0);
   return value;
 }
