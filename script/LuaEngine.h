@@ -86,7 +86,15 @@ class LuaBase : public ScriptPlugin, public LuaModule, public Effect::ScriptMove
              int nargs = 0, void (*pushArguments)(Lua::State*, LuaModule&, void*) = nullptr,
              void* argumentContext = nullptr);
 
+    // Runs body(state, lua, context) inside a protected call on this state, under the time limit:
+    // host code that sets or reads fields a script may have given metamethods. An error there is
+    // logged under scriptName and thrown.
+    void protect(void (*body)(Lua::State*, LuaModule&, void*), void* context, const char* place,
+                 const std::wstring& scriptName);
+
    private:
+    int callLoaded(int nargs, int nresults, const char* place);
+
     LuaBase& engine_;
     ScriptOrigin origin_;
     Lua::State* state_ = nullptr;
