@@ -24,6 +24,7 @@
 #include "project/EditService.h"
 #include "project/Project.h"
 #include "project/UndoService.h"
+#include "script/ScriptService.h"
 #include "ui/window/ShortcutManager.h"
 #include "ui/window/WindowMouseService.h"
 #include "ui/window/WindowService.h"
@@ -210,7 +211,8 @@ std::vector<StartupStep> makeStartupSteps() {
       {20, "CONFIG_HANDLE registry", acquire<Plugin::ConfigHandleRegistry>()},
       {21, "Plugin::InputService", acquireInputService},
       {22, "Plugin::OutputService", {}},
-      {23, "Plugin::ScriptService", {}},
+      // The engines are registered only: a library is loaded by the first script that runs on it.
+      {23, "Plugin::ScriptService", acquire<Plugin::ScriptService>()},
       {24, "Plugin::FilterPluginService", {}},
       {25, "Plugin::ScriptModuleService", {}},
       {26, "Plugin::CommonPluginService", {}},
