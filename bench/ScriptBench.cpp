@@ -3,7 +3,13 @@
 #include <memory>
 #include <mutex>
 
+#include "effect/EffectBase.h"
+#include "effect/EffectItemNumber.h"
+#include "project/Object.h"
+#include "project/Scene.h"
+#include "render/RenderObject.h"
 #include "script/LuaEngine.h"
+#include "script/LuaInstance.h"
 
 namespace {
 
@@ -46,5 +52,52 @@ void emptyProjectBlock(benchmark::State& state) {
   }
 }
 BENCHMARK(emptyProjectBlock);
+
+class BenchEffect : public Effect::EffectBase {
+ public:
+  BenchEffect() : EffectBase(L"bench", Effect::EffectKind::Filter, Effect::EffectMedia::Video, Effect::EffectMenuClass::Video) {}
+  std::shared_ptr<Effect::EffectBase> create() const override { return nullptr; }
+};
+
+// A trusted script effect with 20 number parameters.
+class BenchSource : public Plugin::ScriptSource {
+ public:
+  BenchSource() {
+    for (int i = 0; i < 20; ++i) {
+      keys.push_back("@local value" + std::to_string(i));
+      numbers.push_back(std::make_unique<Effect::EffectItemNumber>(list, L"value" + std::to_wstring(i), i, -100, 100, 1));
+    }
+  }
+  const Plugin::ScriptRecord& scriptRecord() const override { return record; }
+  size_t itemCount() const override { return keys.size(); }
+  const std::string& itemKey(size_t index) const override { return keys[index]; }
+  const Effect::EffectItem& item(size_t index) const override { return *numbers[index]; }
+  const Effect::EffectBase& effect() const override { return effect_; }
+
+  Plugin::ScriptRecord record{L"bench.anm2", L"", "", "", false, Plugin::ScriptOrigin::TrustedFile};
+  std::vector<std::string> keys;
+  Effect::EffectItemList list;
+  std::vector<std::unique_ptr<Effect::EffectItemNumber>> numbers;
+  BenchEffect effect_;
+};
+
+// One effect run with an empty body on a 1080p render object: instance, variables in, chunk
+// called, variables read back.
+void emptyEffectRun(benchmark::State& state) {
+  Edit::Scene scene(0, 0);
+  auto object = std::make_shared<Edit::Object>(nullptr);
+  object->end = 100;
+  Render::RenderObject context;
+  context.scene = &scene;
+  context.object = object;
+  BenchSource source;
+  Plugin::LuaLock lock;
+  Plugin::LuaJitScript engine(lock);
+  for (auto _ : state) {
+    Plugin::LuaInstance instance(engine, source, context);
+    instance.executeEffect("");
+  }
+}
+BENCHMARK(emptyEffectRun)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -159,6 +159,8 @@ double ScriptPlugin::executeScript(const std::string&) {
   throw System::makeException("Plugin::ScriptPlugin::executeScript", "not implement.");
 }
 
+LuaModule* runningLuaModule() { return currentModule; }
+
 CallNesting::CallNesting() {
   if (callNesting >= kLimit) throw System::makeException("Plugin::CallNesting::CallNesting", "C stack overflow");
   ++callNesting;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "effect/ScriptMovement.h"
 #include "script/LuaLock.h"
 #include "script/LuaModule.h"
 
@@ -46,7 +47,7 @@ class ScriptPlugin {
 // A Lua 5.1 engine: its library, a pool of full states and a pool of restricted states, each
 // reused by nesting depth (at most four deep), and one bare state for calculations.
 // Every operation runs with the Lua lock held (the instances hold it for their whole life).
-class LuaBase : public ScriptPlugin, public LuaModule {
+class LuaBase : public ScriptPlugin, public LuaModule, public Effect::ScriptMovementEngine {
  public:
   static constexpr int32_t kPoolLimit = 4;
   // A run checks the clock every this many Lua instructions.
@@ -102,6 +103,12 @@ class LuaBase : public ScriptPlugin, public LuaModule {
   static void setTimeLimit(std::chrono::nanoseconds limit);
   static std::chrono::nanoseconds timeLimit();
 
+  // A movement script's run, on a full pooled state (defined with the instances).
+  std::unique_ptr<Effect::ScriptMovementInstance> createMovementInstance(const Effect::ScriptMovement& movement,
+                                                                         const Effect::EffectItemNumber& item,
+                                                                         const Effect::EffectTimePosition& position,
+                                                                         const Effect::EffectContext& context) override;
+
   int32_t depth(ScriptOrigin origin) const;
   LuaLock& lock() const { return lock_; }
 
@@ -132,6 +139,10 @@ class LuaJitScript final : public LuaBase {
  public:
   explicit LuaJitScript(LuaLock& lock);
 };
+
+// The function table of the engine whose run is in progress on this thread (the innermost one);
+// null outside a run. API and module host functions call Lua through it.
+LuaModule* runningLuaModule();
 
 // Counts the nesting of script runs and of API functions that call back into Lua or effects on
 // this thread; past 200 it throws "C stack overflow", before the thread's stack runs out.

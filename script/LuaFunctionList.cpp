@@ -1,5 +1,7 @@
 #include "script/LuaFunctionList.h"
 
+#include "script/ScriptModuleService.h"
+
 namespace Plugin {
 
 namespace {
@@ -7,6 +9,7 @@ constexpr Lua::Reg kGlobalFunctions[] = {
     {nullptr, nullptr},
 };
 constexpr Lua::Reg kObjFunctions[] = {
+    {"module", ScriptModuleService::luaModule},
     {nullptr, nullptr},
 };
 }  // namespace

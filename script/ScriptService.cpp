@@ -40,6 +40,13 @@ std::shared_ptr<ScriptPlugin> ScriptService::findScriptPlugin(const char* name) 
   return found->second;
 }
 
+Effect::ScriptMovementEngine& ScriptService::MovementHost::findScriptPlugin(const std::string* engineName) {
+  const std::shared_ptr<ScriptPlugin> engine = service_.findScriptPlugin(engineName ? engineName->c_str() : nullptr);
+  auto* lua = dynamic_cast<LuaBase*>(engine.get());
+  if (!lua) throw System::makeException("Plugin::ScriptService::findScriptPlugin", "not found script plugin.");
+  return *lua;
+}
+
 double ScriptService::executeCalc(const std::wstring& text) const {
   if (!defaultEngine_) throw System::makeException("Plugin::ScriptService::executeCalc", "no default script plugin.");
   return defaultEngine_->executeScript("return " + System::toNarrow(text));

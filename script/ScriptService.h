@@ -31,12 +31,24 @@ class ScriptService {
   double executeCalc(const std::wstring& text) const;
 
   LuaLock& luaLock() { return lock_; }
+  // The engines as the script movements reach them.
+  Effect::ScriptMovementHost& movementHost() { return movementHost_; }
 
  private:
   template <typename Engine>
   void registerPlugin();
 
+  class MovementHost final : public Effect::ScriptMovementHost {
+   public:
+    explicit MovementHost(ScriptService& service) : service_(service) {}
+    Effect::ScriptMovementEngine& findScriptPlugin(const std::string* engineName) override;
+
+   private:
+    ScriptService& service_;
+  };
+
   LuaLock lock_;
+  MovementHost movementHost_{*this};
   std::unordered_map<std::string, std::shared_ptr<ScriptPlugin>> engines_;
   ScriptPlugin* defaultEngine_ = nullptr;
 };

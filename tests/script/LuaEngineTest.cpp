@@ -318,6 +318,9 @@ TEST(ScriptService, FindsEnginesByExactKeyAndCalculates) {
   EXPECT_EQ(service.findScriptPlugin(nullptr)->key(), "luaJIT");
   EXPECT_EQ(service.findScriptPlugin("lua")->displayName(), L"Lua5.1.4");
   EXPECT_THROW(service.findScriptPlugin("LUA"), std::exception);
+  const std::string lua = "lua";
+  EXPECT_EQ(&service.movementHost().findScriptPlugin(&lua),
+            dynamic_cast<Plugin::LuaBase*>(service.findScriptPlugin("lua").get()));
   EXPECT_EQ(service.executeCalc(L"1+2*3"), 7);
   try {
     service.executeCalc(L"math.pi");

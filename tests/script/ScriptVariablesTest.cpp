@@ -8,6 +8,7 @@
 #include <string>
 
 #include "script/LuaEngine.h"
+#include "tests/script/ScriptTestSupport.h"
 #include "script/ScriptVariables.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestSupport.h"
@@ -25,11 +26,7 @@ const std::wstring kScriptName = L"variables.anm2";
 class ScriptVariablesTest : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
-    if (std::string(GetParam()) == "lua") {
-      engine_ = std::make_unique<Plugin::LuaScript>(lock_);
-    } else {
-      engine_ = std::make_unique<Plugin::LuaJitScript>(lock_);
-    }
+    engine_ = ScriptTest::makeEngine(GetParam(), lock_);
     guard_ = std::unique_lock<Plugin::LuaLock>(lock_);
   }
 
