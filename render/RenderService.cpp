@@ -12,8 +12,9 @@ RenderService::RenderService(const RenderVideoWorker::Model& model)
 }
 
 RenderService::~RenderService() {
-  if (Cache::CacheService* cache = Cache::CacheService::instance()) cache->audio.setSceneBlockRenderer(nullptr);
+  // The walks that call the slot end first.
   stopThreads();
+  if (Cache::CacheService* cache = Cache::CacheService::instance()) cache->audio.setSceneBlockRenderer(nullptr);
 }
 
 void RenderService::connectCaches() {
