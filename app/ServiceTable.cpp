@@ -152,6 +152,10 @@ struct CacheMediaSources final : HolderStack::Held {
       const auto file = Plugin::InputService::get().getFileHandle(source, Plugin::MediaKind::Audio);
       return file ? static_cast<int32_t>(file->sampleRate) : 0;
     };
+    hooks.audioSampleCount = [](const std::wstring& source) -> int64_t {
+      const auto file = Plugin::InputService::get().getFileHandle(source, Plugin::MediaKind::Audio);
+      return file ? file->sampleCount : 0;
+    };
     hooks.readAudio = [](const std::wstring& source, int32_t block) -> std::shared_ptr<Media::AudioBlockBuffer> {
       const auto file = Plugin::InputService::get().getFileHandle(source, Plugin::MediaKind::Audio);
       return file ? file->readAudio(block) : nullptr;
@@ -271,7 +275,10 @@ std::vector<StartupStep> makeStartupSteps() {
 
 std::vector<ShutdownStep> makeShutdownSteps() {
   return {
-      {1, "System::PreLoadCache::stop (waveform)", {}},
+      {1, "System::PreLoadCache::stop (waveform)",
+       [] {
+         if (Cache::CacheService* cache = Cache::CacheService::instance()) cache->waveform.stop();
+       }},
       {2, "application end", [] { Event::EventService::get().applicationEndListeners.fireOrThrow(); }},
       {3, "Render::MoviePlayer::stop", {}},
       // "RenderVideoWorker", "RenderObjectWorkerVideo", "RenderAudioWorker", "RenderObjectWorkerAudio".

@@ -15,7 +15,8 @@ class Scene;
 }  // namespace Edit
 namespace Render {
 class RenderObject;
-}
+class RenderObjectAudio;
+}  // namespace Render
 
 namespace Effect {
 
@@ -59,6 +60,8 @@ struct EffectContext {
 
   // The video render context this is; the renderer's logic error for any other context.
   Render::RenderObject& video();
+  // The audio render context this is; the renderer's logic error for any other context.
+  Render::RenderObjectAudio& audio();
 };
 
 }  // namespace Effect

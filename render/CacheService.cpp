@@ -21,6 +21,7 @@ CacheService::CacheService() {
   publishSharedBuffer(SharedBufferKind::OutputVideo, &outputVideo_);
   publishSharedBuffer(SharedBufferKind::OutputAudio, &outputAudio_);
   Edit::EditHooks::instance().flushSceneCaches = [this] {
+    waveform.pause();
     image.removeSceneSources();
     audio.removeSceneSources();
   };
@@ -28,6 +29,7 @@ CacheService::CacheService() {
 
 CacheService::~CacheService() {
   Edit::EditHooks::instance().flushSceneCaches = nullptr;
+  waveform.stop();
   model.stop();
   audio.stop();
   image.stop();
@@ -40,6 +42,7 @@ CacheService::~CacheService() {
 void CacheService::clearCaches() {
   model.clear();
   vram.clear();
+  waveform.clear();
   image.clear();
   audio.clear();
   if (const auto& clear = MediaFileHooks::instance().clearOpenFiles) clear();

@@ -9,13 +9,14 @@
 #include "render/cache/ImageCache.h"
 #include "render/cache/ModelCache.h"
 #include "render/cache/VramCache.h"
+#include "render/cache/WaveformCache.h"
 
 namespace Cache {
 
 // The holder of the shared media buffers and of the caches. Each buffer is published for the
 // readers and the output path unless a buffer of its kind is published already; the holder's
 // destruction withdraws them (output audio, output video, audio read, video read). The caches
-// follow the buffers: image, audio, model, then VRAM (given the image cache); they go in the reverse
+// follow the buffers: image, audio, model, waveform, then VRAM (given the image cache); they go in the reverse
 // order, each stopping its worker and writing its size setting back.
 // Threads: built and destroyed on the UI thread; the buffers are used under their own mutexes,
 // the caches from the threads each one names.
@@ -37,8 +38,8 @@ class CacheService {
   // The start of a top-level video frame render (render thread, between frames): the VRAM cache's
   // frame accounting.
   void beginVideoFrame() { vram.beginFrame(); }
-  // The clear-cache command (inside an update scope): the model cache, the VRAM cache, the image
-  // and audio caches, then the input service's open files; the media generation goes up.
+  // The clear-cache command (inside an update scope): the model cache, the VRAM cache, the
+  // waveform cache, the image and audio caches, then the input service's open files; the media generation goes up.
   void clearCaches();
 
  private:
@@ -51,6 +52,7 @@ class CacheService {
   ImageCache image;
   AudioCache audio;
   ModelCache model;
+  WaveformCache waveform{audio};
   VramCache vram{image};
 };
 

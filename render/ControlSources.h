@@ -49,6 +49,19 @@ class GroupControlSource {
   ~GroupControlSource() = default;
 };
 
+// An audio group control: the left and right gains it applies to the sound of the objects of its
+// range at the current frame, and the layer of the audio group control enclosing it.
+class GroupAudioControlSource {
+ public:
+  virtual float gainLeft() const = 0;
+  virtual float gainRight() const = 0;
+  virtual int32_t getParentLayer() const = 0;
+  virtual void setParentLayer(int32_t layer) = 0;
+
+ protected:
+  ~GroupAudioControlSource() = default;
+};
+
 // An object composite: the transform and view of the objects composed into it, and the matrix on
 // the camera's side of a filmed composite.
 class CompositeSource {

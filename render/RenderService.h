@@ -3,12 +3,14 @@
 #include <memory>
 
 #include "foundation/Singleton.h"
+#include "render/RenderAudioWorker.h"
 #include "render/RenderVideoWorker.h"
 
 namespace Render {
 
-// The render workers of the program: the video worker (the audio worker and the player join it),
-// built at start-up right after the edit service. Shutdown stops the render threads before the
+// The render workers of the program: the video worker, then the audio worker (the player joins
+// them), built at start-up right after the edit service; the audio cache renders scene sound
+// through the audio worker while the service exists. Shutdown stops the render threads before the
 // windows go; the service itself goes later.
 // Threads: built, stopped and destroyed on the UI thread; the workers say what runs where.
 class RenderService {
@@ -21,10 +23,15 @@ class RenderService {
 
   static RenderService* instance() { return System::Singleton<RenderService>::instance(); }
 
-  // Stops the video threads ("RenderVideoWorker", then "RenderObjectWorkerVideo").
+  // Stops the video threads ("RenderVideoWorker", then "RenderObjectWorkerVideo"), then the audio
+  // threads.
   void stopThreads();
 
   RenderVideoWorker videoWorker;
+  RenderAudioWorker audioWorker;
+
+ private:
+  void connectCaches();
 };
 
 }  // namespace Render

@@ -56,4 +56,9 @@ MovieOutput::MovieOutput() : BasicOutput(L"映像再生", EffectMedia::VideoAudi
 
 std::shared_ptr<EffectBase> MovieOutput::create() const { return std::make_shared<MovieOutput>(); }
 
+void MovieOutput::outputAudio(EffectContext& context, Media::AudioBuffer& mix,
+                              const std::shared_ptr<Media::AudioBuffer>& sound) {
+  if (sound) outputWithItems(context, mix, *sound, this->sound);
+}
+
 }  // namespace Effect

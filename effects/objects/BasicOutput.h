@@ -8,6 +8,7 @@
 #include "effect/EffectItemNumber.h"
 #include "effect/EffectItemNumberGroup.h"
 #include "effect/EffectItemSelect.h"
+#include "effects/objects/AudioOutput.h"
 #include "effects/objects/OutputShaderEffect.h"
 
 namespace Effect {
@@ -51,14 +52,13 @@ class VideoOutput final : public BasicOutput {
 
 // "映像再生": the standard drawing of objects whose input gives picture and sound, with the sound's
 // volume and balance.
-class MovieOutput final : public BasicOutput {
+class MovieOutput final : public BasicOutput, public OutputAudioEffect {
  public:
   MovieOutput();
   std::shared_ptr<EffectBase> create() const override;
+  void outputAudio(EffectContext& context, Media::AudioBuffer& mix, const std::shared_ptr<Media::AudioBuffer>& sound) override;
 
-  EffectItemGroupLabel soundLabel{items, L"音声"};
-  EffectItemNumber volume{items, L"音量", 100, 0, 1000, 0.01};
-  EffectItemNumber balance{items, L"左右", 0, -100, 100, 0.01};
+  AudioOutputItems sound{items};
 };
 
 }  // namespace Effect

@@ -2,6 +2,7 @@
 
 #include "effect/BuiltinEffectTable.h"
 #include "effect/EffectNames.h"
+#include "effects/objects/AudioOutput.h"
 #include "effects/objects/BasicOutput.h"
 #include "effects/objects/ParticleOutput.h"
 #include "effects/objects/SimpleOutput.h"
@@ -11,6 +12,7 @@ namespace Effect {
 void provideObjectEffects() {
   provideBuiltinEffect<VideoOutput>(L"標準描画");
   provideBuiltinEffect<MovieOutput>(L"映像再生");
+  provideBuiltinEffect<AudioOutput>(L"音声再生");
   provideBuiltinEffect<SimpleOutput>(EffectName::SimpleOutput);
   provideBuiltinEffect<ParticleOutput>(L"パーティクル出力");
   provideBuiltinEffect<TempBufferOutput>(L"仮想バッファ出力");

@@ -31,6 +31,8 @@ struct MediaFileHooks {
   std::function<std::shared_ptr<Media::ImageBuffer>(const std::wstring& source, int32_t frame)> readVideo;
   // The sample rate of a file's sound; 0 when it opens with no sound.
   std::function<int32_t(const std::wstring& source)> audioSampleRate;
+  // The length of a file's sound in samples; 0 when it opens with no sound.
+  std::function<int64_t(const std::wstring& source)> audioSampleCount;
   // One second of a file's sound from sample block x rate (silence past the end); empty when it
   // does not open or decode.
   std::function<std::shared_ptr<Media::AudioBlockBuffer>(const std::wstring& source, int32_t block)> readAudio;

@@ -13,6 +13,7 @@
 #include "project/EditHooks.h"
 #include "project/Scene.h"
 #include "render/CacheService.h"
+#include "render/cache/CacheInstance.h"
 #include "render/cache/MediaFileHooks.h"
 #include "tests/support/Watchdog.h"
 
@@ -240,6 +241,16 @@ TEST(CacheServiceTest, ClearEmptiesTheCachesClosesFilesAndRaisesTheGeneration) {
   EXPECT_EQ(service.image.store().used(), 0u);
   EXPECT_EQ(sources.closes.load(), 1);
   EXPECT_EQ(Cache::mediaGeneration(), generation + 1);
+}
+
+TEST(CacheServiceTest, MediaObjectsReachTheServiceTheyWereBuiltUnder) {
+  struct MediaObject : Cache::CacheInstance {
+    Cache::CacheService* service() const { return cacheService; }
+  };
+  EXPECT_EQ(MediaObject().service(), nullptr);
+  System::Singleton<Cache::CacheService> holder;
+  ASSERT_NE(Cache::CacheService::instance(), nullptr);
+  EXPECT_EQ(MediaObject().service(), Cache::CacheService::instance());
 }
 
 }  // namespace

@@ -1,0 +1,310 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <future>
+#include <memory>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "effect/EffectBase.h"
+#include "effect/EffectItemInteger.h"
+#include "effect/EffectNames.h"
+#include "effects/objects/AudioOutput.h"
+#include "effects/objects/BasicOutput.h"
+#include "graphics/AudioBuffer.h"
+#include "project/Layer.h"
+#include "project/LayerEntry.h"
+#include "project/ModelLock.h"
+#include "project/Object.h"
+#include "project/Project.h"
+#include "project/ReadSection.h"
+#include "project/Scene.h"
+#include "render/ControlSources.h"
+#include "render/RenderAudioWorker.h"
+#include "tests/support/Watchdog.h"
+
+namespace {
+
+using Render::RenderAudioWorker;
+using Render::RenderTaskType;
+
+// Sound of the frame: left = level, right = -level; with `ramp`, left is the sample's index in the
+// scene's audio times 1e-6 (so concatenated frames can be compared with a block).
+class ToneInput : public Effect::EffectBase {
+ public:
+  ToneInput(float level, bool ramp = false)
+      : EffectBase(L"tone", Effect::EffectKind::Input, Effect::EffectMedia::Audio, Effect::EffectMenuClass::Audio),
+        level_(level), ramp_(ramp) {}
+  std::shared_ptr<Effect::EffectBase> create() const override { return nullptr; }
+  std::shared_ptr<Media::AudioBuffer> inputAudio(Effect::EffectContext& context) override {
+    const Render::RenderObjectAudio& audio = context.audio();
+    auto sound = std::make_shared<Media::AudioBuffer>();
+    sound->resize(static_cast<uint32_t>(audio.sampleCount), 2);
+    for (int32_t i = 0; i < audio.sampleCount; ++i) {
+      sound->getChannel(0)[i] = ramp_ ? static_cast<float>((audio.firstSample + i) * 1e-6) : level_;
+      sound->getChannel(1)[i] = ramp_ ? 0.0f : -level_;
+    }
+    return sound;
+  }
+
+ private:
+  float level_;
+  bool ramp_;
+};
+
+// An audio group control holding fixed gains.
+class GainGroup : public Effect::EffectBase, public Render::GroupAudioControlSource {
+ public:
+  GainGroup(float left, float right)
+      : EffectBase(Effect::EffectName::GroupAudioControl, Effect::EffectKind::Control, Effect::EffectMedia::Audio,
+                   Effect::EffectMenuClass::Audio),
+        left_(left), right_(right) {}
+  std::shared_ptr<Effect::EffectBase> create() const override { return nullptr; }
+  Effect::EffectItemInteger& getLayerRange() override { return range; }
+  float gainLeft() const override { return left_; }
+  float gainRight() const override { return right_; }
+  int32_t getParentLayer() const override { return parent_; }
+  void setParentLayer(int32_t layer) override { parent_ = layer; }
+
+ private:
+  Effect::EffectItemInteger range{items, L"range", 1, 0, 1000000};
+
+ private:
+  float left_, right_;
+  int32_t parent_ = -1;
+};
+
+class AudioWalkTest : public testing::Test {
+ protected:
+  AudioWalkTest() : scene(project.findOrCreateScene(0)) { worker = std::make_unique<RenderAudioWorker>(RenderAudioWorker::Model{&project, &lock}); }
+  ~AudioWalkTest() override { worker.reset(); }
+
+  std::shared_ptr<Edit::Object> add(int32_t layer, std::vector<std::shared_ptr<Effect::EffectBase>> effects,
+                                    int32_t start = 0, int32_t end = 1000) {
+    auto object = std::make_shared<Edit::Object>(nullptr);
+    object->start = start;
+    object->end = end;
+    object->layer = layer;
+    object->effects = std::move(effects);
+    object->layerRange = object->effects.front()->kind == Effect::EffectKind::Control;
+    scene->ensureLayer(layer);
+    Edit::LayerEntry& entry = *scene->layers[layer];
+    entry.objects.push_back(object);
+    entry.orderDirty = true;
+    entry.rangesDirty = true;
+    scene->relayoutObjects();
+    return object;
+  }
+  std::shared_ptr<Edit::Object> addTone(int32_t layer, float level, std::shared_ptr<Effect::AudioOutput> output = nullptr) {
+    return add(layer, {std::make_shared<ToneInput>(level), output ? output : std::make_shared<Effect::AudioOutput>()});
+  }
+  void setLayer(int32_t layer, float volume, float balance) {
+    scene->ensureLayer(layer);
+    auto settings = std::make_shared<Edit::Layer>();
+    settings->volume = volume;
+    settings->balance = balance;
+    scene->layers[layer]->layer = settings;
+  }
+
+  struct Mix {
+    std::vector<float> left, right;
+    std::thread::id thread;
+  };
+  Mix render(int32_t frame, RenderTaskType type = RenderTaskType::EditPreview) {
+    TestSupport::Watchdog watchdog("audio frame");
+    std::promise<Mix> done;
+    worker->requestRenderingAudio(type, 0, frame, [&](int32_t, Media::AudioBuffer& buffer) {
+      Mix mix;
+      mix.left.assign(buffer.getChannel(0), buffer.getChannel(0) + buffer.samples);
+      mix.right.assign(buffer.getChannel(1), buffer.getChannel(1) + buffer.samples);
+      mix.thread = std::this_thread::get_id();
+      // The read scope has closed: a writer gets the lock at once.
+      EXPECT_TRUE(lock.try_lock());
+      lock.unlock();
+      done.set_value(std::move(mix));
+    });
+    return done.get_future().get();
+  }
+
+  Edit::Project project;
+  Edit::ModelLock lock;
+  std::shared_ptr<Edit::Scene> scene;
+  std::unique_ptr<RenderAudioWorker> worker;
+};
+
+TEST_F(AudioWalkTest, FrameSampleCounts) {
+  struct Case {
+    int32_t rate, scale, audioRate, frames;
+    std::vector<int32_t> counts;
+  };
+  for (const Case& c : {Case{30, 1, 48000, 3, {1600, 1600, 1600}}, Case{30000, 1001, 48000, 5, {1602, 1601, 1602, 1601, 1602}},
+                        Case{30000, 1001, 44100, 3, {1471, 1472, 1471}}}) {
+    scene->videoRate = c.rate;
+    scene->videoScale = c.scale;
+    scene->audioRate = c.audioRate;
+    Render::RenderObjectAudio context;
+    context.scene = scene.get();
+    int64_t sum = 0;
+    for (int32_t f = 0; f < c.frames; ++f) {
+      const int64_t n = context.sampleOfFrame(f + 1) - context.sampleOfFrame(f);
+      EXPECT_EQ(n, c.counts[f]) << c.rate << "/" << c.scale << " frame " << f;
+      sum += n;
+    }
+    EXPECT_EQ(sum, context.sampleOfFrame(c.frames));
+  }
+}
+
+TEST_F(AudioWalkTest, LayerVolumeBalanceAndOutputItemsScaleTheMix) {
+  scene->lastFrame = 100;
+  struct Case {
+    float layerVolume, layerBalance;
+    double volume, balance;
+    float left, right;  // gains of the +1 / -1 tone
+  };
+  const Case cases[] = {
+      {100, 0, 100, 0, 1.0f, 1.0f},   {50, 100, 100, 0, 0.0f, 0.5f},  {50, -100, 100, 0, 0.5f, 0.0f},
+      {100, 0, 100, 100, 0.0f, 1.0f}, {100, 0, 100, -100, 1.0f, 0.0f}, {100, 0, 100, 50, 0.5f, 1.0f},
+      {50, 0, 200, 0, 1.0f, 1.0f},    {100, 0, 0, 0, 0.0f, 0.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "layer " << c.layerVolume << "/" << c.layerBalance << " output " << c.volume << "/"
+                                    << c.balance);
+    scene->layers.clear();
+    setLayer(0, c.layerVolume, c.layerBalance);
+    auto output = std::make_shared<Effect::AudioOutput>();
+    output->sound.volume.setValue(c.volume, 0);
+    output->sound.balance.setValue(c.balance, 0);
+    addTone(0, 0.5f, output);
+    const Mix mix = render(3);
+    ASSERT_EQ(mix.left.size(), 1600u);
+    EXPECT_FLOAT_EQ(mix.left[7], 0.5f * c.left);
+    EXPECT_FLOAT_EQ(mix.right[7], -0.5f * c.right);
+  }
+}
+
+TEST_F(AudioWalkTest, ObjectsMixAndAGroupControlScalesItsRange) {
+  scene->lastFrame = 100;
+  addTone(0, 0.25f);
+  add(1, {std::make_shared<GainGroup>(0.5f, 2.0f)});  // range 1: layer 2 only
+  addTone(2, 0.25f);
+  addTone(3, 0.125f);
+  addTone(4, 1.0f)->end = 2;  // ended before the frame
+  scene->relayoutObjects();
+  const Mix mix = render(10);
+  EXPECT_FLOAT_EQ(mix.left[0], 0.25f + 0.25f * 0.5f + 0.125f);
+  EXPECT_FLOAT_EQ(mix.right[1599], -(0.25f + 0.25f * 2.0f + 0.125f));
+  EXPECT_NE(mix.thread, std::this_thread::get_id());
+}
+
+TEST_F(AudioWalkTest, MovieOutputMixesLikeTheAudioOutput) {
+  scene->lastFrame = 100;
+  auto movie = std::make_shared<Effect::MovieOutput>();
+  movie->sound.volume.setValue(50, 0);
+  movie->sound.balance.setValue(-50, 0);
+  add(0, {std::make_shared<ToneInput>(1.0f), movie});
+  // Its input is audio only, so the walk takes it by its output's media (picture and sound).
+  const Mix mix = render(0);
+  EXPECT_FLOAT_EQ(mix.left[0], 0.5f);
+  EXPECT_FLOAT_EQ(mix.right[0], -0.25f);
+}
+
+TEST_F(AudioWalkTest, MixAddsTheShorterLengthAndAMonoBlockToBothSides) {
+  Render::RenderObjectAudio context;
+  context.volumeLeft = 1.0f;
+  context.volumeRight = 0.5f;
+  Media::AudioBuffer mix;
+  mix.resize(4, 2);
+  mix.clear();
+  Media::AudioBuffer mono;
+  mono.resize(6, 1);
+  for (uint32_t i = 0; i < 6; ++i) mono.getChannel(0)[i] = 1.0f;
+  Effect::OutputAudioEffect::mixAudio(context, mix, mono);
+  for (uint32_t i = 0; i < 4; ++i) {
+    EXPECT_FLOAT_EQ(mix.getChannel(0)[i], 1.0f);
+    EXPECT_FLOAT_EQ(mix.getChannel(1)[i], 0.5f);
+  }
+  Media::AudioBuffer shorter;
+  shorter.resize(2, 2);
+  for (int ch = 0; ch < 2; ++ch) std::fill(shorter.getChannel(ch), shorter.getChannel(ch) + 2, 1.0f);
+  Effect::OutputAudioEffect::mixAudio(context, mix, shorter);
+  EXPECT_FLOAT_EQ(mix.getChannel(0)[1], 2.0f);
+  EXPECT_FLOAT_EQ(mix.getChannel(0)[2], 1.0f);
+}
+
+TEST_F(AudioWalkTest, EditPreviewRequestsCoalesceAndPlaybackOnesDoNot) {
+  scene->lastFrame = 100;
+  addTone(0, 0.5f);
+  // Hold the render thread so that requests queue up behind it.
+  Sync::Event entered, open;
+  worker->renderThread().pushTask(99, [&] {
+    entered.set();
+    open.wait();
+  });
+  entered.wait();
+  std::atomic<int> preview{0}, playback{0};
+  for (int i = 0; i < 3; ++i) {
+    worker->requestRenderingAudio(RenderTaskType::EditPreview, 0, i, [&](int32_t, Media::AudioBuffer&) { ++preview; });
+    worker->requestRenderingAudio(RenderTaskType::EditPlayback, 0, i, [&](int32_t, Media::AudioBuffer&) { ++playback; });
+  }
+  open.set();
+  worker->renderThread().waitTasks();
+  EXPECT_EQ(preview.load(), 1);
+  EXPECT_EQ(playback.load(), 3);
+}
+
+// A block of scene sound equals the concatenated frame walks, also when the scene ends within it.
+TEST_F(AudioWalkTest, SceneBlocksEqualConcatenatedFrames) {
+  TestSupport::Watchdog watchdog("scene blocks");
+  add(0, {std::make_shared<ToneInput>(0.0f, true), std::make_shared<Effect::AudioOutput>()});
+  struct Case {
+    int32_t rate, scale, lastFrame, block;
+  };
+  for (const Case& c : {Case{30, 1, 100, 1}, Case{30000, 1001, 100, 2}, Case{30, 1, 10, 0}, Case{30000, 1001, 20, 0}}) {
+    SCOPED_TRACE(testing::Message() << c.rate << "/" << c.scale << " last " << c.lastFrame << " block " << c.block);
+    scene->videoRate = c.rate;
+    scene->videoScale = c.scale;
+    scene->lastFrame = c.lastFrame;
+    scene->layers[0]->objects.front()->end = c.lastFrame;
+    std::promise<std::shared_ptr<Media::AudioBlockBuffer>> delivered;
+    worker->renderThread().pushTask(7, [&] {
+      Edit::ReadSection scope(nullptr, &lock);
+      worker->createSceneAudioBlock(scene, c.block, [&](std::shared_ptr<Media::AudioBlockBuffer> block) {
+        delivered.set_value(std::move(block));
+      });
+      worker->flushObjectTasks();
+    });
+    const auto block = delivered.get_future().get();
+    ASSERT_NE(block, nullptr);
+    ASSERT_EQ(block->samples, 48000u);
+    Render::RenderObjectAudio timing;
+    timing.scene = scene.get();
+    const int64_t end = timing.sampleOfFrame(int64_t{c.lastFrame} + 1);
+    const int64_t first = int64_t{c.block} * 48000;
+    for (int64_t i = 0; i < 48000; ++i) {
+      const float expected = first + i < end ? static_cast<float>((first + i) * 1e-6) : 0.0f;
+      ASSERT_FLOAT_EQ(block->getChannel(0)[i], expected) << i;
+    }
+  }
+}
+
+TEST_F(AudioWalkTest, SceneAudioRendersUnderTheCallersReadScope) {
+  TestSupport::Watchdog watchdog("scene audio");
+  scene->lastFrame = 100;
+  addTone(0, 0.5f);
+  std::optional<Edit::ReadSection> scope(std::in_place, nullptr, &lock);
+  // A writer waiting for the lock must not hold up the render: the walk takes no lock of its own.
+  std::thread writer([&] {
+    lock.lock();
+    lock.unlock();
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  const auto rendering = worker->renderSceneAudio(scene, 5);
+  rendering->wait();
+  ASSERT_EQ(rendering->buffer.samples, 1600u);
+  EXPECT_FLOAT_EQ(rendering->buffer.getChannel(0)[3], 0.5f);
+  scope.reset();
+  writer.join();
+}
+
+}  // namespace
