@@ -69,6 +69,8 @@ void showError(const wchar_t* format, ...) {
   present(System::toNarrow(translated(text)), kTitle, IconError);
 }
 
+void showWarning(const std::wstring& text) { present(System::toNarrow(translated(text)), kTitle, IconWarning); }
+
 bool showConfirm(const std::wstring& text, bool okIsDefault) {
   uint32_t flags = OkCancel | IconWarning;
   if (!okIsDefault) flags |= DefaultButton2;

@@ -18,6 +18,8 @@ int showErrorBox(const char* text, const char* caption);
 void showError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Translated through the "Message" table when a language file is active; logged untranslated.
 void showError(const wchar_t* format, ...);
+// An OK warning (translated like showError).
+void showWarning(const std::wstring& text);
 // An OK/Cancel warning; true when OK was chosen. With okIsDefault false, Enter answers Cancel.
 bool showConfirm(const std::wstring& text, bool okIsDefault = true);
 // A Yes/No/Cancel warning with Cancel the default (translated like showConfirm); returns

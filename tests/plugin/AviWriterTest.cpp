@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 
@@ -288,6 +293,33 @@ TEST_F(AviWriterTest, TheHundredAndFirstPartFailsAndLeavesTheOlderFile) {
   }
   EXPECT_EQ(render_.delivered, 100);
   EXPECT_EQ(PluginTest::readAll(path()), "older");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), {}), 1);
+}
+
+TEST_F(AviWriterTest, AWriteErrorLeavesTheOlderFileAndNoTemporary) {
+  const std::string older = "older file of that name";
+  PluginTest::writeFile(path(), older);
+  auto source = render_.source(20, true);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Files may not grow past 50,000 bytes here: the write that would fails with EFBIG.
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{50000, 50000};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    try {
+      Plugin::AviFileSaveFile writer(path().wstring(), L"RGB24bit", L"PCM16bit", std::move(source));
+      writer.save();
+    } catch (const System::Error&) {
+      _exit(3);
+    }
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 3);
+  EXPECT_EQ(PluginTest::readAll(path()), older);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), {}), 1);
 }
 
