@@ -73,6 +73,10 @@ void showWarning(const std::wstring& text, const std::wstring& caption) {
   present(System::toNarrow(translated(text)), System::toNarrow(caption), OkOnly | IconWarning);
 }
 
+void showWarning(const std::wstring& text) {
+  present(System::toNarrow(translated(text)), kTitle, OkOnly | IconWarning);
+}
+
 bool showConfirm(const std::wstring& text, bool okIsDefault) {
   uint32_t flags = OkCancel | IconWarning;
   if (!okIsDefault) flags |= DefaultButton2;

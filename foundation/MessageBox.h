@@ -20,6 +20,8 @@ void showError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void showError(const wchar_t* format, ...);
 // A warning with an OK button under the caption; the text is translated like showError's.
 void showWarning(const std::wstring& text, const std::wstring& caption);
+// The same under the program's title.
+void showWarning(const std::wstring& text);
 // An OK/Cancel warning; true when OK was chosen. With okIsDefault false, Enter answers Cancel.
 bool showConfirm(const std::wstring& text, bool okIsDefault = true);
 // A Yes/No/Cancel warning with Cancel the default (translated like showConfirm); returns
