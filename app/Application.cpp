@@ -4,6 +4,7 @@
 #include "foundation/Log.h"
 #include "foundation/MessageBox.h"
 #include "platform/window/MainLoop.h"
+#include "platform/window/FileChooser.h"
 #include "platform/window/MessageBox.h"
 #include "ui/window/WindowService.h"
 
@@ -66,6 +67,7 @@ void installTerminationHandler() {
     Dialog::setUnattended(true);
     runHook(System::Application::hooks().saveRecoveryFile);
     Platform::MessageBox::closeAll();
+    Platform::FileChooser::closeAll();
     Platform::MainLoop::quit();
   });
 }

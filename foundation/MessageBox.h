@@ -23,6 +23,8 @@ bool showConfirm(const std::wstring& text, bool okIsDefault = true);
 // A Yes/No/Cancel warning with Cancel the default (translated like showConfirm); returns
 // Platform::MessageBox::ResultYes, ResultNo or ResultCancel.
 int showYesNoCancel(const std::wstring& text);
+// A Yes/No warning with No the default (translated like showConfirm); true when Yes was chosen.
+bool showYesNo(const std::wstring& text);
 
 enum class ExceptionForm {
   Plain,
