@@ -7,6 +7,7 @@
 #include "graphics/ImageResource.h"
 #include "graphics/ImageService.h"
 #include "render/CacheService.h"
+#include "render/cache/MediaFileHooks.h"
 #include "render/RenderService.h"
 #include "foundation/EventService.h"
 #include "foundation/Log.h"
@@ -21,6 +22,7 @@
 #include "plugin/ModuleService.h"
 #include "plugin/PluginHandles.h"
 #include "project/EditService.h"
+#include "project/Project.h"
 #include "project/UndoService.h"
 #include "ui/dialog/FileDialog.h"
 #include "ui/menu/MainMenus.h"
@@ -157,6 +159,45 @@ struct MediaProbeInstall final : HolderStack::Held {
   Plugin::InputMediaProbe probe;
 };
 
+// The caches read files through the input service and scenes from the edited project while the
+// cache service exists.
+struct CacheMediaSources final : HolderStack::Held {
+  CacheMediaSources() {
+    Cache::MediaFileHooks& hooks = Cache::MediaFileHooks::instance();
+    hooks.trackName = [](const std::wstring& path, uint32_t track) {
+      return Plugin::InputService::MakeMultiTrackFileName(path, track).name;
+    };
+    hooks.videoFrameAt = [](const std::wstring& source, double time) -> std::optional<int32_t> {
+      const auto file = Plugin::InputService::get().getFileHandle(source, Plugin::MediaKind::Video);
+      if (!file) return std::nullopt;
+      return file->timeToFrame(time);
+    };
+    hooks.readVideo = [](const std::wstring& source, int32_t frame) -> std::shared_ptr<Media::ImageBuffer> {
+      const auto file = Plugin::InputService::get().getFileHandle(source, Plugin::MediaKind::Video);
+      return file ? file->readVideo(frame) : nullptr;
+    };
+    hooks.audioSampleRate = [](const std::wstring& source) -> int32_t {
+      const auto file = Plugin::InputService::get().getFileHandle(source, Plugin::MediaKind::Audio);
+      return file ? static_cast<int32_t>(file->sampleRate) : 0;
+    };
+    hooks.readAudio = [](const std::wstring& source, int32_t block) -> std::shared_ptr<Media::AudioBlockBuffer> {
+      const auto file = Plugin::InputService::get().getFileHandle(source, Plugin::MediaKind::Audio);
+      return file ? file->readAudio(block) : nullptr;
+    };
+    hooks.clearOpenFiles = [] { Plugin::InputService::get().clearFileHandleCache(); };
+    hooks.findScene = [](int32_t sceneId) -> std::shared_ptr<Edit::Scene> {
+      Edit::EditService* edit = Edit::EditService::instance();
+      return edit ? edit->project.findScene(sceneId) : nullptr;
+    };
+  }
+  ~CacheMediaSources() override { Cache::MediaFileHooks::instance() = Cache::MediaFileHooks{}; }
+};
+
+void acquireCacheService(HolderStack& holders) {
+  holders.acquire<Cache::CacheService>();
+  holders.hold(std::make_unique<CacheMediaSources>());
+}
+
 void acquireInputService(HolderStack& holders) {
   holders.acquire<Plugin::InputService>();
   holders.hold(std::make_unique<MediaFileOpener>());
@@ -206,7 +247,7 @@ std::vector<StartupStep> makeStartupSteps() {
       {26, "Plugin::CommonPluginService", {}},
       {27, "Plugin::InputService::updateExtTypeList",
        [](HolderStack&) { Plugin::InputService::get().updateExtTypeList(); }},
-      {28, "Cache::CacheService", acquire<Cache::CacheService>()},
+      {28, "Cache::CacheService", acquireCacheService},
       {29, "Effect::EffectService", acquireEffectService},
       {30, "Undo::UndoService", acquire<Undo::UndoService>()},
       {31, "Edit::EditService", acquire<Edit::EditService>()},

@@ -35,6 +35,9 @@ BuiltinShaderSet::BuiltinShaderSet() : record_{&shaderList, &samplerStates, &ble
       d3d.device->prepareGraphicsPipeline(desc);
     }
   }
+  // The model cache loads on its own thread and takes the wrapping sampler for every mesh: it is
+  // made now, so that no loader makes it beside a render thread.
+  samplerStates[2].createResource();
   if (!g_installed) {
     BuiltinShaders::install(&record_);
     installed_ = true;

@@ -1,19 +1,49 @@
 #include "render/CacheService.h"
 
+#include "project/EditHooks.h"
+#include "render/cache/MediaFileHooks.h"
+
 namespace Cache {
+
+namespace {
+
+std::atomic<uint32_t> g_mediaGeneration{0};
+
+}  // namespace
+
+uint32_t mediaGeneration() { return g_mediaGeneration.load(std::memory_order_acquire); }
+
+void raiseMediaGeneration() { g_mediaGeneration.fetch_add(1, std::memory_order_acq_rel); }
 
 CacheService::CacheService() {
   publishSharedBuffer(SharedBufferKind::VideoRead, &videoRead_);
   publishSharedBuffer(SharedBufferKind::AudioRead, &audioRead_);
   publishSharedBuffer(SharedBufferKind::OutputVideo, &outputVideo_);
   publishSharedBuffer(SharedBufferKind::OutputAudio, &outputAudio_);
+  Edit::EditHooks::instance().flushSceneCaches = [this] {
+    image.removeSceneSources();
+    audio.removeSceneSources();
+  };
 }
 
 CacheService::~CacheService() {
+  Edit::EditHooks::instance().flushSceneCaches = nullptr;
+  model.stop();
+  audio.stop();
+  image.stop();
   unpublishSharedBuffer(SharedBufferKind::OutputAudio, &outputAudio_);
   unpublishSharedBuffer(SharedBufferKind::OutputVideo, &outputVideo_);
   unpublishSharedBuffer(SharedBufferKind::AudioRead, &audioRead_);
   unpublishSharedBuffer(SharedBufferKind::VideoRead, &videoRead_);
+}
+
+void CacheService::clearCaches() {
+  model.clear();
+  vram.clear();
+  image.clear();
+  audio.clear();
+  if (const auto& clear = MediaFileHooks::instance().clearOpenFiles) clear();
+  raiseMediaGeneration();
 }
 
 }  // namespace Cache

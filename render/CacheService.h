@@ -1,14 +1,24 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+
 #include "foundation/SharedBuffer.h"
 #include "foundation/Singleton.h"
+#include "render/cache/AudioCache.h"
+#include "render/cache/ImageCache.h"
+#include "render/cache/ModelCache.h"
+#include "render/cache/VramCache.h"
 
 namespace Cache {
 
 // The holder of the shared media buffers and of the caches. Each buffer is published for the
 // readers and the output path unless a buffer of its kind is published already; the holder's
-// destruction withdraws them (output audio, output video, audio read, video read).
-// Threads: built and destroyed on the UI thread; the buffers are used under their own mutexes.
+// destruction withdraws them (output audio, output video, audio read, video read). The caches
+// follow the buffers: image, audio, model, then VRAM (given the image cache); they go in the reverse
+// order, each stopping its worker and writing its size setting back.
+// Threads: built and destroyed on the UI thread; the buffers are used under their own mutexes,
+// the caches from the threads each one names.
 class CacheService {
  public:
   CacheService();
@@ -21,19 +31,31 @@ class CacheService {
   static CacheService& get() { return System::Singleton<CacheService>::get(); }
 
   // Drops the image-cache entries of scene sources ("*" names), so that nested scene frames are
-  // rendered again. The image cache is not built yet: nothing to drop.
-  void removeSceneSourcedImages() {}
-  // The start of a video frame render: the VRAM cache's per-frame byte count becomes its last-frame
-  // count. The VRAM cache is not built yet: nothing to count.
-  void beginVideoFrame() {}
+  // rendered again; the audio cache's likewise for the audio frames.
+  void removeSceneSourcedImages() { image.removeSceneSources(); }
+  void removeSceneSourcedAudio() { audio.removeSceneSources(); }
+  // The start of a top-level video frame render (render thread, between frames): the VRAM cache's
+  // frame accounting.
+  void beginVideoFrame() { vram.beginFrame(); }
+  // The clear-cache command (inside an update scope): the model cache, the VRAM cache, the image
+  // and audio caches, then the input service's open files; the media generation goes up.
+  void clearCaches();
 
  private:
   SharedBuffer videoRead_;
   SharedBuffer audioRead_;
   SharedBuffer outputVideo_;
   SharedBuffer outputAudio_;
-  // The image, audio, model, waveform and VRAM caches follow the buffers, in this order (the VRAM
-  // cache is given the image cache); each reads its size from section "Cache" when built.
+
+ public:
+  ImageCache image;
+  AudioCache audio;
+  ModelCache model;
+  VramCache vram{image};
 };
+
+// Raised by every clear of the caches; media objects that keep decoded state compare it.
+uint32_t mediaGeneration();
+void raiseMediaGeneration();
 
 }  // namespace Cache

@@ -5,8 +5,11 @@
 
 #include <unistd.h>
 
+#include <cstdio>
+#include <map>
 #include <memory>
 #include <optional>
+#include <tuple>
 
 #include "foundation/SettingService.h"
 #include "graphics/Direct2DService.h"
@@ -99,6 +102,10 @@ class WindowDockingUiTest : public testing::Test {
     System::IniFile& user = (*settings)->userSettings();
     for (const auto& [key, value] : {std::pair{"x", 40}, {"y", 40}, {"w", 1000}, {"h", 720}, {"zoom", 0}}) {
       user.getOrAddValue("Window", key).text = std::to_string(value);
+    }
+    // Every test starts from its components' defaults, whatever an earlier one left in the file.
+    for (const char* section : {"Window.test.a", "Window.test.b", "Window.test.c", "Window.test.d"}) {
+      user.removeSection(section);
     }
     for (const auto& [key, rgb] : {std::pair{"WindowSeparator", kSeparator}, {"BorderFocus", kFocus},
                                    {"WindowBorder", kBorder}}) {
@@ -318,6 +325,262 @@ TEST_F(WindowDockingUiTest, DetachedThroughItsMenuAClientLivesInItsOwnTopLevelWi
   EXPECT_TRUE(runUntil([&] { return b->layout.x == 120 && b->layout.y == 140 && b->layout.w == 420 && b->layout.h == 300; }))
       << b->layout.x << "," << b->layout.y << "," << b->layout.w << "," << b->layout.h;
   EXPECT_TRUE(runUntil([&] { return b->rect().width == floating->width && floating->width > 0; }));
+}
+
+// The docking area's pixels, row by row (the footer below it left out).
+std::vector<uint8_t> dockingPixels(Platform::WindowHandle window, int32_t height) {
+  const Platform::Draw::PixelRows rows = Platform::windowSurface(window)->backBuffer().pixels();
+  std::vector<uint8_t> copy;
+  for (int32_t y = 0; y < std::min(height, rows.height); ++y) {
+    const uint8_t* row = rows.data + static_cast<size_t>(y) * rows.stride;
+    copy.insert(copy.end(), row, row + static_cast<size_t>(rows.width) * 4);
+  }
+  return copy;
+}
+
+std::map<std::string, std::string> windowKeys(const System::IniFile& file) {
+  std::map<std::string, std::string> keys;
+  for (const auto* section : file.sections().entries()) {
+    if (section->first.rfind("Window", 0) != 0) continue;
+    for (const auto* key : section->second.entries()) keys[section->first + "/" + key->first] = key->second.text;
+  }
+  return keys;
+}
+
+class WindowGroupUiTest : public WindowDockingUiTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(Platform::MainLoop::initializeToolkit(nullptr, nullptr));
+    settings.emplace();
+    System::IniFile& user = (*settings)->userSettings();
+    for (const auto& [key, value] : {std::pair{"x", 40}, {"y", 40}, {"w", 1000}, {"h", 720}, {"zoom", 0}}) {
+      user.getOrAddValue("Window", key).text = std::to_string(value);
+    }
+    // Every test starts from its components' defaults, whatever an earlier one left in the file.
+    for (const char* section : {"Window.test.a", "Window.test.b", "Window.test.c", "Window.test.d"}) {
+      user.removeSection(section);
+    }
+    for (const auto& [key, rgb] : {std::pair{"Grouping", kGrouping}, {"GroupingSelect", kSelect},
+                                   {"GroupingHover", kHover}, {"WindowBorder", kBorder}}) {
+      char text[8];
+      std::snprintf(text, sizeof text, "%06x", rgb);
+      (*settings)->styleConf.getOrAddValue("Color", key).text = text;
+    }
+    // Three members of the centre's group, the first shown.
+    for (const auto& [section, group, hide] : {std::tuple{"Window.test.a", 1, 0}, {"Window.test.b", 2, 1},
+                                               {"Window.test.c", 3, 1}}) {
+      user.getOrAddValue(section, "group").text = std::to_string(group);
+      user.getOrAddValue(section, "hide").text = std::to_string(hide);
+    }
+    build();
+    make(d, {L"Swatch D", "Window.test.d", {0, 0, 0.3f, 1, 0, true}, WindowKind::Detachable, kGrey});
+    make(a, {L"Swatch A", "Window.test.a", {0.3f, 0, 1, 1, 4, true}, WindowKind::Detachable, kRed});
+    make(b, {L"Swatch B", "Window.test.b", {0.3f, 0, 1, 1, 4, true}, WindowKind::Detachable, kGreen});
+    make(c, {L"Swatch C", "Window.test.c", {0.3f, 0, 1, 1, 4, true}, WindowKind::Detachable, kBlue});
+    (*service)->updateLayout();
+  }
+  Window::WindowGroupTab::Control& strip(WindowClient& client) { return client.groupTab()->control(); }
+
+  static constexpr uint32_t kGrouping = 0x404040, kSelect = 0xc0c0c0, kHover = 0x606000;
+};
+
+TEST_F(WindowGroupUiTest, TheShownMemberCarriesTheTabsAboveIt) {
+  ASSERT_NE(a->groupTab(), nullptr) << a->layout.group << " " << a->layout.hide << " " << a->layout.area << " "
+                                    << a->rect().top << " " << a->rect().height;
+  EXPECT_EQ(b->groupTab(), nullptr) << "only the shown member has a strip";
+  Window::WindowGroupTab::Control& tabs = strip(*a);
+  EXPECT_EQ(tabs.controlRect.height, 20);
+  EXPECT_EQ(tabs.controlRect.top + 20, a->rect().top);
+  EXPECT_EQ(tabs.controlRect.width, a->rect().width);
+  ASSERT_EQ(tabs.tabs.size(), 3u);
+  EXPECT_EQ(tabs.tabs[0], a.get());
+  EXPECT_EQ(tabs.tabs[2], c.get());
+  const int32_t left = tabs.controlRect.left, top = tabs.controlRect.top, w = tabs.controlRect.width;
+  EXPECT_EQ(pixel(left + 4, top + 3), kSelect);
+  EXPECT_EQ(pixel(left + w / 3 + 4, top + 3), kGrouping);
+  EXPECT_EQ(pixel(left + w / 3, top + 10), kBorder);
+  // Three tabs in 100 pixels: 0-33, 33-66, 66-100.
+  tabs.setRect(0, 0, 100, 20);
+  for (const auto& [x, tab] : {std::pair{0, 0}, {32, 0}, {33, 0}, {34, 1}, {66, 1}, {67, 2}, {99, 2}, {150, 2}, {-5, 0}}) {
+    EXPECT_EQ(tabs.tabAt(x), tab) << x;
+  }
+}
+
+TEST_F(WindowGroupUiTest, ClickingATabShowsItsMemberAndDraggingTheShownTabReorders) {
+  ASSERT_TRUE(Input::available());
+  const Window::MouseRect place = a->rect();
+  Window::WindowGroupTab::Control& tabs = strip(*a);
+  const int32_t top = tabs.controlRect.top + 10, left = tabs.controlRect.left, w = tabs.controlRect.width;
+  Platform::setForegroundWindow(window);
+  pointerTo(left + w / 2, top);
+  pointerTo(left + w / 2 + 2, top);
+  Input::button(1, true);
+  Input::button(1, false);
+  ASSERT_TRUE(runUntil([&] { return !b->hidden() && a->hidden(); }));
+  EXPECT_EQ(b->rect().left, place.left);
+  EXPECT_EQ(b->rect().width, place.width);
+  EXPECT_EQ(b->rect().top, place.top);
+  EXPECT_TRUE(runUntil([&] { return pixel(place.left + 50, place.top + 50) == kGreen; }));
+  ASSERT_NE(b->groupTab(), nullptr);
+
+  // The shown tab (the second) dragged over the third: they change places.
+  pointerTo(left + w / 2, top);
+  Input::button(1, true);
+  for (int step = 1; step <= 10; ++step) pointerTo(left + w / 2 + step * (w / 30), top);
+  EXPECT_TRUE(runUntil([&] { return b->layout.group == 3; }));
+  Input::button(1, false);
+  EXPECT_TRUE(runUntil([&] { return !b->groupTab()->control().dragging; }));
+  EXPECT_EQ(a->layout.group, 1);
+  EXPECT_EQ(c->layout.group, 2);
+  EXPECT_FALSE(b->hidden()) << "the drag did not switch";
+
+  // A member that floats leaves the tabs; the others close the gap.
+  c->setFloating(true);
+  ASSERT_TRUE(runUntil([&] { return c && c->isFloating(); }));
+  b->paintWithTabs();
+  ASSERT_EQ(b->groupTab()->control().tabs.size(), 2u);
+  EXPECT_EQ(a->layout.group, 1);
+  EXPECT_EQ(b->layout.group, 2);
+  EXPECT_EQ(c->layout.group, 0);
+}
+
+TEST_F(WindowDockingUiTest, ABareFloatingWindowResizesFromItsEdgeAndAnOffScreenOneOpensInside) {
+  ASSERT_TRUE(Input::available());
+  System::IniFile& user = (*settings)->userSettings();
+  for (const auto& [section, x] : {std::pair{"Window.test.a", 300}, {"Window.test.b", 9000}}) {
+    for (const auto& [key, value] : {std::pair{"floating", 1}, {"x", x}, {"y", 300}, {"w", 400}, {"h", 250}}) {
+      user.getOrAddValue(section, key).text = std::to_string(value);
+    }
+  }
+  make(a, {L"Swatch A", "Window.test.a", {0, 0, 1, 1, 4, true}, WindowKind::DetachableBare, kRed});
+  make(b, {L"Swatch B", "Window.test.b", {0, 0, 1, 1, 4, true}, WindowKind::Detachable, kGreen});
+  (*service)->updateLayout();
+  Platform::Rect bare, away;
+  ASSERT_TRUE(runUntil([&] { return Input::findWindow("Swatch A", getpid(), &bare) && Input::findWindow("Swatch B", getpid(), &away); }));
+  const Platform::Rect screen = Platform::getVirtualScreen();
+  EXPECT_LE(away.right, screen.right);
+  EXPECT_GE(away.left, screen.left);
+  EXPECT_EQ(away.width(), 400);
+  EXPECT_EQ(away.height(), 250);
+
+  // No caption: the client area is the whole window; its right band starts a resize.
+  Window::WindowFloating& floating = *a->floatingWindow();
+  EXPECT_EQ(floating.width, bare.width());
+  const Platform::Point origin = Platform::clientToScreen(floating.window(), {0, 0});
+  Input::movePointer(origin.x + floating.width - 2, origin.y + 100);
+  Input::movePointer(origin.x + floating.width - 1, origin.y + 100);
+  EXPECT_TRUE(runUntil([&] { return (*mouse)->requestedCursor == &WindowMouseService::CursorSizeWE; }));
+  const int32_t before = floating.width;
+  Input::button(1, true);
+  int passes = 0;
+  EXPECT_TRUE(runUntil([&] {
+    if (++passes % 5 == 0) Input::movePointer(origin.x + before - 1 + std::min(60, passes * 2), origin.y + 100);
+    return floating.width >= before + 50;
+  })) << floating.width;
+  Input::button(1, false);
+  EXPECT_TRUE(runUntil([&] { return a->layout.w == floating.width && a->rect().width == floating.width; }));
+}
+
+TEST_F(WindowDockingUiTest, TheLayoutComesBackAfterARestart) {
+  ASSERT_TRUE(Input::available());
+  const auto makeAll = [&] {
+    makeThree();
+    make(d, {L"Swatch D", "Window.test.d", {0.7f, 0, 1, 1, 1, true}, WindowKind::Detachable, kGrey});
+    (*service)->updateLayout();
+  };
+  makeAll();
+  // A drag by the pointer.
+  const Window::MouseRect ra = a->rect();
+  const int32_t sepX = ra.left + ra.width + 2, y = ra.top + ra.height / 2;
+  Platform::setForegroundWindow(window);
+  pointerTo(sepX - 20, y);
+  pointerTo(sepX, y);
+  ASSERT_TRUE(runUntil([&] { return (*mouse)->requestedCursor == &WindowMouseService::CursorSizeWE; }));
+  Input::button(1, true);
+  for (int step = 1; step <= 7; ++step) pointerTo(sepX + step * 10, y);
+  ASSERT_TRUE(runUntil([&] { return a->rect().width == ra.width + 70; }));
+  Input::button(1, false);
+  ASSERT_TRUE(runUntil([&] { return !(*service)->separatorDragging(); }));
+  // Grouped, floated, hidden.
+  (*service)->setClientGroup(*a, true);
+  (*service)->setClientGroup(*b, true);
+  d->setFloating(true);
+  ASSERT_TRUE(runUntil([&] { return d && d->isFloating() && Platform::isVisible(d->floatingWindow()->window()); }));
+  ASSERT_TRUE(Input::moveResizeWindow(Input::findWindow("Swatch D", getpid(), nullptr), {333, 222, 333 + 321, 222 + 234}));
+  ASSERT_TRUE(runUntil([&] { return d->layout.x == 333 && d->layout.w == 321; }));
+  (*service)->switchClientVisible(a.get());  // the hidden member shows, b hides
+  ASSERT_TRUE(!a->hidden() && b->hidden());
+
+  const auto snapshot = [&] {
+    std::vector<int32_t> rects;
+    for (Swatch* s : {a.get(), b.get(), c.get()}) {
+      rects.insert(rects.end(), {s->rect().left, s->rect().top, s->rect().width, s->rect().height});
+    }
+    return rects;
+  };
+  const std::vector<int32_t> rects = snapshot();
+  const Platform::Rect floated = Platform::getWindowRect(d->floatingWindow()->window());
+  const int32_t dockingBottom = (*service)->dockingArea().height - 5;
+  const std::vector<uint8_t> pixels = dockingPixels(window, dockingBottom);
+
+  destroy();
+  const std::string path = testing::TempDir() + "kinelo2.ini";
+  System::IniFile& user = (*settings)->userSettings();
+  const std::map<std::string, std::string> keys = windowKeys(user);
+  EXPECT_EQ(keys.at("Window.test.a/group"), "1");
+  EXPECT_EQ(keys.at("Window.test.d/floating"), "1");
+  user.Save(std::wstring(path.begin(), path.end()));
+  user.loadFile(std::wstring(path.begin(), path.end()));
+
+  build();
+  makeAll();
+  EXPECT_TRUE(runUntil([&] { return Platform::isVisible(d->floatingWindow()->window()); }));
+  EXPECT_EQ(snapshot(), rects);
+  EXPECT_EQ(Platform::getWindowRect(d->floatingWindow()->window()), floated);
+  EXPECT_TRUE(dockingPixels(window, dockingBottom) == pixels) << "the screen across every separator";
+  destroy();
+  EXPECT_EQ(windowKeys(user), keys);
+  std::remove(path.c_str());
+}
+
+TEST_F(WindowDockingUiTest, AFloatingClientSavedMaximisedOpensSoAndMergesBackFromItsSystemMenu) {
+  System::IniFile& user = (*settings)->userSettings();
+  for (const auto& [key, value] : {std::pair{"floating", 1}, {"x", 200}, {"y", 210}, {"w", 400}, {"h", 300}, {"zoom", 1}}) {
+    user.getOrAddValue("Window.test.b", key).text = std::to_string(value);
+  }
+  makeThree();
+  ASSERT_NE(b->floatingWindow(), nullptr);
+  const Platform::WindowHandle handle = b->floatingWindow()->window();
+  EXPECT_TRUE(runUntil([&] { return Platform::isVisible(handle) && Platform::isMaximized(handle); }));
+  // Maximised, it keeps the rectangle it is restored to.
+  EXPECT_EQ(b->layout.zoom, 1);
+  EXPECT_EQ(b->layout.x, 200);
+  EXPECT_EQ(b->layout.w, 400);
+
+  // A floating client's window menu: merge and close only.
+  {
+    Window::PopupMenu menu;
+    b->appendWindowMenu(menu);
+    const Platform::MenuHandle sub = Platform::getSubMenu(menu.menu(), 0);
+    std::vector<std::wstring> items;
+    for (int32_t i = 0; i < Platform::getMenuItemCount(sub); ++i) {
+      std::wstring text;
+      Platform::getMenuItemTextByPosition(sub, i, text);
+      items.push_back(text);
+    }
+    EXPECT_EQ(items, (std::vector<std::wstring>{L"ウィンドウを統合", L"", L"ウィンドウを閉じる"}));
+  }
+
+  // The system menu's first command merges it back into the left area, below A.
+  ASSERT_TRUE(Platform::postMessage(handle, Platform::Message::SysCommand, Window::WindowFloating::kFirstSystemCommand, 0));
+  ASSERT_TRUE(runUntil([&] { return b && !b->isFloating() && !b->hidden(); }));
+  EXPECT_FALSE(Platform::isWindow(handle));
+  EXPECT_EQ(b->layout.area, 0);
+  const Window::MouseRect rb = b->rect();
+  EXPECT_GT(rb.width, 0);
+  EXPECT_TRUE(runUntil([&] { return pixel(rb.left + 20, rb.top + 20) == kGreen; }));
+  EXPECT_EQ(b->rect().left, a->rect().left);
+  EXPECT_GT(b->rect().top, a->rect().top);
 }
 
 }  // namespace

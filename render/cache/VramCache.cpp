@@ -1,0 +1,140 @@
+#include "render/cache/VramCache.h"
+
+#include "graphics/ImageBuffer.h"
+#include "render/cache/ImageCache.h"
+
+namespace Cache {
+
+VramCache::VramCache(ImageCache& images) : images_(images) { setCacheSize(setting.megabytes); }
+
+std::unique_ptr<Media::ResourceBuffer> makeResourceBuffer(const std::shared_ptr<Media::ImageBuffer>& image,
+                                                          const Media::YUVParameters& yuv) {
+  if (!image) return nullptr;
+  return std::make_unique<Media::ResourceBuffer>(*image, yuv);
+}
+
+VramCache::Resource VramCache::createResource(const Media::ImageBuffer& image) {
+  return std::make_shared<Media::ResourceBuffer>(image, Media::YUVParameters{});
+}
+
+bool VramCache::usesStore() const {
+  const uint64_t budget = budget_.load(std::memory_order_relaxed);
+  return budget > 0 && previousFrameBytes_.load(std::memory_order_relaxed) < budget;
+}
+
+void VramCache::countRequest(const Media::ResourceBuffer& image) {
+  requestedBytes_.fetch_add(resourceCost(image.width, image.height), std::memory_order_relaxed);
+}
+
+VramCache::Resource VramCache::lookupOrLoad(const std::wstring& path) {
+  const ImageCacheKey key{path, 0};
+  if (Resource hit = store_.find(key)) return hit;
+  const std::shared_ptr<Media::ImageBuffer> image = images_.getImage(path);
+  if (!image) return nullptr;
+  Resource resource = createResource(*image);
+  store_.insert(key, resource, resourceCost(resource->width, resource->height));
+  return resource;
+}
+
+std::unique_ptr<Media::ResourceBuffer> VramCache::getImageResource(const std::wstring& path) {
+  if (usesStore()) {
+    Resource shared;
+    {
+      std::lock_guard lock(mutex_);
+      shared = lookupOrLoad(path);
+    }
+    if (!shared) return nullptr;
+    countRequest(*shared);
+    return shared->clone();
+  }
+  std::unique_ptr<Media::ResourceBuffer> fresh = makeResourceBuffer(images_.getImage(path), Media::YUVParameters{});
+  if (fresh) countRequest(*fresh);
+  return fresh;
+}
+
+VramCache::Resource VramCache::getResource(const std::wstring& path) {
+  Resource resource;
+  if (usesStore()) {
+    std::lock_guard lock(mutex_);
+    resource = lookupOrLoad(path);
+  } else if (const std::shared_ptr<Media::ImageBuffer> image = images_.getImage(path)) {
+    resource = createResource(*image);
+  }
+  if (resource) countRequest(*resource);
+  return resource;
+}
+
+void VramCache::preLoad(const std::wstring& path) {
+  if (budget_.load(std::memory_order_relaxed) == 0) {
+    images_.preLoad(path);
+    return;
+  }
+  bool stored = false;
+  {
+    std::lock_guard lock(mutex_);
+    stored = store_.contains(ImageCacheKey{path, 0});
+  }
+  if (!stored) images_.preLoad(path);
+}
+
+VramCache::Resource VramCache::storeObjectImage(uint64_t objectId, uint32_t width, uint32_t height) {
+  auto image = std::make_shared<Media::ResourceBuffer>(width, height);
+  const float transparent[4] = {0, 0, 0, 0};
+  image->clear(transparent);
+  std::lock_guard lock(mutex_);
+  objectImages_[objectId] = ObjectImage{image, true};
+  return image;
+}
+
+VramCache::Resource VramCache::findObjectImage(uint64_t objectId, uint32_t width, uint32_t height) {
+  std::lock_guard lock(mutex_);
+  const auto it = objectImages_.find(objectId);
+  if (it == objectImages_.end()) return nullptr;
+  it->second.requested = true;
+  const Media::ResourceBuffer& image = *it->second.image;
+  if ((width != 0 || height != 0) && (image.width != width || image.height != height)) return nullptr;
+  return it->second.image;
+}
+
+void VramCache::beginFrame() {
+  previousFrameBytes_.store(requestedBytes_.exchange(0, std::memory_order_relaxed), std::memory_order_relaxed);
+  std::lock_guard lock(mutex_);
+  for (auto it = objectImages_.begin(); it != objectImages_.end();) {
+    if (!it->second.requested) {
+      it = objectImages_.erase(it);
+    } else {
+      it->second.requested = false;
+      ++it;
+    }
+  }
+}
+
+void VramCache::setCacheSize(int32_t megabytes) {
+  setting.megabytes = megabytes;
+  budget_.store(System::megabytesToBytes(megabytes));
+  std::lock_guard lock(mutex_);
+  store_.setBudget(budget_.load());
+}
+
+void VramCache::clear() {
+  std::lock_guard lock(mutex_);
+  store_.clear();
+  objectImages_.clear();
+}
+
+uint64_t VramCache::used() const {
+  std::lock_guard lock(mutex_);
+  return store_.used();
+}
+
+size_t VramCache::objectImageCount() const {
+  std::lock_guard lock(mutex_);
+  return objectImages_.size();
+}
+
+bool VramCache::isStored(const std::wstring& path) const {
+  std::lock_guard lock(mutex_);
+  return store_.contains(ImageCacheKey{path, 0});
+}
+
+}  // namespace Cache

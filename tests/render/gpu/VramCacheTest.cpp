@@ -1,0 +1,129 @@
+#include "render/cache/VramCache.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "graphics/ImageBuffer.h"
+#include "render/cache/ImageCache.h"
+#include "render/cache/MediaFileHooks.h"
+#include "tests/graphics/gpu/GpuTestSupport.h"
+
+namespace {
+
+// Image files "a", "b" and "c" of 256 x 256 BGRA pixels (512 KiB each in the VRAM store); every
+// other name is missing.
+class VramCacheTest : public GpuTest::GpuFixture {
+ protected:
+  void SetUp() override {
+    GpuFixture::SetUp();
+    Cache::MediaFileHooks::instance().readVideo = [this](const std::wstring& source, int32_t) -> std::shared_ptr<Media::ImageBuffer> {
+      if (source.size() != 1 || source[0] < L'a' || source[0] > L'c') return nullptr;
+      ++reads;
+      auto image = Media::ImageBuffer::create(87, 256, 256, 0);
+      std::fill(image->data(), image->data() + image->pitch * image->height, uint8_t{0x80});
+      return image;
+    };
+  }
+  void TearDown() override {
+    Cache::MediaFileHooks::instance() = Cache::MediaFileHooks{};
+    GpuFixture::TearDown();
+  }
+
+  std::atomic<int> reads{0};
+};
+
+constexpr uint64_t kImageCost = 256 * 256 * 8;
+
+TEST_F(VramCacheTest, StoredImagesAreSharedAndOwnedCopiesAreFresh) {
+  Cache::ImageCache images;
+  Cache::VramCache vram(images);
+  vram.setCacheSize(16);
+  const auto shared = vram.getResource(L"a");
+  ASSERT_NE(shared, nullptr);
+  EXPECT_EQ(vram.getResource(L"a").get(), shared.get());
+  const auto copy = vram.getImageResource(L"a");
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy.get(), shared.get());
+  EXPECT_EQ(copy->width, 256u);
+  EXPECT_EQ(copy->height, 256u);
+  EXPECT_TRUE(vram.isStored(L"a"));
+  EXPECT_EQ(vram.used(), kImageCost);
+  EXPECT_EQ(vram.requestedBytes(), 3 * kImageCost);  // every request counts, cached or not
+  EXPECT_EQ(vram.getImageResource(L"missing"), nullptr);
+  EXPECT_EQ(vram.getResource(L"missing"), nullptr);
+  EXPECT_EQ(reads.load(), 1);
+  vram.clear();
+  EXPECT_FALSE(vram.isStored(L"a"));
+  EXPECT_EQ(vram.used(), 0u);
+}
+
+TEST_F(VramCacheTest, ZeroBudgetUploadsEveryRequestAnew) {
+  Cache::ImageCache images;
+  Cache::VramCache vram(images);
+  vram.setCacheSize(0);
+  const auto first = vram.getResource(L"b");
+  const auto second = vram.getResource(L"b");
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(first.get(), second.get());
+  EXPECT_NE(vram.getImageResource(L"b"), nullptr);
+  EXPECT_FALSE(vram.isStored(L"b"));
+  EXPECT_EQ(vram.used(), 0u);
+  EXPECT_EQ(reads.load(), 1);  // the CPU image still comes from the image cache
+}
+
+TEST_F(VramCacheTest, AFrameOverTheBudgetMakesTheNextFramesBypassTheStore) {
+  Cache::ImageCache images;
+  Cache::VramCache vram(images);
+  vram.setCacheSize(1);  // two of the three images fit
+  vram.beginFrame();
+  for (const wchar_t* name : {L"a", L"b", L"c"}) ASSERT_NE(vram.getResource(name), nullptr);
+  EXPECT_FALSE(vram.isStored(L"a"));  // the frame that overflowed still went through the store
+  EXPECT_TRUE(vram.isStored(L"c"));
+  vram.beginFrame();
+  EXPECT_EQ(vram.previousFrameBytes(), 3 * kImageCost);
+  const auto bypass = vram.getResource(L"a");
+  EXPECT_FALSE(vram.isStored(L"a"));
+  EXPECT_NE(vram.getResource(L"c").get(), bypass.get());
+  // A frame that fits brings the store back.
+  vram.beginFrame();
+  EXPECT_EQ(vram.previousFrameBytes(), 2 * kImageCost);
+  vram.beginFrame();
+  const auto stored = vram.getResource(L"c");
+  EXPECT_EQ(vram.getResource(L"c").get(), stored.get());
+}
+
+TEST_F(VramCacheTest, ObjectImagesOutliveTheBudgetUntilAFrameSkipsThem) {
+  Cache::ImageCache images;
+  Cache::VramCache vram(images);
+  vram.setCacheSize(0);
+  vram.beginFrame();
+  const auto image = vram.storeObjectImage(7, 32, 16);
+  ASSERT_NE(image, nullptr);
+  // Made transparent black: a fill of uninitialised memory would show here.
+  const std::vector<GpuTest::Pixel> pixels = readPixels(image->texture.get());
+  ASSERT_EQ(pixels.size(), 32u * 16u);
+  for (const GpuTest::Pixel& p : pixels) ASSERT_EQ(p, (GpuTest::Pixel{0, 0, 0, 0}));
+  struct Case {
+    uint64_t id;
+    uint32_t width, height;
+    bool found;
+  };
+  for (const Case& c : {Case{7, 0, 0, true}, Case{7, 32, 16, true}, Case{7, 16, 32, false}, Case{7, 32, 0, false},
+                        Case{8, 0, 0, false}}) {
+    EXPECT_EQ(vram.findObjectImage(c.id, c.width, c.height) != nullptr, c.found) << c.id << " " << c.width << "x" << c.height;
+  }
+  // Asked for in the next frame, it stays; a frame that does not ask lets it go at the next start.
+  vram.beginFrame();
+  EXPECT_EQ(vram.findObjectImage(7, 0, 0).get(), image.get());
+  vram.beginFrame();
+  EXPECT_EQ(vram.objectImageCount(), 1u);
+  vram.beginFrame();
+  EXPECT_EQ(vram.objectImageCount(), 0u);
+  vram.storeObjectImage(9, 4, 4);
+  vram.clear();
+  EXPECT_EQ(vram.findObjectImage(9, 0, 0), nullptr);
+}
+
+}  // namespace
