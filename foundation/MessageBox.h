@@ -24,7 +24,8 @@ bool showConfirm(const std::wstring& text, bool okIsDefault = true);
 // Platform::MessageBox::ResultYes, ResultNo or ResultCancel.
 int showYesNoCancel(const std::wstring& text);
 // A Yes/No warning with No the default (translated like showConfirm); true when Yes was chosen.
-bool showYesNo(const std::wstring& text);
+// The caption is the program's name unless given.
+bool showYesNo(const std::wstring& text, const char* caption = nullptr);
 
 enum class ExceptionForm {
   Plain,

@@ -124,6 +124,8 @@ std::optional<std::wstring> show(const Request& request) {
     }
     result = request.accept(path, shownFilter(open));
     if (result) break;
+    // A question asked meanwhile gave the focus back to the owner: the chooser takes it again.
+    gtk_window_present(GTK_WINDOW(dialog));
   }
   std::erase(openList(), &open);
   gtk_widget_destroy(dialog);

@@ -14,6 +14,8 @@ namespace Dialog {
 
 namespace {
 
+constexpr const char* kOverwriteCaption = "名前を付けて保存の確認";
+
 bool isSeparator(wchar_t c) { return c == L'/' || c == L'\\'; }
 
 std::wstring fileNameOf(const std::wstring& path) {
@@ -110,7 +112,7 @@ bool selectSaveFile(std::wstring& path, const wchar_t* filter, const wchar_t* ti
   request.accept = [&](const std::wstring& accepted, int32_t shown) -> std::optional<std::wstring> {
     const std::wstring final = setDefaultExtension ? withDefaultExtension(accepted, filter, shown) : accepted;
     if (Platform::FileIo::exists(Platform::Encoding::wideToUtf8(final)) &&
-        !showYesNo(fileNameOf(final) + L" は既に存在します。\n上書きしますか？")) {
+        !showYesNo(fileNameOf(final) + L" は既に存在します。\n上書きしますか？", kOverwriteCaption)) {
       return std::nullopt;
     }
     return final;
