@@ -24,6 +24,8 @@
 #include "project/EditService.h"
 #include "project/Project.h"
 #include "project/UndoService.h"
+#include "script/ScriptModuleService.h"
+#include "script/ScriptService.h"
 #include "ui/dialog/FileDialog.h"
 #include "ui/menu/MainMenus.h"
 #include "ui/window/ShortcutManager.h"
@@ -241,9 +243,11 @@ std::vector<StartupStep> makeStartupSteps() {
       {20, "CONFIG_HANDLE registry", acquire<Plugin::ConfigHandleRegistry>()},
       {21, "Plugin::InputService", acquireInputService},
       {22, "Plugin::OutputService", {}},
-      {23, "Plugin::ScriptService", {}},
+      // The engines are registered only: a library is loaded by the first script that runs on it.
+      {23, "Plugin::ScriptService", acquire<Plugin::ScriptService>()},
       {24, "Plugin::FilterPluginService", {}},
-      {25, "Plugin::ScriptModuleService", {}},
+      // Registers the trusted "*.mod2" files of the Script folder and its sub-folders.
+      {25, "Plugin::ScriptModuleService", acquire<Plugin::ScriptModuleService>()},
       {26, "Plugin::CommonPluginService", {}},
       {27, "Plugin::InputService::updateExtTypeList",
        [](HolderStack&) { Plugin::InputService::get().updateExtTypeList(); }},

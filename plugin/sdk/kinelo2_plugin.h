@@ -127,6 +127,59 @@ typedef struct WAVEFORMATEX {
 /* ---- layout checks ---- */
 
 KINELO2_STATIC_ASSERT(sizeof(KCHAR) == 2, "KCHAR is one UTF-16 unit");
+/* ---- script modules (*.mod2) ---- */
+
+/* The host functions a module function reads its Lua arguments and pushes its results with. index
+ * is a 0-based argument position, key a NUL-terminated UTF-8 field name, element a 0-based array
+ * position; texts are UTF-8 and valid only during the call. A getter with an index outside the
+ * arguments, or on an argument that is no table, answers 0, 0.0, NULL or false. Every push adds one
+ * result; set_error makes the call fail with its text once the function returns. */
+typedef struct SCRIPT_MODULE_ARGS {
+  int32_t (*get_argument_count)(void);
+  int32_t (*get_argument_integer)(int32_t index);
+  double (*get_argument_number)(int32_t index);
+  const char* (*get_argument_string)(int32_t index);
+  void* (*get_argument_pointer)(int32_t index);
+  int32_t (*get_table_integer)(int32_t index, const char* key);
+  double (*get_table_number)(int32_t index, const char* key);
+  const char* (*get_table_string)(int32_t index, const char* key);
+  int32_t (*get_array_length)(int32_t index);
+  int32_t (*get_array_integer)(int32_t index, int32_t element);
+  double (*get_array_number)(int32_t index, int32_t element);
+  const char* (*get_array_string)(int32_t index, int32_t element);
+  void (*push_integer)(int32_t value);
+  void (*push_number)(double value);
+  void (*push_string)(const char* value);
+  void (*push_pointer)(void* value);
+  void (*push_integer_table)(const char** keys, int32_t* values, int32_t count);
+  void (*push_number_table)(const char** keys, double* values, int32_t count);
+  void (*push_string_table)(const char** keys, const char** values, int32_t count);
+  void (*push_integer_array)(int32_t* values, int32_t count);
+  void (*push_number_array)(double* values, int32_t count);
+  void (*push_string_array)(const char** values, int32_t count);
+  void (*set_error)(const char* text);
+  bool (*get_argument_boolean)(int32_t index);
+  void (*push_boolean)(bool value);
+  bool (*get_table_boolean)(int32_t index, const char* key);
+} SCRIPT_MODULE_ARGS;
+
+/* One function of a module: its name as scripts call it and the function. */
+typedef struct SCRIPT_MODULE_FUNCTION {
+  const KCHAR* function_name;
+  void (*function_pointer)(SCRIPT_MODULE_ARGS* args);
+} SCRIPT_MODULE_FUNCTION;
+
+/* What GetScriptModuleTable returns (or a general plug-in registers): a description and the
+ * functions, ended by an entry whose name is NULL. The host keeps the pointers, not copies of what
+ * they point to, until shutdown. */
+typedef struct SCRIPT_MODULE_TABLE {
+  const KCHAR* information_text;
+  SCRIPT_MODULE_FUNCTION* function_list;
+} SCRIPT_MODULE_TABLE;
+
+/* The export of a script module. */
+typedef SCRIPT_MODULE_TABLE* (*GetScriptModuleTableFunction)(void);
+
 KINELO2_STATIC_ASSERT(sizeof(void*) == 8, "plug-ins are 64-bit");
 KINELO2_STATIC_ASSERT(sizeof(bool) == 1, "bool is one byte");
 
@@ -170,6 +223,22 @@ KINELO2_STATIC_ASSERT(offsetof(WAVEFORMATEX, nBlockAlign) == 12, "WAVEFORMATEX.n
 KINELO2_STATIC_ASSERT(offsetof(WAVEFORMATEX, wBitsPerSample) == 14, "WAVEFORMATEX.wBitsPerSample");
 KINELO2_STATIC_ASSERT(offsetof(WAVEFORMATEX, cbSize) == 16, "WAVEFORMATEX.cbSize");
 KINELO2_STATIC_ASSERT(sizeof(WAVEFORMATEX) == 18, "WAVEFORMATEX size");
+
+KINELO2_STATIC_ASSERT(offsetof(SCRIPT_MODULE_TABLE, information_text) == 0, "SCRIPT_MODULE_TABLE.information_text");
+KINELO2_STATIC_ASSERT(offsetof(SCRIPT_MODULE_TABLE, function_list) == 8, "SCRIPT_MODULE_TABLE.function_list");
+KINELO2_STATIC_ASSERT(sizeof(SCRIPT_MODULE_TABLE) == 16, "SCRIPT_MODULE_TABLE size");
+KINELO2_STATIC_ASSERT(offsetof(SCRIPT_MODULE_FUNCTION, function_name) == 0, "SCRIPT_MODULE_FUNCTION.function_name");
+KINELO2_STATIC_ASSERT(offsetof(SCRIPT_MODULE_FUNCTION, function_pointer) == 8, "SCRIPT_MODULE_FUNCTION.function_pointer");
+KINELO2_STATIC_ASSERT(sizeof(SCRIPT_MODULE_FUNCTION) == 16, "SCRIPT_MODULE_FUNCTION size");
+KINELO2_STATIC_ASSERT(offsetof(SCRIPT_MODULE_ARGS, get_argument_count) == 0, "SCRIPT_MODULE_ARGS.get_argument_count");
+KINELO2_STATIC_ASSERT(offsetof(SCRIPT_MODULE_ARGS, get_array_string) == 88, "SCRIPT_MODULE_ARGS.get_array_string");
+KINELO2_STATIC_ASSERT(offsetof(SCRIPT_MODULE_ARGS, push_integer) == 96, "SCRIPT_MODULE_ARGS.push_integer");
+KINELO2_STATIC_ASSERT(offsetof(SCRIPT_MODULE_ARGS, push_string_array) == 168, "SCRIPT_MODULE_ARGS.push_string_array");
+KINELO2_STATIC_ASSERT(offsetof(SCRIPT_MODULE_ARGS, set_error) == 176, "SCRIPT_MODULE_ARGS.set_error");
+KINELO2_STATIC_ASSERT(offsetof(SCRIPT_MODULE_ARGS, get_argument_boolean) == 184, "SCRIPT_MODULE_ARGS.get_argument_boolean");
+KINELO2_STATIC_ASSERT(offsetof(SCRIPT_MODULE_ARGS, push_boolean) == 192, "SCRIPT_MODULE_ARGS.push_boolean");
+KINELO2_STATIC_ASSERT(offsetof(SCRIPT_MODULE_ARGS, get_table_boolean) == 200, "SCRIPT_MODULE_ARGS.get_table_boolean");
+KINELO2_STATIC_ASSERT(sizeof(SCRIPT_MODULE_ARGS) == 208, "SCRIPT_MODULE_ARGS size");
 
 #ifdef __cplusplus
 }

@@ -75,7 +75,15 @@ void WindowFloating::showSystemMenu(Platform::Point screen) {
   Platform::appendMenuItem(menu, static_cast<uint32_t>(maximized ? kSysRestore : kSysMaximize),
                            translateMenuText(maximized ? L"元のサイズに戻す" : L"最大化"), 0);
   Platform::appendMenuItem(menu, static_cast<uint32_t>(kSysClose), translateMenuText(L"閉じる"), 0);
-  const uint32_t chosen = Platform::trackPopupMenu(menu, screen);
+  // The loop keeps serving wait handles and hand-offs while the menu is open.
+  WindowService& service = client_.windowService;
+  uint32_t chosen = 0;
+  try {
+    chosen = Platform::trackPopupMenu(menu, screen, [&service] { service.processOneMessage(); });
+  } catch (...) {
+    Platform::destroyMenu(menu);
+    throw;
+  }
   Platform::destroyMenu(menu);
   if (chosen != 0) Platform::postMessage(window_, Msg::SysCommand, chosen, 0);
 }

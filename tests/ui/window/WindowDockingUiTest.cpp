@@ -78,7 +78,10 @@ class Swatch : public Window::WindowClientRenderTarget {
     DrawScope scope(*this, r.left, r.top, r.left + r.width, r.top + r.height, true);
     fillArea(brush);
   }
-  void resize() override { Window::WindowControl::layoutChildren(list); }
+  void resize() override {
+    ++resizes;
+    Window::WindowControl::layoutChildren(list);
+  }
   void recreateClient() override {
     std::unique_ptr<Swatch>& place = slot;
     const Spec again = spec;
@@ -92,6 +95,7 @@ class Swatch : public Window::WindowClientRenderTarget {
   Platform::Draw::SolidColorBrush brush;
   Window::WindowControlList list;
   PressCounter counter;
+  int resizes = 0;
 };
 
 class WindowDockingUiTest : public testing::Test {
@@ -291,7 +295,7 @@ TEST_F(WindowDockingUiTest, DetachedThroughItsMenuAClientLivesInItsOwnTopLevelWi
     }
     return false;
   }));
-  ASSERT_TRUE(b && b->isFloating());
+  ASSERT_TRUE(runUntil([&] { return b && b->floatingWindow(); }));
   Platform::Rect outer;
   uint64_t xid = 0;
   ASSERT_TRUE(runUntil([&] { return (xid = Input::findWindow("Swatch B", getpid(), &outer)) != 0; }));
@@ -436,7 +440,7 @@ TEST_F(WindowGroupUiTest, ClickingATabShowsItsMemberAndDraggingTheShownTabReorde
 
   // A member that floats leaves the tabs; the others close the gap.
   c->setFloating(true);
-  ASSERT_TRUE(runUntil([&] { return c && c->isFloating(); }));
+  ASSERT_TRUE(runUntil([&] { return c && c->floatingWindow(); }));
   b->paintWithTabs();
   ASSERT_EQ(b->groupTab()->control().tabs.size(), 2u);
   EXPECT_EQ(a->layout.group, 1);
@@ -505,7 +509,7 @@ TEST_F(WindowDockingUiTest, TheLayoutComesBackAfterARestart) {
   (*service)->setClientGroup(*a, true);
   (*service)->setClientGroup(*b, true);
   d->setFloating(true);
-  ASSERT_TRUE(runUntil([&] { return d && d->isFloating() && Platform::isVisible(d->floatingWindow()->window()); }));
+  ASSERT_TRUE(runUntil([&] { return d && d->floatingWindow() && Platform::isVisible(d->floatingWindow()->window()); }));
   ASSERT_TRUE(Input::moveResizeWindow(Input::findWindow("Swatch D", getpid(), nullptr), {333, 222, 333 + 321, 222 + 234}));
   ASSERT_TRUE(runUntil([&] { return d->layout.x == 333 && d->layout.w == 321; }));
   (*service)->switchClientVisible(a.get());  // the hidden member shows, b hides
@@ -573,7 +577,8 @@ TEST_F(WindowDockingUiTest, AFloatingClientSavedMaximisedOpensSoAndMergesBackFro
 
   // The system menu's first command merges it back into the left area, below A.
   ASSERT_TRUE(Platform::postMessage(handle, Platform::Message::SysCommand, Window::WindowFloating::kFirstSystemCommand, 0));
-  ASSERT_TRUE(runUntil([&] { return b && !b->isFloating() && !b->hidden(); }));
+  // The flag changes at once; the rebuild follows once the handler has returned.
+  ASSERT_TRUE(runUntil([&] { return b && !b->isFloating() && !b->floatingWindow() && !b->hidden(); }));
   EXPECT_FALSE(Platform::isWindow(handle));
   EXPECT_EQ(b->layout.area, 0);
   const Window::MouseRect rb = b->rect();
@@ -581,6 +586,100 @@ TEST_F(WindowDockingUiTest, AFloatingClientSavedMaximisedOpensSoAndMergesBackFro
   EXPECT_TRUE(runUntil([&] { return pixel(rb.left + 20, rb.top + 20) == kGreen; }));
   EXPECT_EQ(b->rect().left, a->rect().left);
   EXPECT_GT(b->rect().top, a->rect().top);
+}
+
+TEST_F(WindowDockingUiTest, AGroupedClientThirtyPixelsHighGetsAFifteenPixelStrip) {
+  System::IniFile& user = (*settings)->userSettings();
+  user.getOrAddValue("Window.test.a", "group").text = "1";
+  // 35.5 docking pixels: 30 pixels once the separator is taken off.
+  const float share = 35.5f / static_cast<float>((*service)->dockingArea().height);
+  make(a, {L"Swatch A", "Window.test.a", {0, 0, 1, share, 2, true}, WindowKind::Detachable, kRed});
+  make(c, {L"Swatch C", "Window.test.c", {0, share, 1, 1, 4, true}, WindowKind::Docked, kBlue});
+  (*service)->updateLayout();
+  ASSERT_NE(a->groupTab(), nullptr);
+  EXPECT_EQ(a->groupTab()->height(), 15);
+  EXPECT_EQ(a->rect().top, 15);
+  EXPECT_EQ(a->rect().height, 15);
+  EXPECT_EQ(c->groupTab(), nullptr);
+}
+
+TEST_F(WindowDockingUiTest, HidingAClientResizesItOffScreenOnceUnlessForced) {
+  makeThree();
+  const int before = c->resizes;
+  (*service)->switchClientVisible(c.get());
+  EXPECT_TRUE(c->hidden());
+  EXPECT_EQ(c->rect().left, 65536);
+  EXPECT_EQ(c->rect().width, 0);
+  EXPECT_EQ(c->resizes, before + 1);
+  c->updateWindowRect(false);
+  EXPECT_EQ(c->resizes, before + 1);
+  c->updateWindowRect(true);
+  EXPECT_EQ(c->resizes, before + 2);
+  // The left column takes the whole width.
+  EXPECT_EQ(a->rect().left + a->rect().width, 999);
+}
+
+TEST_F(WindowDockingUiTest, TheFloatingWindowsOwnSystemMenuMergesTheClient) {
+  ASSERT_TRUE(Input::available());
+  System::IniFile& user = (*settings)->userSettings();
+  for (const auto& [key, value] : {std::pair{"floating", 1}, {"x", 300}, {"y", 300}, {"w", 400}, {"h", 300}}) {
+    user.getOrAddValue("Window.test.b", key).text = std::to_string(value);
+  }
+  makeThree();
+  Window::WindowFloating* floating = b->floatingWindow();
+  ASSERT_NE(floating, nullptr);
+  const Platform::WindowHandle handle = floating->window();
+  ASSERT_TRUE(runUntil([&] { return Platform::isVisible(handle); }));
+  // Opened from a handler, as the title control will: its first item, chosen by the keyboard.
+  (*events)->setCommandHandler(Event::EventCommandType::UpdateHistogram, [&](intptr_t) {
+    const Platform::Point at = Platform::clientToScreen(handle, {20, 20});
+    floating->showSystemMenu(at);
+  });
+  ASSERT_TRUE(Platform::postMessage(window, Platform::Message::User,
+                                    static_cast<uintptr_t>(Event::EventCommandType::UpdateHistogram), 0));
+  int passes = 0;
+  EXPECT_TRUE(runUntil([&] {
+    if (++passes == 40) {
+      for (uint32_t key : {0xff54u, 0xff0du}) {
+        Input::key(key, true);
+        Input::key(key, false);
+        usleep(30000);
+      }
+    }
+    return b && !b->floatingWindow();
+  }));
+  (*events)->setCommandHandler(Event::EventCommandType::UpdateHistogram, nullptr);
+  EXPECT_FALSE(Platform::isWindow(handle));
+}
+
+TEST_F(WindowGroupUiTest, ATabsContextMenuActsOnTheMemberUnderThePointer) {
+  ASSERT_TRUE(Input::available());
+  Window::WindowGroupTab::Control& tabs = strip(*a);
+  const int32_t top = tabs.controlRect.top + 10, left = tabs.controlRect.left, w = tabs.controlRect.width;
+  Platform::setForegroundWindow(window);
+  // The third tab (C, hidden): its areas, the shown member's moves, then its own detach and
+  // grouping items; the eighth entry ungroups it.
+  pointerTo(left + w * 5 / 6, top);
+  pointerTo(left + w * 5 / 6 + 2, top);
+  ASSERT_TRUE(runUntil([&] { return tabs.hoveredTab == c.get(); }));
+  Input::button(3, true);
+  Input::button(3, false);
+  int passes = 0;
+  EXPECT_TRUE(runUntil([&] {
+    if (c->layout.group == 0) return true;
+    if (!Window::popupMenuOpen || ++passes != 20) return false;
+    for (int i = 0; i < 8; ++i) {
+      Input::key(0xff54u, true);
+      Input::key(0xff54u, false);
+      usleep(30000);
+    }
+    Input::key(0xff0du, true);
+    Input::key(0xff0du, false);
+    return false;
+  }));
+  EXPECT_FALSE(c->hidden()) << "leaving the group shows it";
+  EXPECT_FALSE(a->hidden()) << "the shown member stays";
+  EXPECT_GT(c->rect().width, 0);
 }
 
 }  // namespace

@@ -1,0 +1,103 @@
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <mutex>
+
+#include "effect/EffectBase.h"
+#include "effect/EffectItemNumber.h"
+#include "project/Object.h"
+#include "project/Scene.h"
+#include "render/RenderObject.h"
+#include "script/LuaEngine.h"
+#include "script/LuaInstance.h"
+
+namespace {
+
+constexpr const char* kLoop = "local n = 0 for i = 1, 10000000 do n = n + i % 7 end return n";
+
+// A 10^7-iteration loop on a trusted state: with the time-limit hook or without it, with LuaJIT's
+// compiler on or off (the other engine has no compiler).
+template <typename Engine>
+void loop(benchmark::State& state) {
+  const bool hook = state.range(0) != 0;
+  const bool compiler = state.range(1) != 0;
+  Plugin::LuaLock lock;
+  Engine engine(lock);
+  std::lock_guard guard(lock);
+  Plugin::LuaBase::Lease lease(engine, Plugin::ScriptOrigin::TrustedFile);
+  if (!hook) engine.lua_sethook(lease.state(), nullptr, 0, 0);
+  if (engine.luaJIT_setmode) {
+    engine.luaJIT_setmode(lease.state(), 0, Plugin::Lua::JitModeEngine | (compiler ? Plugin::Lua::JitModeOn : 0));
+  }
+  for (auto _ : state) {
+    lease.run(kLoop, 1, "ScriptBench", L"loop");
+    benchmark::DoNotOptimize(engine.lua_tonumber(lease.state(), -1));
+    engine.lua_settop(lease.state(), 0);
+  }
+}
+
+BENCHMARK(loop<Plugin::LuaJitScript>)->ArgNames({"hook", "compiler"})->Args({0, 0})->Args({1, 0})->Args({0, 1})
+    ->Args({1, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(loop<Plugin::LuaScript>)->ArgNames({"hook", "compiler"})->Args({0, 0})->Args({1, 0})
+    ->Unit(benchmark::kMillisecond);
+
+// Taking a pooled restricted state and running an empty chunk on it: the fixed cost of a project block.
+void emptyProjectBlock(benchmark::State& state) {
+  Plugin::LuaLock lock;
+  Plugin::LuaJitScript engine(lock);
+  std::lock_guard guard(lock);
+  for (auto _ : state) {
+    Plugin::LuaBase::Lease lease(engine, Plugin::ScriptOrigin::ProjectBlock);
+    lease.run("", 0, "ScriptBench", L"empty");
+  }
+}
+BENCHMARK(emptyProjectBlock);
+
+class BenchEffect : public Effect::EffectBase {
+ public:
+  BenchEffect() : EffectBase(L"bench", Effect::EffectKind::Filter, Effect::EffectMedia::Video, Effect::EffectMenuClass::Video) {}
+  std::shared_ptr<Effect::EffectBase> create() const override { return nullptr; }
+};
+
+// A trusted script effect with 20 number parameters.
+class BenchSource : public Plugin::ScriptSource {
+ public:
+  BenchSource() {
+    for (int i = 0; i < 20; ++i) {
+      keys.push_back("@local value" + std::to_string(i));
+      numbers.push_back(std::make_unique<Effect::EffectItemNumber>(list, L"value" + std::to_wstring(i), i, -100, 100, 1));
+    }
+  }
+  const Plugin::ScriptRecord& scriptRecord() const override { return record; }
+  size_t itemCount() const override { return keys.size(); }
+  const std::string& itemKey(size_t index) const override { return keys[index]; }
+  const Effect::EffectItem& item(size_t index) const override { return *numbers[index]; }
+  const Effect::EffectBase& effect() const override { return effect_; }
+
+  Plugin::ScriptRecord record{L"bench.anm2", L"", "", "", false, Plugin::ScriptOrigin::TrustedFile};
+  std::vector<std::string> keys;
+  Effect::EffectItemList list;
+  std::vector<std::unique_ptr<Effect::EffectItemNumber>> numbers;
+  BenchEffect effect_;
+};
+
+// One effect run with an empty body on a 1080p render object: instance, variables in, chunk
+// called, variables read back.
+void emptyEffectRun(benchmark::State& state) {
+  Edit::Scene scene(0, 0);
+  auto object = std::make_shared<Edit::Object>(nullptr);
+  object->end = 100;
+  Render::RenderObject context;
+  context.scene = &scene;
+  context.object = object;
+  BenchSource source;
+  Plugin::LuaLock lock;
+  Plugin::LuaJitScript engine(lock);
+  for (auto _ : state) {
+    Plugin::LuaInstance instance(engine, source, context);
+    instance.executeEffect("");
+  }
+}
+BENCHMARK(emptyEffectRun)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

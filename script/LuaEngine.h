@@ -1,0 +1,172 @@
+#pragma once
+
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "effect/ScriptMovement.h"
+#include "script/LuaLock.h"
+#include "script/LuaModule.h"
+
+namespace Plugin {
+
+// Where a script's code comes from, which decides the Lua state it runs on: the files installed
+// with the program and the trusted files of the Script folder run on the pooled full states; code
+// carried by a project runs on restricted states, which reach no files, processes or native code.
+enum class ScriptOrigin : int32_t {
+  TrustedFile,   // full pooled state, all standard libraries, compiler on
+  ProjectBlock,  // restricted pooled state (text-object blocks), shared by depth
+  ProjectRun,    // restricted private state for one run, closed afterwards
+};
+
+// A script engine as the registry keeps it.
+class ScriptPlugin {
+ public:
+  ScriptPlugin(std::wstring displayName, std::string key, std::wstring libraryFile);
+  virtual ~ScriptPlugin() = default;
+  ScriptPlugin(const ScriptPlugin&) = delete;
+  ScriptPlugin& operator=(const ScriptPlugin&) = delete;
+
+  // Evaluates a chunk to a number on the engine's bare state; the base has no such state and
+  // throws "not implement.".
+  virtual double executeScript(const std::string& chunk);
+
+  const std::wstring& displayName() const { return displayName_; }
+  const std::string& key() const { return key_; }
+  const std::wstring& libraryFile() const { return libraryFile_; }
+
+ private:
+  std::wstring displayName_;
+  std::string key_;
+  std::wstring libraryFile_;
+};
+
+// A Lua 5.1 engine: its library, a pool of full states and a pool of restricted states, each
+// reused by nesting depth (at most four deep), and one bare state for calculations.
+// Every operation runs with the Lua lock held (the instances hold it for their whole life).
+class LuaBase : public ScriptPlugin, public LuaModule, public Effect::ScriptMovementEngine {
+ public:
+  static constexpr int32_t kPoolLimit = 4;
+  // A run checks the clock every this many Lua instructions.
+  static constexpr int kHookInstructions = 10000;
+
+  LuaBase(LuaLock& lock, std::wstring displayName, std::string key, std::wstring libraryFile);
+  ~LuaBase() override;
+
+  // A Lua state handed out for one run. Pooled states go back to their pool (as the script left
+  // them); a private state is closed. A state that a processor fault left is abandoned: never
+  // closed or reused, its pool slot is made anew on the next run at that depth.
+  class Lease {
+   public:
+    Lease(LuaBase& engine, ScriptOrigin origin);
+    ~Lease();
+    Lease(const Lease&) = delete;
+    Lease& operator=(const Lease&) = delete;
+
+    Lua::State* state() const { return state_; }
+    LuaBase& engine() const { return engine_; }
+    ScriptOrigin origin() const { return origin_; }
+    bool restricted() const { return origin_ != ScriptOrigin::TrustedFile; }
+    // Sets package.path and package.cpath to the script's folder ("<folder>/?.lua",
+    // "<folder>/?.so"); nothing on a restricted state.
+    void setPackagePath(const std::wstring& folder);
+    // Loads and calls chunk with nargs arguments already pushed after it would go (the arguments
+    // are pushed by pushArguments after the chunk is loaded) and keeps nresults results on the
+    // stack. A compile or run error is logged with the source lines around it under scriptName
+    // and thrown with the Lua message; a processor fault throws the structured-exception error of
+    // "lua.pcall" with place.
+    void run(const std::string& chunk, int nresults, const char* place, const std::wstring& scriptName,
+             int nargs = 0, void (*pushArguments)(Lua::State*, LuaModule&, void*) = nullptr,
+             void* argumentContext = nullptr);
+
+   private:
+    LuaBase& engine_;
+    ScriptOrigin origin_;
+    Lua::State* state_ = nullptr;
+    int32_t slot_ = -1;
+  };
+
+  // Evaluates chunk on the bare state (no libraries) and returns its first result as a number
+  // (0 when it is none); throws "loadstring failed" or "pcall failed".
+  double executeScript(const std::string& chunk) override;
+
+  // Writes the report of a Lua error to the log at SCRIPT level: the message after its position,
+  // then up to three chunk lines from the line before the failing one.
+  static void reportScriptError(const std::wstring& scriptName, const std::string& message, const std::string& chunk);
+  static std::wstring formatScriptError(const std::string& message, const std::string& chunk);
+
+  // The time a run may take, counted from the start of the outermost run on its thread; 10 s unless
+  // changed. Process-wide.
+  static void setTimeLimit(std::chrono::nanoseconds limit);
+  static std::chrono::nanoseconds timeLimit();
+
+  // A movement script's run, on a full pooled state (defined with the instances).
+  std::unique_ptr<Effect::ScriptMovementInstance> createMovementInstance(const Effect::ScriptMovement& movement,
+                                                                         const Effect::EffectItemNumber& item,
+                                                                         const Effect::EffectTimePosition& position,
+                                                                         const Effect::EffectContext& context) override;
+
+  int32_t depth(ScriptOrigin origin) const;
+  LuaLock& lock() const { return lock_; }
+
+ private:
+  struct Pool {
+    std::vector<Lua::State*> states;  // null: abandoned, made anew on its next use
+    int32_t depth = 0;
+  };
+  Pool& pool(ScriptOrigin origin);
+  Lua::State* newState(const char* place);
+  Lua::State* createFullState();
+  Lua::State* createRestrictedState();
+  void closeStates();
+
+  LuaLock& lock_;
+  Pool fullPool_;
+  Pool restrictedPool_;
+  Lua::State* immediate_ = nullptr;
+  bool immediateAbandoned_ = false;
+};
+
+// The two engines; they differ only in their names and library.
+class LuaScript final : public LuaBase {
+ public:
+  explicit LuaScript(LuaLock& lock);
+};
+class LuaJitScript final : public LuaBase {
+ public:
+  explicit LuaJitScript(LuaLock& lock);
+};
+
+// The function table of the engine whose run is in progress on this thread (the innermost one);
+// null outside a run. API and module host functions call Lua through it.
+LuaModule* runningLuaModule();
+
+// Counts the nesting of script runs and of API functions that call back into Lua or effects on
+// this thread; past 200 it throws "C stack overflow", before the thread's stack runs out.
+class CallNesting {
+ public:
+  static constexpr int32_t kLimit = 200;
+  CallNesting();
+  ~CallNesting();
+  CallNesting(const CallNesting&) = delete;
+  CallNesting& operator=(const CallNesting&) = delete;
+};
+
+// Runs an API or module host function body at its boundary with Lua: a program exception becomes
+// a Lua error with its text, raised after the body's objects are gone. Lua's own errors pass through
+// untouched (only std::exception is caught).
+template <typename Body>
+int luaBoundary(Lua::State* state, LuaModule& lua, Body&& body) {
+  char message[1024];
+  try {
+    return body();
+  } catch (const std::exception& error) {
+    std::snprintf(message, sizeof(message), "%s", error.what());
+  }
+  return lua.luaL_error(state, "%s", message);
+}
+
+}  // namespace Plugin

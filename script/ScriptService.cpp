@@ -1,0 +1,55 @@
+#include "script/ScriptService.h"
+
+#include <typeinfo>
+
+#include "foundation/Exception.h"
+#include "foundation/Log.h"
+#include "foundation/MessageBox.h"
+#include "foundation/Text.h"
+
+namespace Plugin {
+
+ScriptService::ScriptService() {
+  registerPlugin<LuaScript>();
+  registerPlugin<LuaJitScript>();
+  auto found = engines_.find("luaJIT");
+  if (found != engines_.end()) defaultEngine_ = found->second.get();
+}
+
+ScriptService::~ScriptService() = default;
+
+template <typename Engine>
+void ScriptService::registerPlugin() {
+  try {
+    auto engine = std::make_shared<Engine>(lock_);
+    const std::wstring displayName = engine->displayName();
+    engines_.emplace(engine->key(), std::move(engine));
+    System::Log::info("Plugin::ScriptService::registerPlugin", L"register script plugin [%ls]", displayName.c_str());
+  } catch (const std::exception& error) {
+    Dialog::showError(L"failed to register script plugin. [%ls]\n\n%ls",
+                      System::toWide(typeid(Engine).name()).c_str(), System::toWide(error.what()).c_str());
+  }
+}
+
+std::shared_ptr<ScriptPlugin> ScriptService::findScriptPlugin(const char* name) const {
+  const std::string key = name ? name : "luaJIT";
+  auto found = engines_.find(key);
+  if (found == engines_.end()) {
+    throw System::makeException("Plugin::ScriptService::findScriptPlugin", "not found script plugin.", key.c_str());
+  }
+  return found->second;
+}
+
+Effect::ScriptMovementEngine& ScriptService::MovementHost::findScriptPlugin(const std::string* engineName) {
+  const std::shared_ptr<ScriptPlugin> engine = service_.findScriptPlugin(engineName ? engineName->c_str() : nullptr);
+  auto* lua = dynamic_cast<LuaBase*>(engine.get());
+  if (!lua) throw System::makeException("Plugin::ScriptService::findScriptPlugin", "not found script plugin.");
+  return *lua;
+}
+
+double ScriptService::executeCalc(const std::wstring& text) const {
+  if (!defaultEngine_) throw System::makeException("Plugin::ScriptService::executeCalc", "no default script plugin.");
+  return defaultEngine_->executeScript("return " + System::toNarrow(text));
+}
+
+}  // namespace Plugin

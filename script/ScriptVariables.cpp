@@ -1,0 +1,247 @@
+#include "script/ScriptVariables.h"
+
+#include <atomic>
+
+#include "foundation/Exception.h"
+#include "foundation/Log.h"
+#include "script/LuaModule.h"
+
+namespace Plugin {
+
+namespace {
+
+bool isLuaName(const std::string& name) {
+  static const char* const kKeywords[] = {"and",   "break", "do",  "else", "elseif", "end",    "false",
+                                          "for",   "function", "if", "in",   "local",  "nil",    "not",
+                                          "or",    "repeat", "return", "then", "true", "until", "while"};
+  if (name.empty() || (name[0] >= '0' && name[0] <= '9')) return false;
+  for (char c : name) {
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+    if (!letter && !(c >= '0' && c <= '9')) return false;
+  }
+  for (const char* keyword : kKeywords) {
+    if (name == keyword) return false;
+  }
+  return true;
+}
+
+void checkStack(LuaModule& lua, Lua::State* state, int room) {
+  if (!lua.lua_checkstack(state, room)) throw System::makeException("Plugin::pushLuaValue", "stack overflow");
+}
+
+struct CopyBudget {
+  int32_t values = 0;
+  bool dropped = false;
+};
+
+LuaValue copyValue(LuaModule& lua, Lua::State* state, int index, CopyBudget& budget, int32_t depth) {
+  if (++budget.values > ScriptVariables::kValueLimit) {
+    throw System::makeException("Plugin::copyLuaValue", "too many values in a script variable");
+  }
+  LuaValue value;
+  switch (lua.lua_type(state, index)) {
+    case Lua::TypeNil:
+    case Lua::TypeNone:
+      return value;
+    case Lua::TypeBoolean:
+      return LuaValue::fromBoolean(lua.lua_toboolean(state, index) != 0);
+    case Lua::TypeNumber:
+      return LuaValue::fromNumber(lua.lua_tonumber(state, index));
+    case Lua::TypeString: {
+      size_t length = 0;
+      const char* text = lua.lua_tolstring(state, index, &length);
+      return LuaValue::fromString(std::string(text, length));
+    }
+    case Lua::TypeTable: {
+      if (depth >= ScriptVariables::kDepthLimit) {
+        throw System::makeException("Plugin::copyLuaValue", "script variable nested too deep");
+      }
+      checkStack(lua, state, 3);
+      value.kind = LuaValue::Kind::Table;
+      lua.lua_pushnil(state);
+      while (lua.lua_next(state, index)) {
+        const int top = lua.lua_gettop(state);
+        LuaValue key = copyValue(lua, state, top - 1, budget, depth + 1);
+        --budget.values;  // the limit counts values, not their keys
+        LuaValue element = copyValue(lua, state, top, budget, depth + 1);
+        if (key.kind != LuaValue::Kind::Nil && element.kind != LuaValue::Kind::Nil) {
+          value.table.emplace_back(std::move(key), std::move(element));
+        }
+        lua.lua_settop(state, -2);
+      }
+      return value;
+    }
+    default:
+      budget.dropped = true;
+      return value;
+  }
+}
+
+// The global `obj` table on the stack top; a non-table `obj` is replaced by an empty table.
+void pushObjTable(LuaModule& lua, Lua::State* state) {
+  static std::atomic<bool> logged{false};
+  lua.lua_getfield(state, Lua::GlobalsIndex, "obj");
+  if (lua.lua_type(state, -1) == Lua::TypeTable) return;
+  lua.lua_settop(state, -2);
+  if (!logged.exchange(true)) {
+    System::Log::warn("Plugin::ScriptVariables", "obj is not a table; a new obj table replaces it");
+  }
+  lua.lua_createtable(state, 0, 0);
+  lua.lua_pushvalue(state, -1);
+  lua.lua_setfield(state, Lua::GlobalsIndex, "obj");
+}
+
+}  // namespace
+
+LuaValue LuaValue::fromBoolean(bool value) {
+  LuaValue out;
+  out.kind = Kind::Boolean;
+  out.boolean = value;
+  return out;
+}
+
+LuaValue LuaValue::fromNumber(double value) {
+  LuaValue out;
+  out.kind = Kind::Number;
+  out.number = value;
+  return out;
+}
+
+LuaValue LuaValue::fromString(std::string value) {
+  LuaValue out;
+  out.kind = Kind::String;
+  out.text = std::move(value);
+  return out;
+}
+
+void pushLuaValue(LuaModule& lua, Lua::State* state, const LuaValue& value) {
+  checkStack(lua, state, 3);
+  switch (value.kind) {
+    case LuaValue::Kind::Nil: lua.lua_pushnil(state); return;
+    case LuaValue::Kind::Boolean: lua.lua_pushboolean(state, value.boolean ? 1 : 0); return;
+    case LuaValue::Kind::Number: lua.lua_pushnumber(state, value.number); return;
+    case LuaValue::Kind::String: lua.lua_pushlstring(state, value.text.data(), value.text.size()); return;
+    case LuaValue::Kind::Table:
+      lua.lua_createtable(state, 0, 0);
+      for (const auto& [key, element] : value.table) {
+        pushLuaValue(lua, state, key);
+        pushLuaValue(lua, state, element);
+        lua.lua_settable(state, -3);
+      }
+      return;
+  }
+}
+
+LuaValue copyLuaValue(LuaModule& lua, Lua::State* state, int index, bool& dropped) {
+  if (index < 0) index = lua.lua_gettop(state) + index + 1;
+  CopyBudget budget;
+  LuaValue value = copyValue(lua, state, index, budget, 0);
+  dropped = budget.dropped;
+  return value;
+}
+
+void ScriptVariables::add(Target target, std::string name, LuaValue value) {
+  entries_.push_back({target, std::move(name), std::move(value), {}, false, true});
+}
+
+void ScriptVariables::addExpression(Target target, std::string name, std::string text, bool tableConstructor) {
+  entries_.push_back({target, std::move(name), {}, std::move(text), tableConstructor, false});
+}
+
+void ScriptVariables::addObjectNumber(std::string name, double value) {
+  objectNumbers_.emplace_back(std::move(name), value);
+}
+
+int ScriptVariables::localCount() const {
+  int count = 0;
+  for (const Entry& entry : entries_) count += entry.target == Target::Local;
+  return count;
+}
+
+bool ScriptVariables::hasExpressions() const {
+  for (const Entry& entry : entries_) {
+    if (!entry.evaluated) return true;
+  }
+  return false;
+}
+
+void ScriptVariables::evaluate(LuaBase::Lease& lease, const std::wstring& scriptName) {
+  LuaBase& lua = lease.engine();
+  Lua::State* state = lease.state();
+  lua.lua_settop(state, 0);
+  pushObjTable(lua, state);
+  for (const auto& [name, number] : objectNumbers_) {
+    lua.lua_pushnumber(state, number);
+    lua.lua_setfield(state, -2, name.c_str());
+  }
+  for (Entry& entry : entries_) {
+    if (!entry.evaluated) {
+      const std::string chunk =
+          entry.tableConstructor ? "return {" + entry.expression + "}" : "return " + entry.expression;
+      lease.run(chunk, 1, "Plugin::ScriptVariables::evaluate", scriptName);
+      bool dropped = false;
+      entry.value = copyLuaValue(lua, state, -1, dropped);
+      lua.lua_settop(state, -2);
+      entry.evaluated = true;
+      if (dropped) {
+        System::Log::script(scriptName, "%s: functions, userdata and threads are not passed on; they became nil",
+                            entry.name.c_str());
+      }
+    }
+    // The later expressions see this variable.
+    pushLuaValue(lua, state, entry.value);
+    lua.lua_setfield(state, entry.target == Target::ObjField ? 1 : Lua::GlobalsIndex, entry.name.c_str());
+  }
+  lua.lua_settop(state, 0);
+}
+
+std::string ScriptVariables::chunkHeader() const {
+  std::string names;
+  for (const Entry& entry : entries_) {
+    if (entry.target != Target::Local) continue;
+    if (!isLuaName(entry.name)) {
+      throw System::makeException("Plugin::ScriptVariables::chunkHeader", "invalid variable name",
+                                  entry.name.c_str());
+    }
+    if (!names.empty()) names += ',';
+    names += entry.name;
+  }
+  return names.empty() ? std::string() : "local " + names + "=...;";
+}
+
+int ScriptVariables::pushInto(LuaModule& lua, Lua::State* state) const {
+  if (hasExpressions()) {
+    throw System::makeException("Plugin::ScriptVariables::pushInto", "script variables not evaluated");
+  }
+  pushObjTable(lua, state);
+  const int objIndex = lua.lua_gettop(state);
+  for (const auto& [name, number] : objectNumbers_) {
+    lua.lua_pushnumber(state, number);
+    lua.lua_setfield(state, objIndex, name.c_str());
+  }
+  for (const Entry& entry : entries_) {
+    if (entry.target == Target::Local) continue;
+    pushLuaValue(lua, state, entry.value);
+    lua.lua_setfield(state, entry.target == Target::ObjField ? objIndex : Lua::GlobalsIndex, entry.name.c_str());
+  }
+  lua.lua_settop(state, objIndex - 1);
+  int pushed = 0;
+  for (const Entry& entry : entries_) {
+    if (entry.target != Target::Local) continue;
+    pushLuaValue(lua, state, entry.value);
+    ++pushed;
+  }
+  return pushed;
+}
+
+void ScriptVariables::run(LuaBase::Lease& lease, const std::string& text, int nresults, const char* place,
+                          const std::wstring& scriptName) const {
+  lease.run(
+      chunkHeader() + text, nresults, place, scriptName, localCount(),
+      [](Lua::State* state, LuaModule& lua, void* context) {
+        static_cast<const ScriptVariables*>(context)->pushInto(lua, state);
+      },
+      const_cast<ScriptVariables*>(this));
+}
+
+}  // namespace Plugin

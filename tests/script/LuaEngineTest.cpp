@@ -1,0 +1,351 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "script/LuaEngine.h"
+#include "script/ScriptService.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+using Plugin::LuaBase;
+using Plugin::ScriptOrigin;
+
+const std::wstring kScriptName = L"test.anm2";
+
+struct EngineCase {
+  const char* name;
+  std::unique_ptr<LuaBase> (*make)(Plugin::LuaLock&);
+};
+
+std::string runError(LuaBase::Lease& lease, const std::string& chunk) {
+  try {
+    lease.run(chunk, 0, "Test::run", kScriptName);
+  } catch (const std::exception& error) {
+    return error.what();
+  }
+  return {};
+}
+
+// The first result of chunk as text (tostring of it).
+std::string runText(LuaBase& engine, LuaBase::Lease& lease, const std::string& chunk) {
+  lease.run("return tostring((function() " + chunk + " end)())", 1, "Test::run", kScriptName);
+  size_t length = 0;
+  const char* text = engine.lua_tolstring(lease.state(), -1, &length);
+  std::string out = text ? std::string(text, length) : "<none>";
+  engine.lua_settop(lease.state(), 0);
+  return out;
+}
+
+class LuaEngineTest : public ::testing::TestWithParam<EngineCase> {
+ protected:
+  void SetUp() override { engine_ = GetParam().make(lock_); }
+  void TearDown() override { LuaBase::setTimeLimit(std::chrono::seconds(10)); }
+
+  Plugin::LuaLock lock_;
+  std::unique_ptr<LuaBase> engine_;
+};
+
+TEST_P(LuaEngineTest, GlobalsSurvivePerDepthAndTheFifthNestingIsRefused) {
+  std::lock_guard guard(lock_);
+  {
+    LuaBase::Lease first(*engine_, ScriptOrigin::TrustedFile);
+    first.run("shared = 'depth0'", 0, "Test::run", kScriptName);
+  }
+  LuaBase::Lease depth0(*engine_, ScriptOrigin::TrustedFile);
+  EXPECT_EQ(runText(*engine_, depth0, "return shared"), "depth0");
+  {
+    LuaBase::Lease depth1(*engine_, ScriptOrigin::TrustedFile);
+    LuaBase::Lease depth2(*engine_, ScriptOrigin::TrustedFile);
+    LuaBase::Lease depth3(*engine_, ScriptOrigin::TrustedFile);
+    EXPECT_EQ(runText(*engine_, depth1, "return shared"), "nil");
+    EXPECT_EQ(engine_->depth(ScriptOrigin::TrustedFile), 4);
+    try {
+      LuaBase::Lease depth4(*engine_, ScriptOrigin::TrustedFile);
+      FAIL() << "a fifth nesting was handed a state";
+    } catch (const std::exception& error) {
+      EXPECT_NE(std::string(error.what()).find("lua recursive call limit exceeded."), std::string::npos);
+    }
+    // The outer runs go on.
+    EXPECT_EQ(runText(*engine_, depth3, "return 1 + 1"), "2");
+    // Project blocks have their own pool: neither full states nor their globals.
+    LuaBase::Lease block(*engine_, ScriptOrigin::ProjectBlock);
+    EXPECT_EQ(runText(*engine_, block, "return shared"), "nil");
+  }
+  EXPECT_EQ(engine_->depth(ScriptOrigin::TrustedFile), 1);
+}
+
+TEST_P(LuaEngineTest, ProjectRunsGetAFreshStateEachTime) {
+  std::lock_guard guard(lock_);
+  {
+    LuaBase::Lease run(*engine_, ScriptOrigin::ProjectRun);
+    run.run("left = 1", 0, "Test::run", kScriptName);
+  }
+  LuaBase::Lease run(*engine_, ScriptOrigin::ProjectRun);
+  EXPECT_EQ(runText(*engine_, run, "return left"), "nil");
+  EXPECT_EQ(engine_->depth(ScriptOrigin::ProjectRun), 0);
+}
+
+TEST_P(LuaEngineTest, RestrictedStatesReachNoFilesProcessesOrNativeCode) {
+  const std::filesystem::path folder = TestSupport::makeScratchFolder(std::string("restricted-") + GetParam().name);
+  const std::string marker = (folder / "marker").string();
+  std::string dumped;
+  std::lock_guard guard(lock_);
+  {
+    LuaBase::Lease trusted(*engine_, ScriptOrigin::TrustedFile);
+    trusted.run("return string.dump(function() return 1 end)", 1, "Test::run", kScriptName);
+    size_t length = 0;
+    const char* bytes = engine_->lua_tolstring(trusted.state(), -1, &length);
+    dumped.assign(bytes, length);
+    engine_->lua_settop(trusted.state(), 0);
+  }
+  std::string dumpedLiteral;
+  for (unsigned char c : dumped) dumpedLiteral += "\\" + std::to_string(c);
+
+  struct Case {
+    std::string chunk;
+    std::string named;
+  };
+  const Case cases[] = {
+      {"os.execute('touch \"" + marker + "\"')", "'os.execute' is not available in project scripts"},
+      {"os.exit(3)", "'os.exit'"},
+      {"return os.getenv('HOME')", "'os.getenv'"},
+      {"os.remove('" + marker + "')", "'os.remove'"},
+      {"io.open('" + marker + "', 'w')", "'io.open' is not available in project scripts"},
+      {"io.write('x')", "'io.write'"},
+      {"require('kinelo_test_module')", "'require' is not available in project scripts"},
+      {"module('m')", "'module'"},
+      {"ffi.cdef('int system(const char*);')", "'ffi.cdef'"},
+      {"package.loadlib('libc.so.6', 'system')", "'package.loadlib'"},
+      {"debug.sethook()", "'debug.sethook'"},
+      {"jit.on()", "'jit.on'"},
+      {"obj.module('any')", "'obj.module'"},
+      {"loadstring('" + dumpedLiteral + "')()", "'binary chunk' is not available in project scripts"},
+      {"load('" + dumpedLiteral + "')()", "'binary chunk'"},
+      {"local sent = false; load(function() if sent then return nil end sent = true; return '" + dumpedLiteral +
+           "' end)()",
+       "'binary chunk'"},
+      {dumped, "'binary chunk'"},
+      {"dofile('" + marker + "')", "attempt to call global 'dofile'"},
+      {"loadfile('" + marker + "')", "attempt to call global 'loadfile'"},
+      {"string.dump(print)", "attempt to call field 'dump'"},
+      {"setmetatable(getmetatable(''), {})", "table expected"},
+      {"newproxy(true)", "attempt to call global 'newproxy'"},
+  };
+  for (ScriptOrigin origin : {ScriptOrigin::ProjectRun, ScriptOrigin::ProjectBlock}) {
+    for (const Case& c : cases) {
+      LuaBase::Lease lease(*engine_, origin);
+      const std::string error = runError(lease, c.chunk);
+      EXPECT_NE(error.find(c.named), std::string::npos) << c.chunk << " gave: " << error;
+    }
+    LuaBase::Lease lease(*engine_, origin);
+    EXPECT_EQ(runText(*engine_, lease, "return type(getmetatable(''))"), "boolean");
+    EXPECT_EQ(runText(*engine_, lease, "return ('%d'):format(os.difftime(os.time(), os.time() - 2) + math.floor(1.5))"),
+              "3");
+    EXPECT_EQ(runText(*engine_, lease, "return type(os.clock()) .. os.date('!%Y', 0) .. table.concat({1, 2})"),
+              "number197012");
+    EXPECT_EQ(runText(*engine_, lease, "return loadstring('return 5')()"), "5");
+  }
+  EXPECT_FALSE(std::filesystem::exists(marker));
+}
+
+TEST_P(LuaEngineTest, EndlessLoopsStopAtTheTimeLimitAndTheNextScriptRuns) {
+  LuaBase::setTimeLimit(std::chrono::milliseconds(200));
+  std::lock_guard guard(lock_);
+  const char* loops[] = {
+      "while true do end",
+      "pcall(function() while true do end end) while true do end",
+      "local ok = pcall(function() while true do end end) if not ok then shared = 'swallowed' end",
+      "local co = coroutine.wrap(function() while true do end end) co()",
+      "xpcall(function() while true do end end, function() while true do end end)",
+      "local ok, message = xpcall(function() error('first') end, function(m) return 'handled ' .. m end) "
+      "assert(not ok and message:find('handled .*first')) while true do end",
+      "setmetatable({}, { __gc = function() while true do end end }) collectgarbage() while true do end",
+  };
+  for (ScriptOrigin origin : {ScriptOrigin::ProjectRun, ScriptOrigin::ProjectBlock}) {
+    for (const char* loop : loops) {
+      LuaBase::Lease lease(*engine_, origin);
+      const auto start = std::chrono::steady_clock::now();
+      const std::string error = runError(lease, loop);
+      EXPECT_NE(error.find("script time limit exceeded"), std::string::npos) << loop << " gave: " << error;
+      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << loop;
+      EXPECT_EQ(runText(*engine_, lease, "return shared"), "nil") << loop;
+    }
+  }
+  LuaBase::Lease next(*engine_, ScriptOrigin::ProjectRun);
+  EXPECT_EQ(runText(*engine_, next, "local n = 0 for i = 1, 100000 do n = n + i end return n"), "5000050000");
+}
+
+TEST_P(LuaEngineTest, TrustedScriptsRequireModulesBesideThemAndKeepTheCompiler) {
+  const std::filesystem::path folder = TestSupport::makeScratchFolder(std::string("require-") + GetParam().name);
+  std::ofstream(folder / "helper_module.lua") << "return { value = 42 }\n";
+  std::lock_guard guard(lock_);
+  LuaBase::Lease lease(*engine_, ScriptOrigin::TrustedFile);
+  lease.setPackagePath(folder.wstring());
+  EXPECT_EQ(runText(*engine_, lease, "return require('helper_module').value"), "42");
+  EXPECT_EQ(runText(*engine_, lease, "return package.cpath"), (folder / "?.so").string());
+  const std::string jit = std::string(GetParam().name) == "luaJIT" ? "true" : "nil";
+  EXPECT_EQ(runText(*engine_, lease, "return jit and jit.status()"), jit == "nil" ? "nil" : jit);
+}
+
+// A host function that faults inside the protected call.
+int faultingFunction(Plugin::Lua::State*) {
+  volatile int* nothing = nullptr;
+  return *nothing;
+}
+
+TEST_P(LuaEngineTest, AFaultAbandonsTheStateAndItsSlotIsMadeAnew) {
+  std::lock_guard guard(lock_);
+  {
+    LuaBase::Lease lease(*engine_, ScriptOrigin::TrustedFile);
+    lease.run("before = 1", 0, "Test::run", kScriptName);
+    try {
+      lease.run(
+          "local crash = ... crash()", 0, "Test::run", kScriptName, 1,
+          [](Plugin::Lua::State* state, Plugin::LuaModule& lua, void*) {
+            lua.lua_pushcclosure(state, faultingFunction, 0);
+          });
+      FAIL() << "the fault was not reported";
+    } catch (const std::exception& error) {
+      EXPECT_NE(std::string(error.what()).find("lua.pcall() structured exception"), std::string::npos)
+          << error.what();
+    }
+  }
+  LuaBase::Lease lease(*engine_, ScriptOrigin::TrustedFile);
+  EXPECT_EQ(runText(*engine_, lease, "return before"), "nil");
+}
+
+// A host function whose body throws the program's error.
+Plugin::LuaModule* boundaryModule = nullptr;
+int throwingFunction(Plugin::Lua::State* state) {
+  return Plugin::luaBoundary(state, *boundaryModule, []() -> int {
+    const std::string owned = "held by the body";
+    throw std::runtime_error("host failure: " + owned);
+  });
+}
+
+TEST_P(LuaEngineTest, HostFunctionErrorsBecomeLuaErrors) {
+  std::lock_guard guard(lock_);
+  boundaryModule = engine_.get();
+  LuaBase::Lease lease(*engine_, ScriptOrigin::TrustedFile);
+  lease.run(
+      "local f = ... local ok, message = pcall(f) result = tostring(ok) .. ' ' .. message", 0, "Test::run",
+      kScriptName, 1,
+      [](Plugin::Lua::State* state, Plugin::LuaModule& lua, void*) { lua.lua_pushcclosure(state, throwingFunction, 0); });
+  EXPECT_EQ(runText(*engine_, lease, "return result"), "false host failure: held by the body");
+}
+
+TEST_P(LuaEngineTest, ErrorsAreReportedWithTheLinesAroundThem) {
+  TestSupport::LogCapture log;
+  std::lock_guard guard(lock_);
+  LuaBase::Lease lease(*engine_, ScriptOrigin::TrustedFile);
+  const std::string error = runError(lease, "local t = {}\r\nlocal x = t[1]\nerror('boom')\r\nlocal y\nlocal z");
+  EXPECT_NE(error.find(":3: boom"), std::string::npos) << error;
+  const auto lines = log.texts("SCRIPT", "test.anm2");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "boom\r\n> local x = t[1]\r\n> error('boom')\r\n> local y");
+}
+
+TEST_P(LuaEngineTest, BareStateEvaluatesPlainExpressionsOnly) {
+  struct Case {
+    const char* chunk;
+    double value;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"return 1+2*3", 7, nullptr},
+      {"return (2+3)/2", 2.5, nullptr},
+      {"return 'x'", 0, nullptr},
+      {"return math.pi", 0, "pcall failed"},
+      {"return os.time()", 0, "pcall failed"},
+      {"return 1+", 0, "loadstring failed"},
+  };
+  for (const Case& c : cases) {
+    try {
+      EXPECT_EQ(engine_->executeScript(c.chunk), c.value) << c.chunk;
+      EXPECT_EQ(c.error, nullptr) << c.chunk;
+    } catch (const std::exception& error) {
+      ASSERT_NE(c.error, nullptr) << c.chunk << ": " << error.what();
+      EXPECT_NE(std::string(error.what()).find(c.error), std::string::npos) << error.what();
+    }
+  }
+  LuaBase::setTimeLimit(std::chrono::milliseconds(200));
+  EXPECT_THROW(engine_->executeScript("while true do end return 1"), std::exception);
+  EXPECT_EQ(engine_->executeScript("return 4"), 4);
+}
+
+TEST_P(LuaEngineTest, ALentLockLetsAnotherThreadsScriptIn) {
+  std::atomic<bool> otherDone{false};
+  double otherResult = 0;
+  std::unique_lock<Plugin::LuaLock> held(lock_);
+  std::thread other([&] {
+    otherResult = engine_->executeScript("return 6*7");
+    otherDone = true;
+  });
+  {
+    Plugin::LuaLock::LendScope lend(lock_);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!otherDone && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  }
+  EXPECT_TRUE(otherDone);
+  EXPECT_TRUE(lock_.heldByThisThread());
+  held.unlock();
+  other.join();
+  EXPECT_EQ(otherResult, 42);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Engines, LuaEngineTest,
+    ::testing::Values(EngineCase{"lua", [](Plugin::LuaLock& lock) -> std::unique_ptr<LuaBase> {
+                                   return std::make_unique<Plugin::LuaScript>(lock);
+                                 }},
+                      EngineCase{"luaJIT",
+                                 [](Plugin::LuaLock& lock) -> std::unique_ptr<LuaBase> {
+                                   return std::make_unique<Plugin::LuaJitScript>(lock);
+                                 }}),
+    [](const ::testing::TestParamInfo<EngineCase>& info) { return std::string(info.param.name); });
+
+TEST(ScriptService, FindsEnginesByExactKeyAndCalculates) {
+  Plugin::ScriptService service;
+  EXPECT_EQ(service.findScriptPlugin(nullptr)->key(), "luaJIT");
+  EXPECT_EQ(service.findScriptPlugin("lua")->displayName(), L"Lua5.1.4");
+  EXPECT_THROW(service.findScriptPlugin("LUA"), std::exception);
+  const std::string lua = "lua";
+  EXPECT_EQ(&service.movementHost().findScriptPlugin(&lua),
+            dynamic_cast<Plugin::LuaBase*>(service.findScriptPlugin("lua").get()));
+  EXPECT_EQ(service.executeCalc(L"1+2*3"), 7);
+  try {
+    service.executeCalc(L"math.pi");
+    FAIL() << "math.pi evaluated on the bare state";
+  } catch (const std::exception& error) {
+    EXPECT_NE(std::string(error.what()).find("pcall failed"), std::string::npos);
+  }
+}
+
+TEST(ScriptErrorReport, FormatsMessagesWithAndWithoutPositions) {
+  const std::string chunk = "a = {}\nb = a[1]\r\nc = 3\rd = 4\ne = 5";
+  struct Case {
+    const char* message;
+    const wchar_t* report;
+  };
+  const Case cases[] = {
+      {"[string \"a = {}...\"]:3: bad thing", L"bad thing\r\n> b = a[1]\r\n> c = 3\r\n> d = 4"},
+      {"[string \"x[1] = [2]\"]:1: first", L"first\r\n> a = {}\r\n> b = a[1]\r\n> c = 3"},
+      {"[string \"a\"]:5: last", L"last\r\n> d = 4\r\n> e = 5"},
+      {"no position here", L"no position here"},
+      {"[string \"a\"] missing colon", L"[string \"a\"] missing colon"},
+      {"[string \"a\"]:x1: not a number", L"[string \"a\"]:x1: not a number"},
+      {"[string \"a\"]:2:", L"[string \"a\"]:2:"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LuaBase::formatScriptError(c.message, chunk), c.report) << c.message;
+}
+
+}  // namespace
