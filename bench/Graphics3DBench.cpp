@@ -116,7 +116,7 @@ void BM_LightingPass(benchmark::State& state) {
     service.context->setPixelShader(list.lighting.shader.get());
     service.clearBoundStates();
     service.drawVertexBuffer(list.quadWideBuffer);
-    service.context->finish();
+    if (service.context->finish() != Platform::Gpu::kOk) state.SkipWithError("GPU failure");
   };
   pass();  // makes the pipeline, untimed
   for (auto _ : state) pass();
@@ -165,7 +165,7 @@ void BM_DepthOfField(benchmark::State& state) {
     service.context->setShaderResources(Gpu::ShaderStage::Pixel, 0, 2, inputs);
     list.focusBlur.drawFunction(list.focusBlur, nullptr, nullptr);
     service.context->setShaderResources(Gpu::ShaderStage::Pixel, 0, 2, none);
-    service.context->finish();
+    if (service.context->finish() != Platform::Gpu::kOk) state.SkipWithError("GPU failure");
   };
   pair();  // makes the pipelines, untimed
   for (auto _ : state) pair();

@@ -53,7 +53,7 @@ void BM_FullScreenOverDraw(benchmark::State& state) {
   service.context->setSamplers(Gpu::ShaderStage::Pixel, 0, 1, samplers);
   for (auto _ : state) {
     shader.drawRenderFromResource(frame, source, nullptr, blend.get());
-    service.context->finish();
+    if (service.context->finish() != Platform::Gpu::kOk) state.SkipWithError("GPU failure");
   }
   perFrame(state);
 }
@@ -97,7 +97,7 @@ void BM_ComputeBlur9(benchmark::State& state) {
   service.setComputeUav(0, output);
   for (auto _ : state) {
     blur.dispatch((kWidth / 4 + 7) / 8, (kHeight + 7) / 8, 1);
-    service.context->finish();
+    if (service.context->finish() != Platform::Gpu::kOk) state.SkipWithError("GPU failure");
   }
   Gpu::ShaderResourceView* none[] = {nullptr};
   service.context->setShaderResources(Gpu::ShaderStage::Compute, 0, 1, none);
@@ -127,7 +127,7 @@ void BM_SmallDraws(benchmark::State& state) {
   Media::PixelShader& copy = Media::BuiltinShaders::get().shaders->copy;
   for (auto _ : state) {
     for (int i = 0; i < 256; ++i) copy.drawResourceFromResource(target, source, nullptr, nullptr);
-    d3d().context->finish();
+    if (d3d().context->finish() != Platform::Gpu::kOk) state.SkipWithError("GPU failure");
   }
   state.SetItemsProcessed(state.iterations() * 256);
 }

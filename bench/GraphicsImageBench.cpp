@@ -31,7 +31,7 @@ void uploadFrames(benchmark::State& state, int32_t format) {
   const std::shared_ptr<Media::ImageBuffer> image = makeImage(format);
   for (auto _ : state) {
     Media::ResourceBuffer frame(*image, Media::YUVParameters{});
-    service.context->finish();
+    if (service.context->finish() != Platform::Gpu::kOk) state.SkipWithError("GPU failure");
     benchmark::DoNotOptimize(frame.texture.get());
   }
   perFrame(state);

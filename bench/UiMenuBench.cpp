@@ -49,10 +49,10 @@ void BM_DispatchLastShortcut(benchmark::State& state) {
   for (int i = 0; i < count; ++i) {
     // Distinct keys; the one pressed is registered last.
     const int32_t code = 0x41 + (i % 26) + ((i / 26) % 8) * 0x1000;
-    (*shortcuts.instance()).registerShortcut(L"c" + std::to_wstring(i), L"c" + std::to_wstring(i),
-                                             i == count - 1 ? 0x7B : code, [&] { ++runs; }, nullptr, 0);
+    shortcuts.get().registerShortcut(L"c" + std::to_wstring(i), L"c" + std::to_wstring(i),
+                                     i == count - 1 ? 0x7B : code, [&] { ++runs; }, nullptr, 0);
   }
-  for (auto _ : state) benchmark::DoNotOptimize(shortcuts.instance()->dispatchKey(0x7B));
+  for (auto _ : state) benchmark::DoNotOptimize(shortcuts.get().dispatchKey(0x7B));
   state.counters["runs"] = runs;
 }
 BENCHMARK(BM_DispatchLastShortcut)->Arg(300);

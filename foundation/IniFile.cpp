@@ -244,8 +244,10 @@ void IniFile::parse(std::string_view text, ParseOptions options, const std::wstr
   }
 }
 
-void IniFile::loadFile(const std::wstring& path, bool merge, bool convertAnsi) {
-  if (!merge) {
+void IniFile::loadFile(const std::wstring& path) { loadFile(path, LoadOptions{}); }
+
+void IniFile::loadFile(const std::wstring& path, LoadOptions options) {
+  if (!options.merge) {
     path_ = path;
     FileName::expandVariable(path_);
     sections_.clear();
@@ -254,7 +256,7 @@ void IniFile::loadFile(const std::wstring& path, bool merge, bool convertAnsi) {
   FileName::expandVariable(expanded);
   std::string bytes;
   if (!File::exists(expanded) || !File::readBytes(expanded, bytes)) return;
-  parse(bytes, {.merge = merge, .convertAnsi = convertAnsi}, path);
+  parse(bytes, {.merge = options.merge, .convertAnsi = options.convertAnsi}, path);
   Log::verbose("System::IniFile::loadFile", L"load ini file : %ls (section=%d)", expanded.c_str(),
                static_cast<int>(sections_.size()));
 }

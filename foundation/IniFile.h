@@ -118,7 +118,12 @@ class IniFile {
   IniFile(const IniFile&) = delete;
   IniFile& operator=(const IniFile&) = delete;
 
-  void loadFile(const std::wstring& path, bool merge = false, bool convertAnsi = false);
+  struct LoadOptions {
+    bool merge = false;        // add to the sections there are instead of replacing them
+    bool convertAnsi = false;  // the file is in the legacy code page
+  };
+  void loadFile(const std::wstring& path);
+  void loadFile(const std::wstring& path, LoadOptions options);
   void loadMemory(const char* text);
   // Writes every section to the file: into a temporary file beside it that replaces the target
   // only once complete, so a failed save leaves the previous file as it was.

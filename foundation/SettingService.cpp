@@ -30,7 +30,7 @@ SettingService::DesktopQuery& desktopQuery() {
 
 void loadLayered(System::IniFile& file, const wchar_t* name) {
   file.loadFile(std::wstring(L"%AppData%/") + name);
-  file.loadFile(std::wstring(L"%AppInstall%/") + name, true);
+  file.loadFile(std::wstring(L"%AppInstall%/") + name, {.merge = true});
   file.saveOnDestroy = false;
 }
 

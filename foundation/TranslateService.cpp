@@ -87,7 +87,7 @@ void TranslateService::loadLanguageFile() {
     System::IniFile file;
     file.loadFile(languageFolderPath(Language + L".knl2"));
     for (const auto& extra : System::File::findFiles(languageFolderPath(Language + L".*.knl2"), L"%Language%")) {
-      file.loadFile(extra.path, true);
+      file.loadFile(extra.path, {.merge = true});
     }
 
     auto tables = std::make_shared<Tables>();

@@ -136,8 +136,9 @@ void FontManager::registerFont(const Platform::Draw::TextFactory& writeFactory) 
   }
 }
 
-Platform::Draw::FontRef FontManager::getFont(const std::wstring& name, bool bold, bool italic) const {
+Platform::Draw::FontRef FontManager::getFont(const std::wstring& name, Emphasis emphasis) const {
   using Platform::Draw::FontStyle;
+  const auto [bold, italic] = emphasis;
   auto it = fonts_.find(name);
   if (it != fonts_.end()) {
     const Platform::Draw::FontRef& font = it->second.font;

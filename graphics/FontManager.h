@@ -46,7 +46,11 @@ class FontManager {
   void registerFont(const Platform::Draw::TextFactory& writeFactory);
   // The face for a family name: the registered one (bold adds 200 to its weight, italic asks for
   // the italic style), or for a name that is not registered the style's "DefaultFamily" face.
-  Platform::Draw::FontRef getFont(const std::wstring& name, bool bold, bool italic) const;
+  struct Emphasis {
+    bool bold = false;
+    bool italic = false;
+  };
+  Platform::Draw::FontRef getFont(const std::wstring& name, Emphasis emphasis) const;
 
   // Every definition sorted by name (natural order) and by order value. Both sorts are unstable.
   std::vector<FontDefine*> getFontDefineList();

@@ -10,7 +10,8 @@ namespace Draw = Platform::Draw;
 
 void FontFace::setFont(const std::wstring& family, float fontSize, Style style) {
   const auto [bold, italic, strikeout, isVertical] = style;
-  const Draw::FontRef font = Media::Direct2DService::Get().fontManager.getFont(family, bold, italic);
+  const Draw::FontRef font =
+      Media::Direct2DService::Get().fontManager.getFont(family, {.bold = bold, .italic = italic});
   std::shared_ptr<Draw::FontFace> made;
   if (const Draw::Status s = Draw::FontFace::create(*font, made); s != Draw::kOk) {
     throw System::makeFailedCallException("font->CreateFontFace", "Resource::FontFace::setFont", s);

@@ -35,6 +35,7 @@ XAudio2Service::~XAudio2Service() {
 }
 
 XAudio2Service* XAudio2Service::instance() { return System::Singleton<XAudio2Service>::instance(); }
+XAudio2Service& XAudio2Service::get() { return System::Singleton<XAudio2Service>::get(); }
 
 void XAudio2Service::initialize() {
   if (engine) return;

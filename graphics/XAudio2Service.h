@@ -23,6 +23,8 @@ class XAudio2Service {
   XAudio2Service& operator=(const XAudio2Service&) = delete;
 
   static XAudio2Service* instance();
+  // Throws when the service does not exist.
+  static XAudio2Service& get();
 
   // Starts the audio engine when there is none; throws on failure.
   void initialize();

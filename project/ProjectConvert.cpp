@@ -47,7 +47,7 @@ std::wstring convertOldEffectName(const System::IniFile::SectionRef& section) {
 void loadSceneFromCuo(Scene& scene, const std::wstring& path) {
   constexpr const char* place = "Edit::ProjectConvert::loadSceneFromCuo";
   System::IniFile ini;
-  ini.loadFile(path, false, true);
+  ini.loadFile(path, {.convertAnsi = true});
   const System::IniFile::SectionRef header = ini.getSection("cutlay");
   if (header.keys().empty()) throw System::makeException(place, "cutlay section not found");
   std::wstring expanded = path;

@@ -6,6 +6,7 @@
 #include "effect/EffectNames.h"
 #include "foundation/Log.h"
 #include "graphics/BuiltinShaders.h"
+#include "graphics/GpuCall.h"
 #include "graphics/RenderBuffer.h"
 #include "graphics/ResourceBuffer.h"
 #include "graphics/ShaderList.h"
@@ -115,7 +116,7 @@ void RenderWorkerBase::RenderSection::walk(int32_t lastLayerArgument) {
   Media::RenderBuffer* frameBuffer = &target_;
   worker_.pushObjectTask([worker, frameBuffer] {
     worker->releasePreviousObjectImage();
-    frameBuffer->Direct3D.context->flush();
+    Media::checkGpuCall(frameBuffer->Direct3D.context->flush(), "Direct3D.context->Flush", kPlace);
   });
 }
 

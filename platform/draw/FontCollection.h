@@ -20,7 +20,7 @@ class LocalizedStrings {
 
   uint32_t getCount() const { return static_cast<uint32_t>(items_.size()); }
   // The index of the name in that locale (letter case ignored); false when the locale is not there.
-  bool findLocaleName(const std::wstring& locale, uint32_t& index) const;
+  [[nodiscard]] bool findLocaleName(const std::wstring& locale, uint32_t& index) const;
   // The name at index; an index beyond the list gives an empty text.
   const std::wstring& getString(uint32_t index) const;
   const std::wstring& getLocaleName(uint32_t index) const;
@@ -101,7 +101,7 @@ class FontCollection : public std::enable_shared_from_this<FontCollection> {
   uint32_t getFontFamilyCount() const { return static_cast<uint32_t>(families_.size()); }
   const FontFamily& getFontFamily(uint32_t index) const { return *families_.at(index); }
   // Finds a family by any of its names, letter case ignored.
-  bool findFamilyName(const std::wstring& name, uint32_t& index) const;
+  [[nodiscard]] bool findFamilyName(const std::wstring& name, uint32_t& index) const;
 
  private:
   friend class FontFamily;

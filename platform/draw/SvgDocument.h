@@ -65,6 +65,6 @@ class SvgDocument {
 };
 
 // Reads an SVG/CSS colour text ("#rgb", "#rrggbb", "#rrggbbaa", "rgb()", "rgba()", a colour name).
-bool parseSvgColor(const std::string& text, Color& color);
+[[nodiscard]] bool parseSvgColor(const std::string& text, Color& color);
 
 }  // namespace Platform::Draw

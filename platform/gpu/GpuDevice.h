@@ -18,6 +18,8 @@ namespace Platform::Gpu {
 // calls from several threads are serialised (the program keeps GPU work on one thread at a time).
 // Commands are submitted once per flush(); map() of a staging texture flushes and waits for the
 // copy, which makes a read-back the one explicit synchronisation point.
+// When a Vulkan call of the recording or submission fails (out of memory, a lost device), the
+// context records and submits nothing more, and flush, finish and map return that call's code.
 class DeviceContext {
  public:
   virtual ~DeviceContext() = default;
@@ -69,12 +71,12 @@ class DeviceContext {
   virtual void clearUnorderedAccessViewFloat(UnorderedAccessView* view, const float values[4]) = 0;
 
   // Staging textures only. rowPitch is the caller's pixel size times the width.
-  virtual Result map(Texture2D* staging, MappedSubresource& mapped) = 0;
+  [[nodiscard]] virtual Result map(Texture2D* staging, MappedSubresource& mapped) = 0;
   virtual void unmap(Texture2D* staging) = 0;
 
-  virtual void flush() = 0;
+  [[nodiscard]] virtual Result flush() = 0;
   // Waits until the GPU has finished everything submitted so far.
-  virtual void finish() = 0;
+  [[nodiscard]] virtual Result finish() = 0;
   // A mark of the work submitted so far (recorded work not yet flushed is not in it).
   virtual uint64_t submissionMark() const = 0;
   // Returns once the GPU has finished the work of the mark; what was released by then is reclaimed.
@@ -119,39 +121,39 @@ class Device {
   virtual const AdapterInfo& adapter() const = 0;
   // Fragments of one pixel are processed in primitive order for storage-image accesses.
   virtual bool rasterizerOrderedViews() const = 0;
-  virtual Result checkFormatSupport(Format format, uint32_t& support) const = 0;
+  [[nodiscard]] virtual Result checkFormatSupport(Format format, uint32_t& support) const = 0;
   // Bytes of device memory the layer holds at the moment (released images kept for reuse included).
   virtual uint64_t allocatedMemory() const = 0;
   // How many device images createTexture2D has made so far; a texture made from a released image of
   // the same description (kept once the GPU is done with it) does not count.
   virtual uint64_t createdImageCount() const = 0;
 
-  virtual Result createTexture2D(const Texture2DDesc& desc, const SubresourceData* initial, Texture2DPtr& out) = 0;
-  virtual Result createBuffer(const BufferDesc& desc, const SubresourceData* initial, BufferPtr& out) = 0;
+  [[nodiscard]] virtual Result createTexture2D(const Texture2DDesc& desc, const SubresourceData* initial, Texture2DPtr& out) = 0;
+  [[nodiscard]] virtual Result createBuffer(const BufferDesc& desc, const SubresourceData* initial, BufferPtr& out) = 0;
   // Views of mip 0 in the texture's format (or a structured buffer's whole range).
-  virtual Result createShaderResourceView(const Texture2DPtr& texture, ShaderResourceViewPtr& out) = 0;
-  virtual Result createShaderResourceView(const BufferPtr& buffer, ShaderResourceViewPtr& out) = 0;
-  virtual Result createRenderTargetView(const Texture2DPtr& texture, RenderTargetViewPtr& out) = 0;
-  virtual Result createUnorderedAccessView(const Texture2DPtr& texture, UnorderedAccessViewPtr& out) = 0;
-  virtual Result createUnorderedAccessView(const BufferPtr& buffer, UnorderedAccessViewPtr& out) = 0;
+  [[nodiscard]] virtual Result createShaderResourceView(const Texture2DPtr& texture, ShaderResourceViewPtr& out) = 0;
+  [[nodiscard]] virtual Result createShaderResourceView(const BufferPtr& buffer, ShaderResourceViewPtr& out) = 0;
+  [[nodiscard]] virtual Result createRenderTargetView(const Texture2DPtr& texture, RenderTargetViewPtr& out) = 0;
+  [[nodiscard]] virtual Result createUnorderedAccessView(const Texture2DPtr& texture, UnorderedAccessViewPtr& out) = 0;
+  [[nodiscard]] virtual Result createUnorderedAccessView(const BufferPtr& buffer, UnorderedAccessViewPtr& out) = 0;
 
   // States are de-duplicated: equal descriptions give the same object.
-  virtual Result createBlendState(const BlendDesc& desc, BlendStatePtr& out) = 0;
-  virtual Result createSamplerState(const SamplerDesc& desc, SamplerStatePtr& out) = 0;
-  virtual Result createRasterizerState(const RasterizerDesc& desc, RasterizerStatePtr& out) = 0;
+  [[nodiscard]] virtual Result createBlendState(const BlendDesc& desc, BlendStatePtr& out) = 0;
+  [[nodiscard]] virtual Result createSamplerState(const SamplerDesc& desc, SamplerStatePtr& out) = 0;
+  [[nodiscard]] virtual Result createRasterizerState(const RasterizerDesc& desc, RasterizerStatePtr& out) = 0;
 
   // SPIR-V from the layer's compiler or the build's shader rules.
-  virtual Result createVertexShader(const void* code, size_t size, VertexShaderPtr& out) = 0;
-  virtual Result createPixelShader(const void* code, size_t size, PixelShaderPtr& out) = 0;
-  virtual Result createComputeShader(const void* code, size_t size, ComputeShaderPtr& out) = 0;
+  [[nodiscard]] virtual Result createVertexShader(const void* code, size_t size, VertexShaderPtr& out) = 0;
+  [[nodiscard]] virtual Result createPixelShader(const void* code, size_t size, PixelShaderPtr& out) = 0;
+  [[nodiscard]] virtual Result createComputeShader(const void* code, size_t size, ComputeShaderPtr& out) = 0;
   // Elements are matched to the vertex shader's inputs by semantic.
-  virtual Result createInputLayout(const InputElementDesc* elements, uint32_t count, const void* vertexShaderCode,
+  [[nodiscard]] virtual Result createInputLayout(const InputElementDesc* elements, uint32_t count, const void* vertexShaderCode,
                                    size_t size, InputLayoutPtr& out) = 0;
 
-  virtual Result prepareGraphicsPipeline(const GraphicsPipelineDesc& desc) = 0;
+  [[nodiscard]] virtual Result prepareGraphicsPipeline(const GraphicsPipelineDesc& desc) = 0;
 };
 
 // The first physical device with Vulkan 1.3. Fails with the Vulkan code when there is none.
-Result createDevice(const DeviceOptions& options, std::unique_ptr<Device>& out);
+[[nodiscard]] Result createDevice(const DeviceOptions& options, std::unique_ptr<Device>& out);
 
 }  // namespace Platform::Gpu

@@ -44,7 +44,7 @@ class MemoryAllocator {
   void initialize(VkPhysicalDevice physical, VkDevice device);
   void destroy();
 
-  VkResult allocate(const VkMemoryRequirements& requirements, MemoryUse use, Allocation& out);
+  [[nodiscard]] VkResult allocate(const VkMemoryRequirements& requirements, MemoryUse use, Allocation& out);
   void free(const Allocation& allocation);
   // Makes device writes visible to the CPU for non-coherent memory.
   void invalidate(const Allocation& allocation);

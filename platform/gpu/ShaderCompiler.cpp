@@ -1,13 +1,16 @@
 #include "platform/gpu/ShaderCompiler.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <shaderc/shaderc.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -79,9 +82,19 @@ bool writeAll(int fd, const void* data, size_t size) {
   return true;
 }
 
-bool readAll(int fd, std::string& out) {
+// Reads to the end of the pipe; false on an error, or with timedOut set when the deadline passes first.
+bool readAll(int fd, std::string& out, std::chrono::steady_clock::time_point deadline, bool& timedOut) {
   char buffer[65536];
   for (;;) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    pollfd readable{fd, POLLIN, 0};
+    const int ready = left.count() > 0 ? poll(&readable, 1, static_cast<int>(std::min<int64_t>(left.count(), INT32_MAX))) : 0;
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0) return false;
+    if (ready == 0) {
+      timedOut = true;
+      return false;
+    }
     const ssize_t n = read(fd, buffer, sizeof(buffer));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return false;
@@ -155,7 +168,8 @@ CompileOutput compileHlslInProcess(const std::string& sourceName, std::string_vi
 }
 
 CompileOutput compileHlsl(const std::string& sourceName, std::string_view source, const std::string& entryPoint,
-                          const std::string& profile) {
+                          const std::string& profile, std::chrono::milliseconds timeLimit) {
+  const auto deadline = std::chrono::steady_clock::now() + timeLimit;
   CompileOutput out;
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) {
@@ -185,10 +199,17 @@ CompileOutput compileHlsl(const std::string& sourceName, std::string_view source
   }
   close(fds[1]);
   std::string answer;
-  readAll(fds[0], answer);
+  bool timedOut = false;
+  readAll(fds[0], answer, deadline, timedOut);
   close(fds[0]);
+  if (timedOut) kill(pid, SIGKILL);
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+  if (timedOut) {
+    out.result = kCompileFailed;
+    out.messages = "the shader compiler did not finish within " + std::to_string(timeLimit.count()) + " ms";
+    return out;
+  }
   WireHeader header{};
   if (answer.size() >= sizeof(header)) std::memcpy(&header, answer.data(), sizeof(header));
   if (WIFSIGNALED(status) || answer.size() < sizeof(header) ||
@@ -201,7 +222,9 @@ CompileOutput compileHlsl(const std::string& sourceName, std::string_view source
   out.result = header.result;
   out.messages.assign(answer.data() + sizeof(header), header.messageBytes);
   out.spirv.resize(header.spirvBytes / 4);
-  std::memcpy(out.spirv.data(), answer.data() + sizeof(header) + header.messageBytes, out.spirv.size() * 4);
+  if (!out.spirv.empty()) {
+    std::memcpy(out.spirv.data(), answer.data() + sizeof(header) + header.messageBytes, out.spirv.size() * 4);
+  }
   return out;
 }
 

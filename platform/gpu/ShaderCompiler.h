@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -20,17 +21,23 @@ struct CompileOutput {
   std::vector<uint32_t> spirv;
 };
 
+// How long the compiler's child process may take before it is killed.
+constexpr std::chrono::milliseconds kCompileTimeLimit{60000};
+
 // profile: "vs_5_0", "ps_5_0", "cs_5_0" (any "vs_", "ps_", "cs_" profile). #include "x" resolves
 // against the folder of sourceName, then of the including file. The compiler runs in a child
 // process, so that a crash inside it ends only the child: that is reported as a failure message.
-CompileOutput compileHlsl(const std::string& sourceName, std::string_view source, const std::string& entryPoint,
-                          const std::string& profile);
+// The child is forked from a program with threads, where a lock another thread held at the fork
+// can stop it for good: once timeLimit has passed it is killed and the compile fails.
+[[nodiscard]] CompileOutput compileHlsl(const std::string& sourceName, std::string_view source,
+                                        const std::string& entryPoint, const std::string& profile,
+                                        std::chrono::milliseconds timeLimit = kCompileTimeLimit);
 
 // The same in this process; for tools and tests that compare the two.
-CompileOutput compileHlslInProcess(const std::string& sourceName, std::string_view source,
+[[nodiscard]] CompileOutput compileHlslInProcess(const std::string& sourceName, std::string_view source,
                                    const std::string& entryPoint, const std::string& profile);
 
 // Reflection of a SPIR-V module: signatures, constant buffers with member offsets, bound resources.
-Result reflectShader(const void* code, size_t size, ShaderReflection& out);
+[[nodiscard]] Result reflectShader(const void* code, size_t size, ShaderReflection& out);
 
 }  // namespace Platform::Gpu

@@ -44,6 +44,6 @@ struct ModuleInfo {
 
 // Reads the module with SPIRV-Cross. Fails with kInvalidArgument for a module it cannot parse or a
 // resource outside the register ranges.
-Result reflectModule(const uint32_t* words, size_t count, ModuleInfo& out);
+[[nodiscard]] Result reflectModule(const uint32_t* words, size_t count, ModuleInfo& out);
 
 }  // namespace Platform::Gpu

@@ -93,7 +93,9 @@ VkResult VulkanContext::initialize() {
     VkDependencyInfo dependency{VK_STRUCTURE_TYPE_DEPENDENCY_INFO};
     dependency.imageMemoryBarrierCount = 1;
     dependency.pImageMemoryBarriers = &barrier;
-    vkCmdPipelineBarrier2(commands(), &dependency);
+    VkCommandBuffer cmd = commands();
+    if (!cmd) return static_cast<VkResult>(failure_);
+    vkCmdPipelineBarrier2(cmd, &dependency);
   }
   return VK_SUCCESS;
 }
@@ -233,39 +235,84 @@ VkCommandBuffer VulkanContext::commands() {
     ++recorded_;
     return commands_;
   }
+  if (failure_ != kOk) return VK_NULL_HANDLE;
   recorded_ = 0;
+  VkCommandBuffer commands = VK_NULL_HANDLE;
+  VkFence fence = VK_NULL_HANDLE;
   if (!idle_.empty()) {
-    std::tie(commands_, fence_) = idle_.back();
+    std::tie(commands, fence) = idle_.back();
     idle_.pop_back();
-    vkResetCommandBuffer(commands_, 0);
-    vkResetFences(device_.device, 1, &fence_);
+    VkResult result = vkResetCommandBuffer(commands, 0);
+    if (result == VK_SUCCESS) result = vkResetFences(device_.device, 1, &fence);
+    if (result != VK_SUCCESS) {
+      idle_.emplace_back(commands, fence);
+      fail("vkResetFences", result);
+      return VK_NULL_HANDLE;
+    }
   } else {
     VkCommandBufferAllocateInfo info{VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO};
     info.commandPool = pool_;
     info.level = VK_COMMAND_BUFFER_LEVEL_PRIMARY;
     info.commandBufferCount = 1;
-    vkAllocateCommandBuffers(device_.device, &info, &commands_);
+    VkResult result = vkAllocateCommandBuffers(device_.device, &info, &commands);
+    if (result != VK_SUCCESS) {
+      fail("vkAllocateCommandBuffers", result);
+      return VK_NULL_HANDLE;
+    }
     VkFenceCreateInfo fenceInfo{VK_STRUCTURE_TYPE_FENCE_CREATE_INFO};
-    vkCreateFence(device_.device, &fenceInfo, nullptr, &fence_);
+    result = vkCreateFence(device_.device, &fenceInfo, nullptr, &fence);
+    if (result != VK_SUCCESS) {
+      vkFreeCommandBuffers(device_.device, pool_, 1, &commands);
+      fail("vkCreateFence", result);
+      return VK_NULL_HANDLE;
+    }
   }
   VkCommandBufferBeginInfo begin{VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO};
   begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
-  vkBeginCommandBuffer(commands_, &begin);
+  const VkResult result = vkBeginCommandBuffer(commands, &begin);
+  if (result != VK_SUCCESS) {
+    idle_.emplace_back(commands, fence);
+    fail("vkBeginCommandBuffer", result);
+    return VK_NULL_HANDLE;
+  }
+  commands_ = commands;
+  fence_ = fence;
   boundGraphics_ = boundCompute_ = VK_NULL_HANDLE;
   boundVertexBuffer_ = VK_NULL_HANDLE;
   viewportDirty_ = blendConstantsDirty_ = topologyDirty_ = true;
   return commands_;
 }
 
-void VulkanContext::flush() {
-  std::lock_guard lock(mutex_);
-  flushLocked();
+void VulkanContext::fail(const char* call, VkResult result) {
+  if (failure_ == kOk) failure_ = result;
+  device_.message(2, std::string(call) + " failed: " + std::to_string(result));
 }
 
-void VulkanContext::finish() {
+void VulkanContext::dropRecording() {
+  rendering_ = false;
+  renderingView_.reset();
+  vkResetCommandBuffer(commands_, 0);  // a failure here leaves it to the next reset, which reports it
+  idle_.emplace_back(commands_, fence_);
+  for (RingChunk& chunk : chunks_) {
+    chunk.used = 0;
+    freeChunks_.push_back(chunk);
+  }
+  chunks_.clear();
+  commands_ = VK_NULL_HANDLE;
+  fence_ = VK_NULL_HANDLE;
+}
+
+Result VulkanContext::flush() {
+  std::lock_guard lock(mutex_);
+  flushLocked();
+  return failure_;
+}
+
+Result VulkanContext::finish() {
   std::lock_guard lock(mutex_);
   flushLocked();
   retireCompleted(true);
+  return failure_;
 }
 
 uint64_t VulkanContext::submissionMark() const {
@@ -301,12 +348,23 @@ void VulkanContext::flushLocked() {
     vkCmdPipelineBarrier2(commands_, &dependency);
     hostReadPending_ = false;
   }
-  vkEndCommandBuffer(commands_);
-  VkSubmitInfo submit{VK_STRUCTURE_TYPE_SUBMIT_INFO};
-  submit.commandBufferCount = 1;
-  submit.pCommandBuffers = &commands_;
-  const VkResult result = vkQueueSubmit(device_.queue, 1, &submit, fence_);
-  if (result != VK_SUCCESS) device_.message(2, "vkQueueSubmit failed: " + std::to_string(result));
+  if (failure_ == kOk) {
+    const VkResult result = vkEndCommandBuffer(commands_);
+    if (result != VK_SUCCESS) fail("vkEndCommandBuffer", result);
+  }
+  if (failure_ == kOk) {
+    VkSubmitInfo submit{VK_STRUCTURE_TYPE_SUBMIT_INFO};
+    submit.commandBufferCount = 1;
+    submit.pCommandBuffers = &commands_;
+    const VkResult result = vkQueueSubmit(device_.queue, 1, &submit, fence_);
+    if (result != VK_SUCCESS) fail("vkQueueSubmit", result);
+  }
+  // What was not submitted has no fence that will signal: nothing waits for it.
+  if (failure_ != kOk) {
+    dropRecording();
+    retireCompleted(false);
+    return;
+  }
   inFlight_.push_back({device_.recordingSerial(), commands_, fence_, std::move(chunks_)});
   chunks_.clear();
   commands_ = VK_NULL_HANDLE;
@@ -321,7 +379,11 @@ void VulkanContext::retireCompleted(bool wait) {
   while (!inFlight_.empty()) {
     Submission& s = inFlight_.front();
     if (wait) {
-      vkWaitForFences(device_.device, 1, &s.fence, VK_TRUE, UINT64_MAX);
+      const VkResult result = vkWaitForFences(device_.device, 1, &s.fence, VK_TRUE, UINT64_MAX);
+      if (result != VK_SUCCESS) {
+        fail("vkWaitForFences", result);
+        break;
+      }
     } else if (vkGetFenceStatus(device_.device, s.fence) != VK_SUCCESS) {
       break;
     }
@@ -348,7 +410,11 @@ void VulkanContext::retireCompleted(bool wait) {
 
 void VulkanContext::waitForSerial(uint64_t serial) {
   while (!inFlight_.empty() && inFlight_.front().serial <= serial) {
-    vkWaitForFences(device_.device, 1, &inFlight_.front().fence, VK_TRUE, UINT64_MAX);
+    const VkResult result = vkWaitForFences(device_.device, 1, &inFlight_.front().fence, VK_TRUE, UINT64_MAX);
+    if (result != VK_SUCCESS) {
+      fail("vkWaitForFences", result);
+      return;
+    }
     retireCompleted(false);
   }
 }
@@ -367,11 +433,26 @@ VulkanContext::RingSlot VulkanContext::ringAllocate(VkDeviceSize size, VkDeviceS
       info.size = chunk.size;
       info.usage = VK_BUFFER_USAGE_TRANSFER_SRC_BIT | VK_BUFFER_USAGE_VERTEX_BUFFER_BIT |
                    VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT | VK_BUFFER_USAGE_STORAGE_BUFFER_BIT;
-      vkCreateBuffer(device_.device, &info, nullptr, &chunk.buffer);
+      VkResult result = vkCreateBuffer(device_.device, &info, nullptr, &chunk.buffer);
+      if (result != VK_SUCCESS) {
+        fail("vkCreateBuffer", result);
+        return {};
+      }
       VkMemoryRequirements requirements;
       vkGetBufferMemoryRequirements(device_.device, chunk.buffer, &requirements);
-      device_.allocator.allocate(requirements, MemoryUse::HostBuffer, chunk.memory);
-      vkBindBufferMemory(device_.device, chunk.buffer, chunk.memory.memory, chunk.memory.offset);
+      result = device_.allocator.allocate(requirements, MemoryUse::HostBuffer, chunk.memory);
+      if (result != VK_SUCCESS) {
+        vkDestroyBuffer(device_.device, chunk.buffer, nullptr);
+        fail("vkAllocateMemory", result);
+        return {};
+      }
+      result = vkBindBufferMemory(device_.device, chunk.buffer, chunk.memory.memory, chunk.memory.offset);
+      if (result != VK_SUCCESS) {
+        vkDestroyBuffer(device_.device, chunk.buffer, nullptr);
+        device_.allocator.free(chunk.memory);
+        fail("vkBindBufferMemory", result);
+        return {};
+      }
       chunks_.push_back(chunk);
     }
   }
@@ -385,6 +466,7 @@ void VulkanContext::refreshVersion(VulkanBuffer& buffer) {
   if (buffer.ringSerial == device_.recordingSerial()) return;
   const VkDeviceSize alignment = std::max<VkDeviceSize>(16, device_.properties.limits.minUniformBufferOffsetAlignment);
   const RingSlot slot = ringAllocate(buffer.shadow.size(), alignment);
+  if (!slot.data) return;
   std::memcpy(slot.data, buffer.shadow.data(), buffer.shadow.size());
   buffer.ringBuffer = slot.buffer;
   buffer.ringOffset = slot.offset;
@@ -822,6 +904,7 @@ void VulkanContext::draw(uint32_t vertexCount, uint32_t startVertex) {
       static_cast<VulkanRasterizerState*>(rasterizer_.get()), target ? &target->format : nullptr);
   if (!pipeline) return;
   VkCommandBuffer cmd = commands();
+  if (!cmd) return;
 
   uses_.clear();
   gatherDescriptors(*pipeline->layout, false, uses_);
@@ -893,6 +976,7 @@ void VulkanContext::dispatch(uint32_t x, uint32_t y, uint32_t z) {
   auto* cs = static_cast<VulkanComputeShader*>(computeShader_.get());
   if (!cs || x == 0 || y == 0 || z == 0) return;
   VkCommandBuffer cmd = commands();
+  if (!cmd) return;
   endRendering();
   uses_.clear();
   gatherDescriptors(*cs->layout, true, uses_);
@@ -928,10 +1012,14 @@ void VulkanContext::copySubresourceRegion(Texture2D* destination, uint32_t x, ui
   const bool whole = x == 0 && y == 0 && width == dst->desc().width && height == dst->desc().height;
   std::lock_guard lock(mutex_);
   VkCommandBuffer cmd = commands();
+  if (!cmd) return;
   endRendering();
+  // A copy within one texture reads and writes it in the one layout that allows both.
+  const VkImageLayout srcLayout = src == dst ? VK_IMAGE_LAYOUT_GENERAL : VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
+  const VkImageLayout dstLayout = src == dst ? VK_IMAGE_LAYOUT_GENERAL : VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL;
   uses_.clear();
-  uses_.push_back(textureUse(src, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, false));
-  uses_.push_back(textureUse(dst, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, true, whole));
+  uses_.push_back(textureUse(src, srcLayout, false));
+  uses_.push_back(textureUse(dst, dstLayout, true, whole && src != dst));
   prepare(uses_);
   if (dst->isStaging()) {
     VkBufferImageCopy region{};
@@ -949,8 +1037,7 @@ void VulkanContext::copySubresourceRegion(Texture2D* destination, uint32_t x, ui
     region.srcOffset = {static_cast<int32_t>(b.left), static_cast<int32_t>(b.top), 0};
     region.dstOffset = {static_cast<int32_t>(x), static_cast<int32_t>(y), 0};
     region.extent = {width, height, 1};
-    vkCmdCopyImage(cmd, src->image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, dst->image,
-                   VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &region);
+    vkCmdCopyImage(cmd, src->image, srcLayout, dst->image, dstLayout, 1, &region);
   }
   markAccess(uses_);
 }
@@ -958,9 +1045,11 @@ void VulkanContext::copySubresourceRegion(Texture2D* destination, uint32_t x, ui
 void VulkanContext::uploadBuffer(VulkanBuffer& buffer, const void* data) {
   std::lock_guard lock(mutex_);
   VkCommandBuffer cmd = commands();
+  if (!cmd) return;
   endRendering();
   const VkDeviceSize size = buffer.desc().byteWidth;
   const RingSlot slot = ringAllocate(size, 16);
+  if (!slot.data) return;
   if (data) {
     std::memcpy(slot.data, data, size);
   } else {
@@ -1000,8 +1089,10 @@ void VulkanContext::updateTexture(Texture2D* texture, const Box* box, const void
   if (rowPitch == 0) rowPitch = callerRow;
   std::lock_guard lock(mutex_);
   VkCommandBuffer cmd = commands();
+  if (!cmd) return;
   endRendering();
   const RingSlot slot = ringAllocate(VkDeviceSize{deviceRow} * height, 16);
+  if (!slot.data) return;
   const auto* source = static_cast<const uint8_t*>(data);
   for (uint32_t row = 0; row < height; ++row) {
     uint8_t* out = slot.data + VkDeviceSize{row} * deviceRow;
@@ -1037,6 +1128,7 @@ void VulkanContext::clearRenderTargetView(RenderTargetView* view, const float co
   const VkClearColorValue value = clearValue(*t, color);
   std::lock_guard lock(mutex_);
   VkCommandBuffer cmd = commands();
+  if (!cmd) return;
   if (rendering_ && renderingView_.get() == view) {
     VkClearAttachment attachment{VK_IMAGE_ASPECT_COLOR_BIT, 0, {}};
     attachment.clearValue.color = value;
@@ -1066,6 +1158,7 @@ void VulkanContext::clearView(RenderTargetView* view, const float color[4], cons
   const VkClearColorValue value = clearValue(*t, color);
   std::lock_guard lock(mutex_);
   VkCommandBuffer cmd = commands();
+  if (!cmd) return;
   if (!rendering_ || renderingView_.get() != view) {
     endRendering();
     uses_.clear();
@@ -1087,6 +1180,7 @@ void VulkanContext::clearUnorderedAccessViewFloat(UnorderedAccessView* view, con
   if (!v) return;
   std::lock_guard lock(mutex_);
   VkCommandBuffer cmd = commands();
+  if (!cmd) return;
   endRendering();
   uses_.clear();
   if (v->textureRef) {
@@ -1115,6 +1209,7 @@ Result VulkanContext::map(Texture2D* staging, MappedSubresource& mapped) {
   std::lock_guard lock(mutex_);
   if (commands_ && t->lastCopySerial >= device_.recordingSerial()) flushLocked();
   waitForSerial(t->lastCopySerial);
+  if (failure_ != kOk) return failure_;
   device_.allocator.invalidate(t->memory);
   const Texture2DDesc& desc = t->desc();
   if (isAlphaOnly(desc.format)) {

@@ -47,7 +47,7 @@ class VulkanContext final : public DeviceContext {
  public:
   explicit VulkanContext(VulkanDevice& device);
   ~VulkanContext() override;
-  VkResult initialize();
+  [[nodiscard]] VkResult initialize();
 
   void setPrimitiveTopology(Topology topology) override;
   void setInputLayout(InputLayout* layout) override;
@@ -74,17 +74,17 @@ class VulkanContext final : public DeviceContext {
   void clearRenderTargetView(RenderTargetView* view, const float color[4]) override;
   void clearView(RenderTargetView* view, const float color[4], const Rect& rect) override;
   void clearUnorderedAccessViewFloat(UnorderedAccessView* view, const float values[4]) override;
-  Result map(Texture2D* staging, MappedSubresource& mapped) override;
+  [[nodiscard]] Result map(Texture2D* staging, MappedSubresource& mapped) override;
   void unmap(Texture2D* staging) override;
-  void flush() override;
-  void finish() override;
+  [[nodiscard]] Result flush() override;
+  [[nodiscard]] Result finish() override;
   uint64_t submissionMark() const override;
   void waitForMark(uint64_t mark) override;
   ContextStatistics statistics() const override;
 
   // For the device: initial contents of new resources, and pipelines made ahead of use.
   void uploadBuffer(VulkanBuffer& buffer, const void* data);
-  Result prepareGraphicsPipeline(const GraphicsPipelineDesc& desc);
+  [[nodiscard]] Result prepareGraphicsPipeline(const GraphicsPipelineDesc& desc);
 
  private:
   struct StageSlots {
@@ -120,7 +120,13 @@ class VulkanContext final : public DeviceContext {
   };
 
   StageSlots& slots(ShaderStage stage);
+  // The open command buffer, begun when none is; null once the context has failed.
   VkCommandBuffer commands();
+  // Keeps the first failure of a Vulkan call; from then on nothing is recorded or submitted, and
+  // flush, finish and map return it.
+  void fail(const char* call, VkResult result);
+  // Gives the open command buffer and its ring chunks back unsubmitted.
+  void dropRecording();
   void flushLocked();
   void flushIfLong();
   void waitForSerial(uint64_t serial);
@@ -172,6 +178,7 @@ class VulkanContext final : public DeviceContext {
   VkCommandBuffer commands_ = VK_NULL_HANDLE;
   VkFence fence_ = VK_NULL_HANDLE;
   uint32_t recorded_ = 0;  // commands in the open command buffer (roughly: calls that recorded)
+  Result failure_ = kOk;
   std::vector<std::pair<VkCommandBuffer, VkFence>> idle_;
   std::deque<Submission> inFlight_;
   uint64_t completedSerial_ = 0;

@@ -187,7 +187,8 @@ VulkanInputLayout::~VulkanInputLayout() { device.retireObjectId(id()); }
 // ---- device ----
 
 VulkanDevice::~VulkanDevice() {
-  if (context_) context_->finish();
+  // At the end a failure has nothing left to stop: it was logged when it happened.
+  if (context_) (void)context_->finish();
   context_.reset();
   if (device) vkDeviceWaitIdle(device);
   collectGarbage(UINT64_MAX);

@@ -40,32 +40,32 @@ class VulkanDevice final : public Device {
   VulkanDevice() = default;
   ~VulkanDevice() override;
 
-  Result initialize(const DeviceOptions& options);
+  [[nodiscard]] Result initialize(const DeviceOptions& options);
 
   // ---- Device ----
   DeviceContext& immediateContext() override;
   const AdapterInfo& adapter() const override { return adapter_; }
   bool rasterizerOrderedViews() const override { return features.fragmentShaderInterlock || features.orderedFragments; }
-  Result checkFormatSupport(Format format, uint32_t& support) const override;
+  [[nodiscard]] Result checkFormatSupport(Format format, uint32_t& support) const override;
   uint64_t allocatedMemory() const override { return allocator.allocatedBytes(); }
   uint64_t createdImageCount() const override { return createdImages_.load(std::memory_order_relaxed); }
 
-  Result createTexture2D(const Texture2DDesc& desc, const SubresourceData* initial, Texture2DPtr& out) override;
-  Result createBuffer(const BufferDesc& desc, const SubresourceData* initial, BufferPtr& out) override;
-  Result createShaderResourceView(const Texture2DPtr& texture, ShaderResourceViewPtr& out) override;
-  Result createShaderResourceView(const BufferPtr& buffer, ShaderResourceViewPtr& out) override;
-  Result createRenderTargetView(const Texture2DPtr& texture, RenderTargetViewPtr& out) override;
-  Result createUnorderedAccessView(const Texture2DPtr& texture, UnorderedAccessViewPtr& out) override;
-  Result createUnorderedAccessView(const BufferPtr& buffer, UnorderedAccessViewPtr& out) override;
-  Result createBlendState(const BlendDesc& desc, BlendStatePtr& out) override;
-  Result createSamplerState(const SamplerDesc& desc, SamplerStatePtr& out) override;
-  Result createRasterizerState(const RasterizerDesc& desc, RasterizerStatePtr& out) override;
-  Result createVertexShader(const void* code, size_t size, VertexShaderPtr& out) override;
-  Result createPixelShader(const void* code, size_t size, PixelShaderPtr& out) override;
-  Result createComputeShader(const void* code, size_t size, ComputeShaderPtr& out) override;
-  Result createInputLayout(const InputElementDesc* elements, uint32_t count, const void* vertexShaderCode, size_t size,
+  [[nodiscard]] Result createTexture2D(const Texture2DDesc& desc, const SubresourceData* initial, Texture2DPtr& out) override;
+  [[nodiscard]] Result createBuffer(const BufferDesc& desc, const SubresourceData* initial, BufferPtr& out) override;
+  [[nodiscard]] Result createShaderResourceView(const Texture2DPtr& texture, ShaderResourceViewPtr& out) override;
+  [[nodiscard]] Result createShaderResourceView(const BufferPtr& buffer, ShaderResourceViewPtr& out) override;
+  [[nodiscard]] Result createRenderTargetView(const Texture2DPtr& texture, RenderTargetViewPtr& out) override;
+  [[nodiscard]] Result createUnorderedAccessView(const Texture2DPtr& texture, UnorderedAccessViewPtr& out) override;
+  [[nodiscard]] Result createUnorderedAccessView(const BufferPtr& buffer, UnorderedAccessViewPtr& out) override;
+  [[nodiscard]] Result createBlendState(const BlendDesc& desc, BlendStatePtr& out) override;
+  [[nodiscard]] Result createSamplerState(const SamplerDesc& desc, SamplerStatePtr& out) override;
+  [[nodiscard]] Result createRasterizerState(const RasterizerDesc& desc, RasterizerStatePtr& out) override;
+  [[nodiscard]] Result createVertexShader(const void* code, size_t size, VertexShaderPtr& out) override;
+  [[nodiscard]] Result createPixelShader(const void* code, size_t size, PixelShaderPtr& out) override;
+  [[nodiscard]] Result createComputeShader(const void* code, size_t size, ComputeShaderPtr& out) override;
+  [[nodiscard]] Result createInputLayout(const InputElementDesc* elements, uint32_t count, const void* vertexShaderCode, size_t size,
                            InputLayoutPtr& out) override;
-  Result prepareGraphicsPipeline(const GraphicsPipelineDesc& desc) override;
+  [[nodiscard]] Result prepareGraphicsPipeline(const GraphicsPipelineDesc& desc) override;
 
   // ---- for the objects and the context ----
   // Frees the handles once the GPU has finished the submission being recorded now.
@@ -80,8 +80,8 @@ class VulkanDevice final : public Device {
   uint64_t recordingSerial() const { return recordingSerial_.load(std::memory_order_acquire); }
   void advanceRecordingSerial() { recordingSerial_.fetch_add(1, std::memory_order_acq_rel); }
 
-  Result pipelineLayout(const std::vector<LayoutBinding>& bindings, std::shared_ptr<const PipelineLayout>& out);
-  VkResult createShaderModule(const std::vector<uint32_t>& words, VkShaderModule& out);
+  [[nodiscard]] Result pipelineLayout(const std::vector<LayoutBinding>& bindings, std::shared_ptr<const PipelineLayout>& out);
+  [[nodiscard]] VkResult createShaderModule(const std::vector<uint32_t>& words, VkShaderModule& out);
   void message(int level, const std::string& text) const;
 
   VkInstance instance = VK_NULL_HANDLE;
@@ -103,17 +103,17 @@ class VulkanDevice final : public Device {
   Allocation dummyBufferMemory;
 
  private:
-  Result createShaderCode(const void* code, size_t size, ShaderStage stage, ShaderCode& out);
-  Result createImageView(VulkanTexture& texture, bool sampled, VkImageView& out);
-  VkResult createDummies();
+  [[nodiscard]] Result createShaderCode(const void* code, size_t size, ShaderStage stage, ShaderCode& out);
+  [[nodiscard]] Result createImageView(VulkanTexture& texture, bool sampled, VkImageView& out);
+  [[nodiscard]] VkResult createDummies();
   template <typename View, typename Out>
-  Result makeTextureView(const Texture2DPtr& texture, uint32_t bind, bool sampled, Out& out);
+  [[nodiscard]] Result makeTextureView(const Texture2DPtr& texture, uint32_t bind, bool sampled, Out& out);
   template <typename View, typename Out>
-  Result makeBufferView(const BufferPtr& buffer, uint32_t bind, Out& out);
+  [[nodiscard]] Result makeBufferView(const BufferPtr& buffer, uint32_t bind, Out& out);
   template <typename Shader, typename Out>
-  Result makeShader(const void* code, size_t size, ShaderStage stage, Out& out);
+  [[nodiscard]] Result makeShader(const void* code, size_t size, ShaderStage stage, Out& out);
   template <typename Desc, typename Ptr, typename Make>
-  Result deduplicate(std::map<std::string, std::weak_ptr<typename Ptr::element_type>>& table, const Desc& desc,
+  [[nodiscard]] Result deduplicate(std::map<std::string, std::weak_ptr<typename Ptr::element_type>>& table, const Desc& desc,
                      Ptr& out, Make make);
 
   DeviceOptions options_;
@@ -135,7 +135,7 @@ class VulkanDevice final : public Device {
     Allocation memory;
   };
   static constexpr VkDeviceSize kImagePoolBytes = 256ull * 1024 * 1024;
-  bool takePooledImage(const Texture2DDesc& desc, VkImage& image, Allocation& memory);
+  [[nodiscard]] bool takePooledImage(const Texture2DDesc& desc, VkImage& image, Allocation& memory);
   void destroyPooledImages(VkDeviceSize keepBytes);
   std::deque<PooledImage> imagePool_;  // oldest first
   VkDeviceSize imagePoolBytes_ = 0;

@@ -5,8 +5,8 @@ target_sources(kinelo_platform PRIVATE ${KINELO_PLATFORM_GPU_SOURCES})
 
 pkg_check_modules(KINELO_VULKAN REQUIRED IMPORTED_TARGET vulkan)
 pkg_check_modules(KINELO_SPIRV_CROSS REQUIRED IMPORTED_TARGET spirv-cross-c-shared)
-target_link_libraries(kinelo_platform PUBLIC PkgConfig::KINELO_VULKAN)
-target_link_libraries(kinelo_platform PRIVATE PkgConfig::KINELO_SPIRV_CROSS)
+target_link_libraries(kinelo_platform PRIVATE PkgConfig::KINELO_VULKAN PkgConfig::KINELO_SPIRV_CROSS)
+target_link_libraries(kinelo_platform_internal INTERFACE PkgConfig::KINELO_VULKAN PkgConfig::KINELO_SPIRV_CROSS)
 target_link_libraries(kinelo_platform PRIVATE
   -Wl,--start-group shaderc_combined glslang MachineIndependent OSDependent OGLCompiler GenericCodeGen SPIRV
   SPIRV-Tools-opt SPIRV-Tools -Wl,--end-group Threads::Threads)

@@ -43,7 +43,7 @@ class AudioCodecStream {
 
   // Opens driver for sourceFormat (a WAVEFORMATEX with its extra bytes, as a file stores it),
   // decoding to target's channels and rate. 0, or a negative libav error code.
-  int open(AudioDriverId driver, const uint8_t* sourceFormat, size_t sourceFormatSize, const WaveFormat& target);
+  [[nodiscard]] int open(AudioDriverId driver, const uint8_t* sourceFormat, size_t sourceFormatSize, const WaveFormat& target);
   void close();
   bool isOpen() const;
 
@@ -51,7 +51,7 @@ class AudioCodecStream {
   // incomplete packet are left unconsumed (sourceLengthUsed stops before them). Sound decoded
   // beyond the destination's room is kept and delivered first by the next call, so nothing is
   // lost. Damaged packets are skipped. 0, or a negative libav error code.
-  int convert(Header& header);
+  [[nodiscard]] int convert(Header& header);
 
   // Forgets what the decoder holds of the previous position (after a seek).
   void reset();

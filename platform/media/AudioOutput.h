@@ -66,16 +66,16 @@ class AudioVoice {
   AudioVoice(const AudioVoice&) = delete;
   AudioVoice& operator=(const AudioVoice&) = delete;
 
-  int start();
-  int stop();
+  [[nodiscard]] int start();
+  [[nodiscard]] int stop();
   // Queues bytes at data: EINVAL unless a non-empty whole number of frames (8 bytes each), ENOBUFS
   // when kMaxQueuedBuffers are queued, ENODEV when the device is gone.
-  int submit(const void* data, uint32_t bytes);
+  [[nodiscard]] int submit(const void* data, uint32_t bytes);
   // Drops every queued buffer and the sound already converted.
-  int flush();
+  [[nodiscard]] int flush();
   // Gain applied to the voice's output, 0 .. 1.
-  int setVolume(float volume);
-  int setSampleRate(uint32_t sampleRate);
+  [[nodiscard]] int setVolume(float volume);
+  [[nodiscard]] int setSampleRate(uint32_t sampleRate);
   // Buffers submitted and not yet completely read.
   uint32_t buffersQueued() const;
 

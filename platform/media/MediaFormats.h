@@ -22,7 +22,7 @@ constexpr size_t kWaveFormatSize = 18;
 
 // Reads the record at the start of bytes; false when fewer than 16 bytes are given. cbSize is 0 for a
 // 16-byte record and is cut to the bytes that actually follow the record.
-inline bool readWaveFormat(const uint8_t* bytes, size_t size, WaveFormat& out) {
+[[nodiscard]] inline bool readWaveFormat(const uint8_t* bytes, size_t size, WaveFormat& out) {
   if (!bytes || size < 16) return false;
   auto u16 = [&](size_t at) { return static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8)); };
   auto u32 = [&](size_t at) { return static_cast<uint32_t>(u16(at) | (static_cast<uint32_t>(u16(at + 2)) << 16)); };
@@ -76,7 +76,7 @@ constexpr uint32_t upperFourcc(uint32_t fourcc) {
 
 // Reads a BITMAPINFOHEADER at the start of bytes (the host is little-endian, as the files are); false
 // when fewer than 40 bytes are given.
-inline bool readBitmapInfoHeader(const uint8_t* bytes, size_t size, BitmapInfoHeader& out) {
+[[nodiscard]] inline bool readBitmapInfoHeader(const uint8_t* bytes, size_t size, BitmapInfoHeader& out) {
   if (!bytes || size < sizeof(BitmapInfoHeader)) return false;
   std::memcpy(&out, bytes, sizeof(BitmapInfoHeader));
   return true;

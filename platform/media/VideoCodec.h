@@ -20,7 +20,7 @@ class VideoCodec {
 
   // Opens the decoder for fourcc (compared without regard to letter case) and sourceFormat, the
   // stream's BITMAPINFOHEADER with any extra bytes. 0, or a negative libav error code.
-  int open(uint32_t fourcc, const uint8_t* sourceFormat, size_t sourceFormatSize);
+  [[nodiscard]] int open(uint32_t fourcc, const uint8_t* sourceFormat, size_t sourceFormatSize);
   void close();
   bool isOpen() const;
 
@@ -29,13 +29,13 @@ class VideoCodec {
   // bottom-up for a positive height, as device-independent bitmaps do.
   bool query(const BitmapInfoHeader& output) const;
   // Starts decoding into output; 0, or a negative code when query refuses it.
-  int begin(const BitmapInfoHeader& output);
+  [[nodiscard]] int begin(const BitmapInfoHeader& output);
   void end();
 
   // Decodes one compressed frame into destination (output.biSizeImage bytes). 0 when the decoder
   // took the frame (a decoder that holds frames back leaves the destination as it was); a negative
   // libav error code when it rejects it.
-  int decode(const uint8_t* data, uint32_t size, bool keyFrame, uint8_t* destination, uint32_t destinationSize);
+  [[nodiscard]] int decode(const uint8_t* data, uint32_t size, bool keyFrame, uint8_t* destination, uint32_t destinationSize);
 
  private:
   struct State;

@@ -6,3 +6,4 @@ pkg_check_modules(KINELO_MEDIA REQUIRED IMPORTED_TARGET GLOBAL
 file(GLOB KINELO_PLATFORM_MEDIA_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cpp)
 target_sources(kinelo_platform PRIVATE ${KINELO_PLATFORM_MEDIA_SOURCES})
 target_link_libraries(kinelo_platform PRIVATE PkgConfig::KINELO_MEDIA)
+target_link_libraries(kinelo_platform_internal INTERFACE PkgConfig::KINELO_MEDIA)

@@ -8,6 +8,6 @@ namespace Platform::Checksum {
 
 std::string sha256(const void* data, size_t size);
 // The digest of a file's bytes, read in blocks. Returns 0 or the errno of the failed step.
-int sha256File(const std::string& path, std::string& digest);
+[[nodiscard]] int sha256File(const std::string& path, std::string& digest);
 
 }  // namespace Platform::Checksum

@@ -15,7 +15,7 @@ struct FaultInfo {
 
 // Runs call(context). Returns true when it returned normally, false when it faulted; info then
 // describes the fault. Guards nest.
-bool run(void (*call)(void*), void* context, FaultInfo& info);
+[[nodiscard]] bool run(void (*call)(void*), void* context, FaultInfo& info);
 
 // Fills info from a code address the way the fault handler does (module lookup included).
 void describeAddress(void* address, uint32_t code, FaultInfo& info);

@@ -15,22 +15,22 @@ enum class OpenMode {
   ReadWriteNew,  // created or truncated, read and write
 };
 
-int open(const std::string& path, OpenMode mode, int& fd);
+[[nodiscard]] int open(const std::string& path, OpenMode mode, int& fd);
 int close(int fd);
 // Flushes the file's data to the disk.
-int sync(int fd);
+[[nodiscard]] int sync(int fd);
 // Reads up to count bytes; got receives how many arrived (0 at the end of the file).
-int readFull(int fd, void* buffer, size_t count, size_t& got);
-int writeFull(int fd, const void* buffer, size_t count, size_t& written);
-int seek(int fd, int64_t position);
-int fileSize(int fd, uint64_t& size);
+[[nodiscard]] int readFull(int fd, void* buffer, size_t count, size_t& got);
+[[nodiscard]] int writeFull(int fd, const void* buffer, size_t count, size_t& written);
+[[nodiscard]] int seek(int fd, int64_t position);
+[[nodiscard]] int fileSize(int fd, uint64_t& size);
 
-int rename(const std::string& from, const std::string& to);
+[[nodiscard]] int rename(const std::string& from, const std::string& to);
 // Renames only when nothing exists under the new name (EEXIST otherwise), atomically.
-int renameNoReplace(const std::string& from, const std::string& to);
+[[nodiscard]] int renameNoReplace(const std::string& from, const std::string& to);
 int remove(const std::string& path);
 // Creates the folder and its missing parents; an existing folder is no error.
-int makeDirectories(const std::string& path);
+[[nodiscard]] int makeDirectories(const std::string& path);
 bool isDirectory(const std::string& path);
 bool exists(const std::string& path);
 
@@ -42,7 +42,7 @@ struct DirEntry {
   int64_t modifiedNanoseconds = 0;
 };
 // The entries of a folder, "." and ".." excluded, sorted by name (byte order).
-int listDirectory(const std::string& path, std::vector<DirEntry>& entries);
+[[nodiscard]] int listDirectory(const std::string& path, std::vector<DirEntry>& entries);
 
 // Wildcard match of a file name ('*' and '?'), ignoring the case of ASCII letters.
 bool matchWildcard(const std::string& pattern, const std::string& name);

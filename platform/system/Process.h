@@ -22,7 +22,7 @@ uint64_t currentProcessId();
 
 // Sets the calling thread's scheduling priority from a desktop-style priority number
 // (-2 lowest .. 2 highest, 15 time critical, -15 idle). Returns 0 or the errno of the failure.
-int setCurrentThreadPriority(int priority);
+[[nodiscard]] int setCurrentThreadPriority(int priority);
 
 struct LocalTime {
   int year, month, day, hour, minute, second, millisecond;

@@ -12,7 +12,7 @@ int64_t performanceCounter();
 int64_t performanceFrequency();
 
 // The machine's memory in kilobytes. Returns 0 on success or the errno of the failed query.
-int installedMemoryKilobytes(uint64_t& kilobytes);
+[[nodiscard]] int installedMemoryKilobytes(uint64_t& kilobytes);
 
 // The processor's brand string: the 48 bytes of the extended identification leaves, cut at the
 // first NUL; where the processor has none, the "model name" line of /proc/cpuinfo. Empty when

@@ -29,14 +29,14 @@ class Archive {
 
   // Opens the archive read-only and reads its directory. errorText receives libzip's reason when
   // the result is kZipFailure.
-  int open(const std::string& path, std::string& errorText);
+  [[nodiscard]] int open(const std::string& path, std::string& errorText);
   const std::vector<Entry>& entries() const { return entries_; }
 
   // Up to limit bytes of the entry's data.
-  int read(size_t index, uint64_t limit, std::string& bytes) const;
+  [[nodiscard]] int read(size_t index, uint64_t limit, std::string& bytes) const;
   // Writes the entry's data to target through a temporary file beside it that replaces the target
   // only once complete; on failure nothing is left behind.
-  int extract(size_t index, const std::string& target) const;
+  [[nodiscard]] int extract(size_t index, const std::string& target) const;
 
  private:
   struct Handle;

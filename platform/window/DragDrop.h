@@ -25,8 +25,8 @@ class DropHandler {
 
 // One handler per window; the layer does not own it. False with errno EEXIST when the window has
 // one, ENOENT on revoking a window that has none.
-bool registerDragDrop(WindowHandle window, DropHandler* handler);
-bool revokeDragDrop(WindowHandle window);
+[[nodiscard]] bool registerDragDrop(WindowHandle window, DropHandler* handler);
+[[nodiscard]] bool revokeDragDrop(WindowHandle window);
 
 // The local paths of a "text/uri-list": "file:" addresses on this machine, decoded; comment lines,
 // other schemes and other hosts are left out.

@@ -13,7 +13,7 @@ namespace Platform::MainLoop {
 
 // Opens the display: X11 backend, window scale 1, numbers left in the C locale. False when there is
 // no display. Calling it again after success does nothing.
-bool initializeToolkit(int* argc, char*** argv);
+[[nodiscard]] bool initializeToolkit(int* argc, char*** argv);
 bool toolkitReady();
 // Sets the toolkit's own window scale to 1: the program draws in device pixels and scales itself.
 void useDevicePixels();

@@ -363,14 +363,14 @@ TEST(EffectItemTest, DataReadsOnlyTextsOfItsSize) {
   EffectItemList owner;
   const uint8_t initial[2] = {0xAB, 0xCD};
   Effect::EffectItemData data(owner, L"d", 2, initial);
-  EffectTest::LogCapture log;
+  TestSupport::LogCapture log;
   data.fromString("abc");  // wrong length: nothing changes
   EXPECT_EQ(data.toString(), "abcd");
   data.fromString("zz00");  // stops at once with a warning
   EXPECT_EQ(data.toString(), "abcd");
   ASSERT_EQ(log.count("WARN"), 1u);
-  EXPECT_EQ(log.lines.back().place, "Effect::EffectItemData::fromString");
-  EXPECT_EQ(log.lines.back().text, "invalid hex format");
+  EXPECT_EQ(log.last().place, "Effect::EffectItemData::fromString");
+  EXPECT_EQ(log.last().text, "invalid hex format");
   data.fromString("12zz");  // the bytes read before the bad pair stay written
   EXPECT_EQ(data.toString(), "12cd");
   EffectItemList other;

@@ -118,7 +118,7 @@ TEST_F(EffectSectionTest, ReadingFlagsItemsAndBadValues) {
       {"未知=1\n", false, 10, 0},
   };
   for (const Case& c : cases) {
-    EffectTest::LogCapture log;
+    TestSupport::LogCapture log;
     TestEffect effect(L"グロー", {3, 1, 1, L"", true});
     effect.hidden = !c.hidden;
     System::IniFile ini;
@@ -128,8 +128,8 @@ TEST_F(EffectSectionTest, ReadingFlagsItemsAndBadValues) {
     EXPECT_EQ(log.count("WARN"), c.warnings) << c.block;
     if (c.warnings) {
       EXPECT_EQ(effect.size.valueAt(0), 7);  // the next item is still read
-      EXPECT_EQ(log.lines.back().place, "Effect::EffectBase::loadIniSectionParameter");
-      EXPECT_TRUE(log.lines.back().text.starts_with("ini file effect parameter invalid.(")) << log.lines.back().text;
+      EXPECT_EQ(log.last().place, "Effect::EffectBase::loadIniSectionParameter");
+      EXPECT_TRUE(log.last().text.starts_with("ini file effect parameter invalid.(")) << log.last().text;
     }
   }
 }
@@ -146,7 +146,7 @@ TEST_F(EffectSectionTest, NotStoredItemsKeepTheirValueButReadTheirHiddenFlag) {
 TEST_F(EffectSectionTest, LegacySectionsUseTheOldScriptNames) {
   writeFile(install / "effect.conf", "[OldScript.グロー]\npower=強さ\n");
   SettingsScope settings(install);
-  EffectTest::LogCapture log;
+  TestSupport::LogCapture log;
   TestEffect effect(L"グロー", {3, 1, 1, L"", true});
   System::IniFile ini;
   ini.loadMemory("[0.1]\n_name=グロー\n_disable=1\npower=33\nサイズ=x\nradius=4\n固定=1\n");
@@ -156,8 +156,8 @@ TEST_F(EffectSectionTest, LegacySectionsUseTheOldScriptNames) {
   EXPECT_TRUE(effect.fixed.value);
   EXPECT_EQ(effect.size.valueAt(0), 5);
   ASSERT_EQ(log.count("WARN"), 1u);
-  EXPECT_EQ(log.lines.back().place, "Effect::EffectBase::loadCuoSectionParameter");
-  EXPECT_EQ(log.lines.back().text, "ini file effect parameter invalid. [グロー](サイズ)");
+  EXPECT_EQ(log.last().place, "Effect::EffectBase::loadCuoSectionParameter");
+  EXPECT_EQ(log.last().text, "ini file effect parameter invalid. [グロー](サイズ)");
 }
 
 TEST_F(EffectSectionTest, CopyingValuesBetweenInstances) {

@@ -32,7 +32,7 @@ using EffectTest::errorOf;
 using EffectServiceTest = RegistryFixture;
 
 TEST_F(EffectServiceTest, BuiltinsTakeRegistrationIndexesInTableOrder) {
-  EffectTest::LogCapture log;
+  TestSupport::LogCapture log;
   Effect::EffectService& s = build();
   EXPECT_TRUE(s.isInitialised());
   EXPECT_EQ(s.movements().size(), 9u);
@@ -50,10 +50,7 @@ TEST_F(EffectServiceTest, BuiltinsTakeRegistrationIndexesInTableOrder) {
   EXPECT_EQ(s.findMovement(L"移動無し").movement().get(), &Effect::noMoveMovement());
   EXPECT_EQ(s.findMovement(L"再生範囲").movement().get(), &Effect::movieRangeMovement());
   EXPECT_EQ(s.findMovement(L"直線移動(時間制御)").movement().get(), &Effect::linearSpeedMovement());
-  const auto registered = std::count_if(log.lines.begin(), log.lines.end(), [](const auto& l) {
-    return l.place == "Effect::EffectService::registerEffect" && l.text == "register effect [ぼかし]";
-  });
-  EXPECT_EQ(registered, 1);
+  EXPECT_EQ(log.count("INFO", "Effect::EffectService::registerEffect", "register effect [ぼかし]"), 1u);
   EXPECT_TRUE(messages.errors.empty());
 }
 

@@ -10,6 +10,7 @@
 #include "effect/EffectItemControlFactory.h"
 #include "effect/TimelineObject.h"
 #include "foundation/Log.h"
+#include "tests/support/LogCapture.h"
 
 namespace EffectTest {
 
@@ -67,32 +68,6 @@ class RecordingControlFactory : public Effect::EffectItemControlFactory {
   Control createSelectButtonControl(Effect::EffectItemSelectButton&) override { return record("SelectButton"); }
   Control createButtonControl(Effect::EffectItemButton&) override { return record("Button"); }
   Control createNumberControl(Effect::EffectItemNumber&) override { return record("Number"); }
-};
-
-// Collects the log lines written while it lives.
-class LogCapture {
- public:
-  struct Line {
-    std::string type;
-    std::string place;
-    std::string text;
-  };
-  LogCapture() {
-    System::Log::setSink([this](const System::Log::Type& type, const char* place, const char* text) {
-      lines.push_back({type.name, place, text});
-    });
-  }
-  ~LogCapture() { System::Log::setSink(nullptr); }
-  LogCapture(const LogCapture&) = delete;
-  LogCapture& operator=(const LogCapture&) = delete;
-
-  size_t count(const std::string& type) const {
-    size_t n = 0;
-    for (const Line& l : lines) n += l.type == type;
-    return n;
-  }
-
-  std::vector<Line> lines;
 };
 
 }  // namespace EffectTest

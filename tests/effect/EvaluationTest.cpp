@@ -47,7 +47,7 @@ struct Scene {
   std::shared_ptr<Effect::TimelineObject> object = EffectTest::makeObject(30, 330, {50, 120, 200});
 
   Scene() {
-    int32_t seed = 1;
+    uint32_t seed = 1;
     for (const auto& movement : Effect::builtinMovements()) {
       for (int32_t flags : {0, 1, 2, 3, 4}) {
         std::vector<EffectItemNumber*> members;
@@ -56,7 +56,7 @@ struct Scene {
           item->movement = movement.get();
           item->flags = flags;
           item->resizeValues(static_cast<int32_t>(object->sectionOffsets.size()) + 2);
-          for (int32_t& v : item->values) v = (seed = seed * 1103515245 + 12345) % 100000;
+          for (int32_t& v : item->values) v = static_cast<int32_t>((seed = seed * 1103515245u + 12345u) % 100000u);
           if (movement->usesTimeCurve && flags == 3) item->timeCurve = {0.3, 0.1, 0.2, 0.4};
           members.push_back(item.get());
           items.push_back(std::move(item));

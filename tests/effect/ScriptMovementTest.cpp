@@ -63,7 +63,7 @@ struct Parsed {
   FakeHost host;
   std::unique_ptr<Effect::ScriptMovement> movement;
   std::wstring label;
-  EffectTest::LogCapture log;
+  TestSupport::LogCapture log;
 
   explicit Parsed(const std::string& text, const std::string* engineName = nullptr, bool withLabel = true) {
     movement = std::make_unique<Effect::ScriptMovement>(host, L"揺れ", L"/scripts/揺れ.tra2", text);
@@ -143,7 +143,7 @@ TEST(ScriptMovementTest, ABadDirectiveEndsTheHeaderWithAWarning) {
   EXPECT_EQ(p.movement->defaultParams, std::vector<double>{1});
   EXPECT_EQ(p.movement->singleSectionSetting, 0);
   ASSERT_EQ(p.log.count("WARN"), 1u);
-  const auto& line = p.log.lines.back();
+  const auto& line = p.log.last();
   EXPECT_EQ(line.place, "Effect::ScriptMovement::makeScriptParams");
   EXPECT_EQ(line.text.rfind("script params load faild [揺れ]\n", 0), 0u) << line.text;
   EXPECT_NE(line.text.find("invalid stod argument"), std::string::npos);
@@ -184,8 +184,8 @@ TEST(ScriptMovementTest, EvaluationRunsAFreshInstanceAndTurnsErrorsIntoZero) {
   EXPECT_EQ(item.getValue(EffectTest::contextAt(object, 30)), 0);
   EXPECT_EQ(engine.live, 0);
   ASSERT_GE(p.log.count("WARN"), 1u);
-  EXPECT_EQ(p.log.lines.back().place, "Effect::ScriptMovement::getValue");
-  EXPECT_EQ(p.log.lines.back().text, "script exception: script: boom");
+  EXPECT_EQ(p.log.last().place, "Effect::ScriptMovement::getValue");
+  EXPECT_EQ(p.log.last().text, "script exception: script: boom");
 }
 
 }  // namespace

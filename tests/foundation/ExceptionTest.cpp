@@ -14,25 +14,12 @@
 #include <vector>
 
 #include "foundation/Log.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-struct LoggedLine {
-  std::string type, place, text;
-};
-
-// Captures what reaches the log sink while it lives.
-class LogCapture {
- public:
-  LogCapture() {
-    System::Log::setSink([this](const System::Log::Type& t, const char* p, const char* x) {
-      lines.push_back({t.name, p, x});
-    });
-  }
-  ~LogCapture() { System::Log::setSink(System::Log::defaultSink); }
-  std::vector<LoggedLine> lines;
-};
+using TestSupport::LogCapture;
 
 TEST(ExceptionTest, BuildersLogAndFormatTheirTexts) {
   struct Case {
@@ -60,10 +47,10 @@ TEST(ExceptionTest, BuildersLogAndFormatTheirTexts) {
   for (const Case& c : cases) {
     LogCapture capture;
     const System::Error e = c.build();
-    ASSERT_EQ(capture.lines.size(), 1u);
-    EXPECT_EQ(capture.lines[0].type, "ERROR");
-    EXPECT_EQ(capture.lines[0].place, "Exception");
-    EXPECT_EQ(capture.lines[0].text, c.log);
+    ASSERT_EQ(capture.lines().size(), 1u);
+    EXPECT_EQ(capture.lines()[0].type, "ERROR");
+    EXPECT_EQ(capture.lines()[0].place, "Exception");
+    EXPECT_EQ(capture.lines()[0].text, c.log);
     EXPECT_EQ(std::string(e.what()), c.what);
   }
 }
@@ -75,7 +62,7 @@ TEST(ExceptionTest, LastErrorBecomesHresult) {
   const std::string what = e.what();
   EXPECT_EQ(what.rfind("CreateFileW() failed.", 0), 0u);
   EXPECT_NE(what.find("HRESULT: 0x80070002\nNo such file or directory"), std::string::npos);
-  EXPECT_NE(capture.lines.at(0).text.find("(HRESULT: 0x80070002)"), std::string::npos);
+  EXPECT_NE(capture.lines().at(0).text.find("(HRESULT: 0x80070002)"), std::string::npos);
 }
 
 TEST(ExceptionTest, HresultFromWin32Codes) {
@@ -105,16 +92,23 @@ TEST(ExceptionTest, StructuredTextsDifferInTheAddressColon) {
   EXPECT_EQ(std::string(e.what()),
             "table.func_open() structured exception\n\n[Note]\nCode: 0xC0000005\nAddress 0x000000001234ABCD\nModule: "
             "plugin.kni2\n\n[Place]\nPlugin::X::open()\n\n[Plugin]\n/p/a.kni2");
-  EXPECT_EQ(capture.lines.at(0).text,
+  EXPECT_EQ(capture.lines().at(0).text,
             "table.func_open() structured exception in Plugin::X::open() [Code: 0xC0000005 Address: "
             "0x000000001234ABCD Module: plugin.kni2 Plugin: /p/a.kni2]");
+}
+
+// The fault the guard turns into an error. Left out of the undefined-behaviour checks, which would
+// stop the test at the write before the guard sees the fault.
+__attribute__((no_sanitize("undefined"))) void writeThroughNull(volatile int* nowhere, int value) {
+  *nowhere = value;
 }
 
 TEST(ExceptionTest, GuardTurnsAFaultIntoAnError) {
   LogCapture capture;
   volatile int* bad = nullptr;
   try {
-    System::guardStructured("callback", "Plugin::CommonPluginService::callEditSection", [&] { *bad = 1; });
+    System::guardStructured("callback", "Plugin::CommonPluginService::callEditSection",
+                            [&] { writeThroughNull(bad, 1); });
     FAIL() << "the fault was not caught";
   } catch (const std::exception& e) {
     const std::string what = e.what();
@@ -130,7 +124,7 @@ TEST(ExceptionTest, GuardTurnsAFaultIntoAnError) {
 TEST(ExceptionTest, GuardPassesCppExceptionsThrough) {
   EXPECT_THROW(System::guardStructured("c", "X::y", [] { throw std::runtime_error("inner"); }), std::runtime_error);
   volatile int* bad = nullptr;
-  EXPECT_THROW(System::guardStructured("c", "X::y", [&] { *bad = 2; }), std::runtime_error);
+  EXPECT_THROW(System::guardStructured("c", "X::y", [&] { writeThroughNull(bad, 2); }), std::runtime_error);
 }
 
 TEST(ExceptionTest, ABusErrorIsAnInPageError) {

@@ -85,7 +85,7 @@ TEST_F(IniFileTest, MergeKeepsFirstFileValues) {
   const std::wstring installed = write("install.conf", "[Color]\nA=222222\nB=333333\n[Font]\nF=x\n");
   System::IniFile ini;
   ini.loadFile(user);
-  ini.loadFile(installed, true);
+  ini.loadFile(installed, {.merge = true});
   EXPECT_EQ(ini.getSection("Color").getValue("A").text, "111111");
   EXPECT_EQ(ini.getSection("Color").getValue("B").text, "333333");
   EXPECT_EQ(ini.getSection("Font").getValue("F").text, "x");

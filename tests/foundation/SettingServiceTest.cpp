@@ -178,8 +178,8 @@ TEST_F(SettingServiceTest, FirstStartWritesTheEditDefaultsAndTheModeKey) {
             "GridRange=10000.000000\r\nEnableEnterSubmit=0\r\nDragAutoScrollRatio=50\r\n");
   // The next start reads what was written.
   Service again;
-  EXPECT_EQ(Service::instance()->ProjectWidth, 1280);
-  EXPECT_FLOAT_EQ(Service::instance()->TempoBeatPerMinute, 90.5f);
+  EXPECT_EQ(Service::get().ProjectWidth, 1280);
+  EXPECT_FLOAT_EQ(Service::get().TempoBeatPerMinute, 90.5f);
 }
 
 TEST_F(SettingServiceTest, KeyboardSettingsOfOld) {

@@ -87,8 +87,8 @@ TEST(SingletonTest, ArgumentsBuildOnlyTheFirstInstance) {
   using Built = System::Singleton<Component::BuiltFromArguments>;
   Built first(1, "first");
   Built second(2, "second");
-  EXPECT_EQ(Built::instance()->a, 1);
-  EXPECT_EQ(Built::instance()->b, "first");
+  EXPECT_EQ(Built::get().a, 1);
+  EXPECT_EQ(Built::get().b, "first");
   EXPECT_EQ(Built::useCount(), 2);
 }
 

@@ -50,9 +50,9 @@ TEST_F(TranslateServiceTest, AutomaticChoiceTakesTheFirstLanguageFound) {
   writeLanguage("English.knl2", "[Menu]\nファイル=File\n");
   {
     Service service;
-    EXPECT_EQ(Service::instance()->Language, L"English");
+    EXPECT_EQ(Service::get().Language, L"English");
     EXPECT_TRUE(TranslateService::isActive());
-    EXPECT_STREQ(Service::instance()->translateText(Table::Menu, L"ファイル"), L"File");
+    EXPECT_STREQ(Service::get().translateText(Table::Menu, L"ファイル"), L"File");
   }
   EXPECT_FALSE(TranslateService::isActive()) << "the tables went with the service";
   EXPECT_EQ(user().getSection("Translate").findValue("Language").text, "English");
@@ -61,7 +61,7 @@ TEST_F(TranslateServiceTest, AutomaticChoiceTakesTheFirstLanguageFound) {
 TEST_F(TranslateServiceTest, AutomaticChoiceWithoutFilesOrOnAJapaneseSystemIsBuiltIn) {
   {
     Service service;
-    EXPECT_EQ(Service::instance()->Language, L"");
+    EXPECT_EQ(Service::get().Language, L"");
     EXPECT_FALSE(TranslateService::isActive());
   }
   EXPECT_EQ(user().getSection("Translate").findValue("Language").text, "");
@@ -69,9 +69,9 @@ TEST_F(TranslateServiceTest, AutomaticChoiceWithoutFilesOrOnAJapaneseSystemIsBui
   user().getOrAddValue("Translate", "Language").text = "*";
   setLocale("ja_JP.UTF-8");
   Service service;
-  EXPECT_EQ(Service::instance()->Language, L"");
+  EXPECT_EQ(Service::get().Language, L"");
   EXPECT_FALSE(TranslateService::isActive());
-  EXPECT_STREQ(Service::instance()->translateText(Table::Menu, L"ファイル"), L"ファイル");
+  EXPECT_STREQ(Service::get().translateText(Table::Menu, L"ファイル"), L"ファイル");
 }
 
 TEST_F(TranslateServiceTest, InterfaceLanguageFromTheLocale) {

@@ -199,20 +199,32 @@ TEST(WorkerThreadTest, StopReleasesAPusherWaitingForRoom) {
   EXPECT_EQ(worker.queuedCount(), 0u);
 }
 
+// A lost wake-up would leave stop() waiting for good (the test's time limit ends it); a stop that
+// returns has ended the thread with nothing left in the queue.
 TEST(WorkerThreadTest, StopRightAfterStartNeverLosesItsWakeUp) {
   for (int i = 0; i < 300; ++i) {
     Worker::WorkerThread worker("Short");
     if (i % 2) worker.pushTask(0, [] {});
     worker.stop();
+    ASSERT_EQ(worker.queuedCount(), 0u) << i;
   }
 }
 
+// The flush returns once the running task has finished, though the worker stops meanwhile.
 TEST(WorkerThreadTest, AFlushWaitingWhileTheWorkerStopsReturns) {
   Gate gate;
+  std::atomic<bool> taskDone{false};
+  std::atomic<bool> doneWhenFlushReturned{false};
   Worker::WorkerThread worker("Flush");
-  worker.pushTask(0, gate.task());
+  worker.pushTask(0, [&] {
+    gate.task()();
+    taskDone = true;
+  });
   gate.entered.wait();
-  std::thread flusher([&] { worker.waitTasks(); });
+  std::thread flusher([&] {
+    worker.waitTasks();
+    doneWhenFlushReturned = taskDone.load();
+  });
   std::this_thread::sleep_for(20ms);
   std::thread opener([&] {
     std::this_thread::sleep_for(20ms);
@@ -221,6 +233,8 @@ TEST(WorkerThreadTest, AFlushWaitingWhileTheWorkerStopsReturns) {
   worker.stop();
   flusher.join();
   opener.join();
+  EXPECT_TRUE(doneWhenFlushReturned.load());
+  EXPECT_EQ(worker.queuedCount(), 0u);
 }
 
 TEST(WorkerThreadTest, AThrowingTaskIsLoggedPostedAndTheWorkerGoesOn) {

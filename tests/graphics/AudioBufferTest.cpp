@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/graphics/MediaTestSupport.h"
+#include "tests/platform/support/MediaTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -252,13 +253,13 @@ TEST(AudioBlockBufferTest, UnsupportedBlocksWarnAndGiveAnEmptyStereoBuffer) {
     int format, bits, channels;
   } const cases[] = {{1, 8, 2}, {1, 8, 1}, {1, 32, 2}, {3, 64, 2}, {1, 16, 3}, {2, 16, 2}};
   for (const Case& c : cases) {
-    MediaTest::LogRecorder log;
+    TestSupport::LogCapture log;
     Media::AudioBlockBuffer b(*makeBlock(c.format, c.bits, c.channels, std::vector<uint8_t>(48, 0x40)));
     EXPECT_EQ(b.samples, 0u);
     EXPECT_EQ(b.channels, 2);
     const std::string text = "can not convert audio data. format=" + std::to_string(c.format) +
                              " bit=" + std::to_string(c.bits) + " channel=" + std::to_string(c.channels);
-    EXPECT_EQ(log.count("WARN", "Media::AudioBlockBuffer::AudioBlockBuffer", text), 1) << text;
+    EXPECT_EQ(log.count("WARN", "Media::AudioBlockBuffer::AudioBlockBuffer", text), 1u) << text;
   }
 }
 

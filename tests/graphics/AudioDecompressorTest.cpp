@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "graphics/AudioBuffer.h"
-#include "tests/graphics/MediaTestSupport.h"
+#include "tests/platform/support/MediaTestSupport.h"
 
 namespace {
 

@@ -67,10 +67,10 @@ TEST_F(FontManagerTest, RegisteredFamilyWithBoldOrItalicPicksAFaceOfItsFamily) {
                  face({{L"en-us", L"Sample"}}, {{L"en-us", L"Sample"}}, 400, Draw::FontStyle::Italic)},
                 L"en-us");
   EXPECT_EQ(fonts.size(), 1u);
-  EXPECT_EQ(fonts.getFont(L"Sample", false, false)->getWeight(), 400);
+  EXPECT_EQ(fonts.getFont(L"Sample", {})->getWeight(), 400);
   // Bold asks for 600: the next heavier face wins over the lighter 500.
-  EXPECT_EQ(fonts.getFont(L"Sample", true, false)->getWeight(), 700);
-  const Draw::FontRef italic = fonts.getFont(L"Sample", false, true);
+  EXPECT_EQ(fonts.getFont(L"Sample", {.bold = true})->getWeight(), 700);
+  const Draw::FontRef italic = fonts.getFont(L"Sample", {.italic = true});
   EXPECT_EQ(italic->getStyle(), Draw::FontStyle::Italic);
   EXPECT_EQ(italic->getWeight(), 400);
 }
@@ -118,10 +118,10 @@ TEST_F(FontManagerTest, UnregisteredNameTakesTheDefaultFamily) {
   Draw::TextFactory system;
   fonts.registerFont(system);
   // "Yu Gothic UI" is not installed: the Japanese sans-serif face stands in, 600 picking bold.
-  const Draw::FontRef bold = fonts.getFont(L"No Such Family", true, false);
+  const Draw::FontRef bold = fonts.getFont(L"No Such Family", {.bold = true});
   EXPECT_EQ(bold->getFontFamily().getFamilyNames().getString(0), L"Noto Sans CJK JP");
   EXPECT_EQ(bold->getWeight(), 700);
-  EXPECT_EQ(fonts.getFont(L"No Such Family", false, false)->getWeight(), 400);
+  EXPECT_EQ(fonts.getFont(L"No Such Family", {})->getWeight(), 400);
 }
 
 TEST_F(FontManagerTest, ListsAreSortedByNameAndByOrder) {

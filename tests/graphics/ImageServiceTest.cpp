@@ -11,7 +11,7 @@
 #include "graphics/ImageBuffer.h"
 #include "graphics/ImageService.h"
 #include "tests/graphics/ImageFixtures.h"
-#include "tests/graphics/MediaTestSupport.h"
+#include "tests/platform/support/MediaTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

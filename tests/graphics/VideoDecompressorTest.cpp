@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "tests/graphics/MediaTestSupport.h"
+#include "tests/platform/support/MediaTestSupport.h"
 
 namespace {
 

@@ -13,7 +13,8 @@
 #include <vector>
 
 #include "foundation/Singleton.h"
-#include "tests/graphics/MediaTestSupport.h"
+#include "tests/platform/support/MediaTestSupport.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -141,7 +142,7 @@ TEST_F(AudioOutputTest, FlushDropsQueuedSoundAndLaterBuffersPlay) {
 
 TEST_F(AudioOutputTest, StopHoldsTheQueueAndLogsOnce) {
   useDummyDriver();
-  MediaTest::LogRecorder log;
+  TestSupport::LogCapture log;
   Media::XAudio2Service service;
   service.stop();  // no voice: nothing
   service.setVolume(50);
@@ -160,8 +161,8 @@ TEST_F(AudioOutputTest, StopHoldsTheQueueAndLogsOnce) {
   EXPECT_GT(held, 0u);
   std::this_thread::sleep_for(200ms);
   EXPECT_EQ(service.voiceBuffersQueued(), held);  // a stopped voice reads nothing
-  EXPECT_EQ(log.count("INFO", "Media::XAudio2Service::play", "start audio player"), 1);
-  EXPECT_EQ(log.count("INFO", "Media::XAudio2Service::stop", "stop audio player"), 1);
+  EXPECT_EQ(log.count("INFO", "Media::XAudio2Service::play", "start audio player"), 1u);
+  EXPECT_EQ(log.count("INFO", "Media::XAudio2Service::stop", "stop audio player"), 1u);
 }
 
 TEST_F(AudioOutputTest, FailedSubmitTakesItsBufferBack) {
@@ -266,7 +267,7 @@ TEST_F(AudioOutputTest, AFailedStartLeavesThePlayerStopped) {
 TEST_F(AudioOutputTest, AnOutputThatCannotOpenFallsBackToTheDummyDriver) {
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", (TestSupport::makeScratchFolder("audio") / "missing" / "out.raw").c_str(), 1);
-  MediaTest::LogRecorder log;
+  TestSupport::LogCapture log;
   {
     Media::XAudio2Service service;
     service.createPlayer(kRate);
@@ -295,9 +296,9 @@ TEST_F(AudioOutputTest, TheServiceIsAProcessSingleton) {
   {
     System::Singleton<Media::XAudio2Service> holder;
     ASSERT_NE(Media::XAudio2Service::instance(), nullptr);
-    EXPECT_FALSE(Media::XAudio2Service::instance()->hasSourceVoice());  // created empty
-    Media::XAudio2Service::instance()->createPlayer(kRate);
-    EXPECT_TRUE(Media::XAudio2Service::instance()->hasSourceVoice());
+    EXPECT_FALSE(Media::XAudio2Service::get().hasSourceVoice());  // created empty
+    Media::XAudio2Service::get().createPlayer(kRate);
+    EXPECT_TRUE(Media::XAudio2Service::get().hasSourceVoice());
   }
   EXPECT_EQ(Media::XAudio2Service::instance(), nullptr);
 }

@@ -79,7 +79,9 @@ TEST(CacheKeysTest, EqualKeysHashAlikeAndSourceNamesAreExact) {
                         Case{L"*-4", true, -4}, Case{L"*a1", false, 0}, Case{L"1", false, 0}}) {
     int32_t id = -1;
     EXPECT_EQ(Cache::parseSceneSource(c.source, id), c.scene) << std::string(c.source, c.source + wcslen(c.source));
-    if (c.scene) EXPECT_EQ(id, c.id);
+    if (c.scene) {
+      EXPECT_EQ(id, c.id);
+    }
   }
 }
 

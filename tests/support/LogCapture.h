@@ -39,6 +39,22 @@ class LogCapture {
     }
     return out;
   }
+  // How many lines have the type (and, when given, the place and the text).
+  size_t count(const std::string& type) const {
+    size_t n = 0;
+    for (const Line& l : lines()) n += l.type == type;
+    return n;
+  }
+  size_t count(const std::string& type, const std::string& place, const std::string& text) const {
+    size_t n = 0;
+    for (const Line& l : lines()) n += l.type == type && l.place == place && l.text == text;
+    return n;
+  }
+  // The last line; the capture must hold one.
+  Line last() const {
+    std::lock_guard lock(mutex_);
+    return lines_.back();
+  }
 
  private:
   mutable std::mutex mutex_;

@@ -39,7 +39,7 @@ TEST_F(GpuLayerTest, ConstantUpdatesDoNotReachEarlierDraws) {
   fill->drawResource(a, constant.get(), nullptr);
   context().updateBuffer(constant.get(), second);
   fill->drawResource(b, constant.get(), nullptr);
-  context().flush();
+  EXPECT_EQ(context().flush(), Gpu::kOk);
   fill->drawResource(c, constant.get(), nullptr);  // the next submission sees the last contents
   EXPECT_EQ(readFloats(a.texture.get())[0], 0.25f);
   EXPECT_EQ(readFloats(b.texture.get())[0], 0.5f);
@@ -57,7 +57,7 @@ TEST_F(GpuLayerTest, ReleasedImagesLiveUntilTheGpuIsDone) {
     copy.drawResourceFromResource(target, warmUp, nullptr, nullptr);
     readTexture(target.texture.get());
   }
-  context().finish();
+  EXPECT_EQ(context().finish(), Gpu::kOk);
   const uint64_t base = d3d().device->allocatedMemory();
   const uint64_t created = d3d().device->createdImageCount();
   {
@@ -71,7 +71,7 @@ TEST_F(GpuLayerTest, ReleasedImagesLiveUntilTheGpuIsDone) {
   const std::vector<float> out = readFloats(target.texture.get());
   EXPECT_EQ(out[0], 0.75f);
   EXPECT_EQ(out[out.size() - 2], 0.25f);
-  context().finish();
+  EXPECT_EQ(context().finish(), Gpu::kOk);
   // The staging copy is back; the source's image is kept for the next image of its kind.
   EXPECT_EQ(d3d().device->allocatedMemory(), base + kImageBytes);
   {
@@ -90,7 +90,7 @@ TEST_F(GpuLayerTest, AReusedImageStartsCleared) {
     first.clear(color);
     readTexture(first.texture.get());
   }
-  context().finish();
+  EXPECT_EQ(context().finish(), Gpu::kOk);
   const uint64_t created = d3d().device->createdImageCount();
   Media::ResourceBuffer second(8, 8);
   EXPECT_EQ(d3d().device->createdImageCount(), created);
@@ -137,11 +137,11 @@ TEST_F(GpuLayerTest, RepeatedFramesDoNotGrowMemory) {
   };
   frame();
   frame();
-  context().finish();
+  EXPECT_EQ(context().finish(), Gpu::kOk);
   const uint64_t settled = d3d().device->allocatedMemory();
   const uint64_t created = d3d().device->createdImageCount();
   for (int i = 0; i < 20; ++i) frame();
-  context().finish();
+  EXPECT_EQ(context().finish(), Gpu::kOk);
   EXPECT_EQ(d3d().device->allocatedMemory(), settled);
   EXPECT_EQ(d3d().device->createdImageCount(), created);
 }
@@ -162,6 +162,20 @@ TEST_F(GpuLayerTest, LoadsOutsideTheTextureReadZero) {
   const std::vector<float> out = readFloats(target.texture.get());
   EXPECT_EQ(out[0], 1.0f);  // x 3
   for (size_t i = 4; i < out.size(); ++i) EXPECT_EQ(out[i], 0.0f) << i;
+}
+
+// A copy from one part of a texture to another part of the same texture moves the pixels and
+// leaves the rest; the fixture fails the test on any validation error of the recording.
+TEST_F(GpuLayerTest, ACopyWithinOneTextureMovesItsPixels) {
+  const GpuTest::Pixel red{1, 0, 0, 1}, green{0, 1, 0, 1}, blue{0, 0, 1, 1}, black{0, 0, 0, 1};
+  auto image = GpuTest::makeImage(4, 1, {red, green, blue, black});
+  const Gpu::Box left{0, 0, 0, 2, 1, 1};
+  context().copySubresourceRegion(image->texture.get(), 2, 0, image->texture.get(), &left);
+  EXPECT_EQ(readPixels(image->texture.get()), (std::vector<GpuTest::Pixel>{red, green, red, green}));
+  // A copy into another texture afterwards takes the two transfer layouts.
+  Media::ResourceBuffer other(4, 1);
+  context().copyResource(other.texture.get(), image->texture.get());
+  EXPECT_EQ(readPixels(other.texture.get()), (std::vector<GpuTest::Pixel>{red, green, red, green}));
 }
 
 }  // namespace

@@ -95,7 +95,9 @@ void GpuFixture::startServices(const std::string& configLines) {
 }
 
 void GpuFixture::stopServices() {
-  if (service_) d3d().context->finish();
+  if (service_) {
+    EXPECT_EQ(d3d().context->finish(), Platform::Gpu::kOk);
+  }
   builtins_.reset();
   service_.reset();
   settings_.reset();

@@ -217,7 +217,7 @@ TEST_F(SceneWalkTest, ASteadySceneCreatesNoVulkanImagePerFrame) {
   clip->clipping = true;
   addSolid(scene, 2, {1, 0, 0, 1}, 8, 4);
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(render(RenderTaskType::EditPreview, 0).completed);
-  context().finish();
+  EXPECT_EQ(context().finish(), Platform::Gpu::kOk);
   const uint64_t created = d3d().device->createdImageCount();
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(render(RenderTaskType::EditPreview, 0).completed);
   EXPECT_EQ(d3d().device->createdImageCount(), created);

@@ -188,6 +188,17 @@ TEST(ShaderCompilerTest, ACompilerCrashIsReported) {
   EXPECT_NE(out.messages.find("the shader compiler stopped with signal"), std::string::npos) << out.messages;
 }
 
+// A compiler that has not answered within its time limit is killed and the compile fails with
+// the compiler's error; the same source compiles within the usual limit.
+TEST(ShaderCompilerTest, ACompilerPastItsTimeLimitIsKilled) {
+  const char* source = "float4 main(float4 p : SV_Position) : SV_Target { return p; }";
+  const Gpu::CompileOutput late = Gpu::compileHlsl("late.hlsl", source, "main", "ps_5_0", std::chrono::milliseconds(0));
+  EXPECT_NE(late.result, Gpu::kOk);
+  EXPECT_TRUE(late.spirv.empty());
+  EXPECT_EQ(late.messages, "the shader compiler did not finish within 0 ms");
+  EXPECT_EQ(Gpu::compileHlsl("late.hlsl", source, "main", "ps_5_0").result, Gpu::kOk);
+}
+
 TEST(ShaderCompilerTest, ChildProcessGivesWhatTheCompilerGives) {
   const char* source = "float4 main(float4 p : SV_Position) : SV_Target { return p * 0.5; }";
   const Gpu::CompileOutput child = Gpu::compileHlsl("same.hlsl", source, "main", "ps_5_0");

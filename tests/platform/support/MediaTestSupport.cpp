@@ -1,9 +1,8 @@
-#include "tests/graphics/MediaTestSupport.h"
+#include "tests/platform/support/MediaTestSupport.h"
 
 #include <cstring>
 #include <memory>
 
-#include "foundation/Log.h"
 #include "platform/media/LibavHandles.h"
 
 extern "C" {
@@ -182,27 +181,6 @@ std::vector<uint8_t> encodeMjpegFrame(int width, int height, uint8_t topLevel, u
 void fill(System::DataBuffer& buffer, const std::vector<uint8_t>& bytes) {
   buffer.allocMemory(static_cast<uint32_t>(bytes.size()));
   if (!bytes.empty()) std::memcpy(buffer.data(), bytes.data(), bytes.size());
-}
-
-LogRecorder::LogRecorder() {
-  System::Log::setSink([this](const System::Log::Type& type, const char* place, const char* text) {
-    std::lock_guard lock(mutex_);
-    lines_.push_back({type.name, place, text});
-  });
-}
-
-LogRecorder::~LogRecorder() { System::Log::setSink(nullptr); }
-
-std::vector<LogRecorder::Line> LogRecorder::lines() {
-  std::lock_guard lock(mutex_);
-  return lines_;
-}
-
-int LogRecorder::count(const std::string& type, const std::string& place, const std::string& text) {
-  std::lock_guard lock(mutex_);
-  int n = 0;
-  for (const auto& line : lines_) n += line.type == type && line.place == place && line.text == text;
-  return n;
 }
 
 }  // namespace MediaTest

@@ -1,13 +1,13 @@
 #pragma once
 
 #include <cstdint>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "foundation/DataBuffer.h"
 
-// Fixtures for the media tests, made with libavcodec's encoders, and a log recorder.
+// Fixtures for the media tests, made with libavcodec's encoders. The library is linked to the
+// tests of the layers above only through this one, so that they never include a libav header.
 namespace MediaTest {
 
 struct EncodedAudio {
@@ -30,23 +30,5 @@ std::vector<int16_t> decodeReference(const char* decoder, const EncodedAudio& en
 std::vector<uint8_t> encodeMjpegFrame(int width, int height, uint8_t topLevel, uint8_t bottomLevel);
 
 void fill(System::DataBuffer& buffer, const std::vector<uint8_t>& bytes);
-
-// Records the log lines written while it exists.
-class LogRecorder {
- public:
-  struct Line {
-    std::string type;
-    std::string place;
-    std::string text;
-  };
-  LogRecorder();
-  ~LogRecorder();
-  std::vector<Line> lines();
-  int count(const std::string& type, const std::string& place, const std::string& text);
-
- private:
-  std::mutex mutex_;
-  std::vector<Line> lines_;
-};
 
 }  // namespace MediaTest
