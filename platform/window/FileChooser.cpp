@@ -91,7 +91,7 @@ std::optional<std::wstring> show(const Request& request) {
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
   gtk_file_chooser_set_local_only(chooser, TRUE);
 
-  Open open{dialog, request.mode, request.title, {}};
+  Open open{dialog, request.mode, request.title, {}, std::nullopt};
   for (const Filter& filter : request.filters) {
     GtkFileFilter* gtkFilter = makeFilter(filter);
     open.filters.push_back(gtkFilter);
