@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include "effect/EffectBase.h"
 #include "effect/EffectItemNumber.h"
@@ -52,6 +53,18 @@ void emptyProjectBlock(benchmark::State& state) {
   }
 }
 BENCHMARK(emptyProjectBlock);
+
+// A 300-line script run again on its pooled state: the compiled chunk is reused.
+void longScriptRun(benchmark::State& state) {
+  std::string script = "local v = 0\n";
+  for (int i = 1; i < 300; ++i) script += "v = v + " + std::to_string(i) + " * 2 -- line " + std::to_string(i) + "\n";
+  Plugin::LuaLock lock;
+  Plugin::LuaJitScript engine(lock);
+  std::lock_guard guard(lock);
+  Plugin::LuaBase::Lease lease(engine, Plugin::ScriptOrigin::TrustedFile);
+  for (auto _ : state) lease.run(script, 0, "ScriptBench", L"long");
+}
+BENCHMARK(longScriptRun)->Unit(benchmark::kMicrosecond);
 
 class BenchEffect : public Effect::EffectBase {
  public:

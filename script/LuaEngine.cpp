@@ -190,6 +190,7 @@ void LuaBase::closeStates() {
     pool->depth = 0;
   }
   if (immediate_ && !immediateAbandoned_) lua_close(immediate_);
+  chunkCaches_.clear();
   immediate_ = nullptr;
 }
 
@@ -269,18 +270,21 @@ LuaBase::Lease::~Lease() {
 
 void LuaBase::Lease::setPackagePath(const std::wstring& folder) {
   if (restricted()) return;
-  LuaModule& lua = engine_;
   std::string path = System::toNarrow(folder) + "/?.lua";
-  lua.lua_getfield(state_, Lua::GlobalsIndex, "package");
-  if (lua.lua_type(state_, -1) == Lua::TypeTable) {
-    lua.lua_pushstring(state_, path.c_str());
-    lua.lua_setfield(state_, -2, "path");
-    path.resize(path.size() - 4);
-    path += ".so";
-    lua.lua_pushstring(state_, path.c_str());
-    lua.lua_setfield(state_, -2, "cpath");
-  }
-  lua.lua_settop(state_, -2);
+  // A script may have given "package" a metatable: the fields are set in a protected call.
+  protect(
+      [](Lua::State* state, LuaModule& lua, void* context) {
+        std::string& path = *static_cast<std::string*>(context);
+        lua.lua_getfield(state, Lua::GlobalsIndex, "package");
+        if (lua.lua_type(state, -1) != Lua::TypeTable) return;
+        lua.lua_pushstring(state, path.c_str());
+        lua.lua_setfield(state, -2, "path");
+        path.resize(path.size() - 4);
+        path += ".so";
+        lua.lua_pushstring(state, path.c_str());
+        lua.lua_setfield(state, -2, "cpath");
+      },
+      &path, "Plugin::LuaBase::Lease::setPackagePath", L"package");
 }
 
 void LuaBase::Lease::run(const std::string& chunk, int nresults, const char* place, const std::wstring& scriptName,
@@ -293,28 +297,88 @@ void LuaBase::Lease::run(const std::string& chunk, int nresults, const char* pla
   if (restricted() && !chunk.empty() && chunk[0] == '\x1b') {
     lua.lua_pushstring(state_, "'binary chunk' is not available in project scripts");
     status = -1;
-  } else {
+  } else if (origin_ == ScriptOrigin::ProjectRun) {
     status = lua.luaL_loadstring(state_, chunk.c_str());
+  } else {
+    status = engine_.loadCached(state_, chunk);
   }
   if (status == 0) {
     if (pushArguments) pushArguments(state_, lua, argumentContext);
-    CallContext call{&lua, state_, nargs, nresults, 0};
-    System::StructuredExceptionInfo info;
-    if (!Platform::FaultGuard::run(callProtected, &call, info)) {
-      // The fault left the state halfway through a call: it is never touched again.
-      if (origin_ == ScriptOrigin::ProjectRun) {
-        state_ = nullptr;
-      } else {
-        engine_.pool(origin_).states[slot_] = nullptr;
-      }
-      throw System::makeStructuredException("lua.pcall", place, info);
-    }
-    status = call.status;
+    status = callLoaded(nargs, nresults, place);
   }
   if (status != 0) {
     const std::string message = errorMessage(lua, state_);
     lua.lua_settop(state_, -2);
     reportScriptError(scriptName, message, chunk);
+    throw System::makeException(place, message.c_str());
+  }
+}
+
+int LuaBase::loadCached(Lua::State* state, const std::string& chunk) {
+  const std::string key = "kinelo.chunk:" + chunk;
+  lua_getfield(state, Lua::RegistryIndex, key.c_str());
+  if (lua_type(state, -1) == Lua::TypeFunction) return 0;
+  lua_settop(state, -2);
+  const int status = luaL_loadstring(state, chunk.c_str());
+  if (status != 0) return status;
+  std::vector<std::string>& cached = chunkCaches_[state];
+  if (cached.size() >= kChunkCacheLimit) {
+    for (const std::string& old : cached) {
+      lua_pushnil(state);
+      lua_setfield(state, Lua::RegistryIndex, old.c_str());
+    }
+    cached.clear();
+  }
+  lua_pushvalue(state, -1);
+  lua_setfield(state, Lua::RegistryIndex, key.c_str());
+  cached.push_back(key);
+  return 0;
+}
+
+int LuaBase::Lease::callLoaded(int nargs, int nresults, const char* place) {
+  LuaModule& lua = engine_;
+  CallContext call{&lua, state_, nargs, nresults, 0};
+  System::StructuredExceptionInfo info;
+  if (!Platform::FaultGuard::run(callProtected, &call, info)) {
+    // The fault left the state halfway through a call: it is never touched again.
+    if (origin_ == ScriptOrigin::ProjectRun) {
+      state_ = nullptr;
+    } else {
+      engine_.chunkCaches_.erase(state_);
+      engine_.pool(origin_).states[slot_] = nullptr;
+    }
+    throw System::makeStructuredException("lua.pcall", place, info);
+  }
+  return call.status;
+}
+
+namespace {
+struct ProtectedBody {
+  void (*body)(Lua::State*, LuaModule&, void*);
+  void* context;
+};
+int protectedTrampoline(Lua::State* state) {
+  LuaModule& lua = *runningLuaModule();
+  auto* protectedBody = static_cast<ProtectedBody*>(lua.lua_touserdata(state, 1));
+  return luaBoundary(state, lua, [&] {
+    protectedBody->body(state, lua, protectedBody->context);
+    return 0;
+  });
+}
+}  // namespace
+
+void LuaBase::Lease::protect(void (*body)(Lua::State*, LuaModule&, void*), void* context, const char* place,
+                             const std::wstring& scriptName) {
+  LuaModule& lua = engine_;
+  CallNesting nesting;
+  RunScope scope(lua);
+  ProtectedBody protectedBody{body, context};
+  lua.lua_pushcclosure(state_, protectedTrampoline, 0);
+  lua.lua_pushlightuserdata(state_, &protectedBody);
+  if (callLoaded(1, 0, place) != 0) {
+    const std::string message = errorMessage(lua, state_);
+    lua.lua_settop(state_, -2);
+    reportScriptError(scriptName, message, "");
     throw System::makeException(place, message.c_str());
   }
 }

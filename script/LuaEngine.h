@@ -5,6 +5,7 @@
 #include <exception>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "effect/ScriptMovement.h"
@@ -52,6 +53,9 @@ class LuaBase : public ScriptPlugin, public LuaModule, public Effect::ScriptMove
   static constexpr int32_t kPoolLimit = 4;
   // A run checks the clock every this many Lua instructions.
   static constexpr int kHookInstructions = 10000;
+  // Pooled states keep the compiled chunks they ran, keyed by the whole chunk text (so a changed
+  // script compiles anew), up to this many per state.
+  static constexpr size_t kChunkCacheLimit = 32;
 
   LuaBase(LuaLock& lock, std::wstring displayName, std::string key, std::wstring libraryFile);
   ~LuaBase() override;
@@ -82,7 +86,15 @@ class LuaBase : public ScriptPlugin, public LuaModule, public Effect::ScriptMove
              int nargs = 0, void (*pushArguments)(Lua::State*, LuaModule&, void*) = nullptr,
              void* argumentContext = nullptr);
 
+    // Runs body(state, lua, context) inside a protected call on this state, under the time limit:
+    // host code that sets or reads fields a script may have given metamethods. An error there is
+    // logged under scriptName and thrown.
+    void protect(void (*body)(Lua::State*, LuaModule&, void*), void* context, const char* place,
+                 const std::wstring& scriptName);
+
    private:
+    int callLoaded(int nargs, int nresults, const char* place);
+
     LuaBase& engine_;
     ScriptOrigin origin_;
     Lua::State* state_ = nullptr;
@@ -117,6 +129,8 @@ class LuaBase : public ScriptPlugin, public LuaModule, public Effect::ScriptMove
     std::vector<Lua::State*> states;  // null: abandoned, made anew on its next use
     int32_t depth = 0;
   };
+  // luaL_loadstring through the state's cache of compiled chunks.
+  int loadCached(Lua::State* state, const std::string& chunk);
   Pool& pool(ScriptOrigin origin);
   Lua::State* newState(const char* place);
   Lua::State* createFullState();
@@ -127,6 +141,7 @@ class LuaBase : public ScriptPlugin, public LuaModule, public Effect::ScriptMove
   Pool fullPool_;
   Pool restrictedPool_;
   Lua::State* immediate_ = nullptr;
+  std::unordered_map<Lua::State*, std::vector<std::string>> chunkCaches_;
   bool immediateAbandoned_ = false;
 };
 

@@ -150,40 +150,58 @@ void LuaInstance::setObjectVariables(ScriptVariables& variables) const {
   add("alpha", view.alpha);
 }
 
+namespace {
+// The fields read back after a run, in kObjectFields order, then zoom, aspect, sx, sy, sz, alpha.
+struct ReadBack {
+  double values[std::size(kObjectFields) + 6] = {};
+  bool objTable = false;
+
+  // Runs in a protected call: `obj` may carry metamethods.
+  static void read(Lua::State* state, LuaModule& lua, void* context) {
+    auto& out = *static_cast<ReadBack*>(context);
+    lua.lua_getfield(state, Lua::GlobalsIndex, "obj");
+    if (lua.lua_type(state, -1) != Lua::TypeTable) return;
+    out.objTable = true;
+    static const char* const kExtra[] = {"zoom", "aspect", "sx", "sy", "sz", "alpha"};
+    size_t index = 0;
+    auto field = [&](const char* name) {
+      lua.lua_getfield(state, -1, name);
+      out.values[index++] = lua.lua_tonumber(state, -1);
+      lua.lua_settop(state, -2);
+    };
+    for (const char* name : kObjectFields) field(name);
+    for (const char* name : kExtra) field(name);
+  }
+};
+}  // namespace
+
 void LuaInstance::getObjectVariables() {
   if (source_->effect().media != Effect::EffectMedia::Video) return;
-  LuaModule& lua = engine_;
-  Lua::State* state = lease_.state();
-  lua.lua_getfield(state, Lua::GlobalsIndex, "obj");
-  if (lua.lua_type(state, -1) != Lua::TypeTable) {
-    lua.lua_settop(state, -2);
+  ReadBack read;
+  lease_.protect(ReadBack::read, &read, "Plugin::LuaInstance::getObjectVariables", record_->name);
+  if (!read.objTable) {
     throw System::makeException("Plugin::LuaInstance::VariableAccessSection::VariableAccessSection",
                                 "obj table not defined");
   }
-  auto field = [&](const char* name) {
-    lua.lua_getfield(state, -1, name);
-    const double value = lua.lua_tonumber(state, -1);
-    lua.lua_settop(state, -2);
-    return value;
-  };
   Effect::OutputView& view = renderObject_->view;
   float* targets[] = {&view.x,        &view.y,        &view.z,       &view.rotationX, &view.rotationY,
                       &view.rotationZ, &view.centerX, &view.centerY, &view.centerZ};
-  for (size_t i = 0; i < std::size(kObjectFields); ++i) *targets[i] = static_cast<float>(field(kObjectFields[i]));
-  ScaleVariables read;
-  read.zoom = field("zoom");
-  read.aspect = field("aspect");
+  const double* values = read.values;
+  for (size_t i = 0; i < std::size(kObjectFields); ++i) *targets[i] = static_cast<float>(values[i]);
+  const double* extra = values + std::size(kObjectFields);
+  ScaleVariables scale;
+  scale.zoom = extra[0];
+  scale.aspect = extra[1];
   if (!record_->previousGeneration) {
-    read.sx = field("sx");
-    read.sy = field("sy");
-    read.sz = field("sz");
+    scale.sx = extra[2];
+    scale.sy = extra[3];
+    scale.sz = extra[4];
   }
-  const auto scale = scaleFromVariables(record_->previousGeneration, {view.zoomX, view.zoomY, view.zoomZ}, read);
-  view.zoomX = static_cast<float>(scale[0]);
-  view.zoomY = static_cast<float>(scale[1]);
-  view.zoomZ = static_cast<float>(scale[2]);
-  view.alpha = static_cast<float>(field("alpha"));
-  lua.lua_settop(state, -2);
+  const auto factors = scaleFromVariables(record_->previousGeneration, {view.zoomX, view.zoomY, view.zoomZ}, scale);
+  view.zoomX = static_cast<float>(factors[0]);
+  view.zoomY = static_cast<float>(factors[1]);
+  view.zoomZ = static_cast<float>(factors[2]);
+  view.alpha = static_cast<float>(extra[5]);
 }
 
 void LuaInstance::executeEffect(const std::string& text) {
@@ -208,7 +226,7 @@ double LuaInstance::executeMovement(const std::string& text) {
   engine_.lua_settop(state, 0);
   lease_.setPackagePath(record_->folder);
   lease_.run(text, 1, "Plugin::LuaInstance::executeMovement", record_->name);
-  const double value = engine_.lua_tonumber(state, 1);
+  const double value = engine_.lua_tonumber(state, -1);
   engine_.lua_settop(state, 0);
   return value;
 }

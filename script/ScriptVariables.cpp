@@ -165,34 +165,60 @@ bool ScriptVariables::hasExpressions() const {
   return false;
 }
 
+// Sets entries [from, to) into the state (locals too, as globals, when asked) and, when asked, the
+// object's numbers. Runs inside a protected call: `obj` or the globals may carry metamethods.
+struct ScriptVariables::FieldRange {
+  const ScriptVariables* variables;
+  size_t from, to;
+  bool objectNumbers;
+  bool localsAsGlobals;
+
+  static void set(Lua::State* state, LuaModule& lua, void* context) {
+    const auto& range = *static_cast<const FieldRange*>(context);
+    pushObjTable(lua, state);
+    const int objIndex = lua.lua_gettop(state);
+    if (range.objectNumbers) {
+      for (const auto& [name, number] : range.variables->objectNumbers_) {
+        lua.lua_pushnumber(state, number);
+        lua.lua_setfield(state, objIndex, name.c_str());
+      }
+    }
+    for (size_t i = range.from; i < range.to; ++i) {
+      const Entry& entry = range.variables->entries_[i];
+      if (entry.target == Target::Local && !range.localsAsGlobals) continue;
+      pushLuaValue(lua, state, entry.value);
+      lua.lua_setfield(state, entry.target == Target::ObjField ? objIndex : Lua::GlobalsIndex, entry.name.c_str());
+    }
+    lua.lua_settop(state, objIndex - 1);
+  }
+};
+
 void ScriptVariables::evaluate(LuaBase::Lease& lease, const std::wstring& scriptName) {
   LuaBase& lua = lease.engine();
   Lua::State* state = lease.state();
   lua.lua_settop(state, 0);
-  pushObjTable(lua, state);
-  for (const auto& [name, number] : objectNumbers_) {
-    lua.lua_pushnumber(state, number);
-    lua.lua_setfield(state, -2, name.c_str());
-  }
-  for (Entry& entry : entries_) {
-    if (!entry.evaluated) {
-      const std::string chunk =
-          entry.tableConstructor ? "return {" + entry.expression + "}" : "return " + entry.expression;
-      lease.run(chunk, 1, "Plugin::ScriptVariables::evaluate", scriptName);
-      bool dropped = false;
-      entry.value = copyLuaValue(lua, state, -1, dropped);
-      lua.lua_settop(state, -2);
-      entry.evaluated = true;
-      if (dropped) {
-        System::Log::script(scriptName, "%s: functions, userdata and threads are not passed on; they became nil",
-                            entry.name.c_str());
-      }
+  size_t set = 0;
+  bool objectNumbersSet = false;
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    Entry& entry = entries_[i];
+    if (entry.evaluated) continue;
+    // The expression sees the object and every variable before it.
+    FieldRange range{this, set, i, !objectNumbersSet, true};
+    lease.protect(FieldRange::set, &range, "Plugin::ScriptVariables::evaluate", scriptName);
+    set = i;
+    objectNumbersSet = true;
+    const std::string chunk =
+        entry.tableConstructor ? "return {" + entry.expression + "}" : "return " + entry.expression;
+    lease.run(chunk, 1, "Plugin::ScriptVariables::evaluate", scriptName);
+    bool dropped = false;
+    entry.value = copyLuaValue(lua, state, -1, dropped);
+    lua.lua_settop(state, 0);
+    entry.evaluated = true;
+    if (dropped) {
+      System::Log::script(scriptName, "%s: functions, userdata and threads are not passed on; they became nil",
+                          entry.name.c_str());
     }
-    // The later expressions see this variable.
-    pushLuaValue(lua, state, entry.value);
-    lua.lua_setfield(state, entry.target == Target::ObjField ? 1 : Lua::GlobalsIndex, entry.name.c_str());
   }
-  lua.lua_settop(state, 0);
 }
 
 std::string ScriptVariables::chunkHeader() const {
@@ -209,37 +235,21 @@ std::string ScriptVariables::chunkHeader() const {
   return names.empty() ? std::string() : "local " + names + "=...;";
 }
 
-int ScriptVariables::pushInto(LuaModule& lua, Lua::State* state) const {
-  if (hasExpressions()) {
-    throw System::makeException("Plugin::ScriptVariables::pushInto", "script variables not evaluated");
-  }
-  pushObjTable(lua, state);
-  const int objIndex = lua.lua_gettop(state);
-  for (const auto& [name, number] : objectNumbers_) {
-    lua.lua_pushnumber(state, number);
-    lua.lua_setfield(state, objIndex, name.c_str());
-  }
-  for (const Entry& entry : entries_) {
-    if (entry.target == Target::Local) continue;
-    pushLuaValue(lua, state, entry.value);
-    lua.lua_setfield(state, entry.target == Target::ObjField ? objIndex : Lua::GlobalsIndex, entry.name.c_str());
-  }
-  lua.lua_settop(state, objIndex - 1);
-  int pushed = 0;
-  for (const Entry& entry : entries_) {
-    if (entry.target != Target::Local) continue;
-    pushLuaValue(lua, state, entry.value);
-    ++pushed;
-  }
-  return pushed;
-}
-
 void ScriptVariables::run(LuaBase::Lease& lease, const std::string& text, int nresults, const char* place,
                           const std::wstring& scriptName) const {
+  if (hasExpressions()) {
+    throw System::makeException("Plugin::ScriptVariables::run", "script variables not evaluated");
+  }
+  const std::string chunk = chunkHeader() + text;
+  FieldRange range{this, 0, entries_.size(), true, false};
+  lease.protect(FieldRange::set, &range, place, scriptName);
+  // The locals are chunk arguments: plain pushes that run no Lua code.
   lease.run(
-      chunkHeader() + text, nresults, place, scriptName, localCount(),
+      chunk, nresults, place, scriptName, localCount(),
       [](Lua::State* state, LuaModule& lua, void* context) {
-        static_cast<const ScriptVariables*>(context)->pushInto(lua, state);
+        for (const Entry& entry : static_cast<const ScriptVariables*>(context)->entries_) {
+          if (entry.target == Target::Local) pushLuaValue(lua, state, entry.value);
+        }
       },
       const_cast<ScriptVariables*>(this));
 }

@@ -55,18 +55,18 @@ class ScriptVariables {
 
   // "local a,b=...;" for the locals, empty without locals; throws for a name that is no Lua name.
   std::string chunkHeader() const;
-  // Sets the globals and `obj` fields into state and pushes the locals (header order); returns the
-  // number pushed. Call evaluate first when there are expressions.
-  int pushInto(LuaModule& lua, Lua::State* state) const;
   int localCount() const;
   bool hasExpressions() const;
-  // Runs text as a script on lease with these variables: the header shares line 1 with the text.
+  // Runs text as a script on lease with these variables (evaluate first when there are
+  // expressions): globals and `obj` fields are set, the locals passed as chunk arguments, and the
+  // header shares line 1 with the text.
   void run(LuaBase::Lease& lease, const std::string& text, int nresults, const char* place,
            const std::wstring& scriptName) const;
 
   bool empty() const { return entries_.empty() && objectNumbers_.empty(); }
 
  private:
+  struct FieldRange;
   struct Entry {
     Target target;
     std::string name;

@@ -156,11 +156,11 @@ TEST_F(EditCommandDropTest, TheNewSceneHoldsOneObjectWhoseInputGotTheFile) {
   auto& input = dynamic_cast<FileInput&>(*object->effects.at(0));
   EXPECT_EQ(input.name, std::wstring(L"動画ファイル"));
   ASSERT_EQ(input.events.size(), 1u);
-  const Effect::EffectItemEvent& given = input.events[0];
+  const ProjectTest::RecordedEvent& given = input.events[0];
   EXPECT_EQ(given.kind, Effect::ItemEventKind::FileGiven);
   EXPECT_NE(given.scope, nullptr);
-  EXPECT_EQ(given.object, object);
-  EXPECT_EQ(given.effect, object->effects[0]);
+  EXPECT_EQ(given.object.lock(), object);
+  EXPECT_EQ(given.effect.lock(), object->effects[0]);
   EXPECT_EQ(given.filePath, path);
   EXPECT_TRUE(input.laidOutWhenGiven);
   EXPECT_TRUE(ProjectTest::sceneIsConsistent(made));

@@ -46,14 +46,14 @@ class MediaInput : public ProjectTest::TestEffect {
   uint32_t getSourceSize() override { return size; }
   int32_t getTrackInfo(int32_t query) override { return query == 0 ? soundInUse : tracks; }
   bool onItemEvent(Effect::EffectItemEvent& event) override {
-    events.push_back(event);
+    events.emplace_back(event);
     return true;
   }
 
   static inline uint32_t size = 0;
   static inline int32_t soundInUse = 1;
   static inline int32_t tracks = 1;
-  std::vector<Effect::EffectItemEvent> events;
+  std::vector<ProjectTest::RecordedEvent> events;
 };
 
 DrawOutput& drawOutputOf(const Object& o) { return dynamic_cast<DrawOutput&>(*o.effects.at(1)); }
@@ -223,7 +223,7 @@ TEST_F(EditCommandMediaTest, SeparateAudioGoesToTheFirstFreeLayersBelow) {
     ASSERT_EQ(input.events.size(), 1u);
     EXPECT_EQ(input.events[0].kind, Effect::ItemEventKind::AudioSeparated);
     EXPECT_EQ(input.events[0].value, track++);
-    EXPECT_EQ(input.events[0].object, sound);
+    EXPECT_EQ(input.events[0].object.lock(), sound);
   }
   undo->undo();
   EXPECT_EQ(ProjectTest::chainNames(*movie), (std::vector<std::wstring>{L"動画ファイル", L"映像再生"}));

@@ -127,9 +127,9 @@ TEST_F(EditCommandObjectsTest, SplitHandsTheFocusToTheRightPieceAndTellsTheInput
     auto& input = dynamic_cast<EventRecordingEffect&>(*piece->effects[0]);
     ASSERT_EQ(input.events.size(), 1u);
     EXPECT_EQ(input.events[0].kind, Effect::ItemEventKind::Split);
-    EXPECT_EQ(input.events[0].object, piece);
-    EXPECT_EQ(input.events[0].effect, piece->effects[0]);
-    EXPECT_EQ(input.events[0].splitSource, o);
+    EXPECT_EQ(input.events[0].object.lock(), piece);
+    EXPECT_EQ(input.events[0].effect.lock(), piece->effects[0]);
+    EXPECT_EQ(input.events[0].splitSource.lock(), o);
   }
   expectUndoRedo(Table{"10-40"}, Table{"10-24 25-40"});
 }

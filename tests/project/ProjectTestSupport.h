@@ -53,16 +53,32 @@ class TestEffect : public Effect::EffectBase {
   const Effect::EffectBase* sharedFrom = nullptr;
 };
 
+// An item event as a recording effect keeps it: the object and the effects only weakly, since the
+// recording effect belongs to that object and a strong hold would keep both alive for good.
+struct RecordedEvent {
+  using ObjectRef = std::weak_ptr<decltype(Effect::EffectItemEvent::object)::element_type>;
+  explicit RecordedEvent(const Effect::EffectItemEvent& e)
+      : kind(e.kind), scope(e.scope), object(e.object), effect(e.effect), splitSource(e.splitSource),
+        filePath(e.filePath), value(e.value) {}
+  Effect::ItemEventKind kind;
+  Edit::UpdateSection* scope;
+  ObjectRef object;
+  std::weak_ptr<Effect::EffectBase> effect;
+  ObjectRef splitSource;
+  std::wstring filePath;
+  int32_t value;
+};
+
 // A test effect that records the item events it receives.
 class EventRecordingEffect : public TestEffect {
  public:
   explicit EventRecordingEffect(const EffectSpec& s) : TestEffect(s) {}
   std::shared_ptr<Effect::EffectBase> create() const override { return std::make_shared<EventRecordingEffect>(spec); }
   bool onItemEvent(Effect::EffectItemEvent& event) override {
-    events.push_back(event);
+    events.emplace_back(event);
     return true;
   }
-  std::vector<Effect::EffectItemEvent> events;
+  std::vector<RecordedEvent> events;
 };
 
 inline TestEffect& asTest(Effect::EffectBase& e) { return dynamic_cast<TestEffect&>(e); }

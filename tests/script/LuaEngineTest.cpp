@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "script/LuaEngine.h"
 #include "script/ScriptService.h"
@@ -196,6 +197,22 @@ TEST_P(LuaEngineTest, TrustedScriptsRequireModulesBesideThemAndKeepTheCompiler) 
   EXPECT_EQ(runText(*engine_, lease, "return jit and jit.status()"), jit == "nil" ? "nil" : jit);
 }
 
+TEST_P(LuaEngineTest, PooledStatesRunChangedAndEvictedChunksAsWritten) {
+  std::lock_guard guard(lock_);
+  for (ScriptOrigin origin : {ScriptOrigin::TrustedFile, ScriptOrigin::ProjectBlock}) {
+    LuaBase::Lease lease(*engine_, origin);
+    EXPECT_EQ(runText(*engine_, lease, "return 1"), "1");
+    EXPECT_EQ(runText(*engine_, lease, "return 2"), "2");
+    // More distinct chunks than a state keeps, then the first ones again.
+    for (int i = 0; i < 2 * static_cast<int>(LuaBase::kChunkCacheLimit) + 3; ++i) {
+      EXPECT_EQ(runText(*engine_, lease, "return " + std::to_string(i)), std::to_string(i));
+    }
+    EXPECT_EQ(runText(*engine_, lease, "return 1"), "1");
+    EXPECT_NE(runError(lease, "return +"), "");
+    EXPECT_NE(runError(lease, "return +"), "");
+  }
+}
+
 // A host function that faults inside the protected call.
 int faultingFunction(Plugin::Lua::State*) {
   volatile int* nothing = nullptr;
@@ -346,6 +363,29 @@ TEST(ScriptErrorReport, FormatsMessagesWithAndWithoutPositions) {
       {"[string \"a\"]:2:", L"[string \"a\"]:2:"},
   };
   for (const Case& c : cases) EXPECT_EQ(LuaBase::formatScriptError(c.message, chunk), c.report) << c.message;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CallNesting, TheNestingPastTheLimitIsRefusedOnItsThreadOnly) {
+  std::vector<std::unique_ptr<Plugin::CallNesting>> nested;
+  for (int32_t i = 0; i < Plugin::CallNesting::kLimit; ++i) nested.push_back(std::make_unique<Plugin::CallNesting>());
+  try {
+    Plugin::CallNesting tooDeep;
+    FAIL() << "nesting past the limit was allowed";
+  } catch (const std::exception& error) {
+    EXPECT_NE(std::string(error.what()).find("C stack overflow"), std::string::npos);
+  }
+  bool otherThread = false;
+  std::thread([&] {
+    Plugin::CallNesting first;
+    otherThread = true;
+  }).join();
+  EXPECT_TRUE(otherThread);
+  nested.pop_back();
+  EXPECT_NO_THROW(Plugin::CallNesting());
 }
 
 }  // namespace

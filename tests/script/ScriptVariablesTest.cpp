@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -168,6 +169,31 @@ TEST_P(ScriptVariablesTest, ANonTableObjIsReplaced) {
   ScriptVariables variables;
   variables.addObjectNumber("w", 8);
   EXPECT_EQ(runWith(variables, "return obj.w", ScriptOrigin::ProjectBlock), "8");
+}
+
+TEST_P(ScriptVariablesTest, MetamethodsLeftByAnEarlierBlockFailTheRunInsteadOfTheProgram) {
+  Plugin::LuaBase::setTimeLimit(std::chrono::milliseconds(200));
+  {
+    LuaBase::Lease lease(*engine_, ScriptOrigin::ProjectBlock);
+    lease.run("setmetatable(obj, { __newindex = function() error('obj is sealed') end }) "
+              "setmetatable(_G, { __newindex = function() while true do end end })",
+              0, "Test::run", kScriptName);
+  }
+  struct Case {
+    Target target;
+    const char* error;
+  };
+  for (const Case& c : {Case{Target::ObjField, "obj is sealed"}, Case{Target::Global, "script time limit exceeded"}}) {
+    ScriptVariables variables;
+    variables.add(c.target, "value", LuaValue::fromNumber(1));
+    try {
+      runWith(variables, "return 'ran'", ScriptOrigin::ProjectBlock);
+      ADD_FAILURE() << "the run went on";
+    } catch (const std::exception& error) {
+      EXPECT_NE(std::string(error.what()).find(c.error), std::string::npos) << error.what();
+    }
+  }
+  Plugin::LuaBase::setTimeLimit(std::chrono::seconds(10));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ScriptVariablesTest, ::testing::Values("lua", "luaJIT"),
