@@ -71,7 +71,7 @@ void type(const std::string& text) {
     if (shifted) Input::key(kShift, true);
     tap(keysym);
     if (shifted) Input::key(kShift, false);
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(15));
   }
 }
 
@@ -165,19 +165,21 @@ class FileMenuTest : public testing::Test {
   // The location typed into the chooser, replacing what its name field held. The name goes first and
   // the folder before it: the chooser completes names only while the cursor is at the end.
   void answer(const fs::path& path, bool openMode) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The chooser takes keys once it has settled; a loaded machine needs the time.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     if (openMode) {
       chord(kControl, 'l');
     } else {
       chord(kControl, 'a');
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
     type(path.filename().string());
     if (path.has_parent_path()) {
       tap(kHome);
       type(path.parent_path().string() + "/");
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    shoot("typed");
     tap(kReturn);
   }
 
