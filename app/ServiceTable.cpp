@@ -1,6 +1,7 @@
 #include "app/ServiceTable.h"
 
 #include "app/EffectHosts.h"
+#include "app/ReferenceHosts.h"
 #include "effect/EffectService.h"
 #include "graphics/Direct2DService.h"
 #include "graphics/Direct3DService.h"
@@ -208,6 +209,7 @@ void acquireInputService(HolderStack& holders) {
 
 void acquireEffectService(HolderStack& holders) {
   holders.hold(makeEffectHosts());
+  holders.hold(makeReferenceHosts());
   holders.acquire<Effect::EffectService>();
   holders.hold(makeModelEffectLookup());
 }

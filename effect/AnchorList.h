@@ -80,12 +80,80 @@ class AnchorList {
   AnchorList(const AnchorList&) = delete;
   AnchorList& operator=(const AnchorList&) = delete;
 
+  using Vector4 = System::Vector4;
+  using Matrix4 = System::Matrix4;
+  using ObjectPtr = std::shared_ptr<Edit::Object>;
+  using EffectPtr = std::shared_ptr<Effect::EffectBase>;
+  using Color = std::array<float, 4>;
+
   // Destroys every item; the storage is kept for the next frame.
   void clear() { items.clear(); }
+
+  // The builders. A 3D position (x, y, z) is projected as the row vector (x, y, z, 1) times the
+  // matrix; a transformed point (X, Y, Z, W) is visible when W / Z - 1 > 0 and lands at
+  // (X / W, Y / W). What lies behind the camera adds nothing. A builder that adds nothing returns
+  // the dummy item, so that the caller may always write into the result.
+
+  // Position points of hit radius 36, 20 and 10 pixels (kinds 8, 6, 7).
+  AnchorItem& addLargePoint(const ObjectPtr& object, const EffectPtr& effect, uint32_t id, const Vector4& position,
+                            const Matrix4& matrix, uint32_t flags);
+  AnchorItem& addMediumPoint(const ObjectPtr& object, const EffectPtr& effect, uint32_t id, const Vector4& position,
+                             const Matrix4& matrix, uint32_t flags);
+  AnchorItem& addSmallPoint(const ObjectPtr& object, const EffectPtr& effect, uint32_t id, const Vector4& position,
+                            const Matrix4& matrix, uint32_t flags);
+  // The quad of four homogeneous corners through the matrix, clipped at the camera plane (kind 9).
+  AnchorItem& addClippedPolygon(const ObjectPtr& object, const EffectPtr& effect, uint32_t id,
+                                const std::array<Vector4, 4>& corners, const Matrix4& matrix, uint32_t flags);
+  // A handle from a transformed origin to a transformed end (kind 4); position is the 3D point a
+  // drag starts from.
+  void addLineHandle(const Vector4& origin, const Vector4& end, const ObjectPtr& object, const EffectPtr& effect,
+                     uint32_t id, const Vector4& position, const Matrix4& matrix, uint32_t flags);
+  // Four corner handles of a w x h rectangle around the origin: on the screen through screenMatrix,
+  // their drag positions through cornerMatrix, dragged through dragMatrix. value is passed through
+  // to the drag code (extra 2), point is the caller's 3D point (extra 3).
+  void addSizeHandles(const ObjectPtr& object, const EffectPtr& effect, uint32_t id, int32_t w, int32_t h,
+                      const Vector4& point, const Vector4& value, const Matrix4& dragMatrix,
+                      const Matrix4& cornerMatrix, const Matrix4& screenMatrix, uint32_t flags);
+  // One corner handle (kind 5) between two neighbouring corners, all three transformed points.
+  void addCornerHandle(const Vector4& corner, const Vector4& first, const Vector4& second, const ObjectPtr& object,
+                       const EffectPtr& effect, uint32_t id, const Vector4& start, const Vector4& opposite,
+                       const Vector4& point, const Vector4& value, const Matrix4& matrix, uint32_t flags);
+  // A polyline of transformed points, split where points lie behind the camera: one item per run of
+  // at least two visible points (kind 10 with a colour, 11 without).
+  void addPath(const Effect::EffectBase* effect, const Vector4* points, size_t count, const Color* color);
+  // A crosshair marker at a projected 3D point (kind 2, id 0).
+  void addCrossMarker(const ObjectPtr& object, const EffectPtr& effect, const Vector4& point, const Matrix4& matrix,
+                      uint32_t flags);
+  // A marker at a transformed point: a circle in the colour (kind 3), a crosshair without one (kind 2).
+  void addMarker(const Effect::EffectBase* effect, const Vector4& point, const Color* color);
+  // A filled dot at a transformed point (kind 12).
+  void addPlainPoint(const Effect::EffectBase* effect, const Vector4& point);
+  // A 32 x 32 button of the button column (kind 1).
+  AnchorItem& addButton(const ObjectPtr& object, const EffectPtr& effect, uint32_t id, int32_t image);
+
+  // The item that builders return when they add nothing; what is written into it is discarded.
+  static AnchorItem& dummy();
 
   std::vector<AnchorItem> items;
   std::mutex mutex;
   bool changed = false;
+
+ private:
+  AnchorItem& addPoint(int32_t kind, const ObjectPtr& object, const EffectPtr& effect, uint32_t id,
+                       const Vector4& position, const Matrix4& matrix, uint32_t flags);
 };
+
+// The drag flags the builders read and set.
+inline constexpr uint32_t kBuilderPlaced = 0x8000;
+inline constexpr uint32_t kSnapFlags = 0x2000000 | 0x4000000;
+
+// Whether a transformed point lies in front of the camera plane.
+inline bool isVisible(const System::Vector4& p) { return p.w / p.z - 1.0f > 0.0f; }
+
+// Turns a mouse movement of (dx, dy) control pixels over a preview image of the given size back
+// into the space of position under the matrix: the moved position, not a difference. A matrix
+// whose third row is zero (a flat 2D transform) is inverted as if that row were (0, 0, 1, 0).
+System::Vector4 unprojectMoveDelta(const System::Vector4& position, const System::Matrix4& matrix, float dx,
+                                   float dy, int32_t imageWidth, int32_t imageHeight);
 
 }  // namespace Anchor

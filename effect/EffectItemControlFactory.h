@@ -13,9 +13,13 @@ class EffectItemCheck;
 class EffectItemCheckButton;
 class EffectItemCheckSection;
 class EffectItemColor;
+class EffectItemComboFile;
 class EffectItemFile;
 class EffectItemFolder;
+class EffectItemFontSelect;
 class EffectItemInteger;
+class EffectItemMaskSelect;
+class EffectItemMediaFile;
 class EffectItemNumber;
 class EffectItemSelect;
 class EffectItemSelectButton;
@@ -43,6 +47,11 @@ class EffectItemControlFactory {
   virtual Control createSelectButtonControl(EffectItemSelectButton& item) = 0;
   virtual Control createButtonControl(EffectItemButton& item) = 0;
   virtual Control createNumberControl(EffectItemNumber& item) = 0;
+  virtual Control createSceneControl(EffectItemInteger& item) = 0;
+  virtual Control createComboFileControl(EffectItemComboFile& item) = 0;
+  virtual Control createMaskSelectControl(EffectItemMaskSelect& item) = 0;
+  virtual Control createMediaFileControl(EffectItemMediaFile& item) = 0;
+  virtual Control createFontSelectControl(EffectItemFontSelect& item) = 0;
 };
 
 }  // namespace Effect

@@ -7,6 +7,7 @@ namespace Effect {
 
 namespace {
 constexpr uint8_t kHiddenInteger = 200;
+constexpr uint8_t kScene = 13;
 constexpr uint8_t kLayerRange = 14;
 }  // namespace
 
@@ -41,6 +42,7 @@ void EffectItemInteger::fromString(const std::string& text) {
 
 std::shared_ptr<Component::EffectItemBaseControl> EffectItemInteger::createControl(EffectItemControlFactory& factory) {
   if (!hasControl || type == kHiddenInteger) return nullptr;
+  if (type == kScene) return factory.createSceneControl(*this);
   if (type == kLayerRange) return factory.createLayerRangeControl(*this);
   return factory.createIntegerControl(*this);
 }

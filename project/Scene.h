@@ -78,6 +78,12 @@ class Scene {
   // active (a filter object: any of its effects) and that effect's media fits the mode. Else the
   // shared empty slot. Read scope.
   const std::shared_ptr<Object>& findActiveObject(int32_t layer, int32_t frame, int32_t mode) const;
+  // The object of the layer at the frame whose deciding effect fits the media filter (the modes of
+  // findActiveObject): the first effect, or for a filter object its first enabled effect. None for
+  // a missing or hidden layer, an empty frame, or a disabled first effect. Read scope.
+  const std::shared_ptr<Object>& getLayerObject(int32_t layer, int32_t frame, int32_t mediaFilter) const;
+  // The effect that decides what the object renders as; null when it renders nothing.
+  static const Effect::EffectBase* decidingEffect(const Object& object);
   // Whether an effect of the media renders for the mode, as findActiveObject decides it.
   static bool mediaFitsMode(Effect::EffectMedia media, int32_t mode);
   // Appends default entries, numbered in order, until the index exists; a negative or existing index

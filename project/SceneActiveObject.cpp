@@ -30,4 +30,23 @@ const std::shared_ptr<Object>& Scene::findActiveObject(int32_t layer, int32_t fr
   return object;
 }
 
+const Effect::EffectBase* Scene::decidingEffect(const Object& object) {
+  if (object.effects.empty()) return nullptr;
+  const Effect::EffectBase* first = object.effects.front().get();
+  if (first->kind != Effect::EffectKind::Filter) return first->disabled ? nullptr : first;
+  const auto enabled =
+      std::find_if(object.effects.begin(), object.effects.end(), [](const auto& e) { return e && !e->disabled; });
+  return enabled == object.effects.end() ? nullptr : enabled->get();
+}
+
+const std::shared_ptr<Object>& Scene::getLayerObject(int32_t layer, int32_t frame, int32_t mediaFilter) const {
+  const LayerEntry& entry = layerEntry(layer);
+  if (!entry.layer || entry.layer->hide) return LayerEntry::emptySlot();
+  const std::shared_ptr<Object>& object = entry.objectAtFrame(frame);
+  if (!object) return LayerEntry::emptySlot();
+  const Effect::EffectBase* decider = decidingEffect(*object);
+  if (!decider || !mediaFitsMode(decider->media, mediaFilter)) return LayerEntry::emptySlot();
+  return object;
+}
+
 }  // namespace Edit

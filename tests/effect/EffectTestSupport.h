@@ -68,6 +68,11 @@ class RecordingControlFactory : public Effect::EffectItemControlFactory {
   Control createSelectButtonControl(Effect::EffectItemSelectButton&) override { return record("SelectButton"); }
   Control createButtonControl(Effect::EffectItemButton&) override { return record("Button"); }
   Control createNumberControl(Effect::EffectItemNumber&) override { return record("Number"); }
+  Control createSceneControl(Effect::EffectItemInteger&) override { return record("Scene"); }
+  Control createComboFileControl(Effect::EffectItemComboFile&) override { return record("ComboFile"); }
+  Control createMaskSelectControl(Effect::EffectItemMaskSelect&) override { return record("MaskSelect"); }
+  Control createMediaFileControl(Effect::EffectItemMediaFile&) override { return record("MediaFile"); }
+  Control createFontSelectControl(Effect::EffectItemFontSelect&) override { return record("FontSelect"); }
 };
 
 }  // namespace EffectTest
