@@ -223,6 +223,7 @@ TEST_F(InputServiceTest, ReadingThreadsDuringRebuilds) {
   service_.updateExtTypeList();
   service_.setFileHandleMax(5);
   std::atomic<bool> stop{false};
+  std::atomic<int> tried{0};
   std::atomic<int> opened{0};
   std::vector<std::thread> workers;
   for (int t = 0; t < 8; ++t) {
@@ -230,16 +231,18 @@ TEST_F(InputServiceTest, ReadingThreadsDuringRebuilds) {
       for (int i = 0; !stop; ++i) {
         const std::wstring name = path(("w" + std::to_string((t + i) % 9) + ".fkm").c_str());
         if (service_.getFileHandle(name, MediaKind::Video)) ++opened;
+        ++tried;
         if (i % 7 == 0) service_.clearFileHandleCache();
       }
     });
   }
-  int rebuilds = 0;
-  for (; opened < 4000 && rebuilds < 100000; ++rebuilds) service_.updateExtTypeList();
+  // Both sides go on until each has done real work while the other ran: on a loaded machine
+  // the workers can make all their opens before the UI thread has rebuilt twice.
+  for (int rebuilds = 0; tried < 4000 || rebuilds < 50; ++rebuilds) service_.updateExtTypeList();
   stop = true;
   for (auto& w : workers) w.join();
-  EXPECT_GE(opened.load(), 4000);
-  EXPECT_GT(rebuilds, 1);
+  // A rebuild never leaves a reader without its extension: every open found its plug-in.
+  EXPECT_EQ(opened.load(), tried.load());
 }
 
 }  // namespace

@@ -150,6 +150,30 @@ class WindowDockingUiTest : public testing::Test {
 
   bool runUntil(const std::function<bool()>& done) { return LoopTest::runUntil(**service, done); }
 
+  // Right-clicks a client point of a window and chooses, by the keyboard, the item-th entry
+  // (separators not counted) of the window menu's "ウィンドウ配置"; true once done holds.
+  bool chooseWindowMenuItem(Platform::Point client, int item, const std::function<bool()>& done) {
+    const Platform::Point p = Platform::clientToScreen(window, client);
+    Input::movePointer(p.x, p.y);
+    Input::movePointer(p.x + 1, p.y);
+    Input::button(3, true);
+    Input::button(3, false);
+    int passes = 0;
+    return runUntil([&] {
+      if (done()) return true;
+      if (!Window::popupMenuOpen || ++passes != 20) return false;
+      std::vector<uint32_t> keys{0xff54u, 0xff53u};  // down to the entry, right into its sub-menu
+      for (int i = 1; i < item; ++i) keys.push_back(0xff54u);
+      keys.push_back(0xff0du);
+      for (const uint32_t key : keys) {
+        Input::key(key, true);
+        Input::key(key, false);
+        usleep(30000);
+      }
+      return false;
+    });
+  }
+
   uint32_t pixel(int32_t x, int32_t y) {
     const Platform::Draw::Color p = Platform::windowSurface(window)->backBuffer().readPixel(x, y);
     return (static_cast<uint32_t>(p.r * 255 + 0.5f) << 16) | (static_cast<uint32_t>(p.g * 255 + 0.5f) << 8) |
@@ -278,23 +302,9 @@ TEST_F(WindowDockingUiTest, DetachedThroughItsMenuAClientLivesInItsOwnTopLevelWi
   makeThree();
   const Window::MouseRect rb = b->rect();
   Platform::setForegroundWindow(window);
-  pointerTo(rb.left + rb.width / 2, rb.top + rb.height / 2);
-  Input::button(3, true);
-  Input::button(3, false);
-  // The menu's one entry, its sub-menu, then the seventh item: "ウィンドウを分離".
-  int passes = 0;
-  EXPECT_TRUE(runUntil([&] {
-    if (b && b->isFloating()) return true;
-    if (!Window::popupMenuOpen || ++passes < 20) return false;
-    if (passes == 20) {
-      for (uint32_t key : {0xff54u, 0xff53u, 0xff54u, 0xff54u, 0xff54u, 0xff54u, 0xff54u, 0xff54u, 0xff0du}) {
-        Input::key(key, true);
-        Input::key(key, false);
-        usleep(30000);
-      }
-    }
-    return false;
-  }));
+  // The seventh entry: "ウィンドウを分離".
+  EXPECT_TRUE(chooseWindowMenuItem({rb.left + rb.width / 2, rb.top + rb.height / 2}, 7,
+                                   [&] { return b && b->isFloating(); }));
   ASSERT_TRUE(runUntil([&] { return b && b->floatingWindow(); }));
   Platform::Rect outer;
   uint64_t xid = 0;
@@ -505,15 +515,26 @@ TEST_F(WindowDockingUiTest, TheLayoutComesBackAfterARestart) {
   ASSERT_TRUE(runUntil([&] { return a->rect().width == ra.width + 70; }));
   Input::button(1, false);
   ASSERT_TRUE(runUntil([&] { return !(*service)->separatorDragging(); }));
-  // Grouped, floated, hidden.
-  (*service)->setClientGroup(*a, true);
-  (*service)->setClientGroup(*b, true);
-  d->setFloating(true);
-  ASSERT_TRUE(runUntil([&] { return d && d->floatingWindow() && Platform::isVisible(d->floatingWindow()->window()); }));
+  // Grouped, floated and hidden through the window menu; the tab shows the first member again.
+  const auto middle = [](const WindowClient& client) {
+    return Platform::Point{client.rect().left + client.rect().width / 2, client.rect().top + client.rect().height / 2};
+  };
+  ASSERT_TRUE(chooseWindowMenuItem(middle(*a), 8, [&] { return a->layout.group != 0; }));
+  ASSERT_TRUE(chooseWindowMenuItem(middle(*b), 8, [&] { return b->layout.group != 0 && a->hidden(); }));
+  ASSERT_TRUE(chooseWindowMenuItem(middle(*d), 7, [&] {
+    return d && d->floatingWindow() && Platform::isVisible(d->floatingWindow()->window());
+  }));
   ASSERT_TRUE(Input::moveResizeWindow(Input::findWindow("Swatch D", getpid(), nullptr), {333, 222, 333 + 321, 222 + 234}));
   ASSERT_TRUE(runUntil([&] { return d->layout.x == 333 && d->layout.w == 321; }));
-  (*service)->switchClientVisible(a.get());  // the hidden member shows, b hides
-  ASSERT_TRUE(!a->hidden() && b->hidden());
+  ASSERT_NE(b->groupTab(), nullptr);
+  const Window::MouseRect& strip = b->groupTab()->control().controlRect;
+  pointerTo(strip.left + 10, strip.top + strip.height / 2);
+  pointerTo(strip.left + 12, strip.top + strip.height / 2);
+  Input::button(1, true);
+  Input::button(1, false);
+  ASSERT_TRUE(runUntil([&] { return !a->hidden() && b->hidden(); }));
+  // The centre's kind-0 client: its eighth entry is "ウィンドウを閉じる".
+  ASSERT_TRUE(chooseWindowMenuItem(middle(*c), 8, [&] { return c->hidden(); }));
 
   const auto snapshot = [&] {
     std::vector<int32_t> rects;
