@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "effect/EffectItemLayerObject.h"
 #include "effect/EffectItemReference.h"
 #include "effect/ReferenceHost.h"
 #include "foundation/Log.h"
@@ -12,6 +13,7 @@
 #include "plugin/InputService.h"
 #include "project/EditService.h"
 #include "project/Scene.h"
+#include "render/LayerObjectPosition.h"
 
 namespace App {
 
@@ -85,8 +87,10 @@ struct ReferenceHosts final : HolderStack::Held {
     Effect::EffectItemFontSelect::installFontSource(&fontSource);
     for (const Media::YUVformat::Entry& entry : Media::YUVformat::yuvToRgb().entries) colorSpaces.push_back(entry.name);
     Effect::EffectItemYUV::installColorSpaceNames(&colorSpaces);
+    Effect::EffectItemLayerObject::installPositionSource(&Render::layerObjectView);
   }
   ~ReferenceHosts() override {
+    Effect::EffectItemLayerObject::installPositionSource(nullptr);
     Effect::EffectItemYUV::installColorSpaceNames(nullptr);
     Effect::EffectItemFontSelect::installFontSource(nullptr);
     Effect::ReferenceHost::install(nullptr);
