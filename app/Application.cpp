@@ -5,6 +5,7 @@
 #include "foundation/MessageBox.h"
 #include "foundation/SettingService.h"
 #include "platform/window/MainLoop.h"
+#include "platform/window/FileChooser.h"
 #include "platform/window/MessageBox.h"
 #include "ui/window/WindowService.h"
 
@@ -68,6 +69,7 @@ void installTerminationHandler() {
     Dialog::setUnattended(true);
     runHook(System::Application::hooks().saveRecoveryFile);
     Platform::MessageBox::closeAll();
+    Platform::FileChooser::closeAll();
     Platform::MainLoop::quit();
   });
 }

@@ -27,6 +27,8 @@
 #include "project/UndoService.h"
 #include "script/ScriptModuleService.h"
 #include "script/ScriptService.h"
+#include "ui/dialog/FileDialog.h"
+#include "ui/menu/MainMenus.h"
 #include "ui/window/ShortcutManager.h"
 #include "ui/window/WindowMouseService.h"
 #include "ui/window/WindowService.h"
@@ -102,6 +104,35 @@ void acquireMouseService(HolderStack& holders) {
 // The main window opens at once and shows that start-up goes on.
 void acquireWindowService(HolderStack& holders) {
   holders.acquire<Window::WindowService>().footer().setProgress(L"Initializing...", nullptr, 0);
+}
+
+// While the main menus exist: a language change rebuilds them, the editing commands ask for file
+// names with the save picker, and their status text is the footer's left text.
+struct MainMenuHooks final : HolderStack::Held {
+  MainMenuHooks() {
+    Translate::TranslateService::get().setRetranslateHandler([] { System::Singleton<Menu::MainMenus>::get().rebuild(); });
+    Edit::EditHooks& hooks = Edit::EditHooks::instance();
+    hooks.saveDialog = [](const wchar_t* filter, std::wstring& path) {
+      return Dialog::selectSaveFile(path, filter, nullptr, true);
+    };
+    hooks.setStatusText = [](const wchar_t* text) {
+      const std::wstring left = text ? text : L"";
+      Window::WindowService::get().footer().setStatusText(&left, nullptr);
+    };
+  }
+  ~MainMenuHooks() override {
+    if (Translate::TranslateService* translate = Translate::TranslateService::instance()) {
+      translate->setRetranslateHandler(nullptr);
+    }
+    Edit::EditHooks& hooks = Edit::EditHooks::instance();
+    hooks.saveDialog = nullptr;
+    hooks.setStatusText = nullptr;
+  }
+};
+
+void acquireMainMenus(HolderStack& holders) {
+  holders.acquire<Menu::MainMenus>();
+  holders.hold(std::make_unique<MainMenuHooks>());
 }
 
 // Dropped media files are opened by the input service while it exists.
@@ -261,7 +292,7 @@ std::vector<StartupStep> makeStartupSteps() {
       {45, "Component::ExplorerComponent", {}},
       {46, "Component::LogComponent", {}},
       {47, "Component::SystemInfoComponent", {}},
-      {48, "main menus", {}},
+      {48, "main menus", acquireMainMenus},
       {49, "Plugin::ModuleService::saveTrustList",
        [](HolderStack&) { Plugin::ModuleService::get().saveTrustList(); }},
       {50, "Window::WindowService::updateLayout",

@@ -87,6 +87,10 @@ int showYesNoCancel(const std::wstring& text) {
   return present(System::toNarrow(translated(text)), kTitle, YesNoCancel | IconWarning | DefaultButton3);
 }
 
+bool showYesNo(const std::wstring& text, const char* caption) {
+  return present(System::toNarrow(translated(text)), caption ? caption : kTitle, YesNo | IconWarning | DefaultButton2) == ResultYes;
+}
+
 void showException(const std::exception& e, ExceptionForm form) {
   std::string text = e.what();
   if (form == ExceptionForm::MessageLoopEnd) {

@@ -27,6 +27,9 @@ bool showConfirm(const std::wstring& text, bool okIsDefault = true);
 // A Yes/No/Cancel warning with Cancel the default (translated like showConfirm); returns
 // Platform::MessageBox::ResultYes, ResultNo or ResultCancel.
 int showYesNoCancel(const std::wstring& text);
+// A Yes/No warning with No the default (translated like showConfirm); true when Yes was chosen.
+// The caption is the program's name unless given.
+bool showYesNo(const std::wstring& text, const char* caption = nullptr);
 
 enum class ExceptionForm {
   Plain,

@@ -26,7 +26,13 @@ std::vector<Open*>& openList() {
   return list;
 }
 
-int closedAnswer(uint32_t flags) { return (flags & 0xF) == OkOnly ? ResultOk : ResultCancel; }
+int closedAnswer(uint32_t flags) {
+  switch (flags & 0xF) {
+    case OkOnly: return ResultOk;
+    case YesNo: return ResultNo;
+    default: return ResultCancel;
+  }
+}
 
 int responseResult(gint response) {
   switch (response) {
@@ -48,6 +54,7 @@ std::vector<gint> buttonResponses(uint32_t flags) {
   switch (flags & 0xF) {
     case OkCancel: return {GTK_RESPONSE_OK, GTK_RESPONSE_CANCEL};
     case YesNoCancel: return {GTK_RESPONSE_YES, GTK_RESPONSE_NO, GTK_RESPONSE_CANCEL};
+    case YesNo: return {GTK_RESPONSE_YES, GTK_RESPONSE_NO};
     default: return {GTK_RESPONSE_OK};
   }
 }

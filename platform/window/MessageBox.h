@@ -11,6 +11,7 @@ enum Flags : uint32_t {
   OkOnly = 0x0,
   OkCancel = 0x1,
   YesNoCancel = 0x3,
+  YesNo = 0x4,
   IconError = 0x10,
   IconWarning = 0x30,
   DefaultButton2 = 0x100,
@@ -26,7 +27,7 @@ enum Result : int {
 };
 
 // Shows the box and returns the button chosen (closing the box counts as Cancel, or as OK when OK
-// is the only button). The buttons are OK, OK and Cancel, or Yes, No and Cancel; DefaultButton2
+// is the only button, as No when Yes and No are). The buttons are OK, OK and Cancel, Yes, No and Cancel, or Yes and No; DefaultButton2
 // and DefaultButton3 make the second or third of them the default. Every other window of the application is disabled while the box is open;
 // with an owner (a window handle of this layer) the box stays above it and the owner comes to the
 // front afterwards. The keyboard focus starts on the default button, so Enter answers it.

@@ -556,6 +556,19 @@ void* toolkitWindow(WindowHandle handle) {
   return w ? w->window : nullptr;
 }
 
+bool enableWindow(WindowHandle handle, bool enabled) {
+  TopLevelWindow* w = liveWindow(handle);
+  if (!w) return fail(EINVAL);
+  gtk_widget_set_sensitive(w->window, enabled ? TRUE : FALSE);
+  return true;
+}
+
+bool isWindowEnabled(WindowHandle handle) {
+  TopLevelWindow* w = liveWindow(handle);
+  if (!w) return fail(EINVAL);
+  return gtk_widget_get_sensitive(w->window) != FALSE;
+}
+
 bool setForegroundWindow(WindowHandle handle) {
   TopLevelWindow* w = liveWindow(handle);
   if (!w) return fail(EINVAL);

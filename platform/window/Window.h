@@ -93,6 +93,10 @@ Draw::WindowSurface* windowSurface(WindowHandle window);
 // The toolkit's widget of the window (owner of message boxes).
 void* toolkitWindow(WindowHandle window);
 
+// A disabled window takes no mouse or key input (a modal dialog is open above it).
+bool enableWindow(WindowHandle window, bool enabled);
+bool isWindowEnabled(WindowHandle window);
+
 bool setForegroundWindow(WindowHandle window);
 WindowHandle getForegroundWindow();
 

@@ -1,0 +1,173 @@
+#include "platform/window/FileChooser.h"
+
+#include <fnmatch.h>
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/system/Encoding.h"
+#include "platform/window/MainLoop.h"
+
+namespace Platform::FileChooser {
+
+namespace {
+
+struct Open {
+  GtkWidget* dialog;
+  Mode mode;
+  std::wstring title;
+  std::vector<GtkFileFilter*> filters;
+  std::optional<std::wstring> answered;  // by acceptPath
+};
+
+std::vector<Open*>& openList() {
+  static std::vector<Open*> list;
+  return list;
+}
+
+std::string narrow(const std::wstring& text) { return Encoding::wideToUtf8(text); }
+
+std::wstring wide(const char* text) { return text ? Encoding::utf8ToWide(text) : std::wstring(); }
+
+std::wstring takeWide(gchar* text) {
+  std::wstring result = wide(text);
+  g_free(text);
+  return result;
+}
+
+// "*.*" and "*" take every name, as the desktop's own pickers do; other patterns are globs.
+gboolean matchesPatterns(const GtkFileFilterInfo* info, gpointer data) {
+  const auto* patterns = static_cast<const std::vector<std::string>*>(data);
+  const char* name = info->display_name;
+  if (!name) return FALSE;
+  for (const std::string& pattern : *patterns) {
+    if (pattern == "*.*" || pattern == "*") return TRUE;
+    if (fnmatch(pattern.c_str(), name, FNM_CASEFOLD) == 0) return TRUE;
+  }
+  return FALSE;
+}
+
+void freePatterns(gpointer data) { delete static_cast<std::vector<std::string>*>(data); }
+
+GtkFileFilter* makeFilter(const Filter& filter) {
+  GtkFileFilter* gtkFilter = gtk_file_filter_new();
+  gtk_file_filter_set_name(gtkFilter, narrow(filter.label).c_str());
+  auto* patterns = new std::vector<std::string>();
+  for (const std::wstring& pattern : filter.patterns) patterns->push_back(narrow(pattern));
+  gtk_file_filter_add_custom(gtkFilter, GTK_FILE_FILTER_DISPLAY_NAME, matchesPatterns, patterns, freePatterns);
+  return gtkFilter;
+}
+
+int32_t shownFilter(const Open& open) {
+  GtkFileFilter* current = gtk_file_chooser_get_filter(GTK_FILE_CHOOSER(open.dialog));
+  const auto it = std::find(open.filters.begin(), open.filters.end(), current);
+  return it == open.filters.end() ? -1 : static_cast<int32_t>(it - open.filters.begin());
+}
+
+bool isFolder(const std::wstring& path) {
+  return !path.empty() && g_file_test(narrow(path).c_str(), G_FILE_TEST_IS_DIR);
+}
+
+}  // namespace
+
+std::optional<std::wstring> show(const Request& request) {
+  if (!MainLoop::toolkitReady()) return std::nullopt;
+  const GtkFileChooserAction action = request.mode == Mode::Save     ? GTK_FILE_CHOOSER_ACTION_SAVE
+                                      : request.mode == Mode::Folder ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER
+                                                                     : GTK_FILE_CHOOSER_ACTION_OPEN;
+  const char* accept = request.mode == Mode::Save ? "_Save" : request.mode == Mode::Folder ? "_Select" : "_Open";
+  GtkWindow* owner = request.owner ? GTK_WINDOW(request.owner) : nullptr;
+  const std::string title = request.title.empty()
+                                ? std::string(request.mode == Mode::Save     ? "Save File"
+                                              : request.mode == Mode::Folder ? "Select Folder"
+                                                                             : "Open File")
+                                : narrow(request.title);
+  GtkWidget* dialog = gtk_file_chooser_dialog_new(title.c_str(), owner, action, "_Cancel", GTK_RESPONSE_CANCEL,
+                                                  accept, GTK_RESPONSE_ACCEPT, nullptr);
+  gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+  if (owner) gtk_window_set_transient_for(GTK_WINDOW(dialog), owner);
+  gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+  GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+  gtk_file_chooser_set_local_only(chooser, TRUE);
+
+  Open open{dialog, request.mode, request.title, {}, std::nullopt};
+  for (const Filter& filter : request.filters) {
+    GtkFileFilter* gtkFilter = makeFilter(filter);
+    open.filters.push_back(gtkFilter);
+    gtk_file_chooser_add_filter(chooser, gtkFilter);
+  }
+  if (!open.filters.empty()) {
+    const size_t index = std::clamp<size_t>(static_cast<size_t>(std::max(request.selectedFilter, 0)), 0,
+                                            open.filters.size() - 1);
+    gtk_file_chooser_set_filter(chooser, open.filters[index]);
+  }
+  if (isFolder(request.folder)) gtk_file_chooser_set_current_folder(chooser, narrow(request.folder).c_str());
+  if (!request.name.empty()) {
+    if (request.mode == Mode::Save) {
+      gtk_file_chooser_set_current_name(chooser, narrow(request.name).c_str());
+    } else if (request.mode == Mode::Open) {
+      gtk_file_chooser_select_filename(chooser, narrow(request.name).c_str());
+    }
+  }
+
+  openList().push_back(&open);
+  std::optional<std::wstring> result;
+  // gtk_dialog_run spins a nested loop; an accepted path that the caller refuses keeps it open.
+  while (gtk_dialog_run(GTK_DIALOG(dialog)) == GTK_RESPONSE_ACCEPT) {
+    const std::wstring path =
+        open.answered ? *std::exchange(open.answered, std::nullopt) : takeWide(gtk_file_chooser_get_filename(chooser));
+    if (path.empty()) continue;
+    if (!request.accept) {
+      result = path;
+      break;
+    }
+    result = request.accept(path, shownFilter(open));
+    if (result) break;
+    // A question asked meanwhile gave the focus back to the owner: the chooser takes it again.
+    gtk_window_present(GTK_WINDOW(dialog));
+  }
+  std::erase(openList(), &open);
+  gtk_widget_destroy(dialog);
+  if (owner) gtk_window_present(owner);
+  return result;
+}
+
+std::vector<OpenChooser> openChoosers() {
+  std::vector<OpenChooser> list;
+  for (const Open* open : openList()) {
+    GtkFileChooser* chooser = GTK_FILE_CHOOSER(open->dialog);
+    OpenChooser entry{open->mode, open->title, takeWide(gtk_file_chooser_get_current_folder(chooser)), {},
+                      shownFilter(*open)};
+    if (open->mode == Mode::Save) entry.name = takeWide(gtk_file_chooser_get_current_name(chooser));
+    list.push_back(std::move(entry));
+  }
+  return list;
+}
+
+bool acceptPath(const std::wstring& path) {
+  if (openList().empty()) return false;
+  Open& open = *openList().back();
+  GtkFileChooser* chooser = GTK_FILE_CHOOSER(open.dialog);
+  if (open.mode == Mode::Save) {
+    gchar* base = g_path_get_basename(narrow(path).c_str());
+    gtk_file_chooser_set_current_name(chooser, base);
+    g_free(base);
+  }
+  // The chooser loads folders in the background; the answer is taken as typed.
+  open.answered = path;
+  gtk_dialog_response(GTK_DIALOG(open.dialog), GTK_RESPONSE_ACCEPT);
+  return true;
+}
+
+bool cancel() {
+  if (openList().empty()) return false;
+  gtk_dialog_response(GTK_DIALOG(openList().back()->dialog), GTK_RESPONSE_CANCEL);
+  return true;
+}
+
+void closeAll() {
+  for (Open* open : std::vector<Open*>(openList())) gtk_dialog_response(GTK_DIALOG(open->dialog), GTK_RESPONSE_CANCEL);
+}
+
+}  // namespace Platform::FileChooser

@@ -1,0 +1,155 @@
+// The pickers inside the modal scope on a real X server: the main window takes no input while the
+// desktop's chooser is open and comes back to the front afterwards. The chooser is answered
+// through its test side (acceptPath), which stands for typing a path and Enter; the program's own
+// tests drive the real chooser by keys.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+
+#include "foundation/EventService.h"
+#include "foundation/SettingService.h"
+#include "foundation/Timer.h"
+#include "graphics/Direct2DService.h"
+#include "platform/window/FileChooser.h"
+#include "platform/window/MainLoop.h"
+#include "platform/window/Window.h"
+#include "tests/support/TestSupport.h"
+#include "tests/ui/window/LoopTestSupport.h"
+#include "ui/dialog/FileDialog.h"
+#include "ui/window/ModalScope.h"
+#include "ui/window/ShortcutManager.h"
+#include "ui/window/WindowMouseService.h"
+#include "ui/window/WindowService.h"
+
+namespace fs = std::filesystem;
+using Platform::FileChooser::OpenChooser;
+
+namespace {
+
+constexpr wchar_t kProjectFilter[] = L"ProjectFile (*.knp2)\0*.knp2\0AllFile (*.*)\0*.*\0";
+
+class FileDialogUiTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(Platform::MainLoop::initializeToolkit(nullptr, nullptr));
+    settings.emplace();
+    System::IniFile& user = (*settings)->userSettings();
+    for (const auto& [key, value] : {std::pair{"x", 200}, {"y", 150}, {"w", 640}, {"h", 420}, {"zoom", 0}}) {
+      user.getOrAddValue("Window", key).text = std::to_string(value);
+    }
+    events.emplace();
+    direct2D.emplace();
+    mouse.emplace();
+    service.emplace();
+    window = (*service)->mainWindow();
+    Platform::showWindow(window, Platform::ShowCommand::Show);
+    folder = TestSupport::makeScratchFolder("file-dialog");
+  }
+  void TearDown() override {
+    service.reset();
+    mouse.reset();
+    direct2D.reset();
+    events.reset();
+    settings.reset();
+  }
+
+  // Runs step from inside the picker's own loop every 10 ms until it answers true (ten seconds at
+  // most; then every chooser is cancelled and the test fails).
+  template <typename Picker>
+  bool whilePicking(Picker picker, const std::function<bool(const OpenChooser&)>& step) {
+    int passes = 0;
+    bool answered = false;
+    // Timers go on inside the chooser's loop.
+    System::Timer tick;
+    tick.set(10, [&] {
+      const auto open = Platform::FileChooser::openChoosers();
+      if (answered || open.empty()) return;
+      if (step(open.back())) {
+        answered = true;
+      } else if (++passes > 1000) {
+        Platform::FileChooser::closeAll();
+      }
+    });
+    const bool result = picker();
+    tick.clear();
+    EXPECT_TRUE(answered) << "the chooser was never answered";
+    return result;
+  }
+
+  std::optional<System::Singleton<Setting::SettingService>> settings;
+  std::optional<System::Singleton<Event::EventService>> events;
+  std::optional<System::Singleton<Media::Direct2DService>> direct2D;
+  std::optional<System::Singleton<Window::WindowMouseService>> mouse;
+  std::optional<System::Singleton<Window::WindowService>> service;
+  Platform::WindowHandle window = nullptr;
+  fs::path folder;
+};
+
+TEST_F(FileDialogUiTest, TheSavePickerDisablesTheMainWindowAndAppendsTheFiltersExtension) {
+  std::wstring path = (folder / "film.knp2").wstring();
+  bool enabledWhileOpen = true;
+  const bool chosen = whilePicking([&] { return Dialog::selectSaveFile(path, kProjectFilter, nullptr, true); },
+                                   [&](const OpenChooser& open) {
+                                     if (open.folder != folder.wstring()) return false;  // still loading
+                                     enabledWhileOpen = Platform::isWindowEnabled(window);
+                                     EXPECT_EQ(open.mode, Platform::FileChooser::Mode::Save);
+                                     EXPECT_EQ(open.name, L"film.knp2");
+                                     EXPECT_EQ(open.filter, 0);
+                                     return Platform::FileChooser::acceptPath((folder / "cut").wstring());
+                                   });
+  ASSERT_TRUE(chosen);
+  EXPECT_EQ(path, (folder / "cut.knp2").wstring());
+  EXPECT_FALSE(enabledWhileOpen);
+  EXPECT_TRUE(Platform::isWindowEnabled(window));
+  // Brought to the front once the desktop has handled the request.
+  EXPECT_TRUE(LoopTest::runUntil(**service, [&] { return Platform::getForegroundWindow() == window; }));
+}
+
+TEST_F(FileDialogUiTest, APathEndingInASeparatorOpensItsFolderAndCancelKeepsThePath) {
+  const std::wstring start = folder.wstring() + L"/";
+  std::wstring path = start;
+  const bool chosen = whilePicking([&] { return Dialog::selectOpenFile(path, kProjectFilter); },
+                                   [&](const OpenChooser& open) {
+                                     if (open.folder != folder.wstring()) return false;
+                                     EXPECT_EQ(open.mode, Platform::FileChooser::Mode::Open);
+                                     EXPECT_FALSE(Platform::isWindowEnabled(window));
+                                     return Platform::FileChooser::cancel();
+                                   });
+  EXPECT_FALSE(chosen);
+  EXPECT_EQ(path, start);
+  EXPECT_TRUE(Platform::isWindowEnabled(window));
+}
+
+TEST_F(FileDialogUiTest, TheFolderPickerRunsInsideTheModalScopeToo) {
+  std::wstring path = folder.wstring();
+  const fs::path inner = folder / "inner";
+  fs::create_directories(inner);
+  const bool chosen = whilePicking([&] { return Dialog::selectFolder(path); }, [&](const OpenChooser& open) {
+    if (open.folder != folder.wstring()) return false;
+    EXPECT_EQ(open.mode, Platform::FileChooser::Mode::Folder);
+    EXPECT_FALSE(Platform::isWindowEnabled(window));
+    return Platform::FileChooser::acceptPath(inner.wstring());
+  });
+  ASSERT_TRUE(chosen);
+  EXPECT_EQ(path, inner.wstring());
+  EXPECT_TRUE(Platform::isWindowEnabled(window));
+}
+
+TEST_F(FileDialogUiTest, AnInnerScopeLeavesTheWindowsAsTheOuterFoundThem) {
+  {
+    Window::ModalScope outer;
+    EXPECT_FALSE(Platform::isWindowEnabled(window));
+    {
+      Window::ModalScope inner;
+      EXPECT_FALSE(Platform::isWindowEnabled(window));
+    }
+    EXPECT_FALSE(Platform::isWindowEnabled(window)) << "the inner scope enabled what the outer one disabled";
+  }
+  EXPECT_TRUE(Platform::isWindowEnabled(window));
+}
+
+}  // namespace
