@@ -59,7 +59,7 @@ class PreLoadCache {
       }
       task = it->second;
       lock.unlock();
-      if (inserted) queueLoad(key, loader);
+      if (inserted) queueLoad(key, loader, task);
     }
     return waitFor(*task);
   }
@@ -80,14 +80,15 @@ class PreLoadCache {
 
   // Makes sure the key will be loaded; never waits for the load (it may wait for queue room).
   void pushLoadTask(const Key& key, const Loader& loader) {
+    std::shared_ptr<LoadTask> task;
     {
       std::lock_guard lock(mutex_);
       if (stopped_ || store_.contains(key)) return;
       auto [it, inserted] = pending_.try_emplace(key);
       if (!inserted) return;
-      it->second = std::make_shared<LoadTask>();
+      task = it->second = std::make_shared<LoadTask>();
     }
-    queueLoad(key, loader);
+    queueLoad(key, loader, task);
   }
 
   // Stores the value and completes the key's pending load. An empty value stores nothing but
@@ -153,19 +154,22 @@ class PreLoadCache {
   Worker::WorkerThread& worker() { return worker_; }
 
  private:
-  void queueLoad(const Key& key, const Loader& loader) {
-    worker_.pushTask(0, [this, key, loader] { loadTask(key, loader); });
+  void queueLoad(const Key& key, const Loader& loader, std::shared_ptr<LoadTask> task) {
+    worker_.pushTask(0, [this, key, loader, task = std::move(task)] { loadTask(key, loader, *task); });
   }
 
-  // On the worker: runs the loader; a key it did not complete is released empty.
-  void loadTask(const Key& key, const Loader& loader) {
+  // On the worker: runs the loader; when the loader did not complete its own load, that load is
+  // released empty. Only its own: once its put has completed it, a newer get may already wait on
+  // a fresh load of the same key (a value the budget could not keep), which must not end empty.
+  void loadTask(const Key& key, const Loader& loader, const LoadTask& task) {
     try {
       if (loader) loader();
     } catch (const std::exception&) {
       // A failed load leaves nothing stored; the next get tries again.
     }
     std::lock_guard lock(mutex_);
-    completeLocked(key, nullptr);
+    const auto it = pending_.find(key);
+    if (it != pending_.end() && it->second.get() == &task) completeLocked(key, nullptr);
   }
 
   void completeLocked(const Key& key, ValuePtr value) {
