@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -101,23 +102,28 @@ class Swatch : public Window::WindowClientRenderTarget {
 class WindowDockingUiTest : public testing::Test {
  protected:
   void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(prepareSettings({{"WindowSeparator", kSeparator}, {"BorderFocus", kFocus},
+                                             {"WindowBorder", kBorder}}));
+    build();
+  }
+
+  // The main window's place and the style colours the test reads back; every test starts from its
+  // components' defaults, whatever an earlier one left in the file.
+  void prepareSettings(std::initializer_list<std::pair<const char*, uint32_t>> colours) {
     ASSERT_TRUE(Platform::MainLoop::initializeToolkit(nullptr, nullptr));
     settings.emplace();
     System::IniFile& user = (*settings)->userSettings();
     for (const auto& [key, value] : {std::pair{"x", 40}, {"y", 40}, {"w", 1000}, {"h", 720}, {"zoom", 0}}) {
       user.getOrAddValue("Window", key).text = std::to_string(value);
     }
-    // Every test starts from its components' defaults, whatever an earlier one left in the file.
     for (const char* section : {"Window.test.a", "Window.test.b", "Window.test.c", "Window.test.d"}) {
       user.removeSection(section);
     }
-    for (const auto& [key, rgb] : {std::pair{"WindowSeparator", kSeparator}, {"BorderFocus", kFocus},
-                                   {"WindowBorder", kBorder}}) {
+    for (const auto& [key, rgb] : colours) {
       char text[8];
       std::snprintf(text, sizeof text, "%06x", rgb);
       (*settings)->styleConf.getOrAddValue("Color", key).text = text;
     }
-    build();
   }
   void TearDown() override { destroy(); settings.reset(); }
 
@@ -364,22 +370,9 @@ std::map<std::string, std::string> windowKeys(const System::IniFile& file) {
 class WindowGroupUiTest : public WindowDockingUiTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(Platform::MainLoop::initializeToolkit(nullptr, nullptr));
-    settings.emplace();
+    ASSERT_NO_FATAL_FAILURE(prepareSettings({{"Grouping", kGrouping}, {"GroupingSelect", kSelect},
+                                             {"GroupingHover", kHover}, {"WindowBorder", kBorder}}));
     System::IniFile& user = (*settings)->userSettings();
-    for (const auto& [key, value] : {std::pair{"x", 40}, {"y", 40}, {"w", 1000}, {"h", 720}, {"zoom", 0}}) {
-      user.getOrAddValue("Window", key).text = std::to_string(value);
-    }
-    // Every test starts from its components' defaults, whatever an earlier one left in the file.
-    for (const char* section : {"Window.test.a", "Window.test.b", "Window.test.c", "Window.test.d"}) {
-      user.removeSection(section);
-    }
-    for (const auto& [key, rgb] : {std::pair{"Grouping", kGrouping}, {"GroupingSelect", kSelect},
-                                   {"GroupingHover", kHover}, {"WindowBorder", kBorder}}) {
-      char text[8];
-      std::snprintf(text, sizeof text, "%06x", rgb);
-      (*settings)->styleConf.getOrAddValue("Color", key).text = text;
-    }
     // Three members of the centre's group, the first shown.
     for (const auto& [section, group, hide] : {std::tuple{"Window.test.a", 1, 0}, {"Window.test.b", 2, 1},
                                                {"Window.test.c", 3, 1}}) {
