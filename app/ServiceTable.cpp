@@ -19,6 +19,8 @@
 #include "foundation/Version.h"
 #include "graphics/XAudio2Service.h"
 #include "plugin/InputMediaProbe.h"
+#include "plugin/FilterPlugin.h"
+#include "plugin/FilterPluginEffect.h"
 #include "plugin/InputService.h"
 #include "plugin/ModuleService.h"
 #include "plugin/PluginHandles.h"
@@ -211,6 +213,24 @@ void acquireInputService(HolderStack& holders) {
   holders.hold(std::make_unique<MediaProbeInstall>());
 }
 
+// While the filter plug-ins exist, the effect registry makes their effects, and the bytes a plug-in
+// changes during a render reach the model on the UI thread.
+struct FilterPluginHooks final : HolderStack::Held {
+  FilterPluginHooks() {
+    Effect::EffectService::setFilterPluginSource([] { return Plugin::FilterPluginService::get().getRegistryEffects(); });
+    Plugin::FilterPluginEffect::setUiPost([](std::function<void()> task) { Event::EventService::runOnUiThread(std::move(task)); });
+  }
+  ~FilterPluginHooks() override {
+    Plugin::FilterPluginEffect::setUiPost(nullptr);
+    Effect::EffectService::setFilterPluginSource(nullptr);
+  }
+};
+
+void acquireFilterPluginService(HolderStack& holders) {
+  holders.acquire<Plugin::FilterPluginService>();
+  holders.hold(std::make_unique<FilterPluginHooks>());
+}
+
 void acquireEffectService(HolderStack& holders) {
   holders.hold(makeEffectHosts());
   holders.hold(makeReferenceHosts());
@@ -265,7 +285,8 @@ std::vector<StartupStep> makeStartupSteps() {
       {22, "Plugin::OutputService", {}},
       // The engines are registered only: a library is loaded by the first script that runs on it.
       {23, "Plugin::ScriptService", acquire<Plugin::ScriptService>()},
-      {24, "Plugin::FilterPluginService", {}},
+      // Registers the trusted "*.knf2" files; the effect registry makes their effects at step 29.
+      {24, "Plugin::FilterPluginService", acquireFilterPluginService},
       // Registers the trusted "*.mod2" files of the Script folder and its sub-folders.
       {25, "Plugin::ScriptModuleService", acquire<Plugin::ScriptModuleService>()},
       {26, "Plugin::CommonPluginService", {}},
