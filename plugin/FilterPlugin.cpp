@@ -25,10 +25,8 @@ constexpr const char* kInitializePlace = "Plugin::FilterPlugin::initializeFilter
 
 FilterPlugin::FilterPlugin(const std::wstring& path)
     : module_(std::make_unique<PluginModule>(path, kConstructPlace, kDestructPlace)) {
-  const auto proc = reinterpret_cast<GetFilterPluginTableFunction>(module_->getProcAddress("GetFilterPluginTable"));
-  FILTER_PLUGIN_TABLE* got =
-      callPluginGuarded([proc] { return proc(); }, "(FILTER_PLUGIN_TABLE* (*)())proc", kConstructPlace, path);
-  initializeFilterPlugin(got);
+  initializeFilterPlugin(static_cast<FILTER_PLUGIN_TABLE*>(
+      module_->callTableExport("GetFilterPluginTable", "(FILTER_PLUGIN_TABLE* (*)())proc")));
 }
 
 FilterPlugin::FilterPlugin(const FILTER_PLUGIN_TABLE* table) { initializeFilterPlugin(table); }
