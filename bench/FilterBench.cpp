@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "bench/GpuBenchServices.h"
+#include "effects/filters/BasicTransform.h"
+#include "effects/filters/BlurFilter.h"
 #include "effects/filters/BokashiFilter.h"
 #include "graphics/ResourceBuffer.h"
 #include "project/Object.h"
@@ -54,7 +56,16 @@ void BM_FilterAtDefaults(benchmark::State& state) {
   run.run(state, filter);
 }
 BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::BokashiFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::BlurFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::BlurDirectionFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::BorderBlurFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::BasicMove)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::BasicScale)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::BasicAlpha)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::BasicAngle)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::BasicExpand)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::BasicRotate)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::BasicInvert)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // "ぼかし" keeping the size: range 5 and 99 on the pixel passes, 100 and 1000 on the running sums
 // (about equal: their cost does not depend on the radius), and the light blur.

@@ -38,7 +38,7 @@ BlurSizes blurSizes(int32_t size, float aspect) {
   return s;
 }
 
-BokashiResource::BokashiResource() : builtins(Media::BuiltinShaders::get()) {
+BokashiResource::BokashiResource() {
   FilterShaders::load(boxX[0], "boxX");
   FilterShaders::load(boxY[0], "boxY");
   FilterShaders::load(boxX[1], "boxClampX");

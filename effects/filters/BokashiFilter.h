@@ -21,7 +21,6 @@ BlurSizes blurSizes(int32_t size, float aspect);
 
 struct BokashiResource {
   BokashiResource();
-  const Media::BuiltinShaders& builtins;  // the registry's state lists and shader table
   // Box passes, [0] transparent outside the source (modes 0 and 1, which differ only in the sizes
   // the pass is given) and [1] clamped to the edge (mode 2), as pixel and as running-sum passes.
   Media::PixelShader boxX[2];

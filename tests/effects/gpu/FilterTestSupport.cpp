@@ -63,6 +63,55 @@ void expectImage(const Image& actual, const Image& reference, const Tolerance& t
   EXPECT_EQ(mismatches, 0) << what << first.str();
 }
 
+void SampleSum::add(const Image& source, float x, float y, float weight, bool clamp) {
+  constexpr float kEdge = 1.0f / 1000;
+  const int32_t xs[2] = {static_cast<int32_t>(x - kEdge), static_cast<int32_t>(x + kEdge)};
+  const int32_t ys[2] = {static_cast<int32_t>(y - kEdge), static_cast<int32_t>(y + kEdge)};
+  Pixel lo{}, hi{};
+  bool first = true;
+  for (const int32_t sy : ys) {
+    for (const int32_t sx : xs) {
+      const Pixel p = clamp ? source.clamped(sx, sy) : source.at(sx, sy);
+      for (int c = 0; c < 4; ++c) {
+        lo[c] = first ? p[c] : std::min(lo[c], p[c]);
+        hi[c] = first ? p[c] : std::max(hi[c], p[c]);
+      }
+      first = false;
+    }
+  }
+  for (int c = 0; c < 4; ++c) {
+    low[c] += weight * lo[c];
+    high[c] += weight * hi[c];
+  }
+}
+
+void SampleSum::store(ImageBounds& bounds, int32_t x, int32_t y, float divide) const {
+  for (int c = 0; c < 4; ++c) {
+    bounds.low(x, y)[c] = low[c] * divide;
+    bounds.high(x, y)[c] = high[c] * divide;
+  }
+}
+
+void expectWithin(const Image& actual, const ImageBounds& bounds, const Tolerance& tolerance, const std::string& what) {
+  ASSERT_EQ(actual.width, bounds.low.width) << what;
+  ASSERT_EQ(actual.height, bounds.low.height) << what;
+  int mismatches = 0;
+  std::ostringstream first;
+  for (int32_t y = 0; y < static_cast<int32_t>(actual.height); ++y) {
+    for (int32_t x = 0; x < static_cast<int32_t>(actual.width); ++x) {
+      for (int c = 0; c < 4; ++c) {
+        const float lo = bounds.low(x, y)[c], hi = bounds.high(x, y)[c], got = actual(x, y)[c];
+        if (!(got >= lo - allowedError(lo, tolerance) && got <= hi + allowedError(hi, tolerance))) {
+          if (++mismatches <= 5) {
+            first << "\n  (" << x << ", " << y << ") channel " << c << ": " << got << " expected " << lo << " .. " << hi;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_EQ(mismatches, 0) << what << first.str();
+}
+
 Image boxPassReference(const Image& source, bool horizontal, int32_t radius, int32_t mode) {
   if (radius <= 0) return source;
   uint32_t width = source.width;

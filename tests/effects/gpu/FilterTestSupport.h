@@ -60,6 +60,23 @@ float allowedError(float reference, const Tolerance& tolerance, float neighbourD
 // Compares every channel of every texel; reports the first mismatches and how many there were.
 void expectImage(const Image& actual, const Image& reference, const Tolerance& tolerance, const std::string& what);
 
+// A reference for passes that load the texel at a computed position: where the position lies
+// within 1/1000 of a texel edge the GPU's rounding may land on either side, so both texels bound
+// the result.
+struct ImageBounds {
+  Image low, high;
+  ImageBounds(uint32_t w, uint32_t h) : low(w, h), high(w, h) {}
+};
+struct SampleSum {
+  Pixel low{0, 0, 0, 0};
+  Pixel high{0, 0, 0, 0};
+  // Adds weight times the texel at trunc(x, y), transparent outside (clamped into the image when
+  // clamp is set).
+  void add(const Image& source, float x, float y, float weight, bool clamp = false);
+  void store(ImageBounds& bounds, int32_t x, int32_t y, float divide) const;
+};
+void expectWithin(const Image& actual, const ImageBounds& bounds, const Tolerance& tolerance, const std::string& what);
+
 // The reference box passes and blur of the shared blur, with its modes (0 grows and keeps the
 // picture at half the growth the 16384 limit leaves, 1 transparent outside, 2 clamped).
 Image boxPassReference(const Image& source, bool horizontal, int32_t radius, int32_t mode);
