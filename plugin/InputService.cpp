@@ -12,7 +12,9 @@
 #include "foundation/TranslateService.h"
 #include "plugin/AviFileReader.h"
 #include "plugin/CommonFileDropHandle.h"
+#include "plugin/ExternalInputPlugin.h"
 #include "plugin/ImageFileReader.h"
+#include "plugin/ModuleService.h"
 #include "plugin/WaveFileReader.h"
 #include "plugin/WindowsImageReader.h"
 
@@ -22,13 +24,6 @@ namespace {
 
 constexpr const char* kOpenPlace = "Plugin::InputService::openFile";
 constexpr const char* kUpdatePlace = "Plugin::InputService::updateExtTypeList";
-
-// "class Plugin::AviFileReader": the reader's class as the error box names it.
-std::string className(const std::type_info& type) {
-  int status = 0;
-  std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
-  return std::string("class ") + (status == 0 && name ? name.get() : type.name());
-}
 
 // "VideoFile (*.mp4;*.avi)\0*.mp4;*.avi\0\0".
 std::wstring makeFilterText(const wchar_t* label, const InputService::ExtMap& map) {
@@ -69,6 +64,12 @@ size_t Fnv1aHash::operator()(const std::wstring& text) const {
   return static_cast<size_t>(hash);
 }
 
+std::string className(const std::type_info& type) {
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+  return std::string("class ") + (status == 0 && name ? name.get() : type.name());
+}
+
 InputService::InputService() : binding_(config_, *userSettingFile_), table_(std::make_shared<ExtTypeTable>()) {
   {
     std::lock_guard lock(cacheMutex_);
@@ -76,24 +77,38 @@ InputService::InputService() : binding_(config_, *userSettingFile_), table_(std:
     trimLocked();
   }
   registerBuiltinReaders();
+  if (ModuleService* modules = ModuleService::instance()) {
+    modules->scanPluginFolder(L"%Plugin%", L"kni2", [this](const std::wstring& path) { registerPlugin(path); });
+  }
 }
 
 InputService::~InputService() = default;
 
+// Each reader is built in its own step, so that one that fails leaves the others.
+template <typename Make>
+std::shared_ptr<InputPlugin> InputService::registerShown(Make make) {
+  using Reader = typename decltype(make())::element_type;
+  try {
+    return registerPlugin(std::shared_ptr<InputPlugin>(make()));
+  } catch (const std::exception& e) {
+    Dialog::showError("failed to register input plugin. [%s]\n\n%s", className(typeid(Reader)).c_str(), e.what());
+    return nullptr;
+  }
+}
+
 void InputService::registerBuiltinReaders() {
-  // Each built-in reader is built in its own step, so that one that fails leaves the others.
-  auto add = [this](auto make) {
-    using Reader = typename decltype(make())::element_type;
-    try {
-      registerPlugin(make());
-    } catch (const std::exception& e) {
-      Dialog::showError("failed to register input plugin. [%s]\n\n%s", className(typeid(Reader)).c_str(), e.what());
-    }
-  };
-  add([] { return std::make_shared<ImageFileReader>(); });
-  add([] { return std::make_shared<WindowsImageReader>(); });
-  add([] { return std::make_shared<AviFileReader>(); });
-  add([] { return std::make_shared<WaveFileReader>(); });
+  registerShown([] { return std::make_shared<ImageFileReader>(); });
+  registerShown([] { return std::make_shared<WindowsImageReader>(); });
+  registerShown([] { return std::make_shared<AviFileReader>(); });
+  registerShown([] { return std::make_shared<WaveFileReader>(); });
+}
+
+std::shared_ptr<InputPlugin> InputService::registerPlugin(const std::wstring& path) {
+  return registerShown([&path] { return std::make_shared<ExternalInputPlugin>(path); });
+}
+
+std::shared_ptr<InputPlugin> InputService::registerPlugin(const INPUT_PLUGIN_TABLE* table) {
+  return registerShown([table] { return std::make_shared<ExternalInputPlugin>(table); });
 }
 
 std::shared_ptr<InputPlugin> InputService::registerPlugin(std::shared_ptr<InputPlugin> reader) {
