@@ -27,6 +27,7 @@
 #include "project/UpdateSection.h"
 #include "render/CacheService.h"
 #include "render/cache/MediaFileHooks.h"
+#include "tests/effects/MediaFileFixture.h"
 #include "tests/support/HandOffReceiver.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/TestSupport.h"
@@ -97,18 +98,7 @@ class MediaInputTest : public testing::Test {
 
   // An object on layer 0 with the effect as its input.
   std::shared_ptr<Edit::Object> place(const std::shared_ptr<Effect::EffectBase>& effect, int32_t start, int32_t end) {
-    auto object = std::make_shared<Edit::Object>(nullptr);
-    object->start = start;
-    object->end = end;
-    object->layer = 0;
-    object->effects = {effect};
-    scene->ensureLayer(0);
-    Edit::LayerEntry& entry = *scene->layers[0];
-    entry.objects.push_back(object);
-    entry.orderDirty = true;
-    entry.rangesDirty = true;
-    scene->relayoutObjects();
-    return object;
+    return MediaFixture::placeObject(*scene, 0, {effect}, start, end);
   }
   Effect::EffectContext at(const std::shared_ptr<Edit::Object>& object, double time, double overrun = 0) {
     Effect::EffectContext context;
@@ -121,12 +111,8 @@ class MediaInputTest : public testing::Test {
     return context;
   }
   // Sends the event inside an update scope and returns the handler's answer.
-  bool send(const std::shared_ptr<Edit::Object>& object, Effect::EffectItemEvent event) {
-    Edit::UpdateSection scope(scene, nullptr);
-    event.scope = &scope;
-    event.object = object;
-    event.effect = object->effects.front();
-    return event.effect->onItemEvent(event);
+  bool send(const std::shared_ptr<Edit::Object>& object, const Effect::EffectItemEvent& event) {
+    return MediaFixture::sendItemEvent(scene, object, event);
   }
   static Effect::EffectItemEvent given(const std::wstring& path) {
     Effect::EffectItemEvent event;
