@@ -461,3 +461,48 @@ TEST_F(MediaInputTest, SourceSizesPackHeightOverWidth) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MediaInputTest, TheColourSpaceMenuOffersTheTablesAndTheRangesOfAYuy2Source) {
+  const std::vector<std::wstring> tables{L"BT.601", L"BT.709"};
+  Effect::EffectItemYUV::installColorSpaceNames(&tables);
+  MediaFileInformation yuy2 = videoFile(10, 30, 1);
+  yuy2.pixelFormat = 107;
+  MediaFileInformation yc48 = videoFile(10, 30, 1);
+  yc48.pixelFormat = 13;
+  files.add(L"/m/yuy2.avi", yuy2);
+  files.add(L"/m/yc48.avi", yc48);
+  auto movie = std::make_shared<Effect::MovieLoad>();
+  movie->file.path = L"/m/yuy2.avi";
+  movie->yuv.colorSpace = 2;
+  movie->yuv.range = 1;
+  ASSERT_TRUE(movie->updateInformation(nullptr));
+  std::vector<Effect::MediaMenuEntry> menu = movie->buildColorSpaceMenu();
+  ASSERT_EQ(menu.size(), 2u);
+  EXPECT_EQ(menu[0].text, L"YUV色空間");
+  ASSERT_EQ(menu[0].children.size(), 3u);
+  const wchar_t* names[] = {L"自動", L"BT.601", L"BT.709"};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(menu[0].children[i].text, names[i]);
+    EXPECT_EQ(menu[0].children[i].checked, i == 2);
+  }
+  EXPECT_EQ(menu[1].text, L"YUVレンジ");
+  ASSERT_EQ(menu[1].children.size(), 2u);
+  EXPECT_EQ(menu[1].children[0].text, L"Limited");
+  EXPECT_FALSE(menu[1].children[0].checked);
+  EXPECT_TRUE(menu[1].children[1].checked);
+  // Without a focus object of the edited scene a choice changes nothing.
+  menu[0].children[0].choose();
+  EXPECT_EQ(movie->yuv.colorSpace, 2);
+  // A YC48 source has no range to choose: the sub-menu is greyed and empty.
+  movie->file.path = L"/m/yc48.avi";
+  movie->invalidateInformation();
+  ASSERT_TRUE(movie->updateInformation(nullptr));
+  menu = movie->buildColorSpaceMenu();
+  EXPECT_TRUE(menu[1].disabled);
+  EXPECT_TRUE(menu[1].children.empty());
+  Effect::EffectItemYUV::installColorSpaceNames(nullptr);
+}
+
+}  // namespace
