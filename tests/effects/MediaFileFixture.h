@@ -57,13 +57,18 @@ struct Services {
   Services() {
     input->updateExtTypeList();
     Plugin::fillMediaFileHooks(Cache::MediaFileHooks::instance());
+    caches = std::make_unique<System::Singleton<Cache::CacheService>>();
   }
-  ~Services() { Cache::MediaFileHooks::instance() = Cache::MediaFileHooks{}; }
+  // The caches' loader threads read the slots until the caches stop.
+  ~Services() {
+    caches.reset();
+    Cache::MediaFileHooks::instance() = Cache::MediaFileHooks{};
+  }
   Services(const Services&) = delete;
   Services& operator=(const Services&) = delete;
 
   System::Singleton<Plugin::InputService> input;
-  System::Singleton<Cache::CacheService> caches;
+  std::unique_ptr<System::Singleton<Cache::CacheService>> caches;
 };
 
 }  // namespace MediaFixture
