@@ -176,9 +176,10 @@ struct CacheMediaSources final : HolderStack::Held {
   ~CacheMediaSources() override { Cache::MediaFileHooks::instance() = Cache::MediaFileHooks{}; }
 };
 
+// The slots go after the caches: their loader threads may be reading them until they stop.
 void acquireCacheService(HolderStack& holders) {
-  holders.acquire<Cache::CacheService>();
   holders.hold(std::make_unique<CacheMediaSources>());
+  holders.acquire<Cache::CacheService>();
 }
 
 void acquireInputService(HolderStack& holders) {
@@ -216,6 +217,9 @@ struct OutputServiceHooks final : HolderStack::Held {
     hooks.mainWindow = []() -> Platform::WindowHandle {
       const Window::WindowService* windows = Window::WindowService::instance();
       return windows ? windows->mainWindow() : nullptr;
+    };
+    hooks.trackPopupMenu = [](Platform::MenuHandle menu, Platform::Point screen) {
+      return Platform::trackPopupMenu(menu, screen, [] { Window::WindowService::get().processOneMessage(); });
     };
     hooks.setProgress = [](const std::wstring& label, const std::wstring* detail, float ratio) {
       if (Window::WindowService* windows = Window::WindowService::instance()) {
