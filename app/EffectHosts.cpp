@@ -3,6 +3,7 @@
 #include "effect/EffectService.h"
 #include "effect/MessageHost.h"
 #include "effect/TextTranslator.h"
+#include "effects/anchor/AnchorEffects.h"
 #include "effects/objects/ObjectEffects.h"
 #include "foundation/MessageBox.h"
 #include "foundation/TranslateService.h"
@@ -44,8 +45,10 @@ struct EffectHosts final : HolderStack::Held {
     Effect::TextTranslator::install(&translator);
     Effect::provideObjectEffects();
     Edit::CommandHooks::instance().isBasicOutput = &Effect::isBasicOutput;
+    Edit::CommandHooks::instance().getPositionItems = &Effect::getPositionItems;
   }
   ~EffectHosts() override {
+    Edit::CommandHooks::instance().getPositionItems = nullptr;
     Edit::CommandHooks::instance().isBasicOutput = nullptr;
     Effect::TextTranslator::install(nullptr);
     Effect::MessageHost::install(nullptr);
