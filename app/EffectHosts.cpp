@@ -4,6 +4,7 @@
 #include "effect/MessageHost.h"
 #include "effect/TextTranslator.h"
 #include "effects/anchor/AnchorEffects.h"
+#include "effects/filters/AudioFilters.h"
 #include "effects/objects/ObjectEffects.h"
 #include "foundation/MessageBox.h"
 #include "foundation/TranslateService.h"
@@ -44,6 +45,7 @@ struct EffectHosts final : HolderStack::Held {
     Effect::MessageHost::install(&messages);
     Effect::TextTranslator::install(&translator);
     Effect::provideObjectEffects();
+    Effect::provideAudioFilters();
     Edit::CommandHooks::instance().isBasicOutput = &Effect::isBasicOutput;
     Edit::CommandHooks::instance().getPositionItems = &Effect::getPositionItems;
   }
