@@ -191,7 +191,10 @@ class MoveEffect : public AnchorEffectBase {
   void addCurrentHandles(Render::RenderObject& context, const EffectPtr& self, uint32_t flags, int32_t width,
                          int32_t height);
   void addSectionHandle(Render::RenderObject& context, const EffectPtr& self, int32_t point, uint32_t flags,
-                        int32_t width, int32_t height);
+                        int32_t width, int32_t height, bool showCenter);
+  // Whether the size item offers size handles at the context's time: not while the centre is
+  // shown or the context forbids resizing, only where the item and the coordinates can be edited.
+  bool allowsSizeHandles(const Render::RenderObject& context, const EffectItemNumber* size, bool showCenter) const;
 };
 
 // Whether the effect places its object on the screen (a move effect); then fills in its coordinate

@@ -116,7 +116,7 @@ void MoveEffect::collectAnchors(Render::RenderObject& context, const EffectPtr& 
   }
   if (isMoving()) {
     const int32_t last = static_cast<int32_t>(object.sectionOffsets.size()) + 1;
-    for (int32_t n = 0; n <= last; ++n) addSectionHandle(context, self, n, section, width, height);
+    for (int32_t n = 0; n <= last; ++n) addSectionHandle(context, self, n, section, width, height, showCenter);
     addMovementPath(context, self);
   }
 }
@@ -127,7 +127,7 @@ void MoveEffect::setCurrentAnchor(Render::RenderObject& context, const EffectPtr
 
 void MoveEffect::setSectionAnchor(Render::RenderObject& context, const EffectPtr& self, int32_t point,
                                   uint32_t flags) {
-  addSectionHandle(context, self, point, flags, 0, 0);
+  addSectionHandle(context, self, point, flags, 0, 0, showCenterSetting());
 }
 
 System::Vector4 MoveEffect::getAnchorPosition(Render::RenderObject& context, double time) {
@@ -172,7 +172,7 @@ void MoveEffect::addCurrentHandles(Render::RenderObject& context, const EffectPt
 }
 
 void MoveEffect::addSectionHandle(Render::RenderObject& context, const EffectPtr& self, int32_t point,
-                                  uint32_t flags, int32_t width, int32_t height) {
+                                  uint32_t flags, int32_t width, int32_t height, bool showCenter) {
   const Edit::Object& object = *context.currentObject();
   Vector4 values;
   if (!sectionPoint(object, point, values)) return;
@@ -184,7 +184,7 @@ void MoveEffect::addSectionHandle(Render::RenderObject& context, const EffectPtr
   const Matrix4 matrix = context.getCameraViewMatrix(view);
   bool inputSize = false;
   const EffectItemNumber* size = findSizeItem(object, inputSize);
-  const bool outline = size && size->hasCurrentAnchor(context);
+  const bool outline = allowsSizeHandles(context, size, showCenter);
   addOutline(context, self, static_cast<uint32_t>(point), positionOf(view), matrix, outline ? width : 0,
              outline ? height : 0, flags);
 }
@@ -212,10 +212,7 @@ void MoveEffect::addShownSectionHandles(Render::RenderObject& context, const Eff
   }
   bool inputSize = false;
   EffectItemNumber* size = findSizeItem(object, inputSize);
-  if (!size || showCenter || context.noResize || !size->hasCurrentAnchor(context) || width <= 0 || height <= 0) return;
-  bool anyFrame = size->movement->currentValueAtAnyFrame;
-  for (const EffectItemNumber* item : coordinates->members) anyFrame = anyFrame && item->movement->currentValueAtAnyFrame;
-  if (!anyFrame && context.frame != object.start && context.frame != object.end) return;
+  if (width <= 0 || height <= 0 || !allowsSizeHandles(context, size, showCenter)) return;
   view.x = p.x;
   view.y = p.y;
   view.z = p.z;
@@ -223,6 +220,15 @@ void MoveEffect::addShownSectionHandles(Render::RenderObject& context, const Eff
   const Vector4 value{static_cast<float>(size->getValue(context)), 0, 0, 0};
   context.anchors->addSizeHandles(shared, self, id, width, height, p, value, matrix, corners, corners * matrix,
                                   inputSize ? AnchorFlag::kInputSize : 0);
+}
+
+bool MoveEffect::allowsSizeHandles(const Render::RenderObject& context, const EffectItemNumber* size,
+                                   bool showCenter) const {
+  if (!size || showCenter || context.noResize || !size->hasCurrentAnchor(context)) return false;
+  bool anyFrame = size->movement->currentValueAtAnyFrame;
+  for (const EffectItemNumber* item : coordinates->members) anyFrame = anyFrame && item->movement->currentValueAtAnyFrame;
+  const Edit::Object& object = *context.currentObject();
+  return anyFrame || context.frame == object.start || context.frame == object.end;
 }
 
 void MoveEffect::snapPoint(const Anchor::AnchorDrag& event, Vector4& point) const {

@@ -69,6 +69,18 @@ struct FakeControl final : Anchor::AnchorDragSource {
   std::vector<AnchorDrag> records;
 };
 
+// A camera control that films through the plain perspective view of the scene.
+class FakeCamera final : public Effect::EffectBase, public Render::CameraControlSource {
+ public:
+  FakeCamera() : EffectBase(L"カメラ", Effect::EffectKind::Control, Effect::EffectMedia::Video, Effect::EffectMenuClass::Video) {}
+  std::shared_ptr<EffectBase> create() const override { return std::make_shared<FakeCamera>(); }
+  System::Matrix4 getViewProjection(const Render::RenderObject& c) const override {
+    return Render::RenderObject::getViewMatrix(0, 0, static_cast<uint32_t>(c.scene->width),
+                                               static_cast<uint32_t>(c.scene->height));
+  }
+  System::Vector4 getReferencePoint(const Render::RenderObject&) const override { return {0, 0, 0, 1}; }
+};
+
 class AnchorEffectsTest : public ProjectTest::CommandFixture {
  protected:
   AnchorEffectsTest() {
@@ -221,16 +233,20 @@ TEST_F(AnchorEffectsTest, AMovingObjectShowsEverySectionPointAndItsPath) {
   scene().setFocusObject(o);
   struct Case {
     int32_t movePoints;
+    int32_t showCenter;  // the points are then position points, not outlines
     size_t plainPoints;
+    size_t outlines;
   };
-  for (const Case& k : {Case{1, 25}, Case{0, 0}}) {
+  for (const Case& k : {Case{1, 0, 25, 5}, Case{0, 0, 0, 5}, Case{1, 1, 25, 1}}) {
     list.clear();
     edit->DisplayObjectMovePoint = k.movePoints;
+    edit->DisplayObjectCenterAnchor = k.showCenter;
     collect(o, output, 50);
     EXPECT_EQ(idsOf(Effect::AnchorFlag::kSectionPoint), (std::vector<uint32_t>{0, 1, 2, 3}));
     // The current-value handle of a focused moving object is drawn only when selected.
     const std::vector<const AnchorItem*> outlines = itemsOf(9);
-    ASSERT_EQ(outlines.size(), 5u);  // the current value and the four points
+    ASSERT_EQ(outlines.size(), k.outlines);  // the current value, and the four points unless centred
+    EXPECT_EQ(itemsOf(8).size(), 5 - k.outlines);
     EXPECT_EQ(outlines[0]->id, kCurrent);
     EXPECT_TRUE(outlines[0]->flags & Effect::AnchorFlag::kSelectedOnly);
     ASSERT_EQ(itemsOf(11).size(), 1u);
@@ -407,6 +423,33 @@ TEST_F(AnchorEffectsTest, ASizeHandleEditsTheInputsConstantSize) {
   Edit::publishPanelSection({o->serial + 1, 0});
   collect(o, outputOf(o));
   EXPECT_TRUE(itemsOf(5).empty());
+}
+
+TEST_F(AnchorEffectsTest, UnderACameraTheShownPointHasAxisHandlesThatMoveOneCoordinate) {
+  ObjectPtr o = addDrawn(0, 50);
+  outputOf(o).x.values = {10000};  // 100 px right, where the depth axis shows on the screen
+  auto camera = std::make_shared<Edit::Object>(nullptr);
+  camera->effects = {std::make_shared<FakeCamera>()};
+  context.view.camera = camera;
+  scene().setFocusObject(o);
+  Edit::publishPanelSection({o->serial, 0});
+  collect(o, outputOf(o), 10);  // between section points
+  const std::vector<const AnchorItem*> axes = itemsOf(4);
+  ASSERT_EQ(axes.size(), 3u);
+  const uint32_t flags[3] = {0x100004, 0x100008, 0x100010};
+  for (size_t a = 0; a < 3; ++a) {
+    EXPECT_EQ(axes[a]->flags, flags[a]);
+    EXPECT_EQ(axes[a]->id, kCurrent);
+  }
+  EXPECT_EQ(itemsOf(9)[0]->flags & Effect::AnchorFlag::kSnap, 0u);  // no snapping under a camera
+  // The layout gives the axis its scale (40 / the handle's length in pixels); only X moves.
+  AnchorItem axis = *axes[0];
+  axis.extra1 = {2, 0, 0, 0};
+  AnchorDrag drag = dragOf(axis, 10, 5);
+  outputOf(o).anchorEvent(drag);
+  EXPECT_EQ(outputOf(o).x.values, (Values{12000}));
+  EXPECT_EQ(outputOf(o).y.values, (Values{0}));
+  EXPECT_EQ(outputOf(o).z.values, (Values{0}));
 }
 
 TEST_F(AnchorEffectsTest, TheNumericPadStepsPositionRotationAndZoom) {
