@@ -4,7 +4,7 @@
 #include "effect/MessageHost.h"
 #include "effect/TextTranslator.h"
 #include "effects/anchor/AnchorEffects.h"
-#include "effects/filters/AudioFilters.h"
+#include "effects/filters/FilterEffects.h"
 #include "effects/objects/MediaObjectHooks.h"
 #include "effects/objects/ObjectEffects.h"
 #include "foundation/MessageBox.h"
@@ -47,7 +47,7 @@ struct EffectHosts final : HolderStack::Held {
     Effect::MessageHost::install(&messages);
     Effect::TextTranslator::install(&translator);
     Effect::provideObjectEffects();
-    Effect::provideAudioFilters();
+    Effect::provideFilterEffects();
     Edit::CommandHooks::instance().isBasicOutput = &Effect::isBasicOutput;
     Edit::CommandHooks::instance().getPositionItems = &Effect::getPositionItems;
     // The file information stays until the pointer leaves or another hint replaces it.
