@@ -287,14 +287,14 @@ void AnchorEffectBase::dragCoordinates(Anchor::AnchorDrag& event, int32_t count)
 
 // ---- MoveXYAnchorEffect ----
 
-System::Matrix4 MoveXYAnchorEffect::objectMatrix(Render::RenderObject& context) {
+System::Matrix4 MoveXYAnchorEffect::placePoint(Render::RenderObject& context, Vector4&) {
   const OutputView view = context.callOutputEffect();
   return context.getGroupMatrix(view) * context.getCameraMatrix(view);
 }
 
 void MoveXYAnchorEffect::setCurrentAnchor(Render::RenderObject& context, const EffectPtr& self, uint32_t flags) {
-  const Vector4 point = currentPoint(context);
-  const Matrix4 matrix = objectMatrix(context);
+  Vector4 point = currentPoint(context);
+  const Matrix4 matrix = placePoint(context, point);
   const bool focus = isFocusObject(context);
   const bool moving = isMoving();
   if (!focus || moving) flags |= AnchorFlag::kSelectedOnly;
@@ -309,12 +309,15 @@ void MoveXYAnchorEffect::setSectionAnchor(Render::RenderObject& context, const E
   Vector4 values;
   if (!sectionPoint(object, point, values)) return;
   moveContextTo(context, sectionPointFrame(object, point));
-  addPositionAnchor(context, self, static_cast<uint32_t>(point), values, objectMatrix(context), flags);
+  const Matrix4 matrix = placePoint(context, values);
+  addPositionAnchor(context, self, static_cast<uint32_t>(point), values, matrix, flags);
 }
 
 System::Vector4 MoveXYAnchorEffect::getAnchorPosition(Render::RenderObject& context, double time) {
   moveContextTo(context, time);
-  return System::transform(currentPoint(context), objectMatrix(context));
+  Vector4 point = currentPoint(context);
+  const Matrix4 matrix = placePoint(context, point);
+  return System::transform(point, matrix);
 }
 
 void MoveXYAnchorEffect::dragAnchor(Anchor::AnchorDrag& event) { dragCoordinates(event, 2); }
@@ -334,5 +337,11 @@ void MoveXYZAnchorEffect::collectAnchors(Render::RenderObject& context, const Ef
 }
 
 void MoveXYZAnchorEffect::dragAnchor(Anchor::AnchorDrag& event) { dragCoordinates(event, 3); }
+
+System::Matrix4 MoveXYZAnchorEffect::placePoint(Render::RenderObject& context, Vector4& point) {
+  const OutputView view = context.callOutputEffect();
+  point = {point.x + view.x, point.y + view.y, point.z + view.z, 1.0f};
+  return context.getCameraViewMatrix(view);
+}
 
 }  // namespace Effect

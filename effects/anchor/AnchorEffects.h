@@ -135,8 +135,10 @@ class MoveXYAnchorEffect : public AnchorEffectBase {
 
  protected:
   using AnchorEffectBase::AnchorEffectBase;
-  // The object's placement: the group matrix times the camera matrix of its output view.
-  static Matrix4 objectMatrix(Render::RenderObject& context);
+  // The matrix of the space the coordinates live in, with the point moved into that space: here
+  // the object's placement (the group matrix times the camera matrix of its output view), in which
+  // the point is one on the picture.
+  virtual Matrix4 placePoint(Render::RenderObject& context, Vector4& point);
 };
 
 // The base of effects whose handle edits "X", "Y" and "Z" of a shift the effect adds to the
@@ -148,6 +150,9 @@ class MoveXYZAnchorEffect : public MoveXYAnchorEffect {
 
  protected:
   using MoveXYAnchorEffect::MoveXYAnchorEffect;
+  // The shift is added to the object's position: the point goes on top of the position the output
+  // gives without it, in the space of the camera view.
+  Matrix4 placePoint(Render::RenderObject& context, Vector4& point) override;
 };
 
 // The base of effects that place their object (the drawing outputs, the particle output, group and

@@ -10,6 +10,7 @@
 #include "effect/AnchorList.h"
 #include "effect/EffectItemNumberGroup.h"
 #include "effect/MovementCatalog.h"
+#include "effects/filters/BasicTransform.h"
 #include "effects/objects/BasicOutput.h"
 #include "effects/objects/ParticleOutput.h"
 #include "project/CommandHooks.h"
@@ -498,6 +499,28 @@ TEST_F(AnchorEffectsTest, AFilterPointDragsByTheMouseMovement) {
   drag.command = 102;
   EXPECT_TRUE(filter->anchorEvent(drag));
   EXPECT_EQ(filter->x.values, (Values{200}));
+}
+
+TEST_F(AnchorEffectsTest, TheCoordinateFilterHandleStandsOnTheShiftedObjectAndMovesTheShift) {
+  auto move = std::make_shared<Effect::BasicMove>();
+  ObjectPtr o = addDrawn(0, 50, move);
+  outputOf(o).x.values = {2000};
+  move->x.values = {3000};
+  scene().setFocusObject(o);
+  context.view.x = 30;  // what the filter added to the view
+  collect(o, *move);
+  ASSERT_EQ(list.items.size(), 1u);
+  const AnchorItem& point = list.items[0];
+  EXPECT_EQ(point.kind, 6);
+  ASSERT_EQ(point.points.size(), 1u);
+  EXPECT_NEAR(point.points[0].x, 0.5f, 1e-5);  // 20 of the output and 30 of the filter
+  EXPECT_FLOAT_EQ(context.view.x, 30);          // the view is given back
+  AnchorDrag drag = dragOf(point, 10, -4);
+  move->anchorEvent(drag);
+  EXPECT_EQ(move->x.values, (Values{4000}));
+  EXPECT_EQ(move->y.values, (Values{-400}));
+  EXPECT_EQ(move->z.values, (Values{0}));
+  EXPECT_EQ(outputOf(o).x.values, (Values{2000}));
 }
 
 TEST_F(AnchorEffectsTest, TheOutputsArePositionEffectsOfTheKeyboardCommands) {
