@@ -3,13 +3,16 @@
 #include "effect/EffectService.h"
 #include "effect/MessageHost.h"
 #include "effect/TextTranslator.h"
-#include "effects/filters/AudioFilters.h"
+#include "effects/anchor/AnchorEffects.h"
+#include "effects/filters/FilterEffects.h"
+#include "effects/objects/MediaObjectHooks.h"
 #include "effects/objects/ObjectEffects.h"
 #include "foundation/MessageBox.h"
 #include "foundation/TranslateService.h"
 #include "project/CommandHooks.h"
 #include "project/EffectServiceLookup.h"
 #include "project/ModelEffectEditHost.h"
+#include "ui/window/ToolTips.h"
 
 namespace App {
 
@@ -44,10 +47,17 @@ struct EffectHosts final : HolderStack::Held {
     Effect::MessageHost::install(&messages);
     Effect::TextTranslator::install(&translator);
     Effect::provideObjectEffects();
-    Effect::provideAudioFilters();
+    Effect::provideFilterEffects();
     Edit::CommandHooks::instance().isBasicOutput = &Effect::isBasicOutput;
+    Edit::CommandHooks::instance().getPositionItems = &Effect::getPositionItems;
+    // The file information stays until the pointer leaves or another hint replaces it.
+    Effect::MediaObjectHooks::instance().showToolTip = [](const std::wstring& text) {
+      Window::ToolTips::showAtCursor(text, 0);
+    };
   }
   ~EffectHosts() override {
+    Effect::MediaObjectHooks::instance().showToolTip = nullptr;
+    Edit::CommandHooks::instance().getPositionItems = nullptr;
     Edit::CommandHooks::instance().isBasicOutput = nullptr;
     Effect::TextTranslator::install(nullptr);
     Effect::MessageHost::install(nullptr);

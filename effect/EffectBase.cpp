@@ -68,7 +68,9 @@ EffectItemInteger& EffectBase::getLayerRange() { notImplemented("Effect::EffectB
 
 uint32_t EffectBase::getSourceSize() { return 0; }
 
-EffectBase* EffectBase::getInputMovieEffect() { return nullptr; }
+EffectItemTimeRangeConverter* EffectBase::getInputMovieEffect() { return nullptr; }
+
+void EffectBase::setupItemControl(ItemControlSetup&) {}
 
 std::shared_ptr<Media::WaveformBuffer> EffectBase::getWaveform(EffectContext&) { return nullptr; }
 
@@ -82,7 +84,7 @@ bool EffectBase::getReferenceSceneTime(const Edit::Scene&, int32_t, double&) {
 
 int32_t EffectBase::getReferenceScene() { return -1; }
 
-bool EffectBase::anchorEvent(Anchor::AnchorItem&) { notImplemented("Effect::EffectBase::anchorEvent"); }
+bool EffectBase::anchorEvent(Anchor::AnchorDrag&) { notImplemented("Effect::EffectBase::anchorEvent"); }
 
 bool EffectBase::onItemEvent(EffectItemEvent&) { return false; }
 

@@ -11,7 +11,7 @@
 #include "foundation/IniFile.h"
 
 namespace Anchor {
-struct AnchorItem;
+class AnchorDrag;
 }
 
 namespace Edit {
@@ -35,6 +35,8 @@ namespace Effect {
 class EffectBase;
 class EffectDefine;
 class EffectItemInteger;
+class EffectItemTimeRangeConverter;
+class ItemControlSetup;
 struct EffectContext;
 struct TimelineObject;
 
@@ -60,7 +62,7 @@ struct EffectItemEvent {
   std::shared_ptr<EffectBase> effect;
   std::shared_ptr<TimelineObject> splitSource;  // Split
   std::wstring filePath;                        // FileGiven
-  int32_t value = 0;                            // AudioSeparated: the audio track
+  int32_t value = 0;  // AudioSeparated: the audio track; DragStart, DragEnd: the frame before the drag
 };
 
 // Receives the paths of an effect's file and folder items.
@@ -107,17 +109,21 @@ class EffectBase {
   virtual EffectItemInteger& getLayerRange();
   // Width in the low 16 bits, height in the high 16 bits; 0 without a source.
   virtual uint32_t getSourceSize();
-  virtual EffectBase* getInputMovieEffect();
+  // The media input part of the media objects (their time mapping and media information); null
+  // for every other effect.
+  virtual EffectItemTimeRangeConverter* getInputMovieEffect();
   virtual std::shared_ptr<Media::WaveformBuffer> getWaveform(EffectContext& context);
   virtual float getWaveformPosition(EffectContext& context);
   virtual bool isReferenceScene(const Edit::Scene& scene);
   virtual bool getReferenceSceneTime(const Edit::Scene& scene, int32_t frame, double& time);
   virtual int32_t getReferenceScene();
-  virtual bool anchorEvent(Anchor::AnchorItem& event);
+  virtual bool anchorEvent(Anchor::AnchorDrag& event);
   virtual bool onItemEvent(EffectItemEvent& event);
   virtual bool acceptDropFile(const std::wstring& path);
   virtual void onRegister(EffectDefine& define);
   virtual void updateItemState();
+  // Called by the settings panel after it built the controls of the effect's items.
+  virtual void setupItemControl(ItemControlSetup& setup);
   virtual void collectFiles(FileCollector& collector);
   // A new instance of the same class with default item values (and a new id).
   virtual std::shared_ptr<EffectBase> create() const = 0;
