@@ -137,7 +137,7 @@ Image lightReference(const Image& picture, int32_t size, float level, int32_t mo
   }
   Image blurred = FilterTest::blurReference(expanded, size, 0, mode);
   for (Pixel& p : blurred.pixels) {
-    for (int c = 0; c < 3; ++c) p[c] = (std::log(p[c]) - 1) / base;
+    for (int c = 0; c < 3; ++c) p[c] = p[c] > 0 ? (std::log(p[c]) - 1) / base : 0;
   }
   return blurred;
 }
