@@ -33,6 +33,7 @@
 #include "ui/dialog/FileDialog.h"
 #include "ui/menu/MainMenus.h"
 #include "ui/window/ShortcutManager.h"
+#include "ui/window/TrayNotification.h"
 #include "ui/window/WindowMouseService.h"
 #include "ui/window/WindowService.h"
 
@@ -197,6 +198,8 @@ struct OutputServiceHooks final : HolderStack::Held {
       const Window::WindowService* windows = Window::WindowService::instance();
       return windows ? windows->mainWindow() : nullptr;
     };
+    // The notice's text is the window layer's own.
+    hooks.showTrayNotification = [](const std::wstring&) { Window::showTrayNotification(); };
     hooks.setProgress = [](const std::wstring& label, const std::wstring* detail, float ratio) {
       if (Window::WindowService* windows = Window::WindowService::instance()) {
         windows->footer().setProgress(label, detail, ratio);
