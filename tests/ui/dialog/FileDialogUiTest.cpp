@@ -24,6 +24,8 @@
 #include "ui/dialog/FileDialog.h"
 #include "ui/window/ModalScope.h"
 #include "ui/window/ShortcutManager.h"
+#include "ui/window/WindowClient.h"
+#include "ui/window/WindowFloating.h"
 #include "ui/window/WindowMouseService.h"
 #include "ui/window/WindowService.h"
 
@@ -191,6 +193,42 @@ TEST_F(FileDialogUiTest, TheSavePickersPanelIsFilledByItsTemplateAndAnswersItsBu
   EXPECT_FALSE(chosen);
   EXPECT_EQ(panel.log, (std::vector<std::string>{"init", "command 1001", "destroy"}));
   EXPECT_EQ(panel.dialog, nullptr) << "the panel is gone with the picker";
+}
+
+// A component that opens in a floating window of its own.
+class FloatingPane final : public Window::WindowClientRenderTarget {
+ public:
+  FloatingPane()
+      : WindowClientRenderTarget(L"Pane", "Window.test.pane", {0, 0, 1, 1, 4, true}, Window::WindowKind::Detachable) {}
+  void paint() override {}
+  void recreateClient() override {}
+};
+
+TEST_F(FileDialogUiTest, AFloatingWindowTakesNoInputWhileAPickerIsOpenEither) {
+  System::IniFile& user = (*settings)->userSettings();
+  for (const auto& [key, value] : {std::pair{"floating", 1}, {"x", 900}, {"y", 150}, {"w", 300}, {"h", 200}, {"hide", 0}}) {
+    user.getOrAddValue("Window.test.pane", key).text = std::to_string(value);
+  }
+  FloatingPane pane;
+  ASSERT_NE(pane.floatingWindow(), nullptr);
+  const Platform::WindowHandle floating = pane.floatingWindow()->window();
+  (*service)->updateFloatingWindows();
+  ASSERT_TRUE(Platform::isVisible(floating));
+  Platform::setForegroundWindow(floating);
+  std::wstring path = folder.wstring() + L"/";
+  bool mainEnabled = true, floatingEnabled = true;
+  whilePicking([&] { return Dialog::selectOpenFile(path, kProjectFilter); }, [&](const OpenChooser& open) {
+    if (open.folder != folder.wstring()) return false;
+    mainEnabled = Platform::isWindowEnabled(window);
+    floatingEnabled = Platform::isWindowEnabled(floating);
+    return Platform::FileChooser::cancel();
+  });
+  EXPECT_FALSE(mainEnabled);
+  EXPECT_FALSE(floatingEnabled);
+  EXPECT_TRUE(Platform::isWindowEnabled(window));
+  EXPECT_TRUE(Platform::isWindowEnabled(floating));
+  EXPECT_TRUE(LoopTest::runUntil(**service, [&] { return Platform::getForegroundWindow() == window; }))
+      << "the main window comes to the front, not the floating one that had it";
 }
 
 TEST_F(FileDialogUiTest, AnInnerScopeLeavesTheWindowsAsTheOuterFoundThem) {
