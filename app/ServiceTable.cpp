@@ -200,6 +200,9 @@ struct OutputServiceHooks final : HolderStack::Held {
     };
     // The notice's text is the window layer's own.
     hooks.showTrayNotification = [](const std::wstring&) { Window::showTrayNotification(); };
+    hooks.trackPopupMenu = [](Platform::MenuHandle menu, Platform::Point screen) {
+      return Platform::trackPopupMenu(menu, screen, [] { Window::WindowService::get().processOneMessage(); });
+    };
     hooks.setProgress = [](const std::wstring& label, const std::wstring* detail, float ratio) {
       if (Window::WindowService* windows = Window::WindowService::instance()) {
         windows->footer().setProgress(label, detail, ratio);
