@@ -12,6 +12,7 @@
 #include "foundation/Text.h"
 #include "graphics/ResourceBrush.h"
 #include "platform/draw/Bitmap.h"
+#include "platform/draw/CoverageMask.h"
 
 namespace Media {
 
@@ -390,22 +391,27 @@ bool TextDraw::drawColorGlyph(float gx, float gy) {
 void TextDraw::drawGlyph(float x, float y) {
   const float gx = x + glyph_.offsetX, gy = y + glyph_.offsetY;
   if (drawColorGlyph(gx, gy)) return;
-  Draw::PathGeometry geometry;
-  Draw::PathGeometry::Sink* sink = geometry.open();
-  if (!sink) throw System::makeFailedCallException("geometry->Open", kDrawPlace, Draw::kWrongState);
-  if (const Draw::Status s = font_.face.get()->getGlyphRunOutline(size_, glyph_.glyph, *sink); s != Draw::kOk) {
-    throw System::makeFailedCallException("font.get()->GetGlyphRunOutline", kDrawPlace, s);
-  }
-  if (const Draw::Status s = sink->close(); s != Draw::kOk) {
-    throw System::makeFailedCallException("slink->Close", kDrawPlace, s);
-  }
-  Draw::SolidColorBrush* text = textBrush_.get();
-  Draw::SolidColorBrush* edge = edgeBrush_.get();
+  // The outline is rasterised once per glyph, size, stroke and quarter-pixel phase and drawn
+  // through its coverage: the stroke first, then the fill, as a geometry is drawn.
+  Draw::FontFace& face = *font_.face.get();
+  auto paint = [&](float px, float py, float strokeWidth, const Draw::Brush& brush) {
+    const float qx = std::round(px * 4) / 4, qy = std::round(py * 4) / 4;
+    const float wx = std::floor(qx), wy = std::floor(qy);
+    const Draw::CoverageMask* mask = face.getGlyphMask(glyph_.glyph, size_, strokeWidth, strokeStyle_, {qx - wx, qy - wy});
+    if (!mask) throw System::makeFailedCallException("font.get()->GetGlyphRunOutline", kDrawPlace, Draw::kDrawFailed);
+    target_->context().fillMask(*mask, static_cast<int32_t>(wx), static_cast<int32_t>(wy), brush);
+  };
+  const Draw::SolidColorBrush& text = *textBrush_.get();
+  const Draw::SolidColorBrush& edge = *edgeBrush_.get();
   if (shadowOffset_ > 0) {
-    target_->drawGeometry(geometry, edge, gx + shadowOffset_, gy + shadowOffset_, edge, edge_, strokeStyle_);
-    target_->drawGeometry(geometry, text, gx, gy, text, edge_, strokeStyle_);
+    const float sx = gx + shadowOffset_, sy = gy + shadowOffset_;
+    if (edge_ > 0) paint(sx, sy, edge_, edge);
+    paint(sx, sy, 0, edge);
+    if (edge_ > 0) paint(gx, gy, edge_, text);
+    paint(gx, gy, 0, text);
   } else {
-    target_->drawGeometry(geometry, text, gx, gy, edge, edge_, strokeStyle_);
+    if (edge_ > 0) paint(gx, gy, edge_, edge);
+    paint(gx, gy, 0, text);
   }
   const float t = font_.strikeoutThickness;
   if (t <= 0 || perCharacter) return;

@@ -10,6 +10,7 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cerrno>
 #include <mutex>
 
@@ -242,6 +243,34 @@ Status FontFace::getGlyphRunOutline(float emSize, uint16_t glyph, PathGeometry::
   }
   if (open) sink.endFigure(FigureEnd::Closed);
   return kOk;
+}
+
+size_t FontFace::MaskKeyHash::operator()(const MaskKey& k) const {
+  uint32_t size = 0, width = 0;
+  std::memcpy(&size, &k.emSize, 4);
+  std::memcpy(&width, &k.strokeWidth, 4);
+  size_t h = (static_cast<size_t>(k.glyph) << 8) ^ k.phase;
+  h = h * 0x9E3779B97F4A7C15ull ^ size;
+  h = h * 0x9E3779B97F4A7C15ull ^ width;
+  return h * 0x9E3779B97F4A7C15ull ^ reinterpret_cast<uintptr_t>(k.style);
+}
+
+const CoverageMask* FontFace::getGlyphMask(uint16_t glyph, float emSize, float strokeWidth, const StrokeStyle* style,
+                                           const Point& phase) {
+  const int qx = std::clamp(static_cast<int>(phase.x * 4 + 0.5f), 0, 3);
+  const int qy = std::clamp(static_cast<int>(phase.y * 4 + 0.5f), 0, 3);
+  const MaskKey key{glyph, static_cast<uint8_t>(qx * 4 + qy), emSize, strokeWidth, strokeWidth > 0 ? style : nullptr};
+  if (const auto found = maskCache_.find(key); found != maskCache_.end()) return found->second.get();
+  PathGeometry outline;
+  PathGeometry::Sink* sink = outline.open();
+  if (!sink || getGlyphRunOutline(emSize, glyph, *sink) != kOk || sink->close() != kOk) return nullptr;
+  // A face in steady use draws the same few glyphs; a cache that grows past this starts again.
+  constexpr size_t kMasks = 16384;
+  if (maskCache_.size() >= kMasks) maskCache_.clear();
+  const Point at{qx * 0.25f, qy * 0.25f};
+  std::shared_ptr<CoverageMask> mask =
+      strokeWidth > 0 ? CoverageMask::stroke(outline, strokeWidth, style, at) : CoverageMask::fill(outline, at);
+  return maskCache_.emplace(key, std::move(mask)).first->second.get();
 }
 
 uint16_t FontFace::getVerticalGlyph(char32_t codePoint, uint16_t glyph) {

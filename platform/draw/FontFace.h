@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/draw/CoverageMask.h"
 #include "platform/draw/DrawStatus.h"
 #include "platform/draw/FontCollection.h"
 #include "platform/draw/Geometry.h"
@@ -82,6 +83,11 @@ class FontFace {
   // The glyph the face's vertical substitutions ('vert', 'vrt2') put for the code point's glyph in
   // vertical writing (upright brackets, small kana and the like); the glyph itself when none.
   uint16_t getVerticalGlyph(char32_t codePoint, uint16_t glyph);
+  // The glyph's outline at emSize rasterised moved by a quarter-pixel phase (0, 0.25, 0.5 or 0.75
+  // on each axis): filled when strokeWidth is 0, else stroked with the width and style. Made once
+  // per glyph, size, stroke and phase and kept with the face; null when the outline cannot be read.
+  const CoverageMask* getGlyphMask(uint16_t glyph, float emSize, float strokeWidth, const StrokeStyle* style,
+                                   const Point& phase);
   // The colour layers of a glyph; false when it has none.
   bool getColorLayers(uint16_t glyph, std::vector<ColorGlyphLayer>& layers) const;
   // The colour bitmap of a glyph; false when the face has none for it.
@@ -101,6 +107,18 @@ class FontFace {
   int16_t defaultVerticalOrigin_ = 0;
   std::unordered_map<uint16_t, int16_t> verticalOrigins_;
   mutable std::unordered_map<uint16_t, GlyphMetrics> metricsCache_;
+  struct MaskKey {
+    uint16_t glyph;
+    uint8_t phase;  // x quarter * 4 + y quarter
+    float emSize;
+    float strokeWidth;
+    const StrokeStyle* style;
+    bool operator==(const MaskKey&) const = default;
+  };
+  struct MaskKeyHash {
+    size_t operator()(const MaskKey& k) const;
+  };
+  std::unordered_map<MaskKey, std::shared_ptr<CoverageMask>, MaskKeyHash> maskCache_;
   mutable std::unordered_map<uint16_t, std::vector<GlyphOutlineStep>> outlineCache_;
   // Shaping for the vertical forms, made on first use, and its answers.
   hb_font_t* shaper_ = nullptr;
