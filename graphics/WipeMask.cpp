@@ -42,18 +42,18 @@ Interface& defaultEffect(const wchar_t* name) {
                               System::toNarrow(name).c_str());
 }
 
-std::unique_ptr<ResourceBuffer> makeMask(uint32_t width, uint32_t height, const float clear[4]) {
-  auto mask = std::make_unique<ResourceBuffer>(width, height, Direct3DService::Get().maskFormat);
+std::shared_ptr<ResourceBuffer> makeMask(uint32_t width, uint32_t height, const float clear[4]) {
+  auto mask = std::make_shared<ResourceBuffer>(width, height, Direct3DService::Get().maskFormat);
   mask->clear(clear);
   return mask;
 }
 
-std::unique_ptr<ResourceBuffer> imageMask(const Resource::TransitionEntry& entry, uint32_t width, uint32_t height,
+std::shared_ptr<ResourceBuffer> imageMask(const Resource::TransitionEntry& entry, uint32_t width, uint32_t height,
                                           float progress, int32_t blur, bool fit) {
   const std::shared_ptr<ImageBuffer> picture = transitionImage(entry.imagePath);
   if (!picture || picture->width == 0 || picture->height <= 0) return nullptr;
   ResourceBuffer image(*picture, YUVParameters{});
-  auto mask = std::make_unique<ResourceBuffer>(width, height, Direct3DService::Get().maskFormat);
+  auto mask = std::make_shared<ResourceBuffer>(width, height, Direct3DService::Get().maskFormat);
   const float band = static_cast<float>(blur + 16) / 384.0f;
   const float centre = 1.0f - (2.0f * band + 1.0f) * progress + band;
   float scale[2] = {1.0f, 1.0f};
@@ -110,7 +110,7 @@ void setTransitionImageSource(TransitionImageSource source) {
   g_imageSource = std::move(source);
 }
 
-std::unique_ptr<ResourceBuffer> createWipeMask(const Resource::TransitionEntry& entry, uint32_t width, uint32_t height,
+std::shared_ptr<ResourceBuffer> createWipeMask(const Resource::TransitionEntry& entry, uint32_t width, uint32_t height,
                                                float progress, int32_t blur, bool fit) {
   if (width == 0 || height == 0) return nullptr;
   if (!entry.shape) return imageMask(entry, width, height, progress, blur, fit);
@@ -137,7 +137,7 @@ std::unique_ptr<ResourceBuffer> createWipeMask(const Resource::TransitionEntry& 
     default: {
       auto mask = makeMask(width, height, kClear);
       drawShape(*mask, *entry.shape, width, height, progress, entry.scale, fit);
-      if (blur > 0) defaultEffect<MaskBlur>(L"ぼかし").blurMask(mask, blur, 0, 2);
+      if (blur > 0) defaultEffect<MaskBlur>(L"ぼかし").blurMask(mask, blur, 0.0f, 2);
       return mask;
     }
   }

@@ -33,11 +33,11 @@ class MaskLineClip {
 };
 
 // What the shape wipes ask of the shared blur ("ぼかし"): blur the mask by size with the aspect and
-// mode of the blur filter; the result may be a new buffer in place of the old one.
+// edge mode of the blur filter; the result may be a new buffer in place of the old one.
 class MaskBlur {
  public:
   virtual ~MaskBlur() = default;
-  virtual void blurMask(std::unique_ptr<ResourceBuffer>& mask, int32_t size, int32_t aspect, int32_t mode) = 0;
+  virtual void blurMask(std::shared_ptr<ResourceBuffer>& mask, int32_t size, float aspect, int32_t mode) = 0;
 };
 
 // The decoded picture of a transition image, filled by the cache service from its image cache
@@ -45,11 +45,12 @@ class MaskBlur {
 using TransitionImageSource = std::function<std::shared_ptr<ImageBuffer>(const std::wstring& path)>;
 void setTransitionImageSource(TransitionImageSource source);
 
-// The mask of a wipe at progress 0..1: alpha is what the wipe shows, in the mask format. None for
+// The mask of a wipe at progress 0..1: alpha is what the wipe shows, in the mask format (a blurred
+// shape in the format the blur gives back). None for
 // a width or height of 0, or for an image transition whose picture cannot be had. Clock and line
 // wipes and blurred shapes use the built-in clipping and blur effects, raising "default effect not
 // found" when the registry lacks them. Render threads; the caller owns the mask.
-std::unique_ptr<ResourceBuffer> createWipeMask(const Resource::TransitionEntry& entry, uint32_t width, uint32_t height,
+std::shared_ptr<ResourceBuffer> createWipeMask(const Resource::TransitionEntry& entry, uint32_t width, uint32_t height,
                                                float progress, int32_t blur, bool fit);
 
 }  // namespace Media

@@ -47,7 +47,7 @@ class GraphicsRegistryTest : public GpuTest::GpuFixture {
     return Media::GraphicsResourceRegistry::get();
   }
   // The alpha bytes of a mask.
-  std::vector<uint8_t> alpha(const std::unique_ptr<Media::ResourceBuffer>& mask) {
+  std::vector<uint8_t> alpha(const std::shared_ptr<Media::ResourceBuffer>& mask) {
     return readTexture(mask->texture.get());
   }
   Media::GraphicsResourceRegistry& reg() { return Media::GraphicsResourceRegistry::get(); }
@@ -226,9 +226,8 @@ class RecordingFilter final : public Effect::EffectBase,
   void clipLine(Media::ResourceBuffer&, float angle, float width, float x, float y, int32_t blur) override {
     calls_.line.push_back({angle, width, x, y, static_cast<float>(blur)});
   }
-  void blurMask(std::unique_ptr<Media::ResourceBuffer>& mask, int32_t size, int32_t aspect, int32_t mode) override {
-    calls_.blur.push_back({static_cast<float>(mask->width), static_cast<float>(size), static_cast<float>(aspect),
-                           static_cast<float>(mode)});
+  void blurMask(std::shared_ptr<Media::ResourceBuffer>& mask, int32_t size, float aspect, int32_t mode) override {
+    calls_.blur.push_back({static_cast<float>(mask->width), static_cast<float>(size), aspect, static_cast<float>(mode)});
   }
   Calls& calls_;
 };
