@@ -265,7 +265,7 @@ const CoverageMask* FontFace::getGlyphMask(uint16_t glyph, float emSize, float s
   PathGeometry::Sink* sink = outline.open();
   if (!sink || getGlyphRunOutline(emSize, glyph, *sink) != kOk || sink->close() != kOk) return nullptr;
   // A face in steady use draws the same few glyphs; a cache that grows past this starts again.
-  constexpr size_t kMasks = 16384;
+  constexpr size_t kMasks = 4096;
   if (maskCache_.size() >= kMasks) maskCache_.clear();
   const Point at{qx * 0.25f, qy * 0.25f};
   std::shared_ptr<CoverageMask> mask =
