@@ -70,7 +70,10 @@ class OutputPlugin {
   // The settings area's buttons: 1001 the scene's output settings, 1002 the writer's own page.
   // Returns the text the control beside the button shows afterwards.
   std::wstring onCommand(int32_t controlId, void* owner);
+  // The scene settings dialog in its output mode for the current scene (or the one given); OK
+  // stores the output size and the sound switch.
   void showOutputFormatSetting(void* owner);
+  static void showOutputFormatSetting(void* owner, Edit::Scene& scene);
 
   const std::wstring name;
   const std::wstring fileFilter;
