@@ -5,10 +5,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "effect/BuiltinEffectTable.h"
+#include "effect/EffectService.h"
+#include "foundation/FileName.h"
 #include "foundation/Text.h"
 #include "graphics/Direct2DService.h"
 #include "graphics/ResourceStrokeStyle.h"
@@ -416,6 +422,33 @@ TEST_F(TextDrawTest, CellsAtTheirCentresRebuildTheWholeText) {
     for (int k = 0; k < 4; ++k) worst = std::max(worst, std::abs(rebuilt[i][k] - whole.pixels[i][k]));
   }
   EXPECT_LE(worst, 1.0f / 255) << "the cells reproduce the whole drawing";
+}
+
+}  // namespace
+
+namespace {
+
+// A colour value that is no six-digit colour names a preset colour of the palettes.
+TEST_F(TextDrawTest, ColourNamesArePresetColours) {
+  std::wstring folder = L"%Default%";
+  System::FileName::expandVariable(folder);
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path palette = std::filesystem::path(folder) / "text-test.palette";
+  std::ofstream(palette) << "0=00ff00|みどり\r\n1=0000ff|ff00\r\n";
+  Effect::BuiltinEffectTable none;
+  std::optional<System::Singleton<Effect::EffectService>> effects(std::in_place, none);
+  std::filesystem::remove(palette);
+  ASSERT_NE((*effects)->palettes().findPresetColor(L"みどり"), nullptr);
+
+  auto coloured = [](const wchar_t* text, const System::ColorRGBA& colour) {
+    Settings s = plain(text);
+    s.textColor = colour;
+    return s;
+  };
+  expectSame(draw(plain(L"<#みどり>a")), draw(coloured(L"a", kGreen)), "a preset's name");
+  expectSame(draw(plain(L"<#ff00>a")), draw(coloured(L"a", kBlue)), "four digits naming a preset");
+  expectSame(draw(plain(L"<#ff01>a")), draw(plain(L"a")), "a name no preset has");
+  effects.reset();
 }
 
 }  // namespace
