@@ -87,12 +87,12 @@ WindowControlRenderTarget::WindowControlRenderTarget(WindowControlList& list, in
       brushes(list.target->brushes),
       bitmaps(list.target->bitmaps) {}
 
-WindowControlRenderTarget::WindowControlRenderTarget(WindowControlRenderTarget& parent, int32_t anchorX,
-                                                     int32_t anchorY, int32_t anchorW, int32_t anchorH)
+WindowControlRenderTarget::WindowControlRenderTarget(WindowControl& parent, int32_t anchorX, int32_t anchorY,
+                                                     int32_t anchorW, int32_t anchorH)
     : WindowControl(parent, anchorX, anchorY, anchorW, anchorH),
       Media::RenderTarget(*parent.list->target),
-      brushes(parent.brushes),
-      bitmaps(parent.bitmaps) {}
+      brushes(parent.list->target->brushes),
+      bitmaps(parent.list->target->bitmaps) {}
 
 void WindowControlRenderTarget::trackMouseLeave() {
   if (!service || service->hoverTarget != this) return;

@@ -76,7 +76,8 @@ class WindowControlRenderTarget : public WindowControl, public Media::RenderTarg
  public:
   WindowControlRenderTarget(WindowControlList& list, int32_t anchorX, int32_t anchorY, int32_t anchorW,
                             int32_t anchorH);
-  WindowControlRenderTarget(WindowControlRenderTarget& parent, int32_t anchorX, int32_t anchorY, int32_t anchorW,
+  // Inside any control of the same window (a render-target control or a plain layout node).
+  WindowControlRenderTarget(WindowControl& parent, int32_t anchorX, int32_t anchorY, int32_t anchorW,
                             int32_t anchorH);
 
   // Asks for the hover and leave notices of the window while this control is the hovered one.

@@ -33,6 +33,24 @@ System::IniFile& userSettings() {
 
 }  // namespace
 
+WindowService::SharedDrawResources::SharedDrawResources() {
+  if (!Resource::FontResource::list()) {
+    Resource::FontResource::setList(&fonts_);
+    ownFonts_ = true;
+  }
+  if (!Resource::StrokeStyleResource().strokeStyleList) {
+    Resource::StrokeStyleResource::setList(&strokeStyles_);
+    ownStrokeStyles_ = true;
+  }
+}
+
+WindowService::SharedDrawResources::~SharedDrawResources() {
+  if (ownFonts_ && Resource::FontResource::list() == &fonts_) Resource::FontResource::setList(nullptr);
+  if (ownStrokeStyles_ && Resource::StrokeStyleResource().strokeStyleList == &strokeStyles_) {
+    Resource::StrokeStyleResource::setList(nullptr);
+  }
+}
+
 WindowService::WindowService()
     : WindowMouse(nullptr, &mouseArea_, 0),
       uiThread_(Platform::Process::currentThreadId()),
