@@ -3,6 +3,7 @@
 #include "effect/EffectService.h"
 #include "effect/MessageHost.h"
 #include "effect/TextTranslator.h"
+#include "effects/filters/AudioFilters.h"
 #include "effects/objects/ObjectEffects.h"
 #include "foundation/MessageBox.h"
 #include "foundation/TranslateService.h"
@@ -43,6 +44,7 @@ struct EffectHosts final : HolderStack::Held {
     Effect::MessageHost::install(&messages);
     Effect::TextTranslator::install(&translator);
     Effect::provideObjectEffects();
+    Effect::provideAudioFilters();
     Edit::CommandHooks::instance().isBasicOutput = &Effect::isBasicOutput;
   }
   ~EffectHosts() override {

@@ -12,7 +12,9 @@
 #include "foundation/TranslateService.h"
 #include "plugin/AviFileReader.h"
 #include "plugin/CommonFileDropHandle.h"
+#include "plugin/ExternalInputPlugin.h"
 #include "plugin/ImageFileReader.h"
+#include "plugin/ModuleService.h"
 #include "plugin/WaveFileReader.h"
 #include "plugin/WindowsImageReader.h"
 
@@ -76,24 +78,38 @@ InputService::InputService() : binding_(config_, *userSettingFile_), table_(std:
     trimLocked();
   }
   registerBuiltinReaders();
+  if (ModuleService* modules = ModuleService::instance()) {
+    modules->scanPluginFolder(L"%Plugin%", L"kni2", [this](const std::wstring& path) { registerPlugin(path); });
+  }
 }
 
 InputService::~InputService() = default;
 
+// Each reader is built in its own step, so that one that fails leaves the others.
+template <typename Make>
+std::shared_ptr<InputPlugin> InputService::registerShown(Make make) {
+  using Reader = typename decltype(make())::element_type;
+  try {
+    return registerPlugin(std::shared_ptr<InputPlugin>(make()));
+  } catch (const std::exception& e) {
+    Dialog::showError("failed to register input plugin. [%s]\n\n%s", className(typeid(Reader)).c_str(), e.what());
+    return nullptr;
+  }
+}
+
 void InputService::registerBuiltinReaders() {
-  // Each built-in reader is built in its own step, so that one that fails leaves the others.
-  auto add = [this](auto make) {
-    using Reader = typename decltype(make())::element_type;
-    try {
-      registerPlugin(make());
-    } catch (const std::exception& e) {
-      Dialog::showError("failed to register input plugin. [%s]\n\n%s", className(typeid(Reader)).c_str(), e.what());
-    }
-  };
-  add([] { return std::make_shared<ImageFileReader>(); });
-  add([] { return std::make_shared<WindowsImageReader>(); });
-  add([] { return std::make_shared<AviFileReader>(); });
-  add([] { return std::make_shared<WaveFileReader>(); });
+  registerShown([] { return std::make_shared<ImageFileReader>(); });
+  registerShown([] { return std::make_shared<WindowsImageReader>(); });
+  registerShown([] { return std::make_shared<AviFileReader>(); });
+  registerShown([] { return std::make_shared<WaveFileReader>(); });
+}
+
+std::shared_ptr<InputPlugin> InputService::registerPlugin(const std::wstring& path) {
+  return registerShown([&path] { return std::make_shared<ExternalInputPlugin>(path); });
+}
+
+std::shared_ptr<InputPlugin> InputService::registerPlugin(const INPUT_PLUGIN_TABLE* table) {
+  return registerShown([table] { return std::make_shared<ExternalInputPlugin>(table); });
 }
 
 std::shared_ptr<InputPlugin> InputService::registerPlugin(std::shared_ptr<InputPlugin> reader) {

@@ -12,6 +12,7 @@
 #include "foundation/SettingService.h"
 #include "foundation/Singleton.h"
 #include "plugin/InputPlugin.h"
+#include "plugin/sdk/kinelo2_plugin.h"
 
 namespace Plugin {
 
@@ -62,7 +63,8 @@ class InputService {
     int32_t kind = 0;
   };
 
-  // Registers the built-in readers.
+  // Registers the built-in readers, then the trusted "*.kni2" files of the plug-in folder and its
+  // sub-folders (when the module service exists).
   InputService();
   ~InputService();
   InputService(const InputService&) = delete;
@@ -74,6 +76,10 @@ class InputService {
 
   // Takes a built reader into the list with the next priority number and loads its settings.
   std::shared_ptr<InputPlugin> registerPlugin(std::shared_ptr<InputPlugin> reader);
+  // An input plug-in file (the folder scan's form).
+  std::shared_ptr<InputPlugin> registerPlugin(const std::wstring& path);
+  // A table a general plug-in hands over; no module is loaded for it.
+  std::shared_ptr<InputPlugin> registerPlugin(const INPUT_PLUGIN_TABLE* table);
   // A file-drop handler of a general plug-in.
   std::shared_ptr<InputPlugin> registerPlugin(const std::wstring& name, const std::wstring& fileFilter);
 
@@ -105,6 +111,8 @@ class InputService {
 
   void trimLocked();
   void registerBuiltinReaders();
+  template <typename Make>
+  std::shared_ptr<InputPlugin> registerShown(Make make);
 
   System::Singleton<Setting::UserSettingFile> userSettingFile_;
   int32_t fileHandleMax_ = 20;

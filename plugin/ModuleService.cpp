@@ -6,7 +6,7 @@
 #include "foundation/TranslateService.h"
 #include "foundation/Version.h"
 #include "platform/system/DynamicLibrary.h"
-#include "plugin/ModulePackage.h"
+#include "plugin/ModuleServicePackage.h"
 #include "plugin/PluginGuard.h"
 #include "plugin/PluginHandles.h"
 #include "plugin/sdk/kinelo2_plugin.h"

@@ -15,7 +15,7 @@
 #include "foundation/MessageBox.h"
 #include "foundation/Text.h"
 #include "platform/system/Process.h"
-#include "plugin/ModulePackage.h"
+#include "plugin/ModuleServicePackage.h"
 #include "plugin/ModuleService.h"
 #include "plugin/PluginHandles.h"
 

@@ -125,6 +125,12 @@ void setCursor(CursorHandle cursor) {
 
 CursorHandle getCursor() { return cursors().current; }
 
+int32_t cursorHeight() {
+  GdkDisplay* d = display();
+  const guint size = d ? gdk_display_get_default_cursor_size(d) : 0;
+  return size > 0 ? static_cast<int32_t>(size) : 32;
+}
+
 void applyCursor(TopLevelWindow& window) {
   CursorState& s = cursors();
   if (!s.currentSet) return;

@@ -22,4 +22,7 @@ CursorHandle createCursor(const uint8_t* pixels, int32_t width, int32_t height, 
 void setCursor(CursorHandle cursor);
 CursorHandle getCursor();
 
+// The height of the desktop's cursor pictures in pixels; 32 without a display.
+int32_t cursorHeight();
+
 }  // namespace Platform

@@ -271,6 +271,16 @@ WindowHandle createWindow(const char* className, const std::wstring& title, uint
     gtk_window_set_skip_taskbar_hint(GTK_WINDOW(w->window), TRUE);
     gtk_window_set_type_hint(GTK_WINDOW(w->window), GDK_WINDOW_TYPE_HINT_DIALOG);
   }
+  if (style & StyleTransparent) {
+    // An empty input shape hands every pointer event to the window below; the toolkit resets the
+    // shape when it maps the window, so it is set after every map.
+    g_signal_connect_after(w->window, "map", G_CALLBACK(+[](GtkWidget* widget, gpointer) {
+      cairo_region_t* none = cairo_region_create();
+      gdk_window_input_shape_combine_region(gtk_widget_get_window(widget), none, 0, 0);
+      cairo_region_destroy(none);
+    }), nullptr);
+    gtk_window_set_accept_focus(GTK_WINDOW(w->window), FALSE);
+  }
   connectWindowEvents(*w);
 
   CreateParams params{it->second.name.c_str(), x, y, width, height, owner};
@@ -294,6 +304,7 @@ WindowHandle createWindow(const char* className, const std::wstring& title, uint
     errno = ECANCELED;
     return nullptr;
   }
+  if (style & StylePopup) return w;
   MinMaxInfo limits{};
   deliver(*w, Message::GetMinMaxInfo, 0, reinterpret_cast<intptr_t>(&limits));
   if (limits.minTrackSize.x > 0 || limits.minTrackSize.y > 0) {

@@ -124,6 +124,290 @@ typedef struct WAVEFORMATEX {
 
 #pragma pack(pop)
 
+/* Lets a record name the general plug-ins' edit section before its own declaration. */
+typedef struct EDIT_SECTION EDIT_SECTION;
+
+/* ---- input plug-ins (*.kni2): GetInputPluginTable ---- */
+
+/* A file opened by the plug-in; NULL for none. */
+typedef void* INPUT_HANDLE;
+
+#define INPUT_INFO_FLAG_VIDEO 0x1
+#define INPUT_INFO_FLAG_AUDIO 0x2
+#define INPUT_INFO_FLAG_TIME_TO_FRAME 0x10 /* func_time_to_frame converts times */
+
+/* What func_info_get fills; the host zeroes it first. The two descriptions need to stay valid only
+ * during the call. The host opens a file only with sides 1 .. 16384, rate and scale above 0, a
+ * frame count of 0 or more, and sound of 1 .. 8 channels, 8 .. 32 bits and 1 .. 3072000 Hz.
+ * Sample positions are 32-bit: the host reads no sound past sample 2^31 - 1. */
+typedef struct INPUT_INFO {
+  int32_t flag;
+  int32_t rate; /* frames per second = rate / scale */
+  int32_t scale;
+  int32_t frame_count;
+  BITMAPINFOHEADER* video_format; /* biWidth, biHeight, biBitCount and biCompression are read */
+  int32_t video_format_reserved;  /* not read */
+  int32_t audio_sample_count;
+  WAVEFORMATEX* audio_format;     /* wFormatTag (1 or 3), nChannels, nSamplesPerSec, wBitsPerSample */
+  int32_t audio_format_reserved;  /* not read */
+} INPUT_INFO;
+
+#define INPUT_PLUGIN_FLAG_VIDEO 0x1
+#define INPUT_PLUGIN_FLAG_AUDIO 0x2
+#define INPUT_PLUGIN_FLAG_CONCURRENT 0x10 /* the host may call from several threads at once */
+#define INPUT_PLUGIN_FLAG_MULTI_TRACK 0x20 /* func_set_track is used */
+
+/* The host copies the record and its texts when it registers the plug-in; the functions stay in
+ * use while the plug-in is loaded. Without INPUT_PLUGIN_FLAG_CONCURRENT the host never runs two
+ * functions of the plug-in at once. */
+typedef struct INPUT_PLUGIN_TABLE {
+  int32_t flag;
+  const KCHAR* name;
+  /* Pairs of label and patterns ("AviFile (*.avi)", "*.avi"), each NUL-terminated, ended by an
+   * empty text. */
+  const KCHAR* file_filter;
+  const KCHAR* information;
+  INPUT_HANDLE (*func_open)(const KCHAR* file);
+  bool (*func_close)(INPUT_HANDLE handle);
+  bool (*func_info_get)(INPUT_HANDLE handle, INPUT_INFO* info);
+  /* Frame `frame` into buf as device-independent bitmap rows padded to 4 bytes: 24- and 32-bit RGB
+   * bottom-up; "YUY2", "YC48", "PA64" and "HF64" top-down. The result is not read. */
+  int32_t (*func_read_video)(INPUT_HANDLE handle, int32_t frame, void* buf);
+  /* `length` interleaved samples from sample `start` into buf (zeroed by the host). The result is
+   * not read. */
+  int32_t (*func_read_audio)(INPUT_HANDLE handle, int32_t start, int32_t length, void* buf);
+  /* The settings dialog: the owner's GtkWidget* and the plug-in's dlopen handle (NULL for a table
+   * a general plug-in handed over), on the UI thread. May be NULL. */
+  bool (*func_config)(void* window, void* module);
+  /* type 0 video, 1 audio; index -1 asks for the number of tracks, else selects that track and
+   * answers its index. */
+  int32_t (*func_set_track)(INPUT_HANDLE handle, int32_t type, int32_t index);
+  int32_t (*func_time_to_frame)(INPUT_HANDLE handle, double time);
+} INPUT_PLUGIN_TABLE;
+
+/* The export of an input plug-in. */
+typedef INPUT_PLUGIN_TABLE* (*GetInputPluginTableFunction)(void);
+
+/* ---- output plug-ins (*.kno2): GetOutputPluginTable ---- */
+
+#define OUTPUT_INFO_FLAG_VIDEO 0x1
+#define OUTPUT_INFO_FLAG_AUDIO 0x2
+
+/* What func_output receives; the functions act on the output that is running. */
+typedef struct OUTPUT_INFO {
+  int32_t flag;
+  int32_t width;
+  int32_t height;
+  int32_t rate; /* frames per second = rate / scale */
+  int32_t scale;
+  int32_t frame_count;
+  int32_t audio_rate;
+  int32_t audio_channels; /* 2 */
+  int32_t audio_sample_count;
+  int32_t reserved; /* 0 */
+  const KCHAR* save_file;
+  /* Frame `frame` of the range as a DIB: format 0 24-bit RGB bottom-up, "YUY2" (as a four-character
+   * code, first character in the low byte), "PA64", "HF64" or "YC48" top-down; rows padded to 4
+   * bytes. Valid until the next call. */
+  void* (*func_get_video)(int32_t frame, DWORD format);
+  /* `length` interleaved stereo samples from sample `start` of the range, format 1 (16-bit) or 3
+   * (float); *read receives how many there are. Valid until the next call. */
+  void* (*func_get_audio)(int32_t start, int32_t length, int32_t* read, DWORD format);
+  bool (*func_is_aborted)(void);
+  void (*func_set_progress)(int32_t done, int32_t total);
+  void (*func_set_read_ahead)(int32_t video, int32_t audio);
+} OUTPUT_INFO;
+
+#define OUTPUT_PLUGIN_FLAG_VIDEO 0x1
+#define OUTPUT_PLUGIN_FLAG_AUDIO 0x2
+#define OUTPUT_PLUGIN_FLAG_IMAGE 0x4 /* a single image of the cursor frame */
+
+/* A flag of 0 is read as video and audio. */
+typedef struct OUTPUT_PLUGIN_TABLE {
+  int32_t flag;
+  const KCHAR* name;
+  const KCHAR* filefilter; /* as INPUT_PLUGIN_TABLE's file_filter */
+  const KCHAR* information;
+  bool (*func_output)(OUTPUT_INFO* info);
+  bool (*func_config)(void* window, void* module); /* as the input plug-ins'; may be NULL */
+  const KCHAR* (*func_get_config_text)(void);     /* may be NULL */
+} OUTPUT_PLUGIN_TABLE;
+
+/* The export of an output plug-in. */
+typedef OUTPUT_PLUGIN_TABLE* (*GetOutputPluginTableFunction)(void);
+
+/* ---- filter plug-ins (*.knf2): GetFilterPluginTable ---- */
+
+/* The parameters a filter declares: `items` of FILTER_PLUGIN_TABLE points to a NULL-terminated
+ * array of pointers to these records. type is one of the texts below; name is the label and the
+ * project key. The host reads the declared defaults once, at registration, and before every call
+ * writes the current value into `value`; texts and bytes it points to stay valid until the call
+ * returns. */
+typedef struct FILTER_ITEM_TRACK { /* u"track" */
+  const KCHAR* type;
+  const KCHAR* name;
+  double value; /* the value at the current time, rounded to single precision */
+  double min;
+  double max;
+  double step;
+} FILTER_ITEM_TRACK;
+
+typedef struct FILTER_ITEM_CHECK { /* u"check" */
+  const KCHAR* type;
+  const KCHAR* name;
+  bool value;
+} FILTER_ITEM_CHECK;
+
+typedef struct FILTER_ITEM_COLOR { /* u"color" */
+  const KCHAR* type;
+  const KCHAR* name;
+  uint32_t value; /* 0x00RRGGBB */
+} FILTER_ITEM_COLOR;
+
+/* One choice; a list ends with an entry whose name is NULL. */
+typedef struct FILTER_ITEM_SELECT_ITEM {
+  const KCHAR* name;
+  int32_t value;
+} FILTER_ITEM_SELECT_ITEM;
+
+typedef struct FILTER_ITEM_SELECT { /* u"select" */
+  const KCHAR* type;
+  const KCHAR* name;
+  int32_t value; /* the chosen entry's value */
+  FILTER_ITEM_SELECT_ITEM* list;
+} FILTER_ITEM_SELECT;
+
+typedef struct FILTER_ITEM_TEXT { /* u"text" (several lines) and u"string" (one line) */
+  const KCHAR* type;
+  const KCHAR* name;
+  const KCHAR* value;
+} FILTER_ITEM_TEXT;
+
+typedef struct FILTER_ITEM_FILE { /* u"file" */
+  const KCHAR* type;
+  const KCHAR* name;
+  const KCHAR* value;
+  const KCHAR* filter; /* as INPUT_PLUGIN_TABLE's file_filter */
+} FILTER_ITEM_FILE;
+
+typedef struct FILTER_ITEM_FOLDER { /* u"folder" */
+  const KCHAR* type;
+  const KCHAR* name;
+  const KCHAR* value;
+} FILTER_ITEM_FOLDER;
+
+/* Bytes of the effect's own. The plug-in may change them during a call; the change stays in the
+ * object and is saved with the project. */
+typedef struct FILTER_ITEM_DATA { /* u"data" */
+  const KCHAR* type;
+  const KCHAR* name;
+  void* value;  /* declared: the default bytes or NULL; during a call: the item's bytes */
+  int32_t size; /* at most 1024 */
+} FILTER_ITEM_DATA;
+
+typedef struct FILTER_ITEM_GROUP { /* u"group" */
+  const KCHAR* type;
+  const KCHAR* name;
+  bool value; /* the group starts open */
+} FILTER_ITEM_GROUP;
+
+typedef struct FILTER_ITEM_BUTTON { /* u"button" */
+  const KCHAR* type;
+  const KCHAR* name;
+  void (*callback)(EDIT_SECTION* edit); /* on the UI thread */
+} FILTER_ITEM_BUTTON;
+
+/* The scene being rendered. */
+typedef struct SCENE_INFO {
+  int32_t width;
+  int32_t height;
+  int32_t rate; /* frames per second = rate / scale */
+  int32_t scale;
+  int32_t sample_rate;
+} SCENE_INFO;
+
+/* The object being rendered. Video calls see 0 in the audio fields, audio calls 0 in width and
+ * height. */
+typedef struct OBJECT_INFO {
+  int64_t id;
+  int32_t frame; /* from the object's start */
+  int32_t frame_total;
+  double time; /* seconds from the object's start */
+  double time_total;
+  int32_t width; /* the current image; 0 when there is none */
+  int32_t height;
+  int64_t sample_index; /* the block's first sample, from the object's start */
+  int64_t sample_total;
+  int32_t sample_num;  /* samples in the block */
+  int32_t channel_num; /* 1 or 2 */
+  int64_t effect_id;
+  int32_t flag; /* 1: the image is the whole frame, whose size must be kept */
+} OBJECT_INFO;
+
+/* A GPU image of the host, for plug-ins that drive the Vulkan device themselves. Valid only during
+ * the call that handed it: the host has finished its own work on the image and holds its queue;
+ * the plug-in may submit to that queue and must wait for its own work before it returns. Handles
+ * are the Vulkan handles (VkInstance, VkPhysicalDevice, VkDevice, VkQueue, VkImage, VkImageView);
+ * format is the VkFormat (R16G16B16A16_SFLOAT, premultiplied alpha), layout VK_IMAGE_LAYOUT_GENERAL. */
+typedef struct GPU_IMAGE_INFO {
+  void* instance;
+  void* physical_device;
+  void* device;
+  void* queue;
+  uint32_t queue_family;
+  void* image;
+  void* view;
+  int32_t format;
+  int32_t layout;
+  int32_t width;
+  int32_t height;
+} GPU_IMAGE_INFO;
+
+/* The host functions of a video call; they act on the call that is running. */
+typedef struct FILTER_PROC_VIDEO {
+  const SCENE_INFO* scene;
+  const OBJECT_INFO* object;
+  /* The current image into buf as 8-bit red, green, blue, alpha (straight alpha), height rows of
+   * width * 4 bytes, top row first; nothing without an image. */
+  void (*get_image_data)(void* buf);
+  /* Sizes the current image to width x height (a new, transparent image when the size differs) and,
+   * unless buf is NULL, writes buf (as get_image_data's) into it. */
+  void (*set_image_data)(const void* buf, int32_t width, int32_t height);
+  /* The current image, or NULL without one. */
+  GPU_IMAGE_INFO* (*get_image_texture2d)(void);
+  /* The frame being rendered. */
+  GPU_IMAGE_INFO* (*get_framebuffer_texture2d)(void);
+} FILTER_PROC_VIDEO;
+
+/* The host functions of an audio call: planar float sound; channel 0 is the first, any other
+ * number the second (the first in mono). */
+typedef struct FILTER_PROC_AUDIO {
+  const SCENE_INFO* scene;
+  const OBJECT_INFO* object;
+  void (*get_sample_data)(float* buf, int32_t channel); /* sample_num samples */
+  void (*set_sample_data)(const float* buf, int32_t channel);
+} FILTER_PROC_AUDIO;
+
+#define FILTER_PLUGIN_FLAG_VIDEO 0x1
+#define FILTER_PLUGIN_FLAG_AUDIO 0x2
+#define FILTER_PLUGIN_FLAG_INPUT 0x4 /* a custom object that produces its picture or sound */
+#define FILTER_PLUGIN_FLAG_LIST 0x8  /* filters only: sets the effect's list flag */
+
+/* At least one of the video and audio flags. The processing functions answer false for no result;
+ * calls of one medium never overlap. */
+typedef struct FILTER_PLUGIN_TABLE {
+  int32_t flag;
+  const KCHAR* name;  /* the effect's name and key */
+  const KCHAR* label; /* its menu group; NULL for the default */
+  const KCHAR* information;
+  void** items;
+  bool (*func_proc_video)(FILTER_PROC_VIDEO* video);
+  bool (*func_proc_audio)(FILTER_PROC_AUDIO* audio);
+} FILTER_PLUGIN_TABLE;
+
+/* The export of a filter plug-in. */
+typedef FILTER_PLUGIN_TABLE* (*GetFilterPluginTableFunction)(void);
+
 /* ---- layout checks ---- */
 
 KINELO2_STATIC_ASSERT(sizeof(KCHAR) == 2, "KCHAR is one UTF-16 unit");
@@ -239,6 +523,143 @@ KINELO2_STATIC_ASSERT(offsetof(SCRIPT_MODULE_ARGS, get_argument_boolean) == 184,
 KINELO2_STATIC_ASSERT(offsetof(SCRIPT_MODULE_ARGS, push_boolean) == 192, "SCRIPT_MODULE_ARGS.push_boolean");
 KINELO2_STATIC_ASSERT(offsetof(SCRIPT_MODULE_ARGS, get_table_boolean) == 200, "SCRIPT_MODULE_ARGS.get_table_boolean");
 KINELO2_STATIC_ASSERT(sizeof(SCRIPT_MODULE_ARGS) == 208, "SCRIPT_MODULE_ARGS size");
+
+
+#define KINELO2_CHECK_FIELD(record, field, offset) \
+  KINELO2_STATIC_ASSERT(offsetof(record, field) == offset, #record "." #field)
+
+KINELO2_CHECK_FIELD(INPUT_INFO, flag, 0);
+KINELO2_CHECK_FIELD(INPUT_INFO, rate, 4);
+KINELO2_CHECK_FIELD(INPUT_INFO, scale, 8);
+KINELO2_CHECK_FIELD(INPUT_INFO, frame_count, 12);
+KINELO2_CHECK_FIELD(INPUT_INFO, video_format, 16);
+KINELO2_CHECK_FIELD(INPUT_INFO, video_format_reserved, 24);
+KINELO2_CHECK_FIELD(INPUT_INFO, audio_sample_count, 28);
+KINELO2_CHECK_FIELD(INPUT_INFO, audio_format, 32);
+KINELO2_CHECK_FIELD(INPUT_INFO, audio_format_reserved, 40);
+KINELO2_STATIC_ASSERT(sizeof(INPUT_INFO) == 48, "INPUT_INFO size");
+
+KINELO2_CHECK_FIELD(INPUT_PLUGIN_TABLE, flag, 0);
+KINELO2_CHECK_FIELD(INPUT_PLUGIN_TABLE, name, 8);
+KINELO2_CHECK_FIELD(INPUT_PLUGIN_TABLE, file_filter, 16);
+KINELO2_CHECK_FIELD(INPUT_PLUGIN_TABLE, information, 24);
+KINELO2_CHECK_FIELD(INPUT_PLUGIN_TABLE, func_open, 32);
+KINELO2_CHECK_FIELD(INPUT_PLUGIN_TABLE, func_close, 40);
+KINELO2_CHECK_FIELD(INPUT_PLUGIN_TABLE, func_info_get, 48);
+KINELO2_CHECK_FIELD(INPUT_PLUGIN_TABLE, func_read_video, 56);
+KINELO2_CHECK_FIELD(INPUT_PLUGIN_TABLE, func_read_audio, 64);
+KINELO2_CHECK_FIELD(INPUT_PLUGIN_TABLE, func_config, 72);
+KINELO2_CHECK_FIELD(INPUT_PLUGIN_TABLE, func_set_track, 80);
+KINELO2_CHECK_FIELD(INPUT_PLUGIN_TABLE, func_time_to_frame, 88);
+KINELO2_STATIC_ASSERT(sizeof(INPUT_PLUGIN_TABLE) == 96, "INPUT_PLUGIN_TABLE size");
+
+KINELO2_CHECK_FIELD(OUTPUT_INFO, flag, 0);
+KINELO2_CHECK_FIELD(OUTPUT_INFO, width, 4);
+KINELO2_CHECK_FIELD(OUTPUT_INFO, height, 8);
+KINELO2_CHECK_FIELD(OUTPUT_INFO, rate, 12);
+KINELO2_CHECK_FIELD(OUTPUT_INFO, scale, 16);
+KINELO2_CHECK_FIELD(OUTPUT_INFO, frame_count, 20);
+KINELO2_CHECK_FIELD(OUTPUT_INFO, audio_rate, 24);
+KINELO2_CHECK_FIELD(OUTPUT_INFO, audio_channels, 28);
+KINELO2_CHECK_FIELD(OUTPUT_INFO, audio_sample_count, 32);
+KINELO2_CHECK_FIELD(OUTPUT_INFO, reserved, 36);
+KINELO2_CHECK_FIELD(OUTPUT_INFO, save_file, 40);
+KINELO2_CHECK_FIELD(OUTPUT_INFO, func_get_video, 48);
+KINELO2_CHECK_FIELD(OUTPUT_INFO, func_get_audio, 56);
+KINELO2_CHECK_FIELD(OUTPUT_INFO, func_is_aborted, 64);
+KINELO2_CHECK_FIELD(OUTPUT_INFO, func_set_progress, 72);
+KINELO2_CHECK_FIELD(OUTPUT_INFO, func_set_read_ahead, 80);
+KINELO2_STATIC_ASSERT(sizeof(OUTPUT_INFO) == 88, "OUTPUT_INFO size");
+
+KINELO2_CHECK_FIELD(OUTPUT_PLUGIN_TABLE, flag, 0);
+KINELO2_CHECK_FIELD(OUTPUT_PLUGIN_TABLE, name, 8);
+KINELO2_CHECK_FIELD(OUTPUT_PLUGIN_TABLE, filefilter, 16);
+KINELO2_CHECK_FIELD(OUTPUT_PLUGIN_TABLE, information, 24);
+KINELO2_CHECK_FIELD(OUTPUT_PLUGIN_TABLE, func_output, 32);
+KINELO2_CHECK_FIELD(OUTPUT_PLUGIN_TABLE, func_config, 40);
+KINELO2_CHECK_FIELD(OUTPUT_PLUGIN_TABLE, func_get_config_text, 48);
+KINELO2_STATIC_ASSERT(sizeof(OUTPUT_PLUGIN_TABLE) == 56, "OUTPUT_PLUGIN_TABLE size");
+
+KINELO2_CHECK_FIELD(FILTER_ITEM_TRACK, type, 0);
+KINELO2_CHECK_FIELD(FILTER_ITEM_TRACK, name, 8);
+KINELO2_CHECK_FIELD(FILTER_ITEM_TRACK, value, 16);
+KINELO2_CHECK_FIELD(FILTER_ITEM_TRACK, min, 24);
+KINELO2_CHECK_FIELD(FILTER_ITEM_TRACK, max, 32);
+KINELO2_CHECK_FIELD(FILTER_ITEM_TRACK, step, 40);
+KINELO2_CHECK_FIELD(FILTER_ITEM_CHECK, value, 16);
+KINELO2_CHECK_FIELD(FILTER_ITEM_COLOR, value, 16);
+KINELO2_CHECK_FIELD(FILTER_ITEM_SELECT, value, 16);
+KINELO2_CHECK_FIELD(FILTER_ITEM_SELECT, list, 24);
+KINELO2_CHECK_FIELD(FILTER_ITEM_SELECT_ITEM, name, 0);
+KINELO2_CHECK_FIELD(FILTER_ITEM_SELECT_ITEM, value, 8);
+KINELO2_STATIC_ASSERT(sizeof(FILTER_ITEM_SELECT_ITEM) == 16, "FILTER_ITEM_SELECT_ITEM size");
+KINELO2_CHECK_FIELD(FILTER_ITEM_TEXT, value, 16);
+KINELO2_CHECK_FIELD(FILTER_ITEM_FILE, value, 16);
+KINELO2_CHECK_FIELD(FILTER_ITEM_FILE, filter, 24);
+KINELO2_CHECK_FIELD(FILTER_ITEM_FOLDER, value, 16);
+KINELO2_CHECK_FIELD(FILTER_ITEM_DATA, value, 16);
+KINELO2_CHECK_FIELD(FILTER_ITEM_DATA, size, 24);
+KINELO2_CHECK_FIELD(FILTER_ITEM_GROUP, value, 16);
+KINELO2_CHECK_FIELD(FILTER_ITEM_BUTTON, callback, 16);
+
+KINELO2_CHECK_FIELD(SCENE_INFO, width, 0);
+KINELO2_CHECK_FIELD(SCENE_INFO, height, 4);
+KINELO2_CHECK_FIELD(SCENE_INFO, rate, 8);
+KINELO2_CHECK_FIELD(SCENE_INFO, scale, 12);
+KINELO2_CHECK_FIELD(SCENE_INFO, sample_rate, 16);
+KINELO2_STATIC_ASSERT(sizeof(SCENE_INFO) == 20, "SCENE_INFO size");
+
+KINELO2_CHECK_FIELD(OBJECT_INFO, id, 0);
+KINELO2_CHECK_FIELD(OBJECT_INFO, frame, 8);
+KINELO2_CHECK_FIELD(OBJECT_INFO, frame_total, 12);
+KINELO2_CHECK_FIELD(OBJECT_INFO, time, 16);
+KINELO2_CHECK_FIELD(OBJECT_INFO, time_total, 24);
+KINELO2_CHECK_FIELD(OBJECT_INFO, width, 32);
+KINELO2_CHECK_FIELD(OBJECT_INFO, height, 36);
+KINELO2_CHECK_FIELD(OBJECT_INFO, sample_index, 40);
+KINELO2_CHECK_FIELD(OBJECT_INFO, sample_total, 48);
+KINELO2_CHECK_FIELD(OBJECT_INFO, sample_num, 56);
+KINELO2_CHECK_FIELD(OBJECT_INFO, channel_num, 60);
+KINELO2_CHECK_FIELD(OBJECT_INFO, effect_id, 64);
+KINELO2_CHECK_FIELD(OBJECT_INFO, flag, 72);
+KINELO2_STATIC_ASSERT(sizeof(OBJECT_INFO) == 80, "OBJECT_INFO size");
+
+KINELO2_CHECK_FIELD(GPU_IMAGE_INFO, instance, 0);
+KINELO2_CHECK_FIELD(GPU_IMAGE_INFO, physical_device, 8);
+KINELO2_CHECK_FIELD(GPU_IMAGE_INFO, device, 16);
+KINELO2_CHECK_FIELD(GPU_IMAGE_INFO, queue, 24);
+KINELO2_CHECK_FIELD(GPU_IMAGE_INFO, queue_family, 32);
+KINELO2_CHECK_FIELD(GPU_IMAGE_INFO, image, 40);
+KINELO2_CHECK_FIELD(GPU_IMAGE_INFO, view, 48);
+KINELO2_CHECK_FIELD(GPU_IMAGE_INFO, format, 56);
+KINELO2_CHECK_FIELD(GPU_IMAGE_INFO, layout, 60);
+KINELO2_CHECK_FIELD(GPU_IMAGE_INFO, width, 64);
+KINELO2_CHECK_FIELD(GPU_IMAGE_INFO, height, 68);
+KINELO2_STATIC_ASSERT(sizeof(GPU_IMAGE_INFO) == 72, "GPU_IMAGE_INFO size");
+
+KINELO2_CHECK_FIELD(FILTER_PROC_VIDEO, scene, 0);
+KINELO2_CHECK_FIELD(FILTER_PROC_VIDEO, object, 8);
+KINELO2_CHECK_FIELD(FILTER_PROC_VIDEO, get_image_data, 16);
+KINELO2_CHECK_FIELD(FILTER_PROC_VIDEO, set_image_data, 24);
+KINELO2_CHECK_FIELD(FILTER_PROC_VIDEO, get_image_texture2d, 32);
+KINELO2_CHECK_FIELD(FILTER_PROC_VIDEO, get_framebuffer_texture2d, 40);
+KINELO2_STATIC_ASSERT(sizeof(FILTER_PROC_VIDEO) == 48, "FILTER_PROC_VIDEO size");
+KINELO2_CHECK_FIELD(FILTER_PROC_AUDIO, scene, 0);
+KINELO2_CHECK_FIELD(FILTER_PROC_AUDIO, object, 8);
+KINELO2_CHECK_FIELD(FILTER_PROC_AUDIO, get_sample_data, 16);
+KINELO2_CHECK_FIELD(FILTER_PROC_AUDIO, set_sample_data, 24);
+KINELO2_STATIC_ASSERT(sizeof(FILTER_PROC_AUDIO) == 32, "FILTER_PROC_AUDIO size");
+
+KINELO2_CHECK_FIELD(FILTER_PLUGIN_TABLE, flag, 0);
+KINELO2_CHECK_FIELD(FILTER_PLUGIN_TABLE, name, 8);
+KINELO2_CHECK_FIELD(FILTER_PLUGIN_TABLE, label, 16);
+KINELO2_CHECK_FIELD(FILTER_PLUGIN_TABLE, information, 24);
+KINELO2_CHECK_FIELD(FILTER_PLUGIN_TABLE, items, 32);
+KINELO2_CHECK_FIELD(FILTER_PLUGIN_TABLE, func_proc_video, 40);
+KINELO2_CHECK_FIELD(FILTER_PLUGIN_TABLE, func_proc_audio, 48);
+KINELO2_STATIC_ASSERT(sizeof(FILTER_PLUGIN_TABLE) == 56, "FILTER_PLUGIN_TABLE size");
+
+#undef KINELO2_CHECK_FIELD
 
 #ifdef __cplusplus
 }

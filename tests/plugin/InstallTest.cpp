@@ -7,7 +7,7 @@
 
 #include "platform/system/Checksum.h"
 #include "platform/system/Process.h"
-#include "plugin/ModulePackage.h"
+#include "plugin/ModuleServicePackage.h"
 #include "tests/plugin/PluginTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MessageBoxRecorder.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/window/Window.h"
+#include "ui/window/ToolTips.h"
 #include "ui/window/WindowClient.h"
 #include "ui/window/WindowMouseService.h"
 
@@ -67,6 +68,11 @@ void WindowControl::setRect(int32_t left, int32_t top, int32_t right, int32_t bo
   const int32_t x1 = std::clamp(right, p.left, p.left + p.width);
   const int32_t y1 = std::clamp(bottom, p.top, p.top + p.height);
   visibleRect = {x0, y0, x1 - x0, y1 - y0};
+}
+
+void WindowControl::showToolTip(const std::wstring& text) {
+  const Platform::Point corner = Platform::clientToScreen(window, {controlRect.left + controlRect.width + 2, controlRect.top});
+  ToolTips::show(corner, text, 0);
 }
 
 void WindowControl::layoutChildren(WindowControlList& list) {

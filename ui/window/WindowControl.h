@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "graphics/RenderTarget.h"
@@ -62,6 +63,9 @@ class WindowControl : public WindowMouse {
   // Moves the list's local rectangle to the source minus the scroll offset, then lays out and
   // resizes each control of the list in order.
   static void layoutChildren(WindowControlList& list);
+
+  // The hint two pixels right of the control's top-right corner, until it is replaced or hidden.
+  void showToolTip(const std::wstring& text);
 
   WindowControlList* list;
   MouseRect visibleRect;

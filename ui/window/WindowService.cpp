@@ -11,6 +11,7 @@
 #include "platform/system/Process.h"
 #include "platform/window/MainLoop.h"
 #include "platform/window/Window.h"
+#include "ui/window/ToolTips.h"
 #include "ui/window/WindowMouseService.h"
 
 namespace Window {
@@ -95,8 +96,12 @@ WindowService::~WindowService() {
   events_.setCommandHandler(Event::EventCommandType::UpdateLayout, nullptr);
   Event::HandOffQueue::instance().close(&Event::EventService::releasePayload);
   Platform::MainLoop::setWakeHandler(nullptr);
+  // The popups are owned by the main window and are windows of its class.
+  ToolTips::release();
   if (WindowMouseService* mouse = WindowMouseService::instance(); mouse && mouse->mainWindow == mainWindow_) {
     mouse->mainWindow = nullptr;
+    mouse->hooks.hideTooltip = nullptr;
+    mouse->hooks.hideTooltipWithNegativeTimeout = nullptr;
   }
   if (System::Application::abortFlag() || System::Application::restartFlag()) {
     // After a fatal error or for a restart the window is left to the end of the process rather
@@ -132,6 +137,8 @@ void WindowService::createWindowManager() {
     mouse->mainWindow = mainWindow_;
     mouse->defaultCursor = &WindowMouseService::CursorArrow;
     mouse->requestedCursor = &WindowMouseService::CursorArrow;
+    mouse->hooks.hideTooltip = &ToolTips::hide;
+    mouse->hooks.hideTooltipWithNegativeTimeout = &ToolTips::hideOnMove;
   }
   // The main window takes no typed text itself; text controls attach the input method.
   Platform::setImeEnabled(mainWindow_, false);

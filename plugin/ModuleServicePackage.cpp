@@ -1,4 +1,4 @@
-#include "plugin/ModulePackage.h"
+#include "plugin/ModuleServicePackage.h"
 
 #include <algorithm>
 #include <filesystem>
