@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "foundation/Exception.h"
+#include "ui/window/ToolTips.h"
 #include "ui/window/WindowMouseService.h"
 
 namespace Control {
@@ -62,11 +63,6 @@ void removeFromMouse(Window::WindowMouse& object) {
   object.service = nullptr;
 }
 
-void showCursorToolTip(const std::wstring& text) { (void)text; }
-
-void showControlToolTip(Window::WindowControl& control, const std::wstring& text) {
-  (void)control;
-  (void)text;
-}
+void showCursorToolTip(const std::wstring& text) { Window::ToolTips::showAtCursor(text, -1); }
 
 }  // namespace Control

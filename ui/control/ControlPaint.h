@@ -91,7 +91,5 @@ void removeFromMouse(Window::WindowMouse& object);
 
 // Shows a hint at the pointer, below the cursor, until the pointer moves or a button is pressed.
 void showCursorToolTip(const std::wstring& text);
-// Shows a text beside a control (at its top-right corner) until it is replaced or hidden.
-void showControlToolTip(Window::WindowControl& control, const std::wstring& text);
 
 }  // namespace Control

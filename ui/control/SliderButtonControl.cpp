@@ -13,14 +13,14 @@ void VolulmeButtonControl::onLeftDown(int32_t x, int32_t y) {
   // Drag moves then report the offset from the press point.
   if (service) service->beginDrag(x, y, &Window::WindowMouseService::CursorSplitVertical);
   paint();
-  Control::showControlToolTip(*this, getText());
+  showToolTip(getText());
   dragStartValue = getValue();
 }
 
 void VolulmeButtonControl::onDragMove(int32_t, int32_t y) {
   // The offset from the press point; two pixels upwards are one step (truncated toward zero).
   setValue(dragStartValue, y / -2);
-  Control::showControlToolTip(*this, getText());
+  showToolTip(getText());
 }
 
 void VolulmeButtonControl::onPressCancelled() {

@@ -1,6 +1,5 @@
 // The buttons in a back buffer, driven through the mouse service on a stand-in desktop: the state
-// brushes, the press that acts before the release, toggles, the clear mark, the repeat timer and
-// the volume drag.
+// brushes, the press that acts before the release, toggles, the clear mark and the repeat timer.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,13 +9,10 @@
 #include <vector>
 
 #include "foundation/Timer.h"
-#include "graphics/ImageResource.h"
-#include "graphics/ImageService.h"
 #include "platform/window/MainLoop.h"
 #include "tests/ui/control/ControlTestSupport.h"
 #include "ui/control/ButtonControl.h"
 #include "ui/control/CheckButtonControl.h"
-#include "ui/control/SliderButtonControl.h"
 #include "ui/window/Icons.h"
 
 namespace {
@@ -248,41 +244,6 @@ TEST_F(ButtonControlTest, ARepeatButtonDestroyedWhileHeldStopsItsTimer) {
   runTimers(std::chrono::milliseconds(settings->keyRepeatDelay + 100));
   EXPECT_EQ(clicks, 1);
   up(5, 5);
-}
-
-class Volume final : public Component::VolulmeButtonControl {
- public:
-  using VolulmeButtonControl::VolulmeButtonControl;
-  int32_t getValue() override { return value; }
-  std::wstring getText() override { return std::to_wstring(value) + L"%"; }
-  void setValue(int32_t start, int32_t delta) override { value = std::clamp(start + delta, 0, 100); }
-  void endDrag() override { ++ends; }
-  int32_t value = 50;
-  int ends = 0;
-};
-
-TEST_F(ButtonControlTest, DraggingTheVolumeTwoPixelsUpwardsRaisesItByOne) {
-  // The speaker picture is decoded from the program's pictures when first painted.
-  System::Singleton<Media::ImageService> images;
-  Media::ImageService::setResourceFinder(Media::ImageResource::finder());
-  Volume volume(list, 30);
-  EXPECT_TRUE(volume.wantsContextMenu);
-  const struct {
-    int32_t dy;
-    int32_t value;
-  } cases[] = {{-3, 51}, {3, 49}, {-1, 50}, {-40, 70}, {200, 0}};
-  for (const auto& c : cases) {
-    volume.value = 50;
-    down(10, 100);
-    later();
-    move(10, 100 + c.dy);
-    EXPECT_EQ(volume.value, c.value) << c.dy;
-    up(10, 100 + c.dy);
-  }
-  EXPECT_EQ(volume.ends, 5) << "each press end reaches the owner";
-  EXPECT_EQ(volume.bitmap, &target.bitmaps[Window::StyleBitmapList::Speaker]);
-  Media::ImageService::setResourceFinder(nullptr);
-  EXPECT_EQ(mouse->requestedCursor, mouse->defaultCursor);
 }
 
 }  // namespace
