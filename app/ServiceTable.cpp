@@ -21,7 +21,9 @@
 #include "plugin/InputMediaProbe.h"
 #include "plugin/InputService.h"
 #include "plugin/ModuleService.h"
+#include "plugin/OutputService.h"
 #include "plugin/PluginHandles.h"
+#include "project/EditHooks.h"
 #include "project/EditService.h"
 #include "project/Project.h"
 #include "project/UndoService.h"
@@ -211,6 +213,39 @@ void acquireInputService(HolderStack& holders) {
   holders.hold(std::make_unique<MediaProbeInstall>());
 }
 
+// The output service reaches the pickers, the main window's menu bar and the footer above it, and
+// the automatic backup asks it whether an output runs.
+struct OutputServiceHooks final : HolderStack::Held {
+  OutputServiceHooks() {
+    Plugin::OutputService::Hooks& hooks = Plugin::OutputService::get().hooks;
+    hooks.selectSaveFile = [](std::wstring& path, Plugin::OutputPlugin& writer, bool defaults) {
+      return Dialog::selectSaveFile(path, writer.fileFilter.c_str(), writer.name.c_str(), defaults);
+    };
+    hooks.mainWindow = []() -> Platform::WindowHandle {
+      const Window::WindowService* windows = Window::WindowService::instance();
+      return windows ? windows->mainWindow() : nullptr;
+    };
+    hooks.setProgress = [](const std::wstring& label, const std::wstring* detail, float ratio) {
+      if (Window::WindowService* windows = Window::WindowService::instance()) {
+        windows->footer().setProgress(label, detail, ratio);
+      }
+    };
+    Edit::EditHooks::instance().isOutputRunning = [] {
+      const Plugin::OutputService* output = Plugin::OutputService::instance();
+      return output && output->isOutputRunning();
+    };
+  }
+  ~OutputServiceHooks() override {
+    Edit::EditHooks::instance().isOutputRunning = nullptr;
+    Plugin::OutputService::get().hooks = {};
+  }
+};
+
+void acquireOutputService(HolderStack& holders) {
+  holders.acquire<Plugin::OutputService>();
+  holders.hold(std::make_unique<OutputServiceHooks>());
+}
+
 void acquireEffectService(HolderStack& holders) {
   holders.hold(makeEffectHosts());
   holders.hold(makeReferenceHosts());
@@ -262,7 +297,7 @@ std::vector<StartupStep> makeStartupSteps() {
       {19, "LOG_HANDLE registry", acquire<Plugin::LogHandleRegistry>()},
       {20, "CONFIG_HANDLE registry", acquire<Plugin::ConfigHandleRegistry>()},
       {21, "Plugin::InputService", acquireInputService},
-      {22, "Plugin::OutputService", {}},
+      {22, "Plugin::OutputService", acquireOutputService},
       // The engines are registered only: a library is loaded by the first script that runs on it.
       {23, "Plugin::ScriptService", acquire<Plugin::ScriptService>()},
       {24, "Plugin::FilterPluginService", {}},
@@ -313,8 +348,10 @@ std::vector<ShutdownStep> makeShutdownSteps() {
       {2, "application end", [] { Event::EventService::get().applicationEndListeners.fireOrThrow(); }},
       {3, "Render::MoviePlayer::stop", {}},
       // "RenderVideoWorker", "RenderObjectWorkerVideo", "RenderAudioWorker", "RenderObjectWorkerAudio".
+      // A running output is aborted first, and its worker and read-ahead loaders end.
       {4, "render workers stop",
        [] {
+         if (Plugin::OutputService* output = Plugin::OutputService::instance()) output->stopThreads();
          if (Render::RenderService* render = Render::RenderService::instance()) render->stopThreads();
        }},
   };

@@ -126,6 +126,12 @@ class PreLoadCache {
     std::lock_guard lock(mutex_);
     store_.setBudget(megabytesToBytes(megabytes));
   }
+  // The budget in the units the values are put with (a cache whose puts count 1 each holds that
+  // many entries); the oldest entries beyond it go.
+  void setCapacity(uint64_t units) {
+    std::lock_guard lock(mutex_);
+    store_.setBudget(units);
+  }
 
   // Ends the worker (queued loads are dropped) and releases every waiter with what its load holds.
   // Later gets and pushes register nothing and return empty.

@@ -161,6 +161,16 @@ void RenderBuffer::clearBuffers() {
   }
 }
 
+void RenderBuffer::copyScaled(RenderBuffer& source) {
+  const BuiltinShaders& builtins = BuiltinShaders::get();
+  Gpu::SamplerState* linearClamped = (*builtins.samplers)[1].createResource();
+  if (Direct3D.bound.pixelSampler0 != linearClamped) {
+    Direct3D.context->setSamplers(Gpu::ShaderStage::Pixel, 0, 1, &linearClamped);
+    Direct3D.bound.pixelSampler0 = linearClamped;
+  }
+  builtins.shaders->sampleCopy.drawRenderFromView(*this, source.createShaderResourceView(), nullptr);
+}
+
 std::shared_ptr<ImageBuffer> RenderBuffer::readToImageBuffer() {
   MappedFrame frame(*this, texture.get(), format);
   auto image = ImageBuffer::create(static_cast<int32_t>(format), width, static_cast<int32_t>(height),

@@ -56,6 +56,10 @@ class RenderBuffer {
   // Clears every auxiliary image and shadow map that exists.
   void clearBuffers();
 
+  // Draws the source frame over this one, stretched to this size with linear filtering (the
+  // texture must exist).
+  void copyScaled(RenderBuffer& source);
+
   std::shared_ptr<ImageBuffer> readToImageBuffer();
   // The frame as an image in that format; 28 and 87 straight (un-premultiplied) or clamped
   // premultiplied; 107 and 13 encoded to YUV (ResourceConvert).

@@ -25,13 +25,6 @@ namespace {
 constexpr const char* kOpenPlace = "Plugin::InputService::openFile";
 constexpr const char* kUpdatePlace = "Plugin::InputService::updateExtTypeList";
 
-// "class Plugin::AviFileReader": the reader's class as the error box names it.
-std::string className(const std::type_info& type) {
-  int status = 0;
-  std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
-  return std::string("class ") + (status == 0 && name ? name.get() : type.name());
-}
-
 // "VideoFile (*.mp4;*.avi)\0*.mp4;*.avi\0\0".
 std::wstring makeFilterText(const wchar_t* label, const InputService::ExtMap& map) {
   std::wstring patterns;
@@ -69,6 +62,12 @@ size_t Fnv1aHash::operator()(const std::wstring& text) const {
     }
   }
   return static_cast<size_t>(hash);
+}
+
+std::string className(const std::type_info& type) {
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+  return std::string("class ") + (status == 0 && name ? name.get() : type.name());
 }
 
 InputService::InputService() : binding_(config_, *userSettingFile_), table_(std::make_shared<ExtTypeTable>()) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -15,6 +16,9 @@
 #include "plugin/sdk/kinelo2_plugin.h"
 
 namespace Plugin {
+
+// "class Plugin::AviFileReader": a class name as a registration failure shows it.
+std::string className(const std::type_info& type);
 
 enum class MediaKind : int32_t { Video = 1, Audio = 2 };
 
