@@ -4,12 +4,14 @@
 #include "effect/MessageHost.h"
 #include "effect/TextTranslator.h"
 #include "effects/filters/AudioFilters.h"
+#include "effects/objects/MediaObjectHooks.h"
 #include "effects/objects/ObjectEffects.h"
 #include "foundation/MessageBox.h"
 #include "foundation/TranslateService.h"
 #include "project/CommandHooks.h"
 #include "project/EffectServiceLookup.h"
 #include "project/ModelEffectEditHost.h"
+#include "ui/window/ToolTips.h"
 
 namespace App {
 
@@ -46,8 +48,13 @@ struct EffectHosts final : HolderStack::Held {
     Effect::provideObjectEffects();
     Effect::provideAudioFilters();
     Edit::CommandHooks::instance().isBasicOutput = &Effect::isBasicOutput;
+    // The file information stays until the pointer leaves or another hint replaces it.
+    Effect::MediaObjectHooks::instance().showToolTip = [](const std::wstring& text) {
+      Window::ToolTips::showAtCursor(text, 0);
+    };
   }
   ~EffectHosts() override {
+    Effect::MediaObjectHooks::instance().showToolTip = nullptr;
     Edit::CommandHooks::instance().isBasicOutput = nullptr;
     Effect::TextTranslator::install(nullptr);
     Effect::MessageHost::install(nullptr);

@@ -18,6 +18,7 @@
 #include "foundation/TranslateService.h"
 #include "foundation/Version.h"
 #include "graphics/XAudio2Service.h"
+#include "plugin/InputMediaHooks.h"
 #include "plugin/InputMediaProbe.h"
 #include "plugin/InputService.h"
 #include "plugin/ModuleService.h"
@@ -168,36 +169,7 @@ struct MediaProbeInstall final : HolderStack::Held {
 // cache service exists.
 struct CacheMediaSources final : HolderStack::Held {
   CacheMediaSources() {
-    Cache::MediaFileHooks& hooks = Cache::MediaFileHooks::instance();
-    hooks.trackName = [](const std::wstring& path, uint32_t track) {
-      return Plugin::InputService::MakeMultiTrackFileName(path, track).name;
-    };
-    hooks.videoFrameAt = [](const std::wstring& source, double time) -> std::optional<int32_t> {
-      const auto file = Plugin::InputService::get().getFileHandle(source, Plugin::MediaKind::Video);
-      if (!file) return std::nullopt;
-      return file->timeToFrame(time);
-    };
-    hooks.readVideo = [](const std::wstring& source, int32_t frame) -> std::shared_ptr<Media::ImageBuffer> {
-      const auto file = Plugin::InputService::get().getFileHandle(source, Plugin::MediaKind::Video);
-      return file ? file->readVideo(frame) : nullptr;
-    };
-    hooks.audioSampleRate = [](const std::wstring& source) -> int32_t {
-      const auto file = Plugin::InputService::get().getFileHandle(source, Plugin::MediaKind::Audio);
-      return file ? static_cast<int32_t>(file->sampleRate) : 0;
-    };
-    hooks.audioSampleCount = [](const std::wstring& source) -> int64_t {
-      const auto file = Plugin::InputService::get().getFileHandle(source, Plugin::MediaKind::Audio);
-      return file ? file->sampleCount : 0;
-    };
-    hooks.readAudio = [](const std::wstring& source, int32_t block) -> std::shared_ptr<Media::AudioBlockBuffer> {
-      const auto file = Plugin::InputService::get().getFileHandle(source, Plugin::MediaKind::Audio);
-      return file ? file->readAudio(block) : nullptr;
-    };
-    hooks.clearOpenFiles = [] { Plugin::InputService::get().clearFileHandleCache(); };
-    hooks.findScene = [](int32_t sceneId) -> std::shared_ptr<Edit::Scene> {
-      Edit::EditService* edit = Edit::EditService::instance();
-      return edit ? edit->project.findScene(sceneId) : nullptr;
-    };
+    Plugin::fillMediaFileHooks(Cache::MediaFileHooks::instance());
   }
   ~CacheMediaSources() override { Cache::MediaFileHooks::instance() = Cache::MediaFileHooks{}; }
 };

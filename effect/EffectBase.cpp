@@ -68,7 +68,9 @@ EffectItemInteger& EffectBase::getLayerRange() { notImplemented("Effect::EffectB
 
 uint32_t EffectBase::getSourceSize() { return 0; }
 
-EffectBase* EffectBase::getInputMovieEffect() { return nullptr; }
+EffectItemTimeRangeConverter* EffectBase::getInputMovieEffect() { return nullptr; }
+
+void EffectBase::setupItemControl(ItemControlSetup&) {}
 
 std::shared_ptr<Media::WaveformBuffer> EffectBase::getWaveform(EffectContext&) { return nullptr; }
 

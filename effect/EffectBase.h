@@ -35,6 +35,8 @@ namespace Effect {
 class EffectBase;
 class EffectDefine;
 class EffectItemInteger;
+class EffectItemTimeRangeConverter;
+class ItemControlSetup;
 struct EffectContext;
 struct TimelineObject;
 
@@ -60,7 +62,7 @@ struct EffectItemEvent {
   std::shared_ptr<EffectBase> effect;
   std::shared_ptr<TimelineObject> splitSource;  // Split
   std::wstring filePath;                        // FileGiven
-  int32_t value = 0;                            // AudioSeparated: the audio track
+  int32_t value = 0;  // AudioSeparated: the audio track; DragStart, DragEnd: the frame before the drag
 };
 
 // Receives the paths of an effect's file and folder items.
@@ -107,7 +109,9 @@ class EffectBase {
   virtual EffectItemInteger& getLayerRange();
   // Width in the low 16 bits, height in the high 16 bits; 0 without a source.
   virtual uint32_t getSourceSize();
-  virtual EffectBase* getInputMovieEffect();
+  // The media input part of the media objects (their time mapping and media information); null
+  // for every other effect.
+  virtual EffectItemTimeRangeConverter* getInputMovieEffect();
   virtual std::shared_ptr<Media::WaveformBuffer> getWaveform(EffectContext& context);
   virtual float getWaveformPosition(EffectContext& context);
   virtual bool isReferenceScene(const Edit::Scene& scene);
@@ -118,6 +122,8 @@ class EffectBase {
   virtual bool acceptDropFile(const std::wstring& path);
   virtual void onRegister(EffectDefine& define);
   virtual void updateItemState();
+  // Called by the settings panel after it built the controls of the effect's items.
+  virtual void setupItemControl(ItemControlSetup& setup);
   virtual void collectFiles(FileCollector& collector);
   // A new instance of the same class with default item values (and a new id).
   virtual std::shared_ptr<EffectBase> create() const = 0;

@@ -79,6 +79,7 @@ class EffectItem {
   bool reportsEvents = false;   // control changes go to the effect's item-event operation
   bool notStored = false;       // the section writer and reader skip the value key
   bool hidden = false;          // the row is hidden; stored as "<label>.hide=1"
+  bool disabled = false;        // the row is shown greyed (the effect's updateItemState decides)
 
  protected:
   // Copies for clone(): the same fields, appended to no list.

@@ -440,6 +440,12 @@ void EffectItemYUV::fromString(const std::string& text) {
   if (ItemText::readInt(std::string_view(text).substr(comma + 1), v) == ItemText::ParseResult::ok) range = v;
 }
 
+const std::vector<std::wstring>& EffectItemYUV::colorSpaceNames() {
+  static const std::vector<std::wstring> none;
+  const std::vector<std::wstring>* names = g_colorSpaces.load(std::memory_order_acquire);
+  return names ? *names : none;
+}
+
 void EffectItemYUV::installColorSpaceNames(const std::vector<std::wstring>* names) {
   g_colorSpaces.store(names, std::memory_order_release);
 }

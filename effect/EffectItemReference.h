@@ -175,6 +175,8 @@ class EffectItemYUV : public EffectItem {
   // The names of the YUV-to-RGB table in order, installed by the graphics layer once its table is
   // built; without them every colour space reads as 0.
   static void installColorSpaceNames(const std::vector<std::wstring>* names);
+  // The installed names; empty when none are.
+  static const std::vector<std::wstring>& colorSpaceNames();
 
   int32_t colorSpace = 0;  // 0 automatic, n the n-th entry of the table
   int32_t range = 0;       // 0 limited, 1 full

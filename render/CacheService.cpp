@@ -7,7 +7,8 @@ namespace Cache {
 
 namespace {
 
-std::atomic<uint32_t> g_mediaGeneration{0};
+// Starts at 1: a media object records 0 while it has never read its source.
+std::atomic<uint32_t> g_mediaGeneration{1};
 
 }  // namespace
 

@@ -2,14 +2,21 @@
 
 #include "effect/BuiltinEffectTable.h"
 #include "effect/EffectNames.h"
+#include "effects/objects/AudioLoad.h"
 #include "effects/objects/AudioOutput.h"
 #include "effects/objects/BasicOutput.h"
+#include "effects/objects/ImageLoad.h"
+#include "effects/objects/MovieLoad.h"
 #include "effects/objects/ParticleOutput.h"
 #include "effects/objects/SimpleOutput.h"
 
 namespace Effect {
 
 void provideObjectEffects() {
+  provideBuiltinEffect<MovieLoad>(L"動画ファイル");
+  provideBuiltinEffect<ImageLoad>(L"画像ファイル");
+  provideBuiltinEffect<AudioLoad>(L"音声ファイル");
+  provideBuiltinEffect<AudioBufferLoad>(L"オーディオバッファ");
   provideBuiltinEffect<VideoOutput>(L"標準描画");
   provideBuiltinEffect<MovieOutput>(L"映像再生");
   provideBuiltinEffect<AudioOutput>(L"音声再生");

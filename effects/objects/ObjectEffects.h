@@ -4,7 +4,7 @@ namespace Effect {
 
 class EffectBase;
 
-// Provides the prototypes of the output effects to the built-in effect table; called at start-up
+// Provides the prototypes of the media input objects and the output effects to the built-in effect table; called at start-up
 // before the registry is built.
 void provideObjectEffects();
 

@@ -108,6 +108,11 @@ WindowHandle getForegroundWindow();
 WindowHandle setCapture(WindowHandle window);
 bool releaseCapture();
 WindowHandle getCapture();
+// The capture with the keyboard too, for a popup that must see every press (a drop-down list):
+// mouse messages anywhere on the screen reach the window, with points relative to its client
+// area, and so do the key messages. False when the desktop refused the grab (the window is not
+// shown, or another program holds one).
+bool grabInput(WindowHandle window);
 
 // The window that gets the key messages. Changing it sends KillFocus to the old one and SetFocus
 // to the new one, and brings the new one to the front.

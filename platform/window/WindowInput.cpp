@@ -181,6 +181,28 @@ WindowHandle setCapture(WindowHandle handle) {
   return old;
 }
 
+bool grabInput(WindowHandle handle) {
+  TopLevelWindow* w = liveWindow(handle);
+  if (!w) {
+    errno = EINVAL;
+    return false;
+  }
+  setCapture(w);
+  InputState& s = input();
+  GdkWindow* area = w->areaWindow();
+  if (s.capture != w || !area) {
+    errno = EAGAIN;
+    return false;
+  }
+  endGrab();
+  // Without owner events: every event is the grab window's, wherever the pointer is.
+  s.explicitGrab = gdk_seat_grab(gdk_display_get_default_seat(gdk_window_get_display(area)), area,
+                                 GDK_SEAT_CAPABILITY_ALL, FALSE, nullptr, nullptr, nullptr,
+                                 nullptr) == GDK_GRAB_SUCCESS;
+  if (!s.explicitGrab) errno = EAGAIN;
+  return s.explicitGrab;
+}
+
 bool releaseCapture() {
   InputState& s = input();
   TopLevelWindow* old = s.capture;

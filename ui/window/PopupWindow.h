@@ -6,15 +6,17 @@
 #include "graphics/RenderTargetWindow.h"
 #include "platform/draw/TextFormat.h"
 #include "platform/window/WindowTypes.h"
-#include "ui/window/WindowProcHook.h"
 
 namespace Window {
 
-// A frameless window of the program's class above the main window (its owner), drawn by the
-// program with its own style brushes in the controls' font: the drop-down list and the hint.
+// A frameless window above the main window (its owner), drawn by the program with its own style
+// brushes in the controls' font: the drop-down list and the hint. Popups have a window class of
+// their own, so their messages reach only them, never the controls' mouse handling.
 // UI thread only; made while the window service exists and destroyed before it.
-class PopupWindow : public Media::RenderTargetWindow, public WindowProcHook {
+class PopupWindow : public Media::RenderTargetWindow {
  public:
+  static constexpr const char* kClassName = "kinelo2Popup";
+
   PopupWindow(const PopupWindow&) = delete;
   PopupWindow& operator=(const PopupWindow&) = delete;
 
@@ -24,8 +26,6 @@ class PopupWindow : public Media::RenderTargetWindow, public WindowProcHook {
   // The client size as last reported.
   int32_t width() const { return width_; }
   int32_t height() const { return height_; }
-
-  intptr_t windowProc(Platform::WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) override;
 
  protected:
   // style: Platform::StylePopup with the layer's other flags; place names the failure
@@ -38,9 +38,12 @@ class PopupWindow : public Media::RenderTargetWindow, public WindowProcHook {
   // Paints the whole client area inside a draw scope.
   virtual void paint() = 0;
   // The messages other than size and paint.
-  virtual intptr_t onMessage(Platform::WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+  virtual intptr_t onMessage(uint32_t message, uintptr_t wParam, intptr_t lParam);
 
  private:
+  static intptr_t classProc(Platform::WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+  intptr_t windowProc(uint32_t message, uintptr_t wParam, intptr_t lParam);
+
   Platform::WindowHandle window_ = nullptr;
   Platform::WindowHandle owner_ = nullptr;
   int32_t width_ = 0, height_ = 0;

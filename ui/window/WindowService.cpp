@@ -11,6 +11,7 @@
 #include "platform/system/Process.h"
 #include "platform/window/MainLoop.h"
 #include "platform/window/Window.h"
+#include "ui/window/ListBox.h"
 #include "ui/window/ToolTips.h"
 #include "ui/window/WindowMouseService.h"
 
@@ -98,6 +99,8 @@ WindowService::~WindowService() {
   Platform::MainLoop::setWakeHandler(nullptr);
   // The popups are owned by the main window and are windows of its class.
   ToolTips::release();
+  ListBox::release();
+  popupList = {};
   if (WindowMouseService* mouse = WindowMouseService::instance(); mouse && mouse->mainWindow == mainWindow_) {
     mouse->mainWindow = nullptr;
     mouse->hooks.hideTooltip = nullptr;
@@ -140,6 +143,8 @@ void WindowService::createWindowManager() {
     mouse->hooks.hideTooltip = &ToolTips::hide;
     mouse->hooks.hideTooltipWithNegativeTimeout = &ToolTips::hideOnMove;
   }
+  popupList.isOpen = &ListBox::isOpen;
+  popupList.close = &ListBox::close;
   // The main window takes no typed text itself; text controls attach the input method.
   Platform::setImeEnabled(mainWindow_, false);
   createRenderTarget(*Platform::windowSurface(mainWindow_));

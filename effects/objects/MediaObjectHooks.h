@@ -1,0 +1,33 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace Effect {
+
+// One entry of a pop-up menu a media object offers: a command (choose), or a sub-menu (children).
+struct MediaMenuEntry {
+  std::wstring text;
+  bool checked = false;
+  bool disabled = false;  // shown greyed
+  std::function<void()> choose;
+  std::vector<MediaMenuEntry> children;
+};
+
+// The window side of the media objects: the shared tracking tooltip and pop-up menus at the
+// pointer. The tooltip and menu components fill the slots at start-up; an empty slot shows
+// nothing. UI thread.
+struct MediaObjectHooks {
+  static MediaObjectHooks& instance();
+
+  // Shows the text in the shared tracking tooltip at the pointer, moved down by the display's
+  // default cursor size, with no time-out.
+  std::function<void(const std::wstring& text)> showToolTip;
+  // Opens the menu at the pointer; a chosen entry's action runs before it returns.
+  std::function<void(const std::vector<MediaMenuEntry>& menu)> showPopupMenu;
+};
+
+void showMediaToolTip(const std::wstring& text);
+
+}  // namespace Effect
