@@ -3,7 +3,7 @@
 #include "effect/EffectService.h"
 #include "effect/MessageHost.h"
 #include "effect/TextTranslator.h"
-#include "effects/filters/AudioFilters.h"
+#include "effects/filters/FilterEffects.h"
 #include "effects/objects/MediaObjectHooks.h"
 #include "effects/objects/ObjectEffects.h"
 #include "foundation/MessageBox.h"
@@ -46,7 +46,7 @@ struct EffectHosts final : HolderStack::Held {
     Effect::MessageHost::install(&messages);
     Effect::TextTranslator::install(&translator);
     Effect::provideObjectEffects();
-    Effect::provideAudioFilters();
+    Effect::provideFilterEffects();
     Edit::CommandHooks::instance().isBasicOutput = &Effect::isBasicOutput;
     // The file information stays until the pointer leaves or another hint replaces it.
     Effect::MediaObjectHooks::instance().showToolTip = [](const std::wstring& text) {

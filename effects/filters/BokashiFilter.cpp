@@ -1,0 +1,202 @@
+#include "effects/filters/BokashiFilter.h"
+
+#include <algorithm>
+
+#include "effect/EffectContext.h"
+#include "effects/filters/FilterShaders.h"
+#include "graphics/ConstantBufferCommon.h"
+
+namespace Effect {
+
+namespace {
+
+namespace Gpu = Platform::Gpu;
+
+// The pass images of a blur: half floats for the running sums (their storage images are declared
+// so) and for pictures already in half floats (the exponential colours of the light blur), the
+// device's pixel format otherwise.
+Gpu::Format passFormat(const Media::ResourceBuffer& input, bool compute) {
+  return compute || input.format == Filter::kHalfFloat ? Filter::kHalfFloat : Filter::pixelFormat();
+}
+
+// The result keeps the input's format when the filters can draw into it.
+std::shared_ptr<Media::ResourceBuffer> toFormat(std::shared_ptr<Media::ResourceBuffer> image, Gpu::Format format) {
+  if (image->format == format) return image;
+  auto converted = Filter::newImage(image->width, image->height, format);
+  Media::BuiltinShaders::get().shaders->copy.drawResourceFromResource(*converted, *image, nullptr, nullptr);
+  return converted;
+}
+
+}  // namespace
+
+BlurSizes blurSizes(int32_t size, float aspect) {
+  BlurSizes s{size, size};
+  if (aspect > 0) s.v = static_cast<int32_t>((1.0f - aspect) * static_cast<float>(size));
+  if (aspect < 0) s.h = static_cast<int32_t>((1.0f + aspect) * static_cast<float>(size));
+  s.h = std::max(s.h, 0);
+  s.v = std::max(s.v, 0);
+  return s;
+}
+
+BokashiResource::BokashiResource() {
+  FilterShaders::load(boxX[0], "boxX");
+  FilterShaders::load(boxY[0], "boxY");
+  FilterShaders::load(boxX[1], "boxClampX");
+  FilterShaders::load(boxY[1], "boxClampY");
+  FilterShaders::load(sumX[0], "boxSumX");
+  FilterShaders::load(sumY[0], "boxSumY");
+  FilterShaders::load(sumX[1], "boxSumClampX");
+  FilterShaders::load(sumY[1], "boxSumClampY");
+  Media::ConstantBufferCommon::create(constant.buffer, nullptr, sizeof(constant.data));
+}
+
+BokashiFilter::BokashiFilter() : ResourceFilter(L"ぼかし") {
+  filterObject = true;
+  label = L"ぼかし";
+}
+
+std::shared_ptr<Media::ResourceBuffer> BokashiFilter::filterVideo(EffectContext& context,
+                                                                  std::shared_ptr<Media::ResourceBuffer> picture) {
+  const int32_t lightLevel = Filter::roundedValue(light, context);
+  const int32_t size = Filter::roundedValue(range, context);
+  const float ratio = static_cast<float>(aspect.getValue(context) * 0.01);
+  const int32_t mode = fixedSize.value || context.singleObject ? Clamp : Grow;
+  if (lightLevel <= 0 && size == 0) return picture;
+
+  const uint32_t width = picture->width;
+  const uint32_t height = picture->height;
+  Placement placement;
+  std::shared_ptr<Media::ResourceBuffer> result;
+  if (lightLevel <= 0) {
+    result = blur(std::move(picture), size, ratio, mode, &placement);
+  } else {
+    // Bright colours spread further: the blur runs on exponential colours, which reach about
+    // 60000 and so are kept in half floats whatever the pixel format is.
+    const float base = static_cast<float>(lightLevel) * 0.15f + 1.0f;
+    const Media::BuiltinShaders& builtins = Media::BuiltinShaders::get();
+    Shader::ConstantBufferCopy<16>& constant = Filter::sharedConstant();
+    auto expanded = Filter::newImage(width, height, Filter::kHalfFloat);
+    constant.set(0, base);
+    constant.upload();
+    builtins.shaders->expandLight.drawResourceFromResource(*expanded, *picture, constant.buffer.get(), nullptr);
+    picture.reset();
+    std::shared_ptr<Media::ResourceBuffer> blurred = blur(std::move(expanded), size, ratio, mode, &placement);
+    result = Filter::newImage(blurred->width, blurred->height);
+    constant.set(0, 1.0f / base);
+    constant.upload();
+    builtins.shaders->compressLight.drawResourceFromResource(*result, *blurred, constant.buffer.get(), nullptr);
+  }
+  // A growth cut at the size limit can leave the picture off the middle of the image: move the
+  // view's centre by the difference so that it stays where it was on screen.
+  const int32_t growX = static_cast<int32_t>(result->width) - static_cast<int32_t>(width);
+  const int32_t growY = static_cast<int32_t>(result->height) - static_cast<int32_t>(height);
+  context.view.centerX -= static_cast<float>(growX - 2 * placement.left) * 0.5f;
+  context.view.centerY -= static_cast<float>(growY - 2 * placement.top) * 0.5f;
+  return result;
+}
+
+std::shared_ptr<Media::ResourceBuffer> BokashiFilter::blur(std::shared_ptr<Media::ResourceBuffer> image, int32_t size,
+                                                           float aspect, int32_t mode, Placement* placement) {
+  if (size == 0 || !image) return image;
+  const BlurSizes s = blurSizes(size, aspect);
+  const bool compute = s.h + s.v >= kComputeThreshold;
+  const Gpu::Format format = passFormat(*image, false);
+  // Two boxes per axis, the first with the larger half: together a tent reaching h and v.
+  image = boxPass(std::move(image), Axis::Y, s.v - s.v / 2, mode, compute, placement);
+  image = boxPass(std::move(image), Axis::X, s.h - s.h / 2, mode, compute, placement);
+  image = boxPass(std::move(image), Axis::Y, s.v / 2, mode, compute, placement);
+  image = boxPass(std::move(image), Axis::X, s.h / 2, mode, compute, placement);
+  return toFormat(std::move(image), format);
+}
+
+std::shared_ptr<Media::ResourceBuffer> BokashiFilter::blurBox(std::shared_ptr<Media::ResourceBuffer> image,
+                                                              int32_t radius, int32_t mode, Placement* placement) {
+  if (radius == 0 || !image) return image;
+  const bool compute = radius >= kComputeThreshold;
+  const Gpu::Format format = passFormat(*image, false);
+  image = boxPass(std::move(image), Axis::Y, radius, mode, compute, placement);
+  image = boxPass(std::move(image), Axis::X, radius, mode, compute, placement);
+  return toFormat(std::move(image), format);
+}
+
+std::shared_ptr<Media::ResourceBuffer> BokashiFilter::boxPass(std::shared_ptr<Media::ResourceBuffer> input, Axis axis,
+                                                              int32_t radius, int32_t mode, bool compute,
+                                                              Placement* placement) {
+  if (radius <= 0) return input;
+  BokashiResource& r = resource();
+  const bool horizontal = axis == Axis::X;
+  uint32_t width = input->width;
+  uint32_t height = input->height;
+  if (mode == Grow) (horizontal ? width : height) += 2 * static_cast<uint32_t>(radius);
+  auto output = Filter::newImage(width, height, passFormat(*input, compute));
+  if (placement) {
+    // The pass keeps the picture at half of the growth that the size limit left.
+    const int32_t shift = horizontal ? (static_cast<int32_t>(output->width) - static_cast<int32_t>(input->width)) / 2
+                                     : (static_cast<int32_t>(output->height) - static_cast<int32_t>(input->height)) / 2;
+    (horizontal ? placement->left : placement->top) += shift;
+  }
+  r.constant.set(0, static_cast<int32_t>(output->width));
+  r.constant.set(4, static_cast<int32_t>(output->height));
+  r.constant.set(8, radius);
+  r.constant.set(12, 1.0f / static_cast<float>(2 * radius + 1));
+  r.constant.upload();
+  const int edge = mode == Clamp ? 1 : 0;
+  if (!compute) {
+    (horizontal ? r.boxX : r.boxY)[edge].drawResourceFromResource(*output, *input, r.constant.buffer.get(), nullptr);
+    return output;
+  }
+  Media::Direct3DService& d3d = Media::Direct3DService::Get();
+  Gpu::DeviceContext& context = *d3d.context;
+  Gpu::Buffer* constants[] = {r.constant.buffer.get()};
+  context.setConstantBuffers(Gpu::ShaderStage::Compute, 0, 1, constants);
+  Gpu::ShaderResourceView* sources[] = {input->getShaderResourceView()};
+  context.setShaderResources(Gpu::ShaderStage::Compute, 0, 1, sources);
+  d3d.setComputeUav(0, *output);
+  if (horizontal) {
+    r.sumX[edge].dispatch(1, output->height, 1);
+  } else {
+    r.sumY[edge].dispatch(output->width, 1, 1);
+  }
+  // Unbound, so that the images can be drawn into and read by the next pass.
+  Gpu::ShaderResourceView* noSource[] = {nullptr};
+  context.setShaderResources(Gpu::ShaderStage::Compute, 0, 1, noSource);
+  Gpu::UnorderedAccessView* noTarget[] = {nullptr};
+  context.setComputeUnorderedAccessViews(0, 1, noTarget);
+  return output;
+}
+
+BorderBlurResource::BorderBlurResource() {
+  FilterShaders::load(edgeFade, "edgeFade");
+  FilterShaders::load(alphaEdge, "alphaEdge");
+  FilterShaders::load(alphaBoxX, "alphaBoxX");
+  FilterShaders::load(alphaBoxY, "alphaBoxY");
+}
+
+BorderBlurFilter::BorderBlurFilter() : ResourceFilter(L"境界ぼかし") { label = L"ぼかし"; }
+
+std::shared_ptr<Media::ResourceBuffer> BorderBlurFilter::filterVideo(EffectContext& context,
+                                                                     std::shared_ptr<Media::ResourceBuffer> picture) {
+  const int32_t size = Filter::roundedValue(range, context);
+  const BlurSizes s = blurSizes(size, static_cast<float>(aspect.getValue(context) * 0.01));
+  // A zero size fades nothing.
+  if (!alphaBorder.value && s.h == 0 && s.v == 0) return picture;
+  BorderBlurResource& r = resource();
+  Shader::ConstantBufferCopy<16>& constant = Filter::sharedConstant();
+  constant.set(0, s.h);
+  constant.set(4, s.v);
+  constant.set(8, 1.0f / static_cast<float>(2 * s.h + 1));
+  constant.set(12, 1.0f / static_cast<float>(2 * s.v + 1));
+  constant.upload();
+  auto output = Filter::newImage(picture->width, picture->height);
+  if (!alphaBorder.value) {
+    r.edgeFade.drawResourceFromResource(*output, *picture, constant.buffer.get(), nullptr);
+    return output;
+  }
+  r.alphaBoxY.drawResourceFromResource(*output, *picture, constant.buffer.get(), nullptr);
+  auto mask = Filter::newImage(picture->width, picture->height);
+  r.alphaBoxX.drawResourceFromResource(*mask, *output, constant.buffer.get(), nullptr);
+  r.alphaEdge.drawResourceFromTwo(*output, *picture, *mask, nullptr);
+  return output;
+}
+
+}  // namespace Effect

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "effect/EffectItemCheck.h"
+#include "effect/EffectItemNumber.h"
+#include "effects/filters/FilterBase.h"
+#include "graphics/ComputeShader.h"
+#include "graphics/PixelShader.h"
+#include "graphics/ShaderList.h"
+
+namespace Effect {
+
+// The box radii of a blur of one size and aspect: h across, v down (aspect > 0 narrows v, < 0 h).
+struct BlurSizes {
+  int32_t h = 0;
+  int32_t v = 0;
+};
+BlurSizes blurSizes(int32_t size, float aspect);
+
+struct BokashiResource {
+  BokashiResource();
+  // Box passes, [0] transparent outside the source (modes 0 and 1, which differ only in the sizes
+  // the pass is given) and [1] clamped to the edge (mode 2), as pixel and as running-sum passes.
+  Media::PixelShader boxX[2];
+  Media::PixelShader boxY[2];
+  Media::ComputeShader sumX[2];
+  Media::ComputeShader sumY[2];
+  // (width, height, range, 1 / (2 range + 1)) of the pass's output.
+  Shader::ConstantBufferCopy<16> constant;
+};
+
+// "ぼかし": a tent-like blur made of two box passes per axis; also the blur every effect that
+// softens something calls on the registered prototype (EffectService::getDefaultEffect).
+class BokashiFilter final : public ResourceFilter<BokashiFilter, BokashiResource> {
+ public:
+  // Edge modes: the image grows by the blur on every side (outside transparent), keeps its size
+  // and fades at the edges, or keeps its size with the edge texels repeated.
+  enum Mode : int32_t { Grow = 0, Fade = 1, Clamp = 2 };
+  // From 200 (h + v, or the box radius) on the running-sum passes are cheaper.
+  static constexpr int32_t kComputeThreshold = 200;
+
+  // How far the picture moved right and down inside a grown result. Growth cut at the size limit
+  // is cut on both sides, and by one more on the right or bottom when it is odd.
+  struct Placement {
+    int32_t left = 0;
+    int32_t top = 0;
+  };
+
+  BokashiFilter();
+  std::shared_ptr<Media::ResourceBuffer> filterVideo(EffectContext& context,
+                                                     std::shared_ptr<Media::ResourceBuffer> picture) override;
+
+  // Consumes the image; size 0 returns it unchanged. aspect in -1..1, mode as above.
+  std::shared_ptr<Media::ResourceBuffer> blur(std::shared_ptr<Media::ResourceBuffer> image, int32_t size, float aspect,
+                                              int32_t mode, Placement* placement = nullptr);
+  // One box pass per axis with the full radius; radius 0 returns the image unchanged.
+  std::shared_ptr<Media::ResourceBuffer> blurBox(std::shared_ptr<Media::ResourceBuffer> image, int32_t radius,
+                                                 int32_t mode, Placement* placement = nullptr);
+
+  EffectItemNumber range{items, L"範囲", 5, 0, 1000, 1};
+  EffectItemNumber aspect{items, L"縦横比", 0, -100, 100, 0.01};
+  EffectItemNumber light{items, L"光の強さ", 0, 0, 60, 0.1};
+  EffectItemCheck fixedSize{items, L"サイズ固定", false};
+
+ private:
+  enum class Axis { X, Y };
+  std::shared_ptr<Media::ResourceBuffer> boxPass(std::shared_ptr<Media::ResourceBuffer> input, Axis axis,
+                                                 int32_t radius, int32_t mode, bool compute, Placement* placement);
+};
+
+struct BorderBlurResource {
+  BorderBlurResource();
+  Media::PixelShader edgeFade;
+  Media::PixelShader alphaEdge;
+  Media::PixelShader alphaBoxX;
+  Media::PixelShader alphaBoxY;
+};
+
+// "境界ぼかし": fades the picture towards its borders, or softens the edges of its transparency.
+class BorderBlurFilter final : public ResourceFilter<BorderBlurFilter, BorderBlurResource> {
+ public:
+  BorderBlurFilter();
+  std::shared_ptr<Media::ResourceBuffer> filterVideo(EffectContext& context,
+                                                     std::shared_ptr<Media::ResourceBuffer> picture) override;
+
+  EffectItemNumber range{items, L"範囲", 5, 0, 1000, 1};
+  EffectItemNumber aspect{items, L"縦横比", 0, -100, 100, 0.01};
+  EffectItemCheck alphaBorder{items, L"透明度の境界をぼかす", false};
+};
+
+}  // namespace Effect

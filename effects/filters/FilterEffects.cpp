@@ -1,0 +1,26 @@
+#include "effects/filters/FilterEffects.h"
+
+#include "effect/BuiltinEffectTable.h"
+#include "effects/filters/AudioFilters.h"
+#include "effects/filters/BasicTransform.h"
+#include "effects/filters/BlurFilter.h"
+#include "effects/filters/BokashiFilter.h"
+
+namespace Effect {
+
+void provideFilterEffects() {
+  provideBuiltinEffect<BokashiFilter>(L"ぼかし");
+  provideBuiltinEffect<BlurFilter>(L"放射ブラー");
+  provideBuiltinEffect<BlurDirectionFilter>(L"方向ブラー");
+  provideBuiltinEffect<BorderBlurFilter>(L"境界ぼかし");
+  provideBuiltinEffect<BasicMove>(L"座標");
+  provideBuiltinEffect<BasicScale>(L"拡大率");
+  provideBuiltinEffect<BasicAlpha>(L"透明度");
+  provideBuiltinEffect<BasicAngle>(L"回転");
+  provideBuiltinEffect<BasicExpand>(L"領域拡張");
+  provideBuiltinEffect<BasicRotate>(L"ローテーション");
+  provideBuiltinEffect<BasicInvert>(L"反転");
+  provideAudioFilters();
+}
+
+}  // namespace Effect

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "effect/BuiltinEffectTable.h"
+#include "effect/EffectService.h"
+#include "effects/filters/BasicTransform.h"
+#include "effects/filters/BlurFilter.h"
+#include "effects/filters/BokashiFilter.h"
+#include "effects/filters/FilterEffects.h"
+#include "foundation/Text.h"
+#include "tests/effect/EffectTestSupport.h"
+#include "tests/effect/RegistryTestSupport.h"
+
+namespace {
+
+std::vector<std::wstring> labelsOf(const Effect::EffectBase& effect) {
+  std::vector<std::wstring> labels;
+  for (const Effect::EffectItem* item : effect.items) labels.push_back(item->label);
+  return labels;
+}
+
+struct FilterHeader {
+  std::shared_ptr<Effect::EffectBase> effect;
+  const wchar_t* name;
+  const wchar_t* category;
+  bool filterObject;
+  std::vector<std::wstring> labels;
+};
+
+// Names, categories, the filter-object flag and the items in their saved order (the keys of an
+// effect section).
+TEST(FilterEffectsTest, HeadersAndItemsInTheirSavedOrder) {
+  const FilterHeader filters[] = {
+      {std::make_shared<Effect::BokashiFilter>(), L"ぼかし", L"ぼかし", true,
+       {L"範囲", L"縦横比", L"光の強さ", L"サイズ固定"}},
+      {std::make_shared<Effect::BlurFilter>(), L"放射ブラー", L"ぼかし", true, {L"範囲", L"X", L"Y", L"サイズ固定"}},
+      {std::make_shared<Effect::BlurDirectionFilter>(), L"方向ブラー", L"ぼかし", true, {L"範囲", L"角度", L"サイズ固定"}},
+      {std::make_shared<Effect::BorderBlurFilter>(), L"境界ぼかし", L"ぼかし", false,
+       {L"範囲", L"縦横比", L"透明度の境界をぼかす"}},
+      {std::make_shared<Effect::BasicMove>(), L"座標", L"基本効果", false, {L"X", L"Y", L"Z", L"Group"}},
+      {std::make_shared<Effect::BasicScale>(), L"拡大率", L"基本効果", false, {L"拡大率", L"X", L"Y", L"Z"}},
+      {std::make_shared<Effect::BasicAlpha>(), L"透明度", L"基本効果", false, {L"透明度"}},
+      {std::make_shared<Effect::BasicAngle>(), L"回転", L"基本効果", false, {L"X", L"Y", L"Z"}},
+      {std::make_shared<Effect::BasicExpand>(), L"領域拡張", L"基本効果", false, {L"上", L"下", L"左", L"右", L"塗りつぶし"}},
+      {std::make_shared<Effect::BasicRotate>(), L"ローテーション", L"基本効果", true, {L"90度回転"}},
+      {std::make_shared<Effect::BasicInvert>(), L"反転", L"基本効果", true,
+       {L"上下反転", L"左右反転", L"輝度反転", L"色相反転", L"透明度反転"}},
+  };
+  for (const FilterHeader& f : filters) {
+    const std::string what = System::toNarrow(f.name);
+    EXPECT_EQ(std::wstring(f.effect->name), f.name) << what;
+    EXPECT_EQ(f.effect->kind, Effect::EffectKind::Filter) << what;
+    EXPECT_EQ(f.effect->media, Effect::EffectMedia::Video) << what;
+    EXPECT_EQ(f.effect->flag, Effect::EffectMenuClass::Video) << what;
+    EXPECT_EQ(std::wstring(f.effect->label), f.category) << what;
+    EXPECT_EQ(f.effect->filterObject, f.filterObject) << what;
+    EXPECT_EQ(labelsOf(*f.effect), f.labels) << what;
+    // A new instance is of the same class with its own id.
+    const std::shared_ptr<Effect::EffectBase> copy = f.effect->create();
+    EXPECT_EQ(typeid(*copy), typeid(*f.effect)) << what;
+    EXPECT_NE(copy->id, f.effect->id) << what;
+  }
+}
+
+TEST(FilterEffectsTest, EveryFilterIsProvidedUnderItsName) {
+  Effect::provideFilterEffects();
+  const Effect::BuiltinEffectTable& table = Effect::BuiltinEffectTable::instance();
+  EXPECT_STREQ(table.keyOf(typeid(Effect::BokashiFilter)), L"ぼかし");
+  EXPECT_STREQ(table.keyOf(typeid(Effect::BorderBlurFilter)), L"境界ぼかし");
+  EXPECT_STREQ(table.keyOf(typeid(Effect::BlurFilter)), L"放射ブラー");
+  EXPECT_STREQ(table.keyOf(typeid(Effect::BasicInvert)), L"反転");
+  for (const auto& entry : table.entries()) {
+    if (!entry.make || !entry.type) continue;
+    const std::shared_ptr<Effect::EffectBase> made = entry.make();
+    EXPECT_EQ(std::wstring(made->name), entry.key);
+  }
+}
+
+TEST(FilterEffectsTest, BlurSizesFollowTheAspect) {
+  struct Case {
+    int32_t size;
+    float aspect;
+    int32_t h, v;
+  };
+  const Case cases[] = {
+      {10, 0, 10, 10}, {10, 1, 10, 0},     {10, -1, 0, 10}, {10, 0.5f, 10, 5},
+      {7, 0.3f, 7, 4}, {7, -0.3f, 4, 7},   {1, 0.5f, 1, 0}, {1000, 0.75f, 1000, 250},
+      // In single precision 1 - 0.999 times 1000 stays just below 1.
+      {1000, -0.999f, 0, 1000},
+  };
+  for (const Case& k : cases) {
+    const Effect::BlurSizes s = Effect::blurSizes(k.size, k.aspect);
+    EXPECT_EQ(s.h, k.h) << k.size << " " << k.aspect;
+    EXPECT_EQ(s.v, k.v) << k.size << " " << k.aspect;
+  }
+}
+
+// Without a GPU device the filters' resources cannot be made: registering them fails with the
+// dialog, the rest of the registry is built, and callers of the shared blur find no prototype.
+class FilterRegistryTest : public RegistryTest::FolderFixture {
+ protected:
+  Effect::BuiltinEffectTable table;
+  System::Singleton<Setting::UserSettingFile> userSettings;
+};
+
+TEST_F(FilterRegistryTest, AFilterWhoseResourcesFailIsLeftOutAndStartUpGoesOn) {
+  table.provide<Effect::BokashiFilter>(L"ぼかし");
+  table.provide(L"透明度", [] { return std::make_shared<RegistryTest::TestEffect>(L"透明度", RegistryTest::TestEffect::Header{3, 1, 1, L"基本効果", false}); },
+                typeid(RegistryTest::TestEffect));
+  Effect::EffectService service(table);
+  ASSERT_EQ(messages.errors.size(), 1u);
+  EXPECT_TRUE(messages.errors[0].starts_with(L"Failed to register effect. [Effect::BokashiFilter]\n\n"))
+      << System::toNarrow(messages.errors[0]);
+  // The reason follows: here the missing GPU device.
+  EXPECT_GT(messages.errors[0].size(), std::wstring(L"Failed to register effect. [Effect::BokashiFilter]\n\n").size());
+  EXPECT_TRUE(service.isInitialised());
+  EXPECT_NO_THROW(service.findEffect(L"透明度"));
+  const std::string error = EffectTest::errorOf([&] { service.getDefaultEffect<Effect::BokashiFilter>(); });
+  EXPECT_NE(error.find("default effect not found"), std::string::npos) << error;
+}
+
+}  // namespace

@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "effects/filters/BlurFilter.h"
+#include "tests/effects/gpu/FilterTestSupport.h"
+
+namespace {
+
+using FilterTest::Image;
+using FilterTest::ImageBounds;
+using FilterTest::SampleSum;
+
+// The radial blur's output for an image, with the left and top of the grown image.
+struct RadialReference {
+  ImageBounds bounds{0, 0};
+  int32_t left = 0, top = 0;
+};
+
+RadialReference radialReference(const Image& source, float r, float x, float y, bool fixed) {
+  const int32_t w = static_cast<int32_t>(source.width), h = static_cast<int32_t>(source.height);
+  const float cx = w * 0.5f + x, cy = h * 0.5f + y;
+  const float stretch = 100.0f / (100.0f - r);
+  int32_t left = std::min(static_cast<int32_t>(cx - stretch * cx - 0.5f), 0);
+  int32_t top = std::min(static_cast<int32_t>(cy - stretch * cy - 0.5f), 0);
+  int32_t right = std::max(w, static_cast<int32_t>(cx - (cx - w) * stretch + 0.5f));
+  int32_t bottom = std::max(h, static_cast<int32_t>(cy - (cy - h) * stretch + 0.5f));
+  const int32_t gx = std::max(-left, right - w), gy = std::max(-top, bottom - h);
+  const int32_t n = std::max(static_cast<int32_t>(std::hypot(float(std::min(gx, w)), float(std::min(gy, h)))), 10);
+  const float step = r * 0.01f / n;
+  if (fixed) {
+    left = top = 0;
+    right = w;
+    bottom = h;
+  }
+  RadialReference ref{ImageBounds(right - left, bottom - top), left, top};
+  for (int32_t oy = 0; oy < bottom - top; ++oy) {
+    for (int32_t ox = 0; ox < right - left; ++ox) {
+      const float qx = ox + 0.5f + left, qy = oy + 0.5f + top;
+      const float dx = (cx - qx) * step, dy = (cy - qy) * step;
+      SampleSum sum;
+      for (int32_t i = 0; i < n; ++i) sum.add(source, qx + dx * i, qy + dy * i, 1);
+      sum.store(ref.bounds, ox, oy, 1.0f / n);
+    }
+  }
+  return ref;
+}
+
+ImageBounds directionalReference(const Image& source, float r, float angle, bool fixed) {
+  const float theta = angle * 0.017453292f;
+  const float dx = -std::sin(theta) * r, dy = std::cos(theta) * r;
+  const uint32_t width = fixed ? source.width : source.width + 2 * static_cast<uint32_t>(std::ceil(std::abs(dx)));
+  const uint32_t height = fixed ? source.height : source.height + 2 * static_cast<uint32_t>(std::ceil(std::abs(dy)));
+  const uint32_t outW = std::min<uint32_t>(width, 16384), outH = std::min<uint32_t>(height, 16384);
+  const int32_t n = std::max(static_cast<int32_t>(std::ceil(std::min(r, std::hypot(float(source.width), float(source.height))))), 5);
+  const float ox = (static_cast<int32_t>(source.width) - static_cast<int32_t>(outW)) * 0.5f;
+  const float oy = (static_cast<int32_t>(source.height) - static_cast<int32_t>(outH)) * 0.5f;
+  const float sx = dx / n, sy = dy / n;
+  ImageBounds bounds(outW, outH);
+  for (int32_t y = 0; y < static_cast<int32_t>(outH); ++y) {
+    for (int32_t x = 0; x < static_cast<int32_t>(outW); ++x) {
+      const float qx = x + 0.5f + ox, qy = y + 0.5f + oy;
+      SampleSum sum;
+      float weights = 0;
+      for (int32_t i = 0; i < n; ++i) {
+        const float wi = 1 - float(i * i) / (float(n) * float(n));
+        sum.add(source, qx + sx * i, qy + sy * i, wi);
+        weights += wi;
+        if (i > 0) {
+          sum.add(source, qx - sx * i, qy - sy * i, wi);
+          weights += wi;
+        }
+      }
+      sum.store(bounds, x, y, 1.0f / weights);
+    }
+  }
+  return bounds;
+}
+
+class BlurFilterTest : public FilterTest::FilterFixture {};
+
+TEST_F(BlurFilterTest, RadialBlurMatchesTheReference) {
+  auto filter = makeFilter<Effect::BlurFilter>();
+  const Image picture = FilterTest::distinctImage();
+  struct Case {
+    double range, x, y;
+    bool fixed;
+  };
+  for (const Case& k : {Case{20, 0, 0, false}, Case{50, 10, -5, false}, Case{80, -100, 30, false},
+                        Case{35, 5, 5, true}}) {
+    filter->range.setValue(k.range, 0);
+    filter->x.setValue(k.x, 0);
+    filter->y.setValue(k.y, 0);
+    filter->fixedSize.value = k.fixed;
+    const RadialReference ref = radialReference(picture, float(k.range), float(k.x), float(k.y), k.fixed);
+    FilterTest::expectWithin(run(*filter, picture), ref.bounds, {1},
+                             "range " + std::to_string(k.range) + " at " + std::to_string(k.x) + ", " + std::to_string(k.y));
+  }
+}
+
+TEST_F(BlurFilterTest, RadialBlurGrowthAndViewCentre) {
+  auto filter = makeFilter<Effect::BlurFilter>();
+  const std::shared_ptr<Media::ResourceBuffer> picture = GpuTest::makeSolidImage(100, 100, {1, 1, 1, 1});
+  struct Case {
+    const char* what;
+    double range, x;
+    bool fixed;
+    uint32_t width, height;
+    float centerX;
+  };
+  const Case cases[] = {
+      {"no range: a copy", 0, 0, false, 100, 100, 0},
+      {"centred 50: twice as large", 50, 0, false, 200, 200, 0},
+      // Centre at x = 110, beyond the right edge: the picture stretches to the left only.
+      {"off the picture", 50, 60, false, 210, 200, 55},
+      {"fixed", 50, 60, true, 100, 100, 0},
+  };
+  for (const Case& k : cases) {
+    filter->range.setValue(k.range, 0);
+    filter->x.setValue(k.x, 0);
+    filter->fixedSize.value = k.fixed;
+    context.view.centerX = 0;
+    context.view.centerY = 0;
+    const std::shared_ptr<Media::ResourceBuffer> result = run(*filter, picture);
+    EXPECT_NE(result.get(), picture.get()) << k.what;
+    EXPECT_EQ(result->width, k.width) << k.what;
+    EXPECT_EQ(result->height, k.height) << k.what;
+    EXPECT_EQ(context.view.centerX, k.centerX) << k.what;
+    EXPECT_EQ(context.view.centerY, 0.0f) << k.what;
+  }
+  filter->range.setValue(0, 0);
+  FilterTest::expectImage(download(*run(*filter, picture)), Image(100, 100, {1, 1, 1, 1}), {0}, "copy");
+}
+
+TEST_F(BlurFilterTest, DirectionalBlurMatchesTheReference) {
+  auto filter = makeFilter<Effect::BlurDirectionFilter>();
+  const Image picture = FilterTest::distinctImage();
+  struct Case {
+    double range, angle;
+    bool fixed;
+  };
+  for (const Case& k : {Case{20, 50, false}, Case{7, -120, false}, Case{30, 90, true}, Case{2, 0, false}}) {
+    filter->range.setValue(k.range, 0);
+    filter->angle.setValue(k.angle, 0);
+    filter->fixedSize.value = k.fixed;
+    FilterTest::expectWithin(run(*filter, picture), directionalReference(picture, float(k.range), float(k.angle), k.fixed),
+                             {1}, "range " + std::to_string(k.range) + " angle " + std::to_string(k.angle));
+  }
+}
+
+// Angle 0 blurs vertically: the image grows in height only, and each column keeps its own colours.
+TEST_F(BlurFilterTest, DirectionalBlurAtAngleZeroIsVertical) {
+  auto filter = makeFilter<Effect::BlurDirectionFilter>();
+  filter->angle.setValue(0, 0);
+  filter->range.setValue(2, 0);
+  Image picture(5, 5);
+  picture(2, 2) = {1, 1, 1, 1};
+  const Image result = run(*filter, picture);
+  ASSERT_EQ(result.width, 5u);
+  ASSERT_EQ(result.height, 9u);
+  for (int32_t y = 0; y < 9; ++y) {
+    for (const int32_t x : {0, 1, 3, 4}) EXPECT_EQ(result(x, y)[3], 0.0f) << x << ", " << y;
+  }
+  // Five samples each way although the range is 2: steps of 0.4 texel, the centre texel at the
+  // pixel itself and the first forward and backward ones.
+  float weights = 1, centre = 1;
+  for (int i = 1; i < 5; ++i) {
+    const float w = 1 - float(i * i) / 25;
+    weights += 2 * w;
+    if (i * 0.4f < 0.5f) centre += 2 * w;  // from row 2.5 both ways, still inside row 2
+  }
+  EXPECT_NEAR(result(2, 4)[3], centre / weights, 1.0f / 1024);
+}
+
+TEST_F(BlurFilterTest, DirectionalBlurOfAPictureAtTheSizeLimitStaysCentred) {
+  auto filter = makeFilter<Effect::BlurDirectionFilter>();
+  filter->angle.setValue(90, 0);
+  filter->range.setValue(10, 0);
+  Image picture(16384, 2);
+  for (int32_t x = 0; x < 16384; x += 700) picture(x, 0) = {1, 1, 1, 1};
+  const Image result = run(*filter, picture);
+  ASSERT_EQ(result.width, 16384u);
+  FilterTest::expectWithin(result, directionalReference(picture, 10, 90, false), {1}, "16384 wide");
+  // Each mark spreads evenly around its own column.
+  for (int32_t x = 700; x < 16384 - 700; x += 700) EXPECT_NEAR(result(x - 3, 0)[3], result(x + 3, 0)[3], 1.0f / 1024) << x;
+}
+
+TEST_F(BlurFilterTest, NoRangeGivesACopy) {
+  auto filter = makeFilter<Effect::BlurDirectionFilter>();
+  filter->range.setValue(0, 0);
+  const std::shared_ptr<Media::ResourceBuffer> picture = upload(FilterTest::distinctImage());
+  const std::shared_ptr<Media::ResourceBuffer> result = run(*filter, picture);
+  EXPECT_NE(result.get(), picture.get());
+  FilterTest::expectImage(download(*result), FilterTest::distinctImage(), {0}, "copy");
+}
+
+}  // namespace

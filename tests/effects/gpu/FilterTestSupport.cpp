@@ -1,0 +1,200 @@
+#include "tests/effects/gpu/FilterTestSupport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+#include "effects/filters/BokashiFilter.h"
+
+namespace FilterTest {
+
+Pixel Image::clamped(int32_t x, int32_t y) const {
+  return (*this)(std::clamp(x, 0, static_cast<int32_t>(width) - 1), std::clamp(y, 0, static_cast<int32_t>(height) - 1));
+}
+
+Image distinctImage(uint32_t width, uint32_t height) {
+  Image image(width, height);
+  for (int32_t y = 0; y < static_cast<int32_t>(height); ++y) {
+    for (int32_t x = 0; x < static_cast<int32_t>(width); ++x) {
+      // Alpha in sixteenths from 8 to 15 (and 16), colours in 64ths of it: products of at most 11
+      // significant bits, exact in half floats.
+      const float a = static_cast<float>(8 + (x + 3 * y) % 9) / 16.0f;
+      const float r = static_cast<float>(x % 64) / 64.0f;
+      const float g = static_cast<float>(y % 64) / 64.0f;
+      const float b = static_cast<float>((x * 5 + y * 11) % 64) / 64.0f;
+      image(x, y) = {r * a, g * a, b * a, a};
+    }
+  }
+  return image;
+}
+
+float allowedError(float reference, const Tolerance& tolerance, float neighbourDifference) {
+  float allowed = static_cast<float>(tolerance.stores) * std::ldexp(1.0f, -10) * std::max(1.0f, std::abs(reference));
+  if (tolerance.sampled) allowed += std::ldexp(neighbourDifference, -8);
+  return allowed;
+}
+
+void expectImage(const Image& actual, const Image& reference, const Tolerance& tolerance, const std::string& what) {
+  ASSERT_EQ(actual.width, reference.width) << what;
+  ASSERT_EQ(actual.height, reference.height) << what;
+  int mismatches = 0;
+  std::ostringstream first;
+  for (int32_t y = 0; y < static_cast<int32_t>(reference.height); ++y) {
+    for (int32_t x = 0; x < static_cast<int32_t>(reference.width); ++x) {
+      for (int c = 0; c < 4; ++c) {
+        const float expected = reference(x, y)[c];
+        float neighbour = 0;
+        if (tolerance.sampled) {
+          for (int32_t dy = -1; dy <= 1; ++dy) {
+            for (int32_t dx = -1; dx <= 1; ++dx) {
+              if (reference.inside(x + dx, y + dy)) {
+                neighbour = std::max(neighbour, std::abs(reference(x + dx, y + dy)[c] - expected));
+              }
+            }
+          }
+        }
+        const float got = actual(x, y)[c];
+        if (!(std::abs(got - expected) <= allowedError(expected, tolerance, neighbour))) {
+          if (++mismatches <= 5) first << "\n  (" << x << ", " << y << ") channel " << c << ": " << got << " expected " << expected;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(mismatches, 0) << what << first.str();
+}
+
+void SampleSum::add(const Image& source, float x, float y, float weight, bool clamp) {
+  constexpr float kEdge = 1.0f / 1000;
+  const int32_t xs[2] = {static_cast<int32_t>(x - kEdge), static_cast<int32_t>(x + kEdge)};
+  const int32_t ys[2] = {static_cast<int32_t>(y - kEdge), static_cast<int32_t>(y + kEdge)};
+  Pixel lo{}, hi{};
+  bool first = true;
+  for (const int32_t sy : ys) {
+    for (const int32_t sx : xs) {
+      const Pixel p = clamp ? source.clamped(sx, sy) : source.at(sx, sy);
+      for (int c = 0; c < 4; ++c) {
+        lo[c] = first ? p[c] : std::min(lo[c], p[c]);
+        hi[c] = first ? p[c] : std::max(hi[c], p[c]);
+      }
+      first = false;
+    }
+  }
+  for (int c = 0; c < 4; ++c) {
+    low[c] += weight * lo[c];
+    high[c] += weight * hi[c];
+  }
+}
+
+void SampleSum::store(ImageBounds& bounds, int32_t x, int32_t y, float divide) const {
+  for (int c = 0; c < 4; ++c) {
+    bounds.low(x, y)[c] = low[c] * divide;
+    bounds.high(x, y)[c] = high[c] * divide;
+  }
+}
+
+void expectWithin(const Image& actual, const ImageBounds& bounds, const Tolerance& tolerance, const std::string& what) {
+  ASSERT_EQ(actual.width, bounds.low.width) << what;
+  ASSERT_EQ(actual.height, bounds.low.height) << what;
+  int mismatches = 0;
+  std::ostringstream first;
+  for (int32_t y = 0; y < static_cast<int32_t>(actual.height); ++y) {
+    for (int32_t x = 0; x < static_cast<int32_t>(actual.width); ++x) {
+      for (int c = 0; c < 4; ++c) {
+        const float lo = bounds.low(x, y)[c], hi = bounds.high(x, y)[c], got = actual(x, y)[c];
+        if (!(got >= lo - allowedError(lo, tolerance) && got <= hi + allowedError(hi, tolerance))) {
+          if (++mismatches <= 5) {
+            first << "\n  (" << x << ", " << y << ") channel " << c << ": " << got << " expected " << lo << " .. " << hi;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_EQ(mismatches, 0) << what << first.str();
+}
+
+Image boxPassReference(const Image& source, bool horizontal, int32_t radius, int32_t mode) {
+  if (radius <= 0) return source;
+  uint32_t width = source.width;
+  uint32_t height = source.height;
+  if (mode == 0) (horizontal ? width : height) = std::min<uint32_t>((horizontal ? width : height) + 2 * radius, 16384);
+  const int32_t shift = horizontal ? static_cast<int32_t>(width - source.width) / 2
+                                   : static_cast<int32_t>(height - source.height) / 2;
+  Image out(width, height);
+  const float divide = 1.0f / static_cast<float>(2 * radius + 1);
+  // Per line, a running sum in double: a reference that does not share the shaders' rounding.
+  const int32_t lines = static_cast<int32_t>(horizontal ? height : width);
+  const int32_t length = static_cast<int32_t>(horizontal ? width : height);
+  std::vector<Pixel> line(static_cast<size_t>(length));
+  for (int32_t l = 0; l < lines; ++l) {
+    auto read = [&](int32_t i) {
+      const int32_t x = horizontal ? i : l;
+      const int32_t y = horizontal ? l : i;
+      return mode == 2 ? source.clamped(x, y) : source.at(x, y);
+    };
+    double sum[4] = {0, 0, 0, 0};
+    for (int32_t j = -shift - radius; j < radius - shift; ++j) {
+      const Pixel p = read(j);
+      for (int c = 0; c < 4; ++c) sum[c] += p[c];
+    }
+    for (int32_t i = 0; i < length; ++i) {
+      const Pixel add = read(i - shift + radius);
+      for (int c = 0; c < 4; ++c) sum[c] += add[c];
+      Pixel& o = horizontal ? out(i, l) : out(l, i);
+      for (int c = 0; c < 4; ++c) o[c] = static_cast<float>(sum[c]) * divide;
+      const Pixel sub = read(i - shift - radius);
+      for (int c = 0; c < 4; ++c) sum[c] -= sub[c];
+    }
+  }
+  return out;
+}
+
+Image blurReference(const Image& source, int32_t size, float aspect, int32_t mode) {
+  if (size == 0) return source;
+  const Effect::BlurSizes s = Effect::blurSizes(size, aspect);
+  Image image = boxPassReference(source, false, s.v - s.v / 2, mode);
+  image = boxPassReference(image, true, s.h - s.h / 2, mode);
+  image = boxPassReference(image, false, s.v / 2, mode);
+  return boxPassReference(image, true, s.h / 2, mode);
+}
+
+void FilterFixture::SetUp() {
+  GpuFixture::SetUp();
+  scene = std::make_unique<Edit::Scene>(0, 0);
+  scene->width = 1920;
+  scene->height = 1080;
+  object = std::make_shared<Edit::Object>(nullptr);
+  object->start = 0;
+  object->end = 99;
+  context.scene = scene.get();
+  context.setCurrentObject(object);
+}
+
+void FilterFixture::TearDown() {
+  object.reset();
+  scene.reset();
+  GpuFixture::TearDown();
+}
+
+std::shared_ptr<Media::ResourceBuffer> FilterFixture::upload(const Image& image) {
+  return GpuTest::makeImage(image.width, image.height, image.pixels);
+}
+
+Image FilterFixture::download(Media::ResourceBuffer& image) {
+  Image out;
+  out.width = image.width;
+  out.height = image.height;
+  out.pixels = readPixels(image.texture.get());
+  return out;
+}
+
+std::shared_ptr<Media::ResourceBuffer> FilterFixture::run(Effect::EffectBase& filter,
+                                                          std::shared_ptr<Media::ResourceBuffer> picture) {
+  return filter.filterVideo(context, std::move(picture));
+}
+
+Image FilterFixture::run(Effect::EffectBase& filter, const Image& picture) {
+  std::shared_ptr<Media::ResourceBuffer> result = run(filter, upload(picture));
+  return download(*result);
+}
+
+}  // namespace FilterTest

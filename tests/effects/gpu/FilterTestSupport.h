@@ -1,0 +1,120 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "effect/EffectBase.h"
+#include "graphics/ResourceBuffer.h"
+#include "project/Object.h"
+#include "project/Scene.h"
+#include "render/RenderObject.h"
+#include "tests/graphics/gpu/GpuTestSupport.h"
+
+// Filters run outside the scene walk against references computed on the CPU: pictures as plain
+// pixel arrays, the tolerance of a GPU path, the reference box blur, and a fixture that runs a
+// filter on an object's context.
+namespace FilterTest {
+
+using GpuTest::Pixel;
+
+// A premultiplied RGBA picture, rows top first.
+struct Image {
+  uint32_t width = 0;
+  uint32_t height = 0;
+  std::vector<Pixel> pixels;
+
+  Image() = default;
+  Image(uint32_t w, uint32_t h, const Pixel& fill = {0, 0, 0, 0})
+      : width(w), height(h), pixels(size_t{w} * h, fill) {}
+  Pixel& operator()(int32_t x, int32_t y) { return pixels[static_cast<size_t>(y) * width + static_cast<size_t>(x)]; }
+  const Pixel& operator()(int32_t x, int32_t y) const {
+    return pixels[static_cast<size_t>(y) * width + static_cast<size_t>(x)];
+  }
+  bool inside(int32_t x, int32_t y) const {
+    return x >= 0 && y >= 0 && x < static_cast<int32_t>(width) && y < static_cast<int32_t>(height);
+  }
+  // Transparent black outside.
+  Pixel at(int32_t x, int32_t y) const { return inside(x, y) ? (*this)(x, y) : Pixel{0, 0, 0, 0}; }
+  // The nearest texel inside.
+  Pixel clamped(int32_t x, int32_t y) const;
+};
+
+// A picture whose texels all differ, premultiplied, every value exact in half floats; the alpha
+// runs from 1/2 to 1.
+Image distinctImage(uint32_t width = 64, uint32_t height = 48);
+
+// What a GPU path may differ from its reference: each of `stores` half-float stores may lose one
+// unit in the last place (lavapipe truncates), n 2^-10 max(1, |reference|); a path that samples
+// through a filter adds 2^-8 of the largest difference between the reference texel and its
+// neighbours (the sampler's 8 sub-texel bits).
+struct Tolerance {
+  int stores = 1;
+  bool sampled = false;
+};
+float allowedError(float reference, const Tolerance& tolerance, float neighbourDifference = 0);
+
+// Compares every channel of every texel; reports the first mismatches and how many there were.
+void expectImage(const Image& actual, const Image& reference, const Tolerance& tolerance, const std::string& what);
+
+// A reference for passes that load the texel at a computed position: where the position lies
+// within 1/1000 of a texel edge the GPU's rounding may land on either side, so both texels bound
+// the result.
+struct ImageBounds {
+  Image low, high;
+  ImageBounds(uint32_t w, uint32_t h) : low(w, h), high(w, h) {}
+};
+struct SampleSum {
+  Pixel low{0, 0, 0, 0};
+  Pixel high{0, 0, 0, 0};
+  // Adds weight times the texel at trunc(x, y), transparent outside (clamped into the image when
+  // clamp is set).
+  void add(const Image& source, float x, float y, float weight, bool clamp = false);
+  void store(ImageBounds& bounds, int32_t x, int32_t y, float divide) const;
+};
+void expectWithin(const Image& actual, const ImageBounds& bounds, const Tolerance& tolerance, const std::string& what);
+
+// The reference box passes and blur of the shared blur, with its modes (0 grows and keeps the
+// picture at half the growth the 16384 limit leaves, 1 transparent outside, 2 clamped).
+Image boxPassReference(const Image& source, bool horizontal, int32_t radius, int32_t mode);
+Image blurReference(const Image& source, int32_t size, float aspect, int32_t mode);
+
+// Colour channels of a premultiplied texel through f on the straight colour, as the shaders do
+// (alpha below 0.001 empty).
+template <typename F>
+Pixel onStraightColor(const Pixel& p, F f) {
+  if (p[3] < 0.001f) return p;
+  Pixel straight{p[0] / p[3], p[1] / p[3], p[2] / p[3], p[3]};
+  straight = f(straight);
+  return {straight[0] * straight[3], straight[1] * straight[3], straight[2] * straight[3], straight[3]};
+}
+
+// The GPU services, a 1920 x 1080 scene and an object at frame 0 whose context the filters get.
+class FilterFixture : public GpuTest::GpuFixture {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // A filter with its own resources made, as the registry makes the prototype.
+  template <typename T>
+  std::shared_ptr<T> makeFilter() {
+    auto filter = std::make_shared<T>();
+    filter->createResource();
+    return filter;
+  }
+
+  std::shared_ptr<Media::ResourceBuffer> upload(const Image& image);
+  Image download(Media::ResourceBuffer& image);
+  // Runs the filter on the picture with the fixture's context.
+  std::shared_ptr<Media::ResourceBuffer> run(Effect::EffectBase& filter, std::shared_ptr<Media::ResourceBuffer> picture);
+  Image run(Effect::EffectBase& filter, const Image& picture);
+
+  std::unique_ptr<Edit::Scene> scene;
+  std::shared_ptr<Edit::Object> object;
+  Render::RenderObject context;
+};
+
+}  // namespace FilterTest
