@@ -164,8 +164,8 @@ void ListItemControl::paint() {
                     static_cast<float>(controlRect.height), brushes[StyleBrushList::Background]);
     }
   }
-  for (Window::WindowControl* c : itemContainer.controls) c->paint();
-  for (Window::WindowControl* c : barContainer.controls) c->paint();
+  paintChildren(itemContainer);
+  paintChildren(barContainer);
 }
 
 }  // namespace Control

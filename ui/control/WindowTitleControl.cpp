@@ -169,7 +169,7 @@ void WindowTitleControl::paint() {
   iconButton.backgroundBrush = background;
   for (const auto& b : bitmapButtons) b->backgroundBrush = background;
   for (const auto& b : iconButtons) b->backgroundBrush = background;
-  for (Window::WindowControl* c : children.controls) c->paint();
+  paintChildren(children);
 }
 
 }  // namespace Component

@@ -75,6 +75,10 @@ void WindowControl::showToolTip(const std::wstring& text) {
   ToolTips::show(corner, text, 0);
 }
 
+void WindowControl::paintChildren(WindowControlList& list) {
+  for (WindowControl* control : list.controls) control->paint();
+}
+
 void WindowControl::layoutChildren(WindowControlList& list) {
   const MouseRect s = list.source ? *list.source : MouseRect{};
   list.local = {s.left - list.scrollX, s.top - list.scrollY, s.width, s.height};

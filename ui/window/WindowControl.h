@@ -63,6 +63,8 @@ class WindowControl : public WindowMouse {
   // Moves the list's local rectangle to the source minus the scroll offset, then lays out and
   // resizes each control of the list in order.
   static void layoutChildren(WindowControlList& list);
+  // Paints each control of the list in order (nested controls after their parents).
+  static void paintChildren(WindowControlList& list);
 
   // The hint two pixels right of the control's top-right corner, until it is replaced or hidden.
   void showToolTip(const std::wstring& text);

@@ -246,4 +246,38 @@ TEST_F(ButtonControlTest, ARepeatButtonDestroyedWhileHeldStopsItsTimer) {
   up(5, 5);
 }
 
+TEST_F(ButtonControlTest, TheIconSquareOfATextButtonTakesItsOwnPress) {
+  Control::TextIconButtonControl button(list, 10, 10, 120, 24);
+  Platform::Draw::Bitmap picture(8, 8);
+  std::vector<std::string> log;
+  button.onClick = [&](ButtonControl&) { log.push_back("click"); };
+  button.onIconClick = [&](Control::TextIconButtonControl&, int32_t x, int32_t y) {
+    log.push_back("icon " + MouseTest::point(x, y));
+  };
+  down(120, 20);
+  up(120, 20);
+  EXPECT_EQ(log, std::vector<std::string>{"click"}) << "without a picture there is no square";
+  EXPECT_FALSE(button.iconArea.visible);
+  button.iconBitmap = &picture;
+  button.resize();
+  EXPECT_TRUE(button.iconArea.visible);
+  EXPECT_EQ(button.iconArea.rect.left, 10 + 120 - 24);
+  EXPECT_EQ(button.iconArea.rect.width, 24);
+  down(120, 20);
+  up(120, 20);
+  EXPECT_EQ(log.back(), "icon 14,10") << "the square's own coordinates";
+  down(50, 20);
+  up(50, 20);
+  EXPECT_EQ(log.back(), "click");
+  move(300, 200);
+  button.paint();
+  expectPixel(10 + 97, 10 + 5, kButtonBody, "the square at rest: the face shows through");
+  button.iconActive = true;
+  button.paint();
+  expectPixel(10 + 97, 10 + 5, kButtonPress, "an active square");
+  button.iconActive = false;
+  move(125, 30);
+  expectPixel(10 + 97, 10 + 5, kButtonHover, "a hovered square");
+}
+
 }  // namespace
