@@ -197,6 +197,9 @@ struct OutputServiceHooks final : HolderStack::Held {
       const Window::WindowService* windows = Window::WindowService::instance();
       return windows ? windows->mainWindow() : nullptr;
     };
+    hooks.trackPopupMenu = [](Platform::MenuHandle menu, Platform::Point screen) {
+      return Platform::trackPopupMenu(menu, screen, [] { Window::WindowService::get().processOneMessage(); });
+    };
     hooks.setProgress = [](const std::wstring& label, const std::wstring* detail, float ratio) {
       if (Window::WindowService* windows = Window::WindowService::instance()) {
         windows->footer().setProgress(label, detail, ratio);

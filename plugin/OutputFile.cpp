@@ -155,14 +155,20 @@ std::function<void()> OutputFile::audioLoader(int32_t frame, int32_t formatTag) 
 std::shared_ptr<Media::ImageBuffer> OutputFile::getVideoFrame(int32_t frame, int32_t format, bool straightAlpha) {
   const int32_t f = std::clamp(frame, 0, std::max(lastFrame, 0));
   const int32_t end = std::min(lastFrame, std::max(0, f + videoReadAhead_ / 2));
-  for (int32_t k = f; k <= end; ++k) caches_.video.pushLoadTask(k, videoLoader(k, format, straightAlpha));
+  // A frame of the window that is stored already is touched, so that the frames behind the window
+  // are the ones the next load evicts, not a stored frame still to be written.
+  for (int32_t k = f; k <= end; ++k) {
+    if (!caches_.video.find(k)) caches_.video.pushLoadTask(k, videoLoader(k, format, straightAlpha));
+  }
   return caches_.video.get(f, videoLoader(f, format, straightAlpha));
 }
 
 std::shared_ptr<Media::RawAudioBuffer> OutputFile::getAudioBlock(int32_t frame, int32_t formatTag) {
   const int32_t f = std::clamp(frame, 0, std::max(lastFrame, 0));
   const int32_t end = std::min(lastFrame, std::max(0, f + audioReadAhead_ / 2));
-  for (int32_t k = f; k <= end; ++k) caches_.audio.pushLoadTask(k, audioLoader(k, formatTag));
+  for (int32_t k = f; k <= end; ++k) {
+    if (!caches_.audio.find(k)) caches_.audio.pushLoadTask(k, audioLoader(k, formatTag));
+  }
   return caches_.audio.get(f, audioLoader(f, formatTag));
 }
 

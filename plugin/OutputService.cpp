@@ -257,12 +257,16 @@ bool OutputService::hookOutputMessage(Platform::WindowHandle, uint32_t message, 
     if (menu) {
       Platform::appendMenuItem(menu, kAbortItem, translated(Translate::TranslateService::Table::Menu, L"ファイル出力を中断"),
                                0);
-      const uint32_t chosen = Platform::trackPopupMenu(menu, Platform::getCursorPos());
+      const uint32_t chosen = trackPopupMenu(menu, Platform::getCursorPos());
       Platform::destroyMenu(menu);
       if (chosen == kAbortItem) confirmAbort();
     }
   }
   return false;
+}
+
+uint32_t OutputService::trackPopupMenu(Platform::MenuHandle menu, Platform::Point screen) const {
+  return hooks.trackPopupMenu ? hooks.trackPopupMenu(menu, screen) : Platform::trackPopupMenu(menu, screen);
 }
 
 void OutputService::confirmAbort() {

@@ -11,6 +11,7 @@
 #include "foundation/Singleton.h"
 #include "foundation/Timer.h"
 #include "foundation/WorkerThread.h"
+#include "platform/window/Menu.h"
 #include "platform/window/WindowTypes.h"
 #include "plugin/InputService.h"
 #include "plugin/OutputFile.h"
@@ -41,6 +42,9 @@ class OutputService {
     std::function<bool(std::wstring& path, OutputPlugin& writer, bool defaults)> selectSaveFile;
     // The main window (owner of the menu bar that output mode grays); null when there is none.
     std::function<Platform::WindowHandle()> mainWindow;
+    // Shows a popup menu at a screen point and returns the chosen item (0: none), running the
+    // window service's loop meanwhile. Empty: the toolkit's loop alone.
+    std::function<uint32_t(Platform::MenuHandle menu, Platform::Point screen)> trackPopupMenu;
     // The footer's progress: an empty label ends it.
     std::function<void(const std::wstring& label, const std::wstring* detail, float ratio)> setProgress;
     // The notification-area balloon.
@@ -106,6 +110,9 @@ class OutputService {
   // The hook of output mode: close requests and Escape ask to abort, the right button's release
   // opens the abort item. Takes nothing, so the window then swallows the message.
   bool hookOutputMessage(Platform::WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+
+  // A popup menu through the hook, or the toolkit's own loop without one.
+  uint32_t trackPopupMenu(Platform::MenuHandle menu, Platform::Point screen) const;
 
   std::shared_ptr<OutputFile> currentOutput() const { return current_; }
   OutputVideoCache& videoCache() { return videoCache_; }

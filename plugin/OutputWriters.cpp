@@ -123,7 +123,9 @@ void PngFileSave::showSetting(void*) {
                            Platform::MenuRadio | (transparent ? uint32_t{Platform::MenuChecked} : 0u));
   Platform::appendMenuItem(menu, kWithout, menuText(L"PNGファイル(透過無し)"),
                            Platform::MenuRadio | (transparent ? 0u : uint32_t{Platform::MenuChecked}));
-  const uint32_t chosen = Platform::trackPopupMenu(menu, Platform::getCursorPos());
+  const OutputService* service = OutputService::instance();
+  const Platform::Point cursor = Platform::getCursorPos();
+  const uint32_t chosen = service ? service->trackPopupMenu(menu, cursor) : Platform::trackPopupMenu(menu, cursor);
   Platform::destroyMenu(menu);
   if (chosen == kWith) transparent = 1;
   if (chosen == kWithout) transparent = 0;

@@ -27,8 +27,9 @@ class AviFileSave final : public OutputPlugin {
   std::wstring audioType = L"PCM16bit";
   // Where a RIFF chunk ends and an "AVIX" part begins.
   int64_t riffLimit = AviFileSaveFile::kRiffLimit;
-  // Frames rendered ahead of the one being written.
-  int32_t readAhead = 1;
+  // The read-ahead count of its outputs: rendering the next frames overlaps writing this one (at
+  // 1080p the read-back alone takes about as long as the writing).
+  int32_t readAhead = 4;
 
  private:
   System::Config::String videoParameter_;

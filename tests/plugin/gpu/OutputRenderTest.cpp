@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "graphics/ImageBuffer.h"
+#include "plugin/AviFileReader.h"
+#include "plugin/AviFileSave.h"
+#include "plugin/OutputFile.h"
+#include "plugin/OutputPlugin.h"
+#include "render/RenderService.h"
+#include "tests/plugin/FfmpegSupport.h"
+#include "tests/render/gpu/RenderTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+using GpuTest::Pixel;
+
+// An AVI output of the scene through the real render workers; every frame and sound block the
+// writer was handed is kept to compare the file with.
+class RecordingAviOutput final : public Plugin::OutputFile {
+ public:
+  RecordingAviOutput(std::wstring path, const Edit::Scene& scene, Caches caches)
+      : OutputFile(std::move(path), Plugin::OutputPlugin::Video | Plugin::OutputPlugin::Audio, scene, caches) {}
+
+  bool save() override {
+    Plugin::OutputFrameSource source = makeFrameSource({.straightAlpha = true, .standIns = true});
+    auto getVideo = source.getVideoFrame;
+    source.getVideoFrame = [this, getVideo](int32_t frame, int32_t format) {
+      auto image = getVideo(frame, format);
+      frames.push_back(image);
+      return image;
+    };
+    auto getAudio = source.getAudioBlock;
+    source.getAudioBlock = [this, getAudio](int32_t frame, uint32_t tag, std::vector<uint8_t>& bytes) {
+      const bool delivered = getAudio(frame, tag, bytes);
+      sound.insert(sound.end(), bytes.begin(), bytes.end());
+      return delivered;
+    };
+    auto setProgress = source.setProgress;
+    source.setProgress = [this, setProgress](int32_t done, int32_t total) {
+      if (done == abortAt) abortFlag = true;
+      setProgress(done, total);
+    };
+    source.isAborted = [this] { return abortFlag.load(); };
+    Plugin::AviFileSaveFile file(fileName, L"RGB24bit", L"PCM16bit", source);
+    return file.save();
+  }
+
+  std::vector<std::shared_ptr<Media::ImageBuffer>> frames;
+  std::vector<uint8_t> sound;
+  int32_t abortAt = -1;
+};
+
+class OutputRenderTest : public RenderTest::RenderFixture {
+ protected:
+  void SetUp() override {
+    RenderFixture::SetUp();
+    render_.emplace(Render::RenderVideoWorker::Model{&project, &lock});
+    folder_ = TestSupport::makeScratchFolder("output-render");
+  }
+  void TearDown() override {
+    render_.reset();
+    RenderFixture::TearDown();
+  }
+
+  // 64 x 48 at 30000/1001 with 48 kHz sound over an opaque grey: a red square from frame 0, a
+  // green one from frame 1 and a blue one over the whole picture's lower half in frame 2.
+  Edit::Scene& makeOutputScene() {
+    Edit::Scene& scene = makeScene(1, kBackground);
+    scene.width = 64;
+    scene.height = 48;
+    scene.videoRate = 30000;
+    scene.videoScale = 1001;
+    scene.audioRate = 48000;
+    addSquare(scene, 0, {1, 0, 0, 1}, 16, 16, -16, 0, 0);
+    addSquare(scene, 1, {0, 1, 0, 1}, 16, 16, 16, 0, 1);
+    addSquare(scene, 2, {0, 0, 1, 1}, 64, 24, 0, 12, 2);
+    scene.lastFrame = 2;
+    return scene;
+  }
+  void addSquare(Edit::Scene& scene, int32_t layer, Pixel color, uint32_t w, uint32_t h, int32_t dx, int32_t dy,
+                 int32_t start) {
+    addObject(scene, layer,
+              {std::make_shared<RenderTest::SolidInput>(color, w, h), std::make_shared<RenderTest::OffsetOutput>(dx, dy)},
+              start, 2);
+  }
+  std::unique_ptr<RecordingAviOutput> makeOutput(const Edit::Scene& scene) {
+    return std::make_unique<RecordingAviOutput>(path().wstring(), scene, Plugin::OutputFile::Caches{video_, audio_});
+  }
+  std::filesystem::path path() const { return folder_ / "scene.avi"; }
+
+  // The BGR byte of a frame's pixel.
+  static uint8_t channel(const Media::ImageBuffer& image, uint32_t x, uint32_t y, int c) {
+    return image.data()[static_cast<size_t>(y) * image.pitch + x * 4 + c];
+  }
+
+  static constexpr Pixel kBackground{0.25f, 0.5f, 0.75f, 1};
+  std::optional<System::Singleton<Render::RenderService>> render_;
+  Plugin::OutputVideoCache video_{0, 0};
+  Plugin::OutputAudioCache audio_{0, 0};
+  std::filesystem::path folder_;
+};
+
+TEST_F(OutputRenderTest, TheFileHoldsWhatTheRenderDelivered) {
+  Edit::Scene& scene = makeOutputScene();
+  const auto output = makeOutput(scene);
+  ASSERT_EQ(output->frameCount, 3);
+  ASSERT_EQ(output->sampleCount, 4805);
+  ASSERT_TRUE(output->save());
+  EXPECT_FALSE(output->failed);
+  ASSERT_EQ(output->frames.size(), 3u);
+
+  // The pictures are the scene: the background, then the squares as they come in.
+  const Media::ImageBuffer& last = *output->frames[2];
+  ASSERT_EQ(last.width, 64u);
+  ASSERT_EQ(last.height, 48);
+  struct Probe {
+    int32_t frame;
+    uint32_t x, y;
+    int blue, green, red;
+  };
+  const Probe probes[] = {
+      {0, 2, 2, 191, 128, 64},   // background (0.25, 0.5, 0.75)
+      {0, 16, 24, 0, 0, 255},    // the red square left of the centre
+      {0, 48, 20, 191, 128, 64}, // no green square yet
+      {1, 48, 20, 0, 255, 0},
+      {2, 32, 40, 255, 0, 0},    // the blue lower half
+      {2, 16, 20, 0, 0, 255},
+  };
+  for (const Probe& p : probes) {
+    const Media::ImageBuffer& image = *output->frames[static_cast<size_t>(p.frame)];
+    const std::string where = "frame " + std::to_string(p.frame) + " at " + std::to_string(p.x) + "," + std::to_string(p.y);
+    EXPECT_NEAR(channel(image, p.x, p.y, 0), p.blue, 1) << where;
+    EXPECT_NEAR(channel(image, p.x, p.y, 1), p.green, 1) << where;
+    EXPECT_NEAR(channel(image, p.x, p.y, 2), p.red, 1) << where;
+  }
+
+  // The program's reader gives back every frame; the scene has no sound objects: silence whose
+  // blocks add up to the range's samples.
+  Plugin::AviFileReader reader;
+  const auto input = reader.open(path().wstring(), 0);
+  ASSERT_TRUE(input);
+  ASSERT_EQ(input->frameCount, 3);
+  EXPECT_EQ(input->sampleCount, 4805);
+  for (int32_t n = 0; n < 3; ++n) {
+    const auto got = input->readVideo(n);
+    const Media::ImageBuffer& want = *output->frames[static_cast<size_t>(n)];
+    ASSERT_TRUE(got);
+    for (int32_t y = 0; y < want.height; ++y) {
+      for (uint32_t x = 0; x < want.width; ++x) {
+        for (int c = 0; c < 3; ++c) {
+          ASSERT_EQ(got->data()[y * got->pitch + x * 4 + c], channel(want, x, static_cast<uint32_t>(y), c))
+              << "frame " << n << " at " << x << "," << y;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(output->sound, std::vector<uint8_t>(4805 * 4, 0));
+
+  if (!PluginTest::haveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+  EXPECT_EQ(PluginTest::output("ffprobe -v error -select_streams v:0 -count_frames -show_entries "
+                               "stream=nb_read_frames,width,height,r_frame_rate -of csv=p=0 '" +
+                               path().string() + "'"),
+            "64,48,30000/1001,3\n");
+  for (int32_t n = 0; n < 3; ++n) {
+    const std::string decoded = PluginTest::ffmpegFrame(path(), n, "bgr24");
+    const Media::ImageBuffer& want = *output->frames[static_cast<size_t>(n)];
+    ASSERT_EQ(decoded.size(), 64u * 48 * 3);
+    for (uint32_t y = 0; y < 48; ++y) {
+      for (uint32_t x = 0; x < 64; ++x) {
+        for (int c = 0; c < 3; ++c) {
+          ASSERT_EQ(static_cast<uint8_t>(decoded[(y * 64 + x) * 3 + c]), channel(want, x, y, c))
+              << "frame " << n << " at " << x << "," << y;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(PluginTest::ffmpegSound(path(), "s16le"), std::string(4805 * 4, '\0'));
+}
+
+TEST_F(OutputRenderTest, AnOutputSizeOfItsOwnIsScaledBeforeReadBack) {
+  Edit::Scene& scene = makeOutputScene();
+  scene.outputWidth = 32;
+  scene.outputHeight = 24;
+  const auto output = makeOutput(scene);
+  ASSERT_TRUE(output->save());
+  ASSERT_EQ(output->frames.size(), 3u);
+  const Media::ImageBuffer& last = *output->frames[2];
+  EXPECT_EQ(last.width, 32u);
+  EXPECT_EQ(last.height, 24);
+  // Away from the edges the halved picture keeps its colours.
+  EXPECT_NEAR(channel(last, 1, 1, 0), 191, 1);
+  EXPECT_NEAR(channel(last, 1, 1, 2), 64, 1);
+  EXPECT_NEAR(channel(last, 16, 20, 0), 255, 1);
+  EXPECT_NEAR(channel(last, 8, 10, 2), 255, 1);
+  EXPECT_NEAR(channel(last, 24, 10, 1), 255, 1);
+  Plugin::AviFileReader reader;
+  const auto input = reader.open(path().wstring(), 0);
+  ASSERT_TRUE(input);
+  EXPECT_EQ(input->width, 32);
+  EXPECT_EQ(input->height, 24);
+}
+
+TEST_F(OutputRenderTest, AnAbortedOutputIsAValidFileOfTheFramesWritten) {
+  Edit::Scene& scene = makeOutputScene();
+  const auto output = makeOutput(scene);
+  output->abortAt = 1;
+  ASSERT_TRUE(output->save());
+  Plugin::AviFileReader reader;
+  const auto input = reader.open(path().wstring(), 0);
+  ASSERT_TRUE(input);
+  EXPECT_EQ(input->frameCount, 2);
+  EXPECT_EQ(input->sampleCount, 3203);
+}
+
+}  // namespace
