@@ -5,6 +5,7 @@
 #include "effect/EffectItemLayerObject.h"
 #include "effect/EffectItemReference.h"
 #include "effect/ReferenceHost.h"
+#include "effect/ReferenceImageSource.h"
 #include "foundation/Log.h"
 #include "foundation/SettingService.h"
 #include "foundation/Singleton.h"
@@ -14,6 +15,7 @@
 #include "project/EditService.h"
 #include "project/Scene.h"
 #include "render/LayerObjectPosition.h"
+#include "render/ReferenceImages.h"
 
 namespace App {
 
@@ -88,8 +90,10 @@ struct ReferenceHosts final : HolderStack::Held {
     for (const Media::YUVformat::Entry& entry : Media::YUVformat::yuvToRgb().entries) colorSpaces.push_back(entry.name);
     Effect::EffectItemYUV::installColorSpaceNames(&colorSpaces);
     Effect::EffectItemLayerObject::installPositionSource(&Render::layerObjectView);
+    Effect::ReferenceImageSource::install(&images);
   }
   ~ReferenceHosts() override {
+    Effect::ReferenceImageSource::install(nullptr);
     Effect::EffectItemLayerObject::installPositionSource(nullptr);
     Effect::EffectItemYUV::installColorSpaceNames(nullptr);
     Effect::EffectItemFontSelect::installFontSource(nullptr);
@@ -97,6 +101,7 @@ struct ReferenceHosts final : HolderStack::Held {
   }
   ServiceReferenceHost host;
   std::vector<std::wstring> colorSpaces;
+  Render::ReferenceImages images;
 };
 
 }  // namespace

@@ -174,9 +174,10 @@ struct CacheMediaSources final : HolderStack::Held {
   ~CacheMediaSources() override { Cache::MediaFileHooks::instance() = Cache::MediaFileHooks{}; }
 };
 
+// The slots go after the caches: their loader threads may be reading them until they stop.
 void acquireCacheService(HolderStack& holders) {
-  holders.acquire<Cache::CacheService>();
   holders.hold(std::make_unique<CacheMediaSources>());
+  holders.acquire<Cache::CacheService>();
 }
 
 void acquireInputService(HolderStack& holders) {

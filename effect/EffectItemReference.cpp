@@ -8,6 +8,7 @@
 #include "effect/EffectItemControlFactory.h"
 #include "effect/ItemText.h"
 #include "effect/ReferenceHost.h"
+#include "effect/ReferenceImageSource.h"
 #include "effect/TextTranslator.h"
 #include "effect/TimelineObject.h"
 #include "foundation/FileName.h"
@@ -249,6 +250,17 @@ double EffectItemMaskSelect::getSceneTime(const EffectContext& context) const {
   return objectLength > 0 ? sceneLength * age / objectLength : 0.0;
 }
 
+std::shared_ptr<Media::ResourceBuffer> EffectItemMaskSelect::getImage(const EffectContext& context, int32_t width,
+                                                                      int32_t height) const {
+  ReferenceImageSource* source = ReferenceImageSource::current();
+  if (!source) return nullptr;
+  return source->getMaskImage(*this, context, width, height);
+}
+
+void EffectItemMaskSelect::requestImage(const EffectContext& context) const {
+  if (ReferenceImageSource* source = ReferenceImageSource::current()) source->requestMaskImage(*this, context);
+}
+
 // ---- media file ----
 
 EffectItemMediaFile::EffectItemMediaFile(EffectItemList& owner, std::wstring label)
@@ -319,6 +331,17 @@ void EffectItemMediaFile::refreshFrameCount() {
     // The scene's frames run 0 .. last frame: a scene of two frames must loop over both.
     if (const auto last = sceneLastFrame(scene)) frameCount = static_cast<int32_t>(last->frames + 1);
   }
+}
+
+std::shared_ptr<Media::ResourceBuffer> EffectItemMediaFile::getImage(const EffectContext& context, bool loop) {
+  refreshFrameCount();
+  ReferenceImageSource* source = ReferenceImageSource::current();
+  return source ? source->getMediaImage(*this, context, loop) : nullptr;
+}
+
+void EffectItemMediaFile::requestImage(const EffectContext& context, bool loop) {
+  refreshFrameCount();
+  if (ReferenceImageSource* source = ReferenceImageSource::current()) source->requestMediaImage(*this, context, loop);
 }
 
 double EffectItemMediaFile::getSourceTime(const EffectContext& context, bool loop) const {
@@ -439,6 +462,16 @@ void EffectItemYUV::fromString(const std::string& text) {
   int32_t v = 0;
   if (ItemText::readInt(std::string_view(text).substr(comma + 1), v) == ItemText::ParseResult::ok) range = v;
 }
+
+namespace {
+std::atomic<ReferenceImageSource*> g_imageSource{nullptr};
+}  // namespace
+
+void ReferenceImageSource::install(ReferenceImageSource* source) {
+  g_imageSource.store(source, std::memory_order_release);
+}
+
+ReferenceImageSource* ReferenceImageSource::current() { return g_imageSource.load(std::memory_order_acquire); }
 
 const std::vector<std::wstring>& EffectItemYUV::colorSpaceNames() {
   static const std::vector<std::wstring> none;

@@ -8,6 +8,10 @@
 #include "effect/EffectItemInteger.h"
 #include "effect/EffectItemSelect.h"
 
+namespace Media {
+class ResourceBuffer;
+}
+
 namespace Effect {
 
 class EffectItemCheck;
@@ -84,6 +88,11 @@ class EffectItemMaskSelect : public EffectItem {
   // The time in seconds at which a mask scene is shown for the context's frame: the object's age,
   // stretched over the whole scene while fitToObject is on.
   double getSceneTime(const EffectContext& context) const;
+  // A new mask image for the context at width x height (an image file keeps its own size), owned by
+  // the caller; null when there is none or it does not load. requestImage starts loading it.
+  // Render workers.
+  std::shared_ptr<Media::ResourceBuffer> getImage(const EffectContext& context, int32_t width, int32_t height) const;
+  void requestImage(const EffectContext& context) const;
 
   int32_t figure = 1;
   int32_t scene = -1;
@@ -117,6 +126,10 @@ class EffectItemMediaFile : public EffectItem {
   // The source time in seconds for the context's frame: the object's age, wrapped into the
   // source's length when loop is set and the source has more than one frame.
   double getSourceTime(const EffectContext& context, bool loop) const;
+  // The pattern at the context's time (refreshing the frame count first); null when there is none
+  // or it does not load. requestImage starts loading it. Render workers.
+  std::shared_ptr<Media::ResourceBuffer> getImage(const EffectContext& context, bool loop);
+  void requestImage(const EffectContext& context, bool loop);
 
   std::wstring filter;
   std::wstring path;

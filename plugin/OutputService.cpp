@@ -186,8 +186,10 @@ void OutputService::finishOutput() {
 
 void OutputService::playCompleteSound() {
   const Edit::EditService* edit = Edit::EditService::instance();
-  if (!edit || edit->OutputCompleteSoundFile.empty()) return;
-  std::wstring path = edit->OutputCompleteSoundFile;
+  if (edit && !edit->OutputCompleteSoundFile.empty()) playSoundFile(edit->OutputCompleteSoundFile);
+}
+
+void OutputService::playSoundFile(std::wstring path) {
   System::FileName::expandVariable(path);
   std::vector<float> samples;
   uint32_t sampleRate = 0;

@@ -111,6 +111,8 @@ class OutputService {
   // opens the abort item. Takes nothing, so the window then swallows the message.
   bool hookOutputMessage(Platform::WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 
+  // Plays a WAV file once (the completion sound); a file that does not play raises "PlaySound".
+  void playSoundFile(std::wstring path);
   // A popup menu through the hook, or the toolkit's own loop without one.
   uint32_t trackPopupMenu(Platform::MenuHandle menu, Platform::Point screen) const;
 

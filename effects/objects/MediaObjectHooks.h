@@ -24,7 +24,8 @@ struct MediaObjectHooks {
   // Shows the text in the shared tracking tooltip at the pointer, moved down by the display's
   // default cursor size, with no time-out.
   std::function<void(const std::wstring& text)> showToolTip;
-  // Opens the menu at the pointer; a chosen entry's action runs before it returns.
+  // Opens the menu at the pointer; a chosen entry's action runs before it returns. The texts are
+  // shown through the "Menu" table while a language file is active, as every pop-up menu's are.
   std::function<void(const std::vector<MediaMenuEntry>& menu)> showPopupMenu;
 };
 

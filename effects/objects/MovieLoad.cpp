@@ -2,7 +2,6 @@
 
 #include "effect/ItemControlSetup.h"
 #include "effects/objects/AudioLoad.h"
-#include "foundation/TranslateService.h"
 #include "graphics/ResourceBuffer.h"
 #include "project/EditCommand.h"
 #include "project/EditService.h"
@@ -32,11 +31,6 @@ std::shared_ptr<Edit::Object> focusObject() {
   Edit::EditService* edit = Edit::EditService::instance();
   if (!edit || !edit->currentScene) return nullptr;
   return edit->currentScene->focusObject();
-}
-
-std::wstring menuText(const wchar_t* text) {
-  if (!Translate::TranslateService::isActive()) return text;
-  return Translate::TranslateService::get().translateText(Translate::TranslateService::Table::Menu, text);
 }
 
 }  // namespace
@@ -140,8 +134,8 @@ std::vector<MediaMenuEntry> MovieLoad::buildColorSpaceMenu() {
   if (information().isYC48) {
     ranges.disabled = true;  // a YC48 source has no range to choose
   } else {
-    ranges.children.push_back(entry(menuText(L"Limited"), yuv.range == 0, [this] { chooseColorSpace(true, 0); }));
-    ranges.children.push_back(entry(menuText(L"Full"), yuv.range == 1, [this] { chooseColorSpace(true, 1); }));
+    ranges.children.push_back(entry(L"Limited", yuv.range == 0, [this] { chooseColorSpace(true, 0); }));
+    ranges.children.push_back(entry(L"Full", yuv.range == 1, [this] { chooseColorSpace(true, 1); }));
   }
   std::vector<MediaMenuEntry> menu;
   menu.push_back(std::move(spaces));

@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -84,7 +86,10 @@ class OutputModeUiTest : public PopupTest::PopupFixture {
     output.emplace();
     (*output)->hooks.mainWindow = [this] { return window; };
     (*output)->hooks.trackPopupMenu = [this](Platform::MenuHandle menu, Platform::Point screen) {
-      return Platform::trackPopupMenu(menu, screen, [this] { (*service)->processOneMessage(); });
+      return Platform::trackPopupMenu(menu, screen, [this, menu] {
+        (*service)->processOneMessage();
+        if (onPopup) onPopup(menu);
+      });
     };
     (*output)->registerPlugin(std::make_shared<AbortableWriter>(scene));
     ASSERT_TRUE(runUntil([&] { return Platform::getMenuItemRectByPosition((*service)->menuBar(), 0, fileTitle); }));
@@ -120,6 +125,8 @@ class OutputModeUiTest : public PopupTest::PopupFixture {
   std::optional<System::Singleton<Window::ShortcutManager>> shortcuts;
   std::optional<System::Singleton<Plugin::OutputService>> output;
   Platform::Rect fileTitle;
+  // Called on every pass of an open popup's loop.
+  std::function<void(Platform::MenuHandle)> onPopup;
   Window::MenuItem save;
   int saves = 0;
 };
@@ -174,14 +181,14 @@ TEST_F(OutputModeUiTest, TheRightButtonsItemAsksAndOkAborts) {
   click(inside, 3);
   // The popup opens at the pointer with its one item; a click on it asks.
   bool clicked = false;
-  ASSERT_TRUE(runUntil([&] {
-    if (!clicked) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
-      click({inside.x + 24, inside.y + 10});
-      clicked = true;
-    }
-    return !boxes.requests.empty();
-  }));
+  onPopup = [&](Platform::MenuHandle menu) {
+    Platform::Rect item;
+    if (clicked || !Platform::getMenuItemRectByPosition(menu, 0, item)) return;
+    EXPECT_LE(std::abs(item.left - inside.x), 8);
+    click(centre(item));
+    clicked = true;
+  };
+  ASSERT_TRUE(runUntil([&] { return !boxes.requests.empty(); }));
   EXPECT_EQ(boxes.requests[0].text, "ファイル出力を中断しますか？");
   ASSERT_TRUE(runUntil([&] { return !(*output)->isOutputRunning(); }));
   EXPECT_EQ(grayedEntries(), 0);

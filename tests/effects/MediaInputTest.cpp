@@ -27,6 +27,7 @@
 #include "project/UpdateSection.h"
 #include "render/CacheService.h"
 #include "render/cache/MediaFileHooks.h"
+#include "tests/effects/MediaFileFixture.h"
 #include "tests/support/HandOffReceiver.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/TestSupport.h"
@@ -97,18 +98,7 @@ class MediaInputTest : public testing::Test {
 
   // An object on layer 0 with the effect as its input.
   std::shared_ptr<Edit::Object> place(const std::shared_ptr<Effect::EffectBase>& effect, int32_t start, int32_t end) {
-    auto object = std::make_shared<Edit::Object>(nullptr);
-    object->start = start;
-    object->end = end;
-    object->layer = 0;
-    object->effects = {effect};
-    scene->ensureLayer(0);
-    Edit::LayerEntry& entry = *scene->layers[0];
-    entry.objects.push_back(object);
-    entry.orderDirty = true;
-    entry.rangesDirty = true;
-    scene->relayoutObjects();
-    return object;
+    return MediaFixture::placeObject(*scene, 0, {effect}, start, end);
   }
   Effect::EffectContext at(const std::shared_ptr<Edit::Object>& object, double time, double overrun = 0) {
     Effect::EffectContext context;
@@ -121,12 +111,8 @@ class MediaInputTest : public testing::Test {
     return context;
   }
   // Sends the event inside an update scope and returns the handler's answer.
-  bool send(const std::shared_ptr<Edit::Object>& object, Effect::EffectItemEvent event) {
-    Edit::UpdateSection scope(scene, nullptr);
-    event.scope = &scope;
-    event.object = object;
-    event.effect = object->effects.front();
-    return event.effect->onItemEvent(event);
+  bool send(const std::shared_ptr<Edit::Object>& object, const Effect::EffectItemEvent& event) {
+    return MediaFixture::sendItemEvent(scene, object, event);
   }
   static Effect::EffectItemEvent given(const std::wstring& path) {
     Effect::EffectItemEvent event;
@@ -472,6 +458,51 @@ TEST_F(MediaInputTest, SourceSizesPackHeightOverWidth) {
   EXPECT_EQ(movie->getSourceSize(), 0u);
   movie->file.path = L"/m/hd.avi";
   EXPECT_EQ(movie->getSourceSize(), 0x04380780u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MediaInputTest, TheColourSpaceMenuOffersTheTablesAndTheRangesOfAYuy2Source) {
+  const std::vector<std::wstring> tables{L"BT.601", L"BT.709"};
+  Effect::EffectItemYUV::installColorSpaceNames(&tables);
+  MediaFileInformation yuy2 = videoFile(10, 30, 1);
+  yuy2.pixelFormat = 107;
+  MediaFileInformation yc48 = videoFile(10, 30, 1);
+  yc48.pixelFormat = 13;
+  files.add(L"/m/yuy2.avi", yuy2);
+  files.add(L"/m/yc48.avi", yc48);
+  auto movie = std::make_shared<Effect::MovieLoad>();
+  movie->file.path = L"/m/yuy2.avi";
+  movie->yuv.colorSpace = 2;
+  movie->yuv.range = 1;
+  ASSERT_TRUE(movie->updateInformation(nullptr));
+  std::vector<Effect::MediaMenuEntry> menu = movie->buildColorSpaceMenu();
+  ASSERT_EQ(menu.size(), 2u);
+  EXPECT_EQ(menu[0].text, L"YUV色空間");
+  ASSERT_EQ(menu[0].children.size(), 3u);
+  const wchar_t* names[] = {L"自動", L"BT.601", L"BT.709"};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(menu[0].children[i].text, names[i]);
+    EXPECT_EQ(menu[0].children[i].checked, i == 2);
+  }
+  EXPECT_EQ(menu[1].text, L"YUVレンジ");
+  ASSERT_EQ(menu[1].children.size(), 2u);
+  EXPECT_EQ(menu[1].children[0].text, L"Limited");
+  EXPECT_FALSE(menu[1].children[0].checked);
+  EXPECT_TRUE(menu[1].children[1].checked);
+  // Without a focus object of the edited scene a choice changes nothing.
+  menu[0].children[0].choose();
+  EXPECT_EQ(movie->yuv.colorSpace, 2);
+  // A YC48 source has no range to choose: the sub-menu is greyed and empty.
+  movie->file.path = L"/m/yc48.avi";
+  movie->invalidateInformation();
+  ASSERT_TRUE(movie->updateInformation(nullptr));
+  menu = movie->buildColorSpaceMenu();
+  EXPECT_TRUE(menu[1].disabled);
+  EXPECT_TRUE(menu[1].children.empty());
+  Effect::EffectItemYUV::installColorSpaceNames(nullptr);
 }
 
 }  // namespace

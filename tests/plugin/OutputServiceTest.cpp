@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "foundation/Application.h"
@@ -18,6 +20,8 @@
 #include "project/Scene.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MessageBoxRecorder.h"
+#include "tests/support/RiffBuilder.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -324,6 +328,58 @@ TEST_F(OutputServiceTest, AWriterKeepsItsOrderAndKeysInItsSection) {
   dynamic_cast<Plugin::AviFileSave&>(*writers[0]).videoType = L"RGB24bit";
   writers[2]->order = 2;
   dynamic_cast<Plugin::JpgFileSave&>(*writers[2]).quality = 90;
+}
+
+TEST_F(OutputServiceTest, ShutdownAbortsARunningOutputAndWaitsForIt) {
+  addWriter([](StandInOutput& output) {
+    while (!output.abortFlag) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return true;
+  });
+  service().outputFile(lastIndex());
+  ASSERT_TRUE(service().isOutputRunning());
+  service().stopThreads();
+  EXPECT_FALSE(service().isOutputRunning());
+  EXPECT_TRUE(System::Application::inputEnabled());
+  EXPECT_EQ(log_.count("INFO", kEndPlace, "export file cancel"), 1u);
+  EXPECT_TRUE(balloons_.empty());
+}
+
+TEST_F(OutputServiceTest, TheCompletionSoundIsTheWavFilePlayedOnce) {
+  TestSupport::RiffBuilder riff;
+  riff.begin("RIFF", "WAVE");
+  riff.chunk("fmt ", TestSupport::RiffBuilder::waveFormat(1, 2, 8000, 16));
+  std::string samples;
+  for (int16_t i = 0; i < 100; ++i) {
+    const int16_t pair[2] = {static_cast<int16_t>(i * 100), static_cast<int16_t>(-i * 100)};
+    samples.append(reinterpret_cast<const char*>(pair), sizeof pair);
+  }
+  riff.chunk("data", samples);
+  riff.end();
+  const auto path = TestSupport::makeScratchFolder("output-sound") / "done.wav";
+  std::ofstream(path, std::ios::binary) << riff.bytes();
+
+  std::vector<float> played;
+  uint32_t rate = 0;
+  int plays = 0;
+  service().hooks.playSound = [&](std::vector<float> sound, uint32_t sampleRate) {
+    played = std::move(sound);
+    rate = sampleRate;
+    ++plays;
+  };
+  service().playSoundFile(path.wstring());
+  EXPECT_EQ(plays, 1);
+  EXPECT_EQ(rate, 8000u);
+  ASSERT_EQ(played.size(), 200u);
+  EXPECT_NEAR(played[2 * 50], 5000.0f / 32768, 1e-4);
+  EXPECT_NEAR(played[2 * 50 + 1], -5000.0f / 32768, 1e-4);
+
+  try {
+    service().playSoundFile((path.parent_path() / "missing.wav").wstring());
+    ADD_FAILURE() << "a missing file played";
+  } catch (const System::Error& e) {
+    EXPECT_NE(std::string(e.what()).find("PlaySound"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(plays, 1);
 }
 
 }  // namespace

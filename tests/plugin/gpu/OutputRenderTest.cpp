@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "graphics/ImageBuffer.h"
+#include "graphics/ImageService.h"
 #include "plugin/AviFileReader.h"
 #include "plugin/AviFileSave.h"
+#include "plugin/ImageFileSave.h"
 #include "plugin/OutputFile.h"
 #include "plugin/OutputPlugin.h"
 #include "render/RenderService.h"
@@ -57,6 +59,22 @@ class RecordingAviOutput final : public Plugin::OutputFile {
   std::vector<std::shared_ptr<Media::ImageBuffer>> frames;
   std::vector<uint8_t> sound;
   int32_t abortAt = -1;
+};
+
+// The cursor frame as a PNG (transparent or not) or a JPEG file, as the image writers save it.
+class StillOutput final : public Plugin::OutputFile {
+ public:
+  enum class Kind { TransparentPng, OpaquePng, Jpeg };
+  StillOutput(std::wstring path, const Edit::Scene& scene, Caches caches, Kind kind)
+      : OutputFile(std::move(path), Plugin::OutputPlugin::Video | Plugin::OutputPlugin::SingleImage, scene, caches),
+        kind_(kind) {}
+  bool save() override {
+    if (kind_ == Kind::Jpeg) return Plugin::saveJpegFrame(makeFrameSource({}), fileName, 100);
+    return Plugin::savePngFrame(makeFrameSource({}), fileName, kind_ == Kind::TransparentPng);
+  }
+
+ private:
+  Kind kind_;
 };
 
 class OutputRenderTest : public RenderTest::RenderFixture {
@@ -219,6 +237,54 @@ TEST_F(OutputRenderTest, AnAbortedOutputIsAValidFileOfTheFramesWritten) {
   ASSERT_TRUE(input);
   EXPECT_EQ(input->frameCount, 2);
   EXPECT_EQ(input->sampleCount, 3203);
+}
+
+TEST_F(OutputRenderTest, ImageFilesHoldTheCursorFrameWithOrWithoutItsTransparency) {
+  if (!PluginTest::haveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+  System::Singleton<Media::ImageService> images;
+  // A half-transparent red over a transparent background, in the frame's premultiplied form.
+  Edit::Scene& scene = makeScene(1, {0, 0, 0, 0});
+  scene.width = 32;
+  scene.height = 16;
+  scene.cursorFrame = 1;
+  addObject(scene, 0, {std::make_shared<RenderTest::SolidInput>(Pixel{0.5f, 0, 0, 0.5f}, 32, 16),
+                       std::make_shared<RenderTest::OffsetOutput>()},
+            1, 1);
+  scene.lastFrame = 1;
+  struct Case {
+    StillOutput::Kind kind;
+    const char* file;
+    int red, alpha, tolerance;
+  };
+  const Case cases[] = {
+      {StillOutput::Kind::TransparentPng, "still.png", 255, 128, 1},  // straight colour with its alpha
+      {StillOutput::Kind::OpaquePng, "opaque.png", 128, 255, 1},      // over black, opaque
+      {StillOutput::Kind::Jpeg, "still.jpg", 128, 255, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::filesystem::path file = folder_ / c.file;
+    StillOutput output(file.wstring(), scene, {video_, audio_}, c.kind);
+    EXPECT_EQ(output.start, 1);
+    ASSERT_TRUE(output.save());
+    const std::string rgba = PluginTest::output("ffmpeg -v error -i '" + file.string() +
+                                                "' -f rawvideo -pix_fmt rgba -");
+    ASSERT_EQ(rgba.size(), 32u * 16 * 4);
+    for (size_t i = 0; i < rgba.size(); i += 4) {
+      ASSERT_NEAR(static_cast<uint8_t>(rgba[i]), c.red, c.tolerance) << i / 4;
+      ASSERT_NEAR(static_cast<uint8_t>(rgba[i + 1]), 0, c.tolerance) << i / 4;
+      ASSERT_NEAR(static_cast<uint8_t>(rgba[i + 2]), 0, c.tolerance) << i / 4;
+      ASSERT_NEAR(static_cast<uint8_t>(rgba[i + 3]), c.alpha, 1) << i / 4;
+    }
+  }
+  // A cursor frame the render does not deliver writes no file: a scene without that frame's
+  // objects still renders, so the missing picture comes from a render service that is gone.
+  render_.reset();
+  const std::filesystem::path none = folder_ / "none.png";
+  StillOutput output(none.wstring(), scene, {video_, audio_}, StillOutput::Kind::TransparentPng);
+  EXPECT_FALSE(output.save());
+  EXPECT_TRUE(output.failed);
+  EXPECT_FALSE(std::filesystem::exists(none));
 }
 
 }  // namespace
