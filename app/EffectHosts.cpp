@@ -3,6 +3,7 @@
 #include "effect/EffectService.h"
 #include "effect/MessageHost.h"
 #include "effect/TextTranslator.h"
+#include "effects/anchor/AnchorEffects.h"
 #include "effects/filters/FilterEffects.h"
 #include "effects/objects/MediaObjectHooks.h"
 #include "effects/objects/ObjectEffects.h"
@@ -48,6 +49,7 @@ struct EffectHosts final : HolderStack::Held {
     Effect::provideObjectEffects();
     Effect::provideFilterEffects();
     Edit::CommandHooks::instance().isBasicOutput = &Effect::isBasicOutput;
+    Edit::CommandHooks::instance().getPositionItems = &Effect::getPositionItems;
     // The file information stays until the pointer leaves or another hint replaces it.
     Effect::MediaObjectHooks::instance().showToolTip = [](const std::wstring& text) {
       Window::ToolTips::showAtCursor(text, 0);
@@ -55,6 +57,7 @@ struct EffectHosts final : HolderStack::Held {
   }
   ~EffectHosts() override {
     Effect::MediaObjectHooks::instance().showToolTip = nullptr;
+    Edit::CommandHooks::instance().getPositionItems = nullptr;
     Edit::CommandHooks::instance().isBasicOutput = nullptr;
     Effect::TextTranslator::install(nullptr);
     Effect::MessageHost::install(nullptr);

@@ -218,4 +218,22 @@ System::Vector4 unprojectMoveDelta(const System::Vector4& position, const System
   return System::transform(v, System::inverse(m));
 }
 
+AnchorDrag AnchorDrag::fromItem(AnchorDragSource* control, const AnchorItem& item, AnchorEventKind event) {
+  AnchorDrag drag(control, item.object, item.effect, item.id, item.flags);
+  drag.event = event;
+  drag.matrix = item.matrix;
+  drag.startPosition = item.startPosition;
+  drag.currentPosition = item.currentPosition;
+  drag.extra1 = item.extra1;
+  drag.extra2 = item.extra2;
+  drag.extra3 = item.extra3;
+  drag.shared = item.shared;
+  return drag;
+}
+
+bool isSameAnchor(const AnchorItem& item, const AnchorDrag& drag) {
+  return item.object == drag.object && item.effectPointer == drag.effect.get() && item.id == drag.id &&
+         item.flags == drag.flags;
+}
+
 }  // namespace Anchor

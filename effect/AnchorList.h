@@ -143,6 +143,80 @@ class AnchorList {
                        const Vector4& position, const Matrix4& matrix, uint32_t flags);
 };
 
+class AnchorDrag;
+
+// A snap position of the picture control: an anchor's snap point in normalised frame coordinates and
+// the object it belongs to (null for the frame's own corners).
+struct SnapTarget {
+  const Edit::Object* object = nullptr;
+  float x = 0;
+  float y = 0;
+};
+
+// What a drag record's picture control offers the effect that applies the record: the size of the
+// image rectangle in control pixels (mouse offsets are scaled by it), the laid-out items that have
+// an effect, the snap targets, and the records of the running drag (the objects moving together).
+// Threads: UI thread only.
+class AnchorDragSource {
+ public:
+  virtual int32_t imageWidth() const = 0;
+  virtual int32_t imageHeight() const = 0;
+  virtual const std::vector<AnchorItem*>& effectItems() const = 0;
+  virtual const std::vector<SnapTarget>& snapTargets() const = 0;
+  virtual const std::vector<AnchorDrag>& dragRecords() const = 0;
+
+ protected:
+  ~AnchorDragSource() = default;
+};
+
+// The kinds of anchor events; the numbers are the ones the preview sends.
+enum class AnchorEventKind : int32_t {
+  None = 0,
+  Drag = 1,         // left-button drag step
+  Click = 2,
+  DoubleClick = 3,
+  RightDrag = 4,    // the camera's orbit drag
+  Key = 5,          // a media command while the anchor is pressed
+};
+
+// One object edited by an anchor event, as the effect receives it: the anchor's identity, copies of
+// its matrix and positions (the effect moves currentPosition as it applies a drag), the mouse offset
+// from the press point (x, y) and its change since the previous event (dx, dy), and for key events
+// the command's virtual-key code.
+// Threads: built and handed to the effect on the UI thread, inside the edit update scope.
+class AnchorDrag {
+ public:
+  AnchorDrag() = default;
+  AnchorDrag(AnchorDragSource* control, std::shared_ptr<Edit::Object> object,
+             std::shared_ptr<Effect::EffectBase> effect, uint32_t id, uint32_t flags)
+      : control(control), object(std::move(object)), effect(std::move(effect)), id(id), flags(flags) {}
+  // A record of the item's identity with copies of its matrix, positions, extras and shared anchor.
+  static AnchorDrag fromItem(AnchorDragSource* control, const AnchorItem& item, AnchorEventKind event);
+
+  AnchorDragSource* control = nullptr;
+  std::shared_ptr<Edit::Object> object;
+  std::shared_ptr<Effect::EffectBase> effect;
+  uint32_t id = 0;
+  uint32_t flags = 0;
+  AnchorEventKind event = AnchorEventKind::None;
+  System::Matrix4 matrix = System::Matrix4{};
+  System::Vector4 startPosition;
+  System::Vector4 currentPosition;
+  System::Vector4 extra1;
+  System::Vector4 extra2;
+  System::Vector4 extra3;
+  std::shared_ptr<AnchorItem::Param::SharedAnchor> shared;
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t dx = 0;
+  int32_t dy = 0;
+  int32_t command = 0;
+  bool shift = false;  // Shift was held during the event
+};
+
+// Whether the item is the anchor of the record: same object, effect, id and flags.
+bool isSameAnchor(const AnchorItem& item, const AnchorDrag& drag);
+
 // The drag flags the builders read and set.
 inline constexpr uint32_t kBuilderPlaced = 0x8000;
 inline constexpr uint32_t kSnapFlags = 0x2000000 | 0x4000000;

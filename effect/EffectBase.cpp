@@ -84,7 +84,7 @@ bool EffectBase::getReferenceSceneTime(const Edit::Scene&, int32_t, double&) {
 
 int32_t EffectBase::getReferenceScene() { return -1; }
 
-bool EffectBase::anchorEvent(Anchor::AnchorItem&) { notImplemented("Effect::EffectBase::anchorEvent"); }
+bool EffectBase::anchorEvent(Anchor::AnchorDrag&) { notImplemented("Effect::EffectBase::anchorEvent"); }
 
 bool EffectBase::onItemEvent(EffectItemEvent&) { return false; }
 

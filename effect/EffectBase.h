@@ -11,7 +11,7 @@
 #include "foundation/IniFile.h"
 
 namespace Anchor {
-struct AnchorItem;
+class AnchorDrag;
 }
 
 namespace Edit {
@@ -117,7 +117,7 @@ class EffectBase {
   virtual bool isReferenceScene(const Edit::Scene& scene);
   virtual bool getReferenceSceneTime(const Edit::Scene& scene, int32_t frame, double& time);
   virtual int32_t getReferenceScene();
-  virtual bool anchorEvent(Anchor::AnchorItem& event);
+  virtual bool anchorEvent(Anchor::AnchorDrag& event);
   virtual bool onItemEvent(EffectItemEvent& event);
   virtual bool acceptDropFile(const std::wstring& path);
   virtual void onRegister(EffectDefine& define);

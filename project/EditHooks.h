@@ -158,4 +158,14 @@ struct EditHooks {
   static EditHooks& instance();
 };
 
+// The object (by serial) and the section point that the settings panel shows. The panel publishes
+// them whenever they change; the anchor collection reads them on the render threads, so the pair is
+// handed over as one copy under a lock of its own, never through the UI thread's hooks above.
+struct PanelSection {
+  uint64_t objectSerial = 0;  // 0: the panel shows no object
+  int32_t point = -1;         // 0 the start, n the n-th section point, the last the end
+};
+void publishPanelSection(const PanelSection& shown);
+PanelSection shownPanelSection();
+
 }  // namespace Edit

@@ -25,7 +25,10 @@ void setAddress(int32_t offsetX, int32_t offsetY, int32_t stepX, int32_t stepY) 
 
 }  // namespace
 
-BasicMove::BasicMove() : VideoFilter(L"座標") { label = kCategory; }
+BasicMove::BasicMove() : MoveXYZAnchorEffect(L"座標", EffectKind::Filter, EffectMedia::Video, EffectMenuClass::Video) {
+  label = kCategory;
+  coordinates = &position;
+}
 
 std::shared_ptr<Media::ResourceBuffer> BasicMove::filterVideo(EffectContext& context,
                                                               std::shared_ptr<Media::ResourceBuffer> picture) {

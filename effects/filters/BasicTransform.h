@@ -5,15 +5,17 @@
 #include "effect/EffectItemCheck.h"
 #include "effect/EffectItemNumber.h"
 #include "effect/EffectItemNumberGroup.h"
+#include "effects/anchor/AnchorEffects.h"
 #include "effects/filters/FilterBase.h"
 #include "graphics/PixelShader.h"
 
 namespace Effect {
 
 // "座標": moves the object by X, Y and Z; the picture passes through.
-class BasicMove final : public VideoFilter<BasicMove> {
+class BasicMove final : public MoveXYZAnchorEffect {
  public:
   BasicMove();
+  std::shared_ptr<EffectBase> create() const override { return std::make_shared<BasicMove>(); }
   std::shared_ptr<Media::ResourceBuffer> filterVideo(EffectContext& context,
                                                      std::shared_ptr<Media::ResourceBuffer> picture) override;
 

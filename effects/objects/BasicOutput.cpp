@@ -9,8 +9,10 @@
 namespace Effect {
 
 BasicOutput::BasicOutput(const wchar_t* name, EffectMedia media)
-    : EffectBase(name, EffectKind::Output, media, static_cast<EffectMenuClass>(media)),
-      blendMode(items, L"合成モード", 0, BlendMode::choiceList()) {}
+    : MoveEffect(name, EffectKind::Output, media, static_cast<EffectMenuClass>(media)),
+      blendMode(items, L"合成モード", 0, BlendMode::choiceList()) {
+  setMoveItems(&position, &zoom, &rotationZ);
+}
 
 OutputView BasicOutput::getOutputView(EffectContext& context) {
   StandardOutputValues values;

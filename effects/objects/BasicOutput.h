@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <memory>
 
-#include "effect/EffectBase.h"
 #include "effect/EffectItemButton.h"
 #include "effect/EffectItemNumber.h"
 #include "effect/EffectItemNumberGroup.h"
 #include "effect/EffectItemSelect.h"
+#include "effects/anchor/AnchorEffects.h"
 #include "effects/objects/AudioOutput.h"
 #include "effects/objects/OutputShaderEffect.h"
 
@@ -16,8 +16,9 @@ namespace Effect {
 // The standard drawing outputs: the user's position, centre, rotation, zoom, aspect ratio,
 // transparency and blend mode added to the context's view, drawn with drawObject (into the object
 // composite's image inside a composite, texel for texel for a picture already placed in frame
-// space). The items, in order, are the saved keys.
-class BasicOutput : public EffectBase, public OutputShaderEffect {
+// space). Their X, Y, Z group, zoom and Z rotation are the object's handles on the edit preview.
+// The items, in order, are the saved keys.
+class BasicOutput : public MoveEffect, public OutputShaderEffect {
  public:
   void outputVideo(EffectContext& context, Media::RenderBuffer& frame,
                    const std::shared_ptr<Media::ResourceBuffer>& picture) override;

@@ -63,8 +63,10 @@ Vec3 positionAt(const EffectItemNumber& x, const EffectItemNumber& y, const Effe
 }  // namespace
 
 ParticleOutput::ParticleOutput()
-    : EffectBase(L"パーティクル出力", EffectKind::Output, EffectMedia::Video, EffectMenuClass::Video),
-      blendMode(items, L"合成モード", 0, BlendMode::choiceList()) {}
+    : MoveEffect(L"パーティクル出力", EffectKind::Output, EffectMedia::Video, EffectMenuClass::Video),
+      blendMode(items, L"合成モード", 0, BlendMode::choiceList()) {
+  setMoveItems(&position, &scale, nullptr);
+}
 
 std::shared_ptr<EffectBase> ParticleOutput::create() const { return std::make_shared<ParticleOutput>(); }
 

@@ -3,12 +3,12 @@
 #include <cstdint>
 #include <memory>
 
-#include "effect/EffectBase.h"
 #include "effect/EffectItemButton.h"
 #include "effect/EffectItemCheck.h"
 #include "effect/EffectItemNumber.h"
 #include "effect/EffectItemNumberGroup.h"
 #include "effect/EffectItemSelect.h"
+#include "effects/anchor/AnchorEffects.h"
 #include "effects/objects/OutputShaderEffect.h"
 
 namespace Effect {
@@ -24,8 +24,9 @@ float unit(uint64_t state);
 // "パーティクル出力": the picture drawn as a stream of particles emitted at a steady rate from the
 // object's position. Stateless: every frame recomputes each living particle (at most the newest
 // 10000) from the object's time and its random sequence, so any frame renders alone and alike.
-// All particles go into one vertex list drawn with one drawObject.
-class ParticleOutput final : public EffectBase, public OutputShaderEffect {
+// All particles go into one vertex list drawn with one drawObject. The X, Y, Z group and the zoom
+// are the emitter's handles on the edit preview.
+class ParticleOutput final : public MoveEffect, public OutputShaderEffect {
  public:
   static constexpr int32_t kMaxParticles = 10000;
 

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "effect/AnchorList.h"
 #include "effect/EffectContext.h"
 #include "effect/LayerMatrix.h"
 #include "effect/EffectItemNumber.h"
@@ -103,7 +104,11 @@ TEST(EffectBaseTest, UnprovidedOperationsReportNotImplement) {
          double t = 0;
          f.getReferenceSceneTime(*reinterpret_cast<const Edit::Scene*>(&c), 0, t);
        }},
-      {"Effect::EffectBase::anchorEvent", [&] { f.anchorEvent(*reinterpret_cast<Anchor::AnchorItem*>(&c)); }},
+      {"Effect::EffectBase::anchorEvent",
+       [&] {
+         Anchor::AnchorDrag drag;
+         f.anchorEvent(drag);
+       }},
   };
   for (const auto& k : cases) {
     const std::string text = errorOf(k.call);
