@@ -224,7 +224,7 @@ void MoveEffect::addShownSectionHandles(Render::RenderObject& context, const Eff
 
 bool MoveEffect::allowsSizeHandles(const Render::RenderObject& context, const EffectItemNumber* size,
                                    bool showCenter) const {
-  if (!size || showCenter || context.noResize || !size->hasCurrentAnchor(context)) return false;
+  if (!size || !coordinates || showCenter || context.noResize || !size->hasCurrentAnchor(context)) return false;
   bool anyFrame = size->movement->currentValueAtAnyFrame;
   for (const EffectItemNumber* item : coordinates->members) anyFrame = anyFrame && item->movement->currentValueAtAnyFrame;
   const Edit::Object& object = *context.currentObject();

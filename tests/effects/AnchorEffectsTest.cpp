@@ -370,6 +370,36 @@ TEST_F(AnchorEffectsTest, OfTwoSnapTargetsInReachTheLaterDecides) {
   }
 }
 
+TEST_F(AnchorEffectsTest, AHandleThatSnapsTogetherSnapsWithEveryObjectMovingAlong) {
+  ObjectPtr o = addDrawn(0, 50);
+  ObjectPtr along = addDrawn(1, 50);
+  ObjectPtr other = addDrawn(2, 50);
+  AnchorItem alongItem(9, Effect::AnchorFlag::kSnap, along, along->effects[1], kCurrent);
+  alongItem.snapPoints = {{0.5f, 0.5f}};
+  control.records = {AnchorDrag(&control, along, along->effects[1], kCurrent, Effect::AnchorFlag::kSnap)};
+  control.targets = {{along.get(), 0.0f, 0.0f}, {other.get(), 0.53f, 0.52f}};
+  struct Case {
+    uint32_t flags;
+    Values x, y;
+  };
+  // Together, the other object's point near the moving one's decides; alone nothing is near (the
+  // moving object's own position is no target either way).
+  for (const Case& k : {Case{Effect::AnchorFlag::kSnap | Effect::AnchorFlag::kSnapTogether, {300}, {-100}},
+                        Case{Effect::AnchorFlag::kSnap, {100}, {0}}}) {
+    AnchorItem own(9, k.flags, o, o->effects[1], kCurrent);
+    own.snapPoints = {{0.0f, 0.0f}};
+    own.matrix = context.getCameraViewMatrix(Effect::OutputView{});
+    own.startPosition = own.currentPosition = {0, 0, 0, 1};
+    control.items = {&own, &alongItem};
+    outputOf(o).x.values = {0};
+    outputOf(o).y.values = {0};
+    AnchorDrag drag = dragOf(own, 1, 0);
+    outputOf(o).anchorEvent(drag);
+    EXPECT_EQ(outputOf(o).x.values, k.x) << k.flags;
+    EXPECT_EQ(outputOf(o).y.values, k.y) << k.flags;
+  }
+}
+
 TEST_F(AnchorEffectsTest, ASizeDragScalesAboutTheOppositeCorner) {
   ObjectPtr o = addDrawn(0, 50);
   // The input's "サイズ" moves: the zoom is what the size handles change.
