@@ -56,6 +56,7 @@ void BM_FilterAtDefaults(benchmark::State& state) {
   run.run(state, filter);
 }
 BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::BokashiFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::BokehFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::BlurFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::BlurDirectionFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::BorderBlurFilter)->Unit(benchmark::kMillisecond)->UseRealTime();

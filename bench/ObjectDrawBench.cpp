@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "bench/GpuBenchServices.h"
+#include "bench/PictureInput.h"
 #include "effects/objects/BasicOutput.h"
 #include "effects/objects/ParticleOutput.h"
 #include "graphics/RenderBuffer.h"
@@ -23,17 +24,6 @@ namespace {
 constexpr int kObjects = 5;
 constexpr uint32_t kWidth = 1920;
 constexpr uint32_t kHeight = 1080;
-
-// An input that hands out one picture made beforehand.
-class PictureInput final : public Effect::EffectBase {
- public:
-  explicit PictureInput(std::shared_ptr<Media::ResourceBuffer> picture)
-      : EffectBase(L"picture", Effect::EffectKind::Input, Effect::EffectMedia::Video, Effect::EffectMenuClass::Video),
-        picture(std::move(picture)) {}
-  std::shared_ptr<Effect::EffectBase> create() const override { return nullptr; }
-  std::shared_ptr<Media::ResourceBuffer> inputVideo(Effect::EffectContext&) override { return picture; }
-  std::shared_ptr<Media::ResourceBuffer> picture;
-};
 
 std::shared_ptr<Media::ResourceBuffer> makePicture() {
   auto picture = std::make_shared<Media::ResourceBuffer>(kWidth, kHeight);
@@ -59,7 +49,7 @@ void BM_StandardDrawingDraws(benchmark::State& state) {
     auto object = std::make_shared<Edit::Object>(nullptr);
     object->end = 99;
     object->layer = i;
-    object->effects = {std::make_shared<PictureInput>(picture), halfOpaqueOutput()};
+    object->effects = {std::make_shared<GpuBench::PictureInput>(picture), halfOpaqueOutput()};
     objects.push_back(std::move(object));
   }
   Media::RenderBuffer frame;
@@ -94,7 +84,7 @@ void BM_StandardDrawingFrameTask(benchmark::State& state) {
     auto object = std::make_shared<Edit::Object>(nullptr);
     object->end = 99;
     object->layer = i;
-    object->effects = {std::make_shared<PictureInput>(picture), halfOpaqueOutput()};
+    object->effects = {std::make_shared<GpuBench::PictureInput>(picture), halfOpaqueOutput()};
     scene.ensureLayer(i);
     Edit::LayerEntry& entry = *scene.layers[i];
     entry.objects.push_back(object);
@@ -132,7 +122,7 @@ void BM_ParticleOutputFullStream(benchmark::State& state) {
   output->rotationSpeed.setValue(1, 0);
   auto object = std::make_shared<Edit::Object>(nullptr);
   object->end = 3000;
-  object->effects = {std::make_shared<PictureInput>(picture), output};
+  object->effects = {std::make_shared<GpuBench::PictureInput>(picture), output};
   Media::RenderBuffer frame;
   frame.createTexture2D(kWidth, kHeight);
   Render::RenderObject base;

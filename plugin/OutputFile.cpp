@@ -132,7 +132,11 @@ OutputFile::OutputFile(std::wstring fileName, int32_t writerFlags, const Edit::S
   }
 }
 
-OutputFile::~OutputFile() = default;
+OutputFile::~OutputFile() {
+  // Queued loads of the read-ahead window refer to this output.
+  caches_.video.worker().waitTasks();
+  caches_.audio.worker().waitTasks();
+}
 
 int64_t OutputFile::frameFirstSample(int64_t frame) const {
   return rate ? roundHalfAway(static_cast<double>(sampleRate) * static_cast<double>(frame) * scale / rate) : 0;

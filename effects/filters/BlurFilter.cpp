@@ -1,11 +1,16 @@
 #include "effects/filters/BlurFilter.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cmath>
 
 #include "effect/EffectContext.h"
+#include "effect/EffectItemReference.h"
 #include "effects/filters/FilterShaders.h"
 #include "graphics/ConstantBufferCommon.h"
+#include "graphics/FigureList.h"
+#include "project/Scene.h"
 
 namespace Effect {
 
@@ -18,6 +23,15 @@ std::shared_ptr<Media::ResourceBuffer> copyOf(Media::ResourceBuffer& image) { re
 template <size_t Size>
 void createConstant(Shader::ConstantBufferCopy<Size>& constant) {
   Media::ConstantBufferCommon::create(constant.buffer, nullptr, Size);
+}
+
+namespace Gpu = Platform::Gpu;
+
+std::atomic<const Resource::FigureList*> g_figureList{nullptr};
+
+// The format of the lens blur's images: half floats for the exponential colours.
+std::shared_ptr<Media::ResourceBuffer> imageLike(const Media::ResourceBuffer& image, uint32_t width, uint32_t height) {
+  return Filter::newImage(width, height, image.format == Filter::kHalfFloat ? Filter::kHalfFloat : Filter::pixelFormat());
 }
 
 }  // namespace
@@ -125,6 +139,118 @@ std::shared_ptr<Media::ResourceBuffer> BlurDirectionFilter::directionalBlur(Medi
   res.constant.upload();
   res.directional.drawResourceFromResource(*output, image, res.constant.buffer.get(), nullptr);
   return output;
+}
+
+BokehResource::BokehResource() {
+  FilterShaders::load(direct, "lensDirect");
+  FilterShaders::load(directClamp, "lensDirectClamp");
+  FilterShaders::load(reduced, "lensReduced");
+  createConstant(constant);
+}
+
+BokehFilter::BokehFilter()
+    : ResourceFilter(L"レンズブラー"),
+      shape(items, L"形状", 1, EffectItemSelect::unownedList(EffectItemFigureSelect::figureNames())) {
+  filterObject = true;
+  label = L"ぼかし";
+}
+
+void BokehFilter::installFigureList(const Resource::FigureList* list) { g_figureList.store(list); }
+
+std::shared_ptr<Media::ResourceBuffer> BokehFilter::filterVideo(EffectContext& context,
+                                                                std::shared_ptr<Media::ResourceBuffer> picture) {
+  const float base = static_cast<float>(light.getValue(context) * 0.15 + 1.0);
+  const Media::BuiltinShaders& builtins = Media::BuiltinShaders::get();
+  Shader::ConstantBufferCopy<16>& constant = Filter::sharedConstant();
+  // The exponential colours reach about 60000: half floats whatever the pixel format is.
+  auto expanded = Filter::newImage(picture->width, picture->height, Filter::kHalfFloat);
+  constant.set(0, base);
+  constant.upload();
+  builtins.shaders->expandLight.drawResourceFromResource(*expanded, *picture, constant.buffer.get(), nullptr);
+  picture.reset();
+  std::shared_ptr<Media::ResourceBuffer> blurred = shapeBlur(std::move(expanded), context.scene, shape.value,
+                                                             Filter::roundedValue(range, context),
+                                                             fixedSize.value || context.singleObject);
+  auto output = Filter::newImage(blurred->width, blurred->height);
+  constant.set(0, 1.0f / base);
+  constant.upload();
+  builtins.shaders->compressLight.drawResourceFromResource(*output, *blurred, constant.buffer.get(), nullptr);
+  return output;
+}
+
+std::shared_ptr<Media::ResourceBuffer> BokehFilter::shapeBlur(std::shared_ptr<Media::ResourceBuffer> image,
+                                                              const Edit::Scene* scene, int32_t figure, int32_t size,
+                                                              bool fixed) {
+  const Resource::FigureList* figures = g_figureList.load();
+  if (size <= 0 || !figures) return image;
+  const Resource::FigureList::SceneSize sceneSize{scene ? static_cast<uint32_t>(scene->width) : 0,
+                                                  scene ? static_cast<uint32_t>(scene->height) : 0};
+  const int32_t diameter = 2 * size + 1;
+  const uint32_t grow = fixed ? 0 : 2 * static_cast<uint32_t>(size);
+  // The offsets come from the output as made, which the size limit may have cut: the picture then
+  // stays in its middle.
+  auto output = imageLike(*image, image->width + grow, image->height + grow);
+  const float w = static_cast<float>(image->width);
+  const float h = static_cast<float>(image->height);
+  const float dw = static_cast<float>(static_cast<int32_t>(image->width) - static_cast<int32_t>(output->width));
+  const float dh = static_cast<float>(static_cast<int32_t>(image->height) - static_cast<int32_t>(output->height));
+  BokehResource& r = resource();
+  Media::Direct3DService& d3d = Media::Direct3DService::Get();
+  if (diameter < kDirectLimit) {
+    std::unique_ptr<Media::D2DImageTarget> mask = figures->createFigureMask(figure, sceneSize, diameter, diameter);
+    auto* maskImage = dynamic_cast<Media::ResourceBuffer*>(mask.get());
+    if (!maskImage) return image;
+    r.constant.set(0, (dw - static_cast<float>(diameter)) * 0.5f);
+    r.constant.set(4, (dh + static_cast<float>(diameter)) * 0.5f);
+    r.constant.set(8, 0.0f);
+    r.constant.set(12, 0.0f);
+    r.constant.set(16, 0.0f);
+    r.constant.set(20, 0.0f);
+    r.constant.set(24, diameter);
+    r.constant.upload();
+    d3d.context->setConstantBuffers(Gpu::ShaderStage::Pixel, 0, 1, std::array{r.constant.buffer.get()}.data());
+    (fixed ? r.directClamp : r.direct).drawResourceFromTwo(*output, *image, *maskImage, nullptr);
+    return output;
+  }
+  const int32_t factor = diameter / kDirectLimit + 1;
+  const int32_t kernel = (factor + diameter) / factor;
+  std::unique_ptr<Media::D2DImageTarget> mask = figures->createFigureMask(figure, sceneSize, kernel, kernel);
+  auto* maskImage = dynamic_cast<Media::ResourceBuffer*>(mask.get());
+  if (!maskImage) return image;
+  std::shared_ptr<Media::ResourceBuffer> small = reduce(*image, factor);
+  image.reset();
+  const float t = static_cast<float>(factor);
+  const float k = static_cast<float>(kernel);
+  r.constant.set(0, dw * 0.5f / w - (t / w) * (k - 1) / 2);
+  r.constant.set(4, (t / h) * (k + 1) / 2 + dh * 0.5f / h);
+  r.constant.set(8, t / w);
+  r.constant.set(12, t / h);
+  r.constant.set(16, 1.0f / w);
+  r.constant.set(20, 1.0f / h);
+  r.constant.set(24, kernel);
+  r.constant.upload();
+  d3d.context->setConstantBuffers(Gpu::ShaderStage::Pixel, 0, 1, std::array{r.constant.buffer.get()}.data());
+  Gpu::SamplerState* sampler = (*Media::BuiltinShaders::get().samplers)[fixed ? 1 : 0].createResource();
+  if (d3d.bound.pixelSampler0 != sampler) {
+    d3d.context->setSamplers(Gpu::ShaderStage::Pixel, 0, 1, &sampler);
+    d3d.bound.pixelSampler0 = sampler;
+  }
+  r.reduced.drawResourceFromTwo(*output, *small, *maskImage, nullptr);
+  return output;
+}
+
+std::shared_ptr<Media::ResourceBuffer> BokehFilter::reduce(Media::ResourceBuffer& image, int32_t factor) {
+  const uint32_t t = static_cast<uint32_t>(factor);
+  Shader::ConstantBufferCopy<16>& constant = Filter::sharedConstant();
+  constant.set(0, factor);
+  constant.set(4, 0);
+  constant.upload();
+  Shader::ShaderList& shaders = *Media::BuiltinShaders::get().shaders;
+  auto columns = imageLike(image, image.width, (image.height + t - 1) / t);
+  shaders.averageY.drawResourceFromResource(*columns, image, constant.buffer.get(), nullptr);
+  auto reduced = imageLike(image, (image.width + t - 1) / t, columns->height);
+  shaders.averageX.drawResourceFromResource(*reduced, *columns, constant.buffer.get(), nullptr);
+  return reduced;
 }
 
 }  // namespace Effect

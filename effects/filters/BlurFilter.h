@@ -4,9 +4,17 @@
 
 #include "effect/EffectItemCheck.h"
 #include "effect/EffectItemNumber.h"
+#include "effect/EffectItemSelect.h"
 #include "effects/filters/FilterBase.h"
 #include "graphics/PixelShader.h"
 #include "graphics/ShaderList.h"
+
+namespace Edit {
+class Scene;
+}
+namespace Resource {
+class FigureList;
+}
 
 namespace Effect {
 
@@ -58,6 +66,43 @@ class BlurDirectionFilter final : public ResourceFilter<BlurDirectionFilter, Dir
 
   EffectItemNumber range{items, L"範囲", 20, 0, 1000, 1};
   EffectItemNumber angle{items, L"角度", 50, -3600, 3600, 0.01};
+  EffectItemCheck fixedSize{items, L"サイズ固定", false};
+};
+
+struct BokehResource {
+  BokehResource();
+  Media::PixelShader direct;       // transparent outside the picture
+  Media::PixelShader directClamp;  // the nearest edge texel outside
+  Media::PixelShader reduced;      // over a reduced picture, through a sampler
+  // offset float2, step float2, ratio float2, sampleNum int
+  Shader::ConstantBufferCopy<32> constant;
+};
+
+// "レンズブラー": convolves the picture with the shape of a figure in exponential colours, so that
+// highlights bloom into that shape. Large shapes convolve a reduced picture.
+class BokehFilter final : public ResourceFilter<BokehFilter, BokehResource> {
+ public:
+  // Kernels from this diameter on convolve a picture reduced by diameter / 80 + 1.
+  static constexpr int32_t kDirectLimit = 80;
+
+  BokehFilter();
+  std::shared_ptr<Media::ResourceBuffer> filterVideo(EffectContext& context,
+                                                     std::shared_ptr<Media::ResourceBuffer> picture) override;
+
+  // The figure list whose masks give the shapes: the graphics resource registry's, installed while
+  // it lives. Without one the shape blur leaves the picture as it is.
+  static void installFigureList(const Resource::FigureList* list);
+
+  // The picture convolved with the figure's mask of diameter 2 size + 1 (the picture itself for
+  // size 0); it grows by size on every side unless fixed.
+  std::shared_ptr<Media::ResourceBuffer> shapeBlur(std::shared_ptr<Media::ResourceBuffer> image, const Edit::Scene* scene,
+                                                   int32_t figure, int32_t size, bool fixed);
+  // Each output texel the mean of a factor x factor block, clamped at the far edges.
+  std::shared_ptr<Media::ResourceBuffer> reduce(Media::ResourceBuffer& image, int32_t factor);
+
+  EffectItemNumber range{items, L"範囲", 5, 0, 1000, 1};
+  EffectItemNumber light{items, L"光の強さ", 32, 0, 60, 0.1};
+  EffectItemSelect shape;
   EffectItemCheck fixedSize{items, L"サイズ固定", false};
 };
 

@@ -47,6 +47,10 @@ BokashiResource::BokashiResource() {
   FilterShaders::load(sumY[0], "boxSumY");
   FilterShaders::load(sumX[1], "boxSumClampX");
   FilterShaders::load(sumY[1], "boxSumClampY");
+  FilterShaders::load(runX[0], "boxRunX");
+  FilterShaders::load(runY[0], "boxRunY");
+  FilterShaders::load(runX[1], "boxRunClampX");
+  FilterShaders::load(runY[1], "boxRunClampY");
   Media::ConstantBufferCommon::create(constant.buffer, nullptr, sizeof(constant.data));
 }
 
@@ -141,7 +145,10 @@ std::shared_ptr<Media::ResourceBuffer> BokashiFilter::boxPass(std::shared_ptr<Me
   r.constant.set(12, 1.0f / static_cast<float>(2 * radius + 1));
   r.constant.upload();
   const int edge = mode == Clamp ? 1 : 0;
-  if (!compute) {
+  // Half-float images take the pixel passes in runs of pixels: a texel is read about twice, not
+  // 2 r + 1 times. Other formats cannot be storage images of the run shaders.
+  const bool runs = !compute && output->format == Filter::kHalfFloat;
+  if (!compute && !runs) {
     (horizontal ? r.boxX : r.boxY)[edge].drawResourceFromResource(*output, *input, r.constant.buffer.get(), nullptr);
     return output;
   }
@@ -152,7 +159,13 @@ std::shared_ptr<Media::ResourceBuffer> BokashiFilter::boxPass(std::shared_ptr<Me
   Gpu::ShaderResourceView* sources[] = {input->getShaderResourceView()};
   context.setShaderResources(Gpu::ShaderStage::Compute, 0, 1, sources);
   d3d.setComputeUav(0, *output);
-  if (horizontal) {
+  if (runs) {
+    constexpr uint32_t kRun = 32, kGroup = 8;
+    const uint32_t length = horizontal ? output->width : output->height;
+    const uint32_t lines = horizontal ? output->height : output->width;
+    (horizontal ? r.runX : r.runY)[edge].dispatch((lines + kGroup - 1) / kGroup,
+                                                  ((length + kRun - 1) / kRun + kGroup - 1) / kGroup, 1);
+  } else if (horizontal) {
     r.sumX[edge].dispatch(1, output->height, 1);
   } else {
     r.sumY[edge].dispatch(output->width, 1, 1);

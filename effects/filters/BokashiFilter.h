@@ -27,6 +27,9 @@ struct BokashiResource {
   Media::PixelShader boxY[2];
   Media::ComputeShader sumX[2];
   Media::ComputeShader sumY[2];
+  // The pixel passes as compute passes of runs of pixels per invocation, for half-float images.
+  Media::ComputeShader runX[2];
+  Media::ComputeShader runY[2];
   // (width, height, range, 1 / (2 range + 1)) of the pass's output.
   Shader::ConstantBufferCopy<16> constant;
 };

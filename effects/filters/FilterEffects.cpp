@@ -10,6 +10,7 @@ namespace Effect {
 
 void provideFilterEffects() {
   provideBuiltinEffect<BokashiFilter>(L"ぼかし");
+  provideBuiltinEffect<BokehFilter>(L"レンズブラー");
   provideBuiltinEffect<BlurFilter>(L"放射ブラー");
   provideBuiltinEffect<BlurDirectionFilter>(L"方向ブラー");
   provideBuiltinEffect<BorderBlurFilter>(L"境界ぼかし");

@@ -36,6 +36,7 @@ TEST(FilterEffectsTest, HeadersAndItemsInTheirSavedOrder) {
   const FilterHeader filters[] = {
       {std::make_shared<Effect::BokashiFilter>(), L"ぼかし", L"ぼかし", true,
        {L"範囲", L"縦横比", L"光の強さ", L"サイズ固定"}},
+      {std::make_shared<Effect::BokehFilter>(), L"レンズブラー", L"ぼかし", true, {L"範囲", L"光の強さ", L"形状", L"サイズ固定"}},
       {std::make_shared<Effect::BlurFilter>(), L"放射ブラー", L"ぼかし", true, {L"範囲", L"X", L"Y", L"サイズ固定"}},
       {std::make_shared<Effect::BlurDirectionFilter>(), L"方向ブラー", L"ぼかし", true, {L"範囲", L"角度", L"サイズ固定"}},
       {std::make_shared<Effect::BorderBlurFilter>(), L"境界ぼかし", L"ぼかし", false,

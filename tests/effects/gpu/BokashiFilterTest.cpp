@@ -137,7 +137,7 @@ Image lightReference(const Image& picture, int32_t size, float level, int32_t mo
   }
   Image blurred = FilterTest::blurReference(expanded, size, 0, mode);
   for (Pixel& p : blurred.pixels) {
-    for (int c = 0; c < 3; ++c) p[c] = (std::log(p[c]) - 1) / base;
+    for (int c = 0; c < 3; ++c) p[c] = p[c] > 0 ? (std::log(p[c]) - 1) / base : 0;
   }
   return blurred;
 }
@@ -204,14 +204,19 @@ TEST_F(BokashiFilterTest, LightKeepsItsColoursWithAnEightBitFormat) {
   auto picture = std::make_shared<Media::ResourceBuffer>(16, 16);
   const float color[4] = {0.5f, 0.25f, 1.0f, 1.0f};
   picture->clear(color);
-  auto result = run(*filter, picture);
-  ASSERT_EQ(result->format, Platform::Gpu::Format::R8G8B8A8_UNORM);
-  const std::vector<uint8_t> bytes = readTexture(result->texture.get());
-  for (size_t i = 0; i < bytes.size(); i += 4) {
-    EXPECT_NEAR(bytes[i], 128, 2) << i / 4;
-    EXPECT_NEAR(bytes[i + 1], 64, 2) << i / 4;
-    EXPECT_NEAR(bytes[i + 2], 255, 2) << i / 4;
-    EXPECT_EQ(bytes[i + 3], 255) << i / 4;
+  // Without light the passes draw in the 8-bit format itself (the pixel shaders): an even picture
+  // stays even.
+  for (const double level : {30.0, 0.0}) {
+    filter->light.setValue(level, 0);
+    auto result = run(*filter, picture);
+    ASSERT_EQ(result->format, Platform::Gpu::Format::R8G8B8A8_UNORM);
+    const std::vector<uint8_t> bytes = readTexture(result->texture.get());
+    for (size_t i = 0; i < bytes.size(); i += 4) {
+      EXPECT_NEAR(bytes[i], 128, 2) << level << " " << i / 4;
+      EXPECT_NEAR(bytes[i + 1], 64, 2) << level << " " << i / 4;
+      EXPECT_NEAR(bytes[i + 2], 255, 2) << level << " " << i / 4;
+      EXPECT_EQ(bytes[i + 3], 255) << level << " " << i / 4;
+    }
   }
 }
 

@@ -44,7 +44,9 @@ void expectImage(const Image& actual, const Image& reference, const Tolerance& t
       for (int c = 0; c < 4; ++c) {
         const float expected = reference(x, y)[c];
         float neighbour = 0;
-        if (tolerance.sampled) {
+        if (tolerance.sampled && tolerance.sourceDifference >= 0) {
+          neighbour = tolerance.sourceDifference;
+        } else if (tolerance.sampled) {
           for (int32_t dy = -1; dy <= 1; ++dy) {
             for (int32_t dx = -1; dx <= 1; ++dx) {
               if (reference.inside(x + dx, y + dy)) {

@@ -54,6 +54,9 @@ Image distinctImage(uint32_t width = 64, uint32_t height = 48);
 struct Tolerance {
   int stores = 1;
   bool sampled = false;
+  // The largest neighbour difference of the sampled picture when the path samples a picture other
+  // than the reference (a reduced one); by default the reference's own neighbours.
+  float sourceDifference = -1;
 };
 float allowedError(float reference, const Tolerance& tolerance, float neighbourDifference = 0);
 

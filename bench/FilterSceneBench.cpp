@@ -1,0 +1,188 @@
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/GpuBenchServices.h"
+#include "bench/PictureInput.h"
+#include "effects/filters/BasicTransform.h"
+#include "effects/filters/BokashiFilter.h"
+#include "effects/objects/BasicOutput.h"
+#include "foundation/Text.h"
+#include "graphics/ImageBuffer.h"
+#include "graphics/ImageService.h"
+#include "graphics/ResourceBuffer.h"
+#include "project/ModelLock.h"
+#include "project/Object.h"
+#include "project/Project.h"
+#include "project/Scene.h"
+#include "render/RenderVideoWorker.h"
+
+extern char** environ;
+
+// A 1920 x 1080 scene of five full-frame layers of one picture at "透明度" 50, the top one blurred
+// by "ぼかし" at range 5 (and the same scene without the blur), rendered by one-off frame requests
+// through the render worker: the median time a frame, with the GPU finished and nothing read back.
+// The picture is a PNG written and decoded here once, as the image cache would hold it; an input
+// that hands it out stands in for the image file object. With ffmpeg on the PATH the same scene
+// (five raw RGBA layers at alpha 128, the top one blurred by gblur sigma 3, overlaid in order) runs
+// through ffmpeg for comparison.
+namespace {
+
+constexpr int kLayers = 5;
+constexpr uint32_t kWidth = 1920;
+constexpr uint32_t kHeight = 1080;
+constexpr int kFfmpegFrames = 120;
+
+// An opaque gradient, written as PNG and read back.
+std::shared_ptr<Media::ResourceBuffer> pictureFromPng(const std::filesystem::path& folder) {
+  std::vector<uint8_t> pixels(size_t{kWidth} * kHeight * 4);
+  for (uint32_t y = 0; y < kHeight; ++y) {
+    for (uint32_t x = 0; x < kWidth; ++x) {
+      uint8_t* p = &pixels[(size_t{y} * kWidth + x) * 4];
+      p[0] = static_cast<uint8_t>(x * 255 / kWidth);
+      p[1] = static_cast<uint8_t>(y * 255 / kHeight);
+      p[2] = static_cast<uint8_t>((x + y) & 255);
+      p[3] = 255;
+    }
+  }
+  const std::wstring path = System::toWide((folder / "layer.png").string());
+  Media::ImageService images;
+  images.saveToFile(path, pixels.data(), kWidth, kHeight, kWidth * 4, Media::ImageService::PixelFormat::RGBA32,
+                    Media::ImageService::ContainerFormat::Png);
+  const std::shared_ptr<Media::ImageBuffer> decoded = images.loadFromFile(path);
+  return std::make_shared<Media::ResourceBuffer>(*decoded, Media::YUVParameters{});
+}
+
+// The time a frame of the blurred scene, one per repetition, for the comparison with ffmpeg.
+std::vector<double> g_programMs;
+
+// The time a frame took on average.
+double renderScene(benchmark::State& state, bool blurTop) {
+  Media::Direct3DService& d3d = GpuBench::d3d();
+  const std::filesystem::path folder = std::filesystem::temp_directory_path();
+  const std::shared_ptr<Media::ResourceBuffer> picture = pictureFromPng(folder);
+  Edit::Project project;
+  Edit::ModelLock lock;
+  Edit::Scene& scene = *project.findOrCreateScene(0);
+  scene.width = kWidth;
+  scene.height = kHeight;
+  auto blur = std::make_shared<Effect::BokashiFilter>();
+  blur->createResource();
+  blur->range.setValue(5, 0);
+  for (int i = 0; i < kLayers; ++i) {
+    auto object = std::make_shared<Edit::Object>(nullptr);
+    object->end = 99;
+    object->layer = i;
+    auto alpha = std::make_shared<Effect::BasicAlpha>();
+    alpha->transparency.setValue(50, 0);
+    object->effects = {std::make_shared<GpuBench::PictureInput>(picture), std::make_shared<Effect::VideoOutput>(), alpha};
+    if (blurTop && i == kLayers - 1) object->effects.push_back(blur);
+    scene.ensureLayer(i);
+    Edit::LayerEntry& entry = *scene.layers[i];
+    entry.objects.push_back(object);
+    entry.orderDirty = true;
+    entry.rangesDirty = true;
+  }
+  scene.relayoutObjects();
+  double ms = 0;
+  {
+    Render::RenderVideoWorker worker(Render::RenderVideoWorker::Model{&project, &lock});
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+      worker.requestRenderingFrame(Render::RenderTaskType::OneOff, 0, 0,
+                                   [&d3d](int32_t, Media::RenderBuffer&, Anchor::AnchorList&) { (void)d3d.context->finish(); });
+      worker.renderThread().waitTasks();
+      worker.objectThread().waitTasks();
+    }
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    if (state.iterations() > 0) {
+      ms = std::chrono::duration<double, std::milli>(elapsed).count() / static_cast<double>(state.iterations());
+    }
+  }
+  project.clear();
+  std::filesystem::remove(folder / "layer.png");
+  GpuBench::perFrame(state);
+  return ms;
+}
+
+void BM_SceneFiveLayersBlurredTop(benchmark::State& state) { g_programMs.push_back(renderScene(state, true)); }
+BENCHMARK(BM_SceneFiveLayersBlurredTop)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_SceneFiveLayers(benchmark::State& state) { renderScene(state, false); }
+BENCHMARK(BM_SceneFiveLayers)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Runs a program found on the PATH with the arguments; its exit status, or -1 when it did not run.
+int runProgram(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -1;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+void BM_FfmpegSameScene(benchmark::State& state) {
+  if (runProgram({"ffmpeg", "-hide_banner", "-loglevel", "quiet", "-version"}) != 0) {
+    state.SkipWithError("ffmpeg is not on the PATH: no comparison");
+    return;
+  }
+  const std::filesystem::path folder = std::filesystem::temp_directory_path();
+  std::vector<std::string> args = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-y"};
+  std::vector<std::filesystem::path> layers;
+  for (int i = 0; i < kLayers; ++i) {
+    std::vector<uint8_t> pixels(size_t{kWidth} * kHeight * 4);
+    for (size_t p = 0; p < pixels.size(); p += 4) {
+      pixels[p] = static_cast<uint8_t>(p / 4 % kWidth * 255 / kWidth);
+      pixels[p + 1] = static_cast<uint8_t>(p / 4 / kWidth * 255 / kHeight);
+      pixels[p + 2] = static_cast<uint8_t>(40 * i);
+      pixels[p + 3] = 128;
+    }
+    layers.push_back(folder / ("kinelo-bench-layer" + std::to_string(i) + ".rgba"));
+    std::ofstream(layers.back(), std::ios::binary).write(reinterpret_cast<const char*>(pixels.data()),
+                                                         static_cast<std::streamsize>(pixels.size()));
+    for (const char* a : {"-f", "rawvideo", "-pix_fmt", "rgba", "-s", "1920x1080", "-r", "30", "-stream_loop", "-1", "-i"}) {
+      args.emplace_back(a);
+    }
+    args.push_back(layers.back().string());
+  }
+  for (const char* a : {"-filter_complex",
+                        "[4]gblur=sigma=3[t];[0][1]overlay=format=rgb[a];[a][2]overlay=format=rgb[b];"
+                        "[b][3]overlay=format=rgb[c];[c][t]overlay=format=rgb",
+                        "-frames:v", "120", "-f", "null", "-"}) {
+    args.emplace_back(a);
+  }
+  double ms = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    if (runProgram(args) != 0) {
+      state.SkipWithError("ffmpeg failed");
+      break;
+    }
+    ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / kFfmpegFrames;
+  }
+  for (const std::filesystem::path& layer : layers) std::filesystem::remove(layer);
+  state.counters["ffmpeg ms/frame"] = ms;
+  std::sort(g_programMs.begin(), g_programMs.end());
+  const double program = g_programMs.empty() ? 0 : g_programMs[g_programMs.size() / 2];
+  state.counters["program ms/frame"] = program;
+  if (ms > 0) state.counters["program/ffmpeg"] = program / ms;
+}
+BENCHMARK(BM_FfmpegSameScene)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+}  // namespace

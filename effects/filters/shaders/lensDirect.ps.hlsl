@@ -1,0 +1,3 @@
+// Lens blur, direct, transparent outside the picture.
+#define LOAD loadTexel
+#include "lensDirect.hlsli"
