@@ -259,24 +259,24 @@ int dispatch(Lua::State* state) {
   LuaModule& lua = *runningLuaModule();
   auto* function = static_cast<const SCRIPT_MODULE_FUNCTION*>(lua.lua_touserdata(state, Lua::FirstUpvalueIndex));
   if (!function || !function->function_pointer) return lua.luaL_error(state, "undefine function");
-  CallContext context;
-  context.state = state;
-  context.lua = &lua;
-  context.argumentCount = lua.lua_gettop(state);
-  struct Restore {
-    CallContext* saved = call;
-    ~Restore() { call = saved; }
-  } restore;
-  call = &context;
-  function->function_pointer(&moduleArgsTable);
-  call = restore.saved;
-  if (!context.error.empty()) {
-    char message[1024];
+  // The error leaves this frame without unwinding it (a long jump in the plain engine), so nothing
+  // that owns memory may be alive when it is raised: the context ends with its block.
+  char message[1024];
+  {
+    CallContext context;
+    context.state = state;
+    context.lua = &lua;
+    context.argumentCount = lua.lua_gettop(state);
+    struct Restore {
+      CallContext* saved = call;
+      ~Restore() { call = saved; }
+    } restore;
+    call = &context;
+    function->function_pointer(&moduleArgsTable);
+    if (context.error.empty()) return context.resultCount;
     std::snprintf(message, sizeof(message), "%s", context.error.c_str());
-    context = CallContext();
-    return lua.luaL_error(state, "%s", message);
   }
-  return context.resultCount;
+  return lua.luaL_error(state, "%s", message);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "script/LuaEngine.h"
 #include "script/ScriptService.h"
+#include "tests/support/LeakCheckPause.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestSupport.h"
 
@@ -213,8 +214,9 @@ TEST_P(LuaEngineTest, PooledStatesRunChangedAndEvictedChunksAsWritten) {
   }
 }
 
-// A host function that faults inside the protected call.
-int faultingFunction(Plugin::Lua::State*) {
+// A host function that faults inside the protected call (on purpose: the sanitizer may not stop it
+// before the fault guard sees it).
+__attribute__((no_sanitize("undefined"))) int faultingFunction(Plugin::Lua::State*) {
   volatile int* nothing = nullptr;
   return *nothing;
 }
@@ -222,6 +224,7 @@ int faultingFunction(Plugin::Lua::State*) {
 TEST_P(LuaEngineTest, AFaultAbandonsTheStateAndItsSlotIsMadeAnew) {
   std::lock_guard guard(lock_);
   {
+    const TestSupport::LeakCheckPause abandonedByTheFault;
     LuaBase::Lease lease(*engine_, ScriptOrigin::TrustedFile);
     lease.run("before = 1", 0, "Test::run", kScriptName);
     try {

@@ -9,6 +9,7 @@
 #include "script/LuaEngine.h"
 #include "script/ScriptModuleService.h"
 #include "tests/plugin/PluginTestSupport.h"
+#include "tests/support/LeakCheckPause.h"
 #include "tests/support/MessageBoxRecorder.h"
 
 namespace {
@@ -108,7 +109,19 @@ TEST_F(ScriptModuleTest, ModuleFunctionsOnBothEngines) {
       EXPECT_NE(run(*engine, c.chunk).find(c.result), std::string::npos)
           << engine->key() << ": " << c.chunk << " gave " << run(*engine, c.chunk);
     }
-    // A crash inside the module surfaces as the protected call's structured exception.
+  }
+}
+
+TEST_F(ScriptModuleTest, ACrashInsideAModuleIsReportedAndTheEngineGoesOn) {
+  fs::copy_file(testModule(), scriptFolder / "test_module.mod2");
+  startModules();
+  const TestSupport::LeakCheckPause abandonedByTheCrash;
+  Plugin::LuaLock lock;
+  std::lock_guard guard(lock);
+  Plugin::LuaScript lua(lock);
+  Plugin::LuaJitScript jit(lock);
+  for (LuaBase* engine : {static_cast<LuaBase*>(&lua), static_cast<LuaBase*>(&jit)}) {
+    // The crash surfaces as the protected call's structured exception.
     EXPECT_NE(run(*engine, "obj.module('test_module').crash()").find("lua.pcall() structured exception"),
               std::string::npos);
     EXPECT_EQ(run(*engine, "return 1 + 1"), "2");
