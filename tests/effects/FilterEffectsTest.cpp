@@ -6,6 +6,8 @@
 
 #include "effect/BuiltinEffectTable.h"
 #include "effect/EffectService.h"
+#include "foundation/File.h"
+#include "foundation/IniFile.h"
 #include "effects/filters/BasicTransform.h"
 #include "effects/filters/BlurFilter.h"
 #include "effects/filters/BokashiFilter.h"
@@ -121,6 +123,34 @@ TEST_F(FilterRegistryTest, AFilterWhoseResourcesFailIsLeftOutAndStartUpGoesOn) {
   EXPECT_NO_THROW(service.findEffect(L"透明度"));
   const std::string error = EffectTest::errorOf([&] { service.getDefaultEffect<Effect::BokashiFilter>(); });
   EXPECT_NE(error.find("default effect not found"), std::string::npos) << error;
+}
+
+// An effect section names every item by its label, in item order, and reads back into a new
+// instance.
+TEST_F(FilterRegistryTest, SectionsCarryTheLabelsInOrderAndReadBack) {
+  Effect::BokashiFilter blur;
+  blur.range.setValue(12, 0);
+  blur.aspect.setValue(-40, 0);
+  blur.fixedSize.value = true;
+  const std::wstring path = (install / "section.txt").wstring();
+  System::File file;
+  file.open(path, 1);
+  blur.writeEffectSection(file);
+  file.close();
+  const std::string text = RegistryTest::readFile(install / "section.txt");
+  size_t at = 0;
+  for (const char* key : {"範囲=", "縦横比=", "光の強さ=", "サイズ固定="}) {
+    const size_t found = text.find(std::string("\n") + key, at);
+    ASSERT_NE(found, std::string::npos) << key << " after " << at << " in\n" << text;
+    at = found + 1;
+  }
+  System::IniFile ini;
+  ini.loadMemory(("[Effect.0]\n" + text).c_str());
+  Effect::BokashiFilter copy;
+  copy.loadIniSectionParameter(ini.getSection("Effect.0"));
+  EXPECT_EQ(copy.range.values, blur.range.values);
+  EXPECT_EQ(copy.aspect.values, blur.aspect.values);
+  EXPECT_TRUE(copy.fixedSize.value);
 }
 
 }  // namespace

@@ -209,3 +209,20 @@ TEST_F(BokehFilterTest, LightAroundTheShapeBlur) {
 }
 
 }  // namespace
+
+namespace {
+
+// Unfixed at the size limit the image cannot grow: the window stays centred on each texel.
+TEST_F(BokehFilterTest, APictureAtTheSizeLimitStaysCentred) {
+  Image picture(16384, 2);
+  for (int32_t x = 0; x < 16384; x += 700) picture(x, 0) = {1, 1, 1, 1};
+  const Image result = download(*filter->shapeBlur(upload(picture), scene.get(), kCircle, 2, false));
+  ASSERT_EQ(result.width, 16384u);
+  ASSERT_EQ(result.height, 6u);
+  for (int32_t x = 700; x < 16384 - 700; x += 700) {
+    EXPECT_GT(result(x, 2)[3], 0.0f) << x;
+    for (int32_t d = 1; d <= 3; ++d) EXPECT_NEAR(result(x - d, 2)[3], result(x + d, 2)[3], 1.0f / 1024) << x << " " << d;
+  }
+}
+
+}  // namespace

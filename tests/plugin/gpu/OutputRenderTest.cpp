@@ -52,13 +52,14 @@ class RecordingAviOutput final : public Plugin::OutputFile {
       setProgress(done, total);
     };
     source.isAborted = [this] { return abortFlag.load(); };
-    Plugin::AviFileSaveFile file(fileName, L"RGB24bit", L"PCM16bit", source);
+    Plugin::AviFileSaveFile file(fileName, L"RGB24bit", L"PCM16bit", source, riffLimit);
     return file.save();
   }
 
   std::vector<std::shared_ptr<Media::ImageBuffer>> frames;
   std::vector<uint8_t> sound;
   int32_t abortAt = -1;
+  int64_t riffLimit = Plugin::AviFileSaveFile::kRiffLimit;
 };
 
 // The cursor frame as a PNG (transparent or not) or a JPEG file, as the image writers save it.
@@ -106,9 +107,10 @@ class OutputRenderTest : public RenderTest::RenderFixture {
   }
   void addSquare(Edit::Scene& scene, int32_t layer, Pixel color, uint32_t w, uint32_t h, int32_t dx, int32_t dy,
                  int32_t start) {
-    addObject(scene, layer,
-              {std::make_shared<RenderTest::SolidInput>(color, w, h), std::make_shared<RenderTest::OffsetOutput>(dx, dy)},
-              start, 2);
+    addObject(
+        scene, layer,
+        {std::make_shared<RenderTest::SolidInput>(color, w, h), std::make_shared<RenderTest::OffsetOutput>(dx, dy)},
+        start, 2);
   }
   std::unique_ptr<RecordingAviOutput> makeOutput(const Edit::Scene& scene) {
     return std::make_unique<RecordingAviOutput>(path().wstring(), scene, Plugin::OutputFile::Caches{video_, audio_});
@@ -129,79 +131,86 @@ class OutputRenderTest : public RenderTest::RenderFixture {
 
 TEST_F(OutputRenderTest, TheFileHoldsWhatTheRenderDelivered) {
   Edit::Scene& scene = makeOutputScene();
-  const auto output = makeOutput(scene);
-  ASSERT_EQ(output->frameCount, 3);
-  ASSERT_EQ(output->sampleCount, 4805);
-  ASSERT_TRUE(output->save());
-  EXPECT_FALSE(output->failed);
-  ASSERT_EQ(output->frames.size(), 3u);
+  // A plain file, and one of OpenDML parts: 9216-byte frames and 6408-byte blocks pass 20000 bytes
+  // every two frames.
+  for (const int64_t limit : {Plugin::AviFileSaveFile::kRiffLimit, int64_t{20000}}) {
+    SCOPED_TRACE(limit);
+    const auto output = makeOutput(scene);
+    output->riffLimit = limit;
+    ASSERT_EQ(output->frameCount, 3);
+    ASSERT_EQ(output->sampleCount, 4805);
+    ASSERT_TRUE(output->save());
+    EXPECT_FALSE(output->failed);
+    ASSERT_EQ(output->frames.size(), 3u);
+    EXPECT_EQ(PluginTest::readAll(path()).find("AVIX") != std::string::npos, limit == 20000);
 
-  // The pictures are the scene: the background, then the squares as they come in.
-  const Media::ImageBuffer& last = *output->frames[2];
-  ASSERT_EQ(last.width, 64u);
-  ASSERT_EQ(last.height, 48);
-  struct Probe {
-    int32_t frame;
-    uint32_t x, y;
-    int blue, green, red;
-  };
-  const Probe probes[] = {
-      {0, 2, 2, 191, 128, 64},   // background (0.25, 0.5, 0.75)
-      {0, 16, 24, 0, 0, 255},    // the red square left of the centre
-      {0, 48, 20, 191, 128, 64}, // no green square yet
-      {1, 48, 20, 0, 255, 0},
-      {2, 32, 40, 255, 0, 0},    // the blue lower half
-      {2, 16, 20, 0, 0, 255},
-  };
-  for (const Probe& p : probes) {
-    const Media::ImageBuffer& image = *output->frames[static_cast<size_t>(p.frame)];
-    const std::string where = "frame " + std::to_string(p.frame) + " at " + std::to_string(p.x) + "," + std::to_string(p.y);
-    EXPECT_NEAR(channel(image, p.x, p.y, 0), p.blue, 1) << where;
-    EXPECT_NEAR(channel(image, p.x, p.y, 1), p.green, 1) << where;
-    EXPECT_NEAR(channel(image, p.x, p.y, 2), p.red, 1) << where;
-  }
+    // The pictures are the scene: the background, then the squares as they come in.
+    const Media::ImageBuffer& last = *output->frames[2];
+    ASSERT_EQ(last.width, 64u);
+    ASSERT_EQ(last.height, 48);
+    struct Probe {
+      int32_t frame;
+      uint32_t x, y;
+      int blue, green, red;
+    };
+    const Probe probes[] = {
+        {0, 2, 2, 191, 128, 64},                            // background (0.25, 0.5, 0.75)
+        {0, 16, 24, 0, 0, 255},                             // the red square left of the centre
+        {0, 48, 20, 191, 128, 64},                          // no green square yet
+        {1, 48, 20, 0, 255, 0},    {2, 32, 40, 255, 0, 0},  // the blue lower half
+        {2, 16, 20, 0, 0, 255},
+    };
+    for (const Probe& p : probes) {
+      const Media::ImageBuffer& image = *output->frames[static_cast<size_t>(p.frame)];
+      const std::string where =
+          "frame " + std::to_string(p.frame) + " at " + std::to_string(p.x) + "," + std::to_string(p.y);
+      EXPECT_NEAR(channel(image, p.x, p.y, 0), p.blue, 1) << where;
+      EXPECT_NEAR(channel(image, p.x, p.y, 1), p.green, 1) << where;
+      EXPECT_NEAR(channel(image, p.x, p.y, 2), p.red, 1) << where;
+    }
 
-  // The program's reader gives back every frame; the scene has no sound objects: silence whose
-  // blocks add up to the range's samples.
-  Plugin::AviFileReader reader;
-  const auto input = reader.open(path().wstring(), 0);
-  ASSERT_TRUE(input);
-  ASSERT_EQ(input->frameCount, 3);
-  EXPECT_EQ(input->sampleCount, 4805);
-  for (int32_t n = 0; n < 3; ++n) {
-    const auto got = input->readVideo(n);
-    const Media::ImageBuffer& want = *output->frames[static_cast<size_t>(n)];
-    ASSERT_TRUE(got);
-    for (int32_t y = 0; y < want.height; ++y) {
-      for (uint32_t x = 0; x < want.width; ++x) {
-        for (int c = 0; c < 3; ++c) {
-          ASSERT_EQ(got->data()[y * got->pitch + x * 4 + c], channel(want, x, static_cast<uint32_t>(y), c))
-              << "frame " << n << " at " << x << "," << y;
+    // The program's reader gives back every frame; the scene has no sound objects: silence whose
+    // blocks add up to the range's samples.
+    Plugin::AviFileReader reader;
+    const auto input = reader.open(path().wstring(), 0);
+    ASSERT_TRUE(input);
+    ASSERT_EQ(input->frameCount, 3);
+    EXPECT_EQ(input->sampleCount, 4805);
+    for (int32_t n = 0; n < 3; ++n) {
+      const auto got = input->readVideo(n);
+      const Media::ImageBuffer& want = *output->frames[static_cast<size_t>(n)];
+      ASSERT_TRUE(got);
+      for (int32_t y = 0; y < want.height; ++y) {
+        for (uint32_t x = 0; x < want.width; ++x) {
+          for (int c = 0; c < 3; ++c) {
+            ASSERT_EQ(got->data()[y * got->pitch + x * 4 + c], channel(want, x, static_cast<uint32_t>(y), c))
+                << "frame " << n << " at " << x << "," << y;
+          }
         }
       }
     }
-  }
-  EXPECT_EQ(output->sound, std::vector<uint8_t>(4805 * 4, 0));
+    EXPECT_EQ(output->sound, std::vector<uint8_t>(4805 * 4, 0));
 
-  if (!PluginTest::haveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
-  EXPECT_EQ(PluginTest::output("ffprobe -v error -select_streams v:0 -count_frames -show_entries "
-                               "stream=nb_read_frames,width,height,r_frame_rate -of csv=p=0 '" +
-                               path().string() + "'"),
-            "64,48,30000/1001,3\n");
-  for (int32_t n = 0; n < 3; ++n) {
-    const std::string decoded = PluginTest::ffmpegFrame(path(), n, "bgr24");
-    const Media::ImageBuffer& want = *output->frames[static_cast<size_t>(n)];
-    ASSERT_EQ(decoded.size(), 64u * 48 * 3);
-    for (uint32_t y = 0; y < 48; ++y) {
-      for (uint32_t x = 0; x < 64; ++x) {
-        for (int c = 0; c < 3; ++c) {
-          ASSERT_EQ(static_cast<uint8_t>(decoded[(y * 64 + x) * 3 + c]), channel(want, x, y, c))
-              << "frame " << n << " at " << x << "," << y;
+    if (!PluginTest::haveFfmpeg()) continue;
+    EXPECT_EQ(PluginTest::output("ffprobe -v error -select_streams v:0 -count_frames -show_entries "
+                                 "stream=nb_read_frames,width,height,r_frame_rate -of csv=p=0 '" +
+                                 path().string() + "'"),
+              "64,48,30000/1001,3\n");
+    for (int32_t n = 0; n < 3; ++n) {
+      const std::string decoded = PluginTest::ffmpegFrame(path(), n, "bgr24");
+      const Media::ImageBuffer& want = *output->frames[static_cast<size_t>(n)];
+      ASSERT_EQ(decoded.size(), 64u * 48 * 3);
+      for (uint32_t y = 0; y < 48; ++y) {
+        for (uint32_t x = 0; x < 64; ++x) {
+          for (int c = 0; c < 3; ++c) {
+            ASSERT_EQ(static_cast<uint8_t>(decoded[(y * 64 + x) * 3 + c]), channel(want, x, y, c))
+                << "frame " << n << " at " << x << "," << y;
+          }
         }
       }
     }
+    EXPECT_EQ(PluginTest::ffmpegSound(path(), "s16le"), std::string(4805 * 4, '\0'));
   }
-  EXPECT_EQ(PluginTest::ffmpegSound(path(), "s16le"), std::string(4805 * 4, '\0'));
 }
 
 TEST_F(OutputRenderTest, AnOutputSizeOfItsOwnIsScaledBeforeReadBack) {
@@ -247,8 +256,9 @@ TEST_F(OutputRenderTest, ImageFilesHoldTheCursorFrameWithOrWithoutItsTransparenc
   scene.width = 32;
   scene.height = 16;
   scene.cursorFrame = 1;
-  addObject(scene, 0, {std::make_shared<RenderTest::SolidInput>(Pixel{0.5f, 0, 0, 0.5f}, 32, 16),
-                       std::make_shared<RenderTest::OffsetOutput>()},
+  addObject(scene, 0,
+            {std::make_shared<RenderTest::SolidInput>(Pixel{0.5f, 0, 0, 0.5f}, 32, 16),
+             std::make_shared<RenderTest::OffsetOutput>()},
             1, 1);
   scene.lastFrame = 1;
   struct Case {
@@ -267,8 +277,8 @@ TEST_F(OutputRenderTest, ImageFilesHoldTheCursorFrameWithOrWithoutItsTransparenc
     StillOutput output(file.wstring(), scene, {video_, audio_}, c.kind);
     EXPECT_EQ(output.start, 1);
     ASSERT_TRUE(output.save());
-    const std::string rgba = PluginTest::output("ffmpeg -v error -i '" + file.string() +
-                                                "' -f rawvideo -pix_fmt rgba -");
+    const std::string rgba =
+        PluginTest::output("ffmpeg -v error -i '" + file.string() + "' -f rawvideo -pix_fmt rgba -");
     ASSERT_EQ(rgba.size(), 32u * 16 * 4);
     for (size_t i = 0; i < rgba.size(); i += 4) {
       ASSERT_NEAR(static_cast<uint8_t>(rgba[i]), c.red, c.tolerance) << i / 4;
