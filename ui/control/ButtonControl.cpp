@@ -44,10 +44,9 @@ void TextButtonControl::paint() {
   PaintScope scope(*this);
   const int32_t w = controlRect.width, h = controlRect.height;
   fillControl(*this, stateBrush(*this));
-  Resource::TextFormat& entry = fontEntry(kControl);
-  const auto layout = Resource::TextLayout::create(*entry.get(), text.c_str(), static_cast<uint32_t>(text.size()));
-  if (alignment == 2) Resource::TextLayout::setTrimming(*layout, static_cast<float>(w - 4), entry.getTrimmingSign());
-  const TextSize size = textSize(*layout);
+  const Platform::Draw::TextLayout& layout =
+      layoutCache_.get(fontEntry(kControl), text, alignment == 2 ? static_cast<float>(w - 4) : -1.0f);
+  const TextSize size = textSize(layout);
   int32_t x = 0, y = 0;
   switch (alignment) {
     case 0:
@@ -61,7 +60,7 @@ void TextButtonControl::paint() {
       break;
     default: break;
   }
-  drawTextLayout(static_cast<float>(std::max(x, 3)), static_cast<float>(std::max(y, 3)), *layout, textBrush(*this));
+  drawTextLayout(static_cast<float>(std::max(x, 3)), static_cast<float>(std::max(y, 3)), layout, textBrush(*this));
   if (alignment == 1) {
     // The drop-down mark at the right end.
     const auto t = static_cast<float>(size.height);
@@ -109,10 +108,10 @@ void TextIconButtonControl::paint() {
   PaintScope scope(*this);
   const int32_t w = controlRect.width, h = controlRect.height;
   fillControl(*this, stateBrush(*this));
-  const auto layout = Resource::TextLayout::create(controlFormat(), text.c_str(), static_cast<uint32_t>(text.size()));
-  const TextSize size = textSize(*layout);
+  const Platform::Draw::TextLayout& layout = layoutCache_.get(fontEntry(kControl), text);
+  const TextSize size = textSize(layout);
   drawTextLayout(static_cast<float>(std::max((w - size.width) / 2, 3)),
-                 static_cast<float>(std::max((h - size.height) / 2, 3)), *layout, textBrush(*this));
+                 static_cast<float>(std::max((h - size.height) / 2, 3)), layout, textBrush(*this));
   if (iconBitmap) {
     const auto fw = static_cast<float>(w), fh = static_cast<float>(h);
     float opacity = 0.7f;

@@ -49,6 +49,9 @@ class TextButtonControl : public ButtonControl, public Resource::FontResource {
 
   std::wstring text;
   int32_t alignment;
+
+ private:
+  TextLayoutCache layoutCache_;
 };
 
 // A text button that also takes the mouse wheel.
@@ -103,6 +106,9 @@ class TextIconButtonControl : public ButtonControl, public Resource::FontResourc
   std::function<void(TextIconButtonControl&, int32_t x, int32_t y)> onIconClick;
   bool iconActive = false;
   IconControl iconArea;
+
+ private:
+  TextLayoutCache layoutCache_;
 };
 
 // A button that shows an icon shape.

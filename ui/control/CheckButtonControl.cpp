@@ -49,10 +49,10 @@ void CheckBitmapButtonControl::paintContent(int32_t w, int32_t h) {
 }
 
 void CheckTextButtonControl::paintContent(int32_t w, int32_t h) {
-  const auto layout = Resource::TextLayout::create(controlFormat(), text.c_str(), static_cast<uint32_t>(text.size()));
-  const TextSize size = textSize(*layout);
+  const Platform::Draw::TextLayout& layout = layoutCache_.get(fontEntry(kControl), text);
+  const TextSize size = textSize(layout);
   drawTextLayout(static_cast<float>(std::max((w - size.width) / 2, 2)),
-                 static_cast<float>(std::max((h - size.height) / 2, 2)), *layout,
+                 static_cast<float>(std::max((h - size.height) / 2, 2)), layout,
                  brushes[checked ? StyleBrushList::Text : StyleBrushList::TextDisable]);
 }
 
@@ -65,8 +65,8 @@ void TextClearButtonControl::paint() {
   if (backgroundProvider) {
     if (const BrushSlot background = backgroundProvider()) fillControl(*this, background.get(brushes));
   }
-  const auto layout = Resource::TextLayout::create(controlFormat(), text.c_str(), static_cast<uint32_t>(text.size()));
-  drawTextLayout(0, static_cast<float>((h - textSize(*layout).height) / 2), *layout, brushes[StyleBrushList::Text]);
+  const Platform::Draw::TextLayout& layout = layoutCache_.get(fontEntry(kControl), text);
+  drawTextLayout(0, static_cast<float>((h - textSize(layout).height) / 2), layout, brushes[StyleBrushList::Text]);
   if (!clearArmed) return;
   const auto left = static_cast<float>(w - h + 4), side = static_cast<float>(h - 4);
   fillRectangle(left, 2, static_cast<float>(w), static_cast<float>(h - 2),

@@ -54,6 +54,9 @@ class CheckTextButtonControl : public CheckButtonControl, public Resource::FontR
 
  protected:
   void paintContent(int32_t w, int32_t h) override;
+
+ private:
+  TextLayoutCache layoutCache_;
 };
 
 // A text label that shows a clear mark at its right end while the pointer is over it (when the
@@ -80,6 +83,9 @@ class TextClearButtonControl : public Window::WindowControlRenderTarget, public 
   std::function<bool()> canClear;
   // Empty: no background.
   std::function<BrushSlot()> backgroundProvider;
+
+ private:
+  TextLayoutCache layoutCache_;
 };
 
 }  // namespace Control

@@ -46,6 +46,18 @@ void drawFrame(Window::WindowControlRenderTarget& control, const Draw::Brush& br
   control.drawRectangle(0, 0, control.controlRect.width, control.controlRect.height, brush, width);
 }
 
+Draw::TextLayout& TextLayoutCache::get(Resource::TextFormat& format, const std::wstring& text, float trimWidth) {
+  Draw::TextFormat* made = format.get();
+  if (!layout_ || made != format_ || text != text_ || trimWidth != trimWidth_) {
+    layout_ = Resource::TextLayout::create(*made, text.c_str(), static_cast<uint32_t>(text.size()));
+    if (trimWidth >= 0) Resource::TextLayout::setTrimming(*layout_, trimWidth, format.getTrimmingSign());
+    format_ = made;
+    text_ = text;
+    trimWidth_ = trimWidth;
+  }
+  return *layout_;
+}
+
 TextSize textSize(const Draw::TextLayout& layout) {
   const Draw::TextMetrics m = layout.getMetrics();
   return {static_cast<int32_t>(std::ceil(m.width)), static_cast<int32_t>(std::ceil(m.height))};

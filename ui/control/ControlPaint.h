@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "graphics/RenderTarget.h"
+#include "graphics/ResourceText.h"
 #include "platform/draw/TextLayout.h"
 #include "ui/window/WindowControl.h"
 
@@ -53,6 +55,20 @@ Platform::Draw::Brush& stateBrush(Window::WindowControlRenderTarget& control, co
 // The whole control filled, and the frame of the given width along its edges.
 void fillControl(Window::WindowControlRenderTarget& control, const Platform::Draw::Brush& brush);
 void drawFrame(Window::WindowControlRenderTarget& control, const Platform::Draw::Brush& brush, float width);
+
+// The layout of a control's text, laid out again only when the text, its format or its cut width
+// changed, so that a repaint reuses it.
+class TextLayoutCache {
+ public:
+  // trimWidth: cut with the format's ellipsis sign to that width; negative: not cut.
+  Platform::Draw::TextLayout& get(Resource::TextFormat& format, const std::wstring& text, float trimWidth = -1);
+
+ private:
+  std::shared_ptr<Platform::Draw::TextLayout> layout_;
+  const Platform::Draw::TextFormat* format_ = nullptr;
+  std::wstring text_;
+  float trimWidth_ = -1;
+};
 
 // The pixel size of a laid-out text, each side rounded up.
 struct TextSize {

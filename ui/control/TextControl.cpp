@@ -7,10 +7,9 @@ void TextControl::paint() {
   PaintScope scope(*this);
   const int32_t w = controlRect.width, h = controlRect.height;
   const int32_t m = borderBrush ? 2 : 0;
-  Resource::TextFormat& entry = fontEntry(textFormat);
-  const auto layout = Resource::TextLayout::create(*entry.get(), text.c_str(), static_cast<uint32_t>(text.size()));
-  if (alignment == 2) Resource::TextLayout::setTrimming(*layout, static_cast<float>(w - 4), entry.getTrimmingSign());
-  const TextSize size = textSize(*layout);
+  const Platform::Draw::TextLayout& layout =
+      layoutCache_.get(fontEntry(textFormat), text, alignment == 2 ? static_cast<float>(w - 4) : -1.0f);
+  const TextSize size = textSize(layout);
   int32_t x = m, y = m;
   switch (alignment) {
     case 0:
@@ -23,7 +22,7 @@ void TextControl::paint() {
     default: break;
   }
   if (backgroundBrush) fillControl(*this, backgroundBrush.get(brushes));
-  drawTextLayout(static_cast<float>(x), static_cast<float>(y), *layout, textBrush.get(brushes));
+  drawTextLayout(static_cast<float>(x), static_cast<float>(y), layout, textBrush.get(brushes));
   if (borderBrush) drawFrame(*this, borderBrush.get(brushes), 2.0f);
 }
 

@@ -31,6 +31,9 @@ class TextControl : public Window::WindowControlRenderTarget, public Resource::F
   BrushSlot textBrush = Window::StyleBrushList::Text;
   BrushSlot backgroundBrush;
   BrushSlot borderBrush;
+
+ private:
+  TextLayoutCache layoutCache_;
 };
 
 // An invisible node that places a group of controls: its rectangle comes from its anchors, then

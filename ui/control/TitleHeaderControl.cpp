@@ -81,16 +81,15 @@ void TitleHeaderControl::paint() {
   fillRectangle(0, 0, static_cast<float>(w), static_cast<float>(top), brushes[StyleBrushList::TitleHeader]);
   fillRectangle(0, static_cast<float>(top), static_cast<float>(w), static_cast<float>(h),
                 brushes[StyleBrushList::Background]);
-  Platform::Draw::TextFormat& format = smallFormat();
+  Resource::TextFormat& format = fontEntry(kControlSmall);
   Platform::Draw::Brush& text = brushes[StyleBrushList::Text];
-  const std::wstring shown = Window::translateMenuText(title.c_str());
-  const auto layout = Resource::TextLayout::create(format, shown.c_str(), static_cast<uint32_t>(shown.size()));
-  const TextSize size = textSize(*layout);
-  drawTextLayout(static_cast<float>(h + 2), static_cast<float>((top - size.height) / 2 + 1), *layout, text);
+  const Platform::Draw::TextLayout& layout = titleLayout_.get(format, Window::translateMenuText(title.c_str()));
+  const TextSize size = textSize(layout);
+  drawTextLayout(static_cast<float>(h + 2), static_cast<float>((top - size.height) / 2 + 1), layout, text);
   if (subtitle.empty()) return;
-  const auto second = Resource::TextLayout::create(format, subtitle.c_str(), static_cast<uint32_t>(subtitle.size()));
+  const Platform::Draw::TextLayout& second = subtitleLayout_.get(format, subtitle);
   drawTextLayout(static_cast<float>(h + 2 + size.width + 9),
-                 static_cast<float>((top - textSize(*second).height) / 2 + 1), *second, text);
+                 static_cast<float>((top - textSize(second).height) / 2 + 1), second, text);
 }
 
 }  // namespace Control

@@ -46,6 +46,8 @@ class TitleHeaderControl : public Window::WindowControlRenderTarget, public Reso
  private:
   static int32_t headerHeight();
   void relayoutButtons();
+
+  TextLayoutCache titleLayout_, subtitleLayout_;
 };
 
 }  // namespace Control

@@ -359,14 +359,28 @@ TEST_F(ControlsUiTest, TheListScrollsAndAnItemDraggedAboveItsTopReorders) {
 
 TEST_F(ControlsUiTest, DraggingTheVolumeShowsAndChangesItsValue) {
   Crowd& c = build();
-  pointer(275, 22);
-  Input::button(1, true);
-  glide(275, 22, 275, 13, 3);
-  EXPECT_TRUE(runUntil([&] { return c.volume.value == 54; })) << "9 pixels up: 4 steps";
-  EXPECT_EQ(ToolTips::text(), L"54%");
-  EXPECT_EQ((*mouse)->requestedCursor, &WindowMouseService::CursorSplitVertical);
-  Input::button(1, false);
-  EXPECT_TRUE(runUntil([&] { return c.volume.ends == 1; }));
+  const struct {
+    int32_t dy, value;
+    bool afterDoubleClickTime;  // then a move of any size drags
+  } cases[] = {{-9, 54, false}, {-3, 51, true}, {3, 49, true}};
+  int ends = 0;
+  for (const auto& d : cases) {
+    c.volume.value = 50;
+    pointer(275, 22);
+    Input::button(1, true);
+    if (d.afterDoubleClickTime) {
+      const auto until =
+          std::chrono::steady_clock::now() + std::chrono::milliseconds((*settings)->doubleClickTime + 100);
+      runUntil([&] { return std::chrono::steady_clock::now() > until; });
+    }
+    glide(275, 22, 275, 22 + d.dy, 3);
+    EXPECT_TRUE(runUntil([&] { return c.volume.value == d.value; })) << d.dy << " pixels: " << c.volume.value;
+    EXPECT_EQ(ToolTips::text(), std::to_wstring(d.value) + L"%") << "the value beside the button";
+    EXPECT_EQ((*mouse)->requestedCursor, &WindowMouseService::CursorSplitVertical);
+    Input::button(1, false);
+    ++ends;
+    EXPECT_TRUE(runUntil([&] { return c.volume.ends == ends; }));
+  }
 }
 
 // A tool window with the header: the window menu at the pointer, and the close button.

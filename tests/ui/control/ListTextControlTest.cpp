@@ -213,6 +213,14 @@ TEST_F(TextTest, AlignmentPlacesTheText) {
     expectTextAt(text, c.x, c.y, where.c_str());
     if (c.border) expectPixel(10, 30, kBorder, where.c_str());
   }
+  // A new text is laid out again, not drawn from the layout of the last paint.
+  {
+    Media::RenderTarget::DrawScope scope(target, 0, 0, 320, 240, true);
+    target.getTarget()->clear({0, 0, 0, 0});
+  }
+  text.text = L"別の文字 456";
+  text.paint();
+  expectTextAt(text, 2, 2, "a changed text");
 }
 
 TEST_F(TextTest, ATextControlTakesNoInput) {
