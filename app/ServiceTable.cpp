@@ -5,6 +5,7 @@
 #include "effect/EffectService.h"
 #include "graphics/Direct2DService.h"
 #include "graphics/Direct3DService.h"
+#include "graphics/GraphicsResourceRegistry.h"
 #include "graphics/ImageResource.h"
 #include "graphics/ImageService.h"
 #include "render/CacheService.h"
@@ -268,7 +269,7 @@ std::vector<StartupStep> makeStartupSteps() {
       {11, "Media::Direct2DService", acquire<Media::Direct2DService>()},
       {12, "Media::Direct3DService", acquireDirect3DService},
       {13, "Media::XAudio2Service", acquire<Media::XAudio2Service>()},
-      {14, "Media::GraphicsResourceRegistry", {}},
+      {14, "Media::GraphicsResourceRegistry", acquire<Media::GraphicsResourceRegistry>()},
       {15, "Event::EventService", acquire<Event::EventService>()},
       {16, "Window::ShortcutManager", acquire<Window::ShortcutManager>()},
       {17, "Window::WindowMouseService", acquireMouseService},
