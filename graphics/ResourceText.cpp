@@ -76,10 +76,4 @@ TextFormatList::TextFormatList() {
   });
 }
 
-TextFormat& FontResource::fontEntry(size_t index) const {
-  TextFormatList* formats = fontList ? fontList : list_;
-  if (!formats) throw System::makeException("Resource::FontResource::fontEntry", "font list not created.");
-  return (*formats)[index];
-}
-
 }  // namespace Resource

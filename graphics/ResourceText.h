@@ -62,25 +62,12 @@ class TextFormatList {
   std::array<TextFormat, kCount> entries_;
 };
 
-// A base of the controls that draw text: the shared list of the interface's text formats.
-// The list's owner installs it (setList) while it lives.
-class FontResource {
+// Where the interface's text formats are while no graphics registry holds them: a list its owner
+// installs for as long as it lives (the window service's, or a test's).
+class SharedTextFormats {
  public:
-  static constexpr size_t kControl = 0, kControlSmall = 1, kEditControl = 2;
-
-  FontResource() : fontList(list_) {}
-
-  // An entry of the shared list; a logic error when no list is installed.
-  TextFormat& fontEntry(size_t index) const;
-  // The format of "Control", its small entry and "EditControl".
-  Platform::Draw::TextFormat& controlFormat() const { return *fontEntry(kControl).get(); }
-  Platform::Draw::TextFormat& smallFormat() const { return *fontEntry(kControlSmall).get(); }
-  Platform::Draw::TextFormat& editFormat() const { return *fontEntry(kEditControl).get(); }
-
   static void setList(TextFormatList* list) { list_ = list; }
   static TextFormatList* list() { return list_; }
-
-  TextFormatList* fontList;
 
  private:
   static inline TextFormatList* list_ = nullptr;

@@ -36,7 +36,7 @@ class ButtonControl : public Window::WindowControlRenderTarget {
 
 // A button with a text: 0 centred, 1 left-aligned with a drop-down mark, 2 centred and cut with an
 // ellipsis; other values draw at the top-left corner.
-class TextButtonControl : public ButtonControl, public Resource::FontResource {
+class TextButtonControl : public ButtonControl, public ControlFont {
  public:
   template <class Parent>
   TextButtonControl(Parent& parent, int32_t x, int32_t y, int32_t w, int32_t h, int32_t alignment)
@@ -73,7 +73,7 @@ class TextButtonWheelControl : public TextButtonControl {
 };
 
 // A text button with a clickable picture square at its right end.
-class TextIconButtonControl : public ButtonControl, public Resource::FontResource {
+class TextIconButtonControl : public ButtonControl, public ControlFont {
  public:
   // The square at the right end; hit before the button under it.
   class IconControl : public Window::WindowMouse {

@@ -45,7 +45,7 @@ class CheckBitmapButtonControl : public CheckButtonControl {
 };
 
 // A toggle button showing a text, bright while checked.
-class CheckTextButtonControl : public CheckButtonControl, public Resource::FontResource {
+class CheckTextButtonControl : public CheckButtonControl, public ControlFont {
  public:
   using CheckButtonControl::CheckButtonControl;
   ~CheckTextButtonControl() override = default;
@@ -61,7 +61,7 @@ class CheckTextButtonControl : public CheckButtonControl, public Resource::FontR
 
 // A text label that shows a clear mark at its right end while the pointer is over it (when the
 // owner can clear); a press on the mark clears.
-class TextClearButtonControl : public Window::WindowControlRenderTarget, public Resource::FontResource {
+class TextClearButtonControl : public Window::WindowControlRenderTarget, public ControlFont {
  public:
   template <class Parent>
   TextClearButtonControl(Parent& parent, int32_t x) : WindowControlRenderTarget(parent, x, 0, 0, 0) {}

@@ -11,6 +11,12 @@ namespace Control {
 namespace Draw = Platform::Draw;
 using Window::StyleBrushList;
 
+Resource::TextFormat& ControlFont::fontEntry(size_t index) const {
+  Resource::TextFormatList* formats = textFormatList ? textFormatList : Resource::SharedTextFormats::list();
+  if (!formats) throw System::makeException("Control::ControlFont::fontEntry", "font list not created.");
+  return (*formats)[index];
+}
+
 Draw::Brush& BrushSlot::get(StyleBrushList& brushes) const {
   if (!set_) throw System::makeException("Control::BrushSlot::get", "brush not set.");
   return brush_ ? *brush_ : brushes[style_];

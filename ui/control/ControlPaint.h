@@ -6,11 +6,25 @@
 #include <string>
 
 #include "graphics/RenderTarget.h"
+#include "graphics/GraphicsResourceRegistry.h"
 #include "graphics/ResourceText.h"
 #include "platform/draw/TextLayout.h"
 #include "ui/window/WindowControl.h"
 
 namespace Control {
+
+// The text formats of a control that draws text: the graphics registry's list, or while there is
+// no registry the shared one (Resource::SharedTextFormats).
+class ControlFont : public Resource::FontResource {
+ public:
+  static constexpr size_t kControl = 0, kControlSmall = 1, kEditControl = 2;
+
+  // An entry of the list; a logic error when there is none.
+  Resource::TextFormat& fontEntry(size_t index) const;
+  // The format of "Control" and its small entry.
+  Platform::Draw::TextFormat& controlFormat() const { return *fontEntry(kControl).get(); }
+  Platform::Draw::TextFormat& smallFormat() const { return *fontEntry(kControlSmall).get(); }
+};
 
 // A brush a control paints with: one of its window's style brushes (made when first painted, so a
 // control may choose it before its window has a target), any other brush, or none.

@@ -13,7 +13,7 @@ namespace Control {
 // A static text. Alignment: 0 left and vertically centred, 1 centred both ways, 2 as 0 cut with an
 // ellipsis, 3 top-left with a margin; other values top-left. It takes no input: the pointer falls
 // through to what lies below.
-class TextControl : public Window::WindowControlRenderTarget, public Resource::FontResource {
+class TextControl : public Window::WindowControlRenderTarget, public ControlFont {
  public:
   template <class Parent>
   TextControl(Parent& parent, int32_t x, int32_t y, int32_t w, int32_t h, std::wstring text, int32_t alignment)

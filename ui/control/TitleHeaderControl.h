@@ -25,7 +25,7 @@ void hideClient(Window::WindowClient& client);
 // The header band of the list-like tool windows: the title, a window-menu button at the left, a
 // close button at the right and the owner's icon buttons before it. It is there only while its
 // client is docked; the band itself takes no input.
-class TitleHeaderControl : public Window::WindowControlRenderTarget, public Resource::FontResource {
+class TitleHeaderControl : public Window::WindowControlRenderTarget, public ControlFont {
  public:
   TitleHeaderControl(Window::WindowControlList& parent, std::wstring title);
   ~TitleHeaderControl() override = default;

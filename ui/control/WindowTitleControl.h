@@ -20,7 +20,7 @@ namespace Component {
 // The caption of the setting windows and the scene preview: the window's icon as a button, the
 // title and the owner's buttons at the right end. Pressing the caption of a floating window and
 // moving it past the drag threshold moves the window; a press released in place is a click.
-class WindowTitleControl : public Window::WindowControlRenderTarget, public Resource::FontResource {
+class WindowTitleControl : public Window::WindowControlRenderTarget, public Control::ControlFont {
  public:
   // keepInOwnWindow: the caption stays when the client floats in a window of its own.
   WindowTitleControl(Window::WindowControlList& parent, int32_t height, std::wstring title,

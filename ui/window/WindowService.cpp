@@ -14,6 +14,7 @@
 #include "ui/window/ListBox.h"
 #include "ui/window/ToolTips.h"
 #include "ui/window/TrayNotification.h"
+#include "graphics/GraphicsResourceRegistry.h"
 #include "ui/window/WindowMouseService.h"
 
 namespace Window {
@@ -37,8 +38,8 @@ System::IniFile& userSettings() {
 }  // namespace
 
 WindowService::SharedDrawResources::SharedDrawResources() {
-  if (!Resource::FontResource::list()) {
-    Resource::FontResource::setList(&fonts_);
+  if (!Resource::FontResource().textFormatList && !Resource::SharedTextFormats::list()) {
+    Resource::SharedTextFormats::setList(&fonts_);
     ownFonts_ = true;
   }
   if (!Resource::StrokeStyleResource().strokeStyleList) {
@@ -48,7 +49,7 @@ WindowService::SharedDrawResources::SharedDrawResources() {
 }
 
 WindowService::SharedDrawResources::~SharedDrawResources() {
-  if (ownFonts_ && Resource::FontResource::list() == &fonts_) Resource::FontResource::setList(nullptr);
+  if (ownFonts_ && Resource::SharedTextFormats::list() == &fonts_) Resource::SharedTextFormats::setList(nullptr);
   if (ownStrokeStyles_ && Resource::StrokeStyleResource().strokeStyleList == &strokeStyles_) {
     Resource::StrokeStyleResource::setList(nullptr);
   }

@@ -153,8 +153,8 @@ class WindowService : public Media::RenderTargetWindow,
   int32_t x = 0, y = 0, w = 1280, h = 720, zoom = 0;
 
  private:
-  // The text formats and stroke styles the controls draw with, installed for as long as the
-  // service lives unless another owner installed its own first.
+  // The text formats and stroke styles the controls draw with while there is no graphics registry
+  // (nor another owner), installed for as long as the service lives.
   class SharedDrawResources {
    public:
     SharedDrawResources();

@@ -67,12 +67,12 @@ class ControlFixture : public DrawTest::ServiceTest {
     auto fake = std::make_unique<MouseTest::FakeMouseSystem>(*mouse);
     desktop = fake.get();
     mouse->setSystem(std::move(fake));
-    Resource::FontResource::setList(&fonts);
+    Resource::SharedTextFormats::setList(&fonts);
     target.createRenderTarget(window);
     Window::WindowControl::layoutChildren(list);
   }
   ~ControlFixture() override {
-    Resource::FontResource::setList(nullptr);
+    Resource::SharedTextFormats::setList(nullptr);
     mouse->setSystem(nullptr);
   }
 
