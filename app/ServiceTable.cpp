@@ -5,6 +5,7 @@
 #include "effect/EffectService.h"
 #include "graphics/Direct2DService.h"
 #include "graphics/Direct3DService.h"
+#include "graphics/GraphicsResourceRegistry.h"
 #include "graphics/ImageResource.h"
 #include "graphics/ImageService.h"
 #include "render/CacheService.h"
@@ -33,6 +34,7 @@
 #include "ui/dialog/FileDialog.h"
 #include "ui/menu/MainMenus.h"
 #include "ui/window/ShortcutManager.h"
+#include "ui/window/TrayNotification.h"
 #include "ui/window/WindowMouseService.h"
 #include "ui/window/WindowService.h"
 
@@ -116,7 +118,7 @@ struct MainMenuHooks final : HolderStack::Held {
     Translate::TranslateService::get().setRetranslateHandler([] { System::Singleton<Menu::MainMenus>::get().rebuild(); });
     Edit::EditHooks& hooks = Edit::EditHooks::instance();
     hooks.saveDialog = [](const wchar_t* filter, std::wstring& path) {
-      return Dialog::selectSaveFile(path, filter, nullptr, true);
+      return Dialog::selectSaveFile(path, filter, nullptr, nullptr, true);
     };
     hooks.setStatusText = [](const wchar_t* text) {
       const std::wstring left = text ? text : L"";
@@ -192,12 +194,14 @@ struct OutputServiceHooks final : HolderStack::Held {
   OutputServiceHooks() {
     Plugin::OutputService::Hooks& hooks = Plugin::OutputService::get().hooks;
     hooks.selectSaveFile = [](std::wstring& path, Plugin::OutputPlugin& writer, bool defaults) {
-      return Dialog::selectSaveFile(path, writer.fileFilter.c_str(), writer.name.c_str(), defaults);
+      return Dialog::selectSaveFile(path, writer.fileFilter.c_str(), writer.name.c_str(), &writer, defaults);
     };
     hooks.mainWindow = []() -> Platform::WindowHandle {
       const Window::WindowService* windows = Window::WindowService::instance();
       return windows ? windows->mainWindow() : nullptr;
     };
+    // The notice's text is the window layer's own.
+    hooks.showTrayNotification = [](const std::wstring&) { Window::showTrayNotification(); };
     hooks.trackPopupMenu = [](Platform::MenuHandle menu, Platform::Point screen) {
       return Platform::trackPopupMenu(menu, screen, [] { Window::WindowService::get().processOneMessage(); });
     };
@@ -265,7 +269,7 @@ std::vector<StartupStep> makeStartupSteps() {
       {11, "Media::Direct2DService", acquire<Media::Direct2DService>()},
       {12, "Media::Direct3DService", acquireDirect3DService},
       {13, "Media::XAudio2Service", acquire<Media::XAudio2Service>()},
-      {14, "Media::GraphicsResourceRegistry", {}},
+      {14, "Media::GraphicsResourceRegistry", acquire<Media::GraphicsResourceRegistry>()},
       {15, "Event::EventService", acquire<Event::EventService>()},
       {16, "Window::ShortcutManager", acquire<Window::ShortcutManager>()},
       {17, "Window::WindowMouseService", acquireMouseService},

@@ -1,5 +1,6 @@
 #include "foundation/FileName.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cwchar>
 #include <mutex>
@@ -143,6 +144,19 @@ std::wstring getExtension(const std::wstring& path) {
   const std::wstring name = lastPart(path);
   const size_t dot = name.find_last_of(L'.');
   return dot == std::wstring::npos ? std::wstring() : asciiLower(name.substr(dot + 1));
+}
+
+std::vector<std::wstring> listMatchingFiles(const std::wstring& folder, const std::string& pattern) {
+  std::wstring expanded = folder;
+  expandVariable(expanded);
+  std::vector<Platform::FileIo::DirEntry> files;
+  std::vector<std::wstring> paths;
+  if (Platform::FileIo::listDirectory(toNarrow(expanded), files) != 0) return paths;
+  for (const auto& f : files) {
+    if (!f.isDirectory && Platform::FileIo::matchWildcard(pattern, f.name)) paths.push_back(expanded + L"/" + toWide(f.name));
+  }
+  std::sort(paths.begin(), paths.end());
+  return paths;
 }
 
 std::wstring makeTimeStampFileName(const std::wstring& folder, const std::wstring& base,

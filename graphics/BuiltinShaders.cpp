@@ -19,25 +19,27 @@ const BuiltinShaders* BuiltinShaders::installed() { return g_installed; }
 
 void BuiltinShaders::install(const BuiltinShaders* shaders) { g_installed = shaders; }
 
-BuiltinShaderSet::BuiltinShaderSet() : record_{&shaderList, &samplerStates, &blendStates, &rasterizerStates} {
-  // The frame copies are drawn from the first frame on: their pipelines are made now.
+void prepareBuiltinShaders(const BuiltinShaders& builtins) {
   Direct3DService& d3d = Direct3DService::Get();
-  for (PixelShader* shader : {&shaderList.copy, &shaderList.copyOpaque}) {
+  Shader::ShaderList& list = *builtins.shaders;
+  for (PixelShader* shader : {&list.copy, &list.copyOpaque}) {
     for (Gpu::Format target : {d3d.pixelFormat, Gpu::Format::R8G8B8A8_UNORM}) {
       Gpu::GraphicsPipelineDesc desc;
-      desc.vertexShader = shaderList.fullScreenVS.shader.get();
+      desc.vertexShader = list.fullScreenVS.shader.get();
       desc.pixelShader = shader->shader.get();
-      desc.inputLayout = shaderList.fullScreenVS.inputLayout.get();
-      desc.blendState = blendStates[4].createResource();
-      desc.rasterizerState = rasterizerStates[0].createResource();
+      desc.inputLayout = list.fullScreenVS.inputLayout.get();
+      desc.blendState = (*builtins.blends)[4].createResource();
+      desc.rasterizerState = (*builtins.rasterizers)[0].createResource();
       desc.renderTargetFormat = target;
       desc.topology = Gpu::Topology::TriangleStrip;
       d3d.device->prepareGraphicsPipeline(desc);
     }
   }
-  // The model cache loads on its own thread and takes the wrapping sampler for every mesh: it is
-  // made now, so that no loader makes it beside a render thread.
-  samplerStates[2].createResource();
+  (*builtins.samplers)[2].createResource();
+}
+
+BuiltinShaderSet::BuiltinShaderSet() : record_{&shaderList, &samplerStates, &blendStates, &rasterizerStates} {
+  prepareBuiltinShaders(record_);
   if (!g_installed) {
     BuiltinShaders::install(&record_);
     installed_ = true;

@@ -21,6 +21,11 @@ struct BuiltinShaders {
   static void install(const BuiltinShaders* shaders);
 };
 
+// Makes the pipelines of the frame copies, which every frame draws from the first one on, and the
+// wrapping sampler the model cache's loader thread takes, so that no loader makes it beside a
+// render thread.
+void prepareBuiltinShaders(const BuiltinShaders& builtins);
+
 // The four lists in the order they are built (samplers, blends, rasterizers, shaders) for a process
 // without the graphics resource registry, which otherwise owns them. Installs them while it lives,
 // unless another set is installed already.

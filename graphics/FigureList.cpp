@@ -10,7 +10,6 @@
 #include "graphics/ResourceBrush.h"
 #include "graphics/ResourceStrokeStyle.h"
 #include "graphics/SvgDocument.h"
-#include "platform/system/FileIo.h"
 
 namespace Resource {
 
@@ -23,20 +22,8 @@ FigureList::FigureList(const BuiltinShapes& shapes, const ChoiceInsert& insertCh
       {L"五角形", &shapes[BuiltinShapes::Pentagon], L"", 0}, {L"六角形", &shapes[BuiltinShapes::Hexagon], L"", 0},
       {L"星型", &shapes[BuiltinShapes::Star], L"", 0},       {L"ハート", &shapes[BuiltinShapes::Heart], L"", 0},
   };
-  std::wstring folder = L"%Figure%";
-  System::FileName::expandVariable(folder);
-  std::vector<Platform::FileIo::DirEntry> files;
-  if (Platform::FileIo::listDirectory(System::toNarrow(folder), files) == 0) {
-    std::vector<std::wstring> paths;
-    for (const auto& f : files) {
-      if (!f.isDirectory && Platform::FileIo::matchWildcard("*.svg", f.name)) {
-        paths.push_back(folder + L"/" + System::toWide(f.name));
-      }
-    }
-    std::sort(paths.begin(), paths.end());
-    for (const std::wstring& path : paths) {
-      entries_.push_back({System::FileName::getNameWithoutExtension(path), nullptr, path, 0});
-    }
+  for (const std::wstring& path : System::FileName::listMatchingFiles(L"%Figure%", "*.svg")) {
+    entries_.push_back({System::FileName::getNameWithoutExtension(path), nullptr, path, 0});
   }
   if (insertChoice) {
     for (size_t i = 0; i < entries_.size(); ++i) insertChoice(static_cast<int32_t>(i), entries_[i].name);

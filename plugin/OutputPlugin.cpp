@@ -160,6 +160,25 @@ std::wstring OutputPlugin::onCommand(int32_t controlId, void* owner) {
   return {};
 }
 
+void OutputPlugin::onInitDialog(Platform::FileChooser::Panel& panel) {
+  const auto dialogText = [](const wchar_t* text) {
+    return Translate::TranslateService::isActive()
+               ? std::wstring(Translate::TranslateService::get().translateText(Translate::TranslateService::Table::Dialog, text))
+               : std::wstring(text);
+  };
+  panel.setText(kFirstButton, dialogText(L"シーンの設定"));
+  panel.setText(kSecondButton, dialogText(L"設定"));
+  panel.setText(kFirstText, getOutputFormatText());
+  panel.setText(kSecondText, getSettingText());
+  panel.setRowVisible(1, (flags & HasSetting) != 0);
+}
+
+void OutputPlugin::onCommand(int32_t id) {
+  if (!dialog || (id != kFirstButton && id != kSecondButton)) return;
+  const std::wstring text = onCommand(id, dialog->toolkitWindow());
+  dialog->setText(id == kFirstButton ? kFirstText : kSecondText, text);
+}
+
 void OutputPlugin::showOutputFormatSetting(void* owner) {
   Edit::EditService& edit = Edit::EditService::get();
   const OutputService* service = OutputService::instance();

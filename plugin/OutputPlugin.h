@@ -5,6 +5,7 @@
 #include <string>
 
 #include "foundation/Config.h"
+#include "foundation/FileDialogTemplate.h"
 #include "foundation/SettingService.h"
 #include "foundation/Singleton.h"
 
@@ -31,7 +32,7 @@ OutputRange getOutputRange(const Edit::Scene& scene);
 // another NUL); what it writes; and its settings section "Output." + name with the key "order",
 // whose default is the registration index. Built, configured and destroyed on the UI thread; the
 // output objects it makes run on the output worker.
-class OutputPlugin {
+class OutputPlugin : public Dialog::FileDialogTemplate {
  public:
   enum Flags : int32_t { Video = 0x1, Audio = 0x2, HasSetting = 0x4, SingleImage = 0x8 };
   // The settings area that the save picker shows below its file list.
@@ -70,6 +71,10 @@ class OutputPlugin {
   // The settings area's buttons: 1001 the scene's output settings, 1002 the writer's own page.
   // Returns the text the control beside the button shows afterwards.
   std::wstring onCommand(int32_t controlId, void* owner);
+  // The save picker's panel: "シーンの設定" beside the output format, "設定" beside the writer's
+  // summary (that row only for a writer with settings of its own); each button updates its text.
+  void onInitDialog(Platform::FileChooser::Panel& panel) override;
+  void onCommand(int32_t id) override;
   void showOutputFormatSetting(void* owner);
 
   const std::wstring name;

@@ -214,4 +214,30 @@ EffectManager::EffectPtr EffectManager::findSharedEffect(const Effect::EffectBas
   return it == effects.end() ? nullptr : *it;
 }
 
+int32_t EffectManager::getObjectType() const {
+  constexpr const char* kPlace = "Edit::EffectManager::getObjectType";
+  if (effects.empty()) fail(kPlace, "not exist effect.");
+  const Effect::EffectBase& first = *effects[0];
+  const Effect::EffectBase* second = effects.size() > 1 ? effects[1].get() : nullptr;
+  if (first.kind == Effect::EffectKind::Input) {
+    const Effect::EffectMedia media = second ? second->media : Effect::EffectMedia::None;
+    if (media == Effect::EffectMedia::Video) return 1;
+    if (media == Effect::EffectMedia::Audio) return 2;
+    return first.media == Effect::EffectMedia::Audio ? 2 : 3;
+  }
+  if (std::wcscmp(first.name, L"フィルタオブジェクト") == 0) {
+    const Effect::EffectMedia media = (second ? *second : first).media;
+    if (media == Effect::EffectMedia::Video) return 4;
+    if (media == Effect::EffectMedia::Audio) return 5;
+    return 6;
+  }
+  if (first.kind == Effect::EffectKind::Filter) {
+    if (first.media == Effect::EffectMedia::Video) return 7;
+    if (first.media == Effect::EffectMedia::Audio) return 8;
+    return 9;
+  }
+  if (first.kind == Effect::EffectKind::Control) return 10;
+  fail(kPlace, "illegal top effect.");
+}
+
 }  // namespace Edit

@@ -54,6 +54,11 @@ class EffectManager {
   // The effect that places the object on the screen: the output after an input, else the first
   // effect (the control effects that move); empty when that effect has no on-screen position.
   EffectPtr getMoveEffect() const;
+  // What the timeline colours the object as, from its first effect (and the one after it):
+  // 1 video, 2 audio, 3 other media; 4 video, 5 audio, 6 other filter object; 7 video, 8 audio,
+  // 9 other filter; 10 control. "not exist effect." without effects, "illegal top effect." when
+  // the first effect is none of these.
+  int32_t getObjectType() const;
   // The chain's own pointer to the effect; empty when it is not in the chain (or null).
   EffectPtr findSharedEffect(const Effect::EffectBase* effect) const;
 

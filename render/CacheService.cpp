@@ -1,5 +1,6 @@
 #include "render/CacheService.h"
 
+#include "graphics/WipeMask.h"
 #include "project/EditHooks.h"
 #include "render/cache/MediaFileHooks.h"
 
@@ -26,9 +27,11 @@ CacheService::CacheService() {
     image.removeSceneSources();
     audio.removeSceneSources();
   };
+  Media::setTransitionImageSource([this](const std::wstring& path) { return image.getImage(path); });
 }
 
 CacheService::~CacheService() {
+  Media::setTransitionImageSource(nullptr);
   Edit::EditHooks::instance().flushSceneCaches = nullptr;
   waveform.stop();
   model.stop();

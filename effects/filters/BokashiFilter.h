@@ -9,6 +9,7 @@
 #include "graphics/ComputeShader.h"
 #include "graphics/PixelShader.h"
 #include "graphics/ShaderList.h"
+#include "graphics/WipeMask.h"
 
 namespace Effect {
 
@@ -36,7 +37,7 @@ struct BokashiResource {
 
 // "ぼかし": a tent-like blur made of two box passes per axis; also the blur every effect that
 // softens something calls on the registered prototype (EffectService::getDefaultEffect).
-class BokashiFilter final : public ResourceFilter<BokashiFilter, BokashiResource> {
+class BokashiFilter final : public ResourceFilter<BokashiFilter, BokashiResource>, public Media::MaskBlur {
  public:
   // Edge modes: the image grows by the blur on every side (outside transparent), keeps its size
   // and fades at the edges, or keeps its size with the edge texels repeated.
@@ -58,6 +59,10 @@ class BokashiFilter final : public ResourceFilter<BokashiFilter, BokashiResource
   // Consumes the image; size 0 returns it unchanged. aspect in -1..1, mode as above.
   std::shared_ptr<Media::ResourceBuffer> blur(std::shared_ptr<Media::ResourceBuffer> image, int32_t size, float aspect,
                                               int32_t mode, Placement* placement = nullptr);
+  // The wipe masks' blur: blur() in place.
+  void blurMask(std::shared_ptr<Media::ResourceBuffer>& mask, int32_t size, float aspect, int32_t mode) override {
+    mask = blur(std::move(mask), size, aspect, mode);
+  }
   // One box pass per axis with the full radius; radius 0 returns the image unchanged.
   std::shared_ptr<Media::ResourceBuffer> blurBox(std::shared_ptr<Media::ResourceBuffer> image, int32_t radius,
                                                  int32_t mode, Placement* placement = nullptr);

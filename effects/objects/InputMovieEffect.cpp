@@ -13,7 +13,6 @@
 #include "effect/EffectService.h"
 #include "effect/MovementBase.h"
 #include "effect/MovementCatalog.h"
-#include "effect/TextTranslator.h"
 #include "effects/objects/MediaObjectHooks.h"
 #include "foundation/FileName.h"
 #include "foundation/FrameRate.h"

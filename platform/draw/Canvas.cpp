@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/draw/CoverageMask.h"
 #include "platform/draw/SvgDocument.h"
 #include "platform/draw/TextLayout.h"
 
@@ -158,6 +159,12 @@ void Canvas::fillGeometry(const PathGeometry& geometry, const Brush& brush, cons
   if (!geometry.isClosed()) return fail(kWrongState);
   geometry.appendTo(context_, offset, true);
   fill(brush, geometry.fillMode());
+}
+
+void Canvas::fillMask(const CoverageMask& mask, int32_t x, int32_t y, const Brush& brush) {
+  if (!ready() || mask.empty()) return;
+  brush.applyTo(context_);
+  cairo_mask_surface(context_, mask.handle(), x + mask.left(), y + mask.top());
 }
 
 void Canvas::drawGeometry(const PathGeometry& geometry, const Brush& brush, float strokeWidth,

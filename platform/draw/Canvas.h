@@ -17,6 +17,7 @@ namespace Platform::Draw {
 
 class TextLayout;
 class SvgDocument;
+class CoverageMask;
 
 // What a window offers to be drawn on: its back buffer (client size; the window makes a new one
 // when it is resized, never while a drawing on it is open) and showing what was drawn.
@@ -72,6 +73,8 @@ class Canvas {
   void fillGeometry(const PathGeometry& geometry, const Brush& brush, const Point& offset = {});
   void drawGeometry(const PathGeometry& geometry, const Brush& brush, float strokeWidth,
                     const StrokeStyle* style = nullptr, const Point& offset = {});
+  // Draws the brush through a coverage mask placed at the whole-pixel position (x, y).
+  void fillMask(const CoverageMask& mask, int32_t x, int32_t y, const Brush& brush);
   // Draws the source rectangle of the bitmap (the whole bitmap when null) into destination.
   void drawBitmap(Bitmap& bitmap, const Rect& destination, float opacity, Interpolation interpolation,
                   const Rect* source = nullptr);

@@ -4,6 +4,7 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "platform/system/Encoding.h"
@@ -13,12 +14,90 @@ namespace Platform::FileChooser {
 
 namespace {
 
+// The extra widget: a grid of one text and one button per row.
+class ChooserPanel final : public Panel {
+ public:
+  ChooserPanel(GtkWidget* dialog, const std::vector<PanelRow>& rows, const PanelHandlers& handlers)
+      : dialog_(dialog), handlers_(handlers), grid_(gtk_grid_new()) {
+    gtk_grid_set_row_spacing(GTK_GRID(grid_), 2);
+    gtk_grid_set_column_spacing(GTK_GRID(grid_), 8);
+    for (const PanelRow& row : rows) {
+      GtkWidget* text = gtk_label_new("");
+      gtk_label_set_xalign(GTK_LABEL(text), 1.0f);
+      gtk_label_set_ellipsize(GTK_LABEL(text), PANGO_ELLIPSIZE_END);
+      gtk_widget_set_hexpand(text, TRUE);
+      GtkWidget* button = gtk_button_new_with_label(Encoding::wideToUtf8(row.buttonText).c_str());
+      g_object_set_data(G_OBJECT(button), "panel-id", GINT_TO_POINTER(row.buttonId));
+      g_signal_connect(button, "clicked", G_CALLBACK(+[](GtkButton* b, gpointer self) {
+        static_cast<ChooserPanel*>(self)->press(GPOINTER_TO_INT(g_object_get_data(G_OBJECT(b), "panel-id")));
+      }), this);
+      const auto at = static_cast<gint>(rows_.size());
+      gtk_grid_attach(GTK_GRID(grid_), text, 0, at, 1, 1);
+      gtk_grid_attach(GTK_GRID(grid_), button, 1, at, 1, 1);
+      rows_.push_back({row.textId, row.buttonId, text, button});
+    }
+    gtk_widget_show_all(grid_);
+    gtk_file_chooser_set_extra_widget(GTK_FILE_CHOOSER(dialog_), grid_);
+  }
+
+  void setText(int32_t id, const std::wstring& text) override {
+    for (const Row& row : rows_) {
+      if (row.textId == id) gtk_label_set_text(GTK_LABEL(row.text), Encoding::wideToUtf8(text).c_str());
+      if (row.buttonId == id) gtk_button_set_label(GTK_BUTTON(row.button), Encoding::wideToUtf8(text).c_str());
+    }
+  }
+  std::wstring getText(int32_t id) const override {
+    for (const Row& row : rows_) {
+      if (row.textId == id) return wideText(gtk_label_get_text(GTK_LABEL(row.text)));
+      if (row.buttonId == id) return wideText(gtk_button_get_label(GTK_BUTTON(row.button)));
+    }
+    return {};
+  }
+  void setRowVisible(size_t row, bool visible) override {
+    if (row >= rows_.size()) return;
+    gtk_widget_set_visible(rows_[row].text, visible);
+    gtk_widget_set_visible(rows_[row].button, visible);
+  }
+  bool isRowVisible(size_t row) const override {
+    return row < rows_.size() && gtk_widget_get_visible(rows_[row].button);
+  }
+  void* toolkitWindow() const override { return dialog_; }
+
+  void press(int32_t buttonId) {
+    if (handlers_.command) MainLoop::guard([&] { handlers_.command(*this, buttonId); });
+  }
+  void describe(OpenChooser& entry) const {
+    for (size_t i = 0; i < rows_.size(); ++i) {
+      entry.panelTexts.emplace_back(rows_[i].textId, getText(rows_[i].textId));
+      entry.panelTexts.emplace_back(rows_[i].buttonId, getText(rows_[i].buttonId));
+      entry.panelRows.push_back(isRowVisible(i));
+    }
+  }
+  bool hasButton(int32_t id) const {
+    return std::any_of(rows_.begin(), rows_.end(), [id](const Row& row) { return row.buttonId == id; });
+  }
+
+ private:
+  static std::wstring wideText(const char* text) { return text ? Encoding::utf8ToWide(text) : std::wstring(); }
+
+  struct Row {
+    int32_t textId, buttonId;
+    GtkWidget* text;
+    GtkWidget* button;
+  };
+  GtkWidget* dialog_;
+  const PanelHandlers& handlers_;
+  GtkWidget* grid_;
+  std::vector<Row> rows_;
+};
+
 struct Open {
   GtkWidget* dialog;
   Mode mode;
   std::wstring title;
   std::vector<GtkFileFilter*> filters;
   std::optional<std::wstring> answered;  // by acceptPath
+  std::unique_ptr<ChooserPanel> panel;
 };
 
 std::vector<Open*>& openList() {
@@ -91,7 +170,7 @@ std::optional<std::wstring> show(const Request& request) {
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
   gtk_file_chooser_set_local_only(chooser, TRUE);
 
-  Open open{dialog, request.mode, request.title, {}, std::nullopt};
+  Open open{dialog, request.mode, request.title, {}, std::nullopt, nullptr};
   for (const Filter& filter : request.filters) {
     GtkFileFilter* gtkFilter = makeFilter(filter);
     open.filters.push_back(gtkFilter);
@@ -111,6 +190,12 @@ std::optional<std::wstring> show(const Request& request) {
     }
   }
 
+  if (!request.panel.empty()) {
+    open.panel = std::make_unique<ChooserPanel>(dialog, request.panel, request.panelHandlers);
+    // A failure while it is filled closes nothing yet: it leaves through the loop afterwards.
+    if (request.panelHandlers.created) MainLoop::guard([&] { request.panelHandlers.created(*open.panel); });
+  }
+
   openList().push_back(&open);
   std::optional<std::wstring> result;
   // gtk_dialog_run spins a nested loop; an accepted path that the caller refuses keeps it open.
@@ -128,6 +213,8 @@ std::optional<std::wstring> show(const Request& request) {
     gtk_window_present(GTK_WINDOW(dialog));
   }
   std::erase(openList(), &open);
+  if (open.panel && request.panelHandlers.destroyed) MainLoop::guard([&] { request.panelHandlers.destroyed(); });
+  open.panel.reset();
   gtk_widget_destroy(dialog);
   if (owner) gtk_window_present(owner);
   return result;
@@ -138,8 +225,9 @@ std::vector<OpenChooser> openChoosers() {
   for (const Open* open : openList()) {
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(open->dialog);
     OpenChooser entry{open->mode, open->title, takeWide(gtk_file_chooser_get_current_folder(chooser)), {},
-                      shownFilter(*open)};
+                      shownFilter(*open), {}, {}};
     if (open->mode == Mode::Save) entry.name = takeWide(gtk_file_chooser_get_current_name(chooser));
+    if (open->panel) open->panel->describe(entry);
     list.push_back(std::move(entry));
   }
   return list;
@@ -163,6 +251,12 @@ bool acceptPath(const std::wstring& path) {
 bool cancel() {
   if (openList().empty()) return false;
   gtk_dialog_response(GTK_DIALOG(openList().back()->dialog), GTK_RESPONSE_CANCEL);
+  return true;
+}
+
+bool pressPanelButton(int32_t buttonId) {
+  if (openList().empty() || !openList().back()->panel || !openList().back()->panel->hasButton(buttonId)) return false;
+  openList().back()->panel->press(buttonId);
   return true;
 }
 

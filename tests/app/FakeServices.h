@@ -12,6 +12,7 @@
 #include "foundation/SettingService.h"
 #include "foundation/TranslateService.h"
 #include "graphics/Direct2DService.h"
+#include "graphics/GraphicsResourceRegistry.h"
 #include "graphics/XAudio2Service.h"
 #include "plugin/InputService.h"
 #include "render/CacheService.h"
@@ -21,7 +22,7 @@
 namespace AppTest {
 
 // Which of the services this build has exist right now: S(etting), L(ogger), T(ranslate),
-// D (2D drawing), X (audio output), E(vent), M(ouse), W(indow), C(ache).
+// D (2D drawing), X (audio output), G (graphics resource registry), E(vent), M(ouse), W(indow), C(ache).
 inline std::string aliveServices() {
   std::string s;
   if (Setting::SettingService::instance()) s += 'S';
@@ -29,6 +30,7 @@ inline std::string aliveServices() {
   if (Translate::TranslateService::instance()) s += 'T';
   if (System::Singleton<Media::Direct2DService>::instance()) s += 'D';
   if (Media::XAudio2Service::instance()) s += 'X';
+  if (Media::GraphicsResourceRegistry::instance()) s += 'G';
   if (Event::EventService::instance()) s += 'E';
   if (Window::WindowMouseService::instance()) s += 'M';
   if (Window::WindowService::instance()) s += 'W';

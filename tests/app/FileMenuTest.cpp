@@ -218,7 +218,8 @@ TEST_F(FileMenuTest, TheProjectLifeCycleRunsFromTheMenuBar) {
   ASSERT_TRUE(chooserShown("Save File"));
   answer(xdg_ / "saved", false);
   ASSERT_TRUE(logged("save project file : " + saved.string())) << log();
-  ASSERT_TRUE(fs::exists(saved));
+  // The line comes before the file is written; the file appears whole, renamed into place.
+  ASSERT_TRUE(eventually([&] { return fs::exists(saved); }));
   EXPECT_FALSE(fs::exists(xdg_ / "saved"));
   EXPECT_EQ(readWidth(saved), 1280);
 
@@ -257,6 +258,7 @@ TEST_F(FileMenuTest, TheProjectLifeCycleRunsFromTheMenuBar) {
   answer("fromstored", false);
   const fs::path fromStored = stored / "fromstored.knp2";
   ASSERT_TRUE(logged("save project file : " + fromStored.string())) << log();
+  ASSERT_TRUE(eventually([&] { return fs::exists(fromStored); }));
   EXPECT_EQ(readWidth(fromStored), 640);
 
   // A recent entry whose file is gone: the box, and the project stays.
@@ -267,7 +269,7 @@ TEST_F(FileMenuTest, TheProjectLifeCycleRunsFromTheMenuBar) {
   tap(kReturn);
   choose(Save);
   ASSERT_TRUE(logged("save project file : " + fromStored.string(), 2)) << log();
-  EXPECT_TRUE(fs::exists(fromStored));
+  EXPECT_TRUE(eventually([&] { return fs::exists(fromStored); }));
 
   // Close, then the footer band is drawn again; exit ends the program with the history written.
   choose(Close);

@@ -24,7 +24,7 @@ struct BeginEndListener : App::HolderStack::Held, Event::EventInstance {
 // before it alive, the run, shutdown, then every fake released in reverse with the same services
 // still alive.
 std::vector<std::string> expectedLog(const App::Application& app) {
-  const std::map<int32_t, char> real = {{4, 'S'}, {6, 'L'}, {8, 'T'}, {11, 'D'}, {13, 'X'}, {15, 'E'}, {17, 'M'}, {18, 'W'}, {21, 'I'}, {28, 'C'}};
+  const std::map<int32_t, char> real = {{4, 'S'}, {6, 'L'}, {8, 'T'}, {11, 'D'}, {13, 'X'}, {14, 'G'}, {15, 'E'}, {17, 'M'}, {18, 'W'}, {21, 'I'}, {28, 'C'}};
   std::vector<std::string> up;
   std::vector<std::string> down;
   std::string alive;

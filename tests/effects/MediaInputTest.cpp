@@ -318,7 +318,7 @@ TEST_F(MediaInputTest, ASpeedChangeSetsTheLengthAndAnUnsupportedFileIsRefused) {
   EXPECT_EQ(boxes.requests[0].text, "このファイルには対応していません");
 }
 
-TEST_F(MediaInputTest, TrimmingOrCuttingKeepsEveryPictureInPlace) {
+TEST_F(MediaInputTest, TrimmingKeepsEveryPictureInPlace) {
   files.add(L"/m/movie.avi", videoFile(300, 30, 1));
   struct Case {
     const char* what;
@@ -362,6 +362,32 @@ TEST_F(MediaInputTest, TrimmingOrCuttingKeepsEveryPictureInPlace) {
     }
     if (c.speed == 100 && c.range && c.kind == ItemEventKind::DragStart) {
       EXPECT_NEAR(movie->getPositionValue(0), 1.0, 1e-9);  // the range starts 1 s later
+    }
+    scene->layers.clear();
+  }
+}
+
+TEST_F(MediaInputTest, APieceCutFromAnObjectShowsWhatItShowedThere) {
+  files.add(L"/m/movie.avi", videoFile(300, 30, 1));
+  for (double speed : {100.0, -100.0}) {
+    SCOPED_TRACE(testing::Message() << "speed " << speed);
+    auto source = std::make_shared<Effect::MovieLoad>();
+    source->file.path = L"/m/movie.avi";
+    source->speed.setValue(speed, 0);
+    auto whole = place(source, 0, 299);
+    ASSERT_TRUE(source->updateInformation(nullptr));
+    std::vector<double> before;
+    for (int32_t frame = 0; frame <= 299; ++frame) before.push_back(source->getVideoPosition(at(whole, frame)));
+    // The right piece from frame 150 on, with a copy of the chain as a split makes it.
+    auto piece = std::make_shared<Effect::MovieLoad>();
+    piece->setItemData(*source);
+    auto right = place(piece, 150, 299);
+    Effect::EffectItemEvent event;
+    event.kind = ItemEventKind::Split;
+    event.splitSource = whole;
+    EXPECT_TRUE(send(right, event));
+    for (int32_t frame = 150; frame <= 299; ++frame) {
+      ASSERT_NEAR(piece->getVideoPosition(at(right, frame)), before[static_cast<size_t>(frame)], 1e-9) << frame;
     }
     scene->layers.clear();
   }

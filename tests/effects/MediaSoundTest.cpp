@@ -117,6 +117,21 @@ TEST_F(MediaSoundTest, ALoopedBlockRunsOnPastTheRangeEndAndTheNextStartsAgain) {
   EXPECT_EQ(wrapped.left[1599], rampFloat(960 + 1599, 0));
 }
 
+TEST_F(MediaSoundTest, ReversePlayStartsWithTheRangesLastStretchBackwards) {
+  addAudio(tone, -100);
+  ASSERT_EQ(scene->layers[0]->objects.front()->end, 299);
+  for (int32_t frame : {0, 1, 100}) {
+    const Mix mix = render(frame);
+    ASSERT_EQ(mix.left.size(), 1600u);
+    // Frame f plays source samples 480000 - 1600 f - 1 down to 480000 - 1600 (f + 1).
+    const int64_t first = 480000 - 1600LL * frame - 1;
+    for (uint32_t k : {0u, 1u, 800u, 1599u}) {
+      ASSERT_EQ(mix.left[k], rampFloat(first - k, 0)) << "frame " << frame << " sample " << k;
+      ASSERT_EQ(mix.right[k], rampFloat(first - k, 1)) << "frame " << frame << " sample " << k;
+    }
+  }
+}
+
 TEST_F(MediaSoundTest, TheAudioBufferDoublesOrReplacesTheLayersBeforeIt) {
   for (bool clear : {false, true}) {
     SCOPED_TRACE(clear ? "cleared" : "kept");

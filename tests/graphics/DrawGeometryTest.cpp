@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/draw/Canvas.h"
+#include "platform/draw/CoverageMask.h"
 #include "platform/draw/Geometry.h"
 #include "tests/graphics/DrawTestSupport.h"
 
@@ -148,6 +149,61 @@ TEST(DrawGeometryTest, HollowFiguresAreStrokedButNotFilled) {
   ASSERT_EQ(canvas.endDraw(), Draw::kOk);
   EXPECT_EQ(surface->readPixel(16, 16).a, 0.0f);
   EXPECT_EQ(surface->readPixel(28, 16).a, 1.0f) << "the outline, moved one pixel right";
+}
+
+}  // namespace
+
+namespace {
+
+// A slanted star with curves: every edge pixel is partly covered.
+void addShape(Draw::PathGeometry& path) {
+  Draw::PathGeometry::Sink* sink = path.open();
+  sink->setFillMode(Draw::FillMode::Winding);
+  sink->beginFigure({16, 1}, Draw::FigureBegin::Filled);
+  sink->addLine({21, 27});
+  sink->addQuadraticBezier({2, 6}, {30, 11});
+  sink->addBezier({20, 20}, {9, 31}, {3, 26});
+  sink->endFigure(Draw::FigureEnd::Closed);
+  ASSERT_EQ(sink->close(), Draw::kOk);
+}
+
+TEST(DrawGeometryTest, ACoverageMaskDrawsWhatThePathDrawsAtItsPhase) {
+  Draw::PathGeometry path;
+  addShape(path);
+  const Draw::SolidColorBrush brush({0.2f, 0.6f, 1.0f, 0.8f});
+  for (const Draw::Point& phase : {Draw::Point{0, 0}, Draw::Point{0.25f, 0.75f}, Draw::Point{0.5f, 0.5f}}) {
+    for (const float width : {0.0f, 3.0f}) {
+      Draw::Canvas direct(std::make_shared<Draw::Surface>(48, 48));
+      Draw::Canvas masked(std::make_shared<Draw::Surface>(48, 48));
+      direct.beginDraw();
+      masked.beginDraw();
+      const Draw::Point at{7 + phase.x, 5 + phase.y};
+      std::shared_ptr<Draw::CoverageMask> mask;
+      if (width > 0) {
+        direct.drawGeometry(path, brush, width, nullptr, at);
+        mask = Draw::CoverageMask::stroke(path, width, nullptr, phase);
+      } else {
+        direct.fillGeometry(path, brush, at);
+        mask = Draw::CoverageMask::fill(path, phase);
+      }
+      ASSERT_FALSE(mask->empty());
+      masked.fillMask(*mask, 7, 5, brush);
+      ASSERT_EQ(direct.endDraw(), Draw::kOk);
+      ASSERT_EQ(masked.endDraw(), Draw::kOk);
+      int covered = 0;
+      for (int32_t y = 0; y < 48; ++y) {
+        for (int32_t x = 0; x < 48; ++x) {
+          const Draw::Color a = direct.surface().readPixel(x, y), b = masked.surface().readPixel(x, y);
+          DrawTest::expectColor(b, a, 1.5f / 255, "the mask's pixel");
+          if (a.a > 0) ++covered;
+        }
+      }
+      EXPECT_GT(covered, 100) << "width " << width;
+    }
+  }
+  Draw::PathGeometry empty;
+  ASSERT_EQ(empty.open()->close(), Draw::kOk);
+  EXPECT_TRUE(Draw::CoverageMask::fill(empty, {0, 0})->empty());
 }
 
 }  // namespace

@@ -371,3 +371,52 @@ TEST_F(EffectManagerTest, RemoveEffect) {
 }
 
 }  // namespace
+
+namespace {
+
+class ObjectTypeTest : public EffectManagerTest {
+ protected:
+  // A chain taken as it stands, without the placement rules.
+  int32_t typeOf(std::initializer_list<const wchar_t*> names) {
+    Object o;
+    for (const wchar_t* n : names) o.effects.push_back(EffectManager::newInstance(def(n)));
+    return o.getObjectType();
+  }
+};
+
+TEST_F(ObjectTypeTest, TheFirstEffectAndTheOneAfterItGiveTheType) {
+  registry.add({L"フィルタオブジェクト", 3, 3, 3});
+  registry.add({L"音声入力", 1, 2, 2});
+  struct Case {
+    std::initializer_list<const wchar_t*> chain;
+    int32_t type;
+  };
+  const Case cases[] = {
+      {{L"図形", L"標準描画", L"ぼかし"}, 1},
+      {{L"音声ファイル", L"音声再生"}, 2},
+      {{L"動画ファイル", L"映像再生"}, 3},
+      {{L"音声入力", L"映像再生"}, 2},  // neither output media: the input's audio decides
+      {{L"光源", L"光源出力"}, 3},
+      {{L"フィルタオブジェクト", L"ぼかし"}, 4},
+      {{L"フィルタオブジェクト", L"音量"}, 5},
+      {{L"フィルタオブジェクト", L"映像音声"}, 6},
+      {{L"フィルタオブジェクト"}, 6},  // alone: its own media
+      {{L"ぼかし", L"音量"}, 7},
+      {{L"音量"}, 8},
+      {{L"汎用"}, 9},
+      {{L"グループ制御", L"ぼかし"}, 10},
+      {{L"シーンチェンジ"}, 10},
+  };
+  for (const Case& c : cases) EXPECT_EQ(typeOf(c.chain), c.type) << std::wstring(*c.chain.begin());
+}
+
+TEST_F(ObjectTypeTest, AnEmptyChainAndAnOutputOnTopHaveNoType) {
+  Object empty;
+  const std::string none = errorOf([&] { empty.getObjectType(); });
+  EXPECT_NE(none.find("not exist effect."), std::string::npos) << none;
+  EXPECT_NE(none.find("Edit::EffectManager::getObjectType"), std::string::npos) << none;
+  const std::string output = errorOf([&] { typeOf({L"標準描画"}); });
+  EXPECT_NE(output.find("illegal top effect."), std::string::npos) << output;
+}
+
+}  // namespace

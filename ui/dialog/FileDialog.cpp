@@ -101,7 +101,8 @@ bool selectOpenFile(std::wstring& path, const wchar_t* filter) {
   return true;
 }
 
-bool selectSaveFile(std::wstring& path, const wchar_t* filter, const wchar_t* title, bool setDefaultExtension) {
+bool selectSaveFile(std::wstring& path, const wchar_t* filter, const wchar_t* title,
+                    FileDialogTemplate* fileDialogTemplate, bool setDefaultExtension) {
   Window::ModalScope scope;
   Platform::FileChooser::Request request = fileRequest(Platform::FileChooser::Mode::Save, path, filter);
   if (title) {
@@ -117,6 +118,20 @@ bool selectSaveFile(std::wstring& path, const wchar_t* filter, const wchar_t* ti
     }
     return final;
   };
+  if (fileDialogTemplate) {
+    request.panel = FileDialogTemplate::panelRows();
+    request.panelHandlers.created = [fileDialogTemplate](Platform::FileChooser::Panel& panel) {
+      fileDialogTemplate->dialog = &panel;
+      fileDialogTemplate->onInitDialog(panel);
+    };
+    request.panelHandlers.command = [fileDialogTemplate](Platform::FileChooser::Panel&, int32_t id) {
+      fileDialogTemplate->onCommand(id);
+    };
+    request.panelHandlers.destroyed = [fileDialogTemplate] {
+      fileDialogTemplate->onDestroy();
+      fileDialogTemplate->dialog = nullptr;
+    };
+  }
   const std::optional<std::wstring> chosen = Platform::FileChooser::show(request);
   if (!chosen) return false;
   path = *chosen;

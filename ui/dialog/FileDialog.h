@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/FileDialogTemplate.h"
 #include "platform/window/FileChooser.h"
 
 // The file and folder pickers: the desktop's chooser, modal to the main window inside a
@@ -16,8 +17,10 @@ namespace Dialog {
 bool selectOpenFile(std::wstring& path, const wchar_t* filter);
 // Asks before an existing file is replaced; No keeps the picker open. With setDefaultExtension, a
 // name typed without an extension gets the first "*.ext" of the filter shown ("*.*" adds none).
-// The title is translated through the "Dialog" table.
-bool selectSaveFile(std::wstring& path, const wchar_t* filter, const wchar_t* title, bool setDefaultExtension);
+// The title is translated through the "Dialog" table. A template adds its panel below the file
+// list and answers its buttons.
+bool selectSaveFile(std::wstring& path, const wchar_t* filter, const wchar_t* title,
+                    FileDialogTemplate* fileDialogTemplate, bool setDefaultExtension);
 bool selectFolder(std::wstring& path);
 
 // ---- the parts the pickers are made of ----

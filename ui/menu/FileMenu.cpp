@@ -4,9 +4,11 @@
 #include "foundation/SettingService.h"
 #include "platform/window/Window.h"
 #include "project/EditService.h"
+#include "plugin/OutputService.h"
 #include "project/Scene.h"
 #include "ui/dialog/FileDialog.h"
 #include "ui/menu/MainMenus.h"
+#include "ui/window/PopupMenu.h"
 #include "ui/window/WindowService.h"
 
 namespace Menu {
@@ -82,6 +84,15 @@ void addProjectList(Window::WindowMenu& menu, const wchar_t* text, History Edit:
       });
 }
 
+// The writers' names through the "Menu" table; none without the output service.
+std::vector<std::wstring> writerNames() {
+  std::vector<std::wstring> names;
+  if (const Plugin::OutputService* service = Plugin::OutputService::instance()) {
+    for (const std::wstring& name : service->getPluginNames()) names.emplace_back(Window::translateMenuText(name.c_str()));
+  }
+  return names;
+}
+
 }  // namespace
 
 void FileMenu::build() {
@@ -98,9 +109,12 @@ void FileMenu::build() {
   menu.insertItem(L"プロジェクトを別名で保存", [] { Edit::EditService::get().saveProjectAs(); }).setShortcut(0x6053);
   menu.insertSeparator();
 
-  // One entry per output plug-in: none until the output service is there.
+  // One entry per writer, in the output service's order, fixed from here on. The import and export
+  // sub-menus come with general plug-ins that register entries; without them there are none.
   Window::WindowMenu output = menu.insertSubMenu(L"ファイル出力");
-  output.insertItemList(0, [] { return std::vector<std::wstring>(); }, {}).registerShortcuts(output);
+  output.insertItemList(static_cast<int32_t>(writerNames().size()), writerNames,
+                        [](int32_t n) { Plugin::OutputService::get().outputFile(n); })
+      .registerShortcuts(output);
   menu.insertSeparator();
 
   menu.insertItem(L"プロジェクトを保存して終了", [] {

@@ -104,6 +104,7 @@ struct ListBoxState {
   std::unique_ptr<ListBoxWindow> list;
   bool open = false;
   WindowControl* owner = nullptr;
+  Platform::WindowHandle ownerWindow = nullptr;
   int32_t selected = -1;
   std::unordered_map<int32_t, std::function<void()>> commands;
 };
@@ -201,6 +202,10 @@ intptr_t ListBoxWindow::onMessage(uint32_t message, uintptr_t wParam, intptr_t l
     case Msg::MouseWheel:
       setTop(top + (Platform::wheelDelta(wParam) < 0 ? ListBox::kWheelRows : -ListBox::kWheelRows));
       return 0;
+    case Msg::SetFocus:
+      // A focus change the grab caused that arrives after the list closed goes back to its owner.
+      if (!ListBox::isOpen()) ListBox::restoreFocus();
+      return 0;
     case Msg::CaptureChanged:
       // The grab went to another window or program.
       if (Platform::getCapture() != window()) ListBox::close();
@@ -261,6 +266,7 @@ void ListBox::show(Platform::WindowHandle window, int32_t x, int32_t y, int32_t 
   ListBoxWindow& list = requireList();
   s.open = true;
   s.owner = owner;
+  s.ownerWindow = window;
   const Platform::Point screen = Platform::clientToScreen(window, {x, y});
   const WindowService* service = WindowService::instance();
   const int32_t mainHeight = service ? Platform::getWindowRect(service->mainWindow()).height() : 0;
@@ -285,9 +291,18 @@ void ListBox::close() {
   if (Platform::getCapture() == list.window()) Platform::releaseCapture();
   Platform::showWindow(list.window(), Platform::ShowCommand::Hide);
   Platform::updateWindow(list.window());
+  restoreFocus();
   list.clear();
   s.commands.clear();
   s.selected = 0;
+}
+
+void ListBox::restoreFocus() {
+  // The desktop may have handed the keyboard focus to the list with the grab.
+  ListBoxState& s = state();
+  if (s.list && Platform::getFocus() == s.list->window() && Platform::isWindow(s.ownerWindow)) {
+    Platform::setFocus(s.ownerWindow);
+  }
 }
 
 void ListBox::invokeSelection() {

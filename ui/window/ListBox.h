@@ -44,6 +44,8 @@ class ListBox {
   static void invokeSelection();
   // Moves the current entry by delta (to the first one when there is none), then runs it.
   static void moveSelection(int32_t delta);
+  // Gives the keyboard focus back to the window that opened the list when the list has it.
+  static void restoreFocus();
   // Destroys the window (the main window that owns it is going).
   static void release();
 

@@ -13,6 +13,7 @@
 #include "platform/window/Window.h"
 #include "ui/window/ListBox.h"
 #include "ui/window/ToolTips.h"
+#include "ui/window/TrayNotification.h"
 #include "ui/window/WindowMouseService.h"
 
 namespace Window {
@@ -82,6 +83,7 @@ WindowService::~WindowService() {
   // The popups are owned by the main window and are windows of its class.
   ToolTips::release();
   ListBox::release();
+  releaseTrayNotification();
   popupList = {};
   if (WindowMouseService* mouse = WindowMouseService::instance(); mouse && mouse->mainWindow == mainWindow_) {
     mouse->mainWindow = nullptr;

@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
+#include "effect/BuiltinEffectTable.h"
+#include "effect/EffectService.h"
 #include "effects/filters/BokashiFilter.h"
+#include "graphics/Direct2DService.h"
+#include "graphics/TransitionList.h"
+#include "graphics/WipeMask.h"
 #include "tests/effects/gpu/FilterTestSupport.h"
 
 namespace {
@@ -218,6 +224,51 @@ TEST_F(BokashiFilterTest, LightKeepsItsColoursWithAnEightBitFormat) {
       EXPECT_EQ(bytes[i + 3], 255) << level << " " << i / 4;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+using WipeBlurTest = FilterTest::FilterFixture;
+
+// A soft shape wipe blurs its mask with the registered blur, clamped at the edges and round.
+TEST_F(WipeBlurTest, SoftWipeMasksTakeTheSharedBlur) {
+  System::Singleton<Media::Direct2DService> direct2D;
+  Resource::BuiltinShapes shapes;
+  Resource::TransitionList transitions;
+  transitions.load(shapes);
+  Effect::BuiltinEffectTable table;
+  table.provide<Effect::BokashiFilter>(L"ぼかし");
+  System::Singleton<Effect::EffectService> effects(table);
+  auto& blur = effects->getDefaultEffect<Effect::BokashiFilter>();
+
+  const Resource::TransitionEntry& circle = *transitions.getTransition(0);
+  const auto soft = Media::createWipeMask(circle, 64, 48, 0.5f, 6, false);
+  const auto expected = blur.blur(Media::createWipeMask(circle, 64, 48, 0.5f, 0, false), 6, 0, Effect::BokashiFilter::Clamp);
+  ASSERT_NE(soft, nullptr);
+  EXPECT_EQ(soft->format, expected->format);
+  EXPECT_EQ(readTexture(soft->texture.get()), readTexture(expected->texture.get()));
+  // The blur's result is in its own format; the alpha is the mask.
+  auto alphas = [&](Media::ResourceBuffer& mask) {
+    std::vector<float> values;
+    if (mask.format == Platform::Gpu::Format::A8_UNORM) {
+      for (uint8_t v : readTexture(mask.texture.get())) values.push_back(v / 255.0f);
+    } else {
+      const std::vector<float> rgba = readFloats(mask.texture.get());
+      for (size_t i = 3; i < rgba.size(); i += 4) values.push_back(rgba[i]);
+    }
+    return values;
+  };
+  const std::vector<float> blurred = alphas(*soft);
+  const std::vector<float> sharp = alphas(*Media::createWipeMask(circle, 64, 48, 0.5f, 0, false));
+  ASSERT_EQ(blurred.size(), sharp.size());
+  auto partial = [](const std::vector<float>& m) {
+    return std::count_if(m.begin(), m.end(), [](float v) { return v > 0.03f && v < 0.97f; });
+  };
+  EXPECT_GT(partial(blurred), 2 * partial(sharp)) << "a wider soft edge";
+  EXPECT_EQ(blurred[24 * 64 + 32], 1.0f) << "the middle stays shown";
+  EXPECT_EQ(blurred[0], 0.0f) << "the corner stays hidden";
 }
 
 }  // namespace

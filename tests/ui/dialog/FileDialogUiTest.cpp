@@ -9,6 +9,8 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "foundation/EventService.h"
 #include "foundation/SettingService.h"
@@ -22,6 +24,8 @@
 #include "ui/dialog/FileDialog.h"
 #include "ui/window/ModalScope.h"
 #include "ui/window/ShortcutManager.h"
+#include "ui/window/WindowClient.h"
+#include "ui/window/WindowFloating.h"
 #include "ui/window/WindowMouseService.h"
 #include "ui/window/WindowService.h"
 
@@ -92,7 +96,7 @@ class FileDialogUiTest : public testing::Test {
 TEST_F(FileDialogUiTest, TheSavePickerDisablesTheMainWindowAndAppendsTheFiltersExtension) {
   std::wstring path = (folder / "film.knp2").wstring();
   bool enabledWhileOpen = true;
-  const bool chosen = whilePicking([&] { return Dialog::selectSaveFile(path, kProjectFilter, nullptr, true); },
+  const bool chosen = whilePicking([&] { return Dialog::selectSaveFile(path, kProjectFilter, nullptr, nullptr, true); },
                                    [&](const OpenChooser& open) {
                                      if (open.folder != folder.wstring()) return false;  // still loading
                                      enabledWhileOpen = Platform::isWindowEnabled(window);
@@ -137,6 +141,94 @@ TEST_F(FileDialogUiTest, TheFolderPickerRunsInsideTheModalScopeToo) {
   ASSERT_TRUE(chosen);
   EXPECT_EQ(path, inner.wstring());
   EXPECT_TRUE(Platform::isWindowEnabled(window));
+}
+
+// Fills the panel as an output writer does and notes what reaches it.
+class RecordingTemplate final : public Dialog::FileDialogTemplate {
+ public:
+  void onInitDialog(Platform::FileChooser::Panel& panel) override {
+    log.push_back(dialog == &panel ? "init" : "init without the panel");
+    panel.setText(kFirstButton, L"シーンの設定");
+    panel.setText(kFirstText, L"1920x1080 / 30fps");
+    panel.setText(kSecondText, L"summary");
+    panel.setRowVisible(1, false);
+  }
+  void onCommand(int32_t id) override {
+    log.push_back("command " + std::to_string(id));
+    dialog->setText(kFirstText, L"1280x720 / 30fps");
+  }
+  void onDestroy() override { log.push_back(dialog ? "destroy" : "destroy without the panel"); }
+  std::vector<std::string> log;
+};
+
+std::wstring panelText(const OpenChooser& open, int32_t id) {
+  for (const auto& [textId, text] : open.panelTexts) {
+    if (textId == id) return text;
+  }
+  return L"<none>";
+}
+
+TEST_F(FileDialogUiTest, TheSavePickersPanelIsFilledByItsTemplateAndAnswersItsButtons) {
+  std::wstring path = (folder / "movie.avi").wstring();
+  RecordingTemplate panel;
+  bool pressed = false;
+  const bool chosen = whilePicking(
+      [&] { return Dialog::selectSaveFile(path, L"AviFile (*.avi)\0*.avi\0\0", L"AVI出力", &panel, true); },
+      [&](const OpenChooser& open) {
+        if (open.folder != folder.wstring()) return false;
+        if (!pressed) {
+          EXPECT_EQ(open.title, L"AVI出力");
+          EXPECT_EQ(panelText(open, 1001), L"シーンの設定");
+          EXPECT_EQ(panelText(open, 1002), L"設定") << "the panel's own text until the template sets one";
+          EXPECT_EQ(panelText(open, 1003), L"1920x1080 / 30fps");
+          EXPECT_EQ(open.panelRows, (std::vector<bool>{true, false}));
+          EXPECT_TRUE(Platform::FileChooser::pressPanelButton(1001));
+          EXPECT_FALSE(Platform::FileChooser::pressPanelButton(1005)) << "no such button";
+          pressed = true;
+          return false;
+        }
+        EXPECT_EQ(panelText(open, 1003), L"1280x720 / 30fps") << "the button's answer shows at once";
+        return Platform::FileChooser::cancel();
+      });
+  EXPECT_FALSE(chosen);
+  EXPECT_EQ(panel.log, (std::vector<std::string>{"init", "command 1001", "destroy"}));
+  EXPECT_EQ(panel.dialog, nullptr) << "the panel is gone with the picker";
+}
+
+// A component that opens in a floating window of its own.
+class FloatingPane final : public Window::WindowClientRenderTarget {
+ public:
+  FloatingPane()
+      : WindowClientRenderTarget(L"Pane", "Window.test.pane", {0, 0, 1, 1, 4, true}, Window::WindowKind::Detachable) {}
+  void paint() override {}
+  void recreateClient() override {}
+};
+
+TEST_F(FileDialogUiTest, AFloatingWindowTakesNoInputWhileAPickerIsOpenEither) {
+  System::IniFile& user = (*settings)->userSettings();
+  for (const auto& [key, value] : {std::pair{"floating", 1}, {"x", 900}, {"y", 150}, {"w", 300}, {"h", 200}, {"hide", 0}}) {
+    user.getOrAddValue("Window.test.pane", key).text = std::to_string(value);
+  }
+  FloatingPane pane;
+  ASSERT_NE(pane.floatingWindow(), nullptr);
+  const Platform::WindowHandle floating = pane.floatingWindow()->window();
+  (*service)->updateFloatingWindows();
+  ASSERT_TRUE(Platform::isVisible(floating));
+  Platform::setForegroundWindow(floating);
+  std::wstring path = folder.wstring() + L"/";
+  bool mainEnabled = true, floatingEnabled = true;
+  whilePicking([&] { return Dialog::selectOpenFile(path, kProjectFilter); }, [&](const OpenChooser& open) {
+    if (open.folder != folder.wstring()) return false;
+    mainEnabled = Platform::isWindowEnabled(window);
+    floatingEnabled = Platform::isWindowEnabled(floating);
+    return Platform::FileChooser::cancel();
+  });
+  EXPECT_FALSE(mainEnabled);
+  EXPECT_FALSE(floatingEnabled);
+  EXPECT_TRUE(Platform::isWindowEnabled(window));
+  EXPECT_TRUE(Platform::isWindowEnabled(floating));
+  EXPECT_TRUE(LoopTest::runUntil(**service, [&] { return Platform::getForegroundWindow() == window; }))
+      << "the main window comes to the front, not the floating one that had it";
 }
 
 TEST_F(FileDialogUiTest, AnInnerScopeLeavesTheWindowsAsTheOuterFoundThem) {

@@ -72,7 +72,7 @@ TEST_F(ListBoxUiTest, HoverPaintsTheEntryAndAClickAppliesItAndCloses) {
   EXPECT_EQ(ran, std::vector<int32_t>{3});
   EXPECT_EQ(ListBox::count(), 0) << "closing empties the list";
   EXPECT_EQ(Platform::getCapture(), nullptr);
-  EXPECT_EQ(Platform::getFocus(), window) << "the keys go back to the window that opened it";
+  EXPECT_TRUE(runUntil([&] { return Platform::getFocus() == window; })) << "the keys go back to the window that opened it";
   EXPECT_TRUE(screenShows(third.x, third.y, PopupTest::kBackground)) << "the main window shows again";
 }
 
