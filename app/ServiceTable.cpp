@@ -21,6 +21,8 @@
 #include "graphics/XAudio2Service.h"
 #include "plugin/InputMediaHooks.h"
 #include "plugin/InputMediaProbe.h"
+#include "plugin/FilterPlugin.h"
+#include "plugin/FilterPluginEffect.h"
 #include "plugin/InputService.h"
 #include "plugin/ModuleService.h"
 #include "plugin/OutputService.h"
@@ -188,6 +190,24 @@ void acquireInputService(HolderStack& holders) {
   holders.hold(std::make_unique<MediaProbeInstall>());
 }
 
+// While the filter plug-ins exist, the effect registry makes their effects, and the bytes a plug-in
+// changes during a render reach the model on the UI thread.
+struct FilterPluginHooks final : HolderStack::Held {
+  FilterPluginHooks() {
+    Effect::EffectService::setFilterPluginSource([] { return Plugin::FilterPluginService::get().getRegistryEffects(); });
+    Plugin::FilterPluginEffect::setUiPost([](std::function<void()> task) { Event::EventService::runOnUiThread(std::move(task)); });
+  }
+  ~FilterPluginHooks() override {
+    Plugin::FilterPluginEffect::setUiPost(nullptr);
+    Effect::EffectService::setFilterPluginSource(nullptr);
+  }
+};
+
+void acquireFilterPluginService(HolderStack& holders) {
+  holders.acquire<Plugin::FilterPluginService>();
+  holders.hold(std::make_unique<FilterPluginHooks>());
+}
+
 // The output service reaches the pickers, the main window's menu bar and the footer above it, and
 // the automatic backup asks it whether an output runs.
 struct OutputServiceHooks final : HolderStack::Held {
@@ -280,7 +300,8 @@ std::vector<StartupStep> makeStartupSteps() {
       {22, "Plugin::OutputService", acquireOutputService},
       // The engines are registered only: a library is loaded by the first script that runs on it.
       {23, "Plugin::ScriptService", acquire<Plugin::ScriptService>()},
-      {24, "Plugin::FilterPluginService", {}},
+      // Registers the trusted "*.knf2" files; the effect registry makes their effects at step 29.
+      {24, "Plugin::FilterPluginService", acquireFilterPluginService},
       // Registers the trusted "*.mod2" files of the Script folder and its sub-folders.
       {25, "Plugin::ScriptModuleService", acquire<Plugin::ScriptModuleService>()},
       {26, "Plugin::CommonPluginService", {}},

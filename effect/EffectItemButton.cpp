@@ -25,8 +25,8 @@ std::shared_ptr<Component::EffectItemBaseControl> EffectItemButton::createContro
   return factory.createButtonControl(*this);
 }
 
-EffectItemGroupLabel::EffectItemGroupLabel(EffectItemList& owner, std::wstring label)
-    : EffectItem(owner, 203, std::move(label)) {}
+EffectItemGroupLabel::EffectItemGroupLabel(EffectItemList& owner, std::wstring label, bool folded)
+    : EffectItem(owner, 203, std::move(label)), folded(folded) {}
 
 void EffectItemGroupLabel::copyValue(const EffectItem& other) { other.to<EffectItemGroupLabel>(); }
 

@@ -25,16 +25,18 @@ class EffectItemButton : public EffectItem {
   float spanEnd;
 };
 
-// A heading row (code 203). No value.
+// A heading row (code 203). No value; folded is how the group starts in the settings panel.
 class EffectItemGroupLabel : public EffectItem {
  public:
-  EffectItemGroupLabel(EffectItemList& owner, std::wstring label);
+  EffectItemGroupLabel(EffectItemList& owner, std::wstring label, bool folded = false);
 
   void copyValue(const EffectItem& other) override;
   bool equals(const EffectItem& other) const override;
   std::unique_ptr<EffectItem> clone() const override;
   std::string toString() const override;
   void fromString(const std::string& text) override;
+
+  bool folded;
 };
 
 }  // namespace Effect

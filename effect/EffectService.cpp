@@ -17,6 +17,11 @@ namespace {
 // The effects and movements that new items and the registration hooks rely on.
 constexpr const wchar_t* kPublishedMovements[] = {L"移動無し", L"直線移動(時間制御)", L"再生範囲"};
 
+EffectService::PluginEffectSource& filterPluginSource() {
+  static EffectService::PluginEffectSource source;
+  return source;
+}
+
 }  // namespace
 
 EffectService::EffectService() : EffectService(BuiltinEffectTable::instance()) {}
@@ -32,7 +37,8 @@ EffectService::EffectService(const BuiltinEffectTable& builtins) : builtins_(bui
   for (const BuiltinEffectTable::Entry& entry : builtins_.entries()) {
     if (entry.make) registerEffect(entry.make, *entry.type);
   }
-  // Script effects, script movements and filter plug-ins register here, once their hosts exist.
+  // Script effects and script movements register here, once their host exists.
+  registerFilterPlugin();
 
   registerAliases();
   movementParams_.loadMovementParams();
@@ -76,6 +82,22 @@ std::shared_ptr<EffectBase> EffectService::registerEffect(const EffectFactory& m
               System::toWide(e.what()).c_str());
   }
   return nullptr;
+}
+
+void EffectService::setFilterPluginSource(PluginEffectSource source) { filterPluginSource() = std::move(source); }
+
+void EffectService::registerFilterPlugin() {
+  if (!filterPluginSource()) return;
+  Setting::SettingService* settings = Setting::SettingService::instance();
+  for (const PluginEffect& plugin : filterPluginSource()()) {
+    // A label the user set stays; the section of the menu settings exists once it was written.
+    const bool configured =
+        settings &&
+        !settings->userSettings().getSection("Effect." + System::toNarrow(plugin.name)).keys().empty();
+    const std::shared_ptr<EffectBase> prototype = registerEffect(plugin.make, *plugin.type);
+    if (!prototype || configured) continue;
+    findEffect(prototype->name).label = plugin.label;
+  }
 }
 
 std::pair<EffectService::EffectDefineMap::iterator, bool> EffectService::insertEffectDefine(

@@ -45,6 +45,18 @@ class EffectService {
   using MovementFactory = std::function<std::shared_ptr<MovementBase>()>;
   using MovementListFilter = std::function<void(std::vector<MovementDefine*>& list)>;
 
+  // One effect of a loaded filter plug-in, as the plug-in host hands it to the registry.
+  struct PluginEffect {
+    std::wstring name;                      // the registry key
+    EffectFactory make;                     // builds the prototype
+    const std::type_info* type = nullptr;   // the effect's class, for the error texts
+    std::wstring label;                     // the menu label unless the user settings hold one
+  };
+  using PluginEffectSource = std::function<std::vector<PluginEffect>()>;
+  // The filter plug-ins' effects; the plug-in host fills the slot while it exists (empty: none).
+  // UI thread.
+  static void setFilterPluginSource(PluginEffectSource source);
+
   // The built-in effects of the process-wide table.
   EffectService();
   // The built-in effects of the given table, which must outlive the service.
@@ -70,6 +82,9 @@ class EffectService {
   std::pair<MovementDefineMap::iterator, bool> insertMovementDefine(const std::wstring& name,
                                                                     std::shared_ptr<MovementBase> movement,
                                                                     int32_t index);
+  // One effect per loaded filter plug-in, in the plug-ins' order; a taken name or a failing
+  // prototype is reported as every registration is.
+  void registerFilterPlugin();
   // Every "%Alias%/*.<extension>" file as an alias of the kind.
   void registerAlias(const std::wstring& extension, EffectKind kind);
   // Discards every alias definition (their settings are written back) and registers the object

@@ -64,6 +64,15 @@ void EventService::postTask(EventCommandType command, std::function<void()> task
   });
 }
 
+bool EventService::runOnUiThread(std::function<void()> task) {
+  auto payload = std::make_unique<std::function<void()>>(std::move(task));
+  if (!HandOffQueue::instance().post(EventCommandType::RunTask, reinterpret_cast<intptr_t>(payload.get()))) {
+    return false;
+  }
+  payload.release();  // the UI thread's now
+  return true;
+}
+
 void EventService::processEventCommandMessage(int32_t command, intptr_t payload) {
   const auto frame = static_cast<int32_t>(payload);
   const auto editKind = static_cast<Render::RenderTaskType>(1);
@@ -99,6 +108,11 @@ void EventService::processEventCommandMessage(int32_t command, intptr_t payload)
       Dialog::showError(L"%ls", text->c_str());
       break;
     }
+    case EventCommandType::RunTask: {
+      std::unique_ptr<std::function<void()>> task(reinterpret_cast<std::function<void()>*>(payload));
+      (*task)();
+      break;
+    }
     case EventCommandType::SetClipboardImage:
       System::Clipboard::setImage(*reinterpret_cast<const System::Clipboard::Image*>(payload));
       break;
@@ -124,6 +138,9 @@ void EventService::releasePayload(EventCommandType command, intptr_t payload) {
       break;
     case EventCommandType::ShowNotice:
       delete reinterpret_cast<std::wstring*>(payload);
+      break;
+    case EventCommandType::RunTask:
+      delete reinterpret_cast<std::function<void()>*>(payload);
       break;
     default:
       break;

@@ -76,6 +76,9 @@ class EventService {
   // command still queued are dropped first, so that only the newest request waits.
   void postTask(EventCommandType command, std::function<void()> task);
   Worker::WorkerThread& worker() { return worker_; }
+  // Hands task to the UI thread (command RunTask), from any thread; false, with the task dropped,
+  // while no main window takes commands.
+  static bool runOnUiThread(std::function<void()> task);
 
   // The listener lists, in their numbered order.
   ListenerList<int32_t> cursorFrameListeners;                            // 0: frame

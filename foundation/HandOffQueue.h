@@ -28,6 +28,8 @@ enum class EventCommandType : int32_t {
   OutputFileEnd = 12,
   RestartApplication = 13,
   UpdateHistogram = 14,
+  // Work of another thread that must run on the UI thread (payload: a heap std::function<void()>).
+  RunTask = 15,
 };
 
 // The main window's queue of event commands, drained in order on the UI thread. A posted command

@@ -77,9 +77,8 @@ ExternalInputPlugin::TableCopy ExternalInputPlugin::initializeExternalInputPlugi
 
 ExternalInputPlugin::Loaded ExternalInputPlugin::loadPlugin(const std::wstring& path) {
   auto module = std::make_unique<PluginModule>(path, kConstructPlace, kDestructPlace);
-  const auto proc = reinterpret_cast<GetInputPluginTableFunction>(module->getProcAddress("GetInputPluginTable"));
-  INPUT_PLUGIN_TABLE* table =
-      callPluginGuarded([proc] { return proc(); }, "(INPUT_PLUGIN_TABLE*(*)())proc", kConstructPlace, path);
+  auto* table = static_cast<INPUT_PLUGIN_TABLE*>(
+      module->callTableExport("GetInputPluginTable", "(INPUT_PLUGIN_TABLE*(*)())proc"));
   // A failure from here on unloads the module again.
   return {std::move(module), initializeExternalInputPlugin(table)};
 }

@@ -181,9 +181,12 @@ void OutputPlugin::onCommand(int32_t id) {
 
 void OutputPlugin::showOutputFormatSetting(void* owner) {
   Edit::EditService& edit = Edit::EditService::get();
+  if (edit.currentScene) showOutputFormatSetting(owner, *edit.currentScene);
+}
+
+void OutputPlugin::showOutputFormatSetting(void* owner, Edit::Scene& scene) {
   const OutputService* service = OutputService::instance();
-  if (!edit.currentScene || !service || !service->hooks.showSceneOutputSetting) return;
-  Edit::Scene& scene = *edit.currentScene;
+  if (!service || !service->hooks.showSceneOutputSetting) return;
   int32_t width = scene.outputWidth;
   int32_t height = scene.outputHeight;
   bool audio = scene.outputAudio;

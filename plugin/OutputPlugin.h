@@ -75,7 +75,10 @@ class OutputPlugin : public Dialog::FileDialogTemplate {
   // summary (that row only for a writer with settings of its own); each button updates its text.
   void onInitDialog(Platform::FileChooser::Panel& panel) override;
   void onCommand(int32_t id) override;
+  // The scene settings dialog in its output mode for the current scene (or the one given); OK
+  // stores the output size and the sound switch.
   void showOutputFormatSetting(void* owner);
+  static void showOutputFormatSetting(void* owner, Edit::Scene& scene);
 
   const std::wstring name;
   const std::wstring fileFilter;

@@ -13,6 +13,8 @@
 #include "graphics/AudioBuffer.h"
 #include "graphics/XAudio2Service.h"
 #include "platform/window/Window.h"
+#include "plugin/ExternalOutputPlugin.h"
+#include "plugin/ModuleService.h"
 #include "plugin/OutputWriters.h"
 #include "plugin/WaveFileReader.h"
 #include "project/EditService.h"
@@ -40,6 +42,9 @@ OutputService::OutputService() {
   registerPlugin<PngFileSave>();
   registerPlugin<JpgFileSave>();
   registerPlugin<SequentialFileSave>();
+  if (ModuleService* modules = ModuleService::instance()) {
+    modules->scanPluginFolder(L"%Plugin%", L"kno2", [this](const std::wstring& path) { registerPlugin(path); });
+  }
   if (Event::EventService* events = Event::EventService::instance()) {
     events->setCommandHandler(Event::EventCommandType::OutputFileEnd, [this](intptr_t) { outputFileEnd(); });
   }
@@ -76,6 +81,14 @@ std::shared_ptr<OutputPlugin> OutputService::registerPlugin(std::shared_ptr<Outp
     Dialog::showError("failed to register output plugin. [%s]\n\n%s", className(typeid(held)).c_str(), e.what());
     return nullptr;
   }
+}
+
+std::shared_ptr<OutputPlugin> OutputService::registerPlugin(const std::wstring& path) {
+  return registerPlugin<ExternalOutputPlugin>(path);
+}
+
+std::shared_ptr<OutputPlugin> OutputService::registerPlugin(const OUTPUT_PLUGIN_TABLE* table) {
+  return registerPlugin<ExternalOutputPlugin>(table);
 }
 
 std::vector<std::wstring> OutputService::getPluginNames() const {

@@ -14,6 +14,7 @@
 #include "platform/window/Menu.h"
 #include "platform/window/WindowTypes.h"
 #include "plugin/InputService.h"
+#include "plugin/sdk/kinelo2_plugin.h"
 #include "plugin/OutputFile.h"
 #include "plugin/OutputPlugin.h"
 
@@ -65,7 +66,8 @@ class OutputService {
     std::function<void(std::vector<float> samples, uint32_t sampleRate)> playSound;
   };
 
-  // Registers the built-in writers.
+  // Registers the built-in writers, then the trusted "*.kno2" files of the plug-in folder and its
+  // sub-folders (when the module service exists).
   OutputService();
   // Stops an output that still runs, with its threads.
   ~OutputService();
@@ -82,6 +84,10 @@ class OutputService {
   // Builds the writer and registers it; a failure of the build is shown the same way.
   template <typename Writer, typename... Args>
   std::shared_ptr<OutputPlugin> registerPlugin(Args&&... args);
+  // An output plug-in file (the folder scan's form).
+  std::shared_ptr<OutputPlugin> registerPlugin(const std::wstring& path);
+  // A table a general plug-in hands over; no module is loaded for it.
+  std::shared_ptr<OutputPlugin> registerPlugin(const OUTPUT_PLUGIN_TABLE* table);
 
   // The writers in list order, and their names for the File menu.
   const std::vector<std::shared_ptr<OutputPlugin>>& plugins() const { return writers_; }

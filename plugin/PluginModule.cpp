@@ -7,6 +7,7 @@
 #include "foundation/Text.h"
 #include "platform/system/DynamicLibrary.h"
 #include "plugin/ModuleService.h"
+#include "plugin/PluginGuard.h"
 
 namespace Plugin {
 
@@ -54,6 +55,11 @@ void* PluginModule::getProcAddress(const char* name) const {
   void* address = Platform::DynamicLibrary::symbol(handle_, name, reason);
   if (!address) throw System::makeFailedCallException("GetProcAddress", place_, kProcedureNotFound, reason);
   return address;
+}
+
+void* PluginModule::callTableExport(const char* name, const char* callText) const {
+  const auto proc = reinterpret_cast<void* (*)()>(getProcAddress(name));
+  return callPluginGuarded([proc] { return proc(); }, callText, place_, path_);
 }
 
 void* PluginModule::findProcAddress(const char* name) const {

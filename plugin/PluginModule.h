@@ -21,6 +21,10 @@ class PluginModule {
   void* getProcAddress(const char* name) const;
   // The export's address, or null.
   void* findProcAddress(const char* name) const;
+  // Calls the kind's table export (a function without arguments returning the table) under the
+  // guard, with the call text and the constructor's place and the path as plug-in text. Throws
+  // "GetProcAddress" when the export is missing.
+  void* callTableExport(const char* name, const char* callText) const;
 
   void* handle() const { return handle_; }
   const std::wstring& path() const { return path_; }

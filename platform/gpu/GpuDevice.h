@@ -87,6 +87,16 @@ class DeviceContext {
   virtual void waitForMark(uint64_t mark) = 0;
 
   virtual ContextStatistics statistics() const = 0;
+
+  // ---- code outside the program on the device ----
+  // Hands the view's texture to outside code that records on the device itself: finishes every
+  // command so far, moves the texture to the GENERAL layout and keeps the context locked until
+  // endExternalAccess, so no other thread records meanwhile. The calling thread makes no other call
+  // of the context before then. The outside code may submit to the queue and waits for its own
+  // work before the access ends; the texture then counts as written.
+  [[nodiscard]] virtual Result beginExternalAccess(ShaderResourceView* view, ExternalImage& out) = 0;
+  // Nothing when no access was begun.
+  virtual void endExternalAccess() = 0;
 };
 
 struct AdapterInfo {

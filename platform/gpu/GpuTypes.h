@@ -312,4 +312,20 @@ struct ContextStatistics {
   uint64_t submissions = 0;
 };
 
+// The device's own handles of one texture (VkInstance, VkPhysicalDevice, VkDevice, VkQueue and its
+// family, VkImage, VkImageView, VkFormat, VkImageLayout) for outside code.
+struct ExternalImage {
+  void* instance = nullptr;
+  void* physicalDevice = nullptr;
+  void* device = nullptr;
+  void* queue = nullptr;
+  uint32_t queueFamily = 0;
+  void* image = nullptr;
+  void* view = nullptr;
+  int32_t format = 0;
+  int32_t layout = 0;
+  uint32_t width = 0;
+  uint32_t height = 0;
+};
+
 }  // namespace Platform::Gpu

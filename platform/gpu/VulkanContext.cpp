@@ -228,6 +228,42 @@ ContextStatistics VulkanContext::statistics() const {
   return stats_;
 }
 
+Result VulkanContext::beginExternalAccess(ShaderResourceView* view, ExternalImage& out) {
+  std::unique_lock lock(mutex_);
+  auto* handles = dynamic_cast<VulkanShaderResourceView*>(view);
+  auto* texture = handles ? static_cast<VulkanTexture*>(handles->texture()) : nullptr;
+  if (!texture || texture->isStaging()) return kInvalidArgument;
+  std::vector<Use> uses{textureUse(texture, VK_IMAGE_LAYOUT_GENERAL, true)};
+  prepare(uses);
+  markAccess(uses);
+  // Recorded work goes out and everything finishes, so the outside code finds the device idle.
+  flushLocked();
+  retireCompleted(true);
+  if (failure_ != kOk) return failure_;
+  out.instance = device_.instance;
+  out.physicalDevice = device_.physical;
+  out.device = device_.device;
+  out.queue = device_.queue;
+  out.queueFamily = device_.queueFamily;
+  out.image = texture->image;
+  out.view = handles->view;
+  out.format = static_cast<int32_t>(texture->format.vkFormat);
+  out.layout = static_cast<int32_t>(VK_IMAGE_LAYOUT_GENERAL);
+  out.width = texture->desc().width;
+  out.height = texture->desc().height;
+  external_ = texture;
+  lock.release();  // held until endExternalAccess
+  return kOk;
+}
+
+void VulkanContext::endExternalAccess() {
+  if (!external_) return;
+  // What the outside code wrote is ordered before the next use by the barrier a write asks for.
+  external_->access.writeEpoch = epoch_;
+  external_ = nullptr;
+  mutex_.unlock();
+}
+
 // ---- recording and submission ----
 
 VkCommandBuffer VulkanContext::commands() {

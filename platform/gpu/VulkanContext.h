@@ -82,6 +82,8 @@ class VulkanContext final : public DeviceContext {
   uint64_t submissionMark() const override;
   void waitForMark(uint64_t mark) override;
   ContextStatistics statistics() const override;
+  [[nodiscard]] Result beginExternalAccess(ShaderResourceView* view, ExternalImage& out) override;
+  void endExternalAccess() override;
 
   // For the device: initial contents of new resources, and pipelines made ahead of use.
   void uploadBuffer(VulkanBuffer& buffer, const void* data);
@@ -156,6 +158,8 @@ class VulkanContext final : public DeviceContext {
 
   VulkanDevice& device_;
   mutable std::mutex mutex_;
+  // The texture outside code holds while beginExternalAccess keeps mutex_ locked; null otherwise.
+  VulkanTexture* external_ = nullptr;
 
   // ---- bound state ----
   Topology topology_ = Topology::Undefined;

@@ -344,9 +344,10 @@ typedef struct OBJECT_INFO {
   int32_t flag; /* 1: the image is the whole frame, whose size must be kept */
 } OBJECT_INFO;
 
-/* A GPU image of the host, for plug-ins that drive the Vulkan device themselves. Valid only during
- * the call that handed it: the host has finished its own work on the image and holds its queue;
- * the plug-in may submit to that queue and must wait for its own work before it returns. Handles
+/* A GPU image of the host, for plug-ins that drive the Vulkan device themselves. The host has
+ * finished its own work on the image and holds its queue until the processing function returns,
+ * another image is asked for, or get_image_data or set_image_data is called; until then the
+ * plug-in may submit to that queue, and it waits for its own work before any of these. Handles
  * are the Vulkan handles (VkInstance, VkPhysicalDevice, VkDevice, VkQueue, VkImage, VkImageView);
  * format is the VkFormat (R16G16B16A16_SFLOAT, premultiplied alpha), layout VK_IMAGE_LAYOUT_GENERAL. */
 typedef struct GPU_IMAGE_INFO {

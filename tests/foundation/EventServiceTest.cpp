@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "foundation/Clipboard.h"
@@ -120,10 +121,31 @@ TEST_F(EventServiceTest, CommandElevenWithoutAClipboardReportsTheError) {
 TEST_F(EventServiceTest, UnknownCommandsWarnAndChangeNothing) {
   RenderListener listener(calls);
   TestSupport::LogCapture log;
-  for (int32_t command : {15, 16, 1000, -1}) events.processEventCommandMessage(command, 12345);
+  for (int32_t command : {16, 17, 1000, -1}) events.processEventCommandMessage(command, 12345);
   EXPECT_TRUE(calls.empty());
   EXPECT_EQ(log.texts("WARN", "Event::EventService::processEventCommandMessage"),
             std::vector<std::string>(4, "unknown EventCommandType."));
+}
+
+TEST_F(EventServiceTest, ATaskHandedToTheUiThreadRunsThereOnceAndOnlyWhileAWindowTakesCommands) {
+  int runs = 0;
+  EXPECT_FALSE(EventService::runOnUiThread([&runs] { ++runs; }));
+  {
+    TestSupport::HandOffReceiver receiver;
+    std::thread::id ranOn;
+    std::thread worker([&] { EXPECT_TRUE(EventService::runOnUiThread([&] {
+      ++runs;
+      ranOn = std::this_thread::get_id();
+    })); });
+    worker.join();
+    EXPECT_EQ(runs, 0);
+    receiver.drain();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(ranOn, std::this_thread::get_id());
+    // A task still queued when the window goes is released unrun.
+    EXPECT_TRUE(EventService::runOnUiThread([&runs] { ++runs; }));
+  }
+  EXPECT_EQ(runs, 1);
 }
 
 TEST_F(EventServiceTest, RemoveInstanceRemovesEveryEntryAndKeepsTheOrder) {

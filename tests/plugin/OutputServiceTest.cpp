@@ -382,4 +382,28 @@ TEST_F(OutputServiceTest, TheCompletionSoundIsTheWavFilePlayedOnce) {
   EXPECT_EQ(plays, 1);
 }
 
+TEST_F(OutputServiceTest, TheSceneOutputSettingsAreStoredOnOkOnly) {
+  scene_.outputWidth = 0;
+  scene_.outputAudio = true;
+  bool answer = false;
+  service().hooks.showSceneOutputSetting = [&](void*, int32_t& width, int32_t& height, bool& audio) {
+    EXPECT_EQ(width, 0);
+    width = 1280;
+    height = 720;
+    audio = false;
+    return answer;
+  };
+  OutputPlugin::showOutputFormatSetting(nullptr, scene_);
+  EXPECT_EQ(scene_.outputWidth, 0);
+  EXPECT_TRUE(scene_.outputAudio);
+  EXPECT_TRUE(log_.texts("INFO", "Plugin::OutputPlugin::showOutputFormatSetting").empty());
+  answer = true;
+  OutputPlugin::showOutputFormatSetting(nullptr, scene_);
+  EXPECT_EQ(scene_.outputWidth, 1280);
+  EXPECT_EQ(scene_.outputHeight, 720);
+  EXPECT_FALSE(scene_.outputAudio);
+  EXPECT_EQ(log_.texts("INFO", "Plugin::OutputPlugin::showOutputFormatSetting"),
+            std::vector<std::string>{"update scnene output setting"});
+}
+
 }  // namespace

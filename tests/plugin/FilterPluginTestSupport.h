@@ -1,0 +1,64 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <string>
+
+#include "platform/system/DynamicLibrary.h"
+#include "plugin/sdk/kinelo2_plugin.h"
+
+// What the filter plug-in of the tests records (plugins/filter_plugin.c).
+namespace FilterTest {
+
+struct TestState {
+  SCENE_INFO scene;
+  OBJECT_INFO videoObject;
+  OBJECT_INFO audioObject;
+  OBJECT_INFO afterSize;
+  double track;
+  bool check;
+  uint32_t color;
+  int32_t mode;
+  char16_t text[64];
+  char16_t string[64];
+  char16_t file[256];
+  uint8_t data[1025];
+  int32_t videoCalls;
+  int32_t audioCalls;
+  bool framebufferGiven;
+  bool imageGiven;
+  uint8_t pixels[4 * 64 * 64];
+  float left[8192];
+  float right[8192];
+  std::atomic<int> inside;
+  std::atomic<int> mostInside;
+};
+
+// An installed plug-in held open by the test, so that its records can be read (the host's handle
+// and this one are the same module).
+class Pinned {
+ public:
+  explicit Pinned(const std::filesystem::path& path) {
+    std::string reason;
+    handle_ = Platform::DynamicLibrary::open(path.string(), reason);
+    EXPECT_NE(handle_, nullptr) << reason;
+  }
+  ~Pinned() {
+    std::string reason;
+    if (handle_) Platform::DynamicLibrary::close(handle_, reason);
+  }
+  Pinned(const Pinned&) = delete;
+  Pinned& operator=(const Pinned&) = delete;
+  TestState& state() const {
+    std::string reason;
+    auto get = reinterpret_cast<TestState* (*)()>(Platform::DynamicLibrary::symbol(handle_, "GetTestState", reason));
+    return *get();
+  }
+
+ private:
+  void* handle_ = nullptr;
+};
+
+}  // namespace FilterTest
