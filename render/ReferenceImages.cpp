@@ -1,11 +1,14 @@
 #include "render/ReferenceImages.h"
 
+#include <algorithm>
 #include <string>
 
 #include "effect/EffectContext.h"
 #include "effect/EffectItemReference.h"
 #include "foundation/Text.h"
+#include "graphics/GraphicsResourceRegistry.h"
 #include "graphics/ResourceBuffer.h"
+#include "project/Scene.h"
 #include "render/CacheService.h"
 #include "render/RenderObject.h"
 #include "render/ResourceCache.h"
@@ -26,11 +29,32 @@ std::unique_ptr<Media::ResourceBuffer> temporaryImage(const Effect::EffectContex
   return found ? found->clone() : nullptr;
 }
 
+// The figure filled white at the asked size (a figure that fills the frame takes the scene's
+// size); none without the registry's figure list or for an index outside it.
+std::shared_ptr<Media::ResourceBuffer> figureImage(int32_t figure, const Effect::EffectContext& context, int32_t width,
+                                                   int32_t height) {
+  const Resource::FigureList* figures = Resource::FigureResource().figureList;
+  if (!figures || width < 0 || height < 0) return nullptr;
+  Resource::FigureList::SceneSize scene;
+  if (context.scene) {
+    scene.width = static_cast<uint32_t>(std::max(context.scene->width, 0));
+    scene.height = static_cast<uint32_t>(std::max(context.scene->height, 0));
+  }
+  std::unique_ptr<Media::D2DImageTarget> image = figures->createFigureImage(
+      figure, scene, static_cast<uint32_t>(width), static_cast<uint32_t>(height), {1, 1, 1, 1}, 65536.0f, false);
+  // The GPU image factory makes GPU image buffers.
+  auto* buffer = dynamic_cast<Media::ResourceBuffer*>(image.get());
+  if (!buffer) return nullptr;
+  image.release();
+  return std::shared_ptr<Media::ResourceBuffer>(buffer);
+}
+
 }  // namespace
 
 std::shared_ptr<Media::ResourceBuffer> ReferenceImages::getMaskImage(const Effect::EffectItemMaskSelect& item,
-                                                                     const Effect::EffectContext& context, int32_t,
-                                                                     int32_t) {
+                                                                     const Effect::EffectContext& context,
+                                                                     int32_t width, int32_t height) {
+  if (item.figure >= 0 && item.scene < 0) return figureImage(item.figure, context, width, height);
   Cache::CacheService* caches = Cache::CacheService::instance();
   if (item.scene >= 0) {
     if (item.scene == 0 || !caches) return nullptr;  // the root scene cannot be its own mask

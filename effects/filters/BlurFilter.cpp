@@ -10,6 +10,7 @@
 #include "effects/filters/FilterShaders.h"
 #include "graphics/ConstantBufferCommon.h"
 #include "graphics/FigureList.h"
+#include "graphics/GraphicsResourceRegistry.h"
 #include "project/Scene.h"
 
 namespace Effect {
@@ -182,6 +183,7 @@ std::shared_ptr<Media::ResourceBuffer> BokehFilter::shapeBlur(std::shared_ptr<Me
                                                               const Edit::Scene* scene, int32_t figure, int32_t size,
                                                               bool fixed) {
   const Resource::FigureList* figures = g_figureList.load();
+  if (!figures) figures = Resource::FigureResource().figureList;
   if (size <= 0 || !figures) return image;
   const Resource::FigureList::SceneSize sceneSize{scene ? static_cast<uint32_t>(scene->width) : 0,
                                                   scene ? static_cast<uint32_t>(scene->height) : 0};

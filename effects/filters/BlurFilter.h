@@ -89,8 +89,8 @@ class BokehFilter final : public ResourceFilter<BokehFilter, BokehResource> {
   std::shared_ptr<Media::ResourceBuffer> filterVideo(EffectContext& context,
                                                      std::shared_ptr<Media::ResourceBuffer> picture) override;
 
-  // The figure list whose masks give the shapes: the graphics resource registry's, installed while
-  // it lives. Without one the shape blur leaves the picture as it is.
+  // The figure list whose masks give the shapes: one installed here (null: none), else the graphics
+  // resource registry's while it lives. Without either the shape blur leaves the picture as it is.
   static void installFigureList(const Resource::FigureList* list);
 
   // The picture convolved with the figure's mask of diameter 2 size + 1 (the picture itself for

@@ -9,6 +9,8 @@
 #include "effect/EffectItemCheck.h"
 #include "effect/EffectItemReference.h"
 #include "effect/ReferenceHost.h"
+#include "graphics/Direct2DService.h"
+#include "graphics/GraphicsResourceRegistry.h"
 #include "graphics/ImageBuffer.h"
 #include "graphics/ResourceBuffer.h"
 #include "project/Object.h"
@@ -161,6 +163,50 @@ TEST_F(ReferenceImagesTest, MasksGiveImageFilesAndTemporaryImagesAndNothingForTh
   mask.scene = 0;
   mask.figure = -1;
   EXPECT_EQ(mask.getImage(context, 8, 8), nullptr);
+}
+
+// The same with the 2D service and the graphics resource registry, whose figure list the masks
+// draw from.
+class ReferenceFigureTest : public ReferenceImagesTest {
+ protected:
+  void SetUp() override {
+    direct2D = std::make_unique<System::Singleton<Media::Direct2DService>>();
+    ReferenceImagesTest::SetUp();
+    registry = std::make_unique<System::Singleton<Media::GraphicsResourceRegistry>>();
+  }
+  void TearDown() override {
+    registry.reset();
+    ReferenceImagesTest::TearDown();
+    direct2D.reset();
+  }
+  std::unique_ptr<System::Singleton<Media::Direct2DService>> direct2D;
+  std::unique_ptr<System::Singleton<Media::GraphicsResourceRegistry>> registry;
+};
+
+TEST_F(ReferenceFigureTest, FigureMasksAreTheFigureFilledWhiteAtTheAskedSize) {
+  Effect::EffectItemMaskSelect mask(items, L"mask");
+  ASSERT_EQ(mask.figure, 1);  // "円"
+  auto circle = mask.getImage(context, 16, 12);
+  ASSERT_NE(circle, nullptr);
+  EXPECT_EQ(circle->width, 16u);
+  EXPECT_EQ(circle->height, 12u);
+  const std::vector<Pixel> pixels = readPixels(circle->texture.get());
+  EXPECT_EQ(pixels.at(6 * 16 + 8), (Pixel{1, 1, 1, 1})) << "inside";
+  EXPECT_EQ(pixels.at(0), (Pixel{0, 0, 0, 0})) << "the corner outside the circle";
+  // "背景" fills the frame: it takes the scene's size whatever is asked.
+  scene->width = 24;
+  scene->height = 10;
+  mask.figure = 0;
+  auto background = mask.getImage(context, 16, 12);
+  ASSERT_NE(background, nullptr);
+  EXPECT_EQ(background->width, 24u);
+  EXPECT_EQ(background->height, 10u);
+  // An index outside the list, and no registry, give none.
+  mask.figure = 100000;
+  EXPECT_EQ(mask.getImage(context, 16, 12), nullptr);
+  mask.figure = 1;
+  registry.reset();
+  EXPECT_EQ(mask.getImage(context, 16, 12), nullptr);
 }
 
 }  // namespace
