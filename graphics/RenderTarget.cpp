@@ -115,6 +115,12 @@ void RenderTarget::drawRoundedRectangle(int32_t x0, int32_t x1, int32_t y1, cons
                                     2.0f);
 }
 
+void RenderTarget::drawLine(float x0, float y0, float x1, float y1, const Draw::Brush& brush, float strokeWidth,
+                            const Draw::StrokeStyle* style) {
+  const auto ox = static_cast<float>(originX), oy = static_cast<float>(originY);
+  getTarget()->drawLine({x0 + ox, y0 + oy}, {x1 + ox, y1 + oy}, brush, strokeWidth, style);
+}
+
 std::shared_ptr<Draw::PathGeometry> RenderTarget::makePolygon(const Draw::Point* points, int32_t count,
                                                               const char* place) const {
   std::shared_ptr<Draw::PathGeometry> path = Direct2D.factory->createPathGeometry();

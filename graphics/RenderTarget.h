@@ -68,6 +68,9 @@ class RenderTarget : public Direct2DInstance {
                      float strokeWidth, const Platform::Draw::StrokeStyle* style = nullptr);
   // From (x0 + 0.5, 0.5) to (x1 - 0.5, y1 - 0.5), corner radius 3, width 2.
   void drawRoundedRectangle(int32_t x0, int32_t x1, int32_t y1, const Platform::Draw::Brush& brush);
+  // A straight line; without a style its ends are flat.
+  void drawLine(float x0, float y0, float x1, float y1, const Platform::Draw::Brush& brush, float strokeWidth,
+                const Platform::Draw::StrokeStyle* style = nullptr);
   // The closed polygon through count points (at least 1).
   void drawPath(const Platform::Draw::Point* points, int32_t count, const Platform::Draw::Brush& brush,
                 float strokeWidth, const Platform::Draw::StrokeStyle* style);

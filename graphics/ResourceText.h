@@ -62,4 +62,15 @@ class TextFormatList {
   std::array<TextFormat, kCount> entries_;
 };
 
+// Where the interface's text formats are while no graphics registry holds them: a list its owner
+// installs for as long as it lives (the window service's, or a test's).
+class SharedTextFormats {
+ public:
+  static void setList(TextFormatList* list) { list_ = list; }
+  static TextFormatList* list() { return list_; }
+
+ private:
+  static inline TextFormatList* list_ = nullptr;
+};
+
 }  // namespace Resource

@@ -10,6 +10,11 @@ struct FrameZoom {
   using Limiter = std::function<int32_t(int32_t)>;
 
   static int32_t defaultLimit(int32_t zoom);
+  // The index of the first zoom-table entry not below the zoom (the table's size when none is).
+  static int32_t findZoomStep(int32_t zoom);
+  // The zoom steps entries further along the table from the entry at or below the zoom, the index
+  // kept inside the table, in the default limits.
+  static int32_t stepZoom(int32_t zoom, int32_t steps);
 
   explicit FrameZoom(int32_t zoom = 10000) : value(defaultLimit(zoom)) {}
 

@@ -618,4 +618,12 @@ bool beginResizeDrag(WindowHandle window, ResizeEdge edge, Point screen) {
   return true;
 }
 
+bool beginMoveDrag(WindowHandle window, Point screen) {
+  TopLevelWindow* w = liveWindow(window);
+  if (!w) return fail(EINVAL);
+  // Without a window manager GDK moves the window itself while the button is held.
+  gtk_window_begin_move_drag(GTK_WINDOW(w->window), 1, screen.x, screen.y, gtk_get_current_event_time());
+  return true;
+}
+
 }  // namespace Platform

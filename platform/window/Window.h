@@ -88,6 +88,8 @@ bool setWindowDecorated(WindowHandle window, bool decorated);
 // From a left press: the desktop resizes the window from that edge while the button is held.
 enum class ResizeEdge { TopLeft, Top, TopRight, Left, Right, BottomLeft, Bottom, BottomRight };
 bool beginResizeDrag(WindowHandle window, ResizeEdge edge, Point screen);
+// From a left press: the desktop moves the window with the pointer while the button is held.
+bool beginMoveDrag(WindowHandle window, Point screen);
 
 // The client area's back buffer: what a render target draws on.
 Draw::WindowSurface* windowSurface(WindowHandle window);

@@ -75,6 +75,10 @@ void WindowControl::showToolTip(const std::wstring& text) {
   ToolTips::show(corner, text, 0);
 }
 
+void WindowControl::paintChildren(WindowControlList& list) {
+  for (WindowControl* control : list.controls) control->paint();
+}
+
 void WindowControl::layoutChildren(WindowControlList& list) {
   const MouseRect s = list.source ? *list.source : MouseRect{};
   list.local = {s.left - list.scrollX, s.top - list.scrollY, s.width, s.height};
@@ -93,12 +97,12 @@ WindowControlRenderTarget::WindowControlRenderTarget(WindowControlList& list, in
       brushes(list.target->brushes),
       bitmaps(list.target->bitmaps) {}
 
-WindowControlRenderTarget::WindowControlRenderTarget(WindowControlRenderTarget& parent, int32_t anchorX,
-                                                     int32_t anchorY, int32_t anchorW, int32_t anchorH)
+WindowControlRenderTarget::WindowControlRenderTarget(WindowControl& parent, int32_t anchorX, int32_t anchorY,
+                                                     int32_t anchorW, int32_t anchorH)
     : WindowControl(parent, anchorX, anchorY, anchorW, anchorH),
       Media::RenderTarget(*parent.list->target),
-      brushes(parent.brushes),
-      bitmaps(parent.bitmaps) {}
+      brushes(parent.list->target->brushes),
+      bitmaps(parent.list->target->bitmaps) {}
 
 void WindowControlRenderTarget::trackMouseLeave() {
   if (!service || service->hoverTarget != this) return;

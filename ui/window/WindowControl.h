@@ -63,6 +63,8 @@ class WindowControl : public WindowMouse {
   // Moves the list's local rectangle to the source minus the scroll offset, then lays out and
   // resizes each control of the list in order.
   static void layoutChildren(WindowControlList& list);
+  // Paints each control of the list in order (nested controls after their parents).
+  static void paintChildren(WindowControlList& list);
 
   // The hint two pixels right of the control's top-right corner, until it is replaced or hidden.
   void showToolTip(const std::wstring& text);
@@ -80,7 +82,8 @@ class WindowControlRenderTarget : public WindowControl, public Media::RenderTarg
  public:
   WindowControlRenderTarget(WindowControlList& list, int32_t anchorX, int32_t anchorY, int32_t anchorW,
                             int32_t anchorH);
-  WindowControlRenderTarget(WindowControlRenderTarget& parent, int32_t anchorX, int32_t anchorY, int32_t anchorW,
+  // Inside any control of the same window (a render-target control or a plain layout node).
+  WindowControlRenderTarget(WindowControl& parent, int32_t anchorX, int32_t anchorY, int32_t anchorW,
                             int32_t anchorH);
 
   // Asks for the hover and leave notices of the window while this control is the hovered one.

@@ -14,6 +14,7 @@
 #include "ui/window/ListBox.h"
 #include "ui/window/ToolTips.h"
 #include "ui/window/TrayNotification.h"
+#include "graphics/GraphicsResourceRegistry.h"
 #include "ui/window/WindowMouseService.h"
 
 namespace Window {
@@ -35,6 +36,24 @@ System::IniFile& userSettings() {
 }
 
 }  // namespace
+
+WindowService::SharedDrawResources::SharedDrawResources() {
+  if (!Resource::FontResource().textFormatList && !Resource::SharedTextFormats::list()) {
+    Resource::SharedTextFormats::setList(&fonts_);
+    ownFonts_ = true;
+  }
+  if (!Resource::StrokeStyleResource().strokeStyleList) {
+    Resource::StrokeStyleResource::setList(&strokeStyles_);
+    ownStrokeStyles_ = true;
+  }
+}
+
+WindowService::SharedDrawResources::~SharedDrawResources() {
+  if (ownFonts_ && Resource::SharedTextFormats::list() == &fonts_) Resource::SharedTextFormats::setList(nullptr);
+  if (ownStrokeStyles_ && Resource::StrokeStyleResource().strokeStyleList == &strokeStyles_) {
+    Resource::StrokeStyleResource::setList(nullptr);
+  }
+}
 
 WindowService::WindowService()
     : WindowMouse(nullptr, &mouseArea_, 0),

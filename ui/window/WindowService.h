@@ -11,6 +11,8 @@
 #include "foundation/EventService.h"
 #include "foundation/Singleton.h"
 #include "graphics/RenderTargetWindow.h"
+#include "graphics/ResourceStrokeStyle.h"
+#include "graphics/ResourceText.h"
 #include "platform/system/WaitHandle.h"
 #include "platform/window/WindowTypes.h"
 #include "ui/window/DockingLayout.h"
@@ -151,11 +153,27 @@ class WindowService : public Media::RenderTargetWindow,
   int32_t x = 0, y = 0, w = 1280, h = 720, zoom = 0;
 
  private:
+  // The text formats and stroke styles the controls draw with while there is no graphics registry
+  // (nor another owner), installed for as long as the service lives.
+  class SharedDrawResources {
+   public:
+    SharedDrawResources();
+    ~SharedDrawResources();
+    SharedDrawResources(const SharedDrawResources&) = delete;
+    SharedDrawResources& operator=(const SharedDrawResources&) = delete;
+
+   private:
+    Resource::TextFormatList fonts_;
+    Resource::StrokeStyleList strokeStyles_;
+    bool ownFonts_ = false, ownStrokeStyles_ = false;
+  };
+
   static void registerClass();
   // What follows the clients in every paint: the empty area, the footer, the separators.
   void paintFrame();
   void createWindowManager();
 
+  SharedDrawResources drawResources_;
   uint64_t uiThread_;
   Platform::WindowHandle mainWindow_ = nullptr;
   std::wstring title_;
