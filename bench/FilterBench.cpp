@@ -34,12 +34,14 @@ struct FilterRun {
   }
   void run(benchmark::State& state, Effect::EffectBase& filter) {
     Media::Direct3DService& d3d = Media::Direct3DService::Get();
+    const double cpu0 = GpuBench::processCpuMs();
     for (auto _ : state) {
       Render::RenderObject c = context;
       std::shared_ptr<Media::ResourceBuffer> result = filter.filterVideo(c, picture);
       benchmark::DoNotOptimize(result.get());
       (void)d3d.context->finish();
     }
+    GpuBench::cpuPerFrame(state, cpu0);
     GpuBench::perFrame(state);
   }
   Edit::Scene scene{0, 0};

@@ -65,7 +65,7 @@ std::shared_ptr<Media::ResourceBuffer> pictureFromPng(const std::filesystem::pat
 // The time a frame of the blurred scene, one per repetition, for the comparison with ffmpeg.
 std::vector<double> g_programMs;
 
-// The time a frame took on average.
+// The time a frame took on average; the counter "cpu ms" is the process's CPU time a frame.
 double renderScene(benchmark::State& state, bool blurTop) {
   Media::Direct3DService& d3d = GpuBench::d3d();
   const std::filesystem::path folder = std::filesystem::temp_directory_path();
@@ -96,6 +96,7 @@ double renderScene(benchmark::State& state, bool blurTop) {
   double ms = 0;
   {
     Render::RenderVideoWorker worker(Render::RenderVideoWorker::Model{&project, &lock});
+    const double cpu0 = GpuBench::processCpuMs();
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
       worker.requestRenderingFrame(Render::RenderTaskType::OneOff, 0, 0,
@@ -104,6 +105,7 @@ double renderScene(benchmark::State& state, bool blurTop) {
       worker.objectThread().waitTasks();
     }
     const auto elapsed = std::chrono::steady_clock::now() - start;
+    GpuBench::cpuPerFrame(state, cpu0);
     if (state.iterations() > 0) {
       ms = std::chrono::duration<double, std::milli>(elapsed).count() / static_cast<double>(state.iterations());
     }

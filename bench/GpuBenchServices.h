@@ -2,7 +2,9 @@
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <time.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -42,6 +44,20 @@ struct Services {
 inline Media::Direct3DService& d3d() {
   static Services services;
   return Media::Direct3DService::Get();
+}
+
+// The process's CPU time in ms: on lavapipe mostly the GPU's work, which other load on the machine
+// disturbs less than the wall time.
+inline double processCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+// The process's CPU time a frame since startMs, as the counter "cpu ms".
+inline void cpuPerFrame(benchmark::State& state, double startMs) {
+  const double frames = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+  state.counters["cpu ms"] = (processCpuMs() - startMs) / frames;
 }
 
 inline void perFrame(benchmark::State& state) {

@@ -63,11 +63,13 @@ void BM_StandardDrawingDraws(benchmark::State& state) {
     c.setCurrentObject(objects[i]);
   }
   const float clear[4] = {0, 0, 0, 0};
+  const double cpu0 = GpuBench::processCpuMs();
   for (auto _ : state) {
     d3d.context->clearRenderTargetView(frame.createRenderTargetView(), clear);
     for (int i = 0; i < kObjects; ++i) objects[i]->effects[1]->outputVideo(contexts[i], frame, picture);
     d3d.context->finish();
   }
+  GpuBench::cpuPerFrame(state, cpu0);
   GpuBench::perFrame(state);
 }
 BENCHMARK(BM_StandardDrawingDraws)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -40,12 +40,14 @@ ShaderList::ShaderList() {
   // The polygon pairs (vertex shader first), the shadow writers, lighting and depth of field.
   load(drawTextureVS, "drawTextureVS");
   load(drawTexture, "drawTexture");
+  load(drawTextureNormal, "drawTextureNormal");
   load(drawTextureDepthVS, "drawTextureDepthVS");
   load(drawTextureDepth, "drawTextureDepth");
   load(drawTextureDepthNormalVS, "drawTextureDepthNormalVS");
   load(drawTextureDepthNormal, "drawTextureDepthNormal");
   load(drawColorVS, "drawColorVS");
   load(drawColor, "drawColor");
+  load(drawColorNormal, "drawColorNormal");
   load(drawColorDepthVS, "drawColorDepthVS");
   load(drawColorDepth, "drawColorDepth");
   load(drawColorDepthNormalVS, "drawColorDepthNormalVS");

@@ -121,6 +121,7 @@ class ShaderList {
   // also read lightConstant at b1 and write the shadow map at u0. resolveTransparent, focusRadius
   // ("constant0" {float focusDepth; float level}) and focusBlur are full-screen draws.
   Media::PixelShader drawTexture;
+  Media::PixelShader drawTextureNormal;  // drawTexture in the normal blend mode, without frame reads
   Media::PixelShader drawTextureDepth;
   Media::PixelShader drawTextureDepthNormal;
   Media::PixelShader lighting;
@@ -128,6 +129,7 @@ class ShaderList {
   Media::PixelShader focusRadius;
   Media::PixelShader focusBlur;
   Media::PixelShader drawColor;
+  Media::PixelShader drawColorNormal;
   Media::PixelShader drawColorDepth;
   Media::PixelShader drawColorDepthNormal;
   Media::PixelShader shadowTexture;

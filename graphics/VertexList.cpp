@@ -154,6 +154,16 @@ void VertexListTemplate<Vertex>::bindFlatPipeline() {
 }
 
 template <typename Vertex>
+void VertexListTemplate<Vertex>::bindFlatNormalPipeline() {
+  Shader::ShaderList& list = shaders();
+  if constexpr (kTextured<Vertex>) {
+    bindPair(list.drawTextureVS, list.drawTextureNormal);
+  } else {
+    bindPair(list.drawColorVS, list.drawColorNormal);
+  }
+}
+
+template <typename Vertex>
 void VertexListTemplate<Vertex>::bindDepthPipeline() {
   Shader::ShaderList& list = shaders();
   if constexpr (kTextured<Vertex>) {

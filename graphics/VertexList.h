@@ -27,6 +27,8 @@ class VertexList {
   // The binders set the vertex and pixel shader of a mode through the service's bound-state cache
   // and nothing else; the caller binds textures, constants, states and targets.
   virtual void bindFlatPipeline() = 0;
+  // The flat pipeline for the normal blend mode only (the source times its opacity).
+  virtual void bindFlatNormalPipeline() = 0;
   virtual void bindDepthPipeline() = 0;
   // Its vertex shaders read normals: draw with drawWithNormals().
   virtual void bindLitPipeline() = 0;
@@ -42,6 +44,7 @@ template <typename Vertex>
 class VertexListTemplate : public VertexList {
  public:
   void bindFlatPipeline() override;
+  void bindFlatNormalPipeline() override;
   void bindDepthPipeline() override;
   void bindLitPipeline() override;
   void bindShadowPipeline() override;

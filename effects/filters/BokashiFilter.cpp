@@ -27,6 +27,14 @@ std::shared_ptr<Media::ResourceBuffer> toFormat(std::shared_ptr<Media::ResourceB
   return converted;
 }
 
+// An image that the next pass writes whole (a full-screen draw without blending, or a run pass):
+// its zero fill would be overwritten at once.
+std::shared_ptr<Media::ResourceBuffer> newPassImage(uint32_t width, uint32_t height, Gpu::Format format) {
+  auto image = Filter::newImage(width, height, format);
+  Media::Direct3DService::Get().context->discardResource(image->texture.get());
+  return image;
+}
+
 }  // namespace
 
 BlurSizes blurSizes(int32_t size, float aspect) {
@@ -79,13 +87,13 @@ std::shared_ptr<Media::ResourceBuffer> BokashiFilter::filterVideo(EffectContext&
     const float base = static_cast<float>(lightLevel) * 0.15f + 1.0f;
     const Media::BuiltinShaders& builtins = Media::BuiltinShaders::get();
     Shader::ConstantBufferCopy<16>& constant = Filter::sharedConstant();
-    auto expanded = Filter::newImage(width, height, Filter::kHalfFloat);
+    auto expanded = newPassImage(width, height, Filter::kHalfFloat);
     constant.set(0, base);
     constant.upload();
     builtins.shaders->expandLight.drawResourceFromResource(*expanded, *picture, constant.buffer.get(), nullptr);
     picture.reset();
     std::shared_ptr<Media::ResourceBuffer> blurred = blur(std::move(expanded), size, ratio, mode, &placement);
-    result = Filter::newImage(blurred->width, blurred->height);
+    result = newPassImage(blurred->width, blurred->height, Filter::pixelFormat());
     constant.set(0, 1.0f / base);
     constant.upload();
     builtins.shaders->compressLight.drawResourceFromResource(*result, *blurred, constant.buffer.get(), nullptr);
@@ -132,7 +140,7 @@ std::shared_ptr<Media::ResourceBuffer> BokashiFilter::boxPass(std::shared_ptr<Me
   uint32_t width = input->width;
   uint32_t height = input->height;
   if (mode == Grow) (horizontal ? width : height) += 2 * static_cast<uint32_t>(radius);
-  auto output = Filter::newImage(width, height, passFormat(*input, compute));
+  auto output = newPassImage(width, height, passFormat(*input, compute));
   if (placement) {
     // The pass keeps the picture at half of the growth that the size limit left.
     const int32_t shift = horizontal ? (static_cast<int32_t>(output->width) - static_cast<int32_t>(input->width)) / 2

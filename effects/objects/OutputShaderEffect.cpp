@@ -108,7 +108,11 @@ void OutputShaderEffect::drawObject(Render::RenderObject& context, Media::Render
   std::shared_ptr<Media::VertexList> geometry = context.vertexList;
   if (!geometry) geometry = Media::VertexListQuadPosUv::setSharedQuad(picture->width, picture->height);
   Media::Direct3DService::Get().setRenderTarget(frame);
-  geometry->bindFlatPipeline();
+  if (blend == 0) {
+    geometry->bindFlatNormalPipeline();
+  } else {
+    geometry->bindFlatPipeline();
+  }
   drawVertexList(picture.get(), *geometry);
 }
 
@@ -137,7 +141,11 @@ void OutputShaderEffect::drawObjectToBuffer(const OutputView& view, Media::Resou
     geometry = quad.get();
   }
   Media::Direct3DService::Get().setRenderTarget(target);
-  geometry->bindFlatPipeline();
+  if (blend == 0) {
+    geometry->bindFlatNormalPipeline();
+  } else {
+    geometry->bindFlatPipeline();
+  }
   drawVertexList(picture, *geometry);
 }
 
@@ -151,7 +159,7 @@ void OutputShaderEffect::drawObjectOffscreen(Render::RenderObject& context, Medi
   std::shared_ptr<Media::VertexList> geometry = context.vertexList;
   if (!geometry) geometry = Media::VertexListQuadPosUv::setSharedQuad(picture.width, picture.height);
   Media::Direct3DService::Get().setRenderTarget(target);
-  geometry->bindFlatPipeline();
+  geometry->bindFlatNormalPipeline();
   drawVertexList(&picture, *geometry);
 }
 
@@ -165,7 +173,7 @@ void OutputShaderEffect::drawObjectToRender(const OutputView& view, Media::Rende
   if (!keepBlending) bindBlendState(kBlendReplace);
   const std::shared_ptr<Media::VertexList> quad = Media::VertexListQuadPosUv::setSharedQuad(picture.width, picture.height);
   Media::Direct3DService::Get().setRenderTarget(target);
-  quad->bindFlatPipeline();
+  quad->bindFlatNormalPipeline();
   drawVertexList(&picture, *quad);
 }
 

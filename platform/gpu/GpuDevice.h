@@ -69,6 +69,9 @@ class DeviceContext {
   // Clears one rectangle of the view; an empty or inverted rectangle clears nothing.
   virtual void clearView(RenderTargetView* view, const float color[4], const Rect& rect) = 0;
   virtual void clearUnorderedAccessViewFloat(UnorderedAccessView* view, const float values[4]) = 0;
+  // The texture's contents are not needed: the next use writes every pixel, so a new texture is not
+  // zero-filled first.
+  virtual void discardResource(Texture2D* texture) = 0;
 
   // Staging textures only. rowPitch is the caller's pixel size times the width.
   [[nodiscard]] virtual Result map(Texture2D* staging, MappedSubresource& mapped) = 0;

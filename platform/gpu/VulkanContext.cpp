@@ -1182,6 +1182,13 @@ void VulkanContext::clearRenderTargetView(RenderTargetView* view, const float co
   markAccess(uses_);
 }
 
+void VulkanContext::discardResource(Texture2D* texture) {
+  auto* t = static_cast<VulkanTexture*>(texture);
+  if (!t || t->isStaging()) return;
+  std::lock_guard lock(mutex_);
+  t->needsZero = false;
+}
+
 void VulkanContext::clearView(RenderTargetView* view, const float color[4], const Rect& rect) {
   auto* v = static_cast<VulkanRenderTargetView*>(view);
   if (!v) return;

@@ -72,6 +72,7 @@ class VulkanContext final : public DeviceContext {
   void updateBuffer(Buffer* buffer, const void* data) override;
   void updateTexture(Texture2D* texture, const Box* box, const void* data, uint32_t rowPitch) override;
   void clearRenderTargetView(RenderTargetView* view, const float color[4]) override;
+  void discardResource(Texture2D* texture) override;
   void clearView(RenderTargetView* view, const float color[4], const Rect& rect) override;
   void clearUnorderedAccessViewFloat(UnorderedAccessView* view, const float values[4]) override;
   [[nodiscard]] Result map(Texture2D* staging, MappedSubresource& mapped) override;

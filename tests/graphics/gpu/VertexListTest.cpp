@@ -237,11 +237,14 @@ TEST_F(VertexListTest, BindersSetEachPairOnceThroughTheCache) {
     const Media::PixelShader* ps;
   } cases[] = {
       {textured.get(), &Media::VertexList::bindFlatPipeline, &shaders.drawTextureVS, &shaders.drawTexture},
+      {textured.get(), &Media::VertexList::bindFlatNormalPipeline, &shaders.drawTextureVS,
+       &shaders.drawTextureNormal},
       {textured.get(), &Media::VertexList::bindDepthPipeline, &shaders.drawTextureDepthVS, &shaders.drawTextureDepth},
       {textured.get(), &Media::VertexList::bindLitPipeline, &shaders.drawTextureDepthNormalVS,
        &shaders.drawTextureDepthNormal},
       {textured.get(), &Media::VertexList::bindShadowPipeline, &shaders.shadowTextureVS, &shaders.shadowTexture},
       {coloured.get(), &Media::VertexList::bindFlatPipeline, &shaders.drawColorVS, &shaders.drawColor},
+      {coloured.get(), &Media::VertexList::bindFlatNormalPipeline, &shaders.drawColorVS, &shaders.drawColorNormal},
       {coloured.get(), &Media::VertexList::bindDepthPipeline, &shaders.drawColorDepthVS, &shaders.drawColorDepth},
       {coloured.get(), &Media::VertexList::bindLitPipeline, &shaders.drawColorDepthNormalVS,
        &shaders.drawColorDepthNormal},
