@@ -177,7 +177,12 @@ TEST_F(EditUiTest, ALongTextKeepsTheCaretInViewAndADragPastTheLeftEdgeScrolls) {
   Control::EditControl& e = edit();
   click(100, 32);
   ASSERT_TRUE(runUntil([&] { return e.focused; }));
-  type(std::string(60, 'm'));
+  // Repeated presses of one key queued faster than they are handled count once: the long text is
+  // set, and one typed key shows that the view follows the caret.
+  e.text = std::wstring(59, L'm');
+  e.updateTextLayout();
+  e.cursor = e.anchor = 59;
+  type("n");
   ASSERT_TRUE(runUntil([&] { return e.length() == 60; }));
   ASSERT_GT(e.scrollX, 0);
   EXPECT_GE(caretX(60), 24);
