@@ -5,6 +5,9 @@
 #include "effects/filters/BasicTransform.h"
 #include "effects/filters/BlurFilter.h"
 #include "effects/filters/BokashiFilter.h"
+#include "effects/filters/ClipFilter.h"
+#include "effects/filters/EdgeFilter.h"
+#include "effects/filters/MaskFilter.h"
 
 namespace Effect {
 
@@ -21,6 +24,17 @@ void provideFilterEffects() {
   provideBuiltinEffect<BasicExpand>(L"領域拡張");
   provideBuiltinEffect<BasicRotate>(L"ローテーション");
   provideBuiltinEffect<BasicInvert>(L"反転");
+  provideBuiltinEffect<ClipFilter>(L"クリッピング");
+  provideBuiltinEffect<LineClipFilter>(L"斜めクリッピング");
+  provideBuiltinEffect<AngleClipFilter>(L"扇クリッピング");
+  provideBuiltinEffect<BorderFilter>(L"縁取り");
+  provideBuiltinEffect<DropShadowFilter>(L"ドロップシャドウ");
+  provideBuiltinEffect<BevelFilter>(L"凸エッジ");
+  provideBuiltinEffect<EdgeFilter>(L"エッジ抽出");
+  provideBuiltinEffect<ShapeFilter>(L"シャープ");
+  provideBuiltinEffect<MaskFilter>(L"マスク");
+  provideBuiltinEffect<FadeFilter>(L"フェード");
+  provideBuiltinEffect<WipeFilter>(L"ワイプ");
   provideAudioFilters();
 }
 
