@@ -7,6 +7,9 @@
 #include "effects/filters/BasicTransform.h"
 #include "effects/filters/BlurFilter.h"
 #include "effects/filters/BokashiFilter.h"
+#include "effects/filters/DistortFilter.h"
+#include "effects/filters/RasterFilter.h"
+#include "effects/filters/ResizeFilter.h"
 #include "graphics/ResourceBuffer.h"
 #include "project/Object.h"
 #include "project/Scene.h"
@@ -69,6 +72,33 @@ BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::BasicAngle)->Unit(benchmark::kMi
 BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::BasicExpand)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::BasicRotate)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::BasicInvert)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::RippleFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::PolarFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::ResizeFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::RasterFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::QuakeFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// "リサイズ" scaling up and down along both axes (the resampling of a frame for the video output
+// takes the same passes).
+void BM_ResizeScale(benchmark::State& state) {
+  FilterRun run;
+  Effect::ResizeFilter filter;
+  filter.zoom.setValue(static_cast<double>(state.range(0)), 0);
+  run.run(state, filter);
+}
+BENCHMARK(BM_ResizeScale)->ArgName("zoom")->Arg(50)->Arg(150)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// "ラスター" where its span is widest: up to 2 A + 1 taps a pixel at amplitude 2000 and a
+// wavelength of 4 (a stress row, not a frame budget).
+void BM_RasterWide(benchmark::State& state) {
+  FilterRun run;
+  Effect::RasterFilter filter;
+  filter.createResource();
+  filter.amplitude.setValue(2000, 0);
+  filter.wavelength.setValue(4, 0);
+  run.run(state, filter);
+}
+BENCHMARK(BM_RasterWide)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 // "ぼかし" keeping the size: range 5 and 99 on the pixel passes, 100 and 1000 on the running sums
 // (about equal: their cost does not depend on the radius), and the light blur.

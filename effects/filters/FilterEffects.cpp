@@ -5,6 +5,9 @@
 #include "effects/filters/BasicTransform.h"
 #include "effects/filters/BlurFilter.h"
 #include "effects/filters/BokashiFilter.h"
+#include "effects/filters/DistortFilter.h"
+#include "effects/filters/RasterFilter.h"
+#include "effects/filters/ResizeFilter.h"
 
 namespace Effect {
 
@@ -21,6 +24,11 @@ void provideFilterEffects() {
   provideBuiltinEffect<BasicExpand>(L"領域拡張");
   provideBuiltinEffect<BasicRotate>(L"ローテーション");
   provideBuiltinEffect<BasicInvert>(L"反転");
+  provideBuiltinEffect<RippleFilter>(L"波紋");
+  provideBuiltinEffect<PolarFilter>(L"極座標変換");
+  provideBuiltinEffect<ResizeFilter>(L"リサイズ");
+  provideBuiltinEffect<RasterFilter>(L"ラスター");
+  provideBuiltinEffect<QuakeFilter>(L"振動");
   provideAudioFilters();
 }
 
