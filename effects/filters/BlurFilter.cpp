@@ -6,6 +6,7 @@
 
 #include "effect/EffectContext.h"
 #include "effect/EffectItemReference.h"
+#include "effects/filters/FilterPass.h"
 #include "effects/filters/FilterShaders.h"
 #include "graphics/ConstantBufferCommon.h"
 #include "graphics/FigureList.h"

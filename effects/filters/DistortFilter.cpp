@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "effects/filters/FilterPass.h"
 #include "effects/filters/FilterShaders.h"
 
 namespace Effect {

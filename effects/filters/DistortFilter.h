@@ -20,7 +20,7 @@ struct RippleResource {
 };
 
 // "波紋": pushes the picture along rings that spread from a centre with time.
-class RippleFilter final : public ResourceFilter<RippleFilter, RippleResource, MoveXYAnchorEffect> {
+class RippleFilter final : public ResourceFilter<RippleFilter, RippleResource, AnchorVideoFilter<RippleFilter>> {
  public:
   RippleFilter();
   std::shared_ptr<Media::ResourceBuffer> filterVideo(EffectContext& context,

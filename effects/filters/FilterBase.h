@@ -7,34 +7,43 @@
 #include "effect/EffectBase.h"
 #include "effect/EffectContext.h"
 #include "effect/EffectItemNumber.h"
+#include "effects/anchor/AnchorEffects.h"
 #include "foundation/Exception.h"
 #include "graphics/BuiltinShaders.h"
-#include "graphics/ConstantBufferCommon.h"
 #include "graphics/ResourceBuffer.h"
-#include "graphics/ShaderStateList.h"
 #include "project/Scene.h"
 
 namespace Effect {
 
 // The definition side every built-in video filter shares: the header of a filter for video and
-// create(). The class sets its label after building its items. Base is EffectBase or one of the
-// anchor bases, whose constructors take the same header.
-template <typename Derived, typename Base = EffectBase>
-class VideoFilter : public Base {
+// create(). The class sets its label after building its items.
+template <typename Derived>
+class VideoFilter : public EffectBase {
  public:
   std::shared_ptr<EffectBase> create() const override { return std::make_shared<Derived>(); }
 
  protected:
   explicit VideoFilter(const wchar_t* name)
-      : Base(name, EffectKind::Filter, EffectMedia::Video, EffectMenuClass::Video) {}
+      : EffectBase(name, EffectKind::Filter, EffectMedia::Video, EffectMenuClass::Video) {}
+};
+
+// A video filter whose "X" and "Y" are a point on the picture with a move handle.
+template <typename Derived>
+class AnchorVideoFilter : public MoveXYAnchorEffect {
+ public:
+  std::shared_ptr<EffectBase> create() const override { return std::make_shared<Derived>(); }
+
+ protected:
+  explicit AnchorVideoFilter(const wchar_t* name)
+      : MoveXYAnchorEffect(name, EffectKind::Filter, EffectMedia::Video, EffectMenuClass::Video) {}
 };
 
 // A video filter with GPU resources of its own: one Resource per class (its shaders and constant
 // buffers), made on the prototype by createResource when the effect is registered and shared with
 // every instance that the registry makes from it, so that shaders are created once per class.
 // Resource is built on the UI thread with the Direct3D service present.
-template <typename Derived, typename Resource, typename Base = EffectBase>
-class ResourceFilter : public VideoFilter<Derived, Base> {
+template <typename Derived, typename Resource, typename Base = VideoFilter<Derived>>
+class ResourceFilter : public Base {
  public:
   using CommonResource = Resource;
 
@@ -50,7 +59,7 @@ class ResourceFilter : public VideoFilter<Derived, Base> {
   const std::shared_ptr<Resource>& sharedResource() const { return resource_; }
 
  protected:
-  using VideoFilter<Derived, Base>::VideoFilter;
+  using Base::Base;
 
  private:
   std::shared_ptr<Resource> resource_;
@@ -70,27 +79,6 @@ inline Shader::ConstantBufferCopy<16>& sharedConstant() { return Media::BuiltinS
 // exponential colours need the range.
 inline Media::Gpu::Format pixelFormat() { return Media::Direct3DService::Get().pixelFormat; }
 constexpr Media::Gpu::Format kHalfFloat = Media::Gpu::Format::R16G16B16A16_FLOAT;
-
-// A filter's own constant buffer on the device, for its CPU copy.
-template <size_t Size>
-void createConstant(Shader::ConstantBufferCopy<Size>& constant) {
-  Media::ConstantBufferCommon::create(constant.buffer, nullptr, Size);
-}
-
-// Sampler `index` of the built-in list at pixel slot 0, through the device's bound-state record.
-inline void bindSampler(size_t index) {
-  Media::Direct3DService& d3d = Media::Direct3DService::Get();
-  Platform::Gpu::SamplerState* sampler = (*Media::BuiltinShaders::get().samplers)[index].createResource();
-  if (d3d.bound.pixelSampler0 != sampler) {
-    d3d.context->setSamplers(Platform::Gpu::ShaderStage::Pixel, 0, 1, &sampler);
-    d3d.bound.pixelSampler0 = sampler;
-  }
-}
-
-// The constant buffer at pixel slot 0 (for draws that take none of their own).
-inline void bindConstant(Platform::Gpu::Buffer* buffer) {
-  Media::Direct3DService::Get().context->setConstantBuffers(Platform::Gpu::ShaderStage::Pixel, 0, 1, &buffer);
-}
 
 // Seconds from the object's first frame to the context's (fractional) time.
 inline double secondsIntoObject(const EffectContext& context) {

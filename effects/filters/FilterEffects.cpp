@@ -5,7 +5,10 @@
 #include "effects/filters/BasicTransform.h"
 #include "effects/filters/BlurFilter.h"
 #include "effects/filters/BokashiFilter.h"
+#include "effects/filters/ClipFilter.h"
 #include "effects/filters/DistortFilter.h"
+#include "effects/filters/EdgeFilter.h"
+#include "effects/filters/MaskFilter.h"
 #include "effects/filters/RasterFilter.h"
 #include "effects/filters/ResizeFilter.h"
 
@@ -29,6 +32,17 @@ void provideFilterEffects() {
   provideBuiltinEffect<ResizeFilter>(L"リサイズ");
   provideBuiltinEffect<RasterFilter>(L"ラスター");
   provideBuiltinEffect<QuakeFilter>(L"振動");
+  provideBuiltinEffect<ClipFilter>(L"クリッピング");
+  provideBuiltinEffect<LineClipFilter>(L"斜めクリッピング");
+  provideBuiltinEffect<AngleClipFilter>(L"扇クリッピング");
+  provideBuiltinEffect<BorderFilter>(L"縁取り");
+  provideBuiltinEffect<DropShadowFilter>(L"ドロップシャドウ");
+  provideBuiltinEffect<BevelFilter>(L"凸エッジ");
+  provideBuiltinEffect<EdgeFilter>(L"エッジ抽出");
+  provideBuiltinEffect<ShapeFilter>(L"シャープ");
+  provideBuiltinEffect<MaskFilter>(L"マスク");
+  provideBuiltinEffect<FadeFilter>(L"フェード");
+  provideBuiltinEffect<WipeFilter>(L"ワイプ");
   provideAudioFilters();
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "effect/RandomHash.h"
+#include "effects/filters/FilterPass.h"
 #include "effects/filters/FilterShaders.h"
 #include "graphics/GraphicsResourceRegistry.h"
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "effects/filters/FilterPass.h"
+
 namespace Effect {
 
 namespace {
