@@ -27,26 +27,6 @@ std::shared_ptr<const EffectItemSelect::SharedList> compositeModes() {
 
 }  // namespace
 
-namespace MediaSource {
-
-bool hasSource(const EffectItemMediaFile& item) { return !item.path.empty() || item.scene >= 0; }
-
-bool isReferenceScene(const EffectItemMediaFile& item, const Edit::Scene& scene) {
-  return Filter::isItemScene(item.scene, scene);
-}
-
-bool referenceSceneTime(const Edit::Scene& scene, int32_t frame, double& time) {
-  return Filter::referenceSceneTime(false, scene, frame, time);
-}
-
-bool acceptDropFile(EffectItemMediaFile& item, const std::wstring& path) {
-  if (System::FileName::findFilterIndex(item.filter.c_str(), path) == 0) return false;
-  item.setFilePath(path);
-  return true;
-}
-
-}  // namespace MediaSource
-
 FrameLineResource::FrameLineResource() {
   FilterShaders::load(solid, "frameLineSolid");
   FilterShaders::load(pattern, "frameLinePattern");
@@ -82,7 +62,7 @@ std::shared_ptr<Media::ResourceBuffer> FrameLineFilter::filterVideo(EffectContex
   r.constant.set(44, static_cast<float>(s));
   r.constant.upload();
   std::shared_ptr<Media::ResourceBuffer> fill;
-  if (MediaSource::hasSource(pattern)) fill = pattern.getImage(context, true);
+  if (Filter::hasMediaSource(pattern)) fill = pattern.getImage(context, true);
   if (fill) {
     Filter::bindConstant(r.constant.buffer.get());
     r.pattern.drawResourceFromTwo(*output, *picture, *fill, nullptr);
@@ -94,14 +74,14 @@ std::shared_ptr<Media::ResourceBuffer> FrameLineFilter::filterVideo(EffectContex
 
 void FrameLineFilter::preInputVideo(EffectContext& context) { pattern.requestImage(context, true); }
 
-bool FrameLineFilter::acceptDropFile(const std::wstring& path) { return MediaSource::acceptDropFile(pattern, path); }
+bool FrameLineFilter::acceptDropFile(const std::wstring& path) { return Filter::acceptMediaFile(pattern, path); }
 
-bool FrameLineFilter::isReferenceScene(const Edit::Scene& scene) { return MediaSource::isReferenceScene(pattern, scene); }
+bool FrameLineFilter::isReferenceScene(const Edit::Scene& scene) { return Filter::isItemScene(pattern.scene, scene); }
 
 int32_t FrameLineFilter::getReferenceScene() { return pattern.scene; }
 
 bool FrameLineFilter::getReferenceSceneTime(const Edit::Scene& scene, int32_t frame, double& time) {
-  return MediaSource::referenceSceneTime(scene, frame, time);
+  return Filter::referenceSceneTime(false, scene, frame, time);
 }
 
 ImageCompositeResource::ImageCompositeResource() {
@@ -118,7 +98,7 @@ ImageComposite::ImageComposite() : ResourceFilter(L"画像合成"), mode(items, 
 std::shared_ptr<Media::ResourceBuffer> ImageComposite::filterVideo(EffectContext& context,
                                                                    std::shared_ptr<Media::ResourceBuffer> picture) {
   const double k = zoom.getValue(context) * 0.01;
-  if (k == 0 || !MediaSource::hasSource(image)) return picture;
+  if (k == 0 || !Filter::hasMediaSource(image)) return picture;
   std::shared_ptr<Media::ResourceBuffer> source = image.getImage(context, loop.value);
   if (!source) return picture;
   const double iw = source->width, ih = source->height;
@@ -139,14 +119,14 @@ std::shared_ptr<Media::ResourceBuffer> ImageComposite::filterVideo(EffectContext
 
 void ImageComposite::preInputVideo(EffectContext& context) { image.requestImage(context, loop.value); }
 
-bool ImageComposite::acceptDropFile(const std::wstring& path) { return MediaSource::acceptDropFile(image, path); }
+bool ImageComposite::acceptDropFile(const std::wstring& path) { return Filter::acceptMediaFile(image, path); }
 
-bool ImageComposite::isReferenceScene(const Edit::Scene& scene) { return MediaSource::isReferenceScene(image, scene); }
+bool ImageComposite::isReferenceScene(const Edit::Scene& scene) { return Filter::isItemScene(image.scene, scene); }
 
 int32_t ImageComposite::getReferenceScene() { return image.scene; }
 
 bool ImageComposite::getReferenceSceneTime(const Edit::Scene& scene, int32_t frame, double& time) {
-  return MediaSource::referenceSceneTime(scene, frame, time);
+  return Filter::referenceSceneTime(false, scene, frame, time);
 }
 
 void ImageComposite::updateItemState() {

@@ -16,17 +16,6 @@
 
 namespace Effect {
 
-// The reference-scene answers and the file drop of a filter whose second picture comes from a
-// media-file item.
-namespace MediaSource {
-bool hasSource(const EffectItemMediaFile& item);
-bool isReferenceScene(const EffectItemMediaFile& item, const Edit::Scene& scene);
-// Frame x scale / rate of the scene, in seconds.
-bool referenceSceneTime(const Edit::Scene& scene, int32_t frame, double& time);
-// A file the item's filter accepts becomes its source.
-bool acceptDropFile(EffectItemMediaFile& item, const std::wstring& path);
-}  // namespace MediaSource
-
 struct FrameLineResource {
   FrameLineResource();
   Media::PixelShader solid;

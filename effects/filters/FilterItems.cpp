@@ -1,5 +1,6 @@
 #include "effects/filters/FilterItems.h"
 
+#include "foundation/FileName.h"
 #include "project/EditCommand.h"
 #include "project/Object.h"
 #include "project/UpdateSection.h"
@@ -27,6 +28,14 @@ void setRefreshFlags(EffectItemEvent& event) {
 }
 
 bool isItemScene(int32_t itemScene, const Edit::Scene& scene) { return itemScene >= 0 && itemScene == scene.id; }
+
+bool hasMediaSource(const EffectItemMediaFile& item) { return !item.path.empty() || item.scene >= 0; }
+
+bool acceptMediaFile(EffectItemMediaFile& item, const std::wstring& path) {
+  if (System::FileName::findFilterIndex(item.filter.c_str(), path) == 0) return false;
+  item.setFilePath(path);
+  return true;
+}
 
 bool referenceSceneTime(bool fitted, const Edit::Scene& scene, int32_t frame, double& time) {
   if (fitted) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "effect/EffectBase.h"
+#include "effect/EffectItemReference.h"
 #include "effect/EffectItemSelect.h"
 #include "project/Scene.h"
 
@@ -24,6 +25,10 @@ void setRefreshFlags(EffectItemEvent& event);
 // in as the object's length in seconds: with fitted on the scene is stretched over the object,
 // else the frame's own time in the scene.
 bool isItemScene(int32_t itemScene, const Edit::Scene& scene);
+// A media-file item with a file or a scene to take its picture from.
+bool hasMediaSource(const EffectItemMediaFile& item);
+// A dropped file that the item's filter accepts becomes its source.
+bool acceptMediaFile(EffectItemMediaFile& item, const std::wstring& path);
 bool referenceSceneTime(bool fitted, const Edit::Scene& scene, int32_t frame, double& time);
 
 }  // namespace Effect::Filter
