@@ -11,6 +11,7 @@
 #include "effects/filters/DistortFilter.h"
 #include "effects/filters/LoopFilter.h"
 #include "effects/filters/EdgeFilter.h"
+#include "effects/filters/LightFilter.h"
 #include "effects/filters/MaskFilter.h"
 #include "effects/filters/RasterFilter.h"
 #include "effects/filters/ResizeFilter.h"
@@ -43,6 +44,11 @@ void provideFilterEffects() {
   provideBuiltinEffect<ClipFilter>(L"クリッピング");
   provideBuiltinEffect<LineClipFilter>(L"斜めクリッピング");
   provideBuiltinEffect<AngleClipFilter>(L"扇クリッピング");
+  provideBuiltinEffect<GlowFilter>(L"グロー");
+  provideBuiltinEffect<BloomFilter>(L"発光");
+  provideBuiltinEffect<FlashFilter>(L"閃光");
+  provideBuiltinEffect<DiffusionFilter>(L"拡散光");
+  provideBuiltinEffect<LightFilter>(L"ライト");
   provideBuiltinEffect<BorderFilter>(L"縁取り");
   provideBuiltinEffect<DropShadowFilter>(L"ドロップシャドウ");
   provideBuiltinEffect<BevelFilter>(L"凸エッジ");
