@@ -1,32 +1,31 @@
 #include <benchmark/benchmark.h>
 
 #include <functional>
-#include <type_traits>
 #include <memory>
+#include <type_traits>
 
 #include "bench/GpuBenchServices.h"
 #include "bench/PictureInput.h"
-#include "effect/ReferenceImageSource.h"
-#include "effects/objects/BasicOutput.h"
-#include "graphics/RenderBuffer.h"
 #include "effect/BuiltinEffectTable.h"
 #include "effect/EffectService.h"
 #include "effect/ReferenceImageSource.h"
 #include "effects/filters/BasicTransform.h"
 #include "effects/filters/BlurFilter.h"
 #include "effects/filters/BokashiFilter.h"
+#include "effects/filters/ClipFilter.h"
 #include "effects/filters/CompositeFilter.h"
 #include "effects/filters/DisplacementFilter.h"
-#include "effects/filters/ClipFilter.h"
 #include "effects/filters/DistortFilter.h"
-#include "effects/filters/LoopFilter.h"
 #include "effects/filters/EdgeFilter.h"
 #include "effects/filters/LightFilter.h"
+#include "effects/filters/LoopFilter.h"
 #include "effects/filters/MaskFilter.h"
 #include "effects/filters/RasterFilter.h"
 #include "effects/filters/ResizeFilter.h"
+#include "effects/objects/BasicOutput.h"
 #include "graphics/Direct2DService.h"
 #include "graphics/GraphicsResourceRegistry.h"
+#include "graphics/RenderBuffer.h"
 #include "graphics/ResourceBuffer.h"
 #include "project/Object.h"
 #include "project/Scene.h"
