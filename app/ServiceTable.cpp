@@ -33,6 +33,7 @@
 #include "project/UndoService.h"
 #include "script/ScriptModuleService.h"
 #include "script/ScriptService.h"
+#include "ui/control/ExpressionEvaluator.h"
 #include "ui/dialog/FileDialog.h"
 #include "ui/menu/MainMenus.h"
 #include "ui/window/ShortcutManager.h"
@@ -184,6 +185,20 @@ void acquireCacheService(HolderStack& holders) {
   holders.acquire<Cache::CacheService>();
 }
 
+// While the script host exists, the sliders evaluate typed arithmetic on its default engine.
+struct ExpressionHooks final : HolderStack::Held {
+  ExpressionHooks() {
+    Control::ExpressionEvaluator::install(
+        [](const std::string& chunk) { return Plugin::ScriptService::get().executeCalcChunk(chunk); });
+  }
+  ~ExpressionHooks() override { Control::ExpressionEvaluator::install(nullptr); }
+};
+
+void acquireScriptService(HolderStack& holders) {
+  holders.acquire<Plugin::ScriptService>();
+  holders.hold(std::make_unique<ExpressionHooks>());
+}
+
 void acquireInputService(HolderStack& holders) {
   holders.acquire<Plugin::InputService>();
   holders.hold(std::make_unique<MediaFileOpener>());
@@ -299,7 +314,7 @@ std::vector<StartupStep> makeStartupSteps() {
       {21, "Plugin::InputService", acquireInputService},
       {22, "Plugin::OutputService", acquireOutputService},
       // The engines are registered only: a library is loaded by the first script that runs on it.
-      {23, "Plugin::ScriptService", acquire<Plugin::ScriptService>()},
+      {23, "Plugin::ScriptService", acquireScriptService},
       // Registers the trusted "*.knf2" files; the effect registry makes their effects at step 29.
       {24, "Plugin::FilterPluginService", acquireFilterPluginService},
       // Registers the trusted "*.mod2" files of the Script folder and its sub-folders.
