@@ -21,6 +21,7 @@
 #include "graphics/XAudio2Service.h"
 #include "plugin/InputMediaHooks.h"
 #include "plugin/InputMediaProbe.h"
+#include "plugin/CommonPluginService.h"
 #include "plugin/FilterPlugin.h"
 #include "plugin/FilterPluginEffect.h"
 #include "plugin/InputService.h"
@@ -218,6 +219,37 @@ struct FilterPluginHooks final : HolderStack::Held {
   }
 };
 
+// What the general plug-ins reach above the plug-in host: the script modules, the main window and
+// the filter plug-ins' buttons, which run as their edit callbacks do.
+struct CommonPluginSlots final : HolderStack::Held {
+  CommonPluginSlots() {
+    Plugin::CommonPluginHooks& hooks = Plugin::CommonPluginHooks::instance();
+    hooks.registerScriptModule = [](const SCRIPT_MODULE_TABLE* table, const std::wstring& path) {
+      Plugin::ScriptModuleService::get().registerPlugin(table, path);
+    };
+    hooks.scriptModuleList = [] {
+      const Plugin::ScriptModuleService* modules = Plugin::ScriptModuleService::instance();
+      return modules ? modules->getScriptModuleList() : std::vector<Plugin::InputService::PluginInfo>{};
+    };
+    hooks.mainWindow = []() -> void* {
+      const Window::WindowService* windows = Window::WindowService::instance();
+      return windows ? windows->mainWindowHandle() : nullptr;
+    };
+    Plugin::FilterPluginEffect::setButtonCall([](Edit::UpdateSection& scope, void (*callback)(EDIT_SECTION*)) {
+      Plugin::CommonPluginService::get().callEditSectionIn(scope, callback, "callback");
+    });
+  }
+  ~CommonPluginSlots() override {
+    Plugin::FilterPluginEffect::setButtonCall(nullptr);
+    Plugin::CommonPluginHooks::instance() = Plugin::CommonPluginHooks{};
+  }
+};
+
+void acquireCommonPluginService(HolderStack& holders) {
+  holders.hold(std::make_unique<CommonPluginSlots>());
+  holders.acquire<Plugin::CommonPluginService>();
+}
+
 void acquireFilterPluginService(HolderStack& holders) {
   holders.acquire<Plugin::FilterPluginService>();
   holders.hold(std::make_unique<FilterPluginHooks>());
@@ -319,7 +351,8 @@ std::vector<StartupStep> makeStartupSteps() {
       {24, "Plugin::FilterPluginService", acquireFilterPluginService},
       // Registers the trusted "*.mod2" files of the Script folder and its sub-folders.
       {25, "Plugin::ScriptModuleService", acquire<Plugin::ScriptModuleService>()},
-      {26, "Plugin::CommonPluginService", {}},
+      // Registers the trusted "*.knx2" files; what they hand over joins the services above.
+      {26, "Plugin::CommonPluginService", acquireCommonPluginService},
       {27, "Plugin::InputService::updateExtTypeList",
        [](HolderStack&) { Plugin::InputService::get().updateExtTypeList(); }},
       {28, "Cache::CacheService", acquireCacheService},
