@@ -7,6 +7,8 @@
 #include "effects/filters/BasicTransform.h"
 #include "effects/filters/BlurFilter.h"
 #include "effects/filters/BokashiFilter.h"
+#include "effects/filters/ColorFilters.h"
+#include "effects/filters/MosaicFilters.h"
 #include "graphics/ResourceBuffer.h"
 #include "project/Object.h"
 #include "project/Scene.h"
@@ -69,6 +71,23 @@ BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::BasicAngle)->Unit(benchmark::kMi
 BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::BasicExpand)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::BasicRotate)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::BasicInvert)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::ColorFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::GradationFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::MonochromeFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::ExpandedColorFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::MosaicFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::NoiseReductionFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::DeinterlaceFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// "ノイズ除去" at "範囲" 8: 289 taps a pixel (no target; the taps grow with the item).
+void BM_NoiseReductionRange8(benchmark::State& state) {
+  FilterRun run;
+  Effect::NoiseReductionFilter filter;
+  filter.createResource();
+  filter.range.setValue(8, 0);
+  run.run(state, filter);
+}
+BENCHMARK(BM_NoiseReductionRange8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // "ぼかし" keeping the size: range 5 and 99 on the pixel passes, 100 and 1000 on the running sums
 // (about equal: their cost does not depend on the radius), and the light blur.

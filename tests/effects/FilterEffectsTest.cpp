@@ -9,8 +9,11 @@
 #include "foundation/File.h"
 #include "foundation/IniFile.h"
 #include "effects/filters/BasicTransform.h"
+#include "effects/filters/BlendModes.h"
 #include "effects/filters/BlurFilter.h"
 #include "effects/filters/BokashiFilter.h"
+#include "effects/filters/ColorFilters.h"
+#include "effects/filters/MosaicFilters.h"
 #include "effects/filters/FilterEffects.h"
 #include "foundation/Text.h"
 #include "tests/effect/EffectTestSupport.h"
@@ -51,6 +54,15 @@ TEST(FilterEffectsTest, HeadersAndItemsInTheirSavedOrder) {
       {std::make_shared<Effect::BasicRotate>(), L"ローテーション", L"基本効果", true, {L"90度回転"}},
       {std::make_shared<Effect::BasicInvert>(), L"反転", L"基本効果", true,
        {L"上下反転", L"左右反転", L"輝度反転", L"色相反転", L"透明度反転"}},
+      {std::make_shared<Effect::ColorFilter>(), L"色調補正", L"色調整", true,
+       {L"明るさ", L"コントラスト", L"色相", L"輝度", L"彩度", L"飽和する"}},
+      {std::make_shared<Effect::GradationFilter>(), L"グラデーション", L"色調整", true,
+       {L"強さ", L"中心X", L"中心Y", L"Group", L"角度", L"幅", L"合成モード", L"形状", L"開始色", L"終了色"}},
+      {std::make_shared<Effect::MonochromeFilter>(), L"単色化", L"色調整", true, {L"強さ", L"色", L"輝度を保持する"}},
+      {std::make_shared<Effect::ExpandedColorFilter>(), L"拡張色設定", L"色調整", true, {L"R", L"G", L"B", L"Group"}},
+      {std::make_shared<Effect::MosaicFilter>(), L"モザイク", L"加工", true, {L"サイズ", L"タイル風"}},
+      {std::make_shared<Effect::NoiseReductionFilter>(), L"ノイズ除去", L"加工", true, {L"強さ", L"範囲", L"しきい値"}},
+      {std::make_shared<Effect::DeinterlaceFilter>(), L"インターレース解除", L"加工", true, {L"解除方法"}},
   };
   for (const FilterHeader& f : filters) {
     const std::string what = System::toNarrow(f.name);
@@ -75,11 +87,25 @@ TEST(FilterEffectsTest, EveryFilterIsProvidedUnderItsName) {
   EXPECT_STREQ(table.keyOf(typeid(Effect::BorderBlurFilter)), L"境界ぼかし");
   EXPECT_STREQ(table.keyOf(typeid(Effect::BlurFilter)), L"放射ブラー");
   EXPECT_STREQ(table.keyOf(typeid(Effect::BasicInvert)), L"反転");
+  EXPECT_STREQ(table.keyOf(typeid(Effect::ExpandedColorFilter)), L"拡張色設定");
+  EXPECT_STREQ(table.keyOf(typeid(Effect::DeinterlaceFilter)), L"インターレース解除");
   for (const auto& entry : table.entries()) {
     if (!entry.make || !entry.type) continue;
     const std::shared_ptr<Effect::EffectBase> made = entry.make();
     EXPECT_EQ(std::wstring(made->name), entry.key);
   }
+}
+
+// The gradient's blend modes are the output effects' 13 names; its end colour starts as none.
+TEST(FilterEffectsTest, GradationSharesTheBlendModeNames) {
+  Effect::GradationFilter gradation;
+  EXPECT_EQ(gradation.blend.list, Effect::BlendMode::choiceList());
+  EXPECT_EQ(gradation.blend.list->entries().size(), 13u);
+  EXPECT_EQ(gradation.blend.getItemName(12), L"差分");
+  EXPECT_EQ(gradation.shape.getItemName(3), L"凸形");
+  EXPECT_FALSE(gradation.startColor.none);
+  EXPECT_TRUE(gradation.endColor.none);
+  EXPECT_EQ(gradation.endColor.toString(), "");
 }
 
 TEST(FilterEffectsTest, BlurSizesFollowTheAspect) {
