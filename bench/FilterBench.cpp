@@ -1,14 +1,21 @@
 #include <benchmark/benchmark.h>
 
 #include <functional>
+#include <type_traits>
 #include <memory>
 
 #include "bench/GpuBenchServices.h"
+#include "effect/BuiltinEffectTable.h"
+#include "effect/EffectService.h"
 #include "effects/filters/BasicTransform.h"
 #include "effects/filters/BlurFilter.h"
 #include "effects/filters/BokashiFilter.h"
 #include "effects/filters/ColorFilters.h"
+#include "effects/filters/KeyFilters.h"
 #include "effects/filters/MosaicFilters.h"
+#include "effects/filters/NoiseFilters.h"
+#include "graphics/Direct2DService.h"
+#include "graphics/GraphicsResourceRegistry.h"
 #include "graphics/ResourceBuffer.h"
 #include "project/Object.h"
 #include "project/Scene.h"
@@ -75,9 +82,52 @@ BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::ColorFilter)->Unit(benchmark::kM
 BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::GradationFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::MonochromeFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::ExpandedColorFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::LuminanceKeyFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::ColorShiftFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::MosaicFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::NoiseReductionFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::DeinterlaceFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The keys and the conversion at their defaults with a colour set (green, the conversion to white);
+// "境界補正" as given: the stress rows (no target) are the chroma key at 8 (289 taps) and the colour
+// key at 80 (161 x 161).
+template <typename T>
+void setKeyColour(T& filter) {
+  if constexpr (std::is_same_v<T, Effect::ColorChangeFilter>) {
+    filter.before.none = false;
+    filter.before.green = 255;
+  } else {
+    filter.keyColor.none = false;
+    filter.keyColor.green = 255;
+  }
+}
+
+template <typename T>
+void BM_KeyWithColour(benchmark::State& state) {
+  FilterRun run;
+  Effect::BuiltinEffectTable table;
+  table.provide<Effect::ChromaKeyFilter>(L"クロマキー");
+  System::Singleton<Effect::EffectService> effects(table);
+  T filter;
+  filter.createResource();
+  setKeyColour(filter);
+  filter.border.setValue(static_cast<double>(state.range(0)), 0);
+  run.run(state, filter);
+}
+BENCHMARK_TEMPLATE(BM_KeyWithColour, Effect::ChromaKeyFilter)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_KeyWithColour, Effect::ColorChangeFilter)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_KeyWithColour, Effect::ColorKeyFilter)->Arg(1)->Arg(80)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// "ノイズ" at its defaults reads the registry's noise tables.
+void BM_NoiseAtDefaults(benchmark::State& state) {
+  FilterRun run;
+  System::Singleton<Media::Direct2DService> direct2D;
+  System::Singleton<Media::GraphicsResourceRegistry> registry;
+  Effect::NoiseFilter filter;
+  filter.createResource();
+  run.run(state, filter);
+}
+BENCHMARK(BM_NoiseAtDefaults)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // "ノイズ除去" at "範囲" 8: 289 taps a pixel (no target; the taps grow with the item).
 void BM_NoiseReductionRange8(benchmark::State& state) {

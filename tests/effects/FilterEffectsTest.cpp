@@ -13,7 +13,9 @@
 #include "effects/filters/BlurFilter.h"
 #include "effects/filters/BokashiFilter.h"
 #include "effects/filters/ColorFilters.h"
+#include "effects/filters/KeyFilters.h"
 #include "effects/filters/MosaicFilters.h"
+#include "effects/filters/NoiseFilters.h"
 #include "effects/filters/FilterEffects.h"
 #include "foundation/Text.h"
 #include "tests/effect/EffectTestSupport.h"
@@ -60,6 +62,15 @@ TEST(FilterEffectsTest, HeadersAndItemsInTheirSavedOrder) {
        {L"強さ", L"中心X", L"中心Y", L"Group", L"角度", L"幅", L"合成モード", L"形状", L"開始色", L"終了色"}},
       {std::make_shared<Effect::MonochromeFilter>(), L"単色化", L"色調整", true, {L"強さ", L"色", L"輝度を保持する"}},
       {std::make_shared<Effect::ExpandedColorFilter>(), L"拡張色設定", L"色調整", true, {L"R", L"G", L"B", L"Group"}},
+      {std::make_shared<Effect::ColorChangeFilter>(), L"特定色域変換", L"色調整", true,
+       {L"色相範囲", L"彩度範囲", L"境界補正", L"変換前の色", L"変換後の色", L"色彩補正"}},
+      {std::make_shared<Effect::ChromaKeyFilter>(), L"クロマキー", L"抽出", false,
+       {L"色相範囲", L"彩度範囲", L"境界補正", L"基準色", L"色彩補正", L"透過補正"}},
+      {std::make_shared<Effect::LuminanceKeyFilter>(), L"ルミナンスキー", L"抽出", false, {L"基準輝度", L"輝度範囲", L"モード"}},
+      {std::make_shared<Effect::ColorKeyFilter>(), L"カラーキー", L"抽出", false, {L"輝度範囲", L"色差範囲", L"境界補正", L"基準色"}},
+      {std::make_shared<Effect::ColorShiftFilter>(), L"色ずれ", L"光効果", true, {L"ずれ幅", L"角度", L"強さ", L"色ずれの種類"}},
+      {std::make_shared<Effect::NoiseFilter>(), L"ノイズ", L"加工", true,
+       {L"強さ", L"速度X", L"速度Y", L"変化速度", L"周期X", L"周期Y", L"しきい値", L"シード", L"合成モード", L"ノイズの種類"}},
       {std::make_shared<Effect::MosaicFilter>(), L"モザイク", L"加工", true, {L"サイズ", L"タイル風"}},
       {std::make_shared<Effect::NoiseReductionFilter>(), L"ノイズ除去", L"加工", true, {L"強さ", L"範囲", L"しきい値"}},
       {std::make_shared<Effect::DeinterlaceFilter>(), L"インターレース解除", L"加工", true, {L"解除方法"}},
@@ -106,6 +117,21 @@ TEST(FilterEffectsTest, GradationSharesTheBlendModeNames) {
   EXPECT_FALSE(gradation.startColor.none);
   EXPECT_TRUE(gradation.endColor.none);
   EXPECT_EQ(gradation.endColor.toString(), "");
+}
+
+// The colour-selecting filters start without a colour; the conversion's target starts white.
+TEST(FilterEffectsTest, KeyColoursStartAsNone) {
+  EXPECT_TRUE(Effect::ChromaKeyFilter().keyColor.none);
+  EXPECT_TRUE(Effect::ColorKeyFilter().keyColor.none);
+  Effect::ColorChangeFilter change;
+  EXPECT_TRUE(change.before.none);
+  EXPECT_FALSE(change.after.none);
+  EXPECT_EQ(change.after.toString(), "ffffff");
+  EXPECT_EQ(Effect::LuminanceKeyFilter().mode.getItemName(5), L"基準部分を透過(補間無し)");
+  Effect::NoiseFilter noise;
+  EXPECT_EQ(noise.seed.minValue, 0);
+  EXPECT_EQ(noise.seed.maxValue, 100);
+  EXPECT_EQ(noise.type.getItemName(3), L"Type4");
 }
 
 TEST(FilterEffectsTest, BlurSizesFollowTheAspect) {
