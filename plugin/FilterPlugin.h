@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -51,6 +52,8 @@ class FilterPlugin {
   FILTER_PLUGIN_TABLE table{};
 
   std::mutex callMutex;
+  // Set once a processing call of the plug-in failed and the failure was shown.
+  std::atomic<bool> faultShown{false};
   // What the item records point to during a call: the current texts in UTF-16 and the data bytes.
   std::vector<std::u16string> texts;
   std::vector<std::vector<uint8_t>> bytes;

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 #include "foundation/FileName.h"
+#include "foundation/MessageBox.h"
 #include "graphics/AudioBuffer.h"
 #include "graphics/Direct3DService.h"
 #include "graphics/GpuCall.h"
@@ -51,6 +53,20 @@ struct VideoCall {
   GPU_IMAGE_INFO gpu{};
   bool external = false;  // the device's lock is held for the plug-in
 };
+
+// Runs one processing call of the plug-in. A plug-in that faults (or throws, or whose host call
+// failed) must not end the program from the render thread: the guard has logged the error, the
+// first one of each plug-in is shown to the user, and the call counts as failed, as when the
+// plug-in returns false.
+template <typename Call>
+bool runProcessing(FilterPlugin& plugin, Call&& call, const char* callText, const char* place) {
+  try {
+    return callPluginGuarded(std::forward<Call>(call), callText, place, plugin.information);
+  } catch (const std::exception& e) {
+    if (!plugin.faultShown.exchange(true)) Dialog::postException(e);
+    return false;
+  }
+}
 
 // One running audio call.
 struct AudioCall {
@@ -251,8 +267,7 @@ std::shared_ptr<Media::ResourceBuffer> FilterPluginEffect::runVideo(Effect::Effe
   bool done = false;
   {
     CurrentCall current(tVideo, call);
-    done = callPluginGuarded([proc, record] { return proc(record); }, "table.func_proc_video", place,
-                             plugin_->information);
+    done = runProcessing(*plugin_, [proc, record] { return proc(record); }, "table.func_proc_video", place);
   }
   call.endExternal();
   postDataChanges(context);
@@ -291,8 +306,7 @@ std::shared_ptr<Media::AudioBuffer> FilterPluginEffect::runAudio(Effect::EffectC
   bool done = false;
   {
     CurrentCall current(tAudio, call);
-    done = callPluginGuarded([proc, record] { return proc(record); }, "table.func_proc_audio", place,
-                             plugin_->information);
+    done = runProcessing(*plugin_, [proc, record] { return proc(record); }, "table.func_proc_audio", place);
   }
   postDataChanges(context);
   if (!done) return nullptr;

@@ -164,7 +164,11 @@ std::shared_ptr<Media::ImageBuffer> OutputFile::getVideoFrame(int32_t frame, int
   for (int32_t k = f; k <= end; ++k) {
     if (!caches_.video.find(k)) caches_.video.pushLoadTask(k, videoLoader(k, format, straightAlpha));
   }
-  return caches_.video.get(f, videoLoader(f, format, straightAlpha));
+  auto image = caches_.video.get(f, videoLoader(f, format, straightAlpha));
+  // The window holds the format asked for when it was read ahead: a frame asked for in another
+  // format is rendered again in that one.
+  if (image && image->format != format) image = renderer_.video(sceneId, f, format, straightAlpha, width, height);
+  return image;
 }
 
 std::shared_ptr<Media::RawAudioBuffer> OutputFile::getAudioBlock(int32_t frame, int32_t formatTag) {

@@ -30,6 +30,7 @@ struct TestState {
   int32_t configs;
   uint8_t yuy2Row[64];
   uint8_t rgbLastRow[64];
+  uint8_t rgbAgainRow[64];
   int32_t readPastEnd;
   int32_t readAtEnd;
   int32_t readFormat2;
@@ -214,6 +215,9 @@ TEST_F(ExternalOutputTest, TheCallbacksAnswerFormatsRangesAndAbortAsThePluginAsk
   EXPECT_EQ(std::vector<int>(s.yuy2Row, s.yuy2Row + 8), (std::vector<int>{0, 0, 0, 7, 0, 0, 2, 7}));
   // The last 24-bit row of frame 1 is the top of its picture.
   EXPECT_EQ(std::vector<int>(s.rgbLastRow, s.rgbLastRow + 6), (std::vector<int>{1, 0, 0, 1, 0, 1}));
+  // Frame 0 again, in another format than the one it was first read in.
+  EXPECT_EQ(std::vector<int>(s.rgbAgainRow, s.rgbAgainRow + 9), (std::vector<int>{0, 0, 0, 0, 0, 1, 0, 0, 2}));
+  EXPECT_TRUE(log.texts("WARN", "Plugin::ExternalOutputFile::getVideo").empty());
   EXPECT_EQ(s.readAtEnd, 10);
   EXPECT_EQ(s.readPastEnd, 0);
   EXPECT_EQ(s.readFormat2, 0);

@@ -329,12 +329,8 @@ TEST_F(FilterAudioTest, AFaultInTheAudioFunctionIsReportedAndTheNextCallWorks) {
   TestState& s = state(installed);
   setMode(4);
   TestSupport::LogCapture log;
-  try {
-    effect->filterAudio(context, nullptr);
-    ADD_FAILURE() << "no error";
-  } catch (const std::exception& e) {
-    EXPECT_NE(std::string(e.what()).find("table.func_proc_audio() structured exception"), std::string::npos);
-  }
+  // The fault fails the call, as a plug-in returning false does; the program goes on.
+  EXPECT_EQ(effect->filterAudio(context, nullptr), nullptr);
   bool logged = false;
   for (const auto& line : log.lines()) {
     logged |= line.type == "ERROR" &&

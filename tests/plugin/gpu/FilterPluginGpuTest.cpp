@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <thread>
 
 #include "effect/EffectItemSelect.h"
+#include "foundation/EventService.h"
 #include "graphics/AudioBuffer.h"
 #include "graphics/RenderBuffer.h"
 #include "graphics/ResourceBuffer.h"
@@ -14,6 +16,7 @@
 #include "render/RenderAudioWorker.h"
 #include "tests/plugin/FilterPluginTestSupport.h"
 #include "tests/render/gpu/RenderTestSupport.h"
+#include "tests/support/HandOffReceiver.h"
 #include "tests/support/LogCapture.h"
 
 namespace {
@@ -176,16 +179,34 @@ TEST_F(FilterPluginGpuTest, AFaultInTheVideoFunctionEndsTheObjectAndTheNextFrame
   addObject(scene, 0, {std::make_shared<RenderTest::SolidInput>(Pixel{1, 0, 0, 1}, 4, 4),
                        std::make_shared<RenderTest::OffsetOutput>(), invert});
   setMode(*invert, kCrash);
+  // What reaches the UI thread: the fault is shown once, and nothing is raised there again (which
+  // would end the program).
+  std::vector<Event::EventCommandType> commands;
+  std::vector<std::string> shown;
+  TestSupport::HandOffReceiver receiver([&](Event::EventCommandType command, intptr_t payload) {
+    commands.push_back(command);
+    if (command == Event::EventCommandType::ShowException) {
+      shown.emplace_back(reinterpret_cast<const std::exception*>(payload)->what());
+    }
+    Event::EventService::releasePayload(command, payload);
+  });
   TestSupport::LogCapture log;
-  const RenderTest::FrameResult crashed = render(RenderTaskType::OneOff, 0);
-  ASSERT_TRUE(crashed.completed);
-  expectPixel(crashed.at(8, 4), {0, 0, 0, 0}, "the object is missing");
-  bool reported = false;
+  for (int i = 0; i < 2; ++i) {
+    const RenderTest::FrameResult crashed = render(RenderTaskType::OneOff, 0);
+    ASSERT_TRUE(crashed.completed);
+    expectPixel(crashed.at(8, 4), {0, 0, 0, 0}, "the object is missing");
+  }
+  receiver.drain();
+  int reported = 0;
   for (const auto& line : log.lines()) {
-    reported |= line.type == "ERROR" && line.text.find("table.func_proc_video() structured exception in "
+    reported += line.type == "ERROR" && line.text.find("table.func_proc_video() structured exception in "
                                                        "Plugin::FilterPluginEffect::filterVideo()") != std::string::npos;
   }
-  EXPECT_TRUE(reported);
+  EXPECT_EQ(reported, 2) << "each fault is logged";
+  EXPECT_TRUE(log.texts("ERROR", "Worker::WorkerThread::processTask").empty()) << "the worker saw no exception";
+  EXPECT_EQ(std::count(commands.begin(), commands.end(), Event::EventCommandType::RethrowException), 0);
+  ASSERT_EQ(shown.size(), 1u) << "the first fault of the plug-in is shown";
+  EXPECT_NE(shown[0].find("table.func_proc_video() structured exception"), std::string::npos) << shown[0];
   setMode(*invert, kInvert);
   const RenderTest::FrameResult next = render(RenderTaskType::OneOff, 0);
   ASSERT_TRUE(next.completed);

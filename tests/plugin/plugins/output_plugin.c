@@ -19,6 +19,7 @@ typedef struct TEST_STATE {
   int32_t configs;
   uint8_t yuy2_row[64];
   uint8_t rgb_last_row[64];
+  uint8_t rgb_again_row[64];
   int32_t read_past_end;
   int32_t read_at_end;
   int32_t read_format2;
@@ -75,9 +76,11 @@ static bool output(OUTPUT_INFO* info) {
     info->func_set_read_ahead(0, -5);
     const uint8_t* yuy2 = info->func_get_video(0, (DWORD)('Y' | 'U' << 8 | 'Y' << 16 | '2' << 24));
     memcpy(g_state.yuy2_row, yuy2, sizeof(g_state.yuy2_row));
-    /* The read-ahead caches keep one format per frame: another frame is asked for in RGB. */
-    const uint8_t* rgb = info->func_get_video(1, 0);
     size_t row = ((size_t)info->width * 3 + 3) & ~(size_t)3;
+    /* The frame just read in YUY2, now in RGB, then the next one. */
+    const uint8_t* rgb = info->func_get_video(0, 0);
+    memcpy(g_state.rgb_again_row, rgb + row * (size_t)(info->height - 1), sizeof(g_state.rgb_again_row));
+    rgb = info->func_get_video(1, 0);
     memcpy(g_state.rgb_last_row, rgb + row * (size_t)(info->height - 1), sizeof(g_state.rgb_last_row));
     info->func_get_audio(info->audio_sample_count - 10, 100, &g_state.read_at_end, 1);
     info->func_get_audio(info->audio_sample_count + 5, 100, &g_state.read_past_end, 3);
