@@ -1,17 +1,21 @@
 #include <benchmark/benchmark.h>
 
 #include <functional>
-#include <type_traits>
 #include <memory>
+#include <type_traits>
 
 #include "bench/GpuBenchServices.h"
 #include "effect/BuiltinEffectTable.h"
 #include "effect/EffectService.h"
+#include "effect/ReferenceImageSource.h"
 #include "effects/filters/BasicTransform.h"
 #include "effects/filters/BlurFilter.h"
 #include "effects/filters/BokashiFilter.h"
+#include "effects/filters/ClipFilter.h"
 #include "effects/filters/ColorFilters.h"
+#include "effects/filters/EdgeFilter.h"
 #include "effects/filters/KeyFilters.h"
+#include "effects/filters/MaskFilter.h"
 #include "effects/filters/MosaicFilters.h"
 #include "effects/filters/NoiseFilters.h"
 #include "graphics/Direct2DService.h"
@@ -59,8 +63,50 @@ struct FilterRun {
   std::shared_ptr<Media::ResourceBuffer> picture;
 };
 
+// Mask figures as a white picture of the asked size.
+class WhiteMasks final : public Effect::ReferenceImageSource {
+ public:
+  std::shared_ptr<Media::ResourceBuffer> getMaskImage(const Effect::EffectItemMaskSelect&, const Effect::EffectContext&,
+                                                      int32_t width, int32_t height) override {
+    auto image = std::make_shared<Media::ResourceBuffer>(static_cast<uint32_t>(width), static_cast<uint32_t>(height));
+    const float white[4] = {1, 1, 1, 1};
+    image->clear(white);
+    return image;
+  }
+  void requestMaskImage(const Effect::EffectItemMaskSelect&, const Effect::EffectContext&) override {}
+  std::shared_ptr<Media::ResourceBuffer> getMediaImage(const Effect::EffectItemMediaFile&, const Effect::EffectContext&,
+                                                       bool) override {
+    return nullptr;
+  }
+  void requestMediaImage(const Effect::EffectItemMediaFile&, const Effect::EffectContext&, bool) override {}
+};
+
+// What the filters that blur, wipe or mask reach: the registered blur and clipping filters, the
+// transition list and the mask pictures; made once for the run.
+struct FilterServices {
+  FilterServices() {
+    GpuBench::d3d();
+    direct2D = std::make_unique<System::Singleton<Media::Direct2DService>>();
+    registry = std::make_unique<System::Singleton<Media::GraphicsResourceRegistry>>();
+    table.provide<Effect::BokashiFilter>(L"ぼかし");
+    table.provide<Effect::LineClipFilter>(L"斜めクリッピング");
+    table.provide<Effect::AngleClipFilter>(L"扇クリッピング");
+    table.provide<Effect::ChromaKeyFilter>(L"クロマキー");
+    effects = std::make_unique<System::Singleton<Effect::EffectService>>(table);
+    Effect::ReferenceImageSource::install(&masks);
+  }
+  std::unique_ptr<System::Singleton<Media::Direct2DService>> direct2D;
+  std::unique_ptr<System::Singleton<Media::GraphicsResourceRegistry>> registry;
+  Effect::BuiltinEffectTable table;
+  std::unique_ptr<System::Singleton<Effect::EffectService>> effects;
+  WhiteMasks masks;
+};
+
+void filterServices() { static FilterServices services; }
+
 template <typename T>
 void BM_FilterAtDefaults(benchmark::State& state) {
+  filterServices();
   FilterRun run;
   T filter;
   filter.createResource();
@@ -104,10 +150,8 @@ void setKeyColour(T& filter) {
 
 template <typename T>
 void BM_KeyWithColour(benchmark::State& state) {
+  filterServices();
   FilterRun run;
-  Effect::BuiltinEffectTable table;
-  table.provide<Effect::ChromaKeyFilter>(L"クロマキー");
-  System::Singleton<Effect::EffectService> effects(table);
   T filter;
   filter.createResource();
   setKeyColour(filter);
@@ -120,9 +164,8 @@ BENCHMARK_TEMPLATE(BM_KeyWithColour, Effect::ColorKeyFilter)->Arg(1)->Arg(80)->U
 
 // "ノイズ" at its defaults reads the registry's noise tables.
 void BM_NoiseAtDefaults(benchmark::State& state) {
+  filterServices();
   FilterRun run;
-  System::Singleton<Media::Direct2DService> direct2D;
-  System::Singleton<Media::GraphicsResourceRegistry> registry;
   Effect::NoiseFilter filter;
   filter.createResource();
   run.run(state, filter);
@@ -131,6 +174,7 @@ BENCHMARK(BM_NoiseAtDefaults)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // "ノイズ除去" at "範囲" 8: 289 taps a pixel (no target; the taps grow with the item).
 void BM_NoiseReductionRange8(benchmark::State& state) {
+  filterServices();
   FilterRun run;
   Effect::NoiseReductionFilter filter;
   filter.createResource();
@@ -138,6 +182,29 @@ void BM_NoiseReductionRange8(benchmark::State& state) {
   run.run(state, filter);
 }
 BENCHMARK(BM_NoiseReductionRange8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::ClipFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::LineClipFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::AngleClipFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::MaskFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::FadeFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::EdgeFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::BevelFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::DropShadowFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::ShapeFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
+// By its algorithm "縁取り" takes (2 size + 1)^2 = 121 alpha loads a pixel at the default size:
+// printed without a target.
+BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::BorderFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// "ワイプ" half way through its fade-in (0.25 s at 30 fps), which builds and applies the mask.
+void BM_WipeMidProgress(benchmark::State& state) {
+  filterServices();
+  FilterRun run;
+  run.context.time = 7.5;
+  run.context.frame = 7;
+  Effect::WipeFilter filter;
+  run.run(state, filter);
+}
+BENCHMARK(BM_WipeMidProgress)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // "ぼかし" keeping the size: range 5 and 99 on the pixel passes, 100 and 1000 on the running sums
 // (about equal: their cost does not depend on the radius), and the light blur.

@@ -98,7 +98,7 @@ class BokehFilter final : public ResourceFilter<BokehFilter, BokehResource> {
   std::shared_ptr<Media::ResourceBuffer> shapeBlur(std::shared_ptr<Media::ResourceBuffer> image, const Edit::Scene* scene,
                                                    int32_t figure, int32_t size, bool fixed);
   // Each output texel the mean of a factor x factor block, clamped at the far edges.
-  std::shared_ptr<Media::ResourceBuffer> reduce(Media::ResourceBuffer& image, int32_t factor);
+  static std::shared_ptr<Media::ResourceBuffer> reduce(Media::ResourceBuffer& image, int32_t factor);
 
   EffectItemNumber range{items, L"範囲", 5, 0, 1000, 1};
   EffectItemNumber light{items, L"光の強さ", 32, 0, 60, 0.1};

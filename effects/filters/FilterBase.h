@@ -6,6 +6,7 @@
 
 #include "effect/EffectBase.h"
 #include "effect/EffectItemNumber.h"
+#include "effects/anchor/AnchorEffects.h"
 #include "foundation/Exception.h"
 #include "graphics/BuiltinShaders.h"
 #include "graphics/ConstantBufferCommon.h"
@@ -25,12 +26,23 @@ class VideoFilter : public EffectBase {
       : EffectBase(name, EffectKind::Filter, EffectMedia::Video, EffectMenuClass::Video) {}
 };
 
+// A video filter whose "X" and "Y" are a point on the picture with a move handle.
+template <typename Derived>
+class AnchorVideoFilter : public MoveXYAnchorEffect {
+ public:
+  std::shared_ptr<EffectBase> create() const override { return std::make_shared<Derived>(); }
+
+ protected:
+  explicit AnchorVideoFilter(const wchar_t* name)
+      : MoveXYAnchorEffect(name, EffectKind::Filter, EffectMedia::Video, EffectMenuClass::Video) {}
+};
+
 // A video filter with GPU resources of its own: one Resource per class (its shaders and constant
 // buffers), made on the prototype by createResource when the effect is registered and shared with
 // every instance that the registry makes from it, so that shaders are created once per class.
 // Resource is built on the UI thread with the Direct3D service present.
-template <typename Derived, typename Resource>
-class ResourceFilter : public VideoFilter<Derived> {
+template <typename Derived, typename Resource, typename Base = VideoFilter<Derived>>
+class ResourceFilter : public Base {
  public:
   using CommonResource = Resource;
 
@@ -46,7 +58,7 @@ class ResourceFilter : public VideoFilter<Derived> {
   const std::shared_ptr<Resource>& sharedResource() const { return resource_; }
 
  protected:
-  using VideoFilter<Derived>::VideoFilter;
+  using Base::Base;
 
  private:
   std::shared_ptr<Resource> resource_;

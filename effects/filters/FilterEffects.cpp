@@ -6,8 +6,11 @@
 #include "effects/filters/BasicTransform.h"
 #include "effects/filters/BlurFilter.h"
 #include "effects/filters/BokashiFilter.h"
+#include "effects/filters/ClipFilter.h"
 #include "effects/filters/ColorFilters.h"
+#include "effects/filters/EdgeFilter.h"
 #include "effects/filters/KeyFilters.h"
+#include "effects/filters/MaskFilter.h"
 #include "effects/filters/MosaicFilters.h"
 #include "effects/filters/NoiseFilters.h"
 
@@ -39,6 +42,17 @@ void provideFilterEffects() {
   provideBuiltinEffect<MosaicFilter>(L"モザイク");
   provideBuiltinEffect<NoiseReductionFilter>(L"ノイズ除去");
   provideBuiltinEffect<DeinterlaceFilter>(L"インターレース解除");
+  provideBuiltinEffect<ClipFilter>(L"クリッピング");
+  provideBuiltinEffect<LineClipFilter>(L"斜めクリッピング");
+  provideBuiltinEffect<AngleClipFilter>(L"扇クリッピング");
+  provideBuiltinEffect<BorderFilter>(L"縁取り");
+  provideBuiltinEffect<DropShadowFilter>(L"ドロップシャドウ");
+  provideBuiltinEffect<BevelFilter>(L"凸エッジ");
+  provideBuiltinEffect<EdgeFilter>(L"エッジ抽出");
+  provideBuiltinEffect<ShapeFilter>(L"シャープ");
+  provideBuiltinEffect<MaskFilter>(L"マスク");
+  provideBuiltinEffect<FadeFilter>(L"フェード");
+  provideBuiltinEffect<WipeFilter>(L"ワイプ");
   provideAudioFilters();
 }
 

@@ -11,6 +11,7 @@
 #include "effect/EffectItemNumberGroup.h"
 #include "effect/MovementCatalog.h"
 #include "effects/filters/BasicTransform.h"
+#include "effects/filters/ClipFilter.h"
 #include "effects/objects/BasicOutput.h"
 #include "effects/objects/ParticleOutput.h"
 #include "project/CommandHooks.h"
@@ -529,6 +530,73 @@ TEST_F(AnchorEffectsTest, AFilterPointDragsByTheMouseMovement) {
   drag.command = 102;
   EXPECT_TRUE(filter->anchorEvent(drag));
   EXPECT_EQ(filter->x.values, (Values{200}));
+}
+
+// The clipping filter's four edge handles stand on the edges of the cropped picture (on the
+// margins inside it under singleObject) and each drags its own margin along its axis.
+TEST_F(AnchorEffectsTest, TheClippingHandlesStandOnTheEdgesAndDragTheirMargins) {
+  auto filter = std::make_shared<Effect::ClipFilter>();
+  ObjectPtr o = addDrawn(0, 50, filter);
+  scene().setFocusObject(o);
+  filter->left.setValue(10, 0);
+  filter->bottom.setValue(4, 0);
+  const auto flagsAndPoints = [&] {
+    std::vector<std::pair<uint32_t, AnchorItem::Point>> found;
+    for (const AnchorItem& item : list.items) {
+      EXPECT_EQ(item.id, 0u) << "the object's first frame is section point 0";
+      found.emplace_back(item.flags & 0x1E0, item.points.at(0));
+    }
+    return found;
+  };
+  collect(o, *filter);
+  auto handles = flagsAndPoints();
+  ASSERT_EQ(handles.size(), 4u);
+  // The 100 x 50 picture in the middle of the 200 x 100 frame, in normalised frame coordinates.
+  const uint32_t flags[] = {Effect::ClipFlag::kLeft, Effect::ClipFlag::kTop, Effect::ClipFlag::kRight,
+                            Effect::ClipFlag::kBottom};
+  const AnchorItem::Point edges[] = {{-0.5f, 0}, {0, 0.5f}, {0.5f, 0}, {0, -0.5f}};
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(handles[i].first, flags[i]);
+    EXPECT_NEAR(handles[i].second.x, edges[i].x, 1e-5) << i;
+    EXPECT_NEAR(handles[i].second.y, edges[i].y, 1e-5) << i;
+  }
+  list.items.clear();
+  context.singleObject = true;
+  collect(o, *filter);
+  handles = flagsAndPoints();
+  ASSERT_EQ(handles.size(), 4u);
+  EXPECT_NEAR(handles[0].second.x, -0.4f, 1e-5) << "10 px inside the left edge";
+  EXPECT_NEAR(handles[3].second.y, -0.42f, 1e-5) << "4 px inside the bottom edge";
+  context.singleObject = false;
+
+  // Each drag moves only its own margin: the left and top ones with the mouse, the right and
+  // bottom ones against it; a margin at its minimum stays there.
+  struct Drag {
+    size_t handle;
+    int32_t dx, dy;
+    Values left, right, top, bottom;
+  };
+  const Drag drags[] = {
+      {0, 20, 7, {30}, {0}, {0}, {4}},
+      {2, -10, 0, {30}, {10}, {0}, {4}},
+      {1, 3, 6, {30}, {10}, {6}, {4}},
+      {3, 0, 14, {30}, {10}, {6}, {0}},
+  };
+  for (const Drag& d : drags) {
+    list.items.clear();
+    collect(o, *filter);
+    ASSERT_EQ(list.items.size(), 4u);
+    AnchorDrag drag = dragOf(list.items[d.handle], d.dx, d.dy);
+    EXPECT_TRUE(filter->anchorEvent(drag));
+    EXPECT_EQ(filter->left.values, d.left) << d.handle;
+    EXPECT_EQ(filter->right.values, d.right) << d.handle;
+    EXPECT_EQ(filter->top.values, d.top) << d.handle;
+    EXPECT_EQ(filter->bottom.values, d.bottom) << d.handle;
+  }
+  // Clicks are not the clipping handles' business.
+  AnchorDrag click = dragOf(list.items[0], 0, 0);
+  click.event = AnchorEventKind::Click;
+  EXPECT_FALSE(filter->anchorEvent(click));
 }
 
 TEST_F(AnchorEffectsTest, TheCoordinateFilterHandleStandsOnTheShiftedObjectAndMovesTheShift) {

@@ -12,6 +12,18 @@ Pixel Image::clamped(int32_t x, int32_t y) const {
   return (*this)(std::clamp(x, 0, static_cast<int32_t>(width) - 1), std::clamp(y, 0, static_cast<int32_t>(height) - 1));
 }
 
+Pixel Image::sample(float u, float v) const {
+  const float x = u * static_cast<float>(width) - 0.5f, y = v * static_cast<float>(height) - 0.5f;
+  const int32_t x0 = static_cast<int32_t>(std::floor(x)), y0 = static_cast<int32_t>(std::floor(y));
+  const float fx = x - static_cast<float>(x0), fy = y - static_cast<float>(y0);
+  Pixel out{0, 0, 0, 0};
+  for (int c = 0; c < 4; ++c) {
+    out[c] = (at(x0, y0)[c] * (1 - fx) + at(x0 + 1, y0)[c] * fx) * (1 - fy) +
+             (at(x0, y0 + 1)[c] * (1 - fx) + at(x0 + 1, y0 + 1)[c] * fx) * fy;
+  }
+  return out;
+}
+
 Image distinctImage(uint32_t width, uint32_t height) {
   Image image(width, height);
   for (int32_t y = 0; y < static_cast<int32_t>(height); ++y) {

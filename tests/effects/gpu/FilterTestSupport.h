@@ -41,6 +41,9 @@ struct Image {
   Pixel at(int32_t x, int32_t y) const { return inside(x, y) ? (*this)(x, y) : Pixel{0, 0, 0, 0}; }
   // The nearest texel inside.
   Pixel clamped(int32_t x, int32_t y) const;
+  // The bilinear sample at normalised (u, v), transparent outside, as a linear sampler with a
+  // transparent border reads it.
+  Pixel sample(float u, float v) const;
 };
 
 // A picture whose texels all differ, premultiplied, every value exact in half floats; the alpha

@@ -1,0 +1,54 @@
+// The border passes: the alpha around the pixel summed with weights falling over range, as a
+// smooth coverage of the border colour or of the tiled pattern.
+#include "texel.hlsli"
+Texture2D texture0 : register(t0);
+Texture2D pattern : register(t1);
+SamplerState sampler0 : register(s0);
+
+cbuffer constant0 : register(b0) {
+  float4 color;
+  float2 offset;
+  float2 step;
+  float2 ratio;
+  int range;
+  float inverseRange;
+  float limit;
+};
+
+float coverage(float sum) {
+  const float t = saturate(sum / limit);
+  return t * t * (3 - 2 * t);
+}
+
+// The alpha sum read texel by texel around the input position of the output pixel.
+float loadedSum(int2 q) {
+  const int2 n = q + int2(offset);
+  float sum = 0;
+  for (int j = -range; j <= range; ++j) {
+    for (int i = -range; i <= range; ++i) {
+      const float w = 1 - min((sqrt(float(i * i + j * j)) - 1) * inverseRange, 1);
+      sum += loadTexel(texture0, n + int2(i, j)).a * w;
+    }
+  }
+  return sum;
+}
+
+// The same sampled through the sampler over a reduced or full picture in normalised coordinates.
+float sampledSum(float2 position) {
+  const float2 start = position * ratio + offset;
+  float sum = 0;
+  for (int j = 0; j <= 2 * range; ++j) {
+    for (int i = 0; i <= 2 * range; ++i) {
+      const float2 d = float2(i - range, j - range);
+      const float w = 1 - min((length(d) - 0.5) * inverseRange, 1);
+      sum += texture0.SampleLevel(sampler0, start + float2(i, j) * step, 0).a * w;
+    }
+  }
+  return sum;
+}
+
+float4 patternTexel(int2 q) {
+  uint width, height;
+  pattern.GetDimensions(width, height);
+  return pattern.Load(int3(uint2(q) % uint2(width, height), 0));
+}

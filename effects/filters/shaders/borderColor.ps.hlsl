@@ -1,0 +1,3 @@
+#include "border.hlsli"
+
+float4 main(float4 position : SV_Position) : SV_Target { return coverage(loadedSum(int2(position.xy))) * color; }

@@ -1,0 +1,5 @@
+#include "border.hlsli"
+
+float4 main(float4 position : SV_Position) : SV_Target {
+  return coverage(sampledSum(position.xy)) * patternTexel(int2(position.xy));
+}
