@@ -5,6 +5,7 @@
 
 #include "effect/EffectContext.h"
 #include "effects/filters/BlendModes.h"
+#include "effects/filters/FilterPass.h"
 #include "effects/filters/FilterShaders.h"
 
 namespace Effect {
@@ -121,14 +122,14 @@ std::shared_ptr<Media::ResourceBuffer> GradationFilter::filterVideo(EffectContex
   if (mode == 0) {
     shared.set(0, s);
     shared.upload();
-    shaders.copyAlpha.drawResourceFromResource(*picture, *gradient, shared.buffer.get(), Filter::blendState(3));
+    shaders.copyAlpha.drawResourceFromResource(*picture, *gradient, shared.buffer.get(), Filter::blendState(Filter::kBlendOverInside));
   } else {
     const std::unique_ptr<Media::ResourceBuffer> below = picture->clone();
     shared.set(0, mode);
     shared.set(4, s);
     shared.upload();
     Filter::bindConstant(shared.buffer.get());
-    shaders.blendFrame.drawResourceFromTwo(*picture, *gradient, *below, Filter::blendState(3));
+    shaders.blendFrame.drawResourceFromTwo(*picture, *gradient, *below, Filter::blendState(Filter::kBlendOverInside));
   }
   return picture;
 }

@@ -9,7 +9,6 @@
 #include "effects/anchor/AnchorEffects.h"
 #include "foundation/Exception.h"
 #include "graphics/BuiltinShaders.h"
-#include "graphics/ConstantBufferCommon.h"
 #include "graphics/ResourceBuffer.h"
 
 namespace Effect {
@@ -78,31 +77,6 @@ inline Shader::ConstantBufferCopy<16>& sharedConstant() { return Media::BuiltinS
 // exponential colours need the range.
 inline Media::Gpu::Format pixelFormat() { return Media::Direct3DService::Get().pixelFormat; }
 constexpr Media::Gpu::Format kHalfFloat = Media::Gpu::Format::R16G16B16A16_FLOAT;
-
-// A filter's own constant buffer, created empty; the filter fills its copy and uploads it per pass.
-template <size_t Size>
-void createConstant(Shader::ConstantBufferCopy<Size>& constant) {
-  Media::ConstantBufferCommon::create(constant.buffer, nullptr, Size);
-}
-
-// Binds the buffer to pixel-shader slot 0 for the draws that take two images.
-inline void bindConstant(Platform::Gpu::Buffer* buffer) {
-  Media::Direct3DService::Get().context->setConstantBuffers(Platform::Gpu::ShaderStage::Pixel, 0, 1, &buffer);
-}
-
-// Entry i of the built-in blend and sampler state lists, made on first use.
-inline Platform::Gpu::BlendState* blendState(size_t index) {
-  return (*Media::BuiltinShaders::get().blends)[index].createResource();
-}
-// Binds sampler i to pixel-shader slot 0 unless it is bound already.
-inline void bindSampler(size_t index) {
-  Media::Direct3DService& d3d = Media::Direct3DService::Get();
-  Platform::Gpu::SamplerState* sampler = (*Media::BuiltinShaders::get().samplers)[index].createResource();
-  if (d3d.bound.pixelSampler0 != sampler) {
-    d3d.context->setSamplers(Platform::Gpu::ShaderStage::Pixel, 0, 1, &sampler);
-    d3d.bound.pixelSampler0 = sampler;
-  }
-}
 
 // The built-in shader list.
 inline Shader::ShaderList& builtinShaders() { return *Media::BuiltinShaders::get().shaders; }

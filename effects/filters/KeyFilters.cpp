@@ -4,6 +4,7 @@
 
 #include "effect/EffectContext.h"
 #include "effect/EffectService.h"
+#include "effects/filters/FilterPass.h"
 #include "effects/filters/FilterShaders.h"
 
 namespace Effect {
@@ -164,7 +165,7 @@ std::shared_ptr<Media::ResourceBuffer> ColorKeyFilter::filterVideo(EffectContext
   auto mask = Filter::newImage(picture->width, picture->height, Media::Direct3DService::Get().maskFormat);
   r.mask.drawResourceFromResource(*mask, *picture, r.constant.buffer.get(), nullptr);
   (n < 1 ? Filter::builtinShaders().copy : r.maskBorder)
-      .drawResourceFromResource(*picture, *mask, r.constant.buffer.get(), Filter::blendState(8));
+      .drawResourceFromResource(*picture, *mask, r.constant.buffer.get(), Filter::blendState(Filter::kBlendMask));
   return picture;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "effect/EffectContext.h"
+#include "effects/filters/FilterPass.h"
 #include "effects/filters/FilterShaders.h"
 #include "graphics/GraphicsResourceRegistry.h"
 #include "project/Scene.h"
@@ -141,7 +142,7 @@ std::shared_ptr<Media::ResourceBuffer> NoiseFilter::filterVideo(EffectContext& c
     Shader::ConstantBufferCopy<16>& constant = Filter::sharedConstant();
     constant.set(0, std::array<float, 4>{0, 0, 0, 1});
     constant.upload();
-    Filter::builtinShaders().fillColor.drawResource(*picture, constant.buffer.get(), Filter::blendState(15));
+    Filter::builtinShaders().fillColor.drawResource(*picture, constant.buffer.get(), Filter::blendState(Filter::kBlendTint));
     return picture;
   }
   // Seconds since the object's first frame.
@@ -171,7 +172,7 @@ std::shared_ptr<Media::ResourceBuffer> NoiseFilter::filterVideo(EffectContext& c
   Media::GraphicsResourceRegistry& registry = Media::GraphicsResourceRegistry::get();
   Media::ResourceBuffer* table = type.value == 3 ? registry.uniformNoiseTable() : registry.smoothNoiseTable();
   if (!table) throw System::makeException("Effect::NoiseFilter::filterVideo", "noise table not created.");
-  r.noise.drawResourceFromResource(*picture, *table, r.constant.buffer.get(), Filter::blendState(onBrightness ? 17 : 8));
+  r.noise.drawResourceFromResource(*picture, *table, r.constant.buffer.get(), Filter::blendState(onBrightness ? Filter::kBlendMaskColor : Filter::kBlendMask));
   return picture;
 }
 
