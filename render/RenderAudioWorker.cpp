@@ -273,8 +273,8 @@ class RenderAudioWorker::Section {
     } else if (effect.name == Effect::EffectName::TimeControl) {
       dropTimeControl();
       context_.setCurrentObject(object);
+      // The effect sets frame, time and the frame's first sample (rounded from the mapped time).
       effect.preInputAudio(context_);
-      context_.firstSample = context_.sampleOfFrame(context_.frame);
       context_.timeControl = object;
       timeControlEnd_ = layerEndOf(*object);
     } else {

@@ -1,5 +1,6 @@
 #include "render/RenderService.h"
 
+#include "project/Scene.h"
 #include "render/CacheService.h"
 
 namespace Render {
@@ -14,12 +15,24 @@ RenderService::RenderService(const RenderVideoWorker::Model& model)
 RenderService::~RenderService() {
   // The walks that call the slot end first.
   stopThreads();
-  if (Cache::CacheService* cache = Cache::CacheService::instance()) cache->audio.setSceneBlockRenderer(nullptr);
+  if (Cache::CacheService* cache = Cache::CacheService::instance()) {
+    cache->image.setSceneRenderer(nullptr);
+    cache->audio.setSceneBlockRenderer(nullptr);
+  }
 }
 
 void RenderService::connectCaches() {
   Cache::CacheService* cache = Cache::CacheService::instance();
   if (!cache) return;
+  // A scene frame used as a source is rendered by the video walk that asks for it, inside it.
+  cache->image.setSceneRenderer([this](int32_t sceneId, int32_t frame, std::function<void(Cache::ImageCache::Image)> done) {
+    const std::shared_ptr<Edit::Scene> scene = videoWorker.findScene(sceneId);
+    if (!scene) {
+      done(nullptr);
+      return;
+    }
+    videoWorker.renderSceneFrame(*scene, frame, std::move(done));
+  });
   // Scene sound used as a source is rendered by the audio walk that asks for it.
   cache->audio.setSceneBlockRenderer([this](const std::shared_ptr<Edit::Scene>& scene, int32_t block,
                                             std::function<void(Cache::AudioCache::Block)> done) {

@@ -1,6 +1,8 @@
 #include "render/RenderVideoWorker.h"
 
+#include <cmath>
 #include <exception>
+#include <limits>
 
 #include "effect/EffectBase.h"
 #include "foundation/Exception.h"
@@ -8,6 +10,7 @@
 #include "foundation/PerformanceCounter.h"
 #include "foundation/SettingService.h"
 #include "graphics/Direct3DService.h"
+#include "graphics/ImageBuffer.h"
 #include "graphics/RenderBuffer.h"
 #include "graphics/ResourceBuffer.h"
 #include "project/EditService.h"
@@ -94,6 +97,10 @@ void RenderVideoWorker::stop() {
   objectThread_.stop();
 }
 
+std::shared_ptr<Edit::Scene> RenderVideoWorker::findScene(int32_t sceneId) const {
+  return model_.project ? model_.project->findScene(sceneId) : nullptr;
+}
+
 void RenderVideoWorker::requestRenderingFrame(RenderTaskType type, int32_t sceneId, int32_t frame,
                                               Completion completion) {
   const int32_t key = static_cast<int32_t>(type);
@@ -157,6 +164,63 @@ bool RenderVideoWorker::renderFrame(RenderTaskType type, int32_t sceneId, int32_
     throw;
   }
   return true;
+}
+
+void RenderVideoWorker::walkNested(Edit::Scene& scene, int32_t frame, Media::RenderBuffer& target,
+                                   const std::shared_ptr<ResourceCache>& resources, Anchor::AnchorList* anchors,
+                                   int32_t lastLayer, bool targetObject, double time,
+                                   std::function<void(bool walked)> finish) {
+  try {
+    RenderSection walk(*this, scene, frame, target, resources.get(), anchors, lastLayer, targetObject, time);
+  } catch (...) {
+    // Whoever waits for the result is released; the walk's queued tasks have run by now.
+    pushObjectTask([finish = std::move(finish), resources] { finish(false); });
+    throw;
+  }
+  pushObjectTask([finish = std::move(finish), resources] { finish(true); });
+}
+
+void RenderVideoWorker::renderSceneFrame(Edit::Scene& scene, int32_t frame, ImageCompletion completion) {
+  auto target = std::make_shared<Media::RenderBuffer>();
+  auto resources = std::make_shared<ResourceCache>(static_cast<uint64_t>(temporaryImageCacheSize));
+  walkNested(scene, frame, *target, resources, nullptr, std::numeric_limits<int32_t>::max(), false, 0,
+             [target, completion = std::move(completion)](bool walked) {
+               std::shared_ptr<Media::ImageBuffer> image;
+               if (walked && target->texture) {
+                 try {
+                   image = target->readToImageBuffer();
+                 } catch (const System::Error& e) {
+                   // The waiting cache entry is released empty rather than left pending.
+                   System::Log::warn("Render::RenderVideoWorker::renderSceneFrame", "%s", e.what());
+                 }
+               }
+               if (completion) completion(std::move(image));
+             });
+}
+
+std::shared_ptr<RenderVideoWorker::RenderingBuffer> RenderVideoWorker::renderSceneResource(Edit::Scene& scene,
+                                                                                        int32_t frame, double time,
+                                                                                        int32_t lastLayer) {
+  auto rendering = std::make_shared<RenderingBuffer>();
+  auto resources = std::make_shared<ResourceCache>(static_cast<uint64_t>(temporaryImageCacheSize));
+  walkNested(scene, frame, *rendering->buffer, resources, nullptr, lastLayer, true, time,
+             [rendering](bool) { rendering->setReady(); });
+  return rendering;
+}
+
+void RenderVideoWorker::requestTargetObject(Edit::Scene& scene, double time, int32_t lastLayer,
+                                            Anchor::AnchorList* anchors, BufferCompletion completion) {
+  auto rendering = std::make_shared<RenderingBuffer>();
+  auto resources = std::make_shared<ResourceCache>(static_cast<uint64_t>(temporaryImageCacheSize));
+  const double whole = std::trunc(time);
+  const int32_t frame = whole >= std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max()
+                        : whole > 0                                  ? static_cast<int32_t>(whole)
+                                                                     : 0;
+  walkNested(scene, frame, *rendering->buffer, resources, anchors, lastLayer, true, time,
+             [rendering, completion = std::move(completion)](bool) {
+               rendering->setReady();
+               if (completion) completion(*rendering->buffer);
+             });
 }
 
 void RenderVideoWorker::stayWithinAFrameOfTheGpu() {

@@ -20,17 +20,21 @@ class ModelLock;
 class Object;
 class Project;
 class ReadSection;
+class Scene;
 }  // namespace Edit
 namespace System {
 class PerformanceCounter;
 }
 namespace Media {
 class Direct3DService;
+class ImageBuffer;
 class RenderBuffer;
 class ResourceBuffer;
 }  // namespace Media
 
 namespace Render {
+
+class ResourceCache;
 
 // The video render worker: renders the frames that the previews, the player and the file output
 // ask for. Each request becomes a task on "RenderVideoWorker" that opens a read scope of the model
@@ -74,6 +78,26 @@ class RenderVideoWorker : public RenderWorkerBase {
   // Stops the render thread, then the object thread (running tasks finish, waiting ones are dropped).
   void stop();
 
+  // ---- nested scene renders ----
+  // Each walks the scene at once on the calling thread, which must be this worker's render thread
+  // inside a walk (an effect's pre-input slot, or a cache request made from one): the walk shares
+  // that frame's read scope and recursion keys, and its GPU work is queued before the calling
+  // object's own. Each owns its frame and temporary images through shared pointers held by a final
+  // object task, which runs whatever the walk did: a caller may drop its reference at once.
+  using ImageCompletion = std::function<void(std::shared_ptr<Media::ImageBuffer>)>;
+  using BufferCompletion = std::function<void(Media::RenderBuffer& buffer)>;
+  // The whole scene at the frame; the completion gets its read-back picture on the object thread,
+  // or empty when the render failed.
+  void renderSceneFrame(Edit::Scene& scene, int32_t frame, ImageCompletion completion);
+  // Layers 0 .. lastLayer in target-object mode at the time; ready (and complete) once the object
+  // thread has run the tasks queued so far.
+  std::shared_ptr<RenderingBuffer> renderSceneResource(Edit::Scene& scene, int32_t frame, double time,
+                                                       int32_t lastLayer);
+  // Layers 0 .. lastLayer in target-object mode at the time (its frame the time truncated); the
+  // completion gets the rendered frame on the object thread, also after a failed walk.
+  void requestTargetObject(Edit::Scene& scene, double time, int32_t lastLayer, Anchor::AnchorList* anchors,
+                           BufferCompletion completion);
+
   // ---- for the walk and the effects ----
   // Queues a task on the object thread; it runs inside the frame's read scope.
   void pushObjectTask(std::function<void()> task);
@@ -86,6 +110,8 @@ class RenderVideoWorker : public RenderWorkerBase {
   std::shared_ptr<Media::ResourceBuffer> takePreviousObjectImage() { return std::move(previousObjectImage_); }
   void setPreviousObjectImage(std::shared_ptr<Media::ResourceBuffer> image) { previousObjectImage_ = std::move(image); }
   void releasePreviousObjectImage() { previousObjectImage_.reset(); }
+  // The scene of the id in the worker's project, or null; under a read scope.
+  std::shared_ptr<Edit::Scene> findScene(int32_t sceneId) const;
   // The read scope of the frame being rendered (null between frames); render thread only.
   Edit::ReadSection* readSection() const { return readSection_; }
 
@@ -108,6 +134,11 @@ class RenderVideoWorker : public RenderWorkerBase {
   bool renderFrame(RenderTaskType type, int32_t sceneId, int32_t frame, const Completion& completion,
                    System::PerformanceCounter& counter);
   void readSettings();
+  // Runs a nested walk into target, then queues the final task; finish(true) after a walk that
+  // returned, finish(false) after one that threw (the error then goes on to the caller).
+  void walkNested(Edit::Scene& scene, int32_t frame, Media::RenderBuffer& target,
+                  const std::shared_ptr<ResourceCache>& resources, Anchor::AnchorList* anchors, int32_t lastLayer,
+                  bool targetObject, double time, std::function<void(bool walked)> finish);
   // Object thread: waits until the GPU has finished the frame before the one just submitted.
   void stayWithinAFrameOfTheGpu();
 

@@ -9,6 +9,7 @@
 #include "effects/objects/MovieLoad.h"
 #include "effects/objects/ParticleOutput.h"
 #include "effects/objects/SimpleOutput.h"
+#include "effects/objects/TimeControl.h"
 
 namespace Effect {
 
@@ -23,6 +24,7 @@ void provideObjectEffects() {
   provideBuiltinEffect<SimpleOutput>(EffectName::SimpleOutput);
   provideBuiltinEffect<ParticleOutput>(L"パーティクル出力");
   provideBuiltinEffect<TempBufferOutput>(L"仮想バッファ出力");
+  provideBuiltinEffect<TimeControl>(EffectName::TimeControl);
 }
 
 bool isBasicOutput(const EffectBase& effect) { return dynamic_cast<const BasicOutput*>(&effect) != nullptr; }

@@ -10,8 +10,10 @@
 #include "effect/EffectBase.h"
 #include "effect/EffectItemInteger.h"
 #include "effect/EffectNames.h"
+#include "effect/MovementCatalog.h"
 #include "effects/objects/AudioOutput.h"
 #include "effects/objects/BasicOutput.h"
+#include "effects/objects/TimeControl.h"
 #include "graphics/AudioBuffer.h"
 #include "project/Layer.h"
 #include "project/LayerEntry.h"
@@ -286,6 +288,28 @@ TEST_F(AudioWalkTest, SceneBlocksEqualConcatenatedFrames) {
       ASSERT_FLOAT_EQ(block->getChannel(0)[i], expected) << i;
     }
   }
+}
+
+// The layers a time control covers get the first sample of the mapped time, rounded, not that of
+// its truncated frame; the layers after it the frame's own again.
+TEST_F(AudioWalkTest, ATimeControlMovesTheFirstSampleOfTheLayersItCovers) {
+  scene->lastFrame = 100;
+  auto control = std::make_shared<Effect::TimeControl>();
+  control->position.movement = &Effect::noMoveMovement();
+  control->position.setValue(12.347, 0);  // 1.2347 frames: sample 1975.52
+  control->layers.value = 1;
+  add(0, {control}, 0, 10);
+  add(1, {std::make_shared<ToneInput>(0.0f, true), std::make_shared<Effect::AudioOutput>()});
+  add(2, {std::make_shared<ToneInput>(0.0f, true), std::make_shared<Effect::AudioOutput>()}, 0, 1000);
+  scene->layers[2]->objects.front()->start = 3;
+  scene->relayoutObjects();
+  const Mix covered = render(3);
+  // Layer 1 from sample 1976, layer 2 (after the range) from the frame's own sample 4800.
+  EXPECT_FLOAT_EQ(covered.left[0], static_cast<float>(1976 * 1e-6) + static_cast<float>(4800 * 1e-6));
+  EXPECT_FLOAT_EQ(covered.left[10], static_cast<float>(1986 * 1e-6) + static_cast<float>(4810 * 1e-6));
+  // Past the control's end nothing is mapped.
+  const Mix after = render(20);
+  EXPECT_FLOAT_EQ(after.left[0], 2 * static_cast<float>(32000 * 1e-6));
 }
 
 TEST_F(AudioWalkTest, SceneAudioRendersUnderTheCallersReadScope) {

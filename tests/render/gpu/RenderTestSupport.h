@@ -148,6 +148,7 @@ class FakeControl : public TestEffect, public Render::CameraControlSource, publi
   }
   void controlVideo(Effect::EffectContext& context) override {
     note(context.video().firstCamera ? "control" : "control(later)");
+    if (onControl) onControl(context.video());
   }
   System::Matrix4 getViewProjection(const Render::RenderObject& context) const override {
     return Render::RenderObject::getViewMatrix(0, 0, static_cast<uint32_t>(context.scene->width),
@@ -167,6 +168,8 @@ class FakeControl : public TestEffect, public Render::CameraControlSource, publi
   float wx = 0;
   float wy = 0;
   int32_t parentLayer = -1;
+  // Runs in the control slot on the object thread.
+  std::function<void(Render::RenderObject&)> onControl;
 };
 
 // What one request gave its completion.
