@@ -5,7 +5,6 @@
 #include "effect/TextTranslator.h"
 #include "effects/anchor/AnchorEffects.h"
 #include "effects/filters/FilterEffects.h"
-#include "effects/objects/MediaObjectHooks.h"
 #include "effects/objects/ObjectEffects.h"
 #include "foundation/MessageBox.h"
 #include "foundation/TranslateService.h"
@@ -23,6 +22,7 @@ class DialogMessageHost final : public Effect::MessageHost {
   void showError(const std::wstring& text) override { Dialog::showError(L"%ls", text.c_str()); }
   void showException(const std::exception& error) override { Dialog::showException(error); }
   bool showConfirm(const std::wstring& text) override { return Dialog::showConfirm(text); }
+  void showToolTip(const std::wstring& text) override { Window::ToolTips::showAtCursor(text, 0); }
 };
 
 class LanguageTranslator final : public Effect::TextTranslator {
@@ -50,13 +50,8 @@ struct EffectHosts final : HolderStack::Held {
     Effect::provideFilterEffects();
     Edit::CommandHooks::instance().isBasicOutput = &Effect::isBasicOutput;
     Edit::CommandHooks::instance().getPositionItems = &Effect::getPositionItems;
-    // The file information stays until the pointer leaves or another hint replaces it.
-    Effect::MediaObjectHooks::instance().showToolTip = [](const std::wstring& text) {
-      Window::ToolTips::showAtCursor(text, 0);
-    };
   }
   ~EffectHosts() override {
-    Effect::MediaObjectHooks::instance().showToolTip = nullptr;
     Edit::CommandHooks::instance().getPositionItems = nullptr;
     Edit::CommandHooks::instance().isBasicOutput = nullptr;
     Effect::TextTranslator::install(nullptr);

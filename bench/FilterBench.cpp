@@ -15,6 +15,7 @@
 #include "effects/filters/ColorFilters.h"
 #include "effects/filters/EdgeFilter.h"
 #include "effects/filters/KeyFilters.h"
+#include "effects/filters/LightFilter.h"
 #include "effects/filters/MaskFilter.h"
 #include "effects/filters/MosaicFilters.h"
 #include "effects/filters/NoiseFilters.h"
@@ -89,6 +90,7 @@ struct FilterServices {
     direct2D = std::make_unique<System::Singleton<Media::Direct2DService>>();
     registry = std::make_unique<System::Singleton<Media::GraphicsResourceRegistry>>();
     table.provide<Effect::BokashiFilter>(L"ぼかし");
+    table.provide<Effect::BlurFilter>(L"放射ブラー");
     table.provide<Effect::LineClipFilter>(L"斜めクリッピング");
     table.provide<Effect::AngleClipFilter>(L"扇クリッピング");
     table.provide<Effect::ChromaKeyFilter>(L"クロマキー");
@@ -194,6 +196,17 @@ BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::ShapeFilter)->Unit(benchmark::kM
 // By its algorithm "縁取り" takes (2 size + 1)^2 = 121 alpha loads a pixel at the default size:
 // printed without a target.
 BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::BorderFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::DiffusionFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::LightFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
+// By their algorithms these cannot keep to a frame's time and are printed without a target: "発光"
+// runs four blurs and adds on a canvas grown 250 px a side, "閃光" a radial blur of about 2,200
+// samples a pixel on a canvas four times the size each way, "グロー" up to 2 "拡散" samples a pixel
+// for each streak.
+BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::BloomFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
+// One frame takes about a minute here: one iteration.
+BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::FlashFilter)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::GlowFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // "ワイプ" half way through its fade-in (0.25 s at 30 fps), which builds and applies the mask.
 void BM_WipeMidProgress(benchmark::State& state) {

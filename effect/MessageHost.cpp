@@ -41,4 +41,8 @@ bool showConfirm(const std::wstring& text) {
   return host ? host->showConfirm(text) : false;
 }
 
+void showToolTip(const std::wstring& text) {
+  if (MessageHost* host = MessageHost::current()) host->showToolTip(text);
+}
+
 }  // namespace Effect

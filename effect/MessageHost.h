@@ -5,9 +5,10 @@
 
 namespace Effect {
 
-// The message boxes the registry, the presets and the palettes show. The start-up installs the
-// dialog framework behind it; with none installed an error is only logged and a question is
-// answered with Cancel (nobody is there to answer it). Installed once on the UI thread.
+// The message boxes the registry, the presets and the palettes show, and the hint the effects show
+// for a file of theirs. The start-up installs the dialog framework behind it; with none installed
+// an error is only logged, a question is answered with Cancel (nobody is there to answer it) and
+// no hint is shown. Installed once on the UI thread.
 class MessageHost {
  public:
   virtual ~MessageHost() = default;
@@ -18,6 +19,9 @@ class MessageHost {
   virtual void showException(const std::exception& error) = 0;
   // OK/Cancel; true for OK.
   virtual bool showConfirm(const std::wstring& text) = 0;
+  // The shared hint at the pointer, moved down by the cursor's height, with no time-out: it stays
+  // until the pointer leaves or another hint replaces it.
+  virtual void showToolTip(const std::wstring& /*text*/) {}
 
   static void install(MessageHost* host);
   static MessageHost* current();
@@ -27,5 +31,6 @@ class MessageHost {
 void showError(const wchar_t* format, ...);
 void showException(const std::exception& error);
 bool showConfirm(const std::wstring& text);
+void showToolTip(const std::wstring& text);
 
 }  // namespace Effect

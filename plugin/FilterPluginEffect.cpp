@@ -13,6 +13,7 @@
 #include "effect/EffectItemFile.h"
 #include "effect/EffectItemNumber.h"
 #include "effect/EffectItemText.h"
+#include "effect/MessageHost.h"
 #include "foundation/Exception.h"
 #include "foundation/FileName.h"
 #include "foundation/Text.h"
@@ -358,6 +359,18 @@ Effect::EffectItem* FilterPluginEffect::firstItem(FilterItemDeclaration::Kind ki
 }
 
 bool FilterPluginEffect::onItemEvent(Effect::EffectItemEvent& event) {
+  if (event.kind == Effect::ItemEventKind::FileHover) {
+    // The pointer rests on a path item's control: its current path as the hint.
+    if (const auto* file = dynamic_cast<const Effect::EffectItemFile*>(event.item)) {
+      Effect::showToolTip(file->path);
+      return true;
+    }
+    if (const auto* folder = dynamic_cast<const Effect::EffectItemFolder*>(event.item)) {
+      Effect::showToolTip(folder->path);
+      return true;
+    }
+    return false;
+  }
   if (event.kind != Effect::ItemEventKind::FileGiven) return false;
   Effect::EffectItem* file = firstItem(Kind::File);
   if (file) file->setFilePath(event.filePath);

@@ -62,7 +62,8 @@ std::shared_ptr<Media::ResourceBuffer> ClipFilter::filterVideo(EffectContext& co
     return picture;
   }
   if (keptWidth < 1 || keptHeight < 1) return nullptr;
-  auto output = Filter::newImage(static_cast<uint32_t>(keptWidth), static_cast<uint32_t>(keptHeight));
+  // In the picture's own format: the copy is one of texels.
+  auto output = Filter::newPassImage(static_cast<uint32_t>(keptWidth), static_cast<uint32_t>(keptHeight), picture->format);
   output->copyRegionFrom(*picture, static_cast<uint32_t>(l), static_cast<uint32_t>(t),
                          static_cast<uint32_t>(keptWidth), static_cast<uint32_t>(keptHeight));
   if (!moveCenter.value) {

@@ -30,22 +30,6 @@ std::array<float, 4> colorOf(const EffectItemColor& item, const EffectContext& c
   return c;
 }
 
-// An image that the next pass writes whole.
-std::shared_ptr<Media::ResourceBuffer> newPassImage(uint32_t width, uint32_t height) {
-  auto image = Filter::newImage(width, height);
-  Media::Direct3DService::Get().context->discardResource(image->texture.get());
-  return image;
-}
-
-// Draws the source into the target with its pixel (0, 0) at (x, y), blended.
-void drawAt(Media::ResourceBuffer& target, Media::ResourceBuffer& source, int32_t x, int32_t y, Platform::Gpu::BlendState* blend) {
-  Shader::ConstantBufferCopy<16>& constant = Filter::sharedConstant();
-  constant.set(0, -x);
-  constant.set(4, -y);
-  constant.upload();
-  Media::BuiltinShaders::get().shaders->copyOffset.drawResourceFromResource(target, source, constant.buffer.get(), blend);
-}
-
 }  // namespace
 
 // ---- EdgeFilter ----
@@ -72,7 +56,7 @@ std::shared_ptr<Media::ResourceBuffer> EdgeFilter::filterVideo(EffectContext& co
   r.constant.set(20, static_cast<float>(strength.getValue(context) * 0.01));
   r.constant.upload();
   Media::PixelShader& shader = luminanceEdge.value ? r.luminance : alphaEdge.value ? r.alpha : r.color;
-  auto output = newPassImage(picture->width, picture->height);
+  auto output = Filter::newPassImage(picture->width, picture->height);
   shader.drawResourceFromResource(*output, *picture, r.constant.buffer.get(), nullptr);
   return output;
 }
@@ -108,7 +92,7 @@ std::shared_ptr<Media::ResourceBuffer> BevelFilter::filterVideo(EffectContext& c
   r.constant.set(8, static_cast<float>(height.getValue(context)) * 0.5f / static_cast<float>(samples));
   r.constant.set(12, samples);
   r.constant.upload();
-  auto output = newPassImage(picture->width, picture->height);
+  auto output = Filter::newPassImage(picture->width, picture->height);
   r.bevel.drawResourceFromResource(*output, *picture, r.constant.buffer.get(), nullptr);
   return output;
 }
@@ -136,7 +120,7 @@ std::shared_ptr<Media::ResourceBuffer> BorderFilter::filterVideo(EffectContext& 
   const uint32_t h = picture->height;
   // The border grows the picture by e on every side, within the size limit; the picture keeps
   // the middle of what is left.
-  auto border = newPassImage(w + 2 * static_cast<uint32_t>(e), h + 2 * static_cast<uint32_t>(e));
+  auto border = Filter::newPassImage(w + 2 * static_cast<uint32_t>(e), h + 2 * static_cast<uint32_t>(e));
   const int32_t left = (static_cast<int32_t>(border->width) - static_cast<int32_t>(w)) / 2;
   const int32_t top = (static_cast<int32_t>(border->height) - static_cast<int32_t>(h)) / 2;
   BorderResource& r = resource();
@@ -185,7 +169,8 @@ std::shared_ptr<Media::ResourceBuffer> BorderFilter::filterVideo(EffectContext& 
       r.colorSampled.drawResourceFromResource(*border, *reduced, r.constant.buffer.get(), nullptr);
     }
   }
-  drawAt(*border, *picture, left, top, Filter::blendState(Filter::kBlendOver));
+  Filter::drawAt(*border, *picture, left, top, Filter::blendState(Filter::kBlendOver));
+  Filter::keepOnScreen(context, *border, w, h, left, top);
   return border;
 }
 
@@ -214,7 +199,7 @@ std::shared_ptr<Media::ResourceBuffer> DropShadowFilter::filterVideo(EffectConte
                                                                      std::shared_ptr<Media::ResourceBuffer> picture) {
   const Media::BuiltinShaders& builtins = Media::BuiltinShaders::get();
   Shader::ConstantBufferCopy<16>& constant = Filter::sharedConstant();
-  std::shared_ptr<Media::ResourceBuffer> shadow = newPassImage(picture->width, picture->height);
+  std::shared_ptr<Media::ResourceBuffer> shadow = Filter::newPassImage(picture->width, picture->height);
   constant.set(0, colorOf(color, context, static_cast<float>(density.getValue(context) * 0.01)));
   constant.upload();
   builtins.shaders->alphaColor.drawResourceFromResource(*shadow, *picture, constant.buffer.get(), nullptr);
@@ -242,14 +227,12 @@ std::shared_ptr<Media::ResourceBuffer> DropShadowFilter::filterVideo(EffectConte
                                  static_cast<uint32_t>(std::abs(dy)) + shadow->height);
   const int32_t shadowX = std::max(dx, 0);
   const int32_t shadowY = std::max(dy, 0);
-  drawAt(*output, *shadow, shadowX, shadowY, nullptr);
+  Filter::drawAt(*output, *shadow, shadowX, shadowY, nullptr);
   const int32_t objectX = shadowX - dx + inX;
   const int32_t objectY = shadowY - dy + inY;
-  drawAt(*output, *picture, objectX, objectY, Filter::blendState(Filter::kBlendOver));
+  Filter::drawAt(*output, *picture, objectX, objectY, Filter::blendState(Filter::kBlendOver));
   // The object keeps its place on screen: the centre moves to where the picture's centre went.
-  const float width = static_cast<float>(output->width), height = static_cast<float>(output->height);
-  context.view.centerX -= (width - static_cast<float>(picture->width)) * 0.5f - static_cast<float>(objectX);
-  context.view.centerY -= (height - static_cast<float>(picture->height)) * 0.5f - static_cast<float>(objectY);
+  Filter::keepOnScreen(context, *output, picture->width, picture->height, objectX, objectY);
   return output;
 }
 
@@ -266,8 +249,8 @@ std::shared_ptr<Media::ResourceBuffer> ShapeFilter::filterVideo(EffectContext& c
                                                                 std::shared_ptr<Media::ResourceBuffer> picture) {
   const int32_t r = Filter::roundedValue(range, context);
   std::shared_ptr<Media::ResourceBuffer> blurred =
-      sharedBlur().blur(std::shared_ptr<Media::ResourceBuffer>(picture->clone()), r, 0, BokashiFilter::Clamp);
-  auto output = newPassImage(picture->width, picture->height);
+      sharedBlur().blur(Filter::copyOf(*picture), r, 0, BokashiFilter::Clamp);
+  auto output = Filter::newPassImage(picture->width, picture->height);
   Shader::ConstantBufferCopy<16>& constant = Filter::sharedConstant();
   constant.set(0, static_cast<float>(strength.getValue(context) * 0.01));
   constant.upload();

@@ -10,6 +10,7 @@
 #include "effects/filters/ColorFilters.h"
 #include "effects/filters/EdgeFilter.h"
 #include "effects/filters/KeyFilters.h"
+#include "effects/filters/LightFilter.h"
 #include "effects/filters/MaskFilter.h"
 #include "effects/filters/MosaicFilters.h"
 #include "effects/filters/NoiseFilters.h"
@@ -45,6 +46,11 @@ void provideFilterEffects() {
   provideBuiltinEffect<ClipFilter>(L"クリッピング");
   provideBuiltinEffect<LineClipFilter>(L"斜めクリッピング");
   provideBuiltinEffect<AngleClipFilter>(L"扇クリッピング");
+  provideBuiltinEffect<GlowFilter>(L"グロー");
+  provideBuiltinEffect<BloomFilter>(L"発光");
+  provideBuiltinEffect<FlashFilter>(L"閃光");
+  provideBuiltinEffect<DiffusionFilter>(L"拡散光");
+  provideBuiltinEffect<LightFilter>(L"ライト");
   provideBuiltinEffect<BorderFilter>(L"縁取り");
   provideBuiltinEffect<DropShadowFilter>(L"ドロップシャドウ");
   provideBuiltinEffect<BevelFilter>(L"凸エッジ");

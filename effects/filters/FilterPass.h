@@ -1,9 +1,13 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 
 #include "graphics/BuiltinShaders.h"
 #include "graphics/ConstantBufferCommon.h"
+#include "effect/EffectContext.h"
+#include "effects/filters/FilterBase.h"
 #include "graphics/Direct3DService.h"
 #include "graphics/ShaderList.h"
 #include "graphics/ShaderStateList.h"
@@ -42,6 +46,43 @@ inline void bindSampler(size_t index) {
     d3d.context->setSamplers(Platform::Gpu::ShaderStage::Pixel, 0, 1, &sampler);
     d3d.bound.pixelSampler0 = sampler;
   }
+}
+
+// An image that the next pass writes whole: its zero fill would be overwritten at once.
+inline std::shared_ptr<Media::ResourceBuffer> newPassImage(uint32_t width, uint32_t height,
+                                                           Platform::Gpu::Format format = pixelFormat()) {
+  auto image = newImage(width, height, format);
+  Media::Direct3DService::Get().context->discardResource(image->texture.get());
+  return image;
+}
+
+// A copy of the image in its own format (ResourceBuffer::clone copies into the pixel format, which
+// a half-float light image or an 8-bit pixel format does not match).
+inline std::shared_ptr<Media::ResourceBuffer> copyOf(Media::ResourceBuffer& image) {
+  auto copy = newPassImage(image.width, image.height, image.format);
+  copy->copyRegionFrom(image, 0, 0, image.width, image.height);
+  return copy;
+}
+
+// Draws the source into the target with the source's pixel (0, 0) at (x, y) (the offset copy,
+// transparent outside the source), blended by the state of that index or replacing.
+inline void drawAt(Media::ResourceBuffer& target, Media::ResourceBuffer& source, int32_t x, int32_t y,
+                   Platform::Gpu::BlendState* blend) {
+  Shader::ConstantBufferCopy<16>& constant = sharedConstant();
+  constant.set(0, -x);
+  constant.set(4, -y);
+  constant.upload();
+  Media::BuiltinShaders::get().shaders->copyOffset.drawResourceFromResource(target, source, constant.buffer.get(), blend);
+}
+
+// A picture grown within the size limit may sit off the middle of the result, at (x, y): the
+// view's centre moves by the difference so that it stays where it was on screen.
+inline void keepOnScreen(EffectContext& context, const Media::ResourceBuffer& result, uint32_t width, uint32_t height,
+                         int32_t x, int32_t y) {
+  const int32_t growX = static_cast<int32_t>(result.width) - static_cast<int32_t>(width);
+  const int32_t growY = static_cast<int32_t>(result.height) - static_cast<int32_t>(height);
+  context.view.centerX -= static_cast<float>(growX - 2 * x) * 0.5f;
+  context.view.centerY -= static_cast<float>(growY - 2 * y) * 0.5f;
 }
 
 template <size_t Size>

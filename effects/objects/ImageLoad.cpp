@@ -6,8 +6,8 @@
 
 #include "effect/EffectContext.h"
 #include "effect/ItemControlSetup.h"
+#include "effect/MessageHost.h"
 #include "effects/objects/AudioLoad.h"
-#include "effects/objects/MediaObjectHooks.h"
 #include "foundation/File.h"
 #include "foundation/FileName.h"
 #include "foundation/MessageBox.h"
@@ -236,7 +236,7 @@ bool ImageLoad::showImageInformation() {
   if (file.path.empty()) return false;
   const auto image = openAsVideo(file.path);
   if (!image) {
-    showMediaToolTip(file.path);
+    showToolTip(file.path);
     return true;
   }
   std::wstring text = System::formatString(L"%ls\nImage: %d x %d ", file.path.c_str(), image->width, image->height);
@@ -248,7 +248,7 @@ bool ImageLoad::showImageInformation() {
               ? Translate::TranslateService::get().translateText(Translate::TranslateService::Table::Menu,
                                                                 image->readerName.c_str())
               : image->readerName;
-  showMediaToolTip(text);
+  showToolTip(text);
   return true;
 }
 

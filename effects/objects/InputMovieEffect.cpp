@@ -12,8 +12,8 @@
 #include "effect/EffectItemNumber.h"
 #include "effect/EffectService.h"
 #include "effect/MovementBase.h"
+#include "effect/MessageHost.h"
 #include "effect/MovementCatalog.h"
-#include "effects/objects/MediaObjectHooks.h"
 #include "foundation/FileName.h"
 #include "foundation/FrameRate.h"
 #include "foundation/MessageBox.h"
@@ -559,7 +559,7 @@ bool InputMovieEffect::showInformation() {
   const std::wstring path = filePath();
   if (path.empty()) return false;
   const auto file = openInformation(path, mediaKind);
-  showMediaToolTip(file ? formatMediaInformation(path, *file, mediaKind) : path);
+  showToolTip(file ? formatMediaInformation(path, *file, mediaKind) : path);
   return true;
 }
 

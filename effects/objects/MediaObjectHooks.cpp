@@ -7,8 +7,4 @@ MediaObjectHooks& MediaObjectHooks::instance() {
   return hooks;
 }
 
-void showMediaToolTip(const std::wstring& text) {
-  if (const auto& show = MediaObjectHooks::instance().showToolTip) show(text);
-}
-
 }  // namespace Effect

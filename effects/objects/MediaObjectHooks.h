@@ -15,20 +15,15 @@ struct MediaMenuEntry {
   std::vector<MediaMenuEntry> children;
 };
 
-// The window side of the media objects: the shared tracking tooltip and pop-up menus at the
-// pointer. The tooltip and menu components fill the slots at start-up; an empty slot shows
+// The window side of the media objects: pop-up menus at the pointer (their hints go through
+// Effect::showToolTip). The menu component fills the slot at start-up; an empty slot shows
 // nothing. UI thread.
 struct MediaObjectHooks {
   static MediaObjectHooks& instance();
 
-  // Shows the text in the shared tracking tooltip at the pointer, moved down by the display's
-  // default cursor size, with no time-out.
-  std::function<void(const std::wstring& text)> showToolTip;
   // Opens the menu at the pointer; a chosen entry's action runs before it returns. The texts are
   // shown through the "Menu" table while a language file is active, as every pop-up menu's are.
   std::function<void(const std::vector<MediaMenuEntry>& menu)> showPopupMenu;
 };
-
-void showMediaToolTip(const std::wstring& text);
 
 }  // namespace Effect

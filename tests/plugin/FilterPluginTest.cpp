@@ -39,7 +39,7 @@ namespace {
 namespace fs = std::filesystem;
 using FilterTest::TestState;
 
-// The registry's error boxes, as texts.
+// The registry's error boxes and the effects' hints, as texts.
 class RecordedMessages : public Effect::MessageHost {
  public:
   RecordedMessages() { Effect::MessageHost::install(this); }
@@ -47,7 +47,9 @@ class RecordedMessages : public Effect::MessageHost {
   void showError(const std::wstring& text) override { errors.push_back(System::toNarrow(text)); }
   void showException(const std::exception& error) override { errors.emplace_back(error.what()); }
   bool showConfirm(const std::wstring&) override { return false; }
+  void showToolTip(const std::wstring& text) override { hints.push_back(text); }
   std::vector<std::string> errors;
+  std::vector<std::wstring> hints;
 };
 using Plugin::FilterPlugin;
 using Plugin::FilterPluginEffect;
@@ -229,6 +231,24 @@ TEST_F(FilterPluginTest, ItemsAreBuiltFromTheDeclaredDefaultsInTableOrder) {
   // A dropped picture matches the first file item's filter.
   EXPECT_TRUE(effect->acceptDropFile(L"/x/photo.png"));
   EXPECT_FALSE(effect->acceptDropFile(L"/x/clip.avi"));
+}
+
+TEST_F(FilterPluginTest, ThePointerRestingOnAPathItemShowsItsPath) {
+  install("filter_plugin");
+  startFilters();
+  Effect::EffectService& registry = startRegistry();
+  const auto effect = registry.getEffect(L"Test Filter")->create();
+  Effect::EffectItemList& items = effect->items;
+  static_cast<Effect::EffectItemFile&>(*items[8]).path = L"/media/photo.png";
+  static_cast<Effect::EffectItemFolder&>(*items[9]).path = L"/media/out";
+  RecordedMessages messages;
+  Effect::EffectItemEvent hover;
+  hover.kind = Effect::ItemEventKind::FileHover;
+  for (const size_t index : {size_t{8}, size_t{9}, size_t{1}}) {
+    hover.item = items[index];
+    EXPECT_EQ(effect->onItemEvent(hover), index != 1) << index;
+  }
+  EXPECT_EQ(messages.hints, (std::vector<std::wstring>{L"/media/photo.png", L"/media/out"}));
 }
 
 // The audio half of the processing calls, with a context made by hand; no GPU is needed.

@@ -1,0 +1,327 @@
+#include "effects/filters/LightFilter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <vector>
+
+#include "effect/EffectContext.h"
+#include "effect/EffectService.h"
+#include "effects/filters/BlurFilter.h"
+#include "effects/filters/BokashiFilter.h"
+#include "effects/filters/FilterPass.h"
+#include "effects/filters/FilterShaders.h"
+
+namespace Effect {
+
+namespace {
+
+constexpr const wchar_t* kCategory = L"光効果";
+
+BokashiFilter& sharedBlur() { return EffectService::get().getDefaultEffect<BokashiFilter>(); }
+
+std::shared_ptr<const EffectItemSelect::SharedList> choices(const wchar_t* effect, std::initializer_list<const wchar_t*> names) {
+  auto list = std::make_shared<EffectItemSelect::SharedList>();
+  int32_t value = 0;
+  for (const wchar_t* name : names) list->add(value++, name);
+  list->translationContext = effect;
+  return list;
+}
+
+std::shared_ptr<const EffectItemSelect::SharedList> flashModes() {
+  static const auto list = choices(L"閃光", {L"前方に合成", L"後方に合成", L"光成分のみ"});
+  return list;
+}
+
+std::shared_ptr<const EffectItemSelect::SharedList> glowShapes() {
+  static const auto list = choices(L"グロー", {L"通常", L"クロス(4本)", L"クロス(6本)", L"クロス(8本)", L"クロス(10本)",
+                                              L"クロス(12本)", L"ライン"});
+  return list;
+}
+
+Media::Gpu::BlendState* blend(size_t index) { return Filter::blendState(index); }
+Shader::ShaderList& builtinShaders() { return *Media::BuiltinShaders::get().shaders; }
+
+// The bright part of the picture weighted by ratio (each channel at most limit), tinted by the
+// colour unless it is none.
+std::shared_ptr<Media::ResourceBuffer> brightPart(Media::ResourceBuffer& picture, float threshold, float ratio,
+                                                  const EffectItemColor& tint, const EffectContext& context) {
+  auto light = Filter::newPassImage(picture.width, picture.height, Filter::kHalfFloat);
+  Shader::ConstantBufferCopy<16>& constant = Filter::sharedConstant();
+  constant.set(0, threshold);
+  constant.set(4, ratio);
+  constant.set(8, ratio);
+  constant.upload();
+  builtinShaders().brightPass.drawResourceFromResource(*light, picture, constant.buffer.get(), nullptr);
+  if (!tint.none) {
+    std::array<float, 4> c = tint.toFloat4(context);
+    c[3] = 1;
+    constant.set(0, c);
+    constant.upload();
+    builtinShaders().fillColor.drawResource(*light, constant.buffer.get(), blend(Filter::kBlendTint));
+  }
+  return light;
+}
+
+// A transparent half-float canvas grown by g on every side (within the size limit), with where the
+// picture's pixel (0, 0) goes in it.
+struct Canvas {
+  std::shared_ptr<Media::ResourceBuffer> image;
+  int32_t x = 0;
+  int32_t y = 0;
+};
+Canvas grownCanvas(const Media::ResourceBuffer& picture, int32_t g) {
+  Canvas c;
+  c.image = Filter::newImage(picture.width + 2 * static_cast<uint32_t>(g), picture.height + 2 * static_cast<uint32_t>(g),
+                             Filter::kHalfFloat);
+  c.x = (static_cast<int32_t>(c.image->width) - static_cast<int32_t>(picture.width)) / 2;
+  c.y = (static_cast<int32_t>(c.image->height) - static_cast<int32_t>(picture.height)) / 2;
+  return c;
+}
+
+}  // namespace
+
+// ---- BloomFilter ----
+
+BloomFilter::BloomFilter() : VideoFilter(L"発光") {
+  filterObject = true;
+  label = kCategory;
+  lightColor.none = true;
+}
+
+std::shared_ptr<Media::ResourceBuffer> BloomFilter::filterVideo(EffectContext& context,
+                                                                std::shared_ptr<Media::ResourceBuffer> picture) {
+  const bool fixed = fixedSize.value || context.singleObject;
+  const float s = static_cast<float>(strength.getValue(context) * 0.01);
+  const float gain = (s > 1 ? s + 2 * (s - 1) : s) * 1.25f;
+  std::shared_ptr<Media::ResourceBuffer> light =
+      brightPart(*picture, static_cast<float>(threshold.getValue(context) * 0.01), gain, lightColor, context);
+  const int32_t o = Filter::roundedValue(spread, context);
+  Canvas canvas;
+  if (fixed) {
+    canvas.image = Filter::newImage(picture->width, picture->height, Filter::kHalfFloat);
+    builtinShaders().copy.drawResourceFromResource(*canvas.image, *picture, nullptr, nullptr);
+  } else {
+    canvas = grownCanvas(*picture, o);
+    Filter::drawAt(*canvas.image, *picture, canvas.x, canvas.y, blend(Filter::kBlendOver));
+  }
+  const int32_t e = Filter::roundedValue(spreadSpeed, context) + 50;
+  const int32_t s2 = e * o / 100, s3 = e * s2 / 100, s4 = e * s3 / 100;
+  for (const int32_t size : {o, s2, s3}) {
+    addBlurred(*canvas.image, Filter::copyOf(*light), size, fixed, canvas.x, canvas.y);
+  }
+  addBlurred(*canvas.image, std::move(light), s4, fixed, canvas.x, canvas.y);
+  if (!fixed) Filter::keepOnScreen(context, *canvas.image, picture->width, picture->height, canvas.x, canvas.y);
+  return canvas.image;
+}
+
+void BloomFilter::addBlurred(Media::ResourceBuffer& canvas, std::shared_ptr<Media::ResourceBuffer> light, int32_t size,
+                             bool fixed, int32_t x, int32_t y) {
+  BokashiFilter::Placement placement;
+  light = sharedBlur().blur(std::move(light), size, 0, fixed ? BokashiFilter::Fade : BokashiFilter::Grow, &placement);
+  if (light->width == canvas.width && light->height == canvas.height && placement.left == x && placement.top == y) {
+    builtinShaders().copy.drawResourceFromResource(canvas, *light, nullptr, blend(Filter::kBlendAddOver));
+  } else {
+    Filter::drawAt(canvas, *light, x - placement.left, y - placement.top, blend(Filter::kBlendAddOver));
+  }
+}
+
+// ---- FlashFilter ----
+
+FlashFilter::FlashFilter() : VideoFilter(L"閃光"), mode(items, L"合成モード", 0, flashModes()) {
+  filterObject = true;
+  label = kCategory;
+  lightColor.none = true;
+}
+
+std::shared_ptr<Media::ResourceBuffer> FlashFilter::filterVideo(EffectContext& context,
+                                                                std::shared_ptr<Media::ResourceBuffer> picture) {
+  // The flash grows the picture; the blur records how far the centre moves instead of moving the
+  // view itself.
+  OutputView shift;
+  std::shared_ptr<Media::ResourceBuffer> result = EffectService::get().getDefaultEffect<BlurFilter>().radialBlur(
+      *picture, shift, 75, static_cast<float>(x.getValue(context)), static_cast<float>(y.getValue(context)),
+      fixedSize.value || context.singleObject);
+  context.view.centerX += shift.centerX;
+  context.view.centerY += shift.centerY;
+  const int32_t ox = static_cast<int32_t>(std::lround((static_cast<float>(picture->width) - static_cast<float>(result->width)) * 0.5f - shift.centerX));
+  const int32_t oy = static_cast<int32_t>(std::lround((static_cast<float>(picture->height) - static_cast<float>(result->height)) * 0.5f - shift.centerY));
+  Shader::ConstantBufferCopy<16>& constant = Filter::sharedConstant();
+  if (!lightColor.none) {
+    std::array<float, 4> c = lightColor.toFloat4(context);
+    c[3] = 1;
+    constant.set(0, c);
+    constant.upload();
+    builtinShaders().fillColor.drawResource(*result, constant.buffer.get(), blend(Filter::kBlendTint));
+  }
+  const float k = static_cast<float>(strength.getValue(context) * 0.01);
+  if (k < 1) {
+    constant.set(12, k);
+    constant.upload();
+    builtinShaders().fillColor.drawResource(*result, constant.buffer.get(), blend(Filter::kBlendMask));
+  }
+  if (mode.value == 0) Filter::drawAt(*result, *picture, -ox, -oy, blend(Filter::kBlendAddUnder));
+  if (mode.value == 1) Filter::drawAt(*result, *picture, -ox, -oy, blend(Filter::kBlendOver));
+  return result;
+}
+
+// ---- DiffusionFilter ----
+
+DiffusionResource::DiffusionResource() { FilterShaders::load(diffusion, "diffusion"); }
+
+DiffusionFilter::DiffusionFilter() : ResourceFilter(L"拡散光") {
+  filterObject = true;
+  label = kCategory;
+}
+
+std::shared_ptr<Media::ResourceBuffer> DiffusionFilter::filterVideo(EffectContext& context,
+                                                                    std::shared_ptr<Media::ResourceBuffer> picture) {
+  const bool fixed = fixedSize.value || context.singleObject;
+  BokashiFilter::Placement placement;
+  std::shared_ptr<Media::ResourceBuffer> blurred =
+      sharedBlur().blur(Filter::copyOf(*picture), Filter::roundedValue(spread, context), 0,
+                        fixed ? BokashiFilter::Fade : BokashiFilter::Grow, &placement);
+  auto output = Filter::newImage(blurred->width, blurred->height);
+  Filter::drawAt(*output, *picture, placement.left, placement.top, blend(Filter::kBlendOver));
+  Shader::ConstantBufferCopy<16>& constant = Filter::sharedConstant();
+  constant.set(0, -placement.left);
+  constant.set(4, -placement.top);
+  constant.set(8, static_cast<float>(strength.getValue(context) * 0.01));
+  constant.upload();
+  Filter::bindConstant(constant.buffer.get());
+  resource().diffusion.drawResourceFromTwo(*output, *blurred, *picture, blend(Filter::kBlendOver));
+  Filter::keepOnScreen(context, *output, picture->width, picture->height, placement.left, placement.top);
+  return output;
+}
+
+// ---- LightFilter ----
+
+LightResource::LightResource() {
+  FilterShaders::load(growBoxX, "lightGrowBoxX");
+  FilterShaders::load(growAlphaY, "lightGrowAlphaY");
+  FilterShaders::load(boxX, "lightBoxX");
+  FilterShaders::load(alphaY, "lightAlphaY");
+  FilterShaders::load(transparencyY, "lightTransparencyY");
+  Filter::createConstant(constant);
+}
+
+LightFilter::LightFilter() : ResourceFilter(L"ライト") { label = kCategory; }
+
+std::shared_ptr<Media::ResourceBuffer> LightFilter::filterVideo(EffectContext& context,
+                                                                std::shared_ptr<Media::ResourceBuffer> picture) {
+  const float s = static_cast<float>(strength.getValue(context) * 0.01);
+  const int32_t f = Filter::roundedValue(spread, context);
+  const float h = static_cast<float>(ratio.getValue(context) * 0.01);
+  const float inner = h > 0 ? (1 - h) * s : s;
+  const float outer = h < 0 ? (1 + h) * s : s;
+  LightResource& r = resource();
+  r.constant.set(0, color.toFloat4(context));
+  r.constant.set(16, f);
+  const float taps = static_cast<float>(2 * f + 1);
+  const uint32_t w = picture->width, ht = picture->height;
+  if (inner > 0) {
+    auto column = Filter::newPassImage(w, ht, Filter::kHalfFloat);
+    r.constant.set(20, 1 / taps);
+    r.constant.upload();
+    (backLight.value ? r.transparencyY : r.alphaY).drawResourceFromResource(*column, *picture, r.constant.buffer.get(), nullptr);
+    r.constant.set(20, (backLight.value ? inner : inner * 0.5f) / taps);
+    r.constant.upload();
+    r.boxX.drawResourceFromResource(*picture, *column, r.constant.buffer.get(), blend(Filter::kBlendAddInside));
+  }
+  if (outer > 0) {
+    auto column = Filter::newPassImage(w, ht + 2 * static_cast<uint32_t>(f), Filter::kHalfFloat);
+    r.constant.set(20, 1 / taps);
+    r.constant.upload();
+    r.growAlphaY.drawResourceFromResource(*column, *picture, r.constant.buffer.get(), nullptr);
+    auto halo = Filter::newPassImage(w + 2 * static_cast<uint32_t>(f), column->height, Filter::kHalfFloat);
+    r.constant.set(20, outer / taps);
+    r.constant.upload();
+    r.growBoxX.drawResourceFromResource(*halo, *column, r.constant.buffer.get(), nullptr);
+    Filter::drawAt(*halo, *picture, f, f, blend(Filter::kBlendOver));
+    return halo;
+  }
+  return picture;
+}
+
+// ---- GlowFilter ----
+
+GlowResource::GlowResource() {
+  FilterShaders::load(streak, "glowStreak");
+  Filter::createConstant(constant);
+}
+
+GlowFilter::GlowFilter() : ResourceFilter(L"グロー"), shape(items, L"形状", 1, glowShapes()) {
+  filterObject = true;
+  label = kCategory;
+  lightColor.none = true;
+}
+
+std::shared_ptr<Media::ResourceBuffer> GlowFilter::filterVideo(EffectContext& context,
+                                                               std::shared_ptr<Media::ResourceBuffer> picture) {
+  const bool fixed = fixedSize.value || context.singleObject;
+  const int32_t form = shape.value;
+  const float l = static_cast<float>(strength.getValue(context) * 0.01) * 32 * (form == 0 ? 4 : 1);
+  std::shared_ptr<Media::ResourceBuffer> light =
+      brightPart(*picture, static_cast<float>(threshold.getValue(context) * 0.01), l, lightColor, context);
+  const int32_t d = Filter::roundedValue(spread, context);
+  std::shared_ptr<Media::ResourceBuffer> canvas =
+      fixed ? Filter::newImage(picture->width, picture->height, Filter::kHalfFloat) : grownCanvas(*picture, d).image;
+  const float j = static_cast<float>(d);
+  const float k = static_cast<float>(ratio.getValue(context) * 0.01);
+  const float m = k * j;
+  const float n = static_cast<float>(angle.getValue(context));
+  struct Streak {
+    float length, backward, degrees;
+  };
+  std::vector<Streak> streaks;
+  switch (form) {
+    case 1: streaks = {{j, 1, n}, {m, 1, n + 90}}; break;
+    case 2: streaks = {{j, k, n}, {j, k, n + 120}, {j, k, n - 120}}; break;
+    case 3: streaks = {{j, 1, n}, {m, 1, n + 45}, {j, 1, n + 90}, {m, 1, n - 45}}; break;
+    case 4: streaks = {{j, k, n}, {j, k, n + 72}, {j, k, n + 144}, {j, k, n + 216}, {j, k, n + 288}}; break;
+    case 5: streaks = {{j, 1, n}, {m, 1, n + 30}, {j, 1, n + 60}, {m, 1, n + 90}, {j, 1, n + 120}, {m, 1, n + 150}}; break;
+    case 6: streaks = {{m, 1, n + 90}}; break;
+    default: break;
+  }
+  for (const Streak& s : streaks) addStreak(*canvas, *light, s.length, s.backward, s.degrees);
+  if (form == 0) {
+    std::shared_ptr<Media::ResourceBuffer> soft = sharedBlur().blur(std::move(light), d / 2, 0, BokashiFilter::Grow);
+    addLayer(*canvas, *soft);
+    soft = sharedBlur().blurBox(std::move(soft), d - d / 2, BokashiFilter::Grow);
+    addLayer(*canvas, *soft);
+  }
+  light.reset();
+  const int32_t b = Filter::roundedValue(blur, context);
+  if (b > 0) canvas = sharedBlur().blurBox(std::move(canvas), b, fixed ? BokashiFilter::Fade : BokashiFilter::Grow);
+  // The picture's place in the canvas, from the sizes as they were made.
+  const int32_t x = (static_cast<int32_t>(canvas->width) - static_cast<int32_t>(picture->width)) / 2;
+  const int32_t y = (static_cast<int32_t>(canvas->height) - static_cast<int32_t>(picture->height)) / 2;
+  if (!lightOnly.value) Filter::drawAt(*canvas, *picture, x, y, blend(Filter::kBlendAddUnder));
+  Filter::keepOnScreen(context, *canvas, picture->width, picture->height, x, y);
+  return canvas;
+}
+
+void GlowFilter::addLayer(Media::ResourceBuffer& canvas, Media::ResourceBuffer& image) {
+  const int32_t x = (static_cast<int32_t>(canvas.width) - static_cast<int32_t>(image.width)) / 2;
+  const int32_t y = (static_cast<int32_t>(canvas.height) - static_cast<int32_t>(image.height)) / 2;
+  Filter::drawAt(canvas, image, x, y, blend(Filter::kBlendAddOver));
+}
+
+void GlowFilter::addStreak(Media::ResourceBuffer& canvas, Media::ResourceBuffer& light, float length, float backward,
+                           float degrees) {
+  if (length <= 0) return;
+  const float lw = static_cast<float>(light.width), lh = static_cast<float>(light.height);
+  const int32_t n = std::max(static_cast<int32_t>(std::ceil(std::min(std::hypot(lw, lh), length))), 5);
+  const float theta = degrees * 0.017453292f;
+  GlowResource& r = resource();
+  r.constant.set(0, static_cast<float>(static_cast<int32_t>(light.width) - static_cast<int32_t>(canvas.width)) * 0.5f);
+  r.constant.set(4, static_cast<float>(static_cast<int32_t>(light.height) - static_cast<int32_t>(canvas.height)) * 0.5f);
+  r.constant.set(8, -std::sin(theta) * length / static_cast<float>(n));
+  r.constant.set(12, std::cos(theta) * length / static_cast<float>(n));
+  r.constant.set(16, backward);
+  r.constant.set(20, n);
+  r.constant.upload();
+  r.streak.drawResourceFromResource(canvas, light, r.constant.buffer.get(), blend(Filter::kBlendAddOver));
+}
+
+}  // namespace Effect

@@ -1,0 +1,279 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "effect/BuiltinEffectTable.h"
+#include "effect/EffectService.h"
+#include "effects/filters/BlurFilter.h"
+#include "effects/filters/BokashiFilter.h"
+#include "effects/filters/LightFilter.h"
+#include "tests/effects/gpu/FilterTestSupport.h"
+
+namespace {
+
+using FilterTest::Image;
+using FilterTest::Pixel;
+
+// The bright pass: the luma above the threshold as a weight, each channel at most limit.
+Image brightReference(const Image& picture, float threshold, float ratio) {
+  Image out(picture.width, picture.height);
+  for (size_t i = 0; i < picture.pixels.size(); ++i) {
+    const Pixel& c = picture.pixels[i];
+    const float k = std::max(0.299f * c[0] + 0.587f * c[1] + 0.114f * c[2] - threshold, 0.0f) * ratio;
+    out.pixels[i] = {std::min(c[0] * k, ratio), std::min(c[1] * k, ratio), std::min(c[2] * k, ratio), std::min(k, 1.0f)};
+  }
+  return out;
+}
+
+// The source added at (x, y): colour added, alpha over (blend 12), or colour added and alpha under
+// (blend 13), or premultiplied over.
+enum class Add { ColourOver, ColourUnder, Over };
+void addAt(Image& target, const Image& source, int32_t x, int32_t y, Add mode) {
+  for (int32_t ty = 0; ty < static_cast<int32_t>(target.height); ++ty) {
+    for (int32_t tx = 0; tx < static_cast<int32_t>(target.width); ++tx) {
+      const Pixel s = source.at(tx - x, ty - y);
+      Pixel& d = target(tx, ty);
+      for (int c = 0; c < 3; ++c) d[c] = mode == Add::Over ? s[c] + d[c] * (1 - s[3]) : s[c] + d[c];
+      d[3] = mode == Add::ColourUnder ? s[3] * (1 - d[3]) + d[3] : s[3] + d[3] * (1 - s[3]);
+    }
+  }
+}
+
+class LightFilterTest : public FilterTest::FilterFixture {
+ protected:
+  void SetUp() override {
+    FilterFixture::SetUp();
+    table.provide<Effect::BokashiFilter>(L"ぼかし");
+    table.provide<Effect::BlurFilter>(L"放射ブラー");
+    effects = std::make_unique<System::Singleton<Effect::EffectService>>(table);
+  }
+  void TearDown() override {
+    effects.reset();
+    FilterFixture::TearDown();
+  }
+  Effect::BuiltinEffectTable table;
+  std::unique_ptr<System::Singleton<Effect::EffectService>> effects;
+};
+
+TEST_F(LightFilterTest, BloomAddsFourHalosOfWideningSizeOnTheGrownPicture) {
+  auto filter = makeFilter<Effect::BloomFilter>();
+  const Image picture = FilterTest::distinctImage();
+  filter->spread.setValue(10, 0);
+  filter->threshold.setValue(20, 0);
+  struct Case {
+    double speed;
+    int32_t sizes[4];
+  };
+  for (const Case& k : {Case{0, {10, 5, 2, 1}}, Case{60, {10, 11, 12, 13}}}) {
+    filter->spreadSpeed.setValue(k.speed, 0);
+    const Image light = brightReference(picture, 0.2f, 1.25f);
+    Image expected(84, 68);
+    addAt(expected, picture, 10, 10, Add::Over);
+    for (const int32_t size : k.sizes) addAt(expected, FilterTest::blurReference(light, size, 0, 0), 10 - size, 10 - size, Add::ColourOver);
+    FilterTest::expectImage(run(*filter, picture), expected, {12}, "speed " + std::to_string(k.speed));
+  }
+  // Below the threshold there is no light: the picture alone, placed at (o, o).
+  filter->threshold.setValue(200, 0);
+  Image placed(84, 68);
+  addAt(placed, picture, 10, 10, Add::Over);
+  FilterTest::expectImage(run(*filter, picture), placed, {1}, "below the threshold");
+  // 100 x 100 at 250 grows to 600 x 600; the picture stays in the middle.
+  filter->spread.setValue(250, 0);
+  EXPECT_EQ(run(*filter, Image(100, 100, {1, 1, 1, 1})).width, 600u);
+  EXPECT_FLOAT_EQ(context.view.centerX, 0);
+}
+
+// With an 8-bit pixel format the light and its halos still hold colours above 1.
+TEST_F(LightFilterTest, TheLightImageKeepsBrightnessAboveOne) {
+  const std::shared_ptr<Media::ResourceBuffer> white = GpuTest::makeSolidImage(32, 32, {1, 1, 1, 1});
+  Media::Direct3DService& d3d = Media::Direct3DService::Get();
+  const Platform::Gpu::Format format = d3d.pixelFormat;
+  d3d.pixelFormat = Platform::Gpu::Format::R8G8B8A8_UNORM;
+  struct Restore {
+    Media::Direct3DService& d3d;
+    Platform::Gpu::Format format;
+    ~Restore() { d3d.pixelFormat = format; }
+  } restore{d3d, format};
+  auto filter = makeFilter<Effect::BloomFilter>();
+  filter->spread.setValue(10, 0);
+  filter->strength.setValue(500, 0);  // gain (5 + 8) x 1.25
+  filter->threshold.setValue(0, 0);
+  filter->fixedSize.value = true;
+  const Image result = download(*run(*filter, white));
+  // Four halos of the light, each channel at most the gain, all over the picture.
+  EXPECT_GT(result(16, 16)[0], 10.0f);
+}
+
+TEST_F(LightFilterTest, TheFlashIsScaledAndComposedByItsMode) {
+  auto filter = makeFilter<Effect::FlashFilter>();
+  const Image picture = FilterTest::distinctImage();
+  filter->x.setValue(8, 0);
+  filter->y.setValue(-5, 0);
+  // The flash as the registered radial blur makes it, and where the picture lands in it.
+  Effect::OutputView shift;
+  const std::shared_ptr<Media::ResourceBuffer> input = upload(picture);
+  const Image flash = download(*effects->get().getDefaultEffect<Effect::BlurFilter>().radialBlur(*input, shift, 75, 8, -5, false));
+  const int32_t px = static_cast<int32_t>(std::lround(shift.centerX - (64.0f - flash.width) * 0.5f));
+  const int32_t py = static_cast<int32_t>(std::lround(shift.centerY - (48.0f - flash.height) * 0.5f));
+  struct Case {
+    double strength;
+    int32_t mode;
+  };
+  for (const Case& k : {Case{100, 0}, Case{40, 0}, Case{100, 1}, Case{60, 2}}) {
+    filter->strength.setValue(k.strength, 0);
+    filter->mode.value = k.mode;
+    Image expected = flash;
+    for (Pixel& p : expected.pixels) {
+      for (float& c : p) c *= static_cast<float>(std::min(k.strength * 0.01, 1.0));
+    }
+    if (k.mode == 0) addAt(expected, picture, px, py, Add::ColourUnder);
+    if (k.mode == 1) addAt(expected, picture, px, py, Add::Over);
+    context.view = {};
+    FilterTest::expectImage(run(*filter, picture), expected, {3}, "strength " + std::to_string(k.strength) + " mode " + std::to_string(k.mode));
+    EXPECT_FLOAT_EQ(context.view.centerX, shift.centerX);
+    EXPECT_FLOAT_EQ(context.view.centerY, shift.centerY);
+  }
+}
+
+TEST_F(LightFilterTest, TheDiffuseGlowLiesOverThePicture) {
+  auto filter = makeFilter<Effect::DiffusionFilter>();
+  const Image picture = FilterTest::distinctImage();
+  for (const double strength : {50.0, 100.0}) {
+    filter->strength.setValue(strength, 0);
+    filter->spread.setValue(6, 0);
+    const Image blurred = FilterTest::blurReference(picture, 6, 0, 0);
+    Image expected(76, 60);
+    addAt(expected, picture, 6, 6, Add::Over);
+    Image glow(76, 60);
+    const float level = static_cast<float>(strength * 0.01);
+    for (int32_t y = 0; y < 60; ++y) {
+      for (int32_t x = 0; x < 76; ++x) {
+        const Pixel b = blurred(x, y), f = picture.at(x - 6, y - 6);
+        glow(x, y) = {std::max(b[0], f[0] * b[3]) * level, std::max(b[1], f[1] * b[3]) * level,
+                      std::max(b[2], f[2] * b[3]) * level, b[3] * level};
+      }
+    }
+    addAt(expected, glow, 0, 0, Add::Over);
+    FilterTest::expectImage(run(*filter, picture), expected, {8}, "strength " + std::to_string(strength));
+  }
+}
+
+TEST_F(LightFilterTest, TheLightShinesInsideOutsideOrNowhereByItsRatio) {
+  auto filter = makeFilter<Effect::LightFilter>();
+  Image picture = FilterTest::distinctImage();
+  for (int32_t y = 12; y < 36; ++y) {
+    for (int32_t x = 16; x < 48; ++x) picture(x, y) = {0, 0, 0, 0};
+  }
+  filter->spread.setValue(3, 0);
+  filter->color.red = 255;
+  filter->color.green = 128;
+  filter->color.blue = 0;
+  const Pixel tint{1, 128 / 255.0f, 0, 1};
+  // Strength 0: the very picture.
+  filter->strength.setValue(0, 0);
+  const std::shared_ptr<Media::ResourceBuffer> input = upload(picture);
+  EXPECT_EQ(run(*filter, input).get(), input.get());
+  filter->strength.setValue(150, 0);
+  const int32_t f = 3;
+  const float taps = 2 * f + 1;
+  for (const bool back : {false, true}) {
+    // Ratio -100: only the inner light, the picture keeps its size.
+    filter->ratio.setValue(-100, 0);
+    filter->backLight.value = back;
+    Image expected = picture;
+    const float gain = (back ? 1.5f : 0.75f) / taps;
+    for (int32_t y = 0; y < 48; ++y) {
+      for (int32_t x = 0; x < 64; ++x) {
+        float sum = 0;
+        for (int32_t i = -f; i <= f; ++i) {
+          for (int32_t j = -f; j <= f; ++j) {
+            if (!picture.inside(x + i, y)) continue;
+            const float a = picture.at(x + i, y + j)[3];
+            sum += back ? 1 - a : a;
+          }
+        }
+        for (int c = 0; c < 3; ++c) expected(x, y)[c] += tint[c] * sum / taps * gain * picture(x, y)[3];
+      }
+    }
+    FilterTest::expectImage(run(*filter, picture), expected, {4}, back ? "inner, back light" : "inner");
+  }
+  // Ratio 100: only the halo, grown by f on every side, the picture over it.
+  filter->ratio.setValue(100, 0);
+  filter->backLight.value = false;
+  Image halo(70, 54);
+  for (int32_t y = 0; y < 54; ++y) {
+    for (int32_t x = 0; x < 70; ++x) {
+      float sum = 0;
+      for (int32_t i = x - 2 * f; i <= x; ++i) {
+        if (i < 0 || i >= 64) continue;
+        for (int32_t j = y - 2 * f; j <= y; ++j) sum += picture.at(i, j)[3];
+      }
+      for (int c = 0; c < 4; ++c) halo(x, y)[c] = tint[c] * sum / taps * 1.5f / taps;
+    }
+  }
+  addAt(halo, picture, f, f, Add::Over);
+  FilterTest::expectImage(run(*filter, picture), halo, {4}, "halo");
+}
+
+TEST_F(LightFilterTest, TheLineGlowIsOneStreakPairAcrossTheAngle) {
+  auto filter = makeFilter<Effect::GlowFilter>();
+  const Image picture = FilterTest::distinctImage();
+  filter->shape.value = 6;  // "ライン"
+  filter->angle.setValue(0, 0);
+  filter->blur.setValue(0, 0);
+  filter->threshold.setValue(30, 0);
+  filter->strength.setValue(10, 0);
+  const Image light = brightReference(picture, 0.3f, 3.2f);
+  // The streak across the angle is horizontal: 50 steps of one pixel each way.
+  Image streak(164, 148);
+  for (int32_t y = 0; y < 148; ++y) {
+    for (int32_t x = 0; x < 164; ++x) {
+      Pixel sum{0, 0, 0, 0};
+      float weights = 0;
+      for (int32_t i = 0; i < 50; ++i) {
+        const float s = (50.0f - i) / 50;
+        const float w = s * s * (3 - 2 * s);
+        // Forwards (the step points left at this angle), then backwards but for the centre.
+        for (int32_t side = 0; side < (i == 0 ? 1 : 2); ++side) {
+          const int32_t dx = side == 0 ? -i : i;
+          // Integer loads of the streak's positions, truncated.
+          const Pixel p = light.at(static_cast<int32_t>(x + 0.5f - 50 + dx), static_cast<int32_t>(y + 0.5f - 50));
+          for (int c = 0; c < 4; ++c) sum[c] += w * p[c];
+          weights += w;
+        }
+      }
+      for (int c = 0; c < 4; ++c) streak(x, y)[c] = sum[c] / weights;
+    }
+  }
+  filter->lightOnly.value = true;
+  FilterTest::expectImage(run(*filter, picture), streak, {4}, "light only");
+  filter->lightOnly.value = false;
+  Image withPicture = streak;
+  addAt(withPicture, picture, 50, 50, Add::ColourUnder);
+  FilterTest::expectImage(run(*filter, picture), withPicture, {4}, "with the picture");
+  // Ratio 0: a streak of length 0 draws nothing.
+  filter->ratio.setValue(0, 0);
+  Image none(164, 148);
+  addAt(none, picture, 50, 50, Add::ColourUnder);
+  FilterTest::expectImage(run(*filter, picture), none, {1}, "ratio 0");
+}
+
+TEST_F(LightFilterTest, EveryGlowShapeStaysWithinItsCanvas) {
+  auto filter = makeFilter<Effect::GlowFilter>();
+  const Image picture = FilterTest::distinctImage();
+  filter->spread.setValue(8, 0);
+  for (int32_t form = 0; form <= 6; ++form) {
+    filter->shape.value = form;
+    const Image result = run(*filter, picture);
+    // Grown by "拡散" 8 and the box blur of 1 on every side.
+    EXPECT_EQ(result.width, 82u) << form;
+    EXPECT_EQ(result.height, 66u) << form;
+    float largest = 0;
+    for (const Pixel& p : result.pixels) largest = std::max(largest, p[3]);
+    EXPECT_GT(largest, 0.5f) << form;
+  }
+}
+
+}  // namespace
