@@ -21,6 +21,7 @@
 #include "graphics/XAudio2Service.h"
 #include "plugin/InputMediaHooks.h"
 #include "plugin/InputMediaProbe.h"
+#include "plugin/CommonPluginService.h"
 #include "plugin/FilterPlugin.h"
 #include "plugin/FilterPluginEffect.h"
 #include "plugin/InputService.h"
@@ -33,6 +34,7 @@
 #include "project/UndoService.h"
 #include "script/ScriptModuleService.h"
 #include "script/ScriptService.h"
+#include "ui/control/ExpressionEvaluator.h"
 #include "ui/dialog/FileDialog.h"
 #include "ui/menu/MainMenus.h"
 #include "ui/window/ShortcutManager.h"
@@ -184,6 +186,20 @@ void acquireCacheService(HolderStack& holders) {
   holders.acquire<Cache::CacheService>();
 }
 
+// While the script host exists, the sliders evaluate typed arithmetic on its default engine.
+struct ExpressionHooks final : HolderStack::Held {
+  ExpressionHooks() {
+    Control::ExpressionEvaluator::install(
+        [](const std::string& chunk) { return Plugin::ScriptService::get().executeCalcChunk(chunk); });
+  }
+  ~ExpressionHooks() override { Control::ExpressionEvaluator::install(nullptr); }
+};
+
+void acquireScriptService(HolderStack& holders) {
+  holders.acquire<Plugin::ScriptService>();
+  holders.hold(std::make_unique<ExpressionHooks>());
+}
+
 void acquireInputService(HolderStack& holders) {
   holders.acquire<Plugin::InputService>();
   holders.hold(std::make_unique<MediaFileOpener>());
@@ -202,6 +218,37 @@ struct FilterPluginHooks final : HolderStack::Held {
     Effect::EffectService::setFilterPluginSource(nullptr);
   }
 };
+
+// What the general plug-ins reach above the plug-in host: the script modules, the main window and
+// the filter plug-ins' buttons, which run as their edit callbacks do.
+struct CommonPluginSlots final : HolderStack::Held {
+  CommonPluginSlots() {
+    Plugin::CommonPluginHooks& hooks = Plugin::CommonPluginHooks::instance();
+    hooks.registerScriptModule = [](const SCRIPT_MODULE_TABLE* table, const std::wstring& path) {
+      Plugin::ScriptModuleService::get().registerPlugin(table, path);
+    };
+    hooks.scriptModuleList = [] {
+      const Plugin::ScriptModuleService* modules = Plugin::ScriptModuleService::instance();
+      return modules ? modules->getScriptModuleList() : std::vector<Plugin::InputService::PluginInfo>{};
+    };
+    hooks.mainWindow = []() -> void* {
+      const Window::WindowService* windows = Window::WindowService::instance();
+      return windows ? windows->mainWindowHandle() : nullptr;
+    };
+    Plugin::FilterPluginEffect::setButtonCall([](Edit::UpdateSection& scope, void (*callback)(EDIT_SECTION*)) {
+      Plugin::CommonPluginService::get().callEditSectionIn(scope, callback, "callback");
+    });
+  }
+  ~CommonPluginSlots() override {
+    Plugin::FilterPluginEffect::setButtonCall(nullptr);
+    Plugin::CommonPluginHooks::instance() = Plugin::CommonPluginHooks{};
+  }
+};
+
+void acquireCommonPluginService(HolderStack& holders) {
+  holders.hold(std::make_unique<CommonPluginSlots>());
+  holders.acquire<Plugin::CommonPluginService>();
+}
 
 void acquireFilterPluginService(HolderStack& holders) {
   holders.acquire<Plugin::FilterPluginService>();
@@ -299,12 +346,13 @@ std::vector<StartupStep> makeStartupSteps() {
       {21, "Plugin::InputService", acquireInputService},
       {22, "Plugin::OutputService", acquireOutputService},
       // The engines are registered only: a library is loaded by the first script that runs on it.
-      {23, "Plugin::ScriptService", acquire<Plugin::ScriptService>()},
+      {23, "Plugin::ScriptService", acquireScriptService},
       // Registers the trusted "*.knf2" files; the effect registry makes their effects at step 29.
       {24, "Plugin::FilterPluginService", acquireFilterPluginService},
       // Registers the trusted "*.mod2" files of the Script folder and its sub-folders.
       {25, "Plugin::ScriptModuleService", acquire<Plugin::ScriptModuleService>()},
-      {26, "Plugin::CommonPluginService", {}},
+      // Registers the trusted "*.knx2" files; what they hand over joins the services above.
+      {26, "Plugin::CommonPluginService", acquireCommonPluginService},
       {27, "Plugin::InputService::updateExtTypeList",
        [](HolderStack&) { Plugin::InputService::get().updateExtTypeList(); }},
       {28, "Cache::CacheService", acquireCacheService},

@@ -1,6 +1,7 @@
-// The repaint of a window component crowded with 200 controls (text, icon, picture and check
-// buttons, scroll and track bars, a zoom gauge, static texts and a list of 50 items) into the
-// main window's back buffer at 1920x1080, and the repaint of one button after its hover changed.
+// The repaint of a window component crowded with 300 controls (text, icon, picture and check
+// buttons, scroll and track bars, a zoom gauge, static texts, 50 slider inputs, 50 text edits and a
+// list of 50 items) into the main window's back buffer at 1920x1080, the repaint of one button
+// after its hover changed, and typing one character into a 5,000-character multi-line edit.
 // Needs an X display (run under xvfb-run); without one the benchmarks report an error.
 #include <benchmark/benchmark.h>
 
@@ -18,8 +19,10 @@
 #include "platform/window/Window.h"
 #include "ui/control/ButtonControl.h"
 #include "ui/control/CheckButtonControl.h"
+#include "ui/control/EditControl.h"
 #include "ui/control/ListItemControl.h"
 #include "ui/control/ScrollBarControl.h"
+#include "ui/control/SliderInputControl.h"
 #include "ui/control/TextControl.h"
 #include "ui/control/TrackBarControl.h"
 #include "ui/control/ZoomGaugeControl.h"
@@ -44,7 +47,7 @@ class Item : public Window::WindowControlRenderTarget, public Control::ListItemB
   }
 };
 
-// 150 controls in rows at the top, the list of 50 items below them.
+// 150 controls in rows at the top, 50 sliders and 50 edits below them, then the list of 50 items.
 class Crowd : public Window::WindowClientRenderTarget {
  public:
   Crowd()
@@ -95,12 +98,33 @@ class Crowd : public Window::WindowClientRenderTarget {
         default: add<Control::TextControl>(x, y, 110, 24, L"テキスト " + std::to_wstring(i), i % 4); break;
       }
     }
-    items = std::make_unique<Control::ListItemControl>(list, 420);
+    for (int32_t i = 0; i < 100; ++i) {
+      const int32_t x = 8 + (i % 20) * 95, y = 408 + (i / 20) * 22;
+      if (i % 2 == 0) {
+        // A slider spans to its parent's right edge: each sits in a node of its width.
+        auto& box = add<Control::LayoutControl>(x, y, 90, 20);
+        auto slider = std::make_unique<Control::SliderInputControl>(box, 0, 0, 20);
+        slider->setRange(0, -100, 100, 0.01);
+        slider->setValue(0.25 * i);
+        controls.push_back(std::move(slider));
+      } else {
+        auto& edit = add<Control::EditControl>();
+        edit.anchorX = x;
+        edit.anchorY = y;
+        edit.anchorW = 90;
+        edit.anchorH = 20;
+        edit.text = L"テキスト " + std::to_wstring(i);
+        edit.updateTextLayout();
+        edit.updateScroll();
+      }
+    }
+    items = std::make_unique<Control::ListItemControl>(list, 530);
     for (int i = 0; i < 50; ++i) items->items.push_back(std::make_unique<Item>(*items));
   }
   ~Crowd() override {
     items.reset();
-    controls.clear();
+    // Children (the sliders in their nodes) go before their parents.
+    while (!controls.empty()) controls.pop_back();
   }
 
   template <class T, class... Args>
@@ -187,5 +211,30 @@ void BM_ButtonRepaintAfterHoverChange(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ButtonRepaintAfterHoverChange)->Unit(benchmark::kMicrosecond);
+
+// One character typed and taken back in a focused edit of 100 lines of 49 characters: each edit
+// lays the whole text out again, scrolls to the caret and repaints the edit.
+void BM_EditTypeIntoLongText(benchmark::State& state) {
+  MainWindow w;
+  if (!w.ready()) return state.SkipWithError("no display");
+  Window::WindowService& s = **w.service;
+  Control::EditControl edit(w.crowd->list);
+  edit.anchorX = 8;
+  edit.anchorY = 700;
+  edit.anchorW = 600;
+  edit.anchorH = 300;
+  edit.updateLayout();
+  for (int line = 0; line < 100; ++line) edit.text += std::wstring(49, static_cast<wchar_t>(L'a' + line % 26)) + L"\n";
+  edit.updateTextLayout();
+  edit.cursor = edit.anchor = 2500;
+  edit.setFocus(true);
+  Media::RenderTarget::DrawScope outer(s, 0, 0, s.width, s.height, true);
+  for (auto _ : state) {
+    edit.onChar(L'x');
+    edit.onChar(8);
+  }
+  state.SetItemsProcessed(state.iterations() * 2);
+}
+BENCHMARK(BM_EditTypeIntoLongText)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

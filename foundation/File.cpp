@@ -165,6 +165,10 @@ void File::readBlock(void* buffer, int32_t count) {
 void File::write(const void* data, int32_t count) {
   if (count <= 0) return;
   const auto n = static_cast<size_t>(count);
+  if (mode_ == 5) {
+    memory_.append(static_cast<const char*>(data), n);
+    return;
+  }
   if (buffer_ && (mode_ == 1 || mode_ == 3)) {
     if (buffered_ + n <= kWriteBuffer) {
       std::memcpy(buffer_.get() + buffered_, data, n);

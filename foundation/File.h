@@ -17,6 +17,7 @@ namespace System {
 //   2  write, created anew, each write reaches the file at once (the log file)
 //   3  write into the file without truncating it (created when missing)
 //   4  read and write, created anew; the file is deleted when it is closed (scratch files)
+//   5  (openMemory) no file: writes collect in memory, for text a caller wants as a string
 // Not thread-safe.
 class File {
  public:
@@ -32,6 +33,12 @@ class File {
   File& operator=(const File&) = delete;
 
   void open(const std::wstring& path, int mode);
+  void openMemory() {
+    mode_ = 5;
+    memory_.clear();
+  }
+  // What was written since openMemory.
+  std::string takeMemory() { return std::move(memory_); }
   // Finishes the file (mode 1: puts it in place) and releases it; throws when that fails.
   void close();
   bool isOpen() const { return fd_ >= 0; }
@@ -78,6 +85,7 @@ class File {
   std::string temporary_;  // mode 1: where the data is written until close()
   std::unique_ptr<char[]> buffer_;
   size_t buffered_ = 0;
+  std::string memory_;  // mode 5
 };
 
 // A 32-byte-aligned growable block for audio and media data.

@@ -415,7 +415,7 @@ void FilterPluginEffect::pressButton(size_t index) {
     std::lock_guard lock(plugin_->callMutex);
     updateTableItems(context);
   }
-  call(callback);
+  call(scope, callback);
 }
 
 }  // namespace Plugin

@@ -10,6 +10,10 @@
 #include "effect/EffectItemSelect.h"
 #include "plugin/sdk/kinelo2_plugin.h"
 
+namespace Edit {
+class UpdateSection;
+}
+
 namespace Plugin {
 
 class FilterPlugin;
@@ -46,9 +50,9 @@ struct FilterItemDeclaration {
 // holding the plug-in's call mutex; data bytes a plug-in changed reach the model on the UI thread.
 class FilterPluginEffect final : public Effect::EffectBase {
  public:
-  // Runs a "button" item's callback as the general plug-ins' edit section does; while empty a
-  // button does nothing.
-  using ButtonCall = std::function<void(void (*callback)(EDIT_SECTION*))>;
+  // Runs a "button" item's callback inside the update scope the press opened, as the general
+  // plug-ins' edit section does; while empty a button does nothing.
+  using ButtonCall = std::function<void(Edit::UpdateSection& scope, void (*callback)(EDIT_SECTION*))>;
   static void setButtonCall(ButtonCall call);
   // Hands a function to the UI thread; while empty, bytes a plug-in changes are not stored.
   using UiPost = std::function<void(std::function<void()> task)>;

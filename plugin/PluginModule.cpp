@@ -25,11 +25,11 @@ void closeLogged(void* handle, const char* place) {
 }
 }  // namespace
 
-PluginModule::PluginModule(const std::wstring& path, const char* place, const char* unloadPlace)
+PluginModule::PluginModule(const std::wstring& path, const char* place, const char* unloadPlace, bool resident)
     : path_(path), place_(place), unloadPlace_(unloadPlace) {
   System::Log::info(place, L"LoadLibrary: %ls", path.c_str());
   std::string reason;
-  handle_ = Platform::DynamicLibrary::open(System::toNarrow(path), reason);
+  handle_ = Platform::DynamicLibrary::open(System::toNarrow(path), reason, resident);
   if (!handle_) throw System::makeFailedCallException("LoadLibrary", place, kModuleNotFound, reason);
   try {
     ModuleService::get().InitializePlugin(handle_, path);

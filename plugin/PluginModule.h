@@ -11,7 +11,9 @@ class PluginModule {
  public:
   // place: the kind's constructor ("Plugin::FilterPlugin::FilterPlugin"); unloadPlace: its
   // destructor, named when closing fails. Throws "LoadLibrary" or the protocol's errors.
-  PluginModule(const std::wstring& path, const char* place, const char* unloadPlace);
+  // A resident module stays mapped after it is closed (general plug-ins hand code and widgets to the
+  // toolkit, which may still reach them while the program ends).
+  PluginModule(const std::wstring& path, const char* place, const char* unloadPlace, bool resident = false);
   // Never throws: a failure to close is logged as the "FreeLibrary" error.
   ~PluginModule();
   PluginModule(const PluginModule&) = delete;

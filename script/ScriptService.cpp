@@ -48,8 +48,12 @@ Effect::ScriptMovementEngine& ScriptService::MovementHost::findScriptPlugin(cons
 }
 
 double ScriptService::executeCalc(const std::wstring& text) const {
+  return executeCalcChunk("return " + System::toNarrow(text));
+}
+
+double ScriptService::executeCalcChunk(const std::string& chunk) const {
   if (!defaultEngine_) throw System::makeException("Plugin::ScriptService::executeCalc", "no default script plugin.");
-  return defaultEngine_->executeScript("return " + System::toNarrow(text));
+  return defaultEngine_->executeScript(chunk);
 }
 
 }  // namespace Plugin

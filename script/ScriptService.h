@@ -29,6 +29,8 @@ class ScriptService {
   // Evaluates a typed expression ("1+2*3") on the default engine's bare state, which has no
   // libraries and runs with the compiler off; throws when it does not evaluate.
   double executeCalc(const std::wstring& text) const;
+  // The same for a whole UTF-8 chunk ("return 2*3").
+  double executeCalcChunk(const std::string& chunk) const;
 
   LuaLock& luaLock() { return lock_; }
   // The engines as the script movements reach them.

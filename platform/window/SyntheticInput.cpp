@@ -161,6 +161,19 @@ bool key(uint32_t keysym, bool down) {
   return true;
 }
 
+bool composeText(WindowHandle window, const std::string& result) {
+  TopLevelWindow* w = liveWindow(window);
+  if (!w || !w->im) return false;
+  GtkIMContext* im = w->im;
+  g_object_ref(im);
+  g_signal_emit_by_name(im, "preedit-start");
+  g_signal_emit_by_name(im, "preedit-changed");
+  g_signal_emit_by_name(im, "commit", result.c_str());
+  g_signal_emit_by_name(im, "preedit-end");
+  g_object_unref(im);
+  return true;
+}
+
 bool sendKey(WindowHandle window, uint32_t keysym, bool down, uint32_t modifiers) {
   TopLevelWindow* w = liveWindow(window);
   GdkWindow* top = w ? gtk_widget_get_window(w->window) : nullptr;

@@ -20,6 +20,9 @@ bool key(uint32_t keysym, bool down);
 // A key event handed straight to one window of this process, as if it had the keyboard focus.
 // modifiers: KeyTranslation::Modifier flags held during the event.
 bool sendKey(WindowHandle window, uint32_t keysym, bool down, uint32_t modifiers);
+// A composition on one window's input context, as an input method makes one (the X server here
+// may have none): "preedit-start", "preedit-changed", "commit" with the UTF-8 result, "preedit-end".
+bool composeText(WindowHandle window, const std::string& result);
 
 // A shown top-level window of any client, by its exact title and, when pid is not 0, the process
 // that made it: its X id (0 when none) and its outer rectangle on the screen.

@@ -465,6 +465,186 @@ typedef struct SCRIPT_MODULE_TABLE {
 /* The export of a script module. */
 typedef SCRIPT_MODULE_TABLE* (*GetScriptModuleTableFunction)(void);
 
+/* ---- general plug-ins (*.knx2): RegisterPlugin, GetCommonPluginTable ---- */
+
+/* An object of the open project. Opaque: the host looks it up and answers NULL, false or
+ * {-1, -1, 0} once the object is gone. */
+typedef void* OBJECT_HANDLE;
+
+/* An object's layer and its first and last frame. */
+typedef struct OBJECT_LAYER_FRAME {
+  int32_t layer;
+  int32_t start;
+  int32_t end;
+} OBJECT_LAYER_FRAME;
+
+/* What get_media_info fills. */
+typedef struct MEDIA_INFO {
+  int32_t video_track_num; /* 0 without video */
+  int32_t audio_track_num; /* 0 without sound */
+  double total_time;       /* seconds */
+  int32_t width;           /* 0 without video */
+  int32_t height;
+} MEDIA_INFO;
+
+/* The current scene when the edit callback began (or when get_edit_info was called). */
+typedef struct EDIT_STATE_INFO {
+  int32_t width;
+  int32_t height;
+  int32_t rate; /* frames per second = rate / scale */
+  int32_t scale;
+  int32_t sample_rate;
+  int32_t frame; /* the cursor */
+  int32_t layer;
+  int32_t frame_max; /* the last end frame of any object */
+  int32_t layer_max; /* the last layer that holds an object */
+  int32_t display_frame_start; /* the timeline's view */
+  int32_t display_layer_start;
+  int32_t display_frame_num;
+  int32_t display_layer_num;
+  int32_t select_range_start; /* -1 without a selected range */
+  int32_t select_range_end;
+  float grid_bpm_tempo;
+  int32_t grid_bpm_beat;
+  float grid_bpm_offset;
+  int32_t scene_id;
+} EDIT_STATE_INFO;
+
+/* The calling plug-in's data in the project file: keys and values are UTF-8 without line breaks,
+ * keys without "=". A returned value stays valid until the plug-in's data change. */
+typedef struct PROJECT_FILE {
+  const char* (*getParamString)(const char* key);
+  void (*setParamString)(const char* key, const char* value);
+  /* Exactly size bytes stored as hex text by setParamBinary; false otherwise. */
+  bool (*getParamBinary)(const char* key, void* data, int32_t size);
+  /* At most 4096 bytes. */
+  void (*setParamBinary)(const char* key, const void* data, int32_t size);
+  void (*clearParams)(void);
+  /* Empty for a project not saved yet. */
+  const KCHAR* (*getProjectFilePath)(void);
+} PROJECT_FILE;
+
+typedef struct EDIT_ACCESS_TABLE EDIT_ACCESS_TABLE;
+
+/* What an edit callback receives; valid only while the callback runs. Everything one callback
+ * changes is one undo step. Layers count from 0, frames from 0; a length below 1 asks for the
+ * default length. Returned texts stay valid until the next call of the same function (the two
+ * UTF-8 getters share one buffer). */
+struct EDIT_SECTION {
+  EDIT_STATE_INFO* info;
+  /* An alias as ini text: one object (section "Object") or a numbered object list. */
+  OBJECT_HANDLE (*create_object_from_alias)(const char* alias, int32_t layer, int32_t frame, int32_t length);
+  /* The first object of the layer that ends at or after frame. */
+  OBJECT_HANDLE (*find_object)(int32_t layer, int32_t frame);
+  int32_t (*count_object_effect)(OBJECT_HANDLE object, const KCHAR* effect);
+  OBJECT_LAYER_FRAME (*get_object_layer_frame)(OBJECT_HANDLE object);
+  const char* (*get_object_alias)(OBJECT_HANDLE object);
+  /* effect may end in ":N" for its N-th occurrence (from 0). */
+  const char* (*get_object_item_value)(OBJECT_HANDLE object, const KCHAR* effect, const KCHAR* item);
+  bool (*set_object_item_value)(OBJECT_HANDLE object, const KCHAR* effect, const KCHAR* item, const char* value);
+  bool (*move_object)(OBJECT_HANDLE object, int32_t layer, int32_t frame);
+  void (*delete_object)(OBJECT_HANDLE object);
+  OBJECT_HANDLE (*get_focus_object)(void);
+  void (*set_focus_object)(OBJECT_HANDLE object);
+  PROJECT_FILE* (*get_project_file)(EDIT_ACCESS_TABLE* edit);
+  OBJECT_HANDLE (*get_selected_object)(int32_t index);
+  int32_t (*get_selected_object_num)(void);
+  /* The drop position in a file-drop callback, else the mouse over the timeline. */
+  bool (*get_mouse_layer_frame)(int32_t* layer, int32_t* frame);
+  bool (*pos_to_layer_frame)(int32_t x, int32_t y, int32_t* layer, int32_t* frame);
+  bool (*is_support_media_file)(const KCHAR* file, bool strict);
+  bool (*get_media_info)(const KCHAR* file, MEDIA_INFO* info, int32_t size);
+  OBJECT_HANDLE (*create_object_from_media_file)(const KCHAR* file, int32_t layer, int32_t frame, int32_t length);
+  OBJECT_HANDLE (*create_object)(const KCHAR* effect, int32_t layer, int32_t frame, int32_t length);
+  void (*set_cursor_layer_frame)(int32_t layer, int32_t frame);
+  void (*set_display_layer_frame)(int32_t layer, int32_t frame);
+  /* -1 for both clears the range. */
+  void (*set_select_range)(int32_t start, int32_t end);
+  void (*set_grid_bpm)(float tempo, int32_t beat, float offset);
+  const KCHAR* (*get_object_name)(OBJECT_HANDLE object);
+  void (*set_object_name)(OBJECT_HANDLE object, const KCHAR* name);
+  const KCHAR* (*get_layer_name)(int32_t layer);
+  void (*set_layer_name)(int32_t layer, const KCHAR* name);
+  const KCHAR* (*get_scene_name)(void);
+  void (*set_scene_name)(const KCHAR* name);
+  /* Sizes 1 .. 16384, rate and scale at least 1, sample rates 1 .. 3072000; others are refused. */
+  void (*set_scene_size)(int32_t width, int32_t height);
+  void (*set_scene_frame_rate)(int32_t rate, int32_t scale);
+  void (*set_scene_sample_rate)(int32_t sample_rate);
+};
+
+/* One loaded plug-in, script module or script of enum_module_info; texts valid during the call. */
+typedef struct MODULE_INFO {
+  int32_t type;
+  const KCHAR* name;
+  const KCHAR* information;
+} MODULE_INFO;
+
+/* The edit handle createEditHandle returns; it lives until the host ends. Its functions may be
+ * called from any thread, the callbacks run on the UI thread. call_edit_section answers false
+ * without calling during a file output, when the calling thread is inside the host's read or edit
+ * scope (inside an edit callback, a project handler or a filter's processing), and when the UI
+ * thread is inside an edit itself. */
+struct EDIT_ACCESS_TABLE {
+  bool (*call_edit_section)(void (*callback)(EDIT_SECTION* edit));
+  bool (*call_edit_section_param)(void* param, void (*callback)(void* param, EDIT_SECTION* edit));
+  /* Copies at most size bytes (none for size 0 or less). */
+  void (*get_edit_info)(EDIT_STATE_INFO* info, int32_t size);
+  /* Saves the project and starts the host again; nonzero when asked for. */
+  int32_t (*restart_host_app)(void);
+  /* type 1 filter, 2 object, 3 scene change; flag 1 video, 2 audio, 3 both, + 4 filter object. */
+  void (*enum_effect_name)(void* param, void (*callback)(void* param, const KCHAR* name, int32_t type, int32_t flag));
+  void (*enum_module_info)(void* param, void (*callback)(void* param, MODULE_INFO* info));
+  /* The main window's GtkWidget*. */
+  void* (*get_host_app_window)(void);
+  void* plugin; /* the host's */
+};
+
+/* What RegisterPlugin receives. Every function works only while RegisterPlugin runs; later calls
+ * fail. Texts are UTF-16. */
+typedef struct HOST_APP_TABLE {
+  void (*setPluginInformation)(const KCHAR* information);
+  void (*registerInputPlugin)(INPUT_PLUGIN_TABLE* table);
+  void (*registerOutputPlugin)(OUTPUT_PLUGIN_TABLE* table);
+  void (*registerFilterPlugin)(FILTER_PLUGIN_TABLE* table);
+  void (*registerScriptModule)(SCRIPT_MODULE_TABLE* table);
+  void (*registerImportMenu)(const KCHAR* name, void (*callback)(EDIT_SECTION* edit));
+  void (*registerExportMenu)(const KCHAR* name, void (*callback)(EDIT_SECTION* edit));
+  /* window: the plug-in's GtkWidget*, shown below the window's title inside the host's layout. The
+   * host holds a reference while it shows it and never destroys it. */
+  void (*registerWindowClient)(const KCHAR* name, void* window);
+  EDIT_ACCESS_TABLE* (*createEditHandle)(void);
+  void (*registerProjectLoadHandler)(void (*callback)(PROJECT_FILE* project));
+  void (*registerProjectSaveHandler)(void (*callback)(PROJECT_FILE* project));
+  void (*registerLayerMenu)(const KCHAR* name, void (*callback)(EDIT_SECTION* edit));
+  void (*registerObjectMenu)(const KCHAR* name, void (*callback)(EDIT_SECTION* edit));
+  /* callback: the main window's GtkWidget* and the plug-in's dlopen handle. */
+  void (*registerConfigMenu)(const KCHAR* name, void (*callback)(void* window, void* module));
+  void (*registerEditMenu)(const KCHAR* name, void (*callback)(EDIT_SECTION* edit));
+  void (*registerClearCacheHandler)(void (*callback)(EDIT_SECTION* edit));
+  void (*registerChangeSceneHandler)(void (*callback)(EDIT_SECTION* edit));
+  void (*registerImportMenuParam)(const KCHAR* name, void* param, void (*callback)(void* param));
+  void (*registerExportMenuParam)(const KCHAR* name, void* param, void (*callback)(void* param));
+  void (*registerLayerMenuParam)(const KCHAR* name, void* param, void (*callback)(void* param));
+  void (*registerObjectMenuParam)(const KCHAR* name, void* param, void (*callback)(void* param));
+  void (*registerEditMenuParam)(const KCHAR* name, void* param, void (*callback)(void* param));
+  /* file_filter as INPUT_PLUGIN_TABLE's; the callback gets the dropped file's path. */
+  void (*registerFileDropHandler)(const KCHAR* name, const KCHAR* file_filter,
+                                  void (*callback)(EDIT_SECTION* edit, const KCHAR* file));
+  void (*registerFileDropParamHandler)(const KCHAR* name, const KCHAR* file_filter, void* param,
+                                       void (*callback)(void* param, const KCHAR* file));
+} HOST_APP_TABLE;
+
+/* The optional export GetCommonPluginTable: the plug-in's name and information, copied at load. */
+typedef struct COMMON_PLUGIN_TABLE {
+  const KCHAR* name;
+  const KCHAR* information;
+} COMMON_PLUGIN_TABLE;
+
+/* The exports of a general plug-in. */
+typedef COMMON_PLUGIN_TABLE* (*GetCommonPluginTableFunction)(void);
+typedef void (*RegisterPluginFunction)(HOST_APP_TABLE* host);
+
 KINELO2_STATIC_ASSERT(sizeof(void*) == 8, "plug-ins are 64-bit");
 KINELO2_STATIC_ASSERT(sizeof(bool) == 1, "bool is one byte");
 
@@ -659,6 +839,103 @@ KINELO2_CHECK_FIELD(FILTER_PLUGIN_TABLE, items, 32);
 KINELO2_CHECK_FIELD(FILTER_PLUGIN_TABLE, func_proc_video, 40);
 KINELO2_CHECK_FIELD(FILTER_PLUGIN_TABLE, func_proc_audio, 48);
 KINELO2_STATIC_ASSERT(sizeof(FILTER_PLUGIN_TABLE) == 56, "FILTER_PLUGIN_TABLE size");
+
+KINELO2_CHECK_FIELD(OBJECT_LAYER_FRAME, layer, 0);
+KINELO2_CHECK_FIELD(OBJECT_LAYER_FRAME, start, 4);
+KINELO2_CHECK_FIELD(OBJECT_LAYER_FRAME, end, 8);
+KINELO2_STATIC_ASSERT(sizeof(OBJECT_LAYER_FRAME) == 12, "OBJECT_LAYER_FRAME size");
+KINELO2_CHECK_FIELD(MEDIA_INFO, video_track_num, 0);
+KINELO2_CHECK_FIELD(MEDIA_INFO, audio_track_num, 4);
+KINELO2_CHECK_FIELD(MEDIA_INFO, total_time, 8);
+KINELO2_CHECK_FIELD(MEDIA_INFO, width, 16);
+KINELO2_CHECK_FIELD(MEDIA_INFO, height, 20);
+KINELO2_STATIC_ASSERT(sizeof(MEDIA_INFO) == 24, "MEDIA_INFO size");
+KINELO2_CHECK_FIELD(EDIT_STATE_INFO, width, 0);
+KINELO2_CHECK_FIELD(EDIT_STATE_INFO, sample_rate, 16);
+KINELO2_CHECK_FIELD(EDIT_STATE_INFO, frame_max, 28);
+KINELO2_CHECK_FIELD(EDIT_STATE_INFO, display_frame_start, 36);
+KINELO2_CHECK_FIELD(EDIT_STATE_INFO, select_range_start, 52);
+KINELO2_CHECK_FIELD(EDIT_STATE_INFO, grid_bpm_tempo, 60);
+KINELO2_CHECK_FIELD(EDIT_STATE_INFO, grid_bpm_offset, 68);
+KINELO2_CHECK_FIELD(EDIT_STATE_INFO, scene_id, 72);
+KINELO2_STATIC_ASSERT(sizeof(EDIT_STATE_INFO) == 76, "EDIT_STATE_INFO size");
+KINELO2_CHECK_FIELD(PROJECT_FILE, getParamString, 0);
+KINELO2_CHECK_FIELD(PROJECT_FILE, setParamString, 8);
+KINELO2_CHECK_FIELD(PROJECT_FILE, getParamBinary, 16);
+KINELO2_CHECK_FIELD(PROJECT_FILE, setParamBinary, 24);
+KINELO2_CHECK_FIELD(PROJECT_FILE, clearParams, 32);
+KINELO2_CHECK_FIELD(PROJECT_FILE, getProjectFilePath, 40);
+KINELO2_STATIC_ASSERT(sizeof(PROJECT_FILE) == 48, "PROJECT_FILE size");
+KINELO2_CHECK_FIELD(EDIT_SECTION, info, 0);
+KINELO2_CHECK_FIELD(EDIT_SECTION, create_object_from_alias, 8);
+KINELO2_CHECK_FIELD(EDIT_SECTION, find_object, 16);
+KINELO2_CHECK_FIELD(EDIT_SECTION, count_object_effect, 24);
+KINELO2_CHECK_FIELD(EDIT_SECTION, get_object_layer_frame, 32);
+KINELO2_CHECK_FIELD(EDIT_SECTION, get_object_alias, 40);
+KINELO2_CHECK_FIELD(EDIT_SECTION, get_object_item_value, 48);
+KINELO2_CHECK_FIELD(EDIT_SECTION, set_object_item_value, 56);
+KINELO2_CHECK_FIELD(EDIT_SECTION, move_object, 64);
+KINELO2_CHECK_FIELD(EDIT_SECTION, delete_object, 72);
+KINELO2_CHECK_FIELD(EDIT_SECTION, get_focus_object, 80);
+KINELO2_CHECK_FIELD(EDIT_SECTION, set_focus_object, 88);
+KINELO2_CHECK_FIELD(EDIT_SECTION, get_project_file, 96);
+KINELO2_CHECK_FIELD(EDIT_SECTION, get_selected_object, 104);
+KINELO2_CHECK_FIELD(EDIT_SECTION, get_selected_object_num, 112);
+KINELO2_CHECK_FIELD(EDIT_SECTION, get_mouse_layer_frame, 120);
+KINELO2_CHECK_FIELD(EDIT_SECTION, pos_to_layer_frame, 128);
+KINELO2_CHECK_FIELD(EDIT_SECTION, is_support_media_file, 136);
+KINELO2_CHECK_FIELD(EDIT_SECTION, get_media_info, 144);
+KINELO2_CHECK_FIELD(EDIT_SECTION, create_object_from_media_file, 152);
+KINELO2_CHECK_FIELD(EDIT_SECTION, create_object, 160);
+KINELO2_CHECK_FIELD(EDIT_SECTION, set_cursor_layer_frame, 168);
+KINELO2_CHECK_FIELD(EDIT_SECTION, set_display_layer_frame, 176);
+KINELO2_CHECK_FIELD(EDIT_SECTION, set_select_range, 184);
+KINELO2_CHECK_FIELD(EDIT_SECTION, set_grid_bpm, 192);
+KINELO2_CHECK_FIELD(EDIT_SECTION, get_object_name, 200);
+KINELO2_CHECK_FIELD(EDIT_SECTION, set_object_name, 208);
+KINELO2_CHECK_FIELD(EDIT_SECTION, get_layer_name, 216);
+KINELO2_CHECK_FIELD(EDIT_SECTION, set_layer_name, 224);
+KINELO2_CHECK_FIELD(EDIT_SECTION, get_scene_name, 232);
+KINELO2_CHECK_FIELD(EDIT_SECTION, set_scene_name, 240);
+KINELO2_CHECK_FIELD(EDIT_SECTION, set_scene_size, 248);
+KINELO2_CHECK_FIELD(EDIT_SECTION, set_scene_frame_rate, 256);
+KINELO2_CHECK_FIELD(EDIT_SECTION, set_scene_sample_rate, 264);
+KINELO2_STATIC_ASSERT(sizeof(EDIT_SECTION) == 272, "EDIT_SECTION size");
+KINELO2_CHECK_FIELD(MODULE_INFO, type, 0);
+KINELO2_CHECK_FIELD(MODULE_INFO, name, 8);
+KINELO2_CHECK_FIELD(MODULE_INFO, information, 16);
+KINELO2_STATIC_ASSERT(sizeof(MODULE_INFO) == 24, "MODULE_INFO size");
+KINELO2_CHECK_FIELD(EDIT_ACCESS_TABLE, call_edit_section, 0);
+KINELO2_CHECK_FIELD(EDIT_ACCESS_TABLE, call_edit_section_param, 8);
+KINELO2_CHECK_FIELD(EDIT_ACCESS_TABLE, get_edit_info, 16);
+KINELO2_CHECK_FIELD(EDIT_ACCESS_TABLE, restart_host_app, 24);
+KINELO2_CHECK_FIELD(EDIT_ACCESS_TABLE, enum_effect_name, 32);
+KINELO2_CHECK_FIELD(EDIT_ACCESS_TABLE, enum_module_info, 40);
+KINELO2_CHECK_FIELD(EDIT_ACCESS_TABLE, get_host_app_window, 48);
+KINELO2_CHECK_FIELD(EDIT_ACCESS_TABLE, plugin, 56);
+KINELO2_STATIC_ASSERT(sizeof(EDIT_ACCESS_TABLE) == 64, "EDIT_ACCESS_TABLE size");
+KINELO2_CHECK_FIELD(HOST_APP_TABLE, setPluginInformation, 0);
+KINELO2_CHECK_FIELD(HOST_APP_TABLE, registerInputPlugin, 8);
+KINELO2_CHECK_FIELD(HOST_APP_TABLE, registerScriptModule, 32);
+KINELO2_CHECK_FIELD(HOST_APP_TABLE, registerImportMenu, 40);
+KINELO2_CHECK_FIELD(HOST_APP_TABLE, registerWindowClient, 56);
+KINELO2_CHECK_FIELD(HOST_APP_TABLE, createEditHandle, 64);
+KINELO2_CHECK_FIELD(HOST_APP_TABLE, registerProjectLoadHandler, 72);
+KINELO2_CHECK_FIELD(HOST_APP_TABLE, registerProjectSaveHandler, 80);
+KINELO2_CHECK_FIELD(HOST_APP_TABLE, registerLayerMenu, 88);
+KINELO2_CHECK_FIELD(HOST_APP_TABLE, registerObjectMenu, 96);
+KINELO2_CHECK_FIELD(HOST_APP_TABLE, registerConfigMenu, 104);
+KINELO2_CHECK_FIELD(HOST_APP_TABLE, registerEditMenu, 112);
+KINELO2_CHECK_FIELD(HOST_APP_TABLE, registerClearCacheHandler, 120);
+KINELO2_CHECK_FIELD(HOST_APP_TABLE, registerChangeSceneHandler, 128);
+KINELO2_CHECK_FIELD(HOST_APP_TABLE, registerImportMenuParam, 136);
+KINELO2_CHECK_FIELD(HOST_APP_TABLE, registerEditMenuParam, 168);
+KINELO2_CHECK_FIELD(HOST_APP_TABLE, registerFileDropHandler, 176);
+KINELO2_CHECK_FIELD(HOST_APP_TABLE, registerFileDropParamHandler, 184);
+KINELO2_STATIC_ASSERT(sizeof(HOST_APP_TABLE) == 192, "HOST_APP_TABLE size");
+KINELO2_CHECK_FIELD(COMMON_PLUGIN_TABLE, name, 0);
+KINELO2_CHECK_FIELD(COMMON_PLUGIN_TABLE, information, 8);
+KINELO2_STATIC_ASSERT(sizeof(COMMON_PLUGIN_TABLE) == 16, "COMMON_PLUGIN_TABLE size");
 
 #undef KINELO2_CHECK_FIELD
 

@@ -103,7 +103,7 @@ TEST(ExceptionPathTest, AWorkerFailureEndsTheRunWithTheBackupBeforeTheDialog) {
             std::string::npos)
       << logText;
   // Shutdown ran in full.
-  EXPECT_EQ(services.back(), "-26 SLTDXGEMWI");
+  EXPECT_EQ(services.back(), "-31 SLTDXGEMWIC");
   EXPECT_EQ(AppTest::aliveServices(), "");
 }
 

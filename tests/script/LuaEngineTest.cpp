@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -342,6 +343,8 @@ TEST(ScriptService, FindsEnginesByExactKeyAndCalculates) {
   EXPECT_EQ(&service.movementHost().findScriptPlugin(&lua),
             dynamic_cast<Plugin::LuaBase*>(service.findScriptPlugin("lua").get()));
   EXPECT_EQ(service.executeCalc(L"1+2*3"), 7);
+  EXPECT_EQ(service.executeCalcChunk("return 2^3%5"), 3) << "a slider's chunk";
+  EXPECT_TRUE(std::isinf(service.executeCalcChunk("return 1/0")));
   try {
     service.executeCalc(L"math.pi");
     FAIL() << "math.pi evaluated on the bare state";

@@ -70,6 +70,9 @@ class DesktopMouseSystem final : public MouseSystem {
   void setForegroundWindow(Platform::WindowHandle window) override { Platform::setForegroundWindow(window); }
   void setImeEnabled(Platform::WindowHandle window, bool enabled) override { Platform::setImeEnabled(window, enabled); }
   std::wstring getImeResultString(Platform::WindowHandle window) override { return Platform::getImeResultString(window); }
+  void setImeCursorArea(Platform::WindowHandle window, const Platform::Rect& area) override {
+    static_cast<void>(Platform::setImeCursorArea(window, area));
+  }
   Platform::CursorHandle loadCursor(int32_t id, bool system) override {
     if (system) return Platform::loadSystemCursor(id);
     const std::vector<uint8_t> pixels = WindowMouseService::drawProgramCursor(id);

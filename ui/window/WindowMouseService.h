@@ -36,6 +36,8 @@ class MouseSystem {
   virtual void setForegroundWindow(Platform::WindowHandle window) = 0;
   virtual void setImeEnabled(Platform::WindowHandle window, bool enabled) = 0;
   virtual std::wstring getImeResultString(Platform::WindowHandle window) = 0;
+  // Where the input method shows its composition: the caret's rectangle in client coordinates.
+  virtual void setImeCursorArea(Platform::WindowHandle window, const Platform::Rect& area) = 0;
   // A desktop cursor by number, or one of the program's own (system false); null when it cannot be
   // loaded.
   virtual Platform::CursorHandle loadCursor(int32_t id, bool system) = 0;

@@ -13,6 +13,7 @@
 
 #include "graphics/ImageResource.h"
 #include "graphics/ImageService.h"
+#include "tests/ui/control/TestClientSupport.h"
 #include "tests/ui/window/PopupTestSupport.h"
 #include "ui/control/ButtonControl.h"
 #include "ui/control/CheckButtonControl.h"
@@ -76,26 +77,9 @@ class Volume final : public Component::VolulmeButtonControl {
   int ends = 0;
 };
 
-// A docked or floating test client that fills its rectangle and paints its controls.
-class TestClient : public Window::WindowClientRenderTarget {
- public:
-  TestClient(const wchar_t* title, const char* section, Window::WindowKind kind)
-      : WindowClientRenderTarget(title, section, {0, 0, 1, 1, 4, true}, kind), list(*this) {}
-  void paint() override {
-    if (hidden() || !getTarget()) return;
-    const Window::MouseRect& r = rect();
-    DrawScope scope(*this, r.left, r.top, r.left + r.width, r.top + r.height, true);
-    fillArea(brushes[StyleBrushList::Background]);
-    Window::WindowControl::paintChildren(list);
-  }
-  void resize() override { Window::WindowControl::layoutChildren(list); }
-  void recreateClient() override {}
-  Window::WindowControlList list;
-};
-
 // The component: every control at a known place of its rectangle, each owner applying what its
 // control asks for.
-class Crowd : public TestClient {
+class Crowd : public ControlTest::TestClient {
  public:
   Crowd()
       : TestClient(L"Crowd", "Window.test.crowd", Window::WindowKind::Docked),
@@ -384,7 +368,7 @@ TEST_F(ControlsUiTest, DraggingTheVolumeShowsAndChangesItsValue) {
 }
 
 // A tool window with the header: the window menu at the pointer, and the close button.
-class Tool : public TestClient {
+class Tool : public ControlTest::TestClient {
  public:
   explicit Tool(const char* section)
       : TestClient(L"Tool", section, Window::WindowKind::Detachable), header(list, L"ツール") {}
@@ -423,7 +407,7 @@ TEST_F(ControlsUiTest, TheTitleHeadersMenuOpensAtThePointerAndItsCloseHidesTheCl
 }
 
 // A setting window floating in its own window, keeping its caption.
-class SettingWindow : public TestClient {
+class SettingWindow : public ControlTest::TestClient {
  public:
   SettingWindow()
       : TestClient(L"Setting", "Window.test.setting", Window::WindowKind::DetachableBare),

@@ -132,6 +132,7 @@ class FakeMouseSystem final : public Window::MouseSystem {
   void setForegroundWindow(Platform::WindowHandle window) override { foreground = window; }
   void setImeEnabled(Platform::WindowHandle window, bool enabled) override { ime.emplace_back(window, enabled); }
   std::wstring getImeResultString(Platform::WindowHandle) override { return imeText; }
+  void setImeCursorArea(Platform::WindowHandle, const Platform::Rect& area) override { imeAreas.push_back(area); }
   Platform::CursorHandle loadCursor(int32_t id, bool) override {
     return reinterpret_cast<Platform::CursorHandle>(static_cast<uintptr_t>(id));
   }
@@ -151,6 +152,7 @@ class FakeMouseSystem final : public Window::MouseSystem {
   std::set<uint32_t> queued;
   std::vector<std::pair<Platform::WindowHandle, bool>> ime;
   std::wstring imeText;
+  std::vector<Platform::Rect> imeAreas;
   std::vector<Platform::CursorHandle> cursors;
 };
 
