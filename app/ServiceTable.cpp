@@ -261,7 +261,8 @@ struct OutputServiceHooks final : HolderStack::Held {
   OutputServiceHooks() {
     Plugin::OutputService::Hooks& hooks = Plugin::OutputService::get().hooks;
     hooks.selectSaveFile = [](std::wstring& path, Plugin::OutputPlugin& writer, bool defaults) {
-      return Dialog::selectSaveFile(path, writer.fileFilter.c_str(), writer.name.c_str(), &writer, defaults);
+      // A writer of numbered files asks about existing ones itself, once, for the whole sequence.
+      return Dialog::selectSaveFile(path, writer.fileFilter.c_str(), writer.name.c_str(), &writer, defaults, defaults);
     };
     hooks.mainWindow = []() -> Platform::WindowHandle {
       const Window::WindowService* windows = Window::WindowService::instance();
