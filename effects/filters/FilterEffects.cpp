@@ -8,12 +8,18 @@
 #include "effects/filters/BokashiFilter.h"
 #include "effects/filters/ClipFilter.h"
 #include "effects/filters/ColorFilters.h"
+#include "effects/filters/CompositeFilter.h"
+#include "effects/filters/DisplacementFilter.h"
+#include "effects/filters/DistortFilter.h"
 #include "effects/filters/EdgeFilter.h"
 #include "effects/filters/KeyFilters.h"
 #include "effects/filters/LightFilter.h"
+#include "effects/filters/LoopFilter.h"
 #include "effects/filters/MaskFilter.h"
 #include "effects/filters/MosaicFilters.h"
 #include "effects/filters/NoiseFilters.h"
+#include "effects/filters/RasterFilter.h"
+#include "effects/filters/ResizeFilter.h"
 
 namespace Effect {
 
@@ -43,6 +49,16 @@ void provideFilterEffects() {
   provideBuiltinEffect<MosaicFilter>(L"モザイク");
   provideBuiltinEffect<NoiseReductionFilter>(L"ノイズ除去");
   provideBuiltinEffect<DeinterlaceFilter>(L"インターレース解除");
+  provideBuiltinEffect<RippleFilter>(L"波紋");
+  provideBuiltinEffect<PolarFilter>(L"極座標変換");
+  provideBuiltinEffect<DisplacementFilter>(L"ディスプレイスメントマップ");
+  provideBuiltinEffect<ResizeFilter>(L"リサイズ");
+  provideBuiltinEffect<ImageLoop>(L"画像ループ");
+  provideBuiltinEffect<ObjectDivide>(L"オブジェクト分割");
+  provideBuiltinEffect<FrameLineFilter>(L"枠線");
+  provideBuiltinEffect<ImageComposite>(L"画像合成");
+  provideBuiltinEffect<RasterFilter>(L"ラスター");
+  provideBuiltinEffect<QuakeFilter>(L"振動");
   provideBuiltinEffect<ClipFilter>(L"クリッピング");
   provideBuiltinEffect<LineClipFilter>(L"斜めクリッピング");
   provideBuiltinEffect<AngleClipFilter>(L"扇クリッピング");

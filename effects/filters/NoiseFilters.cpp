@@ -145,12 +145,7 @@ std::shared_ptr<Media::ResourceBuffer> NoiseFilter::filterVideo(EffectContext& c
     Filter::builtinShaders().fillColor.drawResource(*picture, constant.buffer.get(), Filter::blendState(Filter::kBlendTint));
     return picture;
   }
-  // Seconds since the object's first frame.
-  double seconds = 0;
-  if (context.scene && context.object && context.scene->videoRate > 0) {
-    seconds = (context.time - context.object->start) * context.scene->videoScale / context.scene->videoRate;
-  }
-  const float t = static_cast<float>(seconds);
+  const float t = static_cast<float>(Filter::secondsIntoObject(context));
   const float cx = static_cast<float>(cycleX.getValue(context));
   const float cy = static_cast<float>(cycleY.getValue(context));
   const std::array<float, 2> shift = seedFractions(seed.value);

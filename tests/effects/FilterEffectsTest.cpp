@@ -6,17 +6,23 @@
 
 #include "effect/BuiltinEffectTable.h"
 #include "effect/EffectService.h"
-#include "foundation/File.h"
-#include "foundation/IniFile.h"
 #include "effects/filters/BasicTransform.h"
 #include "effects/filters/BlendModes.h"
 #include "effects/filters/BlurFilter.h"
 #include "effects/filters/BokashiFilter.h"
 #include "effects/filters/ColorFilters.h"
+#include "effects/filters/CompositeFilter.h"
+#include "effects/filters/DisplacementFilter.h"
+#include "effects/filters/DistortFilter.h"
+#include "effects/filters/FilterEffects.h"
 #include "effects/filters/KeyFilters.h"
+#include "effects/filters/LoopFilter.h"
 #include "effects/filters/MosaicFilters.h"
 #include "effects/filters/NoiseFilters.h"
-#include "effects/filters/FilterEffects.h"
+#include "effects/filters/RasterFilter.h"
+#include "effects/filters/ResizeFilter.h"
+#include "foundation/File.h"
+#include "foundation/IniFile.h"
 #include "foundation/Text.h"
 #include "tests/effect/EffectTestSupport.h"
 #include "tests/effect/RegistryTestSupport.h"
@@ -74,6 +80,25 @@ TEST(FilterEffectsTest, HeadersAndItemsInTheirSavedOrder) {
       {std::make_shared<Effect::MosaicFilter>(), L"モザイク", L"加工", true, {L"サイズ", L"タイル風"}},
       {std::make_shared<Effect::NoiseReductionFilter>(), L"ノイズ除去", L"加工", true, {L"強さ", L"範囲", L"しきい値"}},
       {std::make_shared<Effect::DeinterlaceFilter>(), L"インターレース解除", L"加工", true, {L"解除方法"}},
+      {std::make_shared<Effect::RippleFilter>(), L"波紋", L"変形", true,
+       {L"中心X", L"中心Y", L"Group", L"幅", L"高さ", L"速度", L"波紋数", L"波紋間隔", L"増幅減衰回数"}},
+      {std::make_shared<Effect::PolarFilter>(), L"極座標変換", L"変形", false, {L"中心幅", L"拡大率", L"回転", L"渦巻"}},
+      {std::make_shared<Effect::DisplacementFilter>(), L"ディスプレイスメントマップ", L"変形", true,
+       {L"X", L"Y", L"Group", L"回転", L"サイズ", L"縦横比", L"ぼかし", L"変形X", L"変形Y", L"拡大変形", L"拡大縦横",
+        L"回転変形", L"変形方法", L"マップの種類", L"シーンの長さを合わせる", L"元のサイズに合わせる"}},
+      {std::make_shared<Effect::ResizeFilter>(), L"リサイズ", L"変形", false,
+       {L"拡大率", L"X", L"Y", L"補間なし", L"ピクセル数でサイズ指定"}},
+      {std::make_shared<Effect::ImageLoop>(), L"画像ループ", L"配置", false,
+       {L"横回数", L"縦回数", L"オフセットX", L"オフセットY", L"個別オブジェクト"}},
+      {std::make_shared<Effect::ObjectDivide>(), L"オブジェクト分割", L"配置", false, {L"横分割数", L"縦分割数"}},
+      {std::make_shared<Effect::FrameLineFilter>(), L"枠線", L"装飾", false,
+       {L"X", L"Y", L"サイズ", L"丸み", L"枠色", L"パターン画像"}},
+      {std::make_shared<Effect::ImageComposite>(), L"画像合成", L"加工", true,
+       {L"X", L"Y", L"Group", L"拡大率", L"合成モード", L"画像", L"ループ画像", L"ループ再生"}},
+      {std::make_shared<Effect::RasterFilter>(), L"ラスター", L"変形", true,
+       {L"横幅", L"高さ", L"周期", L"縦ラスター", L"ランダム振幅"}},
+      {std::make_shared<Effect::QuakeFilter>(), L"振動", L"アニメーション効果", false,
+       {L"X", L"Y", L"Z", L"周期", L"ランダムに強さを変える", L"複雑に振動"}},
   };
   for (const FilterHeader& f : filters) {
     const std::string what = System::toNarrow(f.name);

@@ -226,6 +226,61 @@ Image blurReference(const Image& source, int32_t size, float aspect, int32_t mod
   return boxPassReference(image, true, s.h / 2, mode);
 }
 
+namespace {
+
+// The texel index under the addressing mode; -1 for the border.
+int32_t addressed(int32_t i, int32_t size, Address mode) {
+  switch (mode) {
+    case Address::Border:
+      return i < 0 || i >= size ? -1 : i;
+    case Address::Clamp:
+      return std::clamp(i, 0, size - 1);
+    case Address::Wrap:
+      return ((i % size) + size) % size;
+    case Address::Mirror: {
+      const int32_t period = 2 * size;
+      const int32_t m = ((i % period) + period) % period;
+      return m < size ? m : period - 1 - m;
+    }
+  }
+  return -1;
+}
+
+}  // namespace
+
+Pixel sampleLinear(const Image& source, float u, float v, Address across, Address down) {
+  const float tx = u * static_cast<float>(source.width) - 0.5f;
+  const float ty = v * static_cast<float>(source.height) - 0.5f;
+  const float fx = std::floor(tx), fy = std::floor(ty);
+  const float wx = tx - fx, wy = ty - fy;
+  Pixel out{0, 0, 0, 0};
+  for (int32_t j = 0; j < 2; ++j) {
+    const int32_t y = addressed(static_cast<int32_t>(fy) + j, static_cast<int32_t>(source.height), down);
+    for (int32_t i = 0; i < 2; ++i) {
+      const int32_t x = addressed(static_cast<int32_t>(fx) + i, static_cast<int32_t>(source.width), across);
+      if (x < 0 || y < 0) continue;
+      const float weight = (i ? wx : 1 - wx) * (j ? wy : 1 - wy);
+      for (int c = 0; c < 4; ++c) out[c] += weight * source(x, y)[c];
+    }
+  }
+  return out;
+}
+
+float neighbourDifference(const Image& image) {
+  float largest = 0;
+  for (int32_t y = 0; y < static_cast<int32_t>(image.height); ++y) {
+    for (int32_t x = 0; x < static_cast<int32_t>(image.width); ++x) {
+      for (int c = 0; c < 4; ++c) {
+        // Border texels differ from the transparent outside by their own value.
+        largest = std::max(largest, std::abs(image(x, y)[c]));
+        if (image.inside(x + 1, y)) largest = std::max(largest, std::abs(image(x + 1, y)[c] - image(x, y)[c]));
+        if (image.inside(x, y + 1)) largest = std::max(largest, std::abs(image(x, y + 1)[c] - image(x, y)[c]));
+      }
+    }
+  }
+  return largest;
+}
+
 void FilterFixture::SetUp() {
   GpuFixture::SetUp();
   scene = std::make_unique<Edit::Scene>(0, 0);
