@@ -13,13 +13,17 @@
 #include "effects/filters/BlurFilter.h"
 #include "effects/filters/BokashiFilter.h"
 #include "effects/filters/ClipFilter.h"
+#include "effects/filters/ColorFilters.h"
 #include "effects/filters/CompositeFilter.h"
 #include "effects/filters/DisplacementFilter.h"
 #include "effects/filters/DistortFilter.h"
 #include "effects/filters/EdgeFilter.h"
+#include "effects/filters/KeyFilters.h"
 #include "effects/filters/LightFilter.h"
 #include "effects/filters/LoopFilter.h"
 #include "effects/filters/MaskFilter.h"
+#include "effects/filters/MosaicFilters.h"
+#include "effects/filters/NoiseFilters.h"
 #include "effects/filters/RasterFilter.h"
 #include "effects/filters/ResizeFilter.h"
 #include "effects/objects/BasicOutput.h"
@@ -98,6 +102,7 @@ struct FilterServices {
     table.provide<Effect::BlurFilter>(L"放射ブラー");
     table.provide<Effect::LineClipFilter>(L"斜めクリッピング");
     table.provide<Effect::AngleClipFilter>(L"扇クリッピング");
+    table.provide<Effect::ChromaKeyFilter>(L"クロマキー");
     effects = std::make_unique<System::Singleton<Effect::EffectService>>(table);
     Effect::ReferenceImageSource::install(&masks);
   }
@@ -130,6 +135,64 @@ BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::BasicAngle)->Unit(benchmark::kMi
 BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::BasicExpand)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::BasicRotate)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::BasicInvert)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::ColorFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::GradationFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::MonochromeFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::ExpandedColorFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::LuminanceKeyFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::ColorShiftFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::MosaicFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::NoiseReductionFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::DeinterlaceFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The keys and the conversion at their defaults with a colour set (green, the conversion to white);
+// "境界補正" as given: the stress rows (no target) are the chroma key at 8 (289 taps) and the colour
+// key at 80 (161 x 161).
+template <typename T>
+void setKeyColour(T& filter) {
+  if constexpr (std::is_same_v<T, Effect::ColorChangeFilter>) {
+    filter.before.none = false;
+    filter.before.green = 255;
+  } else {
+    filter.keyColor.none = false;
+    filter.keyColor.green = 255;
+  }
+}
+
+template <typename T>
+void BM_KeyWithColour(benchmark::State& state) {
+  filterServices();
+  FilterRun run;
+  T filter;
+  filter.createResource();
+  setKeyColour(filter);
+  filter.border.setValue(static_cast<double>(state.range(0)), 0);
+  run.run(state, filter);
+}
+BENCHMARK_TEMPLATE(BM_KeyWithColour, Effect::ChromaKeyFilter)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_KeyWithColour, Effect::ColorChangeFilter)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_KeyWithColour, Effect::ColorKeyFilter)->Arg(1)->Arg(80)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// "ノイズ" at its defaults reads the registry's noise tables.
+void BM_NoiseAtDefaults(benchmark::State& state) {
+  filterServices();
+  FilterRun run;
+  Effect::NoiseFilter filter;
+  filter.createResource();
+  run.run(state, filter);
+}
+BENCHMARK(BM_NoiseAtDefaults)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// "ノイズ除去" at "範囲" 8: 289 taps a pixel (no target; the taps grow with the item).
+void BM_NoiseReductionRange8(benchmark::State& state) {
+  filterServices();
+  FilterRun run;
+  Effect::NoiseReductionFilter filter;
+  filter.createResource();
+  filter.range.setValue(8, 0);
+  run.run(state, filter);
+}
+BENCHMARK(BM_NoiseReductionRange8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::RippleFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::PolarFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::ResizeFilter)->Unit(benchmark::kMillisecond)->UseRealTime();

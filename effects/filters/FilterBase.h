@@ -80,6 +80,8 @@ inline Shader::ConstantBufferCopy<16>& sharedConstant() { return Media::BuiltinS
 inline Media::Gpu::Format pixelFormat() { return Media::Direct3DService::Get().pixelFormat; }
 constexpr Media::Gpu::Format kHalfFloat = Media::Gpu::Format::R16G16B16A16_FLOAT;
 
+// The built-in shader list.
+inline Shader::ShaderList& builtinShaders() { return *Media::BuiltinShaders::get().shaders; }
 // Seconds from the object's first frame to the context's (fractional) time.
 inline double secondsIntoObject(const EffectContext& context) {
   const Edit::Scene& scene = *context.scene;

@@ -98,7 +98,9 @@ Image frameReference(const Image& in, int32_t s, int32_t x, int32_t y, int32_t r
 }
 
 struct IgnoredOverride : Effect::ColorOverride {
-  std::array<float, 4> overrideColor(const Effect::EffectItemColor&) const override { return {0, 1, 0, 1}; }
+  std::array<float, 4> overrideColor(const Effect::EffectItemColor&, const Effect::EffectContext&) const override {
+    return {0, 1, 0, 1};
+  }
 };
 
 TEST_F(CompositeFilterTest, FrameLineDrawsTheBandAroundThePicture) {

@@ -88,6 +88,10 @@ void expectWithin(const Image& actual, const ImageBounds& bounds, const Toleranc
 Image boxPassReference(const Image& source, bool horizontal, int32_t radius, int32_t mode);
 Image blurReference(const Image& source, int32_t size, float aspect, int32_t mode);
 
+// The object blend mode's result before the output blend, from the formulas of the blend table;
+// s premultiplied, d the destination, k the opacity. Values without a formula give s * k.
+Pixel blendReference(int mode, const Pixel& s, const Pixel& d, float k);
+
 // Colour channels of a premultiplied texel through f on the straight colour, as the shaders do
 // (alpha below 0.001 empty).
 template <typename F>
