@@ -12,29 +12,27 @@ namespace Effect {
 
 // ---- shared reading ----
 
-namespace {
-
-struct AudioSpan {
-  Cache::AudioSamplePosition position;
-  uint32_t count = 0;
-  double start = 0;
-  double speed = 0;
-};
-
-// The span of source the context's block plays; none when the source does not play there.
-std::optional<AudioSpan> sourceSpan(InputMovieEffect& input, EffectContext& context) {
+std::optional<AudioSourceSpan> sourceSpanAt(InputMovieEffect& input, const EffectContext& context,
+                                            Cache::AudioSamplePosition position, int32_t count) {
   if (!input.updateInformation(nullptr)) return std::nullopt;
   const double x = input.getAudioPosition(context);
   if (!(x < input.information().duration)) return std::nullopt;
-  const Render::RenderObjectAudio& audio = context.audio();
-  if (audio.sampleCount <= 0) return std::nullopt;
-  AudioSpan span;
-  span.position = {audio.objectSample, audio.audioRate};
-  span.count = static_cast<uint32_t>(audio.sampleCount);
+  if (count <= 0) return std::nullopt;
+  AudioSourceSpan span;
+  span.position = position;
+  span.count = static_cast<uint32_t>(count);
   span.speed = input.getAudioSpeed(context);
   // The source time of the object's first sample at the current speed.
   span.start = x - input.getAudioElapsed(context);
   return span;
+}
+
+namespace {
+
+// The span of source the context's block plays; none when the source does not play there.
+std::optional<AudioSourceSpan> sourceSpan(InputMovieEffect& input, EffectContext& context) {
+  const Render::RenderObjectAudio& audio = context.audio();
+  return sourceSpanAt(input, context, {audio.objectSample, audio.audioRate}, audio.sampleCount);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "effect/EffectBase.h"
@@ -9,6 +10,7 @@
 #include "effect/EffectItemInteger.h"
 #include "effect/EffectItemNumber.h"
 #include "effects/objects/InputMovieEffect.h"
+#include "render/cache/AudioCache.h"
 #include "render/cache/CacheInstance.h"
 #include "render/cache/MediaFileHooks.h"
 
@@ -55,6 +57,17 @@ class AudioBufferLoad final : public EffectBase {
 
   EffectItemCheck clearBuffer{items, L"オーディオバッファをクリア", true};
 };
+
+// The part of a source that count samples of the object from position play; none when the source
+// does not play at the context's time.
+struct AudioSourceSpan {
+  Cache::AudioSamplePosition position;
+  uint32_t count = 0;
+  double start = 0;  // the source time of the object's first sample at the current speed
+  double speed = 0;
+};
+std::optional<AudioSourceSpan> sourceSpanAt(InputMovieEffect& input, const EffectContext& context,
+                                            Cache::AudioSamplePosition position, int32_t count);
 
 // The sound every object that plays a file's sound reads: none when the source does not play or
 // the object has run out of it; the prefetch of the same span.

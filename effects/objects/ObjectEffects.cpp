@@ -5,11 +5,14 @@
 #include "effects/objects/AudioLoad.h"
 #include "effects/objects/AudioOutput.h"
 #include "effects/objects/BasicOutput.h"
+#include "effects/objects/FigureLoad.h"
 #include "effects/objects/ImageLoad.h"
 #include "effects/objects/MovieLoad.h"
 #include "effects/objects/ParticleOutput.h"
 #include "effects/objects/SimpleOutput.h"
+#include "effects/objects/TempDraw.h"
 #include "effects/objects/TimeControl.h"
+#include "effects/objects/WaveImageInput.h"
 
 namespace Effect {
 
@@ -18,6 +21,9 @@ void provideObjectEffects() {
   provideBuiltinEffect<ImageLoad>(L"画像ファイル");
   provideBuiltinEffect<AudioLoad>(L"音声ファイル");
   provideBuiltinEffect<AudioBufferLoad>(L"オーディオバッファ");
+  provideBuiltinEffect<FigureLoad>(L"図形");
+  provideBuiltinEffect<FrameLoad>(L"フレームバッファ");
+  provideBuiltinEffect<WaveImageInput>(L"音声波形表示");
   provideBuiltinEffect<VideoOutput>(L"標準描画");
   provideBuiltinEffect<MovieOutput>(L"映像再生");
   provideBuiltinEffect<AudioOutput>(L"音声再生");
@@ -25,6 +31,7 @@ void provideObjectEffects() {
   provideBuiltinEffect<ParticleOutput>(L"パーティクル出力");
   provideBuiltinEffect<TempBufferOutput>(L"仮想バッファ出力");
   provideBuiltinEffect<TimeControl>(EffectName::TimeControl);
+  provideBuiltinEffect<TempDraw>(L"オフスクリーン描画");
 }
 
 bool isBasicOutput(const EffectBase& effect) { return dynamic_cast<const BasicOutput*>(&effect) != nullptr; }
