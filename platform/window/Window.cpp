@@ -338,6 +338,8 @@ bool destroyWindow(WindowHandle handle) {
   g_signal_handlers_disconnect_by_data(w->window, w);
   g_signal_handlers_disconnect_by_data(w->area, w);
   g_signal_handlers_disconnect_by_data(w->im, w);
+  // Foreign widgets are given back, not destroyed with the window.
+  releaseWindowWidgets(*w);
   gtk_widget_destroy(w->window);
   if (failure) std::rethrow_exception(failure);
   return true;
