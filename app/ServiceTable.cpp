@@ -106,6 +106,30 @@ struct MouseServiceHooks final : HolderStack::Held {
   }
 };
 
+// The player's view of the interface: the UI loop's wait handles, the pointer and the footer. The
+// window and mouse services are built before the render service and go after it.
+void acquireRenderService(HolderStack& holders) {
+  Render::MoviePlayer::Hooks& hooks = holders.acquire<Render::RenderService>().player.hooks;
+  hooks.registerWaitHandle = [](Platform::WaitHandle handle, std::function<void()> callback) {
+    if (Window::WindowService* windows = Window::WindowService::instance()) {
+      windows->registerWaitHandle(handle, std::move(callback));
+    }
+  };
+  hooks.unregisterWaitHandle = [](Platform::WaitHandle handle) {
+    if (Window::WindowService* windows = Window::WindowService::instance()) windows->unregisterWaitHandle(handle);
+  };
+  hooks.setBusyCursor = [](bool busy) {
+    Window::WindowMouseService* mouse = Window::WindowMouseService::instance();
+    if (!mouse) return;
+    mouse->defaultCursor = busy ? &Window::WindowMouseService::CursorAppStarting : &Window::WindowMouseService::CursorArrow;
+    mouse->requestedCursor = mouse->defaultCursor;
+    mouse->updateWindowCursor();
+  };
+  hooks.setProgress = [](const std::wstring& label, const std::wstring* detail, float ratio) {
+    if (Window::WindowService* windows = Window::WindowService::instance()) windows->footer().setProgress(label, detail, ratio);
+  };
+}
+
 void acquireMouseService(HolderStack& holders) {
   holders.acquire<Window::WindowMouseService>();
   holders.hold(std::make_unique<MouseServiceHooks>());
@@ -266,7 +290,8 @@ struct OutputServiceHooks final : HolderStack::Held {
   OutputServiceHooks() {
     Plugin::OutputService::Hooks& hooks = Plugin::OutputService::get().hooks;
     hooks.selectSaveFile = [](std::wstring& path, Plugin::OutputPlugin& writer, bool defaults) {
-      return Dialog::selectSaveFile(path, writer.fileFilter.c_str(), writer.name.c_str(), &writer, defaults);
+      // A writer of numbered files asks about existing ones itself, once, for the whole sequence.
+      return Dialog::selectSaveFile(path, writer.fileFilter.c_str(), writer.name.c_str(), &writer, defaults, defaults);
     };
     hooks.mainWindow = []() -> Platform::WindowHandle {
       const Window::WindowService* windows = Window::WindowService::instance();
@@ -364,7 +389,7 @@ std::vector<StartupStep> makeStartupSteps() {
       {29, "Effect::EffectService", acquireEffectService},
       {30, "Undo::UndoService", acquire<Undo::UndoService>()},
       {31, "Edit::EditService", acquire<Edit::EditService>()},
-      {32, "Render::RenderService", acquire<Render::RenderService>()},
+      {32, "Render::RenderService", acquireRenderService},
       {33, "Component::EditComponent", {}},
       {34, "Component::StatusComponent", {}},
       {35, "Component::SettingComponent", {}},
@@ -400,7 +425,10 @@ std::vector<ShutdownStep> makeShutdownSteps() {
          if (Cache::CacheService* cache = Cache::CacheService::instance()) cache->waveform.stop();
        }},
       {2, "application end", [] { Event::EventService::get().applicationEndListeners.fireOrThrow(); }},
-      {3, "Render::MoviePlayer::stop", {}},
+      {3, "Render::MoviePlayer::stop",
+       [] {
+         if (Render::RenderService* render = Render::RenderService::instance()) render->player.stop(false);
+       }},
       // "RenderVideoWorker", "RenderObjectWorkerVideo", "RenderAudioWorker", "RenderObjectWorkerAudio".
       // A running output is aborted first, and its worker and read-ahead loaders end.
       {4, "render workers stop",

@@ -2,8 +2,10 @@
 
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 #include "bench/GpuBenchServices.h"
+#include "bench/PictureInput.h"
 #include "effect/BuiltinEffectTable.h"
 #include "effect/EffectService.h"
 #include "effect/ReferenceImageSource.h"
@@ -11,11 +13,23 @@
 #include "effects/filters/BlurFilter.h"
 #include "effects/filters/BokashiFilter.h"
 #include "effects/filters/ClipFilter.h"
+#include "effects/filters/ColorFilters.h"
+#include "effects/filters/CompositeFilter.h"
+#include "effects/filters/DisplacementFilter.h"
+#include "effects/filters/DistortFilter.h"
 #include "effects/filters/EdgeFilter.h"
+#include "effects/filters/KeyFilters.h"
 #include "effects/filters/LightFilter.h"
+#include "effects/filters/LoopFilter.h"
 #include "effects/filters/MaskFilter.h"
+#include "effects/filters/MosaicFilters.h"
+#include "effects/filters/NoiseFilters.h"
+#include "effects/filters/RasterFilter.h"
+#include "effects/filters/ResizeFilter.h"
+#include "effects/objects/BasicOutput.h"
 #include "graphics/Direct2DService.h"
 #include "graphics/GraphicsResourceRegistry.h"
+#include "graphics/RenderBuffer.h"
 #include "graphics/ResourceBuffer.h"
 #include "project/Object.h"
 #include "project/Scene.h"
@@ -88,6 +102,7 @@ struct FilterServices {
     table.provide<Effect::BlurFilter>(L"放射ブラー");
     table.provide<Effect::LineClipFilter>(L"斜めクリッピング");
     table.provide<Effect::AngleClipFilter>(L"扇クリッピング");
+    table.provide<Effect::ChromaKeyFilter>(L"クロマキー");
     effects = std::make_unique<System::Singleton<Effect::EffectService>>(table);
     Effect::ReferenceImageSource::install(&masks);
   }
@@ -120,6 +135,162 @@ BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::BasicAngle)->Unit(benchmark::kMi
 BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::BasicExpand)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::BasicRotate)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::BasicInvert)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::ColorFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::GradationFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::MonochromeFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::ExpandedColorFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::LuminanceKeyFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::ColorShiftFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::MosaicFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::NoiseReductionFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::DeinterlaceFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The keys and the conversion at their defaults with a colour set (green, the conversion to white);
+// "境界補正" as given: the stress rows (no target) are the chroma key at 8 (289 taps) and the colour
+// key at 80 (161 x 161).
+template <typename T>
+void setKeyColour(T& filter) {
+  if constexpr (std::is_same_v<T, Effect::ColorChangeFilter>) {
+    filter.before.none = false;
+    filter.before.green = 255;
+  } else {
+    filter.keyColor.none = false;
+    filter.keyColor.green = 255;
+  }
+}
+
+template <typename T>
+void BM_KeyWithColour(benchmark::State& state) {
+  filterServices();
+  FilterRun run;
+  T filter;
+  filter.createResource();
+  setKeyColour(filter);
+  filter.border.setValue(static_cast<double>(state.range(0)), 0);
+  run.run(state, filter);
+}
+BENCHMARK_TEMPLATE(BM_KeyWithColour, Effect::ChromaKeyFilter)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_KeyWithColour, Effect::ColorChangeFilter)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_KeyWithColour, Effect::ColorKeyFilter)->Arg(1)->Arg(80)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// "ノイズ" at its defaults reads the registry's noise tables.
+void BM_NoiseAtDefaults(benchmark::State& state) {
+  filterServices();
+  FilterRun run;
+  Effect::NoiseFilter filter;
+  filter.createResource();
+  run.run(state, filter);
+}
+BENCHMARK(BM_NoiseAtDefaults)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// "ノイズ除去" at "範囲" 8: 289 taps a pixel (no target; the taps grow with the item).
+void BM_NoiseReductionRange8(benchmark::State& state) {
+  filterServices();
+  FilterRun run;
+  Effect::NoiseReductionFilter filter;
+  filter.createResource();
+  filter.range.setValue(8, 0);
+  run.run(state, filter);
+}
+BENCHMARK(BM_NoiseReductionRange8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::RippleFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::PolarFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::ResizeFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::RasterFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::QuakeFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::ImageLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The map is the installed white figure at its 200-pixel size, blurred by the registered blur.
+BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::DisplacementFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The second picture of the frame and composite filters: a 1920 x 1080 image (what the image cache
+// hands out for a 1080p PNG, decoded once).
+class HeldSource final : public Effect::ReferenceImageSource {
+ public:
+  explicit HeldSource(std::shared_ptr<Media::ResourceBuffer> held) : image(std::move(held)) {}
+  std::shared_ptr<Media::ResourceBuffer> getMaskImage(const Effect::EffectItemMaskSelect&, const Effect::EffectContext&,
+                                                      int32_t, int32_t) override {
+    return image->clone();
+  }
+  void requestMaskImage(const Effect::EffectItemMaskSelect&, const Effect::EffectContext&) override {}
+  std::shared_ptr<Media::ResourceBuffer> getMediaImage(const Effect::EffectItemMediaFile&, const Effect::EffectContext&,
+                                                       bool) override {
+    return image;
+  }
+  void requestMediaImage(const Effect::EffectItemMediaFile&, const Effect::EffectContext&, bool) override {}
+  std::shared_ptr<Media::ResourceBuffer> image;
+};
+
+template <typename T>
+void BM_FilterWithSource(benchmark::State& state) {
+  filterServices();
+  FilterRun run;
+  auto source = std::make_shared<Media::ResourceBuffer>(kWidth, kHeight);
+  const float color[4] = {0.5f, 0.25f, 0.5f, 1};
+  source->clear(color);
+  HeldSource held(source);
+  Effect::ReferenceImageSource* const previous = Effect::ReferenceImageSource::current();
+  Effect::ReferenceImageSource::install(&held);
+  T filter;
+  filter.createResource();
+  if constexpr (std::is_same_v<T, Effect::FrameLineFilter>) {
+    filter.pattern.path = L"/pattern.png";
+  } else {
+    filter.image.path = L"/source.png";
+  }
+  run.run(state, filter);
+  Effect::ReferenceImageSource::install(previous);
+}
+BENCHMARK_TEMPLATE(BM_FilterWithSource, Effect::FrameLineFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_FilterWithSource, Effect::ImageComposite)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+
+// The filters that draw parts of the object themselves, with their part draws through the
+// standard drawing into a frame: the loop's individual tiles (2 x 2 of the picture) and the
+// divide at its defaults (10 x 10 pieces).
+template <typename T>
+void BM_PartsDrawn(benchmark::State& state) {
+  filterServices();
+  FilterRun run;
+  Media::RenderBuffer frame;
+  frame.createTexture2D(kWidth, kHeight);
+  auto filter = std::make_shared<T>();
+  filter->createResource();
+  if constexpr (std::is_same_v<T, Effect::ImageLoop>) {
+    filter->individual.value = true;
+    filter->across.setValue(2, 0);
+    filter->down.setValue(2, 0);
+  }
+  run.object->effects = {std::make_shared<GpuBench::PictureInput>(run.picture), std::make_shared<Effect::VideoOutput>(), filter};
+  run.context.setCurrentObject(run.object);
+  run.context.view.target = &frame;
+  run.context.groupList =
+      std::make_shared<Render::RenderObject::GroupList>(Render::RenderObject::GroupList{run.object});
+  run.run(state, *filter);
+}
+BENCHMARK_TEMPLATE(BM_PartsDrawn, Effect::ImageLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_PartsDrawn, Effect::ObjectDivide)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// "リサイズ" scaling up and down along both axes (the resampling of a frame for the video output
+// takes the same passes).
+void BM_ResizeScale(benchmark::State& state) {
+  FilterRun run;
+  Effect::ResizeFilter filter;
+  filter.zoom.setValue(static_cast<double>(state.range(0)), 0);
+  run.run(state, filter);
+}
+BENCHMARK(BM_ResizeScale)->ArgName("zoom")->Arg(50)->Arg(150)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// "ラスター" where its span is widest: up to 2 A + 1 taps a pixel at amplitude 2000 and a
+// wavelength of 4 (a stress row, not a frame budget).
+void BM_RasterWide(benchmark::State& state) {
+  FilterRun run;
+  Effect::RasterFilter filter;
+  filter.createResource();
+  filter.amplitude.setValue(2000, 0);
+  filter.wavelength.setValue(4, 0);
+  run.run(state, filter);
+}
+BENCHMARK(BM_RasterWide)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::ClipFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::LineClipFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::AngleClipFilter)->Unit(benchmark::kMillisecond)->UseRealTime();

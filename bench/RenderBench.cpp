@@ -214,4 +214,44 @@ void BM_SteadyFrameImages(benchmark::State& state) {
 }
 BENCHMARK(BM_SteadyFrameImages)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A frame whose object shows another scene of three drawn layers through a nested render on the
+// walk's thread (the scene source and the transition picture do this every frame): the cost of the
+// nested walk, its own frame and temporary images, and the final task that keeps them alive.
+class NestedSceneInput : public Effect::EffectBase {
+ public:
+  explicit NestedSceneInput(Edit::Scene& shown)
+      : EffectBase(L"nested", Effect::EffectKind::Input, Effect::EffectMedia::Video, Effect::EffectMenuClass::Video),
+        shown(shown) {}
+  std::shared_ptr<Effect::EffectBase> create() const override { return nullptr; }
+  void preInputVideo(Effect::EffectContext& context) override {
+    Render::RenderObject& c = context.video();
+    c.preInput = c.worker->renderSceneResource(shown, c.frame, c.time, 1000);
+  }
+  std::shared_ptr<Media::ResourceBuffer> inputVideo(Effect::EffectContext& context) override {
+    auto* rendering = static_cast<Render::RenderVideoWorker::RenderingBuffer*>(context.video().preInput.get());
+    if (!rendering) return nullptr;
+    return std::shared_ptr<Media::ResourceBuffer>(rendering->buffer->createResourceBuffer(true));
+  }
+  Edit::Scene& shown;
+};
+
+void BM_NestedSceneFrame(benchmark::State& state) {
+  Renderer renderer;
+  Edit::Scene& outer = renderer.scene(640, 360);
+  Edit::Scene& inner = *renderer.project.findOrCreateScene(1);
+  inner.width = 640;
+  inner.height = 360;
+  for (int32_t layer = 0; layer < 3; ++layer) {
+    Renderer::add(inner, layer, 0, 99, {std::make_shared<SolidInput>(320, 180), std::make_shared<PlainOutput>()});
+  }
+  inner.relayoutObjects();
+  Renderer::add(outer, 0, 0, 99, {std::make_shared<NestedSceneInput>(inner), std::make_shared<PlainOutput>()});
+  outer.relayoutObjects();
+  const double start = GpuBench::processCpuMs();
+  for (auto _ : state) renderer.renderFrame(RenderTaskType::OneOff);
+  GpuBench::cpuPerFrame(state, start);
+  GpuBench::perFrame(state);
+}
+BENCHMARK(BM_NestedSceneFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace

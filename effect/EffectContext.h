@@ -22,13 +22,16 @@ namespace Effect {
 
 class EffectItemColor;
 
+struct EffectContext;
+
 // Supplies the colours of colour items while the render context asks for an override (the
-// extended-colour filter implements it for the effect before it in the chain).
+// extended-colour filters that follow the item's effect in its chain).
 class ColorOverride {
  public:
   virtual ~ColorOverride() = default;
-  // The colour that replaces the item's own, as red, green, blue and alpha in 0..1.
-  virtual std::array<float, 4> overrideColor(const EffectItemColor& item) const = 0;
+  // The colour that replaces the item's own at the context's time, as red, green, blue and alpha
+  // in 0..1.
+  virtual std::array<float, 4> overrideColor(const EffectItemColor& item, const EffectContext& context) const = 0;
 };
 
 // The per-object render context, built by the scene walk for each object it renders and read by

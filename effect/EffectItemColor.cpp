@@ -112,7 +112,7 @@ std::shared_ptr<Component::EffectItemBaseControl> EffectItemColor::createControl
 }
 
 std::array<float, 4> EffectItemColor::toFloat4(const EffectContext& context) const {
-  if (context.colorOverride) return context.colorOverride->overrideColor(*this);
+  if (context.colorOverride) return context.colorOverride->overrideColor(*this, context);
   return {red / 255.0f, green / 255.0f, blue / 255.0f, 1.0f};
 }
 

@@ -1,5 +1,6 @@
 #include "foundation/Sync.h"
 
+#include "foundation/Exception.h"
 #include "foundation/HandOffQueue.h"
 #include "platform/window/MainLoop.h"
 
@@ -135,6 +136,14 @@ void Semaphore::release(int32_t k) {
 
 void Semaphore::cancel() {
   changeAndWakeAll(mutex_, cv_, uiWaiters_, [this] { cancelled_ = true; });
+}
+
+void Timer::setInterval(uint32_t milliseconds) {
+  if (!handle_.setPeriodic(milliseconds)) throw System::makeLastErrorException("SetWaitableTimer", "Sync::Timer::setInterval");
+}
+
+void Timer::clear() {
+  if (!handle_.cancel()) throw System::makeLastErrorException("CancelWaitableTimer", "Sync::Timer::clear");
 }
 
 }  // namespace Sync

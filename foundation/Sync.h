@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <mutex>
 
+#include "platform/system/TimerHandle.h"
+
 namespace Sync {
 
 // A shared lock that a waiting thread gives up for the time of its wait: the edit model's read
@@ -71,6 +73,28 @@ class Semaphore {
   int32_t count_ = 0;
   bool cancelled_ = false;
   int32_t uiWaiters_ = 0;
+};
+
+// A waitable periodic timer: the UI thread's loop waits on its handle (the owner registers it with
+// the window service) and calls the owner's callback, which acknowledges each expiry.
+// Threads: the UI thread only.
+class Timer {
+ public:
+  Timer() = default;
+  Timer(const Timer&) = delete;
+  Timer& operator=(const Timer&) = delete;
+
+  // Starts it periodic, the first expiry one interval from now; a failure raises the
+  // "SetWaitableTimer" error.
+  void setInterval(uint32_t milliseconds);
+  // Cancels it; a failure raises the "CancelWaitableTimer" error.
+  void clear();
+  // Clears the signalled state; the number of expiries since the last call.
+  uint64_t acknowledge() { return handle_.acknowledge(); }
+  Platform::WaitHandle handle() const { return handle_.handle(); }
+
+ private:
+  Platform::TimerHandle handle_;
 };
 
 }  // namespace Sync

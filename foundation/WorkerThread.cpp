@@ -89,6 +89,11 @@ size_t WorkerThread::queuedCount() const {
   return queue_.size();
 }
 
+size_t WorkerThread::pendingCount() const {
+  std::lock_guard lock(mutex_);
+  return queue_.size() + (busy_ ? 1 : 0);
+}
+
 bool WorkerThread::processTask() {
   Entry entry;
   {
@@ -96,7 +101,15 @@ bool WorkerThread::processTask() {
     if (queue_.empty()) return false;
     entry = std::move(queue_.front());
     queue_.pop_front();
+    busy_ = true;
   }
+  struct Done {
+    WorkerThread& worker;
+    ~Done() {
+      std::lock_guard lock(worker.mutex_);
+      worker.busy_ = false;
+    }
+  } done{*this};
   // A queued task counts against the bound until it is taken, not while it runs.
   bound_.release(1);
   try {

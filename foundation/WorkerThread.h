@@ -16,8 +16,8 @@ namespace Worker {
 // through bound().setMax) makes pushers wait while that many tasks are queued. A task that throws
 // is logged and handed to the UI thread as event command 7; the worker goes on.
 // Threads: pushTask, removeTasks and waitTasks from any thread but the worker's own; stop and the
-// destructor from the owner's thread; tasks run on the worker's thread. mutex_ guards queue_ and
-// running_; it is never held while a task runs or while a pusher waits for room.
+// destructor from the owner's thread; tasks run on the worker's thread. mutex_ guards queue_,
+// running_ and busy_; it is never held while a task runs or while a pusher waits for room.
 class WorkerThread {
  public:
   using Task = std::function<void()>;
@@ -41,6 +41,8 @@ class WorkerThread {
   Sync::Semaphore& bound() { return bound_; }
   const char* name() const { return name_; }
   size_t queuedCount() const;
+  // The queued tasks and the running one.
+  size_t pendingCount() const;
 
  private:
   struct Entry {
@@ -56,6 +58,7 @@ class WorkerThread {
   std::deque<Entry> queue_;
   Sync::Semaphore bound_;
   bool running_ = true;
+  bool busy_ = false;  // a task is running
   const char* name_;
   Sync::Event exited_;
   std::thread thread_;  // last: the thread starts once everything it uses exists

@@ -161,14 +161,38 @@ void RenderBuffer::clearBuffers() {
   }
 }
 
-void RenderBuffer::copyScaled(RenderBuffer& source) {
-  const BuiltinShaders& builtins = BuiltinShaders::get();
-  Gpu::SamplerState* linearClamped = (*builtins.samplers)[1].createResource();
-  if (Direct3D.bound.pixelSampler0 != linearClamped) {
-    Direct3D.context->setSamplers(Gpu::ShaderStage::Pixel, 0, 1, &linearClamped);
-    Direct3D.bound.pixelSampler0 = linearClamped;
+namespace {
+
+// The axis pass from source size `from` to `to` (ratio and limit in the shared constant).
+PixelShader& axisPass(Shader::ShaderList& shaders, bool horizontal, uint32_t from, uint32_t to) {
+  Shader::ConstantBufferCopy<16>& constant = shaders.constant16;
+  constant.set(0, static_cast<float>(from) / static_cast<float>(to));
+  constant.set(4, static_cast<int32_t>(from) - 1);
+  constant.upload();
+  if (horizontal) return to > from ? shaders.stretchLinearX : shaders.shrinkAreaX;
+  return to > from ? shaders.stretchLinearY : shaders.shrinkAreaY;
+}
+
+}  // namespace
+
+void RenderBuffer::resampleFrom(RenderBuffer& source) {
+  if (source.width == width && source.height == height) {
+    Direct3D.context->copyResource(texture.get(), source.texture.get());
+    return;
   }
-  builtins.shaders->sampleCopy.drawRenderFromView(*this, source.createShaderResourceView(), nullptr);
+  Shader::ShaderList& shaders = *BuiltinShaders::get().shaders;
+  Gpu::Buffer* constant = shaders.constant16.buffer.get();
+  if (source.width == width || source.height == height) {
+    const bool horizontal = source.width != width;
+    PixelShader& pass = horizontal ? axisPass(shaders, true, source.width, width)
+                                   : axisPass(shaders, false, source.height, height);
+    Direct3D.context->setConstantBuffers(Gpu::ShaderStage::Pixel, 0, 1, &constant);
+    pass.drawRenderFromView(*this, source.createShaderResourceView(), nullptr);
+    return;
+  }
+  ResourceBuffer columns(width, source.height, format);
+  axisPass(shaders, true, source.width, width).drawResourceFromRenderConstant(columns, source, constant);
+  axisPass(shaders, false, source.height, height).drawRenderFromResource(*this, columns, constant, nullptr);
 }
 
 std::shared_ptr<ImageBuffer> RenderBuffer::readToImageBuffer() {

@@ -56,9 +56,10 @@ class RenderBuffer {
   // Clears every auxiliary image and shadow map that exists.
   void clearBuffers();
 
-  // Draws the source frame over this one, stretched to this size with linear filtering (the
-  // texture must exist).
-  void copyScaled(RenderBuffer& source);
+  // The source frame scaled to this one's size (the texture must exist) with the separable
+  // passes: linear enlargement or area reduction along each axis whose size differs, the width
+  // first; a plain copy at equal sizes.
+  void resampleFrom(RenderBuffer& source);
 
   std::shared_ptr<ImageBuffer> readToImageBuffer();
   // The frame as an image in that format; 28 and 87 straight (un-premultiplied) or clamped

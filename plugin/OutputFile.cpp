@@ -48,7 +48,7 @@ std::shared_ptr<Media::ImageBuffer> renderVideoFrame(int32_t sceneId, int32_t fr
         Media::RenderBuffer scaled(buffer.format);
         scaled.sampleDesc = buffer.sampleDesc;
         scaled.createTexture2D(width, height);
-        scaled.copyScaled(buffer);
+        scaled.resampleFrom(buffer);
         image = scaled.readImage(imageFormat, straightAlpha);
       });
   waitForRender(render->videoWorker.renderThread(), render->videoWorker.objectThread());

@@ -164,7 +164,8 @@ class Scene {
   bool outputAudio = true;
   int32_t cursorFrame = 0;
   int32_t cursorLayer = 0;
-  bool playing = false;
+  // Read by the render and cache threads while the player runs.
+  std::atomic<bool> playing{false};
   int32_t playFrame = 0;
   int32_t playKind = 0;
   int32_t previewFrame = 0;

@@ -1,8 +1,11 @@
 #include "render/RenderObject.h"
 
 #include <cmath>
+#include <cwchar>
 
 #include "effect/EffectBase.h"
+#include "effect/EffectItemColor.h"
+#include "effect/EffectItemNumber.h"
 #include "effect/EffectNames.h"
 #include "foundation/Exception.h"
 #include "graphics/RenderBuffer.h"
@@ -318,12 +321,90 @@ Effect::OutputView RenderObject::callOutputEffect() {
   return first->effects[1]->getOutputView(*this);
 }
 
+namespace {
+
+bool isExtendedColor(const Effect::EffectBase& effect) {
+  return std::wcscmp(effect.name, Effect::EffectName::ExtendedColor) == 0;
+}
+
+bool isColorItem(const Effect::EffectItem& item) { return item.type == 10 || item.type == 16; }
+
+// Where a colour item stands: its effect's place in an object's chain and how many colour items
+// come before it in that effect.
+struct ColorItemPlace {
+  const Edit::Object* object = nullptr;
+  size_t effect = 0;
+  size_t colorIndex = 0;
+};
+
+bool findColorItem(const Edit::Object& object, const Effect::EffectItemColor& item, ColorItemPlace& place) {
+  for (size_t i = 0; i < object.effects.size(); ++i) {
+    size_t before = 0;
+    for (const Effect::EffectItem* candidate : object.effects[i]->items) {
+      if (candidate == &item) {
+        place = {&object, i, before};
+        return true;
+      }
+      if (isColorItem(*candidate)) ++before;
+    }
+  }
+  return false;
+}
+
+uint8_t colorByte(const Effect::EffectBase& effect, size_t index, const Effect::EffectContext& context) {
+  if (index >= effect.items.size()) return 0;
+  const auto* number = dynamic_cast<const Effect::EffectItemNumber*>(effect.items[index]);
+  if (!number) return 0;
+  const double v = std::round(number->getValue(context));  // half away from zero
+  return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
+}
+
+// The colour lookup of the extended-colour filters: the n-th colour item of an effect takes the
+// (n+1)-th of the extended-colour filters that directly follow that effect in its chain (after an
+// input, past the output kept right behind it), read at the context's time; without one the
+// item keeps its own colour.
+class ExtendedColorLookup final : public Effect::ColorOverride {
+ public:
+  std::array<float, 4> overrideColor(const Effect::EffectItemColor& item,
+                                     const Effect::EffectContext& context) const override {
+    std::array<float, 4> color{item.red / 255.0f, item.green / 255.0f, item.blue / 255.0f, 1.0f};
+    if (context.renderKind != Effect::EffectContext::RenderKind::Video) return color;
+    const auto& render = static_cast<const RenderObject&>(context);
+    ColorItemPlace place;
+    bool found = false;
+    if (render.groupList) {
+      for (const RenderObject::ObjectPtr& o : *render.groupList) {
+        if (o && (found = findColorItem(*o, item, place))) break;
+      }
+    }
+    if (!found) {
+      const Edit::Object* current = render.currentObject();
+      if (!current || !findColorItem(*current, item, place)) return color;
+    }
+    const auto& effects = place.object->effects;
+    size_t next = place.effect + 1;
+    if (effects[place.effect]->kind == Effect::EffectKind::Input) ++next;
+    for (size_t n = 0; next < effects.size() && isExtendedColor(*effects[next]); ++next, ++n) {
+      if (n != place.colorIndex) continue;
+      const Effect::EffectBase& source = *effects[next];
+      for (size_t k = 0; k < 3; ++k) color[k] = colorByte(source, k, context) / 255.0f;
+      break;
+    }
+    return color;
+  }
+};
+
+const ExtendedColorLookup kExtendedColorLookup;
+
+}  // namespace
+
 void RenderObject::getExtendedColor() {
   if (!groupList) return;
   for (const ObjectPtr& o : *groupList) {
     for (const auto& e : o->effects) {
-      if (isActive(*e) && e->name == Effect::EffectName::ExtendedColor) {
+      if (isActive(*e) && isExtendedColor(*e)) {
         extendedColor = true;
+        colorOverride = &kExtendedColorLookup;
         return;
       }
     }

@@ -1,18 +1,27 @@
 #include "render/RenderService.h"
 
+#include "foundation/Exception.h"
+#include "foundation/Log.h"
 #include "project/Scene.h"
+#include "project/ScopeHooks.h"
 #include "render/CacheService.h"
 
 namespace Render {
 
-RenderService::RenderService() { connectCaches(); }
+RenderService::RenderService() { connectSlots(); }
 
 RenderService::RenderService(const RenderVideoWorker::Model& model)
     : videoWorker(model), audioWorker(RenderAudioWorker::Model{model.project, model.lock}) {
-  connectCaches();
+  connectSlots();
 }
 
 RenderService::~RenderService() {
+  Edit::ScopeHooks::instance().stopPlayback = nullptr;
+  try {
+    player.stop(false);
+  } catch (const System::Error& e) {
+    System::Log::error("Render::RenderService::~RenderService", "%s", e.what());
+  }
   // The walks that call the slot end first.
   stopThreads();
   if (Cache::CacheService* cache = Cache::CacheService::instance()) {
@@ -21,7 +30,8 @@ RenderService::~RenderService() {
   }
 }
 
-void RenderService::connectCaches() {
+void RenderService::connectSlots() {
+  Edit::ScopeHooks::instance().stopPlayback = [this] { player.stop(false); };
   Cache::CacheService* cache = Cache::CacheService::instance();
   if (!cache) return;
   // A scene frame used as a source is rendered by the video walk that asks for it, inside it.

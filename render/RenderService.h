@@ -5,11 +5,13 @@
 #include "foundation/Singleton.h"
 #include "render/RenderAudioWorker.h"
 #include "render/RenderVideoWorker.h"
+#include "render/player/MoviePlayer.h"
 
 namespace Render {
 
-// The render workers of the program: the video worker, then the audio worker (the player joins
-// them), built at start-up right after the edit service; the audio cache renders scene sound
+// The render workers of the program: the video worker, then the audio worker, then the player,
+// built at start-up right after the edit service; every edit stops playback first (the scope
+// hook); the audio cache renders scene sound
 // through the audio worker while the service exists. Shutdown stops the render threads before the
 // windows go; the service itself goes later.
 // Threads: built, stopped and destroyed on the UI thread; the workers say what runs where.
@@ -29,9 +31,12 @@ class RenderService {
 
   RenderVideoWorker videoWorker;
   RenderAudioWorker audioWorker;
+  // Declared after the workers: it goes first, stopping playback while they still run.
+  MoviePlayer player{videoWorker, audioWorker};
 
  private:
-  void connectCaches();
+  // The scope hook that stops playback and the caches' slots for scene frames and sound.
+  void connectSlots();
 };
 
 }  // namespace Render

@@ -1,12 +1,12 @@
 #include "effects/filters/BlurFilter.h"
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <cmath>
 
 #include "effect/EffectContext.h"
 #include "effect/EffectItemReference.h"
+#include "effects/filters/FilterPass.h"
 #include "effects/filters/FilterShaders.h"
 #include "graphics/ConstantBufferCommon.h"
 #include "graphics/FigureList.h"
@@ -21,13 +21,6 @@ constexpr int32_t kMaxSize = static_cast<int32_t>(Media::ResourceBuffer::kMaxSiz
 
 std::shared_ptr<Media::ResourceBuffer> copyOf(Media::ResourceBuffer& image) { return image.clone(); }
 
-template <size_t Size>
-void createConstant(Shader::ConstantBufferCopy<Size>& constant) {
-  Media::ConstantBufferCommon::create(constant.buffer, nullptr, Size);
-}
-
-namespace Gpu = Platform::Gpu;
-
 std::atomic<const Resource::FigureList*> g_figureList{nullptr};
 
 // The format of the lens blur's images: half floats for the exponential colours.
@@ -39,7 +32,7 @@ std::shared_ptr<Media::ResourceBuffer> imageLike(const Media::ResourceBuffer& im
 
 RadialBlurResource::RadialBlurResource() {
   FilterShaders::load(radial, "radialBlur");
-  createConstant(constant);
+  Filter::createConstant(constant);
 }
 
 BlurFilter::BlurFilter() : ResourceFilter(L"放射ブラー") {
@@ -98,7 +91,7 @@ std::shared_ptr<Media::ResourceBuffer> BlurFilter::radialBlur(Media::ResourceBuf
 
 DirectionalBlurResource::DirectionalBlurResource() {
   FilterShaders::load(directional, "directionalBlur");
-  createConstant(constant);
+  Filter::createConstant(constant);
 }
 
 BlurDirectionFilter::BlurDirectionFilter() : ResourceFilter(L"方向ブラー") {
@@ -146,7 +139,7 @@ BokehResource::BokehResource() {
   FilterShaders::load(direct, "lensDirect");
   FilterShaders::load(directClamp, "lensDirectClamp");
   FilterShaders::load(reduced, "lensReduced");
-  createConstant(constant);
+  Filter::createConstant(constant);
 }
 
 BokehFilter::BokehFilter()
@@ -197,7 +190,6 @@ std::shared_ptr<Media::ResourceBuffer> BokehFilter::shapeBlur(std::shared_ptr<Me
   const float dw = static_cast<float>(static_cast<int32_t>(image->width) - static_cast<int32_t>(output->width));
   const float dh = static_cast<float>(static_cast<int32_t>(image->height) - static_cast<int32_t>(output->height));
   BokehResource& r = resource();
-  Media::Direct3DService& d3d = Media::Direct3DService::Get();
   if (diameter < kDirectLimit) {
     std::unique_ptr<Media::D2DImageTarget> mask = figures->createFigureMask(figure, sceneSize, diameter, diameter);
     auto* maskImage = dynamic_cast<Media::ResourceBuffer*>(mask.get());
@@ -210,7 +202,7 @@ std::shared_ptr<Media::ResourceBuffer> BokehFilter::shapeBlur(std::shared_ptr<Me
     r.constant.set(20, 0.0f);
     r.constant.set(24, diameter);
     r.constant.upload();
-    d3d.context->setConstantBuffers(Gpu::ShaderStage::Pixel, 0, 1, std::array{r.constant.buffer.get()}.data());
+    Filter::bindConstant(r.constant.buffer.get());
     (fixed ? r.directClamp : r.direct).drawResourceFromTwo(*output, *image, *maskImage, nullptr);
     return output;
   }
@@ -231,12 +223,8 @@ std::shared_ptr<Media::ResourceBuffer> BokehFilter::shapeBlur(std::shared_ptr<Me
   r.constant.set(20, 1.0f / h);
   r.constant.set(24, kernel);
   r.constant.upload();
-  d3d.context->setConstantBuffers(Gpu::ShaderStage::Pixel, 0, 1, std::array{r.constant.buffer.get()}.data());
-  Gpu::SamplerState* sampler = (*Media::BuiltinShaders::get().samplers)[fixed ? 1 : 0].createResource();
-  if (d3d.bound.pixelSampler0 != sampler) {
-    d3d.context->setSamplers(Gpu::ShaderStage::Pixel, 0, 1, &sampler);
-    d3d.bound.pixelSampler0 = sampler;
-  }
+  Filter::bindConstant(r.constant.buffer.get());
+  Filter::bindSampler(fixed ? 1 : 0);
   r.reduced.drawResourceFromTwo(*output, *small, *maskImage, nullptr);
   return output;
 }

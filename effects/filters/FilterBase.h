@@ -5,11 +5,13 @@
 #include <memory>
 
 #include "effect/EffectBase.h"
+#include "effect/EffectContext.h"
 #include "effect/EffectItemNumber.h"
 #include "effects/anchor/AnchorEffects.h"
 #include "foundation/Exception.h"
 #include "graphics/BuiltinShaders.h"
 #include "graphics/ResourceBuffer.h"
+#include "project/Scene.h"
 
 namespace Effect {
 
@@ -77,6 +79,14 @@ inline Shader::ConstantBufferCopy<16>& sharedConstant() { return Media::BuiltinS
 // exponential colours need the range.
 inline Media::Gpu::Format pixelFormat() { return Media::Direct3DService::Get().pixelFormat; }
 constexpr Media::Gpu::Format kHalfFloat = Media::Gpu::Format::R16G16B16A16_FLOAT;
+
+// The built-in shader list.
+inline Shader::ShaderList& builtinShaders() { return *Media::BuiltinShaders::get().shaders; }
+// Seconds from the object's first frame to the context's (fractional) time.
+inline double secondsIntoObject(const EffectContext& context) {
+  const Edit::Scene& scene = *context.scene;
+  return (context.time - context.object->start) * scene.videoScale / scene.videoRate;
+}
 
 inline std::shared_ptr<Media::ResourceBuffer> newImage(uint32_t width, uint32_t height) {
   return std::make_shared<Media::ResourceBuffer>(width, height);

@@ -19,11 +19,13 @@ namespace Effect::Filter {
 // Blend states of Shader::BlendStateList used by the filters.
 enum BlendIndex : size_t {
   kBlendOver = 0,             // premultiplied over
+  kBlendOverInside = 3,       // over, clipped to the destination alpha (alpha kept)
   kBlendMask = 8,             // destination x source alpha
   kBlendErase = 9,            // destination x (1 - source alpha)
   kBlendAddOver = 12,         // colour added, alpha over
   kBlendAddUnder = 13,        // colour added, alpha under
   kBlendTint = 15,            // source x destination alpha
+  kBlendMaskColor = 17,       // destination colour x source alpha, alpha kept
   kBlendAddInside = 19,       // colour += source x destination alpha, alpha kept
 };
 

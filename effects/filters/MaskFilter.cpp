@@ -8,6 +8,7 @@
 #include "effect/EffectService.h"
 #include "effect/ReferenceHost.h"
 #include "effects/filters/BokashiFilter.h"
+#include "effects/filters/FilterItems.h"
 #include "effects/filters/FilterPass.h"
 #include "effects/filters/FilterShaders.h"
 #include "foundation/FileName.h"
@@ -85,17 +86,12 @@ std::shared_ptr<Media::ResourceBuffer> MaskFilter::filterVideo(EffectContext& co
 
 void MaskFilter::preInputVideo(EffectContext& context) { mask.requestImage(context); }
 
-bool MaskFilter::isReferenceScene(const Edit::Scene& scene) { return mask.scene >= 0 && mask.scene == scene.id; }
+bool MaskFilter::isReferenceScene(const Edit::Scene& scene) { return Filter::isItemScene(mask.scene, scene); }
 
 int32_t MaskFilter::getReferenceScene() { return mask.scene >= 0 ? mask.scene : -1; }
 
 bool MaskFilter::getReferenceSceneTime(const Edit::Scene& scene, int32_t frame, double& time) {
-  if (fitScene.value) {
-    time = static_cast<double>(frame) / (static_cast<double>(scene.lastFrame) + 1) * time;
-  } else {
-    time = static_cast<double>(frame) * scene.videoScale / scene.videoRate;
-  }
-  return true;
+  return Filter::referenceSceneTime(fitScene.value, scene, frame, time);
 }
 
 bool MaskFilter::acceptDropFile(const std::wstring& path) {

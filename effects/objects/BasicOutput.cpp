@@ -1,6 +1,6 @@
 #include "effects/objects/BasicOutput.h"
 
-#include "effects/objects/BlendModes.h"
+#include "effects/filters/BlendModes.h"
 #include "graphics/ResourceBuffer.h"
 #include "project/Object.h"
 #include "render/ControlSources.h"

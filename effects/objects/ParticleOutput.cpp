@@ -5,7 +5,7 @@
 
 #include "effect/EffectService.h"
 #include "effect/RandomHash.h"
-#include "effects/objects/BlendModes.h"
+#include "effects/filters/BlendModes.h"
 #include "graphics/ResourceBuffer.h"
 #include "graphics/VertexList.h"
 #include "project/Scene.h"

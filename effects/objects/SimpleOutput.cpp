@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "effect/EffectNames.h"
-#include "effects/objects/BlendModes.h"
+#include "effects/filters/BlendModes.h"
 #include "graphics/BuiltinShaders.h"
 #include "graphics/ResourceBuffer.h"
 #include "render/RenderObject.h"

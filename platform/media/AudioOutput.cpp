@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <deque>
@@ -81,6 +82,8 @@ struct AudioDevice::State {
   float volume = 1.0f;
   SDL_AudioStream* converter = nullptr;
   std::deque<Entry> entries;
+  // Sample frames taken from the queued buffers since the voice was made or last flushed.
+  std::atomic<uint64_t> framesRead{0};
 
   static void callback(void* self, Uint8* out, int length) { static_cast<State*>(self)->fill(out, length); }
 
@@ -96,6 +99,7 @@ struct AudioDevice::State {
         const uint32_t chunk = std::min(e.bytes - e.offset, feed);
         if (SDL_AudioStreamPut(converter, e.data + e.offset, static_cast<int>(chunk)) != 0) break;
         e.offset += chunk;
+        framesRead.fetch_add(chunk / kFrameBytes, std::memory_order_relaxed);
         if (e.offset == e.bytes) entries.pop_front();
       }
       got = std::max(0, SDL_AudioStreamGet(converter, out, length));
@@ -169,6 +173,7 @@ std::unique_ptr<AudioVoice> AudioVoice::create(AudioDevice& device, uint32_t sam
   s.running = false;
   s.volume = 1.0f;
   s.entries.clear();
+  s.framesRead.store(0, std::memory_order_relaxed);
   return std::unique_ptr<AudioVoice>(new AudioVoice(device));
 }
 
@@ -220,6 +225,7 @@ int AudioVoice::flush() {
   std::lock_guard lock(s.mutex);
   s.entries.clear();
   SDL_AudioStreamClear(s.converter);
+  s.framesRead.store(0, std::memory_order_relaxed);
   return 0;
 }
 
@@ -247,5 +253,7 @@ uint32_t AudioVoice::buffersQueued() const {
   std::lock_guard lock(s.mutex);
   return static_cast<uint32_t>(s.entries.size());
 }
+
+uint64_t AudioVoice::samplesRead() const { return device_.state_->framesRead.load(std::memory_order_relaxed); }
 
 }  // namespace Platform::Media

@@ -78,6 +78,9 @@ class AudioVoice {
   [[nodiscard]] int setSampleRate(uint32_t sampleRate);
   // Buffers submitted and not yet completely read.
   uint32_t buffersQueued() const;
+  // Sample frames (at the voice's rate) the audio thread has taken from the submitted buffers since
+  // the voice was made or last flushed; any thread.
+  uint64_t samplesRead() const;
 
  private:
   explicit AudioVoice(AudioDevice& device) : device_(device) {}

@@ -353,7 +353,7 @@ TEST(EffectItemTest, ColourToFloatAndOverride) {
   EXPECT_FLOAT_EQ(plain[3], 1.0f);
   class Override : public Effect::ColorOverride {
    public:
-    std::array<float, 4> overrideColor(const Effect::EffectItemColor&) const override { return {0.1f, 0.2f, 0.3f, 1}; }
+    std::array<float, 4> overrideColor(const Effect::EffectItemColor&, const Effect::EffectContext&) const override { return {0.1f, 0.2f, 0.3f, 1}; }
   } override;
   context.colorOverride = &override;
   EXPECT_FLOAT_EQ(c.toFloat4(context)[2], 0.3f);

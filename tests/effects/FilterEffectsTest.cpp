@@ -6,12 +6,23 @@
 
 #include "effect/BuiltinEffectTable.h"
 #include "effect/EffectService.h"
-#include "foundation/File.h"
-#include "foundation/IniFile.h"
 #include "effects/filters/BasicTransform.h"
+#include "effects/filters/BlendModes.h"
 #include "effects/filters/BlurFilter.h"
 #include "effects/filters/BokashiFilter.h"
+#include "effects/filters/ColorFilters.h"
+#include "effects/filters/CompositeFilter.h"
+#include "effects/filters/DisplacementFilter.h"
+#include "effects/filters/DistortFilter.h"
 #include "effects/filters/FilterEffects.h"
+#include "effects/filters/KeyFilters.h"
+#include "effects/filters/LoopFilter.h"
+#include "effects/filters/MosaicFilters.h"
+#include "effects/filters/NoiseFilters.h"
+#include "effects/filters/RasterFilter.h"
+#include "effects/filters/ResizeFilter.h"
+#include "foundation/File.h"
+#include "foundation/IniFile.h"
 #include "foundation/Text.h"
 #include "tests/effect/EffectTestSupport.h"
 #include "tests/effect/RegistryTestSupport.h"
@@ -51,6 +62,43 @@ TEST(FilterEffectsTest, HeadersAndItemsInTheirSavedOrder) {
       {std::make_shared<Effect::BasicRotate>(), L"ローテーション", L"基本効果", true, {L"90度回転"}},
       {std::make_shared<Effect::BasicInvert>(), L"反転", L"基本効果", true,
        {L"上下反転", L"左右反転", L"輝度反転", L"色相反転", L"透明度反転"}},
+      {std::make_shared<Effect::ColorFilter>(), L"色調補正", L"色調整", true,
+       {L"明るさ", L"コントラスト", L"色相", L"輝度", L"彩度", L"飽和する"}},
+      {std::make_shared<Effect::GradationFilter>(), L"グラデーション", L"色調整", true,
+       {L"強さ", L"中心X", L"中心Y", L"Group", L"角度", L"幅", L"合成モード", L"形状", L"開始色", L"終了色"}},
+      {std::make_shared<Effect::MonochromeFilter>(), L"単色化", L"色調整", true, {L"強さ", L"色", L"輝度を保持する"}},
+      {std::make_shared<Effect::ExpandedColorFilter>(), L"拡張色設定", L"色調整", true, {L"R", L"G", L"B", L"Group"}},
+      {std::make_shared<Effect::ColorChangeFilter>(), L"特定色域変換", L"色調整", true,
+       {L"色相範囲", L"彩度範囲", L"境界補正", L"変換前の色", L"変換後の色", L"色彩補正"}},
+      {std::make_shared<Effect::ChromaKeyFilter>(), L"クロマキー", L"抽出", false,
+       {L"色相範囲", L"彩度範囲", L"境界補正", L"基準色", L"色彩補正", L"透過補正"}},
+      {std::make_shared<Effect::LuminanceKeyFilter>(), L"ルミナンスキー", L"抽出", false, {L"基準輝度", L"輝度範囲", L"モード"}},
+      {std::make_shared<Effect::ColorKeyFilter>(), L"カラーキー", L"抽出", false, {L"輝度範囲", L"色差範囲", L"境界補正", L"基準色"}},
+      {std::make_shared<Effect::ColorShiftFilter>(), L"色ずれ", L"光効果", true, {L"ずれ幅", L"角度", L"強さ", L"色ずれの種類"}},
+      {std::make_shared<Effect::NoiseFilter>(), L"ノイズ", L"加工", true,
+       {L"強さ", L"速度X", L"速度Y", L"変化速度", L"周期X", L"周期Y", L"しきい値", L"シード", L"合成モード", L"ノイズの種類"}},
+      {std::make_shared<Effect::MosaicFilter>(), L"モザイク", L"加工", true, {L"サイズ", L"タイル風"}},
+      {std::make_shared<Effect::NoiseReductionFilter>(), L"ノイズ除去", L"加工", true, {L"強さ", L"範囲", L"しきい値"}},
+      {std::make_shared<Effect::DeinterlaceFilter>(), L"インターレース解除", L"加工", true, {L"解除方法"}},
+      {std::make_shared<Effect::RippleFilter>(), L"波紋", L"変形", true,
+       {L"中心X", L"中心Y", L"Group", L"幅", L"高さ", L"速度", L"波紋数", L"波紋間隔", L"増幅減衰回数"}},
+      {std::make_shared<Effect::PolarFilter>(), L"極座標変換", L"変形", false, {L"中心幅", L"拡大率", L"回転", L"渦巻"}},
+      {std::make_shared<Effect::DisplacementFilter>(), L"ディスプレイスメントマップ", L"変形", true,
+       {L"X", L"Y", L"Group", L"回転", L"サイズ", L"縦横比", L"ぼかし", L"変形X", L"変形Y", L"拡大変形", L"拡大縦横",
+        L"回転変形", L"変形方法", L"マップの種類", L"シーンの長さを合わせる", L"元のサイズに合わせる"}},
+      {std::make_shared<Effect::ResizeFilter>(), L"リサイズ", L"変形", false,
+       {L"拡大率", L"X", L"Y", L"補間なし", L"ピクセル数でサイズ指定"}},
+      {std::make_shared<Effect::ImageLoop>(), L"画像ループ", L"配置", false,
+       {L"横回数", L"縦回数", L"オフセットX", L"オフセットY", L"個別オブジェクト"}},
+      {std::make_shared<Effect::ObjectDivide>(), L"オブジェクト分割", L"配置", false, {L"横分割数", L"縦分割数"}},
+      {std::make_shared<Effect::FrameLineFilter>(), L"枠線", L"装飾", false,
+       {L"X", L"Y", L"サイズ", L"丸み", L"枠色", L"パターン画像"}},
+      {std::make_shared<Effect::ImageComposite>(), L"画像合成", L"加工", true,
+       {L"X", L"Y", L"Group", L"拡大率", L"合成モード", L"画像", L"ループ画像", L"ループ再生"}},
+      {std::make_shared<Effect::RasterFilter>(), L"ラスター", L"変形", true,
+       {L"横幅", L"高さ", L"周期", L"縦ラスター", L"ランダム振幅"}},
+      {std::make_shared<Effect::QuakeFilter>(), L"振動", L"アニメーション効果", false,
+       {L"X", L"Y", L"Z", L"周期", L"ランダムに強さを変える", L"複雑に振動"}},
   };
   for (const FilterHeader& f : filters) {
     const std::string what = System::toNarrow(f.name);
@@ -75,11 +123,40 @@ TEST(FilterEffectsTest, EveryFilterIsProvidedUnderItsName) {
   EXPECT_STREQ(table.keyOf(typeid(Effect::BorderBlurFilter)), L"境界ぼかし");
   EXPECT_STREQ(table.keyOf(typeid(Effect::BlurFilter)), L"放射ブラー");
   EXPECT_STREQ(table.keyOf(typeid(Effect::BasicInvert)), L"反転");
+  EXPECT_STREQ(table.keyOf(typeid(Effect::ExpandedColorFilter)), L"拡張色設定");
+  EXPECT_STREQ(table.keyOf(typeid(Effect::DeinterlaceFilter)), L"インターレース解除");
   for (const auto& entry : table.entries()) {
     if (!entry.make || !entry.type) continue;
     const std::shared_ptr<Effect::EffectBase> made = entry.make();
     EXPECT_EQ(std::wstring(made->name), entry.key);
   }
+}
+
+// The gradient's blend modes are the output effects' 13 names; its end colour starts as none.
+TEST(FilterEffectsTest, GradationSharesTheBlendModeNames) {
+  Effect::GradationFilter gradation;
+  EXPECT_EQ(gradation.blend.list, Effect::BlendMode::choiceList());
+  EXPECT_EQ(gradation.blend.list->entries().size(), 13u);
+  EXPECT_EQ(gradation.blend.getItemName(12), L"差分");
+  EXPECT_EQ(gradation.shape.getItemName(3), L"凸形");
+  EXPECT_FALSE(gradation.startColor.none);
+  EXPECT_TRUE(gradation.endColor.none);
+  EXPECT_EQ(gradation.endColor.toString(), "");
+}
+
+// The colour-selecting filters start without a colour; the conversion's target starts white.
+TEST(FilterEffectsTest, KeyColoursStartAsNone) {
+  EXPECT_TRUE(Effect::ChromaKeyFilter().keyColor.none);
+  EXPECT_TRUE(Effect::ColorKeyFilter().keyColor.none);
+  Effect::ColorChangeFilter change;
+  EXPECT_TRUE(change.before.none);
+  EXPECT_FALSE(change.after.none);
+  EXPECT_EQ(change.after.toString(), "ffffff");
+  EXPECT_EQ(Effect::LuminanceKeyFilter().mode.getItemName(5), L"基準部分を透過(補間無し)");
+  Effect::NoiseFilter noise;
+  EXPECT_EQ(noise.seed.minValue, 0);
+  EXPECT_EQ(noise.seed.maxValue, 100);
+  EXPECT_EQ(noise.type.getItemName(3), L"Type4");
 }
 
 TEST(FilterEffectsTest, BlurSizesFollowTheAspect) {

@@ -6,7 +6,7 @@
 #include "effect/BuiltinEffectTable.h"
 #include "effect/EffectNames.h"
 #include "effects/objects/BasicOutput.h"
-#include "effects/objects/BlendModes.h"
+#include "effects/filters/BlendModes.h"
 #include "effects/objects/ObjectEffects.h"
 #include "effects/objects/ParticleOutput.h"
 #include "effects/objects/SimpleOutput.h"

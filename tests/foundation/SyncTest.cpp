@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+
 #include <atomic>
+#include <chrono>
 #include <shared_mutex>
 #include <thread>
 
@@ -99,6 +102,27 @@ TEST(SyncSemaphoreTest, CancelReleasesWaitersAndLaterAcquires) {
   waiter.join();
   EXPECT_EQ(result.load(), 0);
   EXPECT_FALSE(s.acquire());
+}
+
+// The player's timer: its handle signals each period until acknowledged and stays quiet once
+// cleared, also with an expiry pending.
+TEST(SyncTimerTest, ExpiriesSignalTheHandleUntilClearedAndClearedStaysQuiet) {
+  Sync::Timer timer;
+  ASSERT_GE(timer.handle(), 0);
+  const auto signalled = [&](int waitMs) {
+    pollfd p{timer.handle(), POLLIN, 0};
+    return ::poll(&p, 1, waitMs) == 1;
+  };
+  EXPECT_FALSE(signalled(0));
+  EXPECT_EQ(timer.acknowledge(), 0u);
+  timer.setInterval(5);
+  ASSERT_TRUE(signalled(1000));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_GE(timer.acknowledge(), 2u) << "expiries add up while nobody acknowledges";
+  ASSERT_TRUE(signalled(1000)) << "periodic";
+  timer.clear();
+  EXPECT_FALSE(signalled(30));
+  EXPECT_NO_THROW(timer.clear());
 }
 
 }  // namespace

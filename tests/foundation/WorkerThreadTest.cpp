@@ -131,6 +131,21 @@ TEST(WorkerThreadTest, RemoveKeepsTheOrderOfTheRest) {
   EXPECT_EQ(record.get(), (std::vector<int>{1, 3, 4, 6}));
 }
 
+// The player counts the running task too: a worker is idle only once it has finished.
+TEST(WorkerThreadTest, PendingCountsTheRunningTaskAndQueuedCountDoesNot) {
+  Gate gate;
+  Worker::WorkerThread worker("Pending");
+  EXPECT_EQ(worker.pendingCount(), 0u);
+  worker.pushTask(0, gate.task());
+  gate.entered.wait();
+  worker.pushTask(0, [] {});
+  EXPECT_EQ(worker.queuedCount(), 1u);
+  EXPECT_EQ(worker.pendingCount(), 2u);
+  gate.open.set();
+  worker.waitTasks();
+  EXPECT_EQ(worker.pendingCount(), 0u);
+}
+
 TEST(WorkerThreadTest, WaitTasksOnAnIdleWorkerReturns) {
   Worker::WorkerThread worker("Idle");
   worker.waitTasks();

@@ -102,7 +102,7 @@ bool selectOpenFile(std::wstring& path, const wchar_t* filter) {
 }
 
 bool selectSaveFile(std::wstring& path, const wchar_t* filter, const wchar_t* title,
-                    FileDialogTemplate* fileDialogTemplate, bool setDefaultExtension) {
+                    FileDialogTemplate* fileDialogTemplate, bool setDefaultExtension, bool overwritePrompt) {
   Window::ModalScope scope;
   Platform::FileChooser::Request request = fileRequest(Platform::FileChooser::Mode::Save, path, filter);
   if (title) {
@@ -112,7 +112,7 @@ bool selectSaveFile(std::wstring& path, const wchar_t* filter, const wchar_t* ti
   }
   request.accept = [&](const std::wstring& accepted, int32_t shown) -> std::optional<std::wstring> {
     const std::wstring final = setDefaultExtension ? withDefaultExtension(accepted, filter, shown) : accepted;
-    if (Platform::FileIo::exists(Platform::Encoding::wideToUtf8(final)) &&
+    if (overwritePrompt && Platform::FileIo::exists(Platform::Encoding::wideToUtf8(final)) &&
         !showYesNo(fileNameOf(final) + L" は既に存在します。\n上書きしますか？", kOverwriteCaption)) {
       return std::nullopt;
     }

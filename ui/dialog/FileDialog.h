@@ -15,12 +15,13 @@
 namespace Dialog {
 
 bool selectOpenFile(std::wstring& path, const wchar_t* filter);
-// Asks before an existing file is replaced; No keeps the picker open. With setDefaultExtension, a
-// name typed without an extension gets the first "*.ext" of the filter shown ("*.*" adds none).
+// With overwritePrompt, asks before an existing file is replaced; No keeps the picker open. With
+// setDefaultExtension, a name typed without an extension gets the first "*.ext" of the filter
+// shown ("*.*" adds none).
 // The title is translated through the "Dialog" table. A template adds its panel below the file
 // list and answers its buttons.
 bool selectSaveFile(std::wstring& path, const wchar_t* filter, const wchar_t* title,
-                    FileDialogTemplate* fileDialogTemplate, bool setDefaultExtension);
+                    FileDialogTemplate* fileDialogTemplate, bool setDefaultExtension, bool overwritePrompt = true);
 bool selectFolder(std::wstring& path);
 
 // ---- the parts the pickers are made of ----

@@ -4,11 +4,13 @@
 #include <cmath>
 
 #include "graphics/BuiltinShaders.h"
+#include "tests/effects/gpu/FilterTestSupport.h"
 #include "tests/effects/gpu/ObjectDrawSupport.h"
 
 namespace {
 
 using ObjectDraw::Pixel;
+using FilterTest::blendReference;
 using ObjectDraw::ProbeOutput;
 
 // Destinations (columns) and sources (rows), premultiplied: channels below and above 0.5 for the
@@ -21,57 +23,6 @@ const Pixel kSources[4] = {
 constexpr float kAlpha = 0.5f;
 
 Pixel scaled(const Pixel& p, float k) { return {p[0] * k, p[1] * k, p[2] * k, p[3] * k}; }
-
-// The mode's result before the output blend, from the formulas of the blend table; s premultiplied,
-// d the destination, k the opacity. Values without a formula give s * k.
-Pixel blendReference(int mode, const Pixel& s, const Pixel& d, float k) {
-  auto y = [](const float* c) { return 0.299f * c[0] + 0.587f * c[1] + 0.114f * c[2]; };
-  auto cb = [](const float* c) { return -0.169f * c[0] - 0.331f * c[1] + 0.5f * c[2]; };
-  auto cr = [](const float* c) { return 0.5f * c[0] - 0.419f * c[1] - 0.081f * c[2]; };
-  auto fromYcc = [](float Y, float Cb, float Cr) {
-    return std::array<float, 3>{Y + 1.402f * Cr, Y - 0.344f * Cb - 0.714f * Cr, Y + 1.772f * Cb};
-  };
-  auto rescale = [](const Pixel& q, float a) { return q[3] > 0 ? scaled(q, a / q[3]) : Pixel{0, 0, 0, 0}; };
-  Pixel u = s;
-  const float t[3] = {s[3] * d[0], s[3] * d[1], s[3] * d[2]};
-  switch (mode) {
-    case 1: for (int i = 0; i < 3; ++i) u[i] = d[i] * s[3] + s[i]; break;
-    case 2: for (int i = 0; i < 3; ++i) u[i] = d[i] * s[3] - s[i]; break;
-    case 3: for (int i = 0; i < 3; ++i) u[i] = d[i] * s[i]; break;
-    case 4: for (int i = 0; i < 3; ++i) u[i] = d[i] * (s[3] - s[i]) + s[i]; break;
-    case 5:
-      for (int i = 0; i < 3; ++i) u[i] = d[i] < 0.5f ? 2 * d[i] * s[i] : 2 * (d[i] * (s[3] - s[i]) + s[i]) - s[3];
-      break;
-    case 6: for (int i = 0; i < 3; ++i) u[i] = std::max(s[i], t[i]); break;
-    case 7: for (int i = 0; i < 3; ++i) u[i] = std::min(s[i], t[i]); break;
-    case 8: {
-      const auto c = fromYcc(y(s.data()), cb(t), cr(t));
-      std::copy(c.begin(), c.end(), u.begin());
-      break;
-    }
-    case 9: {
-      const auto c = fromYcc(y(t), cb(s.data()), cr(s.data()));
-      std::copy(c.begin(), c.end(), u.begin());
-      break;
-    }
-    case 10: for (int i = 0; i < 3; ++i) u[i] = std::min(s[3], std::max(0.0f, d[i] * s[3] + s[i] - s[3])); break;
-    case 11: for (int i = 0; i < 3; ++i) u[i] = std::min(s[3], std::max(0.0f, d[i] * s[3] + 2 * s[i] - s[3])); break;
-    case 12: for (int i = 0; i < 3; ++i) u[i] = std::abs(d[i] * s[3] - s[i]); break;
-    case 20: case 22: {
-      Pixel q;
-      for (int i = 0; i < 4; ++i) q[i] = s[i] * k + d[i];
-      return rescale(q, mode == 20 ? std::min(1.0f, s[3] * k + d[3]) : std::max(d[3], s[3] * k));
-    }
-    case 21: {
-      Pixel q;
-      for (int i = 0; i < 4; ++i) q[i] = d[i] * (1 - s[3] * k) + s[i] * k;
-      return rescale(q, std::min(1.0f, s[3] * k + d[3]));
-    }
-    case 23: return d[3] > 0 ? scaled(d, std::max(0.0f, d[3] - s[3] * k) / d[3]) : d;
-    default: break;
-  }
-  return scaled(u, k);
-}
 
 Pixel over(const Pixel& r, const Pixel& d) {
   Pixel out;

@@ -40,6 +40,61 @@ Image distinctImage(uint32_t width, uint32_t height) {
   return image;
 }
 
+namespace {
+Pixel scaledPixel(const Pixel& p, float k) { return {p[0] * k, p[1] * k, p[2] * k, p[3] * k}; }
+}  // namespace
+
+// The mode's result before the output blend, from the formulas of the blend table; s premultiplied,
+// d the destination, k the opacity. Values without a formula give s * k.
+Pixel blendReference(int mode, const Pixel& s, const Pixel& d, float k) {
+  auto y = [](const float* c) { return 0.299f * c[0] + 0.587f * c[1] + 0.114f * c[2]; };
+  auto cb = [](const float* c) { return -0.169f * c[0] - 0.331f * c[1] + 0.5f * c[2]; };
+  auto cr = [](const float* c) { return 0.5f * c[0] - 0.419f * c[1] - 0.081f * c[2]; };
+  auto fromYcc = [](float Y, float Cb, float Cr) {
+    return std::array<float, 3>{Y + 1.402f * Cr, Y - 0.344f * Cb - 0.714f * Cr, Y + 1.772f * Cb};
+  };
+  auto rescale = [](const Pixel& q, float a) { return q[3] > 0 ? scaledPixel(q, a / q[3]) : Pixel{0, 0, 0, 0}; };
+  Pixel u = s;
+  const float t[3] = {s[3] * d[0], s[3] * d[1], s[3] * d[2]};
+  switch (mode) {
+    case 1: for (int i = 0; i < 3; ++i) u[i] = d[i] * s[3] + s[i]; break;
+    case 2: for (int i = 0; i < 3; ++i) u[i] = d[i] * s[3] - s[i]; break;
+    case 3: for (int i = 0; i < 3; ++i) u[i] = d[i] * s[i]; break;
+    case 4: for (int i = 0; i < 3; ++i) u[i] = d[i] * (s[3] - s[i]) + s[i]; break;
+    case 5:
+      for (int i = 0; i < 3; ++i) u[i] = d[i] < 0.5f ? 2 * d[i] * s[i] : 2 * (d[i] * (s[3] - s[i]) + s[i]) - s[3];
+      break;
+    case 6: for (int i = 0; i < 3; ++i) u[i] = std::max(s[i], t[i]); break;
+    case 7: for (int i = 0; i < 3; ++i) u[i] = std::min(s[i], t[i]); break;
+    case 8: {
+      const auto c = fromYcc(y(s.data()), cb(t), cr(t));
+      std::copy(c.begin(), c.end(), u.begin());
+      break;
+    }
+    case 9: {
+      const auto c = fromYcc(y(t), cb(s.data()), cr(s.data()));
+      std::copy(c.begin(), c.end(), u.begin());
+      break;
+    }
+    case 10: for (int i = 0; i < 3; ++i) u[i] = std::min(s[3], std::max(0.0f, d[i] * s[3] + s[i] - s[3])); break;
+    case 11: for (int i = 0; i < 3; ++i) u[i] = std::min(s[3], std::max(0.0f, d[i] * s[3] + 2 * s[i] - s[3])); break;
+    case 12: for (int i = 0; i < 3; ++i) u[i] = std::abs(d[i] * s[3] - s[i]); break;
+    case 20: case 22: {
+      Pixel q;
+      for (int i = 0; i < 4; ++i) q[i] = s[i] * k + d[i];
+      return rescale(q, mode == 20 ? std::min(1.0f, s[3] * k + d[3]) : std::max(d[3], s[3] * k));
+    }
+    case 21: {
+      Pixel q;
+      for (int i = 0; i < 4; ++i) q[i] = d[i] * (1 - s[3] * k) + s[i] * k;
+      return rescale(q, std::min(1.0f, s[3] * k + d[3]));
+    }
+    case 23: return d[3] > 0 ? scaledPixel(d, std::max(0.0f, d[3] - s[3] * k) / d[3]) : d;
+    default: break;
+  }
+  return scaledPixel(u, k);
+}
+
 float allowedError(float reference, const Tolerance& tolerance, float neighbourDifference) {
   float allowed = static_cast<float>(tolerance.stores) * std::ldexp(1.0f, -10) * std::max(1.0f, std::abs(reference));
   if (tolerance.sampled) allowed += std::ldexp(neighbourDifference, -8);
@@ -169,6 +224,61 @@ Image blurReference(const Image& source, int32_t size, float aspect, int32_t mod
   image = boxPassReference(image, true, s.h - s.h / 2, mode);
   image = boxPassReference(image, false, s.v / 2, mode);
   return boxPassReference(image, true, s.h / 2, mode);
+}
+
+namespace {
+
+// The texel index under the addressing mode; -1 for the border.
+int32_t addressed(int32_t i, int32_t size, Address mode) {
+  switch (mode) {
+    case Address::Border:
+      return i < 0 || i >= size ? -1 : i;
+    case Address::Clamp:
+      return std::clamp(i, 0, size - 1);
+    case Address::Wrap:
+      return ((i % size) + size) % size;
+    case Address::Mirror: {
+      const int32_t period = 2 * size;
+      const int32_t m = ((i % period) + period) % period;
+      return m < size ? m : period - 1 - m;
+    }
+  }
+  return -1;
+}
+
+}  // namespace
+
+Pixel sampleLinear(const Image& source, float u, float v, Address across, Address down) {
+  const float tx = u * static_cast<float>(source.width) - 0.5f;
+  const float ty = v * static_cast<float>(source.height) - 0.5f;
+  const float fx = std::floor(tx), fy = std::floor(ty);
+  const float wx = tx - fx, wy = ty - fy;
+  Pixel out{0, 0, 0, 0};
+  for (int32_t j = 0; j < 2; ++j) {
+    const int32_t y = addressed(static_cast<int32_t>(fy) + j, static_cast<int32_t>(source.height), down);
+    for (int32_t i = 0; i < 2; ++i) {
+      const int32_t x = addressed(static_cast<int32_t>(fx) + i, static_cast<int32_t>(source.width), across);
+      if (x < 0 || y < 0) continue;
+      const float weight = (i ? wx : 1 - wx) * (j ? wy : 1 - wy);
+      for (int c = 0; c < 4; ++c) out[c] += weight * source(x, y)[c];
+    }
+  }
+  return out;
+}
+
+float neighbourDifference(const Image& image) {
+  float largest = 0;
+  for (int32_t y = 0; y < static_cast<int32_t>(image.height); ++y) {
+    for (int32_t x = 0; x < static_cast<int32_t>(image.width); ++x) {
+      for (int c = 0; c < 4; ++c) {
+        // Border texels differ from the transparent outside by their own value.
+        largest = std::max(largest, std::abs(image(x, y)[c]));
+        if (image.inside(x + 1, y)) largest = std::max(largest, std::abs(image(x + 1, y)[c] - image(x, y)[c]));
+        if (image.inside(x, y + 1)) largest = std::max(largest, std::abs(image(x, y + 1)[c] - image(x, y)[c]));
+      }
+    }
+  }
+  return largest;
 }
 
 void FilterFixture::SetUp() {

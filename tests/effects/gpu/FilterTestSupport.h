@@ -88,6 +88,10 @@ void expectWithin(const Image& actual, const ImageBounds& bounds, const Toleranc
 Image boxPassReference(const Image& source, bool horizontal, int32_t radius, int32_t mode);
 Image blurReference(const Image& source, int32_t size, float aspect, int32_t mode);
 
+// The object blend mode's result before the output blend, from the formulas of the blend table;
+// s premultiplied, d the destination, k the opacity. Values without a formula give s * k.
+Pixel blendReference(int mode, const Pixel& s, const Pixel& d, float k);
+
 // Colour channels of a premultiplied texel through f on the straight colour, as the shaders do
 // (alpha below 0.001 empty).
 template <typename F>
@@ -97,6 +101,15 @@ Pixel onStraightColor(const Pixel& p, F f) {
   straight = f(straight);
   return {straight[0] * straight[3], straight[1] * straight[3], straight[2] * straight[3], straight[3]};
 }
+
+// A sampler's addressing outside the picture: transparent border, clamped, wrapped, mirrored.
+enum class Address { Border, Clamp, Wrap, Mirror };
+// Bilinear filtering at texture coordinate (u, v) as the GPU samplers do it (texel centres at
+// half-integers, D3D's mirror and wrap), in float.
+Pixel sampleLinear(const Image& source, float u, float v, Address across, Address down);
+// The largest difference between neighbouring texels of a picture: what the sampler's 8 sub-texel
+// bits may move a sample of it by is 2^-8 of that.
+float neighbourDifference(const Image& image);
 
 // The GPU services, a 1920 x 1080 scene and an object at frame 0 whose context the filters get.
 class FilterFixture : public GpuTest::GpuFixture {

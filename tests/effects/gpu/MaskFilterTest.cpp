@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <numbers>
 #include <string>
 
@@ -11,6 +13,7 @@
 #include "effects/filters/BokashiFilter.h"
 #include "effects/filters/ClipFilter.h"
 #include "effects/filters/MaskFilter.h"
+#include "foundation/FileName.h"
 #include "graphics/Direct2DService.h"
 #include "graphics/GraphicsResourceRegistry.h"
 #include "project/Scene.h"
@@ -66,6 +69,12 @@ class MaskFilterTest : public FilterTest::FilterFixture {
   void SetUp() override {
     FilterFixture::SetUp();
     direct2D = std::make_unique<System::Singleton<Media::Direct2DService>>();
+    // One transition image after the seven built-ins, in the process's own data folder; nothing
+    // gives its picture.
+    std::wstring folder = L"%Transition%";
+    System::FileName::expandVariable(folder);
+    std::filesystem::create_directories(folder);
+    std::ofstream(std::filesystem::path(folder) / "unreadable.png") << "x";
     registry = std::make_unique<System::Singleton<Media::GraphicsResourceRegistry>>();
     table.provide<Effect::BokashiFilter>(L"ぼかし");
     table.provide<Effect::LineClipFilter>(L"斜めクリッピング");
@@ -256,13 +265,16 @@ TEST_F(MaskFilterTest, TheWipeShowsTheMaskOfItsProgressAndLeavesTheMiddleAlone) 
   FilterTest::expectImage(run(*filter, picture), topRows(12, true), {1}, "inverted out at 0.75");
 }
 
-TEST_F(MaskFilterTest, AWipeIndexPastTheListLeavesThePicture) {
+TEST_F(MaskFilterTest, AWipeIndexPastTheListOrAnUnreadableTransitionImageLeavesThePicture) {
   auto filter = makeFilter<Effect::WipeFilter>();
-  filter->kind.value = filter->transitionList->getCount();
+  ASSERT_EQ(filter->transitionList->getCount(), 8);
   at(3);
-  const std::shared_ptr<Media::ResourceBuffer> picture = upload(FilterTest::distinctImage());
-  EXPECT_EQ(run(*filter, picture).get(), picture.get());
-  FilterTest::expectImage(download(*picture), FilterTest::distinctImage(), {0}, "unchanged");
+  for (const int32_t index : {7, 8, 100}) {
+    filter->kind.value = index;
+    const std::shared_ptr<Media::ResourceBuffer> picture = upload(FilterTest::distinctImage());
+    EXPECT_EQ(run(*filter, picture).get(), picture.get()) << index;
+    FilterTest::expectImage(download(*picture), FilterTest::distinctImage(), {0}, "unchanged, index " + std::to_string(index));
+  }
 }
 
 }  // namespace

@@ -18,7 +18,9 @@
 #include "graphics/Direct2DService.h"
 #include "platform/window/FileChooser.h"
 #include "platform/window/MainLoop.h"
+#include "platform/window/MessageBox.h"
 #include "platform/window/Window.h"
+#include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui/window/LoopTestSupport.h"
 #include "ui/dialog/FileDialog.h"
@@ -111,6 +113,28 @@ TEST_F(FileDialogUiTest, TheSavePickerDisablesTheMainWindowAndAppendsTheFiltersE
   EXPECT_TRUE(Platform::isWindowEnabled(window));
   // Brought to the front once the desktop has handled the request.
   EXPECT_TRUE(LoopTest::runUntil(**service, [&] { return Platform::getForegroundWindow() == window; }));
+}
+
+TEST_F(FileDialogUiTest, AnExistingFileIsAskedAboutOnlyWithTheOverwritePrompt) {
+  const fs::path existing = folder / "shot.png";
+  std::ofstream(existing) << "older";
+  for (const bool prompt : {true, false}) {
+    SCOPED_TRACE(prompt);
+    TestSupport::MessageBoxRecorder boxes(Platform::MessageBox::ResultYes);
+    std::wstring path = existing.wstring();
+    const bool chosen = whilePicking(
+        [&] { return Dialog::selectSaveFile(path, L"PNG (*.png)\0*.png\0\0", nullptr, nullptr, prompt, prompt); },
+        [&](const OpenChooser& open) {
+          if (open.folder != folder.wstring()) return false;  // still loading
+          return Platform::FileChooser::acceptPath(existing.wstring());
+        });
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(path, existing.wstring());
+    ASSERT_EQ(boxes.requests.size(), prompt ? 1u : 0u);
+    if (prompt) {
+      EXPECT_EQ(boxes.requests[0].caption, "名前を付けて保存の確認");
+    }
+  }
 }
 
 TEST_F(FileDialogUiTest, APathEndingInASeparatorOpensItsFolderAndCancelKeepsThePath) {

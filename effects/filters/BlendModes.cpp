@@ -1,4 +1,4 @@
-#include "effects/objects/BlendModes.h"
+#include "effects/filters/BlendModes.h"
 
 #include <cstring>
 

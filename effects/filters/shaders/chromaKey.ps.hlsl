@@ -1,0 +1,3 @@
+// The chroma key without border erosion.
+#define BORDER 0
+#include "chromaKeyPass.hlsli"

@@ -1,0 +1,3 @@
+// The chroma key with the border erosion.
+#define BORDER 1
+#include "chromaKeyPass.hlsli"

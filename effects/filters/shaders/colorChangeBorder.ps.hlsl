@@ -1,0 +1,3 @@
+// The colour-range conversion with the border erosion.
+#define BORDER 1
+#include "colorChangePass.hlsli"

@@ -1,0 +1,434 @@
+#include "render/player/MoviePlayer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cwchar>
+
+#include <immintrin.h>
+
+#include "foundation/Exception.h"
+#include "foundation/Log.h"
+#include "graphics/AudioBuffer.h"
+#include "graphics/ImageBuffer.h"
+#include "graphics/RenderBuffer.h"
+#include "graphics/XAudio2Service.h"
+#include "project/EditService.h"
+#include "project/Scene.h"
+#include "render/CacheService.h"
+#include "render/RenderAudioWorker.h"
+#include "render/RenderVideoWorker.h"
+
+namespace Render {
+
+namespace {
+
+constexpr double kStartDelay = 0.333;         // a normal start plays at most this late
+constexpr double kFillFirstDelay = 1800;      // a fill-first start waits for startClock
+constexpr uint32_t kTickMilliseconds = 12;
+constexpr double kLookAhead = 0.016;          // a frame due this soon is waited for by spinning
+constexpr double kEndMargin = 0.05;
+constexpr int32_t kRequestsPerTick = 4;
+constexpr uint32_t kMaxVoiceBuffers = 63;
+constexpr uint32_t kMaxVoiceBytes = 3839999;
+constexpr int64_t kTicksPerSecond = 1000000000;
+
+int64_t now() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// The integer part of x + 1e-9: a product that should be whole is not cut one short.
+int32_t wholePart(double x) {
+  const double f = std::floor(x + 1e-9);
+  if (!(f > -2147483648.0)) return INT32_MIN;
+  if (f >= 2147483647.0) return INT32_MAX;
+  return static_cast<int32_t>(f);
+}
+
+std::wstring percentText(double percent) {
+  wchar_t text[32];
+  std::swprintf(text, 32, L"(%3.1f%%)", percent);
+  return text;
+}
+
+}  // namespace
+
+MoviePlayer::MoviePlayer(RenderVideoWorker& video, RenderAudioWorker& audio)
+    : editService_(Edit::EditService::instance()),
+      audioOutput_(Media::XAudio2Service::instance()),
+      video_(video),
+      audio_(audio),
+      binding_(config_, *userSettingFile_) {
+  if (eventService) {
+    eventService->objectListeners.add(this, [this](const std::shared_ptr<Edit::Object>&) { stop(false); });
+    eventService->sceneListeners.add(this, [this](int32_t) { stop(false); });
+  }
+}
+
+MoviePlayer::~MoviePlayer() {
+  try {
+    stop(false);
+  } catch (const System::Error& e) {
+    System::Log::error("Render::MoviePlayer::~MoviePlayer", "%s", e.what());
+  }
+}
+
+std::shared_ptr<Edit::Scene> MoviePlayer::editedScene() const {
+  return editService_ ? editService_->currentScene : nullptr;
+}
+
+double MoviePlayer::clock() const {
+  return static_cast<double>(now() - clockBase_.load(std::memory_order_acquire)) / kTicksPerSecond;
+}
+
+void MoviePlayer::setClock(double seconds) {
+  clockBase_.store(now() - static_cast<int64_t>(seconds * kTicksPerSecond), std::memory_order_release);
+}
+
+double MoviePlayer::audioPosition() const {
+  if (!audioOutput_ || audioOutput_->sampleRate == 0) return startTime_;
+  return startTime_ + static_cast<double>(audioOutput_->samplesPlayed()) / audioOutput_->sampleRate;
+}
+
+int32_t MoviePlayer::frameAt(double seconds) const { return wholePart(rate_ * seconds / scale_); }
+double MoviePlayer::timeOf(int32_t frame) const { return static_cast<double>(scale_) * frame / rate_; }
+
+// ---- play and stop ----
+
+void MoviePlayer::play(RenderTaskType type, bool fillFirst) {
+  const std::shared_ptr<Edit::Scene> edited = editedScene();
+  if (!edited || edited->playing) return;
+  std::shared_ptr<Edit::Scene> scene;
+  int32_t start = 0;
+  if (type == RenderTaskType::ScenePlayback) {
+    editService_->findSceneOrThrow(editService_->project.previewSceneId);
+    scene = editService_->findScene(editService_->project.previewSceneId);
+    start = scene->previewFrame;
+  } else {
+    type = RenderTaskType::EditPlayback;
+    scene = edited;
+    start = scene->cursorFrame;
+  }
+  if (scene->videoRate <= 0 || scene->videoScale <= 0) return;
+  playType_ = type;
+  scene_ = scene;
+  rate_ = scene->videoRate;
+  scale_ = scene->videoScale;
+  startFrame_ = nextVideoFrame_ = nextAudioFrame_ = start;
+  lastFrame_ = scene->lastFrame;
+  startTime_ = timeOf(start);
+  endTime_ = timeOf(lastFrame_);
+
+  const double b = std::max(settings.BufferTime, 0) / 1000.0;
+  const auto frames = [this](double seconds) {
+    const int32_t n = wholePart(rate_ * seconds / scale_);
+    return n < 3 ? 2 : n;
+  };
+  videoBufferFrames_ = frames(b);
+  audioBufferFrames_ = frames(std::max(b, 1.0));
+  fillFirst_ = fillFirst;
+  audioStarted_ = false;
+  clockStarted_ = false;
+  statistics_ = {};
+  arrivalDrops_.store(0, std::memory_order_relaxed);
+  resetLevelMeter();
+
+  if (audioOutput_) {
+    audioOutput_->createPlayer(static_cast<uint32_t>(std::max(scene->audioRate, 1)));
+    audioOutput_->setVolume(settings.Volume);
+  }
+  setClock(startTime_ - (fillFirst ? kFillFirstDelay : kStartDelay));
+  video_.setPlaybackThreshold(0);
+
+  timer_.setInterval(kTickMilliseconds);
+  if (hooks.registerWaitHandle) {
+    hooks.registerWaitHandle(timer_.handle(), [this] {
+      timer_.acknowledge();
+      onTimer();
+    });
+  }
+  edited->playFrame = start;
+  edited->playKind = static_cast<int32_t>(type);
+  playing_.store(true, std::memory_order_release);
+  edited->playing = true;
+  if (Cache::CacheService* cache = Cache::CacheService::instance()) cache->waveform.setPlaying(true);
+  if (eventService) eventService->playbackListeners.fire(type, true);
+  if (hooks.setBusyCursor) hooks.setBusyCursor(true);
+}
+
+void MoviePlayer::stop(bool toCursor) {
+  if (!playing_.load(std::memory_order_acquire)) return;
+  // Completions arriving from now on see the flag and do nothing.
+  playing_.store(false, std::memory_order_release);
+  const std::shared_ptr<Edit::Scene> edited = editedScene();
+  if (edited) edited->playing = false;
+  if (hooks.unregisterWaitHandle) hooks.unregisterWaitHandle(timer_.handle());
+  timer_.clear();
+  if (audioOutput_) audioOutput_->stop();
+
+  const int32_t key = static_cast<int32_t>(playType_);
+  video_.renderThread().removeTasks(key);
+  video_.renderThread().waitTasks();
+  audio_.renderThread().removeTasks(key);
+  audio_.renderThread().waitTasks();
+  {
+    std::lock_guard lock(videoMutex_);
+    videoQueue_.clear();
+    spareImages_.clear();
+  }
+  {
+    std::lock_guard lock(audioMutex_);
+    audioQueue_.clear();
+  }
+  clearLevels();
+  if (audioOutput_) audioOutput_->clearBuffer();
+  if (Cache::CacheService* cache = Cache::CacheService::instance()) cache->waveform.setPlaying(false);
+  statistics_.droppedFrames += arrivalDrops_.exchange(0, std::memory_order_relaxed);
+
+  if (eventService) eventService->playbackListeners.fire(playType_, false);
+  const int32_t playFrame = edited ? edited->playFrame : startFrame_;
+  if (playType_ == RenderTaskType::EditPlayback) {
+    if (editService_ && scene_) editService_->setCursorFrame(toCursor ? scene_->cursorFrame : playFrame);
+  } else if (hooks.requestPreviewFrame && scene_) {
+    hooks.requestPreviewFrame(toCursor ? scene_->previewFrame : playFrame);
+  }
+  scene_.reset();
+  if (hooks.setBusyCursor) hooks.setBusyCursor(false);
+  if (hooks.setProgress) hooks.setProgress(L"", nullptr, 0);
+  if (editService_) editService_->backupHistory.autoBackupProject();
+}
+
+// ---- the tick ----
+
+void MoviePlayer::onTimer() {
+  requestFrames();
+  submitAudio();
+  if (!playing_.load(std::memory_order_acquire)) return;
+  if (!clockStarted_ && clock() >= startTime_) clockStarted_ = true;
+  if (clock() > endTime_ + kEndMargin) {
+    if (const std::shared_ptr<Edit::Scene> edited = editedScene()) edited->playFrame = lastFrame_;
+    stop(true);
+    return;
+  }
+  if (!fillFirst_) return;
+  if (audioStarted_) {
+    fillFirst_ = false;
+    if (hooks.setProgress) hooks.setProgress(L"", nullptr, 0);
+    return;
+  }
+  float ratio = 0;
+  {
+    std::lock_guard lock(videoMutex_);
+    ratio = static_cast<float>(videoQueue_.size()) / static_cast<float>(videoBufferFrames_);
+  }
+  if (hooks.setProgress) {
+    const std::wstring detail = percentText(ratio * 100.0);
+    hooks.setProgress(L"バッファリング中", &detail, ratio);
+  }
+}
+
+void MoviePlayer::startClock() {
+  // Only the start waits for the read-ahead: after an audio underrun startTime lies ahead of a
+  // running clock, which must not jump there.
+  if (clockStarted_ || clock() >= startTime_) return;
+  if (video_.renderThread().pendingCount() != 0 || audio_.renderThread().pendingCount() != 0) return;
+  setClock(startTime_);
+  clockStarted_ = true;
+}
+
+void MoviePlayer::requestFrames() {
+  if (!playing_.load(std::memory_order_acquire)) return;
+  {
+    std::lock_guard lock(videoMutex_);
+    if (nextVideoFrame_ > lastFrame_) {
+      startClock();
+    } else {
+      if (static_cast<int32_t>(videoQueue_.size()) >= videoBufferFrames_) startClock();
+      const int32_t n = videoBufferFrames_ - static_cast<int32_t>(videoQueue_.size()) -
+                        static_cast<int32_t>(video_.renderThread().pendingCount());
+      const int32_t sceneId = scene_->id;
+      for (int32_t i = 0; i < std::min(n, kRequestsPerTick) && nextVideoFrame_ <= lastFrame_; ++i) {
+        video_.requestRenderingFrame(playType_, sceneId, nextVideoFrame_,
+                                     [this](int32_t frame, Media::RenderBuffer& buffer, Anchor::AnchorList&) {
+                                       onFrameRendered(frame, buffer);
+                                     });
+        ++nextVideoFrame_;
+      }
+    }
+  }
+  for (int32_t pass = 0; pass < kRequestsPerTick && playing_.load(std::memory_order_acquire); ++pass) {
+    std::unique_lock lock(videoMutex_);
+    if (videoQueue_.empty()) return;
+    const int32_t f = videoQueue_.front().frame;
+    const double tf = timeOf(f);
+    double t = clock();
+    if (tf > t + kLookAhead) return;
+    if (tf > t) {
+      while ((t = clock()) < tf) _mm_pause();
+    } else if (t > timeOf(f + 1) && videoQueue_.size() > 1) {
+      // Its display time is over and a later frame is waiting.
+      if (const std::shared_ptr<Edit::Scene> edited = editedScene()) edited->playFrame = f;
+      spareImages_.push_back(std::move(videoQueue_.front().image));
+      videoQueue_.pop_front();
+      ++statistics_.droppedFrames;
+      continue;
+    }
+    showFront(lock);
+  }
+}
+
+void MoviePlayer::showFront(std::unique_lock<std::mutex>& lock) {
+  const int32_t f = videoQueue_.front().frame;
+  if (const std::shared_ptr<Edit::Scene> edited = editedScene()) edited->playFrame = f;
+  ++statistics_.shownFrames;
+  // The listeners take the picture from the front while the mutex is held.
+  if (eventService) eventService->videoRenderedListeners.fire(playType_, f);
+  if (!videoQueue_.empty()) {
+    spareImages_.push_back(std::move(videoQueue_.front().image));
+    videoQueue_.pop_front();
+  }
+  lock.unlock();
+}
+
+const Media::ImageBuffer* MoviePlayer::frontVideoImage() const {
+  return videoQueue_.empty() ? nullptr : videoQueue_.front().image.get();
+}
+
+void MoviePlayer::onFrameRendered(int32_t frame, Media::RenderBuffer& buffer) {
+  if (!playing_.load(std::memory_order_acquire)) return;
+  const int32_t due = frameAt(clock());
+  video_.setPlaybackThreshold(due);
+  std::shared_ptr<Media::ImageBuffer> image;
+  {
+    std::lock_guard lock(videoMutex_);
+    // More than one frame late while an earlier one waits: not worth reading back.
+    if (frame + 1 < due && !videoQueue_.empty()) {
+      arrivalDrops_.fetch_add(1, std::memory_order_relaxed);
+      return;
+    }
+    if (!spareImages_.empty()) {
+      image = std::move(spareImages_.back());
+      spareImages_.pop_back();
+    }
+  }
+  if (!image) image = std::make_shared<Media::ImageBuffer>();
+  // The read-back waits for the GPU: outside the queue's mutex, so that the UI thread is not held.
+  std::mutex imageMutex;
+  Media::readBackRenderBuffer(buffer, imageMutex, *image);
+  std::lock_guard lock(videoMutex_);
+  if (!playing_.load(std::memory_order_acquire)) return;
+  videoQueue_.push_back({frame, std::move(image)});
+}
+
+// ---- sound ----
+
+void MoviePlayer::requestAudio() {
+  if (!playing_.load(std::memory_order_acquire) || !audioOutput_) return;
+  bool soundEnded = false;
+  {
+    // Everything requested and handed to the voice: the sound has ended, not run short.
+    std::lock_guard lock(audioMutex_);
+    soundEnded = nextAudioFrame_ > lastFrame_ && audioQueue_.empty() && audio_.renderThread().pendingCount() == 0;
+  }
+  if (audioStarted_ && !soundEnded &&
+      (!audioOutput_->hasSourceVoice() || audioOutput_->voiceBuffersQueued() == 0)) {
+    // Underrun: the voice starts again one second ahead of the clock; the picture goes on.
+    audioOutput_->stop();
+    audioOutput_->clearBuffer();
+    const int32_t key = static_cast<int32_t>(playType_);
+    audio_.renderThread().removeTasks(key);
+    audio_.renderThread().waitTasks();
+    std::lock_guard lock(audioMutex_);
+    audioQueue_.clear();
+    startTime_ = clock() + 1.0;
+    nextAudioFrame_ = frameAt(startTime_);
+    clearLevels();
+    audioStarted_ = false;
+    ++statistics_.underruns;
+    System::Log::verbose("Render::MoviePlayer::requestAudio", "audio underrun; sound resumes at frame %d", nextAudioFrame_);
+  }
+  std::lock_guard lock(audioMutex_);
+  if (nextAudioFrame_ > lastFrame_) return;
+  const int32_t n = audioBufferFrames_ - static_cast<int32_t>(audioQueue_.size()) -
+                    static_cast<int32_t>(audio_.renderThread().pendingCount());
+  const int32_t sceneId = scene_->id;
+  for (int32_t i = 0; i < std::min(n, kRequestsPerTick) && nextAudioFrame_ <= lastFrame_; ++i) {
+    audio_.requestRenderingAudio(playType_, sceneId, nextAudioFrame_,
+                                 [this](int32_t frame, Media::AudioBuffer& buffer) { onAudioRendered(frame, buffer); });
+    ++nextAudioFrame_;
+  }
+}
+
+void MoviePlayer::onAudioRendered(int32_t frame, Media::AudioBuffer& buffer) {
+  if (!playing_.load(std::memory_order_acquire)) return;
+  updateLevel(frame, buffer);
+  auto samples = std::make_unique<System::AlignedBuffer>();
+  const uint32_t count = buffer.channels > 0 ? buffer.samples : 0;
+  if (count != 0) {
+    samples->allocMemory(count * 8);
+    samples->setSize(count * 8);
+    auto* out = static_cast<float*>(samples->data());
+    const float* left = buffer.getChannel(0);
+    const float* right = buffer.channels > 1 ? buffer.getChannel(1) : left;
+    for (uint32_t i = 0; i < count; ++i) {
+      out[2 * i] = left[i];
+      out[2 * i + 1] = right[i];
+    }
+  }
+  std::lock_guard lock(audioMutex_);
+  if (!playing_.load(std::memory_order_acquire)) return;
+  audioQueue_.push_back({frame, std::move(samples)});
+}
+
+void MoviePlayer::submitAudio() {
+  if (!playing_.load(std::memory_order_acquire) || !audioOutput_) return;
+  requestAudio();
+  if (!audioStarted_ && clock() >= startTime_) {
+    audioOutput_->play();
+    audioStarted_ = true;
+  }
+  std::lock_guard lock(audioMutex_);
+  while (!audioQueue_.empty() && audioOutput_->hasSourceVoice()) {
+    audioOutput_->releasePlayedBuffers();
+    if (audioOutput_->voiceBuffersQueued() > kMaxVoiceBuffers || audioOutput_->queuedBytes > kMaxVoiceBytes) break;
+    std::unique_ptr<System::AlignedBuffer> samples = std::move(audioQueue_.front().samples);
+    audioQueue_.pop_front();
+    // An empty frame (a scene without sound there) is nothing the voice could play.
+    if (samples && samples->size() != 0) audioOutput_->submitBuffer(std::move(samples));
+  }
+}
+
+// ---- level meter ----
+
+void MoviePlayer::resetLevelMeter() {
+  std::lock_guard lock(levelMutex_);
+  meter_.reset(rate_, scale_);
+}
+
+void MoviePlayer::clearLevels() {
+  std::lock_guard lock(levelMutex_);
+  levelQueue_.clear();
+  current_ = LevelRecord{};
+  meter_.clear();
+}
+
+void MoviePlayer::updateLevel(int32_t frame, const Media::AudioBuffer& buffer) {
+  if (playType_ == RenderTaskType::EditPlayback && settings.VisibleLevelMeter == 0) return;
+  if (playType_ == RenderTaskType::ScenePlayback && settings.VisibleLevelMeterScene == 0) return;
+  std::lock_guard lock(levelMutex_);
+  levelQueue_.push_back(meter_.update(frame, buffer));
+}
+
+LevelRecord MoviePlayer::getPlayingFrame() {
+  const std::shared_ptr<Edit::Scene> edited = editedScene();
+  const int32_t playFrame = edited ? edited->playFrame : INT32_MIN;
+  std::lock_guard lock(levelMutex_);
+  while (!levelQueue_.empty() && levelQueue_.front().frame <= playFrame) {
+    current_ = levelQueue_.front();
+    levelQueue_.pop_front();
+  }
+  return current_;
+}
+
+}  // namespace Render

@@ -1,0 +1,396 @@
+#include "render/player/MoviePlayer.h"
+
+#include <gtest/gtest.h>
+
+#include <poll.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cwchar>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "foundation/EventService.h"
+#include "graphics/AudioBuffer.h"
+#include "graphics/ImageBuffer.h"
+#include "graphics/XAudio2Service.h"
+#include "project/EditService.h"
+#include "project/UpdateSection.h"
+#include "render/RenderAudioWorker.h"
+#include "render/RenderService.h"
+#include "tests/render/gpu/RenderTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+using Render::RenderTaskType;
+
+// The frame's sound: left = level, right = -level; with ramp, left is (sample number + 1000) x 1e-6
+// so that the played stream can be followed sample by sample. slowFrames take 100 ms each.
+class ToneInput : public Effect::EffectBase {
+ public:
+  explicit ToneInput(float level, bool ramp = false)
+      : EffectBase(L"tone", Effect::EffectKind::Input, Effect::EffectMedia::Audio, Effect::EffectMenuClass::Audio),
+        level(level), ramp(ramp) {}
+  std::shared_ptr<Effect::EffectBase> create() const override { return nullptr; }
+  std::shared_ptr<Media::AudioBuffer> inputAudio(Effect::EffectContext& context) override {
+    const Render::RenderObjectAudio& audio = context.audio();
+    {
+      std::lock_guard lock(mutex);
+      rendered.push_back(audio.frame);
+    }
+    if (audio.frame >= slowFrom && audio.frame < slowTo) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    auto sound = std::make_shared<Media::AudioBuffer>();
+    sound->resize(static_cast<uint32_t>(audio.sampleCount), 2);
+    for (int32_t i = 0; i < audio.sampleCount; ++i) {
+      sound->getChannel(0)[i] = ramp ? static_cast<float>((audio.firstSample + i + 1000) * 1e-6) : level;
+      sound->getChannel(1)[i] = ramp ? 0.0f : -level;
+    }
+    return sound;
+  }
+  std::vector<int32_t> renderedFrames() {
+    std::lock_guard lock(mutex);
+    return rendered;
+  }
+
+  float level;
+  bool ramp;
+  int32_t slowFrom = 0;
+  int32_t slowTo = 0;
+  std::mutex mutex;
+  std::vector<int32_t> rendered;
+};
+
+// Mixes the object's sound as it is.
+class ToneOutput : public Effect::EffectBase {
+ public:
+  ToneOutput()
+      : EffectBase(L"tone out", Effect::EffectKind::Output, Effect::EffectMedia::Audio, Effect::EffectMenuClass::Audio) {}
+  std::shared_ptr<Effect::EffectBase> create() const override { return nullptr; }
+  void outputAudio(Effect::EffectContext&, Media::AudioBuffer& mix, const std::shared_ptr<Media::AudioBuffer>& sound) override {
+    mix.addScaled(*sound, 1, 1);
+  }
+};
+
+// The player of a render service over an edit service, its timer driven by a loop of the test, and
+// a scene of 16 x 8 pixels at 30 fps with a picture on layer 0 and a tone on layer 1.
+class MoviePlayerTest : public GpuTest::GpuFixture {
+ protected:
+  void SetUp() override {
+    GpuFixture::SetUp();
+    events.emplace();
+    audioOutput.emplace();
+    edit.emplace();
+    render.emplace();
+    player = &render.value()->player;
+    // The settings file outlives a test: every test starts from the shipped settings.
+    player->settings = {};
+    player->hooks.registerWaitHandle = [this](Platform::WaitHandle handle, std::function<void()> callback) {
+      waitHandle = handle;
+      tick = std::move(callback);
+    };
+    player->hooks.unregisterWaitHandle = [this](Platform::WaitHandle) { tick = nullptr; };
+    player->hooks.setProgress = [this](const std::wstring& label, const std::wstring* detail, float ratio) {
+      progress.push_back({label, detail ? *detail : L"", ratio, shown.size()});
+    };
+    player->hooks.setBusyCursor = [this](bool busy) { cursorBusy = busy; };
+    Event::EventService& service = *events.value().operator->();
+    service.videoRenderedListeners.add(nullptr, [this](RenderTaskType type, int32_t frame) {
+      EXPECT_EQ(type, player->playType());
+      const Media::ImageBuffer* image = player->frontVideoImage();
+      EXPECT_NE(image, nullptr);
+      if (image) {
+        EXPECT_EQ(image->width, 16u);
+        EXPECT_EQ(image->height, 8);
+      }
+      if (shown.empty()) renderedAtFirstShow = log.events().size();
+      shown.push_back(frame);
+      levels.push_back(player->getPlayingFrame());
+    });
+    service.playbackListeners.add(nullptr, [this](RenderTaskType, bool playing) {
+      playbackEvents.push_back(playing);
+      if (!playing) stopClock = player->clock();
+    });
+    scene = edit.value()->currentScene;
+    scene->width = 16;
+    scene->height = 8;
+    scene->videoRate = 30;
+    scene->videoScale = 1;
+    scene->audioRate = 48000;
+  }
+  void TearDown() override {
+    if (render) player->stop(false);
+    render.reset();
+    edit.reset();
+    audioOutput.reset();
+    events.reset();
+    GpuFixture::TearDown();
+  }
+
+  std::shared_ptr<Edit::Object> add(int32_t layer, std::vector<std::shared_ptr<Effect::EffectBase>> effects,
+                                    int32_t end) {
+    auto object = std::make_shared<Edit::Object>(nullptr);
+    object->start = 0;
+    object->end = end;
+    object->layer = layer;
+    object->effects = std::move(effects);
+    scene->ensureLayer(layer);
+    Edit::LayerEntry& entry = *scene->layers[layer];
+    entry.objects.push_back(object);
+    entry.orderDirty = true;
+    entry.rangesDirty = true;
+    scene->relayoutObjects();
+    return object;
+  }
+  // Frames 0 .. last of a picture and a tone.
+  std::shared_ptr<ToneInput> makeScene(int32_t last, float level = 0.5f, bool ramp = false) {
+    add(0, {std::make_shared<RenderTest::SolidInput>(RenderTest::Pixel{1, 0, 0, 1}, 16, 8, "picture", &log),
+            std::make_shared<RenderTest::OffsetOutput>()},
+        last);
+    auto tone = std::make_shared<ToneInput>(level, ramp);
+    add(1, {tone, std::make_shared<ToneOutput>()}, last);
+    return tone;
+  }
+  // Runs the player's timer until the condition holds or ten seconds have passed.
+  bool runUntil(const std::function<bool()>& done) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > until) return false;
+      if (!tick) return done();
+      pollfd p{waitHandle, POLLIN, 0};
+      if (::poll(&p, 1, 50) == 1) {
+        std::function<void()> callback = tick;
+        callback();
+      }
+    }
+    return true;
+  }
+  bool runFrames(size_t count) {
+    return runUntil([&] { return shown.size() >= count; });
+  }
+
+  struct Progress {
+    std::wstring label;
+    std::wstring detail;
+    float ratio;
+    size_t shownBefore;
+  };
+
+  std::optional<System::Singleton<Event::EventService>> events;
+  std::optional<System::Singleton<Media::XAudio2Service>> audioOutput;
+  std::optional<System::Singleton<Edit::EditService>> edit;
+  std::optional<System::Singleton<Render::RenderService>> render;
+  Render::MoviePlayer* player = nullptr;
+  std::shared_ptr<Edit::Scene> scene;
+  Platform::WaitHandle waitHandle = -1;
+  std::function<void()> tick;
+  std::vector<int32_t> shown;
+  std::vector<Render::LevelRecord> levels;
+  std::vector<bool> playbackEvents;
+  std::vector<Progress> progress;
+  std::optional<bool> cursorBusy;
+  double stopClock = 0;
+  RenderTest::EventLog log;  // the pictures rendered
+  size_t renderedAtFirstShow = 0;
+};
+
+TEST_F(MoviePlayerTest, ReadAheadFramesForTheBufferTimeAndTheFrameRate) {
+  makeScene(299);
+  struct Case {
+    int32_t bufferTime, rate, video, audio;
+  };
+  for (const Case& c : {Case{0, 30, 2, 30}, Case{500, 30, 15, 30}, Case{500, 60, 30, 60}, Case{-5, 60, 2, 60},
+                        Case{2000, 30, 60, 60}, Case{50, 30, 2, 30}}) {
+    SCOPED_TRACE(testing::Message() << c.bufferTime << " ms at " << c.rate);
+    scene->videoRate = c.rate;
+    player->settings.BufferTime = c.bufferTime;
+    player->play(RenderTaskType::EditPlayback, false);
+    EXPECT_TRUE(player->isPlaying());
+    EXPECT_TRUE(scene->playing);
+    EXPECT_EQ(player->videoBufferFrames(), c.video);
+    EXPECT_EQ(player->audioBufferFrames(), c.audio);
+    // A second play while playing changes nothing.
+    player->play(RenderTaskType::ScenePlayback, true);
+    EXPECT_EQ(player->playType(), RenderTaskType::EditPlayback);
+    player->stop(true);
+    EXPECT_FALSE(player->isPlaying());
+    EXPECT_FALSE(scene->playing);
+  }
+  EXPECT_EQ(playbackEvents.size(), 12u);
+  EXPECT_EQ(cursorBusy, false);
+}
+
+TEST_F(MoviePlayerTest, FromTheLastFrameItIsShownAndPlaybackStopsFiftyMillisecondsLater) {
+  makeScene(29);
+  scene->cursorFrame = 29;
+  player->play(RenderTaskType::EditPlayback, false);
+  EXPECT_EQ(cursorBusy, true);
+  ASSERT_TRUE(runUntil([&] { return !player->isPlaying(); }));
+  EXPECT_EQ(shown, std::vector<int32_t>{29});
+  EXPECT_GT(stopClock, 29.0 / 30 + 0.05);
+  EXPECT_EQ(scene->cursorFrame, 29);
+  EXPECT_EQ(playbackEvents, (std::vector<bool>{true, false}));
+  EXPECT_EQ(cursorBusy, false);
+}
+
+TEST_F(MoviePlayerTest, PauseKeepsTheFrameShownLastStopGoesBackAndAnEditPauses) {
+  makeScene(299);
+  scene->cursorFrame = 10;
+  player->play(RenderTaskType::EditPlayback, false);
+  ASSERT_TRUE(runFrames(5));
+  player->stop(false);
+  EXPECT_EQ(scene->cursorFrame, shown.back());
+  EXPECT_GT(shown.back(), 10);
+  for (size_t i = 1; i < shown.size(); ++i) EXPECT_GT(shown[i], shown[i - 1]) << "frames in order";
+
+  const int32_t paused = scene->cursorFrame;
+  shown.clear();
+  player->play(RenderTaskType::EditPlayback, false);
+  ASSERT_TRUE(runFrames(3));
+  EXPECT_GE(shown.front(), paused);
+  player->stop(true);
+  EXPECT_EQ(scene->cursorFrame, paused);
+
+  shown.clear();
+  player->play(RenderTaskType::EditPlayback, false);
+  ASSERT_TRUE(runFrames(3));
+  {
+    // Every edit stops playback before it takes the lock.
+    Edit::UpdateSection scope = edit.value()->beginEdit();
+    EXPECT_FALSE(player->isPlaying());
+  }
+  EXPECT_EQ(scene->cursorFrame, shown.back());
+}
+
+TEST_F(MoviePlayerTest, FillFirstShowsNothingUntilTheReadAheadIsFull) {
+  makeScene(299);
+  player->settings.BufferTime = 500;  // 15 frames
+  player->play(RenderTaskType::EditPlayback, true);
+  EXPECT_TRUE(player->isFillingFirst());
+  ASSERT_TRUE(runFrames(3));
+  ASSERT_TRUE(runUntil([&] { return !player->isFillingFirst(); }));
+  EXPECT_GE(renderedAtFirstShow, 15u) << "the first frame waited for a full read-ahead";
+  std::vector<Progress> before;
+  for (const Progress& p : progress) {
+    if (p.shownBefore == 0) before.push_back(p);
+  }
+  ASSERT_FALSE(before.empty());
+  for (const Progress& p : before) {
+    EXPECT_EQ(p.label, L"バッファリング中");
+    EXPECT_LE(p.ratio, 1.0f);
+    wchar_t expected[32];
+    std::swprintf(expected, 32, L"(%3.1f%%)", p.ratio * 100.0);
+    EXPECT_EQ(p.detail, expected);
+  }
+  EXPECT_EQ(shown.front(), 0);
+  EXPECT_EQ(progress.back().label, L"") << "cleared once the sound started";
+  player->stop(false);
+}
+
+TEST_F(MoviePlayerTest, LevelRecordsFollowTheShownFramesUnlessTheMeterIsHidden) {
+  makeScene(299, 0.5f);
+  player->play(RenderTaskType::EditPlayback, false);
+  // A start whose sound was not rendered in time restarts it a second later (an underrun): the
+  // shown frames then wait that long for their levels.
+  ASSERT_TRUE(runUntil([&] {
+    return shown.size() >= 12 && !levels.empty() && levels.back().channels[0].peak != -60;
+  }));
+  player->stop(false);
+  // Both sides at -6 dB once the shown frames' sound was measured, the right one of negative
+  // samples by their magnitude.
+  size_t measured = 0;
+  for (const Render::LevelRecord& r : levels) {
+    if (r.channels[0].peak == -60) continue;  // no sound of a shown frame measured yet
+    ++measured;
+    EXPECT_LE(r.frame, shown.back());
+    for (const Render::LevelRecord::Channel& c : r.channels) {
+      EXPECT_NEAR(c.peak, -6.0206f, 1e-3);
+      EXPECT_NEAR(c.hold, -6.0206f, 1e-3);
+      EXPECT_GT(c.rms, -60);
+      EXPECT_EQ(c.reserved, -60);
+    }
+  }
+  EXPECT_GT(measured, 0u);
+
+  levels.clear();
+  shown.clear();
+  player->settings.VisibleLevelMeter = 0;
+  player->play(RenderTaskType::EditPlayback, false);
+  ASSERT_TRUE(runFrames(12));
+  player->stop(false);
+  for (const Render::LevelRecord& r : levels) {
+    for (const Render::LevelRecord::Channel& c : r.channels) {
+      EXPECT_EQ(c.peak, -60);
+      EXPECT_EQ(c.rms, -60);
+      EXPECT_EQ(c.hold, -60);
+    }
+  }
+}
+
+TEST_F(MoviePlayerTest, AnUnderrunRestartsTheSoundOneSecondAheadWhileThePictureGoesOn) {
+  std::shared_ptr<ToneInput> tone = makeScene(299);
+  tone->slowFrom = 20;
+  tone->slowTo = 45;  // 0.8 s of sound takes 2.5 s to render
+  player->play(RenderTaskType::EditPlayback, false);
+  ASSERT_TRUE(runUntil([&] { return player->statistics().underruns > 0; }));
+  const size_t atUnderrun = shown.size();
+  ASSERT_TRUE(runFrames(atUnderrun + 10)) << "the picture goes on";
+  const std::vector<int32_t> frames = tone->renderedFrames();
+  player->stop(false);
+  // The sound's frames were asked in order until the starved one, then about a second past the
+  // clock at the underrun.
+  bool jumped = false;
+  for (size_t i = 1; i < frames.size(); ++i) {
+    if (frames[i] > frames[i - 1] + 20) jumped = true;
+  }
+  EXPECT_TRUE(jumped);
+}
+
+// The disk driver writes what the device plays: the ramp of the mix comes out in order, sample by
+// sample, without a gap or a repeat.
+class MoviePlayerDiskTest : public MoviePlayerTest {
+ protected:
+  void SetUp() override {
+    output = TestSupport::makeScratchFolder("render/player") / "played.raw";
+    std::filesystem::remove(output);
+    ::setenv("SDL_AUDIODRIVER", "disk", 1);
+    ::setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
+    MoviePlayerTest::SetUp();
+  }
+  void TearDown() override {
+    MoviePlayerTest::TearDown();
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ::unsetenv("SDL_DISKAUDIOFILE");
+  }
+  std::filesystem::path output;
+};
+
+TEST_F(MoviePlayerDiskTest, TheFileHoldsTheRenderedMixInOrder) {
+  makeScene(44, 0, true);  // 1.5 s
+  player->play(RenderTaskType::EditPlayback, false);
+  ASSERT_TRUE(runUntil([&] { return !player->isPlaying(); }));
+  EXPECT_EQ(player->statistics().underruns, 0);
+  render.reset();  // closes the device: the file is complete
+  audioOutput.reset();
+  std::vector<float> data(std::filesystem::file_size(output) / sizeof(float));
+  ASSERT_GT(data.size(), 0u);
+  std::ifstream in(output, std::ios::binary);
+  in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size() * sizeof(float)));
+  size_t first = 0;
+  while (first < data.size() / 2 && data[2 * first] == 0) ++first;
+  ASSERT_LT(first, data.size() / 2) << "nothing was played";
+  EXPECT_NEAR(data[2 * first], 1000e-6, 1e-7) << "the sound starts at the first frame";
+  size_t run = 1;
+  for (size_t i = first + 1; i < data.size() / 2 && data[2 * i] != 0; ++i, ++run) {
+    ASSERT_NEAR(data[2 * i] - data[2 * i - 2], 1e-6, 2e-8) << "sample " << i - first;
+  }
+  // At least the first 1.2 s of the 1.5 s played before the end of playback.
+  EXPECT_GT(run, 48000u * 12 / 10);
+}
+
+}  // namespace
