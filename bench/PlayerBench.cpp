@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "bench/GpuBenchServices.h"
+#include "bench/PictureInput.h"
 #include "effect/EffectBase.h"
 #include "foundation/EventService.h"
 #include "graphics/AudioBuffer.h"
@@ -31,6 +32,8 @@
 #include "render/RenderService.h"
 
 namespace {
+
+using GpuBench::PlainOutput;
 
 using Render::RenderTaskType;
 
@@ -69,17 +72,6 @@ class StillImage : public Effect::EffectBase {
     return image;
   }
   std::shared_ptr<Media::ResourceBuffer> image;
-};
-
-class PlainOutput : public Effect::EffectBase {
- public:
-  PlainOutput() : EffectBase(L"plain", Effect::EffectKind::Output, Effect::EffectMedia::Video, Effect::EffectMenuClass::Video) {}
-  std::shared_ptr<Effect::EffectBase> create() const override { return nullptr; }
-  void outputVideo(Effect::EffectContext&, Media::RenderBuffer& frame,
-                   const std::shared_ptr<Media::ResourceBuffer>& picture) override {
-    const Media::BuiltinShaders& builtins = Media::BuiltinShaders::get();
-    builtins.shaders->copy.drawRenderFromResource(frame, *picture, nullptr, (*builtins.blends)[0].createResource());
-  }
 };
 
 // A 440 Hz tone.

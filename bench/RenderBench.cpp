@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "bench/GpuBenchServices.h"
+#include "bench/PictureInput.h"
 #include "effect/EffectBase.h"
 #include "graphics/BuiltinShaders.h"
 #include "graphics/Direct3DService.h"
@@ -23,6 +24,8 @@
 #include "render/RenderVideoWorker.h"
 
 namespace {
+
+using GpuBench::PlainOutput;
 
 using Render::RenderTaskType;
 
@@ -48,18 +51,6 @@ class SolidInput : public Effect::EffectBase {
   }
   uint32_t width;
   uint32_t height;
-};
-
-// Composes the picture over the frame.
-class PlainOutput : public Effect::EffectBase {
- public:
-  PlainOutput() : EffectBase(L"plain", Effect::EffectKind::Output, Effect::EffectMedia::Video, Effect::EffectMenuClass::Video) {}
-  std::shared_ptr<Effect::EffectBase> create() const override { return nullptr; }
-  void outputVideo(Effect::EffectContext&, Media::RenderBuffer& frame,
-                   const std::shared_ptr<Media::ResourceBuffer>& picture) override {
-    const Media::BuiltinShaders& builtins = Media::BuiltinShaders::get();
-    builtins.shaders->copy.drawRenderFromResource(frame, *picture, nullptr, (*builtins.blends)[0].createResource());
-  }
 };
 
 // A filter that passes the picture on.
