@@ -116,6 +116,15 @@ bool releaseEmbeddedWidget(void* widget) {
   return true;
 }
 
+void excludeEmbeddedWidgets(const TopLevelWindow& window, cairo_region_t* region) {
+  if (!window.overlay) return;
+  for (const Embedded& e : embedded()) {
+    if (e.window != &window || !gtk_widget_get_mapped(e.widget)) continue;
+    const cairo_rectangle_int_t r{e.rect.left, e.rect.top, std::max(1, e.rect.width()), std::max(1, e.rect.height())};
+    cairo_region_subtract_rectangle(region, &r);
+  }
+}
+
 void releaseWindowWidgets(TopLevelWindow& window) {
   std::vector<GtkWidget*> held;
   for (const Embedded& e : embedded()) {

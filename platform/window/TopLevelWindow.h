@@ -129,6 +129,9 @@ void invalidate(TopLevelWindow& window);
 
 // EmbeddedWidget.cpp: gives back the foreign widgets a window holds, before it goes.
 void releaseWindowWidgets(TopLevelWindow& window);
+// Takes the rectangles of the window's shown foreign widgets out of a region of its client area:
+// drawn into directly, the back buffer would cover them, since they share the window's surface.
+void excludeEmbeddedWidgets(const TopLevelWindow& window, cairo_region_t* region);
 
 // WindowEvents.cpp: the toolkit's signals of a new window.
 void connectWindowEvents(TopLevelWindow& window);

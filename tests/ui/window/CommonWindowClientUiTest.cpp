@@ -123,13 +123,18 @@ TEST_F(CommonWindowClientUiTest, TheWidgetFillsTheClientBelowItsHeaderWhereverTh
   EXPECT_TRUE(widgetShowsAt(*c, 0.98, 0.98));
   EXPECT_TRUE(widgetShowsAt(*c, 0.5, 0.5));
 
-  // Hidden with the client, and still hidden after showing until the client paints.
+  // Hidden with the client, and off the screen.
   c->setVisible(false);
   EXPECT_FALSE(c->widgetShown());
   EXPECT_FALSE(Platform::isEmbeddedWidgetShown(c->widget()));
+  const Platform::Point middle = widgetPoint(*c, 0.5, 0.5);
+  EXPECT_TRUE(runUntil([&] { return screenPixel(middle.x, middle.y) != kWidgetColour; }));
+  // Showing the client moves it back into the layout, which paints it at once.
+  c->setVisible(true);
+  EXPECT_TRUE(c->widgetShown());
+  EXPECT_TRUE(widgetShowsAt(*c, 0.02, 0.02));
 
   // Floating: the client is rebuilt in a window of its own, which the widget moves into.
-  c->setVisible(true);
   c->setFloating(true);
   ASSERT_TRUE(runUntil([&] {
     Plugin::CommonWindowClient* f = client(L"GTK Window");
