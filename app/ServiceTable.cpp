@@ -36,7 +36,9 @@
 #include "script/ScriptRegistry.h"
 #include "script/ScriptService.h"
 #include "ui/control/ExpressionEvaluator.h"
+#include "ui/dialog/EditDialogs.h"
 #include "ui/dialog/FileDialog.h"
+#include "ui/window/CommonWindowClient.h"
 #include "ui/menu/MainMenus.h"
 #include "ui/window/ShortcutManager.h"
 #include "ui/window/TrayNotification.h"
@@ -140,11 +142,13 @@ void acquireWindowService(HolderStack& holders) {
   holders.acquire<Window::WindowService>().footer().setProgress(L"Initializing...", nullptr, 0);
 }
 
-// While the main menus exist: a language change rebuilds them, the editing commands ask for file
-// names with the save picker, and their status text is the footer's left text.
+// While the main menus exist: a language change rebuilds them, the editing commands ask with the
+// program's dialogs and for file names with the save picker, and their status text is the
+// footer's left text.
 struct MainMenuHooks final : HolderStack::Held {
   MainMenuHooks() {
     Translate::TranslateService::get().setRetranslateHandler([] { System::Singleton<Menu::MainMenus>::get().rebuild(); });
+    Dialog::installEditDialogs();
     Edit::EditHooks& hooks = Edit::EditHooks::instance();
     hooks.saveDialog = [](const wchar_t* filter, std::wstring& path) {
       return Dialog::selectSaveFile(path, filter, nullptr, nullptr, true);
@@ -161,6 +165,7 @@ struct MainMenuHooks final : HolderStack::Held {
     Edit::EditHooks& hooks = Edit::EditHooks::instance();
     hooks.saveDialog = nullptr;
     hooks.setStatusText = nullptr;
+    Dialog::removeEditDialogs();
   }
 };
 
@@ -272,6 +277,10 @@ struct CommonPluginSlots final : HolderStack::Held {
     hooks.mainWindow = []() -> void* {
       const Window::WindowService* windows = Window::WindowService::instance();
       return windows ? windows->mainWindowHandle() : nullptr;
+    };
+    hooks.createWindowClient = [](Plugin::CommonPlugin* plugin, const std::wstring& name, const std::string& section,
+                                  void* window) -> std::unique_ptr<Plugin::CommonWindowClientParams> {
+      return std::make_unique<Plugin::CommonWindowClient>(plugin, name, section, window);
     };
     Plugin::FilterPluginEffect::setButtonCall([](Edit::UpdateSection& scope, void (*callback)(EDIT_SECTION*)) {
       Plugin::CommonPluginService::get().callEditSectionIn(scope, callback, "callback");
