@@ -62,5 +62,6 @@ KINELO2_EXPORT int GetConfigCalls(void) { return configCalls; }
 KINELO2_EXPORT int GetDraws(void) { return draws; }
 #ifdef WITH_ENTRY
 KINELO2_EXPORT const char* GetEntryText(void) { return area ? gtk_entry_get_text(GTK_ENTRY(area)) : ""; }
-KINELO2_EXPORT int GetEntryFocused(void) { return area && gtk_widget_has_focus(area); }
+/* The window's focus widget, whether or not the window has the desktop's keyboard focus. */
+KINELO2_EXPORT int GetEntryFocused(void) { return area && gtk_widget_is_focus(area); }
 #endif

@@ -193,9 +193,16 @@ TEST_F(CommonWindowClientUiTest, AFocusedPluginWidgetGetsTheKeysUntilTheProgramI
     Platform::SyntheticInput::button(1, true);
     Platform::SyntheticInput::button(1, false);
   };
-  // A click into the entry gives it the keyboard focus, and the keys are its own.
-  clickAt(widgetPoint(*c, 0.5, 0.5));
-  ASSERT_TRUE(runUntil([&] { return entryFocused() != 0; }));
+  // A click into the entry gives it the keyboard focus, and the keys are its own. Without a window
+  // manager the X server may move the focus away once after the window came up, taking the click
+  // with it: then the entry is clicked again.
+  bool focused = false;
+  for (int attempt = 0; attempt < 5 && !focused; ++attempt) {
+    runUntil([&] { return Platform::getForegroundWindow() == window; });
+    clickAt(widgetPoint(*c, 0.5, 0.5));
+    focused = runUntil([&] { return entryFocused() != 0; });
+  }
+  ASSERT_TRUE(focused);
   tap('a');
   tap('b');
   EXPECT_TRUE(runUntil([&] { return std::string(entryText()) == "ab"; })) << entryText();
