@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "effect/BuiltinEffectTable.h"
 #include "effect/MovementCatalog.h"
 #include "effects/objects/BasicOutput.h"
 #include "effects/objects/MotionBlurFilter.h"
+#include "effects/objects/ObjectEffects.h"
 #include "foundation/Singleton.h"
 #include "foundation/Text.h"
 #include "render/CacheService.h"
@@ -140,7 +142,9 @@ TEST_F(MotionBlurTest, ItemsAndRegistration) {
   }
   EXPECT_FALSE(blur->afterimage.value);
   EXPECT_TRUE(blur->filterObject);
-  EXPECT_EQ(blur->label, L"ぼかし");
+  EXPECT_STREQ(blur->label, L"ぼかし");
+  Effect::provideObjectEffects();
+  EXPECT_STREQ(Effect::BuiltinEffectTable::instance().keyOf(typeid(Effect::MotionBlurFilter)), L"モーションブラー");
 }
 
 // The first frame holds just the picture; the next one the ten sub-frames between, each blended
