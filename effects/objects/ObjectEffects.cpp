@@ -7,6 +7,7 @@
 #include "effects/objects/BasicOutput.h"
 #include "effects/objects/FigureLoad.h"
 #include "effects/objects/ImageLoad.h"
+#include "effects/objects/MotionBlurFilter.h"
 #include "effects/objects/MovieLoad.h"
 #include "effects/objects/ParticleOutput.h"
 #include "effects/objects/SimpleOutput.h"
@@ -32,6 +33,8 @@ void provideObjectEffects() {
   provideBuiltinEffect<TempBufferOutput>(L"仮想バッファ出力");
   provideBuiltinEffect<TimeControl>(EffectName::TimeControl);
   provideBuiltinEffect<TempDraw>(L"オフスクリーン描画");
+  // A filter, but it draws through the outputs' drawing engine above the filters.
+  provideBuiltinEffect<MotionBlurFilter>(L"モーションブラー");
 }
 
 bool isBasicOutput(const EffectBase& effect) { return dynamic_cast<const BasicOutput*>(&effect) != nullptr; }
