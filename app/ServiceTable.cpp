@@ -37,6 +37,7 @@
 #include "ui/control/ExpressionEvaluator.h"
 #include "ui/dialog/EditDialogs.h"
 #include "ui/dialog/FileDialog.h"
+#include "ui/window/CommonWindowClient.h"
 #include "ui/menu/MainMenus.h"
 #include "ui/window/ShortcutManager.h"
 #include "ui/window/TrayNotification.h"
@@ -262,6 +263,10 @@ struct CommonPluginSlots final : HolderStack::Held {
     hooks.mainWindow = []() -> void* {
       const Window::WindowService* windows = Window::WindowService::instance();
       return windows ? windows->mainWindowHandle() : nullptr;
+    };
+    hooks.createWindowClient = [](Plugin::CommonPlugin* plugin, const std::wstring& name, const std::string& section,
+                                  void* window) -> std::unique_ptr<Plugin::CommonWindowClientParams> {
+      return std::make_unique<Plugin::CommonWindowClient>(plugin, name, section, window);
     };
     Plugin::FilterPluginEffect::setButtonCall([](Edit::UpdateSection& scope, void (*callback)(EDIT_SECTION*)) {
       Plugin::CommonPluginService::get().callEditSectionIn(scope, callback, "callback");
