@@ -33,6 +33,7 @@
 #include "project/Project.h"
 #include "project/UndoService.h"
 #include "script/ScriptModuleService.h"
+#include "script/ScriptRegistry.h"
 #include "script/ScriptService.h"
 #include "ui/control/ExpressionEvaluator.h"
 #include "ui/dialog/EditDialogs.h"
@@ -224,9 +225,22 @@ struct ExpressionHooks final : HolderStack::Held {
   ~ExpressionHooks() override { Control::ExpressionEvaluator::install(nullptr); }
 };
 
+// While the script host exists, the effect registry makes script effects through it and asks the
+// module service's trust list which files of the Script folder it may read.
+struct ScriptRegistryHooks final : HolderStack::Held, Effect::TrustChecker {
+  ScriptRegistryHooks() { Effect::TrustChecker::install(this); }
+  ~ScriptRegistryHooks() override { Effect::TrustChecker::install(nullptr); }
+  bool checkScriptTrust(const std::wstring&, const std::wstring& subFolder, const std::wstring& path) override {
+    Plugin::ModuleService* modules = Plugin::ModuleService::instance();
+    return modules && modules->checkTrustScript(path, subFolder);
+  }
+  Plugin::ScriptRegistry registry{Plugin::ScriptService::get()};
+};
+
 void acquireScriptService(HolderStack& holders) {
   holders.acquire<Plugin::ScriptService>();
   holders.hold(std::make_unique<ExpressionHooks>());
+  holders.hold(std::make_unique<ScriptRegistryHooks>());
 }
 
 void acquireInputService(HolderStack& holders) {
