@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "effects/filters/FilterPass.h"
 #include "effects/filters/FilterShaders.h"
 #include "graphics/BuiltinShaders.h"
-#include "graphics/GraphicsResourceRegistry.h"
 #include "graphics/ResourceBuffer.h"
 #include "project/UpdateSection.h"
 #include "render/RenderMatrices.h"
@@ -100,6 +100,7 @@ void CameraLightAmbient::preInputVideo(EffectContext& context) { appendLight(con
 CameraLightBloomResource::CameraLightBloomResource() {
   FilterShaders::load(boxX, "boxX");
   FilterShaders::load(boxY, "boxY");
+  Filter::createConstant(constant);
 }
 
 CameraLightBloom::CameraLightBloom() : ResourceFilter(L"ライトブルーム(カメラ制御)", EffectMedia::CameraLight) {}
@@ -124,23 +125,25 @@ void CameraLightBloom::controlVideo(EffectContext& context) {
   if (!(b > 0) || d <= 0) return;
   const uint32_t w = std::min(frame->width, Media::ResourceBuffer::kMaxSize);
   const uint32_t h = std::min(frame->height, Media::ResourceBuffer::kMaxSize);
-  Media::GraphicsResourceRegistry& registry = Media::GraphicsResourceRegistry::get();
+  // The registry's shared constant, bright-pass and copy shaders: the built-in shader set.
+  const Media::BuiltinShaders& builtins = Media::BuiltinShaders::get();
+  Shader::ShaderList& shaders = *builtins.shaders;
   Media::ResourceBuffer r(w, h);
-  Shader::ConstantBufferCopy<16>& shared = registry.sharedConstant();
+  Shader::ConstantBufferCopy<16>& shared = shaders.constant16;
   shared.set(0, 1.0f);
   shared.set(4, 1.0f);
   shared.set(8, 1.0f);
   shared.upload();
-  registry.brightPassShader().drawResourceFromRenderConstant(r, *frame, shared.buffer.get());
+  shaders.brightPass.drawResourceFromRenderConstant(r, *frame, shared.buffer.get());
   Media::ResourceBuffer s(w, h);
   const float f = static_cast<float>(d * b / 800);
   const float factor[4] = {f, f, f, f};
-  Platform::Gpu::BlendState* add = (*Media::BuiltinShaders::get().blends)[kBlendAddByFactor].createResource();
+  Platform::Gpu::BlendState* add = (*builtins.blends)[kBlendAddByFactor].createResource();
   // Every stage blurs the result of the one before: the radii add up to a wide glow in few passes.
   for (int32_t divisor : {16, 8, 4, 2}) {
     blurPair(r, s, d / divisor);
     if (divisor == 16) blurPair(r, s, d / divisor);
-    registry.copyShader().drawRenderFromResourceBlend(*frame, r, factor, add);
+    shaders.copy.drawRenderFromResourceBlend(*frame, r, factor, add);
   }
 }
 
