@@ -4,8 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "effects/filters/FilterPass.h"
-#include "effects/filters/FilterShaders.h"
 #include "graphics/BuiltinShaders.h"
 #include "graphics/ResourceBuffer.h"
 #include "project/UpdateSection.h"
@@ -97,24 +95,14 @@ void CameraLightAmbient::preInputVideo(EffectContext& context) { appendLight(con
 
 // ---- ライトブルーム ----
 
-CameraLightBloomResource::CameraLightBloomResource() {
-  FilterShaders::load(boxX, "boxX");
-  FilterShaders::load(boxY, "boxY");
-  Filter::createConstant(constant);
-}
+CameraLightBloomResource::CameraLightBloomResource() { blur.createResource(); }
 
 CameraLightBloom::CameraLightBloom() : ResourceFilter(L"ライトブルーム(カメラ制御)", EffectMedia::CameraLight) {}
 
-void CameraLightBloom::blurPair(Media::ResourceBuffer& r, Media::ResourceBuffer& s, int32_t n) {
-  if (n <= 0) return;
-  CameraLightBloomResource& res = resource();
-  res.constant.set(0, static_cast<int32_t>(r.width));
-  res.constant.set(4, static_cast<int32_t>(r.height));
-  res.constant.set(8, n);
-  res.constant.set(12, 1.0f / static_cast<float>(2 * n + 1));
-  res.constant.upload();
-  res.boxX.drawResourceFromResource(s, r, res.constant.buffer.get(), nullptr);
-  res.boxY.drawResourceFromResource(r, s, res.constant.buffer.get(), nullptr);
+std::shared_ptr<Media::ResourceBuffer> CameraLightBloom::blurPair(std::shared_ptr<Media::ResourceBuffer> r,
+                                                                  int32_t n) {
+  if (n <= 0) return r;
+  return resource().blur.blurBox(std::move(r), n, BokashiFilter::Fade);
 }
 
 void CameraLightBloom::controlVideo(EffectContext& context) {
@@ -128,22 +116,21 @@ void CameraLightBloom::controlVideo(EffectContext& context) {
   // The registry's shared constant, bright-pass and copy shaders: the built-in shader set.
   const Media::BuiltinShaders& builtins = Media::BuiltinShaders::get();
   Shader::ShaderList& shaders = *builtins.shaders;
-  Media::ResourceBuffer r(w, h);
+  auto r = std::make_shared<Media::ResourceBuffer>(w, h);
   Shader::ConstantBufferCopy<16>& shared = shaders.constant16;
-  shared.set(0, 1.0f);
-  shared.set(4, 1.0f);
-  shared.set(8, 1.0f);
+  shared.set(0, 1.0f);  // threshold
+  shared.set(4, 1.0f);  // ratio
+  shared.set(8, 1.0f);  // limit
   shared.upload();
-  shaders.brightPass.drawResourceFromRenderConstant(r, *frame, shared.buffer.get());
-  Media::ResourceBuffer s(w, h);
+  shaders.brightPass.drawResourceFromRenderConstant(*r, *frame, shared.buffer.get());
   const float f = static_cast<float>(d * b / 800);
   const float factor[4] = {f, f, f, f};
   Platform::Gpu::BlendState* add = (*builtins.blends)[kBlendAddByFactor].createResource();
   // Every stage blurs the result of the one before: the radii add up to a wide glow in few passes.
   for (int32_t divisor : {16, 8, 4, 2}) {
-    blurPair(r, s, d / divisor);
-    if (divisor == 16) blurPair(r, s, d / divisor);
-    shaders.copy.drawRenderFromResourceBlend(*frame, r, factor, add);
+    r = blurPair(std::move(r), d / divisor);
+    if (divisor == 16) r = blurPair(std::move(r), d / divisor);
+    shaders.copy.drawRenderFromResourceBlend(*frame, *r, factor, add);
   }
 }
 

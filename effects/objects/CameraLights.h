@@ -8,6 +8,7 @@
 #include "effect/EffectItemInteger.h"
 #include "effect/EffectItemNumber.h"
 #include "effect/EffectItemSelect.h"
+#include "effects/filters/BokashiFilter.h"
 #include "effects/filters/FilterBase.h"
 #include "graphics/PixelShader.h"
 #include "graphics/RenderBuffer.h"
@@ -62,12 +63,11 @@ class CameraLightAmbient final : public CameraFilter<CameraLightAmbient> {
   EffectItemColor color{items, L"色", 0xFFFFFF};
 };
 
-// The shaders of the light bloom: the filters' box passes along rows and columns.
+// What the light bloom blurs with: the shared box blur of the blur filter (its passes in runs of
+// pixels, whatever the radius), transparent outside the picture.
 struct CameraLightBloomResource {
   CameraLightBloomResource();
-  Media::PixelShader boxX;
-  Media::PixelShader boxY;
-  Shader::ConstantBufferCopy<16> constant;
+  BokashiFilter blur;
 };
 
 // "ライトブルーム(カメラ制御)": the light above 1.0 of the finished camera frame, blurred four times
@@ -77,8 +77,8 @@ class CameraLightBloom final
  public:
   CameraLightBloom();
   void controlVideo(EffectContext& context) override;
-  // One box blur of radius n along the rows (r into s) and back along the columns (s into r).
-  void blurPair(Media::ResourceBuffer& r, Media::ResourceBuffer& s, int32_t n);
+  // One box blur of radius n along the rows and the columns, transparent outside; n 0 keeps r.
+  std::shared_ptr<Media::ResourceBuffer> blurPair(std::shared_ptr<Media::ResourceBuffer> r, int32_t n);
 
   EffectItemNumber strength{items, L"強さ", 100, 0, 500, 0.1};
   EffectItemNumber spread{items, L"拡散", 400, 0, 2000, 1};

@@ -10,6 +10,7 @@
 #include "effects/objects/BasicOutput.h"
 #include "effects/objects/CameraControl.h"
 #include "effects/objects/CameraLights.h"
+#include "effect/MovementCatalog.h"
 #include "effects/objects/GroupControl.h"
 #include "project/CommandHooks.h"
 #include "render/RenderAudioWorker.h"
@@ -157,6 +158,36 @@ TEST_F(CameraControlTest, RangesAndASecondCamera) {
   expectNear(around(s, 8, 8), {1, 1, 1, 1}, "the first camera's picture doubled");
   expectNear(around(s, 0, 0), {0, 0, 1, 1}, "the second camera's picture in front");
   expectNear(around(s, 4, 0), {1, 1, 1, 1}, "the second camera's picture stays small");
+}
+
+// A nested render of the camera's layers at another time (as a scene change's picture of the
+// layers above it) runs the same camera at frame 9 inside frame 10: the outer frame's later
+// objects keep the frame-10 camera.
+TEST_F(CameraControlTest, ANestedRenderLeavesTheOuterCameraAsItWas) {
+  Edit::Scene& scene = makeFrameScene();
+  auto camera = std::make_shared<Effect::CameraControl>();
+  auto cameraObject = addObject(scene, 0, {camera}, 0, 10);
+  camera->z.setMovement(Effect::MovementCatalog::current().findMovement(L"直線移動"), *cameraObject);
+  camera->z.setValue(-1024, 0);
+  camera->z.setValue(-512, 1);  // frame 10: every picture at z 0 doubled
+  addPicture(scene, 1, {1, 1, 1, 1}, 10, 10, -15, 0, 0);
+  bool nested = false;
+  auto caller = std::make_shared<RenderTest::FakeControl>(L"caller", "", nullptr);
+  caller->onPreInput = [&](Render::RenderObject& c) {
+    c.preInput = c.worker->renderSceneResource(*c.scene, c.frame - 1, c.time - 1, c.layer - 1);
+    nested = c.preInput != nullptr;
+  };
+  addObject(scene, 2, {caller});
+  addPicture(scene, 3, {0, 0, 1, 1}, 10, 10, 15, 0, 0);
+  const RenderTest::FrameResult r = render(RenderTaskType::OneOff, 0, 10);
+  ASSERT_TRUE(r.completed);
+  EXPECT_TRUE(nested);
+  // Doubled: 20 pixels wide around 30, whole texels up to 1.5 pixels from its edges; at frame 9
+  // (Z -563.2) it would be 18.2 wide and these pixels would blend with its border.
+  expectNear(around(r, 30 + 8, 0), {0, 0, 1, 1}, "the later picture through the frame-10 camera");
+  expectNear(around(r, 30 - 9, 0), {0, 0, 1, 1}, "its left side");
+  expectNear(around(r, 30 + 10, 0), {0, 0, 0, 0}, "past its right edge");
+  expectNear(around(r, -30 + 8, 0), {1, 1, 1, 1}, "the earlier picture");
 }
 
 // ---- lights ----
