@@ -35,6 +35,7 @@
 #include "script/ScriptModuleService.h"
 #include "script/ScriptService.h"
 #include "ui/control/ExpressionEvaluator.h"
+#include "ui/dialog/EditDialogs.h"
 #include "ui/dialog/FileDialog.h"
 #include "ui/menu/MainMenus.h"
 #include "ui/window/ShortcutManager.h"
@@ -139,11 +140,13 @@ void acquireWindowService(HolderStack& holders) {
   holders.acquire<Window::WindowService>().footer().setProgress(L"Initializing...", nullptr, 0);
 }
 
-// While the main menus exist: a language change rebuilds them, the editing commands ask for file
-// names with the save picker, and their status text is the footer's left text.
+// While the main menus exist: a language change rebuilds them, the editing commands ask with the
+// program's dialogs and for file names with the save picker, and their status text is the
+// footer's left text.
 struct MainMenuHooks final : HolderStack::Held {
   MainMenuHooks() {
     Translate::TranslateService::get().setRetranslateHandler([] { System::Singleton<Menu::MainMenus>::get().rebuild(); });
+    Dialog::installEditDialogs();
     Edit::EditHooks& hooks = Edit::EditHooks::instance();
     hooks.saveDialog = [](const wchar_t* filter, std::wstring& path) {
       return Dialog::selectSaveFile(path, filter, nullptr, nullptr, true);
@@ -160,6 +163,7 @@ struct MainMenuHooks final : HolderStack::Held {
     Edit::EditHooks& hooks = Edit::EditHooks::instance();
     hooks.saveDialog = nullptr;
     hooks.setStatusText = nullptr;
+    Dialog::removeEditDialogs();
   }
 };
 

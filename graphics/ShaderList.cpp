@@ -41,6 +41,7 @@ ShaderList::ShaderList() {
   load(drawTextureVS, "drawTextureVS");
   load(drawTexture, "drawTexture");
   load(drawTextureNormal, "drawTextureNormal");
+  load(drawTextureSingle, "drawTextureSingle");
   load(drawTextureDepthVS, "drawTextureDepthVS");
   load(drawTextureDepth, "drawTextureDepth");
   load(drawTextureDepthNormalVS, "drawTextureDepthNormalVS");

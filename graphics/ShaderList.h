@@ -122,6 +122,7 @@ class ShaderList {
   // ("constant0" {float focusDepth; float level}) and focusBlur are full-screen draws.
   Media::PixelShader drawTexture;
   Media::PixelShader drawTextureNormal;  // drawTexture in the normal blend mode, without frame reads
+  Media::PixelShader drawTextureSingle;  // drawTextureNormal where no pixel needs supersampling
   Media::PixelShader drawTextureDepth;
   Media::PixelShader drawTextureDepthNormal;
   Media::PixelShader lighting;

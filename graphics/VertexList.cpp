@@ -164,6 +164,16 @@ void VertexListTemplate<Vertex>::bindFlatNormalPipeline() {
 }
 
 template <typename Vertex>
+void VertexListTemplate<Vertex>::bindFlatSinglePipeline() {
+  Shader::ShaderList& list = shaders();
+  if constexpr (kTextured<Vertex>) {
+    bindPair(list.drawTextureVS, list.drawTextureSingle);
+  } else {
+    bindPair(list.drawColorVS, list.drawColorNormal);
+  }
+}
+
+template <typename Vertex>
 void VertexListTemplate<Vertex>::bindDepthPipeline() {
   Shader::ShaderList& list = shaders();
   if constexpr (kTextured<Vertex>) {

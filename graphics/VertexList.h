@@ -29,6 +29,9 @@ class VertexList {
   virtual void bindFlatPipeline() = 0;
   // The flat pipeline for the normal blend mode only (the source times its opacity).
   virtual void bindFlatNormalPipeline() = 0;
+  // The normal-mode pipeline for a draw in which every pixel covers less than a texel, so the
+  // texture fetch needs no supersampling (coloured lists bind their normal pair).
+  virtual void bindFlatSinglePipeline() = 0;
   virtual void bindDepthPipeline() = 0;
   // Its vertex shaders read normals: draw with drawWithNormals().
   virtual void bindLitPipeline() = 0;
@@ -45,6 +48,7 @@ class VertexListTemplate : public VertexList {
  public:
   void bindFlatPipeline() override;
   void bindFlatNormalPipeline() override;
+  void bindFlatSinglePipeline() override;
   void bindDepthPipeline() override;
   void bindLitPipeline() override;
   void bindShadowPipeline() override;

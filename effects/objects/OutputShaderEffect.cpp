@@ -133,7 +133,48 @@ void bindFrameCopy(Media::ResourceBuffer& copy) {
 
 int32_t roundHalfAway(float value) { return static_cast<int32_t>(std::lround(value)); }
 
+// The normal-mode pipeline of a draw: the single-fetch shader where the placement allows it.
+void bindNormalPipeline(Media::VertexList& geometry, bool sharedQuad, const System::Matrix4& worldProjection,
+                        const Media::ResourceBuffer* picture, uint32_t targetWidth, uint32_t targetHeight) {
+  if (sharedQuad && picture &&
+      fetchesSingleTexel(worldProjection, picture->width, picture->height, targetWidth, targetHeight)) {
+    geometry.bindFlatSinglePipeline();
+  } else {
+    geometry.bindFlatNormalPipeline();
+  }
+}
+
 }  // namespace
+
+// With one w at all four corners the footprint is the same at every pixel. The threshold stays
+// below the fetch's own (1.05), so a placement near it keeps the supersampling shader; a picture
+// at its own size (ratio 1) qualifies.
+constexpr double kSingleTexelRatio = 1.04;
+
+bool fetchesSingleTexel(const System::Matrix4& worldProjection, uint32_t width, uint32_t height,
+                        uint32_t targetWidth, uint32_t targetHeight) {
+  if (width == 0 || height == 0) return false;
+  const float w = static_cast<float>(width) / 2;
+  const float h = static_cast<float>(height) / 2;
+  const System::Vector4 corners[4] = {
+      System::transform({-w, -h, 0, 1}, worldProjection), System::transform({w, -h, 0, 1}, worldProjection),
+      System::transform({-w, h, 0, 1}, worldProjection), System::transform({w, h, 0, 1}, worldProjection)};
+  const float w0 = corners[0].w;
+  if (!(w0 > 0)) return false;
+  for (const System::Vector4& c : corners) {
+    if (!(std::fabs(c.w - w0) <= 1e-6f * w0)) return false;
+  }
+  // Screen pixels per unit of u (a, c) and of v (b, d); their inverse gives uv per pixel.
+  const float sx = static_cast<float>(targetWidth) / 2 / w0;
+  const float sy = static_cast<float>(targetHeight) / 2 / w0;
+  const double a = (corners[1].x - corners[0].x) * sx, c = (corners[1].y - corners[0].y) * sy;
+  const double b = (corners[2].x - corners[0].x) * sx, d = (corners[2].y - corners[0].y) * sy;
+  const double det = std::fabs(a * d - b * c);
+  if (!(det > 0) || !std::isfinite(det)) return false;
+  const double ratioX = (std::fabs(d) + std::fabs(b)) / det * width;
+  const double ratioY = (std::fabs(c) + std::fabs(a)) / det * height;
+  return ratioX < kSingleTexelRatio && ratioY < kSingleTexelRatio;
+}
 
 void OutputShaderEffect::setDrawStates(Gpu::SamplerState* sampler, bool culling, bool hasVertexList) {
   bindSampler(sampler ? sampler : (*builtins().samplers)[hasVertexList ? 1 : 0].createResource());
@@ -175,12 +216,13 @@ void OutputShaderEffect::drawObject(Render::RenderObject& context, Media::Render
   }
   const System::Matrix4 projection = context.getCameraMatrix(view);
   const int32_t blend = view.blendMode < 0 || view.blendMode >= 20 ? 0 : view.blendMode;
+  const System::Matrix4 placement = world * projection;
   const bool lit = camera && !frame.lights.empty();
   if (lit) {
     const System::Matrix4 normalWorld = System::inverse(world);
-    uploadDrawConstant(world * projection, view.alpha, blend, &normalWorld, context.view.shine);
+    uploadDrawConstant(placement, view.alpha, blend, &normalWorld, context.view.shine);
   } else {
-    uploadDrawConstant(world * projection, view.alpha, blend);
+    uploadDrawConstant(placement, view.alpha, blend);
   }
   setDrawStates(view.sampler, view.culling, context.vertexList != nullptr);
 
@@ -195,7 +237,7 @@ void OutputShaderEffect::drawObject(Render::RenderObject& context, Media::Render
   if (!camera) {
     d3d.setRenderTarget(frame);
     if (blend == 0) {
-      geometry->bindFlatNormalPipeline();
+      bindNormalPipeline(*geometry, !context.vertexList, placement, picture.get(), frame.width, frame.height);
     } else {
       geometry->bindFlatPipeline();
     }
@@ -385,7 +427,8 @@ void OutputShaderEffect::drawObjectToBuffer(const OutputView& view, Media::Resou
   const System::Matrix4 world = Render::RenderObject::getLocalMatrix(view);
   const System::Matrix4 projection = Render::RenderObject::getViewMatrix(view.x, view.y, target.width, target.height);
   const int32_t blend = view.blendMode;
-  uploadDrawConstant(world * projection, view.alpha, blend);
+  const System::Matrix4 placement = world * projection;
+  uploadDrawConstant(placement, view.alpha, blend);
   setDrawStates(view.sampler, view.culling, vertexList != nullptr);
 
   std::unique_ptr<Media::ResourceBuffer> targetCopy;
@@ -404,7 +447,7 @@ void OutputShaderEffect::drawObjectToBuffer(const OutputView& view, Media::Resou
   }
   Media::Direct3DService::Get().setRenderTarget(target);
   if (blend == 0) {
-    geometry->bindFlatNormalPipeline();
+    bindNormalPipeline(*geometry, vertexList == nullptr, placement, picture, target.width, target.height);
   } else {
     geometry->bindFlatPipeline();
   }
@@ -416,12 +459,13 @@ void OutputShaderEffect::drawObjectOffscreen(Render::RenderObject& context, Medi
   OutputView view = context.callOutputEffect();
   const System::Matrix4 world = context.getGroupMatrix(view);
   const System::Matrix4 projection = context.getCameraMatrix(view);
-  uploadDrawConstant(world * projection, 1.0f, 0);
+  const System::Matrix4 placement = world * projection;
+  uploadDrawConstant(placement, 1.0f, 0);
   setDrawStates(view.sampler, false, context.vertexList != nullptr);
   std::shared_ptr<Media::VertexList> geometry = context.vertexList;
   if (!geometry) geometry = Media::VertexListQuadPosUv::setSharedQuad(picture.width, picture.height);
   Media::Direct3DService::Get().setRenderTarget(target);
-  geometry->bindFlatNormalPipeline();
+  bindNormalPipeline(*geometry, !context.vertexList, placement, &picture, target.width, target.height);
   drawVertexList(&picture, *geometry);
 }
 
@@ -430,12 +474,13 @@ void OutputShaderEffect::drawObjectToRender(const OutputView& view, Media::Rende
   if (!(view.alpha > 0)) return;
   const System::Matrix4 world = Render::RenderObject::getLocalMatrix(view);
   const System::Matrix4 projection = Render::RenderObject::getViewMatrix(view.x, view.y, target.width, target.height);
-  uploadDrawConstant(world * projection, view.alpha, 0);
+  const System::Matrix4 placement = world * projection;
+  uploadDrawConstant(placement, view.alpha, 0);
   setDrawStates(view.sampler, false, false);
   if (!keepBlending) bindBlendState(kBlendReplace);
   const std::shared_ptr<Media::VertexList> quad = Media::VertexListQuadPosUv::setSharedQuad(picture.width, picture.height);
   Media::Direct3DService::Get().setRenderTarget(target);
-  quad->bindFlatNormalPipeline();
+  bindNormalPipeline(*quad, true, placement, &picture, target.width, target.height);
   drawVertexList(&picture, *quad);
 }
 

@@ -544,6 +544,17 @@ Point screenToClient(WindowHandle handle, Point screen) {
   return {screen.x - origin.x, screen.y - origin.y};
 }
 
+Rect getWorkArea(Point screen) {
+  GdkDisplay* d = display();
+  if (!d) return {};
+  GdkMonitor* monitor = gdk_display_get_monitor_at_point(d, screen.x, screen.y);
+  if (!monitor) monitor = gdk_display_get_primary_monitor(d);
+  if (!monitor) return getVirtualScreen();
+  GdkRectangle a{};
+  gdk_monitor_get_workarea(monitor, &a);
+  return {a.x, a.y, a.x + a.width, a.y + a.height};
+}
+
 Rect getVirtualScreen() {
   GdkDisplay* d = display();
   if (!d) return {};
@@ -602,6 +613,13 @@ bool setWindowDecorated(WindowHandle window, bool decorated) {
   TopLevelWindow* w = liveWindow(window);
   if (!w) return fail(EINVAL);
   gtk_window_set_decorated(GTK_WINDOW(w->window), decorated ? TRUE : FALSE);
+  return true;
+}
+
+bool setWindowResizable(WindowHandle window, bool resizable) {
+  TopLevelWindow* w = liveWindow(window);
+  if (!w) return fail(EINVAL);
+  gtk_window_set_resizable(GTK_WINDOW(w->window), resizable ? TRUE : FALSE);
   return true;
 }
 

@@ -83,6 +83,11 @@ Point screenToClient(WindowHandle window, Point screen);
 // The union of every monitor.
 Rect getVirtualScreen();
 
+// The work area (the monitor without the desktop's panels) of the monitor nearest the point.
+Rect getWorkArea(Point screen);
+
+// Whether the user may resize the window from its frame.
+bool setWindowResizable(WindowHandle window, bool resizable);
 // Whether the desktop draws the window's frame and caption.
 bool setWindowDecorated(WindowHandle window, bool decorated);
 // From a left press: the desktop resizes the window from that edge while the button is held.

@@ -8,6 +8,7 @@
 #include "effects/objects/BasicOutput.h"
 #include "effects/filters/BlendModes.h"
 #include "effects/objects/ObjectEffects.h"
+#include "effects/objects/OutputShaderEffect.h"
 #include "effects/objects/ParticleOutput.h"
 #include "effects/objects/SimpleOutput.h"
 #include "project/Object.h"
@@ -255,3 +256,39 @@ TEST(ParticleRandomTest, SeedsAndStatesGiveKnownUnitValues) {
 }
 
 }  // namespace
+
+// The single-fetch shader is chosen only where the supersampled fetch would take one sample at
+// every pixel: pictures at their own size or larger, not turned off the axes, without perspective.
+TEST(OutputShaderEffectTest, SingleFetchOnlyWhereNoPixelSupersamples) {
+  struct Case {
+    const char* name;
+    Effect::OutputView view;
+    bool single;
+  };
+  auto view = [](float zoom, float rotationX, float rotationZ, float x) {
+    Effect::OutputView v;
+    v.zoomX = v.zoomY = zoom;
+    v.rotationX = rotationX;
+    v.rotationZ = rotationZ;
+    v.x = x;
+    return v;
+  };
+  const Case cases[] = {
+      {"natural size", view(1, 0, 0, 0), true},
+      {"half-pixel offset", view(1, 0, 0, 0.5f), true},
+      {"enlarged", view(2, 0, 0, 0), true},
+      {"quarter turn", view(1, 0, 90, 0), true},
+      {"just under the threshold", view(1 / 1.03f, 0, 0, 0), true},
+      {"reduced past the threshold", view(1 / 1.05f, 0, 0, 0), false},
+      {"halved", view(0.5f, 0, 0, 0), false},
+      {"turned 45 degrees", view(1, 0, 45, 0), false},
+      {"tilted (perspective)", view(2, 30, 0, 0), false},
+      {"edge-on", view(1, 90, 0, 0), false},
+  };
+  const System::Matrix4 projection = Render::RenderObject::getViewMatrix(0, 0, 1920, 1080);
+  for (const Case& c : cases) {
+    const System::Matrix4 placement = Render::RenderObject::getLocalMatrix(c.view) * projection;
+    EXPECT_EQ(Effect::fetchesSingleTexel(placement, 640, 360, 1920, 1080), c.single) << c.name;
+  }
+  EXPECT_FALSE(Effect::fetchesSingleTexel(projection, 0, 360, 1920, 1080)) << "empty picture";
+}

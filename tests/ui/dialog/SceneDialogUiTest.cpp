@@ -1,0 +1,234 @@
+// The scene settings dialog on a real X server, opened by the edit service's scene settings
+// command: XTest clicks and typing fill it, the screen shows its swatch, a refused value keeps it
+// open with the tooltip below the field, Enter and OK submit, Escape writes nothing.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "foundation/Timer.h"
+#include "platform/window/SyntheticInput.h"
+#include "project/EditService.h"
+#include "project/Project.h"
+#include "project/Scene.h"
+#include "project/UndoService.h"
+#include "tests/support/TestSupport.h"
+#include "tests/ui/window/PopupTestSupport.h"
+#include "ui/dialog/DialogItems.h"
+#include "ui/dialog/EditDialogs.h"
+#include "ui/window/ToolTips.h"
+
+namespace {
+
+namespace Input = Platform::SyntheticInput;
+namespace fs = std::filesystem;
+
+constexpr uint32_t kShift = 0xffe1, kEnd = 0xff57, kHome = 0xff50, kBack = 0xff08, kReturn = 0xff0d, kEscape = 0xff1b;
+
+void tap(uint32_t keysym) {
+  Input::key(keysym, true);
+  Input::key(keysym, false);
+}
+
+// Digits, lower-case letters and the point, on the layout the X server starts with.
+void type(const std::string& text) {
+  for (char c : text) tap(static_cast<unsigned char>(c));
+}
+
+class SceneDialogUiTest : public PopupTest::PopupFixture {
+ protected:
+  void SetUp() override {
+    PopupFixture::SetUp();
+    undo.emplace();
+    edit.emplace();
+    Dialog::installEditDialogs();
+    scene = (*edit)->project.findOrCreateScene(0);
+    scene->width = 1920;
+    scene->height = 1080;
+    // Not in the "FrameRate" list of the program's settings.
+    scene->videoRate = 60000;
+    scene->videoScale = 1003;
+    scene->audioRate = 44100;
+    folder = TestSupport::makeScratchFolder("scene-dialog");
+  }
+  void TearDown() override {
+    Dialog::removeEditDialogs();
+    scene.reset();
+    edit.reset();
+    undo.reset();
+    PopupFixture::TearDown();
+  }
+
+  static Dialog::DialogTemplate& dialog() { return *Dialog::DialogTemplate::current(); }
+  template <class T>
+  static T& item(size_t index) {
+    return dynamic_cast<T&>(*dialog().items.at(index));
+  }
+  static Platform::Point centre(const Window::WindowControl& c) {
+    const Window::MouseRect& r = c.controlRect;
+    return Platform::clientToScreen(c.window, {r.left + r.width / 2, r.top + r.height / 2});
+  }
+  static void click(const Window::WindowControl& c) {
+    const Platform::Point p = centre(c);
+    Input::movePointer(p.x, p.y);
+    Input::button(1, true);
+    Input::button(1, false);
+  }
+  // The field's whole text replaced by typing.
+  static void replace(const Window::WindowControl& field, const std::string& text) {
+    click(field);
+    tap(kEnd);
+    Input::key(kShift, true);
+    tap(kHome);
+    Input::key(kShift, false);
+    if (text.empty()) {
+      tap(kBack);
+    } else {
+      type(text);
+    }
+  }
+
+  // Runs the command while the steps drive the dialog it opens, one step a tick once the previous
+  // one answered true. False when they did not all run within twenty seconds (the dialog is then
+  // cancelled).
+  bool drive(const std::function<void()>& command, std::vector<std::function<bool()>> steps) {
+    size_t next = 0;
+    int ticks = 0;
+    bool timedOut = false;
+    System::Timer tick;
+    tick.set(40, [&] {
+      if (!Dialog::DialogTemplate::current()) return;
+      if (next < steps.size() && steps[next]()) ++next;
+      if (++ticks > 500) {
+        shoot("timeout");
+        timedOut = true;
+        dialog().end(false);
+      }
+    });
+    command();
+    tick.clear();
+    return next == steps.size() && !timedOut;
+  }
+  void shoot(const std::string& name) {
+    Input::saveScreenPng({0, 0, 1600, 1000}, (folder / (name + ".png")).string());
+  }
+  // Waits a few ticks for the window to show and settle.
+  std::function<bool()> settle() {
+    return [n = 0]() mutable { return ++n > 8; };
+  }
+  std::function<bool()> act(std::function<void()> action) {
+    return [action] {
+      action();
+      return true;
+    };
+  }
+
+  std::optional<System::Singleton<Undo::UndoService>> undo;
+  std::optional<System::Singleton<Edit::EditService>> edit;
+  std::shared_ptr<Edit::Scene> scene;
+  fs::path folder;
+};
+
+// Rows of the dialog with a name: name, size, rate, sampling rate, colour, separator, output size,
+// output audio.
+enum Row { Name, Size, Rate, Sample, Colour, Separator, OutputSize, OutputAudio };
+
+TEST_F(SceneDialogUiTest, TypedValuesReachTheSceneAndTheFile) {
+  (*settings)->EnableEnterSubmit = 1;
+  // An untouched OK keeps an unlisted rate exactly, and an empty output size shows the scene's.
+  const bool untouched = drive([&] { (*edit)->openSceneSetting(0); },
+                               {settle(), [&] {
+                                  EXPECT_EQ(item<Dialog::DialogItemNumber>(Rate).edit()->text, L"59.820538");
+                                  auto& output = item<Dialog::DialogItemImageSize>(OutputSize);
+                                  EXPECT_TRUE(output.widthEdit->text.empty());
+                                  EXPECT_EQ(output.widthEdit->cueBanner, L"1920");
+                                  EXPECT_EQ(output.heightEdit->cueBanner, L"1080");
+                                  return true;
+                                },
+                                act([&] { click(*dialog().okButton()); })});
+  ASSERT_TRUE(untouched);
+  EXPECT_EQ(scene->videoRate, 60000);
+  EXPECT_EQ(scene->videoScale, 1003);
+
+  Platform::Point swatch{};
+  int32_t side = 0;
+  const bool typed = drive(
+      [&] { (*edit)->openSceneSetting(0); },
+      {settle(), act([&] {
+         auto& size = item<Dialog::DialogItemImageSize>(Size);
+         replace(*size.widthEdit, "1280");
+         replace(*size.heightEdit, "720");
+         replace(*item<Dialog::DialogItemNumber>(Rate).edit(), "29.97");
+         replace(*item<Dialog::DialogItemInteger>(Sample).edit(), "48000");
+         replace(*item<Dialog::DialogItemColor>(Colour).edit(), "ff8000");
+       }),
+       [&] { return item<Dialog::DialogItemColor>(Colour).edit()->text == L"ff8000"; },
+       [&] {
+         const Control::RectControl& s = *item<Dialog::DialogItemColor>(Colour).swatch;
+         side = s.controlRect.width;
+         swatch = Platform::clientToScreen(s.window, {s.controlRect.left, s.controlRect.top});
+         // The typed width is the output size's hint at once.
+         EXPECT_EQ(item<Dialog::DialogItemImageSize>(OutputSize).widthEdit->cueBanner, L"1280");
+         return screenPixel(swatch.x + side / 2, swatch.y + side / 4) == 0xff8000;
+       },
+       act([&] { replace(*item<Dialog::DialogItemColor>(Colour).edit(), ""); }),
+       [&] {
+         // Grey 240 away from the diagonal, black on it.
+         if (screenPixel(swatch.x + side * 3 / 4, swatch.y + side / 4) != 0xf0f0f0) return false;
+         const uint32_t onLine = screenPixel(swatch.x + side / 2, swatch.y + side / 2);
+         shoot("cleared");
+         EXPECT_LT((onLine >> 16) & 0xff, 0x80u) << std::hex << onLine;
+         EXPECT_LT(onLine & 0xff, 0x80u) << std::hex << onLine;
+         return true;
+       },
+       act([&] { replace(*item<Dialog::DialogItemColor>(Colour).edit(), "ff8000"); }),
+       act([&] { replace(*item<Dialog::DialogItemImageSize>(Size).widthEdit, "10"); }),
+       [&] { return item<Dialog::DialogItemImageSize>(Size).widthEdit->text == L"10"; },
+       act([&] { click(*dialog().okButton()); }),
+       [&] {
+         if (!Window::ToolTips::isShown()) return false;
+         EXPECT_EQ(Window::ToolTips::text(), L"値が不正です (32 - 16384)");
+         const Window::MouseRect& r = item<Dialog::DialogItemImageSize>(Size).widthEdit->controlRect;
+         const Platform::Point below = Platform::clientToScreen(dialog().window(), {r.left, r.top + r.height + 1});
+         const Platform::Rect tip = Platform::getWindowRect(Window::ToolTips::window());
+         EXPECT_EQ(tip.top, below.y);
+         EXPECT_EQ(tip.left, below.x);
+         return true;
+       },
+       act([&] { replace(*item<Dialog::DialogItemImageSize>(Size).widthEdit, "1280"); }),
+       [&] { return item<Dialog::DialogItemImageSize>(Size).widthEdit->text == L"1280"; },
+       act([&] { tap(kReturn); })});
+  // The last step's Enter ends the dialog; the loop is over when drive returns.
+  ASSERT_TRUE(typed);
+  EXPECT_EQ(scene->width, 1280);
+  EXPECT_EQ(scene->height, 720);
+  // 29.97 is listed: the exact pair of the list.
+  EXPECT_EQ(scene->videoRate, 30000);
+  EXPECT_EQ(scene->videoScale, 1001);
+  EXPECT_EQ(scene->audioRate, 48000);
+  EXPECT_EQ(Dialog::DialogItemColor::colorText(scene->background), L"ff8000");
+
+  const fs::path file = folder / "scene.knp2";
+  Edit::Project::writeProjectFile((*edit)->project, file.wstring());
+  Edit::Project read;
+  Edit::Project::readProjectFile(read, file.wstring());
+  const auto stored = read.findOrCreateScene(0);
+  EXPECT_EQ(stored->width, 1280);
+  EXPECT_EQ(stored->height, 720);
+  EXPECT_EQ(stored->videoRate, 30000);
+  EXPECT_EQ(stored->videoScale, 1001);
+  EXPECT_EQ(stored->audioRate, 48000);
+
+  // Escape writes nothing.
+  const bool escaped = drive([&] { (*edit)->openSceneSetting(0); },
+                             {settle(), act([&] { replace(*item<Dialog::DialogItemImageSize>(Size).widthEdit, "640"); }),
+                              [&] { return item<Dialog::DialogItemImageSize>(Size).widthEdit->text == L"640"; },
+                              act([&] { tap(kEscape); })});
+  ASSERT_TRUE(escaped);
+  EXPECT_EQ(scene->width, 1280);
+}
+
+}  // namespace
