@@ -33,10 +33,12 @@
 #include "project/Project.h"
 #include "project/UndoService.h"
 #include "script/ScriptModuleService.h"
+#include "script/ScriptRegistry.h"
 #include "script/ScriptService.h"
 #include "ui/control/ExpressionEvaluator.h"
 #include "ui/dialog/EditDialogs.h"
 #include "ui/dialog/FileDialog.h"
+#include "ui/window/CommonWindowClient.h"
 #include "ui/menu/MainMenus.h"
 #include "ui/window/ShortcutManager.h"
 #include "ui/window/TrayNotification.h"
@@ -223,9 +225,22 @@ struct ExpressionHooks final : HolderStack::Held {
   ~ExpressionHooks() override { Control::ExpressionEvaluator::install(nullptr); }
 };
 
+// While the script host exists, the effect registry makes script effects through it and asks the
+// module service's trust list which files of the Script folder it may read.
+struct ScriptRegistryHooks final : HolderStack::Held, Effect::TrustChecker {
+  ScriptRegistryHooks() { Effect::TrustChecker::install(this); }
+  ~ScriptRegistryHooks() override { Effect::TrustChecker::install(nullptr); }
+  bool checkScriptTrust(const std::wstring&, const std::wstring& subFolder, const std::wstring& path) override {
+    Plugin::ModuleService* modules = Plugin::ModuleService::instance();
+    return modules && modules->checkTrustScript(path, subFolder);
+  }
+  Plugin::ScriptRegistry registry{Plugin::ScriptService::get()};
+};
+
 void acquireScriptService(HolderStack& holders) {
   holders.acquire<Plugin::ScriptService>();
   holders.hold(std::make_unique<ExpressionHooks>());
+  holders.hold(std::make_unique<ScriptRegistryHooks>());
 }
 
 void acquireInputService(HolderStack& holders) {
@@ -262,6 +277,10 @@ struct CommonPluginSlots final : HolderStack::Held {
     hooks.mainWindow = []() -> void* {
       const Window::WindowService* windows = Window::WindowService::instance();
       return windows ? windows->mainWindowHandle() : nullptr;
+    };
+    hooks.createWindowClient = [](Plugin::CommonPlugin* plugin, const std::wstring& name, const std::string& section,
+                                  void* window) -> std::unique_ptr<Plugin::CommonWindowClientParams> {
+      return std::make_unique<Plugin::CommonWindowClient>(plugin, name, section, window);
     };
     Plugin::FilterPluginEffect::setButtonCall([](Edit::UpdateSection& scope, void (*callback)(EDIT_SECTION*)) {
       Plugin::CommonPluginService::get().callEditSectionIn(scope, callback, "callback");

@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "effect/EffectItemFile.h"
 #include "effect/TextTranslator.h"
 #include "foundation/Exception.h"
 
@@ -93,6 +94,14 @@ bool EffectBase::acceptDropFile(const std::wstring&) { return false; }
 void EffectBase::onRegister(EffectDefine&) {}
 
 void EffectBase::updateItemState() {}
+
+void FileCollector::addFileItem(EffectItem& item) {
+  if (const wchar_t* path = item.getFilePath()) {
+    addFile(path);
+  } else if (const auto* folder = dynamic_cast<const EffectItemFolder*>(&item)) {
+    addFile(folder->path);
+  }
+}
 
 void EffectBase::collectFiles(FileCollector&) {}
 

@@ -70,6 +70,8 @@ class FileCollector {
  public:
   virtual ~FileCollector() = default;
   virtual void addFile(const std::wstring& path) = 0;
+  // A file or folder item of the effect; by default its path goes to addFile.
+  virtual void addFileItem(EffectItem& item);
 };
 
 // The common base of every effect instance. An object carries its effect chain as shared pointers

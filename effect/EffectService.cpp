@@ -37,7 +37,7 @@ EffectService::EffectService(const BuiltinEffectTable& builtins) : builtins_(bui
   for (const BuiltinEffectTable::Entry& entry : builtins_.entries()) {
     if (entry.make) registerEffect(entry.make, *entry.type);
   }
-  // Script effects and script movements register here, once their host exists.
+  registerScripts();
   registerFilterPlugin();
 
   registerAliases();

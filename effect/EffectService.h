@@ -18,6 +18,7 @@
 #include "effect/MovementDefine.h"
 #include "effect/MovementParamsManager.h"
 #include "effect/PaletteManager.h"
+#include "effect/ScriptRegistryHost.h"
 #include "foundation/Exception.h"
 #include "foundation/Singleton.h"
 
@@ -82,6 +83,30 @@ class EffectService {
   std::pair<MovementDefineMap::iterator, bool> insertMovementDefine(const std::wstring& name,
                                                                     std::shared_ptr<MovementBase> movement,
                                                                     int32_t index);
+  // One line of the script information list.
+  struct ScriptFileInfo {
+    std::wstring name;
+    std::wstring information;
+    std::wstring category;
+    std::wstring text;  // empty
+    int32_t categoryNumber = 0;
+  };
+
+  // The default script files of the installation folder, then the trusted script files of
+  // "%Script%" and of its direct sub-folders. While the registry is built each script becomes an
+  // effect or a movement; afterwards (the clear-cache command) the registered ones get their new
+  // texts. A file that cannot be read or set up is logged and skipped. Without a script host
+  // nothing is read.
+  void registerScripts();
+  // The trusted script files of "%Script%" (empty subFolder) or of one of its sub-folders.
+  void scanScriptFolder(const std::wstring& subFolder);
+  void registerScriptEffect(ScriptEffectKind kind, const std::wstring& path, const std::wstring& subFolder,
+                            bool defaultFile, bool previousGeneration, const std::string* engineName);
+  void registerScriptMovement(const std::wstring& path, const std::wstring& subFolder, bool defaultFile,
+                              bool previousGeneration, const std::string* engineName);
+  // The filters, inputs, cameras and movements whose scripts come from the user's script folder.
+  std::vector<ScriptFileInfo> getScriptFileList();
+
   // One effect per loaded filter plug-in, in the plug-ins' order; a taken name or a failing
   // prototype is reported as every registration is.
   void registerFilterPlugin();

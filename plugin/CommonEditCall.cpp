@@ -363,6 +363,8 @@ void CommonPluginService::clearCache() {
     if (InputService* input = InputService::instance()) input->clearFileHandleCache();
     Cache::raiseMediaGeneration();
   }
+  // Registered scripts take their files' new texts.
+  if (Effect::EffectService* effects = Effect::EffectService::instance()) effects->registerScripts();
   for (const auto& handler : clearCacheHandlers_) callEditSectionIn(scope, handler->callback, "callback");
 }
 

@@ -53,7 +53,7 @@ class LuaInstance : public Effect::ScriptMovementInstance {
   const ScriptRecord& record() const { return *record_; }
   LuaBase& engine() const { return engine_; }
 
-  std::unique_ptr<Media::ResourceBuffer> image;  // the object's image the script works on; may be empty
+  std::shared_ptr<Media::ResourceBuffer> image;  // the object's image the script works on; may be empty
   std::wstring messageText;
   float sceneChangeRatio = 0;
   bool drawn = false;

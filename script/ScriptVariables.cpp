@@ -8,8 +8,6 @@
 
 namespace Plugin {
 
-namespace {
-
 bool isLuaName(const std::string& name) {
   static const char* const kKeywords[] = {"and",   "break", "do",  "else", "elseif", "end",    "false",
                                           "for",   "function", "if", "in",   "local",  "nil",    "not",
@@ -24,6 +22,8 @@ bool isLuaName(const std::string& name) {
   }
   return true;
 }
+
+namespace {
 
 void checkStack(LuaModule& lua, Lua::State* state, int room) {
   if (!lua.lua_checkstack(state, room)) throw System::makeException("Plugin::pushLuaValue", "stack overflow");

@@ -29,6 +29,9 @@ struct LuaValue {
   static LuaValue fromString(std::string value);
 };
 
+// Whether the text can name a Lua local: letters, digits and '_', not starting with a digit, no keyword.
+bool isLuaName(const std::string& name);
+
 // The variables a script run receives, in item order. Values enter the chunk as Lua values, never
 // as spliced source text: locals are chunk arguments declared by a header on the script's first
 // line, globals and `obj` fields are set in the state. Expressions (project code) are evaluated on

@@ -59,6 +59,7 @@ class TopLevelWindow final : public Draw::WindowSurface {
   GtkWidget* window;
   GtkWidget* box;
   GtkWidget* area;
+  GtkWidget* overlay = nullptr;  // holds the area once a foreign widget is shown over it
   Menu* menu = nullptr;
   void* userData = nullptr;
   std::wstring title;
@@ -125,6 +126,12 @@ intptr_t deliver(TopLevelWindow& window, uint32_t message, uintptr_t wParam, int
 bool deliverGuarded(TopLevelWindow& window, uint32_t message, uintptr_t wParam, intptr_t lParam,
                     intptr_t* result = nullptr);
 void invalidate(TopLevelWindow& window);
+
+// EmbeddedWidget.cpp: gives back the foreign widgets a window holds, before it goes.
+void releaseWindowWidgets(TopLevelWindow& window);
+// Takes the rectangles of the window's shown foreign widgets out of a region of its client area:
+// drawn into directly, the back buffer would cover them, since they share the window's surface.
+void excludeEmbeddedWidgets(const TopLevelWindow& window, cairo_region_t* region);
 
 // WindowEvents.cpp: the toolkit's signals of a new window.
 void connectWindowEvents(TopLevelWindow& window);

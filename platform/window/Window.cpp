@@ -171,9 +171,14 @@ void TopLevelWindow::present() {
   if (destroyed || painting || !target || !gtk_widget_get_mapped(area)) return;
   cairo_region_t* region = cairo_region_create_rectangle(
       std::array<cairo_rectangle_int_t, 1>{{{0, 0, gdk_window_get_width(target), gdk_window_get_height(target)}}}.data());
+  excludeEmbeddedWidgets(*this, region);
   GdkDrawingContext* context = gdk_window_begin_draw_frame(target, region);
   if (context) {
-    blit(gdk_drawing_context_get_cairo_context(context));
+    cairo_t* cr = gdk_drawing_context_get_cairo_context(context);
+    // The drawing context of a child window is not clipped to the region.
+    gdk_cairo_region(cr, region);
+    cairo_clip(cr);
+    blit(cr);
     gdk_window_end_draw_frame(target, context);
   }
   cairo_region_destroy(region);
@@ -338,6 +343,8 @@ bool destroyWindow(WindowHandle handle) {
   g_signal_handlers_disconnect_by_data(w->window, w);
   g_signal_handlers_disconnect_by_data(w->area, w);
   g_signal_handlers_disconnect_by_data(w->im, w);
+  // Foreign widgets are given back, not destroyed with the window.
+  releaseWindowWidgets(*w);
   gtk_widget_destroy(w->window);
   if (failure) std::rethrow_exception(failure);
   return true;

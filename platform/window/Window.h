@@ -101,6 +101,20 @@ Draw::WindowSurface* windowSurface(WindowHandle window);
 // The toolkit's widget of the window (owner of message boxes).
 void* toolkitWindow(WindowHandle window);
 
+// A widget of other code (a GtkWidget*, such as a plug-in's window) shown over a rectangle of the
+// window's client area, above what the program draws. The window holds a reference while it holds
+// the widget and never destroys it; the widget starts hidden. Embedding it in another window moves
+// it there. False (errno) for no window, no widget, or a widget another container holds.
+bool embedWidget(WindowHandle window, void* widget);
+// The rectangle in the client coordinates of the window that holds it.
+bool placeEmbeddedWidget(void* widget, const Rect& rect);
+bool showEmbeddedWidget(void* widget, bool show);
+bool isEmbeddedWidgetShown(const void* widget);
+// The window that holds the widget, or null.
+WindowHandle embeddingWindow(const void* widget);
+// Takes the widget out of its window and drops the window's reference.
+bool releaseEmbeddedWidget(void* widget);
+
 // A disabled window takes no mouse or key input (a modal dialog is open above it).
 bool enableWindow(WindowHandle window, bool enabled);
 bool isWindowEnabled(WindowHandle window);

@@ -109,8 +109,9 @@ void FileMenu::build() {
   menu.insertItem(L"プロジェクトを別名で保存", [] { Edit::EditService::get().saveProjectAs(); }).setShortcut(0x6053);
   menu.insertSeparator();
 
-  // One entry per writer, in the output service's order, fixed from here on. The import and export
-  // sub-menus come with general plug-ins that register entries; without them there are none.
+  // The general plug-ins' entries, then one entry per writer, in the output service's order, fixed
+  // from here on.
+  addCommonPluginImportExport(menu);
   Window::WindowMenu output = menu.insertSubMenu(L"ファイル出力");
   output.insertItemList(static_cast<int32_t>(writerNames().size()), writerNames,
                         [](int32_t n) { Plugin::OutputService::get().outputFile(n); })
