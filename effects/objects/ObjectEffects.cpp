@@ -9,6 +9,7 @@
 #include "effects/objects/CameraLights.h"
 #include "effects/objects/GroupControl.h"
 #include "effects/objects/ImageLoad.h"
+#include "effects/objects/MotionBlurFilter.h"
 #include "effects/objects/MovieLoad.h"
 #include "effects/objects/ParticleOutput.h"
 #include "effects/objects/SimpleOutput.h"
@@ -36,6 +37,8 @@ void provideObjectEffects() {
   provideBuiltinEffect<CameraLightBloom>(L"ライトブルーム(カメラ制御)");
   provideBuiltinEffect<MaterialSetting>(L"材質設定(カメラ制御)");
   provideBuiltinEffect<CameraOption>(L"カメラ制御オプション");
+  // A filter, but it draws through the outputs' drawing engine above the filters.
+  provideBuiltinEffect<MotionBlurFilter>(L"モーションブラー");
 }
 
 bool isBasicOutput(const EffectBase& effect) { return dynamic_cast<const BasicOutput*>(&effect) != nullptr; }
