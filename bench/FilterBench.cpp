@@ -1,13 +1,16 @@
 #include <benchmark/benchmark.h>
 
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <type_traits>
 
 #include "bench/GpuBenchServices.h"
 #include "bench/PictureInput.h"
 #include "effect/BuiltinEffectTable.h"
 #include "effect/EffectService.h"
+#include "effect/MovementCatalog.h"
 #include "effect/ReferenceImageSource.h"
 #include "effects/filters/BasicTransform.h"
 #include "effects/filters/BlurFilter.h"
@@ -27,13 +30,19 @@
 #include "effects/filters/RasterFilter.h"
 #include "effects/filters/ResizeFilter.h"
 #include "effects/objects/BasicOutput.h"
+#include "effects/objects/MotionBlurFilter.h"
+#include "foundation/Singleton.h"
 #include "graphics/Direct2DService.h"
 #include "graphics/GraphicsResourceRegistry.h"
 #include "graphics/RenderBuffer.h"
 #include "graphics/ResourceBuffer.h"
+#include "project/ModelLock.h"
 #include "project/Object.h"
+#include "project/Project.h"
 #include "project/Scene.h"
+#include "render/CacheService.h"
 #include "render/RenderObject.h"
+#include "render/RenderVideoWorker.h"
 
 // The filters on a 1920 x 1080 opaque picture, one row a filter at its default items (further
 // filters add their rows), and the blur's paths. Each iteration waits for the GPU to finish;
@@ -291,6 +300,61 @@ void BM_RasterWide(benchmark::State& state) {
   run.run(state, filter);
 }
 BENCHMARK(BM_RasterWide)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// "モーションブラー" in whole frame renders of a 1080p scene with one object of a 1080p picture
+// moving across it, frame after frame (no restart): "分解能" n re-renders the object's chain n
+// times a frame, each with an offscreen draw and a blend into the accumulation image, then draws
+// that image. Not held to a frame's time by its algorithm; n 1 shows the fixed cost.
+void BM_MotionBlurFrame(benchmark::State& state) {
+  GpuBench::d3d();
+  System::Singleton<Cache::CacheService> caches;
+  Edit::Project project;
+  Edit::ModelLock lock;
+  Edit::Scene& scene = *project.findOrCreateScene(0);
+  scene.width = kWidth;
+  scene.height = kHeight;
+  auto picture = std::make_shared<Media::ResourceBuffer>(kWidth, kHeight);
+  const float color[4] = {0.25f, 0.5f, 0.75f, 1};
+  picture->clear(color);
+  auto output = std::make_shared<Effect::VideoOutput>();
+  auto blur = std::make_shared<Effect::MotionBlurFilter>();
+  blur->resolution.setValue(static_cast<double>(state.range(0)), 0);
+  auto object = std::make_shared<Edit::Object>(nullptr);
+  object->end = 25000;
+  object->effects = {std::make_shared<GpuBench::PictureInput>(picture), output, blur};
+  scene.ensureLayer(0);
+  scene.layers[0]->objects.push_back(object);
+  scene.layers[0]->orderDirty = scene.layers[0]->rangesDirty = true;
+  scene.relayoutObjects();
+  output->x.setMovement(Effect::MovementCatalog::current().findMovement(L"直線移動"), *object);
+  output->x.setValue(0, 0);
+  output->x.setValue(100000, 1);  // 4 pixels a frame
+  {
+    Render::RenderVideoWorker worker(Render::RenderVideoWorker::Model{&project, &lock});
+    std::mutex mutex;
+    std::condition_variable completed;
+    int32_t frame = 0;
+    int32_t done = -1;
+    const auto render = [&] {
+      std::unique_lock guard(mutex);
+      worker.requestRenderingFrame(Render::RenderTaskType::OneOff, 0, frame,
+                                   [&](int32_t rendered, Media::RenderBuffer&, Anchor::AnchorList&) {
+                                     std::lock_guard signal(mutex);
+                                     done = rendered;
+                                     completed.notify_one();
+                                   });
+      completed.wait(guard, [&] { return done == frame; });
+      ++frame;
+    };
+    for (int i = 0; i < 2; ++i) render();
+    const double cpu0 = GpuBench::processCpuMs();
+    for (auto _ : state) render();
+    GpuBench::cpuPerFrame(state, cpu0);
+    GpuBench::perFrame(state);
+  }
+  project.clear();
+}
+BENCHMARK(BM_MotionBlurFrame)->ArgName("n")->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::ClipFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::LineClipFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::AngleClipFilter)->Unit(benchmark::kMillisecond)->UseRealTime();

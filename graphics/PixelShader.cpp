@@ -131,6 +131,11 @@ void PixelShader::drawResourceFromResourceBlend(ResourceBuffer& target, Resource
   drawInto(target, input.getShaderResourceView(), nullptr, nullptr, blend, nullptr);
 }
 
+void PixelShader::drawResourceFromViewBlend(ResourceBuffer& target, Gpu::ShaderResourceView* input,
+                                            const float factor[4], Gpu::BlendState* blend) {
+  drawInto(target, input, nullptr, nullptr, blend, factor);
+}
+
 void PixelShader::drawRenderFromResourcePlain(RenderBuffer& target, ResourceBuffer& input) {
   drawInto(target, input.getShaderResourceView(), nullptr, nullptr, nullptr, nullptr);
 }

@@ -38,6 +38,10 @@ class PixelShader : public ShaderBase, public ShaderCompile {
   void drawRenderFromResourceBlend(RenderBuffer& target, ResourceBuffer& input, const float factor[4],
                                    Gpu::BlendState* blend);
   void drawResourceFromResourceBlend(ResourceBuffer& target, ResourceBuffer& input, Gpu::BlendState* blend);
+  // Into a picture through a blend state that reads the blend factor (a frame's view as the input
+  // serves as well as a picture's).
+  void drawResourceFromViewBlend(ResourceBuffer& target, Gpu::ShaderResourceView* input, const float factor[4],
+                                 Gpu::BlendState* blend);
   void drawRenderFromResourcePlain(RenderBuffer& target, ResourceBuffer& input);
   void drawResourceFromTwo(ResourceBuffer& target, ResourceBuffer& input0, ResourceBuffer& input1,
                            Gpu::BlendState* blend);

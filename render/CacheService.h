@@ -35,9 +35,9 @@ class CacheService {
   // rendered again; the audio cache's likewise for the audio frames.
   void removeSceneSourcedImages() { image.removeSceneSources(); }
   void removeSceneSourcedAudio() { audio.removeSceneSources(); }
-  // The start of a top-level video frame render (render thread, between frames): the VRAM cache's
-  // frame accounting.
-  void beginVideoFrame() { vram.beginFrame(); }
+  // The start of a top-level video frame render of the request type (render thread, between
+  // frames): the VRAM cache's frame accounting and its per-object images of that type.
+  void beginVideoFrame(int32_t requestType = 0) { vram.beginFrame(requestType); }
   // The clear-cache command (inside an update scope): the model cache, the VRAM cache, the
   // waveform cache, the image and audio caches, then the input service's open files; the media generation goes up.
   void clearCaches();

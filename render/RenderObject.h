@@ -9,6 +9,7 @@
 #include "effect/LayerMatrix.h"
 #include "foundation/Matrix4.h"
 #include "render/ControlSources.h"
+#include "render/RenderTaskType.h"
 
 namespace Anchor {
 class AnchorList;
@@ -109,10 +110,14 @@ class RenderObject : public Effect::EffectContext {
   Anchor::AnchorList* anchors = nullptr;          // the handles of this request; null: none wanted
   ResourceCache* resourceCache = nullptr;
   std::shared_ptr<PreInputBuffer> preInput;
+  // What a filter that renders its object again hands those sub-frame renders; apart from preInput,
+  // which the object's input may hold for its own slot.
+  std::shared_ptr<PreInputBuffer> subFrameInput;
   RenderObject* parent = nullptr;  // the context this one works on behalf of
   ObjectPtr timeControl;           // the active time control
   std::vector<RenderItem>* renderItems = nullptr;
   int32_t baseFrame = 0;           // the requested frame, unchanged by time control
+  RenderTaskType requestType{};    // the kind of frame request the walk serves (0 outside one)
   RenderVideoWorker* worker = nullptr;
   std::shared_ptr<WalkStore> walkStore;  // the control effects' per-frame state of this walk
   bool toTempBuffer = false;

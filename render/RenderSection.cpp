@@ -42,6 +42,7 @@ RenderWorkerBase::RenderSection::RenderSection(RenderVideoWorker& worker, Edit::
   context_.scene = &scene;
   context_.frame = frame;
   context_.baseFrame = frame;
+  context_.requestType = worker.requestType();
   context_.time = frame;
   context_.view.target = &target;
   context_.anchors = anchors;

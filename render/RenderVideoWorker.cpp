@@ -140,9 +140,10 @@ bool RenderVideoWorker::renderFrame(RenderTaskType type, int32_t sceneId, int32_
     ~ScopeMark() { slot = nullptr; }
   } mark{readSection_};
   readSection_ = &scope;
+  requestType_ = type;
   const std::shared_ptr<Edit::Scene> scene = model_.project ? model_.project->findScene(sceneId) : nullptr;
   if (!scene) throw System::makeException("Edit::EditService::findSceneOrThrow", "invalid scene index");
-  if (cache) cache->beginVideoFrame();
+  if (cache) cache->beginVideoFrame(static_cast<int32_t>(type));
 
   Media::RenderBuffer buffer;
   ResourceCache resources(static_cast<uint64_t>(temporaryImageCacheSize));
@@ -257,7 +258,10 @@ void RenderVideoWorker::renderObject(RenderObject& context, const std::shared_pt
     }
     previousObjectImage_ = std::move(image);
   });
+  // What the pre-input slots handed this object's task is not the next object's.
   context.groupList.reset();
+  context.preInput.reset();
+  context.subFrameInput.reset();
 }
 
 void RenderVideoWorker::renderControl(RenderObject& context, const std::shared_ptr<Edit::Object>& object) {

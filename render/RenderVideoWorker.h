@@ -114,6 +114,8 @@ class RenderVideoWorker : public RenderWorkerBase {
   std::shared_ptr<Edit::Scene> findScene(int32_t sceneId) const;
   // The read scope of the frame being rendered (null between frames); render thread only.
   Edit::ReadSection* readSection() const { return readSection_; }
+  // The kind of the frame request being rendered, also in its nested walks; render thread only.
+  RenderTaskType requestType() const { return requestType_; }
 
   void setPlaybackThreshold(int32_t frame) { playbackThreshold.store(frame, std::memory_order_release); }
   void setScenePreviewQuery(ScenePreviewQuery query) { scenePreview_ = std::move(query); }
@@ -147,6 +149,7 @@ class RenderVideoWorker : public RenderWorkerBase {
   ScenePreviewQuery scenePreview_;
   std::shared_ptr<Media::ResourceBuffer> previousObjectImage_;
   Edit::ReadSection* readSection_ = nullptr;
+  RenderTaskType requestType_{};
   uint64_t previousFrameMark_ = 0;  // the GPU work of the previous frame; object thread only
   Worker::WorkerThread renderThread_{"RenderVideoWorker"};
   Worker::WorkerThread objectThread_{"RenderObjectWorkerVideo"};

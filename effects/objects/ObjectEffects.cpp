@@ -6,6 +6,7 @@
 #include "effects/objects/AudioOutput.h"
 #include "effects/objects/BasicOutput.h"
 #include "effects/objects/ImageLoad.h"
+#include "effects/objects/MotionBlurFilter.h"
 #include "effects/objects/MovieLoad.h"
 #include "effects/objects/ParticleOutput.h"
 #include "effects/objects/SimpleOutput.h"
@@ -25,6 +26,8 @@ void provideObjectEffects() {
   provideBuiltinEffect<ParticleOutput>(L"パーティクル出力");
   provideBuiltinEffect<TempBufferOutput>(L"仮想バッファ出力");
   provideBuiltinEffect<TimeControl>(EffectName::TimeControl);
+  // A filter, but it draws through the outputs' drawing engine above the filters.
+  provideBuiltinEffect<MotionBlurFilter>(L"モーションブラー");
 }
 
 bool isBasicOutput(const EffectBase& effect) { return dynamic_cast<const BasicOutput*>(&effect) != nullptr; }

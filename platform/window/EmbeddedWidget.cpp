@@ -61,6 +61,17 @@ bool failWith(int error) {
 
 }  // namespace
 
+bool embeddedWidgetHasFocus(const TopLevelWindow& window) {
+  if (!window.window || !GTK_IS_WINDOW(window.window)) return false;
+  GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(window.window));
+  if (!focus) return false;
+  for (const Embedded& e : embedded()) {
+    if (e.window != &window || !gtk_widget_get_visible(e.widget)) continue;
+    if (focus == e.widget || gtk_widget_is_ancestor(focus, e.widget)) return true;
+  }
+  return false;
+}
+
 bool embedWidget(WindowHandle handle, void* widget) {
   TopLevelWindow* w = liveWindow(handle);
   if (!w || w->destroyed || !widget || !GTK_IS_WIDGET(widget)) return failWith(EINVAL);

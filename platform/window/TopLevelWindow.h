@@ -132,6 +132,9 @@ void releaseWindowWidgets(TopLevelWindow& window);
 // Takes the rectangles of the window's shown foreign widgets out of a region of its client area:
 // drawn into directly, the back buffer would cover them, since they share the window's surface.
 void excludeEmbeddedWidgets(const TopLevelWindow& window, cairo_region_t* region);
+// Whether the window's keyboard focus is inside one of its shown foreign widgets: their keys are
+// theirs, as they would be for a child window holding the focus.
+bool embeddedWidgetHasFocus(const TopLevelWindow& window);
 
 // WindowEvents.cpp: the toolkit's signals of a new window.
 void connectWindowEvents(TopLevelWindow& window);

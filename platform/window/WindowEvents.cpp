@@ -63,6 +63,8 @@ gboolean onButton(GtkWidget*, GdkEventButton* e, gpointer data) {
   // Double clicks are timed by the program from the single presses.
   if (w.destroyed || (e->type != GDK_BUTTON_PRESS && e->type != GDK_BUTTON_RELEASE)) return TRUE;
   const bool down = e->type == GDK_BUTTON_PRESS;
+  // A press on the program's own area takes the keyboard back from a foreign widget.
+  if (down && embeddedWidgetHasFocus(w)) gtk_window_set_focus(GTK_WINDOW(w.window), nullptr);
   uint32_t message;
   uintptr_t button;
   switch (e->button) {
@@ -246,6 +248,8 @@ bool g_discardChars = false;
 gboolean onKeyPress(GtkWidget*, GdkEventKey* e, gpointer data) {
   TopLevelWindow& w = of(data);
   if (w.destroyed) return TRUE;
+  // Handed on to the focused foreign widget by the window's default handler.
+  if (embeddedWidgetHasFocus(w)) return FALSE;
   WindowHold hold(w);
   g_discardChars = false;
   const uint32_t keysym = baseKeysym(e);
@@ -294,6 +298,7 @@ gboolean onKeyRelease(GtkWidget*, GdkEventKey* e, gpointer data) {
   noteModifiers(e->state);
   if (vk) noteKey(vk, false);
   w.keysDown.erase(e->hardware_keycode);
+  if (embeddedWidgetHasFocus(w)) return FALSE;
   if (w.imeEnabled && gtk_im_context_filter_keypress(w.im, e)) return TRUE;
   const bool control = (e->state & GDK_CONTROL_MASK) != 0;
   const bool alt = (e->state & GDK_MOD1_MASK) != 0 || vk == VirtualKey::Menu;

@@ -77,18 +77,18 @@ void VramCache::preLoad(const std::wstring& path) {
   if (!stored) images_.preLoad(path);
 }
 
-VramCache::Resource VramCache::storeObjectImage(uint64_t objectId, uint32_t width, uint32_t height) {
+VramCache::Resource VramCache::storeObjectImage(uint64_t objectId, uint32_t width, uint32_t height, int32_t group) {
   auto image = std::make_shared<Media::ResourceBuffer>(width, height);
   const float transparent[4] = {0, 0, 0, 0};
   image->clear(transparent);
   std::lock_guard lock(mutex_);
-  objectImages_[objectId] = ObjectImage{image, true};
+  objectImages_[{objectId, group}] = ObjectImage{image, true};
   return image;
 }
 
-VramCache::Resource VramCache::findObjectImage(uint64_t objectId, uint32_t width, uint32_t height) {
+VramCache::Resource VramCache::findObjectImage(uint64_t objectId, uint32_t width, uint32_t height, int32_t group) {
   std::lock_guard lock(mutex_);
-  const auto it = objectImages_.find(objectId);
+  const auto it = objectImages_.find({objectId, group});
   if (it == objectImages_.end()) return nullptr;
   it->second.requested = true;
   const Media::ResourceBuffer& image = *it->second.image;
@@ -96,11 +96,13 @@ VramCache::Resource VramCache::findObjectImage(uint64_t objectId, uint32_t width
   return it->second.image;
 }
 
-void VramCache::beginFrame() {
+void VramCache::beginFrame(int32_t group) {
   previousFrameBytes_.store(requestedBytes_.exchange(0, std::memory_order_relaxed), std::memory_order_relaxed);
   std::lock_guard lock(mutex_);
   for (auto it = objectImages_.begin(); it != objectImages_.end();) {
-    if (!it->second.requested) {
+    if (it->first.second != group) {
+      ++it;
+    } else if (!it->second.requested) {
       it = objectImages_.erase(it);
     } else {
       it->second.requested = false;

@@ -3,10 +3,11 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <unordered_map>
+#include <utility>
 
 #include "foundation/LruCache.h"
 #include "graphics/ResourceBuffer.h"
@@ -26,8 +27,10 @@ class ImageCache;
 // keep an image of an object between frames. A frame uses the store only when what the previous
 // frame requested fitted into the budget, so a frame needing more uploads anew instead of
 // thrashing. Per-object images are kept outside the byte budget (a budget of 0 or a full store
-// must not lose them): they go when no frame asked for them since the previous top-level frame
-// began, and on clear.
+// must not lose them), keyed by {object id, group}: an image of a group goes when no frame of that
+// group asked for it since the group's previous top-level frame began, and on clear. The render
+// workers use the request type as the group, so that a file output between two preview frames does
+// not take the preview's images away.
 // Threads: the lookups on the render object worker (GPU work is serialised there); beginFrame
 // on the video render thread between frames; clear and setCacheSize from the UI thread. mutex_
 // guards store_ and objectImages_ and is held while a load runs (which may wait for the image
@@ -47,13 +50,13 @@ class VramCache {
   void preLoad(const std::wstring& path);
 
   // Makes a transparent width x height image for the object (replacing its older one).
-  Resource storeObjectImage(uint64_t objectId, uint32_t width, uint32_t height);
+  Resource storeObjectImage(uint64_t objectId, uint32_t width, uint32_t height, int32_t group = 0);
   // The object's image; with a non-zero size only when it has exactly that size.
-  Resource findObjectImage(uint64_t objectId, uint32_t width, uint32_t height);
+  Resource findObjectImage(uint64_t objectId, uint32_t width, uint32_t height, int32_t group = 0);
 
-  // The start of a top-level frame: the requests counted so far become the previous frame's, and
-  // per-object images nobody asked for since the previous start go.
-  void beginFrame();
+  // The start of a top-level frame of the group: the requests counted so far become the previous
+  // frame's, and the group's per-object images nobody asked for since its previous start go.
+  void beginFrame(int32_t group = 0);
   void setCacheSize(int32_t megabytes);
   void clear();
 
@@ -86,7 +89,7 @@ class VramCache {
   std::atomic<uint64_t> requestedBytes_{0};
   std::atomic<uint64_t> previousFrameBytes_{0};
   std::atomic<uint64_t> budget_{0};
-  std::unordered_map<uint64_t, ObjectImage> objectImages_;
+  std::map<std::pair<uint64_t, int32_t>, ObjectImage> objectImages_;
 };
 
 // A new GPU image of the picture with those conversion settings; null for no picture.

@@ -1,6 +1,7 @@
 /* A general plug-in showing its own GTK widget as a window of the host: a drawing area painted in
- * one colour. WITH_CONFIG also registers a config menu (before its window). It includes the
- * toolkit's header, which only the platform folders may, and goes beside the other test plug-ins. */
+ * one colour, or with WITH_ENTRY a text entry that takes the keyboard. WITH_CONFIG also registers a
+ * config menu (before its window). It includes the toolkit's header, which only the platform
+ * folders may, and goes beside the other test plug-ins. */
 #include <gtk/gtk.h>
 
 #include "kinelo2_plugin.h"
@@ -32,6 +33,12 @@ static void config(void* window, void* module) {
 
 KINELO2_EXPORT void RegisterPlugin(HOST_APP_TABLE* host) {
   /* The plug-in owns its widget: the host shows it and gives it back. */
+#ifdef WITH_ENTRY
+  area = gtk_entry_new();
+  g_object_ref_sink(area);
+  host->registerWindowClient(u"GTK Entry", area);
+  return;
+#endif
   area = gtk_drawing_area_new();
   g_object_ref_sink(area);
   g_signal_connect(area, "draw", G_CALLBACK(draw), NULL);
@@ -53,3 +60,8 @@ KINELO2_EXPORT void UninitializePlugin(void) {
 KINELO2_EXPORT void* GetWindowWidget(void) { return area; }
 KINELO2_EXPORT int GetConfigCalls(void) { return configCalls; }
 KINELO2_EXPORT int GetDraws(void) { return draws; }
+#ifdef WITH_ENTRY
+KINELO2_EXPORT const char* GetEntryText(void) { return area ? gtk_entry_get_text(GTK_ENTRY(area)) : ""; }
+/* The window's focus widget, whether or not the window has the desktop's keyboard focus. */
+KINELO2_EXPORT int GetEntryFocused(void) { return area && gtk_widget_is_focus(area); }
+#endif

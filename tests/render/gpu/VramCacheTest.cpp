@@ -126,4 +126,23 @@ TEST_F(VramCacheTest, ObjectImagesOutliveTheBudgetUntilAFrameSkipsThem) {
   EXPECT_EQ(vram.findObjectImage(9, 0, 0), nullptr);
 }
 
+// Frames of one group neither see nor let go the images of another: a file output's frames
+// between two preview frames keep the preview's image.
+TEST_F(VramCacheTest, ObjectImagesAreKeptPerGroup) {
+  Cache::ImageCache images;
+  Cache::VramCache vram(images);
+  vram.beginFrame(1);
+  const auto preview = vram.storeObjectImage(7, 8, 8, 1);
+  vram.beginFrame(5);
+  const auto output = vram.storeObjectImage(7, 8, 8, 5);
+  EXPECT_NE(preview.get(), output.get());
+  vram.beginFrame(5);
+  vram.beginFrame(5);
+  EXPECT_EQ(vram.findObjectImage(7, 8, 8, 5), nullptr);  // two output frames that did not ask
+  EXPECT_EQ(vram.findObjectImage(7, 8, 8, 1).get(), preview.get());
+  vram.beginFrame(1);
+  vram.beginFrame(1);
+  EXPECT_EQ(vram.findObjectImage(7, 8, 8, 1), nullptr);
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 // A general plug-in's GTK widget shown as a window client of the real main window: below the title
-// header, filling the client through resizing, floating and docking, hidden with the client.
+// header, filling the client through resizing, floating and docking, hidden with the client; a
+// focused widget of the plug-in gets the keys.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +9,7 @@
 
 #include "foundation/FileName.h"
 #include "platform/system/DynamicLibrary.h"
+#include "platform/window/SyntheticInput.h"
 #include "plugin/CommonPluginService.h"
 #include "plugin/ModuleService.h"
 #include "plugin/PluginHandles.h"
@@ -29,7 +31,7 @@ class CommonWindowClientUiTest : public PopupTest::PopupFixture {
   void SetUp() override {
     root = TestSupport::makeScratchFolder(testing::UnitTest::GetInstance()->current_test_info()->name());
     const fs::path install = root / "install";
-    for (const char* name : {"gtk_window", "gtk_window_config"}) {
+    for (const char* name : {"gtk_window", "gtk_window_config", "gtk_window_entry"}) {
       const fs::path target = install / "data" / "Plugin" / (std::string(name) + ".knx2");
       fs::create_directories(target.parent_path());
       fs::copy_file(fs::path(KINELO_TEST_PLUGIN_DIR) / (std::string(name) + ".knx2"), target,
@@ -98,9 +100,10 @@ class CommonWindowClientUiTest : public PopupTest::PopupFixture {
 };
 
 TEST_F(CommonWindowClientUiTest, TheWidgetFillsTheClientBelowItsHeaderWhereverTheClientGoes) {
-  ASSERT_EQ((*common)->windowClients().size(), 2u);
-  // One client alone: the other is hidden.
+  ASSERT_EQ((*common)->windowClients().size(), 3u);
+  // One client alone: the others are hidden.
   client(L"GTK Window Config")->setVisible(false);
+  client(L"GTK Entry")->setVisible(false);
   Plugin::CommonWindowClient* c = client(L"GTK Window");
   ASSERT_NE(c, nullptr);
   c->setVisible(true);
@@ -161,6 +164,57 @@ TEST_F(CommonWindowClientUiTest, OnlyAPluginWithAConfigHandleOffersSettings) {
   ASSERT_TRUE(plain && configured);
   EXPECT_FALSE(plain->header().onWindowMenu);
   EXPECT_TRUE(configured->header().onWindowMenu);
+}
+
+TEST_F(CommonWindowClientUiTest, AFocusedPluginWidgetGetsTheKeysUntilTheProgramIsClicked) {
+  std::string error;
+  void* library = Platform::DynamicLibrary::open(
+      (root / "install" / "data" / "Plugin" / "gtk_window_entry.knx2").string(), error);
+  ASSERT_NE(library, nullptr) << error;
+  using TextFunction = const char* (*)();
+  using FocusFunction = int (*)();
+  const auto entryText = reinterpret_cast<TextFunction>(Platform::DynamicLibrary::symbol(library, "GetEntryText", error));
+  const auto entryFocused =
+      reinterpret_cast<FocusFunction>(Platform::DynamicLibrary::symbol(library, "GetEntryFocused", error));
+  ASSERT_TRUE(entryText && entryFocused) << error;
+  client(L"GTK Window")->setVisible(false);
+  client(L"GTK Window Config")->setVisible(false);
+  Plugin::CommonWindowClient* c = client(L"GTK Entry");
+  ASSERT_NE(c, nullptr);
+  c->setVisible(true);
+  (*service)->updateLayout();
+  ASSERT_TRUE(runUntil([&] { return c->widgetShown(); }));
+  auto tap = [&](uint32_t keysym) {
+    Platform::SyntheticInput::sendKey(window, keysym, true, 0);
+    Platform::SyntheticInput::sendKey(window, keysym, false, 0);
+  };
+  auto clickAt = [&](const Platform::Point& p) {
+    Platform::SyntheticInput::movePointer(p.x, p.y);
+    Platform::SyntheticInput::button(1, true);
+    Platform::SyntheticInput::button(1, false);
+  };
+  // A click into the entry gives it the keyboard focus, and the keys are its own. Without a window
+  // manager the X server may move the focus away once after the window came up, taking the click
+  // with it: then the entry is clicked again.
+  bool focused = false;
+  for (int attempt = 0; attempt < 5 && !focused; ++attempt) {
+    runUntil([&] { return Platform::getForegroundWindow() == window; });
+    clickAt(widgetPoint(*c, 0.5, 0.5));
+    focused = runUntil([&] { return entryFocused() != 0; });
+  }
+  ASSERT_TRUE(focused);
+  tap('a');
+  tap('b');
+  EXPECT_TRUE(runUntil([&] { return std::string(entryText()) == "ab"; })) << entryText();
+  // A press on the program's own area (the client's header) takes the keyboard back.
+  const Window::MouseRect& r = c->rect();
+  clickAt(Platform::clientToScreen(window, {r.left + r.width / 2, r.top + 2}));
+  ASSERT_TRUE(runUntil([&] { return entryFocused() == 0; }));
+  tap('c');
+  int passes = 0;
+  runUntil([&] { return ++passes > 40 || std::string(entryText()) != "ab"; });
+  EXPECT_EQ(std::string(entryText()), "ab") << "a key after the program took the keyboard back";
+  Platform::DynamicLibrary::close(library, error);
 }
 
 }  // namespace
