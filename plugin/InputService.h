@@ -99,6 +99,7 @@ class InputService {
   void trimFileHandleCache();
   // The cache settings dialog: a new maximum (FileHandleMax), applied at once.
   void setFileHandleMax(int32_t count);
+  int32_t fileHandleMax() const { return fileHandleMax_; }
 
   static TrackKey MakeMultiTrackFileName(const std::wstring& path, uint32_t track);
 

@@ -1,5 +1,6 @@
 #include "platform/system/Encoding.h"
 
+#include <glib.h>
 #include <iconv.h>
 
 #include <cerrno>
@@ -169,6 +170,18 @@ std::string wideToCodePage(std::wstring_view text, const char* codePage) {
       inLeft = inLeft >= sizeof(wchar_t) ? inLeft - sizeof(wchar_t) : 0;
     }
   }
+  return out;
+}
+
+std::wstring foldCompatibilityAndCase(std::wstring_view text) {
+  const std::string utf8 = wideToUtf8(text);
+  gchar* normal = g_utf8_normalize(utf8.data(), static_cast<gssize>(utf8.size()), G_NORMALIZE_NFKC);
+  if (!normal) return std::wstring(text);
+  gchar* folded = g_utf8_casefold(normal, -1);
+  g_free(normal);
+  if (!folded) return std::wstring(text);
+  std::wstring out = utf8ToWide(folded);
+  g_free(folded);
   return out;
 }
 

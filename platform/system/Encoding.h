@@ -13,6 +13,10 @@ std::string wideToUtf8(std::wstring_view text);
 // True when the bytes form valid UTF-8 (no overlong forms, no surrogates).
 bool isValidUtf8(std::string_view bytes);
 
+// The text in its compatibility composition (NFKC: full-width letters and half-width kana become
+// their ordinary forms) with the case folded, for comparisons that ignore both.
+std::wstring foldCompatibilityAndCase(std::wstring_view text);
+
 // Bytes in the named code page ("CP932", "CP1252", ...) to wide text. Bytes that do not convert
 // become U+FFFD. An unknown code page falls back to reading the bytes as UTF-8.
 std::wstring codePageToWide(std::string_view bytes, const char* codePage);

@@ -26,7 +26,7 @@ namespace {
 
 constexpr const char* kTitle = "Kinelo Cutlay2";
 constexpr uint32_t kDown = 0xff54, kRight = 0xff53, kReturn = 0xff0d, kHome = 0xff50, kEscape = 0xff1b, kControl = 0xffe3,
-                   kShift = 0xffe1;
+                   kShift = 0xffe1, kEnd = 0xff57, kTab = 0xff09;
 
 // The File menu's rows as Down presses from its title (separators are skipped).
 enum Row { New = 1, Open, Close, Recent, Backups, Save, SaveAs, Output, SaveAndExit, Exit };
@@ -127,6 +127,18 @@ class FileMenuTest : public testing::Test {
   }
   void shoot(const std::string& name) { Input::saveScreenPng({0, 0, 1920, 1080}, (xdg_ / (name + ".png")).string()); }
 
+  // Starts the program and waits for its main window with the footer band drawn.
+  void start() {
+    pid_ = AppTest::startProgram(xdg_);
+    ASSERT_NE(pid_, 0);
+    ASSERT_TRUE(eventually([&] { return (window_ = Input::findWindow(kTitle, pid_, &rect_)) != 0; }));
+    ASSERT_TRUE(eventually([&] { return !(logFile_ = findLogFile(data_ / "Log")).empty(); }));
+    std::vector<uint8_t> rgb;
+    ASSERT_TRUE(eventually([&] {
+      return Input::captureScreen(rect_, rgb) && near(rgb, rect_.width(), rect_.width() / 2, rect_.height() - 3, kFooter);
+    })) << "no footer band";
+  }
+
   // Opens the File menu with a click on its title and checks that its drop-down shows below it.
   void openFileMenu() {
     Input::raiseWindow(window_);
@@ -196,14 +208,8 @@ TEST_F(FileMenuTest, TheProjectLifeCycleRunsFromTheMenuBar) {
   fs::create_directories(stored);
   writeProject(data_ / "Backup" / "AutoBackup_2026-01-02_03-04-05-006.knp2", stored / "orig.knp2", 640);
 
-  pid_ = AppTest::startProgram(xdg_);
-  ASSERT_NE(pid_, 0);
-  ASSERT_TRUE(eventually([&] { return (window_ = Input::findWindow(kTitle, pid_, &rect_)) != 0; }));
-  ASSERT_TRUE(eventually([&] { return !(logFile_ = findLogFile(data_ / "Log")).empty(); }));
+  ASSERT_NO_FATAL_FAILURE(start());
   std::vector<uint8_t> rgb;
-  ASSERT_TRUE(eventually([&] {
-    return Input::captureScreen(rect_, rgb) && near(rgb, rect_.width(), rect_.width() / 2, rect_.height() - 3, kFooter);
-  })) << "no footer band";
 
   // Open: the chooser typed into.
   choose(Open);
@@ -287,6 +293,81 @@ TEST_F(FileMenuTest, TheProjectLifeCycleRunsFromTheMenuBar) {
   EXPECT_EQ(project.findValue("1").text, fromStored.string());
   EXPECT_EQ(project.findValue("2").text, saved.string());
   EXPECT_EQ(project.findValue("3").text, film.string());
+}
+
+// The new-project dialog typed into: the project saved holds the values, kinelo2.ini keeps them
+// after the exit, and the next new project opens with them.
+TEST_F(FileMenuTest, ANewProjectTakesItsTypedSettingsIntoTheFileAndTheNextStart) {
+  // The dialog's OK button: the bottom-right of the button row.
+  const auto pressOk = [&](const Platform::Rect& dialog) {
+    Input::movePointer(dialog.right - 30, dialog.bottom - 20);
+    Input::button(1, true);
+    Input::button(1, false);
+  };
+  // The field with the focus replaced by typing, then Tab to the next.
+  const auto retype = [](const std::string& text) {
+    tap(kEnd);
+    Input::key(kShift, true);
+    tap(kHome);
+    Input::key(kShift, false);
+    type(text);
+    tap(kTab);
+  };
+  const char* dialogTitle = "プロジェクトを新規作成";
+
+  ASSERT_NO_FATAL_FAILURE(start());
+  choose(New);
+  Platform::Rect dialog;
+  ASSERT_TRUE(eventually([&] { return Input::findWindow(dialogTitle, pid_, &dialog) != 0; })) << "no dialog";
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  // The first field has the focus: width, height, rate, sampling rate.
+  retype("1280");
+  retype("720");
+  retype("24");
+  retype("48000");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  shoot("new-project");
+  pressOk(dialog);
+  ASSERT_TRUE(eventually([&] { return Input::findWindow(dialogTitle, pid_, &dialog) == 0; })) << "the dialog stays";
+  ASSERT_TRUE(logged("create project file")) << log();
+
+  const fs::path saved = xdg_ / "typed.knp2";
+  choose(SaveAs);
+  ASSERT_TRUE(chooserShown("Save File"));
+  answer(saved, false);
+  ASSERT_TRUE(logged("save project file : " + saved.string())) << log();
+  ASSERT_TRUE(eventually([&] { return fs::exists(saved); }));
+  const std::string file = AppTest::readAll(saved);
+  for (const char* line : {"video.width=1280", "video.height=720", "video.rate=24", "video.scale=1", "audio.rate=48000"}) {
+    EXPECT_NE(file.find(line), std::string::npos) << line << "\n" << file;
+  }
+
+  choose(Exit);
+  int status = AppTest::waitForExit(pid_);
+  pid_ = 0;
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  const std::string ini = AppTest::readAll(data_ / "kinelo2.ini");
+  EXPECT_NE(ini.find("ProjectWidth=1280"), std::string::npos) << ini;
+
+  // The next new project opens with the size last accepted: taken as it stands, it is saved so.
+  ASSERT_NO_FATAL_FAILURE(start());
+  choose(New);
+  ASSERT_TRUE(eventually([&] { return Input::findWindow(dialogTitle, pid_, &dialog) != 0; })) << "no dialog";
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  pressOk(dialog);
+  ASSERT_TRUE(eventually([&] { return Input::findWindow(dialogTitle, pid_, &dialog) == 0; }));
+  const fs::path again = xdg_ / "again.knp2";
+  choose(SaveAs);
+  ASSERT_TRUE(chooserShown("Save File"));
+  answer(again, false);
+  ASSERT_TRUE(eventually([&] { return fs::exists(again); }));
+  const std::string second = AppTest::readAll(again);
+  EXPECT_NE(second.find("video.width=1280"), std::string::npos) << second;
+  EXPECT_NE(second.find("video.height=720"), std::string::npos) << second;
+  choose(Exit);
+  status = AppTest::waitForExit(pid_);
+  pid_ = 0;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
 }
 
 }  // namespace

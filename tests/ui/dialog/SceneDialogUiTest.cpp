@@ -9,13 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "foundation/Timer.h"
-#include "platform/window/SyntheticInput.h"
 #include "project/EditService.h"
 #include "project/Project.h"
 #include "project/Scene.h"
 #include "project/UndoService.h"
 #include "tests/support/TestSupport.h"
+#include "tests/ui/dialog/DialogTestSupport.h"
 #include "tests/ui/window/PopupTestSupport.h"
 #include "ui/dialog/DialogItems.h"
 #include "ui/dialog/EditDialogs.h"
@@ -23,20 +22,8 @@
 
 namespace {
 
-namespace Input = Platform::SyntheticInput;
+using namespace DialogTest;
 namespace fs = std::filesystem;
-
-constexpr uint32_t kShift = 0xffe1, kEnd = 0xff57, kHome = 0xff50, kBack = 0xff08, kReturn = 0xff0d, kEscape = 0xff1b;
-
-void tap(uint32_t keysym) {
-  Input::key(keysym, true);
-  Input::key(keysym, false);
-}
-
-// Digits, lower-case letters and the point, on the layout the X server starts with.
-void type(const std::string& text) {
-  for (char c : text) tap(static_cast<unsigned char>(c));
-}
 
 class SceneDialogUiTest : public PopupTest::PopupFixture {
  protected:
@@ -62,68 +49,12 @@ class SceneDialogUiTest : public PopupTest::PopupFixture {
     PopupFixture::TearDown();
   }
 
-  static Dialog::DialogTemplate& dialog() { return *Dialog::DialogTemplate::current(); }
-  template <class T>
-  static T& item(size_t index) {
-    return dynamic_cast<T&>(*dialog().items.at(index));
-  }
-  static Platform::Point centre(const Window::WindowControl& c) {
-    const Window::MouseRect& r = c.controlRect;
-    return Platform::clientToScreen(c.window, {r.left + r.width / 2, r.top + r.height / 2});
-  }
-  static void click(const Window::WindowControl& c) {
-    const Platform::Point p = centre(c);
-    Input::movePointer(p.x, p.y);
-    Input::button(1, true);
-    Input::button(1, false);
-  }
-  // The field's whole text replaced by typing.
-  static void replace(const Window::WindowControl& field, const std::string& text) {
-    click(field);
-    tap(kEnd);
-    Input::key(kShift, true);
-    tap(kHome);
-    Input::key(kShift, false);
-    if (text.empty()) {
-      tap(kBack);
-    } else {
-      type(text);
-    }
-  }
-
-  // Runs the command while the steps drive the dialog it opens, one step a tick once the previous
-  // one answered true. False when they did not all run within twenty seconds (the dialog is then
-  // cancelled).
+  static Dialog::DialogTemplate& dialog() { return current(); }
   bool drive(const std::function<void()>& command, std::vector<std::function<bool()>> steps) {
-    size_t next = 0;
-    int ticks = 0;
-    bool timedOut = false;
-    System::Timer tick;
-    tick.set(40, [&] {
-      if (!Dialog::DialogTemplate::current()) return;
-      if (next < steps.size() && steps[next]()) ++next;
-      if (++ticks > 500) {
-        shoot("timeout");
-        timedOut = true;
-        dialog().end(false);
-      }
-    });
-    command();
-    tick.clear();
-    return next == steps.size() && !timedOut;
+    return DialogTest::drive(command, std::move(steps), [this] { shoot("timeout"); });
   }
   void shoot(const std::string& name) {
     Input::saveScreenPng({0, 0, 1600, 1000}, (folder / (name + ".png")).string());
-  }
-  // Waits a few ticks for the window to show and settle.
-  std::function<bool()> settle() {
-    return [n = 0]() mutable { return ++n > 8; };
-  }
-  std::function<bool()> act(std::function<void()> action) {
-    return [action] {
-      action();
-      return true;
-    };
   }
 
   std::optional<System::Singleton<Undo::UndoService>> undo;

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "foundation/Timer.h"
+#include "platform/window/SyntheticInput.h"
+#include "platform/window/Window.h"
+#include "ui/dialog/DialogTemplate.h"
+#include "ui/window/WindowControl.h"
+
+// Driving the program's dialogs by XTest from inside their own loop.
+namespace DialogTest {
+
+namespace Input = Platform::SyntheticInput;
+
+constexpr uint32_t kShift = 0xffe1, kEnd = 0xff57, kHome = 0xff50, kBack = 0xff08, kReturn = 0xff0d,
+                   kEscape = 0xff1b;
+
+inline void tap(uint32_t keysym) {
+  Input::key(keysym, true);
+  Input::key(keysym, false);
+}
+
+// Digits, lower-case letters, the point, the comma and the minus sign on the layout the X server
+// starts with (their keysyms are their ASCII codes).
+inline void type(const std::string& text) {
+  for (char c : text) tap(static_cast<unsigned char>(c));
+}
+
+inline void click(const Window::WindowControl& c) {
+  const Window::MouseRect& r = c.controlRect;
+  const Platform::Point p = Platform::clientToScreen(c.window, {r.left + r.width / 2, r.top + r.height / 2});
+  Input::movePointer(p.x, p.y);
+  Input::button(1, true);
+  Input::button(1, false);
+}
+
+// The field's whole text replaced by typing (an empty text clears it).
+inline void replace(const Window::WindowControl& field, const std::string& text) {
+  click(field);
+  tap(kEnd);
+  Input::key(kShift, true);
+  tap(kHome);
+  Input::key(kShift, false);
+  if (text.empty()) {
+    tap(kBack);
+  } else {
+    type(text);
+  }
+}
+
+inline Dialog::DialogTemplate& current() { return *Dialog::DialogTemplate::current(); }
+template <class T>
+T& item(size_t index) {
+  return dynamic_cast<T&>(*current().items.at(index));
+}
+
+// Runs what opens a dialog while the steps drive it, one step a 40-ms tick once the previous one
+// answered true. False when they did not all run within twenty seconds (the dialog is then
+// cancelled, after onTimeout).
+inline bool drive(const std::function<void()>& open, std::vector<std::function<bool()>> steps,
+                  const std::function<void()>& onTimeout = {}) {
+  size_t next = 0;
+  int ticks = 0;
+  bool timedOut = false;
+  System::Timer tick;
+  tick.set(40, [&] {
+    if (!Dialog::DialogTemplate::current()) return;
+    if (next < steps.size() && steps[next]()) ++next;
+    if (++ticks > 500) {
+      if (onTimeout) onTimeout();
+      timedOut = true;
+      current().end(false);
+    }
+  });
+  open();
+  tick.clear();
+  return next == steps.size() && !timedOut;
+}
+
+// A step that waits a few ticks for the window to show and settle.
+inline std::function<bool()> settle() {
+  return [n = 0]() mutable { return ++n > 8; };
+}
+// A step that acts once.
+inline std::function<bool()> act(std::function<void()> action) {
+  return [action = std::move(action)] {
+    action();
+    return true;
+  };
+}
+
+}  // namespace DialogTest

@@ -1,0 +1,185 @@
+#include "ui/dialog/SettingPages.h"
+
+#include <cwchar>
+#include <mutex>
+
+#include "foundation/Log.h"
+#include "foundation/SettingService.h"
+#include "graphics/Direct3DService.h"
+#include "platform/system/Encoding.h"
+#include "plugin/InputService.h"
+#include "project/EditService.h"
+#include "project/Scene.h"
+#include "render/CacheService.h"
+#include "render/RenderService.h"
+#include "ui/dialog/DialogItems.h"
+
+namespace Dialog {
+
+namespace {
+
+const wchar_t* const kLevels[] = {L"NONE", L"VERBOSE", L"INFO", L"WARN", L"ERROR"};
+
+// A grid list field: refuses a text with a piece that is no integer.
+class GridListItem final : public DialogItemText {
+ public:
+  bool submit() override {
+    if (!submitText()) return false;
+    if (GridDialog::parseGridText(text, list)) return true;
+    showItemToolTip(*edit_, L"値が不正です");
+    return false;
+  }
+  std::vector<int32_t> list;
+};
+
+std::wstring joined(const std::vector<int32_t>& list) { return Platform::Encoding::utf8ToWide(Edit::formatIntList(list)); }
+
+}  // namespace
+
+// ---- cache ----
+
+int32_t CacheSizeDialog::memoryLimit(int32_t installedMegabytes) {
+  return installedMegabytes > 0 ? installedMegabytes : 16384;
+}
+
+int32_t CacheSizeDialog::gpuMemoryLimit(int32_t adapterMegabytes) { return std::max(adapterMegabytes, 4096); }
+
+bool CacheSizeDialog::show() {
+  Cache::CacheService& caches = Cache::CacheService::get();
+  Plugin::InputService* input = Plugin::InputService::instance();
+  Render::RenderService* render = Render::RenderService::instance();
+  const Setting::SettingService* settings = Setting::SettingService::instance();
+  const Media::Direct3DService* d3d = System::Singleton<Media::Direct3DService>::instance();
+  const int32_t m = memoryLimit(settings ? settings->memoryMegabytes : 0);
+  const int32_t g = gpuMemoryLimit(d3d ? d3d->gpuMemory : 0);
+  DialogItemInteger* image = addInteger(L"画像キャッシュサイズ [MB]", caches.image.setting.megabytes, 100, m);
+  DialogItemInteger* audio = addInteger(L"音声キャッシュサイズ [MB]", caches.audio.setting.megabytes, 10, m);
+  DialogItemInteger* waveform =
+      addInteger(L"音声波形キャッシュサイズ [MB]", caches.waveform.setting.megabytes, 10, m);
+  DialogItemInteger* model = addInteger(L"モデルデータキャッシュサイズ [MB]", caches.model.setting.megabytes, 10, m);
+  DialogItemInteger* vram = addInteger(L"VRAMデータキャッシュサイズ [MB]", caches.vram.setting.megabytes, 0, g);
+  DialogItemInteger* files = addInteger(L"ファイルハンドルキャッシュ数", input ? input->fileHandleMax() : 20, 5, 200);
+  DialogItemInteger* buffer =
+      addInteger(L"プレビュー再生のバッファリング時間 [ms]", render ? render->player.settings.BufferTime : 500, 100, 30000);
+  if (!create(0)) return false;
+  caches.image.setCacheSize(image->value);
+  caches.audio.setCacheSize(audio->value);
+  caches.waveform.setCacheSize(waveform->value);
+  caches.model.setCacheSize(model->value);
+  caches.vram.setCacheSize(vram->value);
+  // Trimmed under the open-file cache's lock by the input service.
+  if (input) input->setFileHandleMax(files->value);
+  // Taken at the next start of playback.
+  if (render) render->player.settings.BufferTime = buffer->value;
+  return true;
+}
+
+// ---- log ----
+
+bool LogSettingDialog::show() {
+  System::Log::Logger& logger = System::Singleton<System::Log::Logger>::get();
+  std::vector<DialogItemListBox*> levels;
+  for (auto [label, level] : {std::pair{L"ログウィンドウの表示対象レベル", logger.ViewLogLevel},
+                              std::pair{L"ログファイルの記録対象レベル", logger.FileLogLevel},
+                              std::pair{L"OutputDebugStringの出力対象レベル", logger.DebuggerLogLevel}}) {
+    DialogItemListBox* list = addListBox(label, level);
+    for (const wchar_t* name : kLevels) list->addItem(name);
+    levels.push_back(list);
+  }
+  DialogItemInteger* lines = addInteger(L"ログウィンドウの最大行数", logger.MaxViewLine, 1, 10000);
+  DialogItemInteger* files = addInteger(L"ログファイルの最大ファイル数", logger.MaxFileNum, 1, 100);
+  if (!create(0)) return false;
+  // Other threads read the levels for every line they write, under the logger's mutex.
+  const std::lock_guard lock(logger.mutex());
+  logger.ViewLogLevel = levels[0]->selected;
+  logger.FileLogLevel = levels[1]->selected;
+  logger.DebuggerLogLevel = levels[2]->selected;
+  logger.MaxViewLine = lines->value;
+  logger.MaxFileNum = files->value;
+  return true;
+}
+
+// ---- grid ----
+
+bool GridDialog::parseGridText(const std::wstring& text, std::vector<int32_t>& list) {
+  list.clear();
+  if (text.empty()) return true;
+  size_t start = 0;
+  for (;;) {
+    const size_t end = text.find(L',', start);
+    const std::wstring piece = text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
+    int32_t value = 0;
+    wchar_t* stop = nullptr;
+    errno = 0;
+    const long long parsed = std::wcstoll(piece.c_str(), &stop, 10);
+    // The whole piece (blanks around it aside) must be the number.
+    while (stop && *stop == L' ') ++stop;
+    if (piece.empty() || stop == piece.c_str() || *stop != 0 || errno == ERANGE || parsed < INT32_MIN ||
+        parsed > INT32_MAX) {
+      list.clear();
+      return false;
+    }
+    value = static_cast<int32_t>(parsed);
+    list.push_back(value);
+    if (end == std::wstring::npos) return true;
+    start = end + 1;
+  }
+}
+
+bool GridDialog::show() {
+  Edit::EditService& edit = Edit::EditService::get();
+  const std::shared_ptr<Edit::Scene> scene = edit.currentScene;
+  if (!scene) return false;
+  DialogItemInteger* gridWidth = addInteger(L"横幅", scene->gridWidth, 8, 10000);
+  DialogItemInteger* gridHeight = addInteger(L"縦幅", scene->gridHeight, 8, 10000);
+  auto x = std::make_unique<GridListItem>();
+  x->label = L"任意X軸";
+  x->text = joined(scene->gridX);
+  GridListItem* gridX = append(std::move(x));
+  auto y = std::make_unique<GridListItem>();
+  y->label = L"任意Y軸";
+  y->text = joined(scene->gridY);
+  GridListItem* gridY = append(std::move(y));
+  if (!create(0)) return false;
+  Edit::UpdateSection scope = edit.beginEdit();
+  scope.updateTimeSetting = true;
+  scope.notifyObjectChanged = true;
+  scene->gridX = gridX->list;
+  scene->gridY = gridY->list;
+  scene->gridWidth = gridWidth->value;
+  scene->gridHeight = gridHeight->value;
+  if (Setting::SettingService* settings = Setting::SettingService::instance()) {
+    settings->GridX = joined(gridX->list);
+    settings->GridY = joined(gridY->list);
+    settings->GridWidth = gridWidth->value;
+    settings->GridHeight = gridHeight->value;
+  }
+  return true;
+}
+
+// ---- AVI ----
+
+const std::vector<std::wstring>& AviFileSaveDialog::videoFormats() {
+  static const std::vector<std::wstring> formats{L"RGB24bit", L"RGBA32bit", L"YUY2"};
+  return formats;
+}
+
+const std::vector<std::wstring>& AviFileSaveDialog::audioFormats() {
+  static const std::vector<std::wstring> formats{L"PCM16bit", L"PCM(float)32bit"};
+  return formats;
+}
+
+bool AviFileSaveDialog::show(Platform::WindowHandle owner, std::wstring& videoType, std::wstring& audioType) {
+  DialogItemListBox* video = addListBox(L"Video", 0);
+  for (const std::wstring& f : videoFormats()) video->addItem(f);
+  video->selectItem(videoType);
+  DialogItemListBox* audio = addListBox(L"Audio", 0);
+  for (const std::wstring& f : audioFormats()) audio->addItem(f);
+  audio->selectItem(audioType);
+  if (!create(0, owner)) return false;
+  videoType = videoFormats()[static_cast<size_t>(video->selected)];
+  audioType = audioFormats()[static_cast<size_t>(audio->selected)];
+  return true;
+}
+
+}  // namespace Dialog
