@@ -133,7 +133,7 @@ ResourceBuffer& RenderBuffer::getFloatBuffer2() {
 }
 
 ResourceBuffer& RenderBuffer::getShadowBuffer(size_t index) {
-  if (index >= shadowBuffers.size()) {
+  if (index >= lights.size() || index >= shadowBuffers.size()) {
     throw System::makeException("Media::RenderBuffer::getShadowBuffer", "invalid vector subscript");
   }
   std::unique_ptr<ResourceBuffer>& slot = shadowBuffers[index];
@@ -147,7 +147,7 @@ ResourceBuffer& RenderBuffer::getShadowBuffer(size_t index) {
 
 void RenderBuffer::addLight(const LightRecord& light) {
   lights.push_back(light);
-  shadowBuffers.emplace_back();
+  if (shadowBuffers.size() < lights.size()) shadowBuffers.emplace_back();
 }
 
 void RenderBuffer::clearBuffers() {

@@ -51,8 +51,11 @@ class RenderBuffer {
   // The shadow map of light `index`, made square at the service's shadow size and cleared to 1 on
   // first use. An index without a light raises "invalid vector subscript".
   ResourceBuffer& getShadowBuffer(size_t index);
-  // Appends a light with its (empty) shadow slot.
+  // Appends a light with its shadow slot (a map made for an earlier frame's light of that index is
+  // kept for reuse; the camera scope clears it before it is drawn into).
   void addLight(const LightRecord& light);
+  // Empties the light list for a new frame.
+  void clearLights() { lights.clear(); }
   // Clears every auxiliary image and shadow map that exists.
   void clearBuffers();
 

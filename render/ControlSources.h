@@ -31,6 +31,8 @@ class CameraControlSource {
 
   virtual System::Matrix4 getViewProjection(const RenderObject& context) const = 0;
   virtual System::Vector4 getReferencePoint(const RenderObject& context) const = 0;
+  // Where the camera looks (target minus eye), for the objects that face it.
+  virtual System::Vector4 getViewDirection(const RenderObject&) const { return {0, 0, 1, 0}; }
 
  protected:
   ~CameraControlSource() = default;
@@ -44,6 +46,9 @@ class GroupControlSource {
   virtual System::Matrix4 getViewMatrix(const RenderObject& context) const = 0;
   virtual int32_t getParentLayer() const = 0;
   virtual void setParentLayer(int32_t layer) = 0;
+  // Whether the group and every group enclosing it only move their objects in X and Y: their
+  // objects then keep the plain handles of ungrouped ones.
+  virtual bool isFlatGroup(const RenderObject&) const { return false; }
 
  protected:
   ~GroupControlSource() = default;

@@ -429,6 +429,15 @@ void RenderObject::publishAnchorsByMedia(Effect::EffectMedia media, int32_t widt
   });
 }
 
+void RenderObject::preInputVideoByMedia(Effect::EffectMedia media) {
+  if (!groupList) return;
+  CurrentObjectSwitch keep(*this);
+  forEachGroupEffect(*this, nullptr, [&](Effect::EffectBase& e) {
+    if (isActive(e) && e.kind == Effect::EffectKind::Filter && e.media == media) e.preInputVideo(*this);
+    return true;
+  });
+}
+
 void RenderObject::controlByGroup() {
   if (!groupList) return;
   CurrentObjectSwitch keep(*this);

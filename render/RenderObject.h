@@ -89,6 +89,8 @@ class RenderObject : public Effect::EffectContext {
   // Appends the active group control and the ones enclosing it, those that carry filters.
   void addGroupControl();
   void preInputVideoGroup();
+  // The pre-input slots of the group's active filters of that media only.
+  void preInputVideoByMedia(Effect::EffectMedia media);
   // The picture through every active video filter of the group, after `after` when given; null
   // when a filter consumed it.
   std::shared_ptr<Media::ResourceBuffer> filterByGroup(std::shared_ptr<Media::ResourceBuffer> image,

@@ -59,6 +59,7 @@ RenderWorkerBase::RenderSection::RenderSection(RenderVideoWorker& worker, Edit::
   Media::RenderBuffer* frameBuffer = &target;
   worker.pushObjectTask([frameBuffer, width, height, b] {
     frameBuffer->createTexture2D(width, height);
+    frameBuffer->clearLights();
     const float color[4] = {b[0] * b[3], b[1] * b[3], b[2] * b[3], b[3]};
     frameBuffer->Direct3D.context->clearRenderTargetView(frameBuffer->createRenderTargetView(), color);
   });

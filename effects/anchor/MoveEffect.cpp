@@ -14,6 +14,7 @@
 #include "project/EditService.h"
 #include "project/Object.h"
 #include "project/Scene.h"
+#include "render/ControlSources.h"
 #include "render/RenderObject.h"
 
 namespace Effect {
@@ -95,7 +96,12 @@ void MoveEffect::collectAnchors(Render::RenderObject& context, const EffectPtr& 
   Edit::Object& object = *context.currentObject();
   uint32_t current = AnchorFlag::kObjectMove;
   uint32_t section = AnchorFlag::kSectionPoint;
-  if (!context.view.camera && !context.view.composite && !context.view.groupControl) {
+  // Objects of a group that only moves in X and Y keep the handles of ungrouped ones.
+  const auto* group = context.view.groupControl && !context.view.groupControl->effects.empty()
+                          ? dynamic_cast<const Render::GroupControlSource*>(context.view.groupControl->effects.front().get())
+                          : nullptr;
+  const bool plainGroup = !context.view.groupControl || (group && group->isFlatGroup(context));
+  if (!context.view.camera && !context.view.composite && plainGroup) {
     if (context.anchorOption) {
       current |= AnchorFlag::kSnap;
       section |= AnchorFlag::kSnap;

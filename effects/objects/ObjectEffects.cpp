@@ -6,6 +6,9 @@
 #include "effects/objects/AudioOutput.h"
 #include "effects/objects/BasicOutput.h"
 #include "effects/objects/FigureLoad.h"
+#include "effects/objects/CameraControl.h"
+#include "effects/objects/CameraLights.h"
+#include "effects/objects/GroupControl.h"
 #include "effects/objects/ImageLoad.h"
 #include "effects/objects/MotionBlurFilter.h"
 #include "effects/objects/MovieLoad.h"
@@ -31,8 +34,16 @@ void provideObjectEffects() {
   provideBuiltinEffect<SimpleOutput>(EffectName::SimpleOutput);
   provideBuiltinEffect<ParticleOutput>(L"パーティクル出力");
   provideBuiltinEffect<TempBufferOutput>(L"仮想バッファ出力");
+  provideBuiltinEffect<GroupControl>(EffectName::GroupControl);
+  provideBuiltinEffect<GroupAudioControl>(EffectName::GroupAudioControl);
+  provideBuiltinEffect<CameraControl>(EffectName::CameraControl);
   provideBuiltinEffect<TimeControl>(EffectName::TimeControl);
   provideBuiltinEffect<TempDraw>(L"オフスクリーン描画");
+  provideBuiltinEffect<CameraLight>(L"並行光源(カメラ制御)");
+  provideBuiltinEffect<CameraLightAmbient>(L"環境光(カメラ制御)");
+  provideBuiltinEffect<CameraLightBloom>(L"ライトブルーム(カメラ制御)");
+  provideBuiltinEffect<MaterialSetting>(L"材質設定(カメラ制御)");
+  provideBuiltinEffect<CameraOption>(L"カメラ制御オプション");
   // A filter, but it draws through the outputs' drawing engine above the filters.
   provideBuiltinEffect<MotionBlurFilter>(L"モーションブラー");
 }

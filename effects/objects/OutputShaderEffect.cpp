@@ -1,12 +1,18 @@
 #include "effects/objects/OutputShaderEffect.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "graphics/BuiltinShaders.h"
+#include "graphics/ConstantBufferCommon.h"
 #include "graphics/Direct3DService.h"
 #include "graphics/RenderBuffer.h"
 #include "graphics/ResourceBuffer.h"
 #include "graphics/VertexList.h"
+#include "effect/EffectBase.h"
+#include "project/Object.h"
+#include "render/RenderMatrices.h"
 #include "render/RenderObject.h"
 
 namespace Effect {
@@ -18,7 +24,12 @@ namespace Gpu = Platform::Gpu;
 constexpr uint32_t kSampleMask = 0xFFFFFFFFu;
 constexpr size_t kBlendOver = 0;
 constexpr size_t kBlendReplace = 4;
+constexpr size_t kBlendMultiply = 11;
 constexpr size_t kBlendAddAll = 18;
+constexpr size_t kSamplerClamp = 1;
+constexpr size_t kSamplerWhiteBorder = 7;
+constexpr size_t kMaxLights = 8;
+constexpr int32_t kShadowLight = 2;
 
 const Media::BuiltinShaders& builtins() { return Media::BuiltinShaders::get(); }
 
@@ -31,14 +42,82 @@ void bindBlendState(size_t index) {
   }
 }
 
+void bindSampler(Gpu::SamplerState* s) {
+  Media::Direct3DService& d3d = Media::Direct3DService::Get();
+  if (d3d.bound.pixelSampler0 != s) {
+    d3d.context->setSamplers(Gpu::ShaderStage::Pixel, 0, 1, &s);
+    d3d.bound.pixelSampler0 = s;
+  }
+}
+
+void bindRasterizer(size_t index) {
+  Media::Direct3DService& d3d = Media::Direct3DService::Get();
+  Gpu::RasterizerState* r = (*builtins().rasterizers)[index].createResource();
+  if (d3d.bound.rasterizerState != r) {
+    d3d.context->setRasterizerState(r);
+    d3d.bound.rasterizerState = r;
+  }
+}
+
+void bindShaders(Media::VertexShader& vertexShader, Media::PixelShader& pixelShader) {
+  Media::Direct3DService& d3d = Media::Direct3DService::Get();
+  if (d3d.bound.vertexShader != vertexShader.shader.get()) {
+    d3d.context->setVertexShader(vertexShader.shader.get());
+    d3d.context->setInputLayout(vertexShader.inputLayout.get());
+    d3d.bound.vertexShader = vertexShader.shader.get();
+  }
+  if (d3d.bound.pixelShader != pixelShader.shader.get()) {
+    d3d.context->setPixelShader(pixelShader.shader.get());
+    d3d.bound.pixelShader = pixelShader.shader.get();
+  }
+}
+
+void setPixelResources(std::initializer_list<Gpu::ShaderResourceView*> views, uint32_t first = 0) {
+  Media::Direct3DService::Get().context->setShaderResources(Gpu::ShaderStage::Pixel, first,
+                                                            static_cast<uint32_t>(views.size()), views.begin());
+}
+
+void clearPixelResources(uint32_t first, uint32_t count) {
+  Gpu::ShaderResourceView* none[10] = {};
+  Media::Direct3DService::Get().context->setShaderResources(Gpu::ShaderStage::Pixel, first, count, none);
+}
+
+// The fields of a light record (the lighting shader's layout).
+int32_t lightType(const Media::RenderBuffer::LightRecord& record) {
+  int32_t type = 0;
+  std::memcpy(&type, record.data(), 4);
+  return type;
+}
+
+// The light's shadow volume: the eye one unit from the camera's reference point towards the light
+// (the volume is centred on that point), as wide as the shadow range and as deep as its depth.
+Render::CameraControlSource::Light shadowVolume(const Media::RenderBuffer::LightRecord& record) {
+  float pos[3] = {};
+  float range = 0, depth = 0;
+  std::memcpy(pos, record.data() + 4, 12);
+  std::memcpy(&range, record.data() + 32, 4);
+  std::memcpy(&depth, record.data() + 36, 4);
+  Render::CameraControlSource::Light light;
+  light.offset = {pos[0], pos[1], pos[2], 0};
+  light.size = range > 0 ? range : 1;
+  light.depth = depth > 0 ? depth : 1;
+  return light;
+}
+
 // drawConstant with the placement-and-projection product (stored transposed: the shaders read
-// rows), the opacity and the blend mode, bound to slot 0 of both stages.
-void uploadDrawConstant(const System::Matrix4& worldProjection, float alpha, int32_t blend) {
+// rows), the opacity and the blend mode, bound to slot 0 of both stages; the lit drawing also
+// gives the inverse placement (which the shader reads transposed) and the shine.
+void uploadDrawConstant(const System::Matrix4& worldProjection, float alpha, int32_t blend,
+                        const System::Matrix4* normalWorld = nullptr, float shine = 0) {
   Shader::ShaderList& shaders = *builtins().shaders;
   auto& constant = shaders.drawConstant;
   constant.set(0, System::transpose(worldProjection).m);
   constant.set(64, alpha);
   constant.set(68, blend);
+  if (normalWorld) {
+    constant.set(80, normalWorld->m);
+    constant.set(144, shine);
+  }
   constant.upload();
   Gpu::DeviceContext& context = *Media::Direct3DService::Get().context;
   Gpu::Buffer* buffer = constant.buffer.get();
@@ -98,19 +177,9 @@ bool fetchesSingleTexel(const System::Matrix4& worldProjection, uint32_t width, 
 }
 
 void OutputShaderEffect::setDrawStates(Gpu::SamplerState* sampler, bool culling, bool hasVertexList) {
-  const Media::BuiltinShaders& b = builtins();
-  Media::Direct3DService& d3d = Media::Direct3DService::Get();
-  Gpu::SamplerState* s = sampler ? sampler : (*b.samplers)[hasVertexList ? 1 : 0].createResource();
-  if (d3d.bound.pixelSampler0 != s) {
-    d3d.context->setSamplers(Gpu::ShaderStage::Pixel, 0, 1, &s);
-    d3d.bound.pixelSampler0 = s;
-  }
+  bindSampler(sampler ? sampler : (*builtins().samplers)[hasVertexList ? 1 : 0].createResource());
   bindBlendState(kBlendOver);
-  Gpu::RasterizerState* r = (*b.rasterizers)[culling ? 1 : 0].createResource();
-  if (d3d.bound.rasterizerState != r) {
-    d3d.context->setRasterizerState(r);
-    d3d.bound.rasterizerState = r;
-  }
+  bindRasterizer(culling ? 1 : 0);
 }
 
 void OutputShaderEffect::drawVertexList(Media::ResourceBuffer* picture, Media::VertexList& list) {
@@ -135,11 +204,26 @@ void OutputShaderEffect::drawObject(Render::RenderObject& context, Media::Render
   if (!view.target) view.target = &frame;
   if (view.camera && view.billboard != 0) context.fixedSize = true;
 
-  const System::Matrix4 world = context.getGroupMatrix(view);
+  System::Matrix4 world = context.getGroupMatrix(view);
+  const Render::CameraControlSource* camera =
+      view.camera && !view.camera->effects.empty()
+          ? dynamic_cast<const Render::CameraControlSource*>(view.camera->effects.front().get())
+          : nullptr;
+  if (camera && view.billboard == 3) {
+    // The picture turned to face the way the camera looks.
+    const System::Vector4 direction = camera->getViewDirection(context);
+    world = System::inverse(System::matrixLookTo({0, 0, 0, 1}, direction, {0, 1, 0, 0})) * world;
+  }
   const System::Matrix4 projection = context.getCameraMatrix(view);
   const int32_t blend = view.blendMode < 0 || view.blendMode >= 20 ? 0 : view.blendMode;
   const System::Matrix4 placement = world * projection;
-  uploadDrawConstant(placement, view.alpha, blend);
+  const bool lit = camera && !frame.lights.empty();
+  if (lit) {
+    const System::Matrix4 normalWorld = System::inverse(world);
+    uploadDrawConstant(placement, view.alpha, blend, &normalWorld, context.view.shine);
+  } else {
+    uploadDrawConstant(placement, view.alpha, blend);
+  }
   setDrawStates(view.sampler, view.culling, context.vertexList != nullptr);
 
   std::unique_ptr<Media::ResourceBuffer> frameCopy;
@@ -149,13 +233,191 @@ void OutputShaderEffect::drawObject(Render::RenderObject& context, Media::Render
   }
   std::shared_ptr<Media::VertexList> geometry = context.vertexList;
   if (!geometry) geometry = Media::VertexListQuadPosUv::setSharedQuad(picture->width, picture->height);
-  Media::Direct3DService::Get().setRenderTarget(frame);
-  if (blend == 0) {
-    bindNormalPipeline(*geometry, !context.vertexList, placement, picture.get(), frame.width, frame.height);
-  } else {
-    geometry->bindFlatPipeline();
+  Media::Direct3DService& d3d = Media::Direct3DService::Get();
+  if (!camera) {
+    d3d.setRenderTarget(frame);
+    if (blend == 0) {
+      bindNormalPipeline(*geometry, !context.vertexList, placement, picture.get(), frame.width, frame.height);
+    } else {
+      geometry->bindFlatPipeline();
+    }
+    drawVertexList(picture.get(), *geometry);
+    return;
   }
-  drawVertexList(picture.get(), *geometry);
+  if (!lit) {
+    bindDepthTargets(frame);
+    geometry->bindDepthPipeline();
+    drawVertexList(picture.get(), *geometry);
+    return;
+  }
+  Gpu::UnorderedAccessView* views[5] = {
+      frame.getDepthBuffer().getUnorderedAccessView(), frame.getWorkBuffer().getUnorderedAccessView(),
+      frame.getDepthBuffer2().getUnorderedAccessView(), frame.getFloatBuffer().getUnorderedAccessView(),
+      frame.getFloatBuffer2().getUnorderedAccessView()};
+  d3d.setRenderTargetAndUav(frame, 5, views);
+  geometry->bindLitPipeline();
+  if (picture) setPixelResources({picture->getShaderResourceView()});
+  if (!geometry->isEmpty()) geometry->drawWithNormals();
+  clearPixelResources(0, 2);
+  d3d.context->setRenderTarget(nullptr);
+  frameCopy.reset();
+  if (view.blendMode != 0) return;
+  const size_t count = std::min(frame.lights.size(), kMaxLights);
+  for (size_t i = 0; i < count; ++i) {
+    if (lightType(frame.lights[i]) != kShadowLight) continue;
+    drawShadowMap(frame.lights[i], context, frame.getShadowBuffer(i), picture.get(), *geometry);
+  }
+}
+
+void OutputShaderEffect::bindDepthTargets(Media::RenderBuffer& frame) {
+  Gpu::UnorderedAccessView* views[3] = {frame.getDepthBuffer().getUnorderedAccessView(),
+                                        frame.getWorkBuffer().getUnorderedAccessView(),
+                                        frame.getDepthBuffer2().getUnorderedAccessView()};
+  Media::Direct3DService::Get().setRenderTargetAndUav(frame, 3, views);
+}
+
+void OutputShaderEffect::drawShadowMap(const Media::RenderBuffer::LightRecord& light, Render::RenderObject& context,
+                                       Media::ResourceBuffer& shadowMap, Media::ResourceBuffer* picture,
+                                       Media::VertexList& geometry) {
+  if (geometry.isEmpty()) return;
+  OutputView view = context.callOutputEffect();
+  if (!view.target) view.target = context.view.target;
+  const System::Matrix4 world = context.getGroupMatrix(view);
+  const System::Matrix4 lightProjection = context.getLightViewProjection(view, shadowVolume(light));
+  Shader::ShaderList& shaders = *builtins().shaders;
+  shaders.lightConstant.set(0, System::transpose(world * lightProjection).m);
+  shaders.lightConstant.upload();
+  Media::Direct3DService& d3d = Media::Direct3DService::Get();
+  Gpu::Buffer* buffers[2] = {shaders.drawConstant.buffer.get(), shaders.lightConstant.buffer.get()};
+  d3d.context->setConstantBuffers(Gpu::ShaderStage::Vertex, 0, 2, buffers);
+  bindSampler(view.sampler ? view.sampler
+                           : (*builtins().samplers)[context.vertexList ? 1 : 0].createResource());
+  bindBlendState(kBlendReplace);
+  bindRasterizer(0);
+  geometry.bindShadowPipeline();
+  if (picture) setPixelResources({picture->getShaderResourceView()});
+  Gpu::UnorderedAccessView* map = shadowMap.getUnorderedAccessView();
+  d3d.context->setRenderTargetAndUnorderedAccessViews(nullptr, 0, 1, &map);
+  const float size = static_cast<float>(shadowMap.width);
+  d3d.context->setViewport({0, 0, size, static_cast<float>(shadowMap.height), 0, 1});
+  geometry.draw();
+  clearPixelResources(0, 1);
+  d3d.context->setRenderTarget(nullptr);
+}
+
+void OutputShaderEffect::resolveTransparent(Media::RenderBuffer& frame) {
+  if (!frame.depthBuffer || !frame.workBuffer || !frame.depthBuffer2) return;  // nothing drawn with depth
+  bindDepthTargets(frame);
+  Media::PixelShader& shader = builtins().shaders->resolveTransparent;
+  shader.drawFunction(shader, (*builtins().blends)[kBlendOver].createResource(), nullptr);
+  Media::Direct3DService::Get().context->setRenderTarget(nullptr);
+}
+
+void OutputShaderEffect::drawLighting(Render::RenderObject& context, Media::RenderBuffer& frame,
+                                      const std::array<System::Vector4, 4>& rays) {
+  Media::Direct3DService& d3d = Media::Direct3DService::Get();
+  Shader::ShaderList& shaders = *builtins().shaders;
+  // The full-screen quad as a strip, each corner carrying its ray as its normal.
+  const System::Vector4* corners[4] = {&rays[0], &rays[1], &rays[3], &rays[2]};
+  const float at[4][2] = {{-1, 1}, {1, 1}, {-1, -1}, {1, -1}};
+  Media::XYZ_UV_NORM quad[4];
+  for (int i = 0; i < 4; ++i) {
+    quad[i] = {at[i][0], at[i][1], 0, corners[i]->x, corners[i]->y, corners[i]->z, 0, 0, 1, 0};
+  }
+  Media::VertexBufferCommon& strip = shaders.quadWideBuffer;
+  std::memcpy(strip.cpuData.data(), quad, sizeof(quad));
+  strip.update();
+
+  // Light space from the frame's clip space (the shader turns pixels into clip space itself).
+  OutputView view = context.view;
+  if (!view.target) view.target = &frame;
+  const System::Matrix4 toWorld = System::inverse(context.getCameraMatrix(view));
+  const System::Matrix4 flipY = Render::Matrices::scaling(1, -1, 1);
+
+  uint8_t constant[912] = {};
+  float product = 1;
+  float ambient[3] = {0, 0, 0};
+  const size_t count = std::min(frame.lights.size(), kMaxLights);
+  bool shadowed[kMaxLights] = {};
+  for (size_t i = 0; i < count; ++i) {
+    const Media::RenderBuffer::LightRecord& record = frame.lights[i];
+    std::memcpy(constant + 512 + i * 48, record.data(), record.size());
+    float col[4];
+    std::memcpy(col, record.data() + 16, 16);
+    product *= col[3];
+    const int32_t type = lightType(record);
+    if (type == 0) {
+      for (int k = 0; k < 3; ++k) ambient[k] += col[k];
+    } else if (type == kShadowLight) {
+      const System::Matrix4 m =
+          toWorld * context.getLightViewProjection(view, shadowVolume(record)) * flipY;
+      std::memcpy(constant + i * 64, System::transpose(m).m.data(), 64);
+      shadowed[i] = true;
+    }
+  }
+  const int32_t lightNum = static_cast<int32_t>(count);
+  std::memcpy(constant + 896, &lightNum, 4);
+  for (int k = 0; k < 3; ++k) ambient[k] += product;
+  std::memcpy(constant + 900, ambient, 12);
+  Gpu::BufferPtr buffer;
+  Media::ConstantBufferCommon::create(buffer, constant, sizeof(constant));
+  Gpu::Buffer* bound = buffer.get();
+  d3d.context->setConstantBuffers(Gpu::ShaderStage::Pixel, 0, 1, &bound);
+  for (size_t i = 0; i < count; ++i) {
+    // A shadowed light whose map nothing was drawn into reads the cleared map: fully lit.
+    if (shadowed[i] || (i < frame.shadowBuffers.size() && frame.shadowBuffers[i])) {
+      setPixelResources({frame.getShadowBuffer(i).getShaderResourceView()}, static_cast<uint32_t>(2 + i));
+    }
+  }
+  bindSampler((*builtins().samplers)[kSamplerWhiteBorder].createResource());
+  bindRasterizer(0);
+  bindBlendState(kBlendMultiply);
+  bindShaders(shaders.lightingVS, shaders.lighting);
+
+  d3d.setRenderTarget(frame);
+  setPixelResources({frame.getFloatBuffer().getShaderResourceView(), frame.getDepthBuffer().getShaderResourceView()});
+  d3d.drawVertexBuffer(strip);
+  clearPixelResources(0, 2);
+  d3d.context->setRenderTarget(nullptr);
+
+  d3d.setRenderTarget(frame.getWorkBuffer());
+  setPixelResources(
+      {frame.getFloatBuffer2().getShaderResourceView(), frame.getDepthBuffer2().getShaderResourceView()});
+  d3d.drawVertexBuffer(strip);
+  clearPixelResources(0, 2);
+  d3d.context->setRenderTarget(nullptr);
+  clearPixelResources(2, static_cast<uint32_t>(kMaxLights));
+}
+
+void OutputShaderEffect::drawDepthBlur(Render::RenderObject& context, Media::RenderBuffer& frame, float amount,
+                                       const System::Vector4& focus) {
+  if (!(amount > 0)) return;
+  OutputView view = context.view;
+  if (!view.target) view.target = &frame;
+  const System::Vector4 p = System::transform(focus, context.getCameraMatrix(view));
+  const float focusDepth = p.z != 0 ? 51.2f * p.w / p.z : 0.0f;
+
+  Shader::ShaderList& shaders = *builtins().shaders;
+  const uint32_t w = std::min(frame.width, Media::ResourceBuffer::kMaxSize);
+  const uint32_t h = std::min(frame.height, Media::ResourceBuffer::kMaxSize);
+  Media::ResourceBuffer radius(w, h, Gpu::Format::R32_FLOAT);
+  auto& constant = shaders.constant16;
+  constant.set(0, focusDepth);
+  constant.set(4, 8 * amount);
+  constant.upload();
+  Media::Direct3DService& d3d = Media::Direct3DService::Get();
+  Gpu::Buffer* buffer = constant.buffer.get();
+  d3d.context->setConstantBuffers(Gpu::ShaderStage::Pixel, 0, 1, &buffer);
+  d3d.setRenderTarget(radius);
+  setPixelResources({frame.getDepthBuffer().getShaderResourceView(), frame.getDepthBuffer2().getShaderResourceView(),
+                     frame.getWorkBuffer().getShaderResourceView()});
+  shaders.focusRadius.drawFunction(shaders.focusRadius, (*builtins().blends)[kBlendReplace].createResource(), nullptr);
+  clearPixelResources(0, 3);
+  d3d.context->setRenderTarget(nullptr);
+
+  const std::unique_ptr<Media::ResourceBuffer> copy = frame.createResourceBuffer(true);
+  bindSampler((*builtins().samplers)[kSamplerClamp].createResource());
+  shaders.focusBlur.drawRenderFromTwo(frame, *copy, radius, (*builtins().blends)[kBlendReplace].createResource());
 }
 
 void OutputShaderEffect::drawObjectToBuffer(const OutputView& view, Media::ResourceBuffer& target,

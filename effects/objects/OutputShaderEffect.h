@@ -1,10 +1,12 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 
 #include "effect/OutputView.h"
 #include "foundation/Matrix4.h"
+#include "graphics/RenderBuffer.h"
 #include "platform/gpu/GpuObjects.h"
 
 namespace Media {
@@ -29,8 +31,9 @@ namespace Effect {
 class OutputShaderEffect {
  public:
   // The object into the frame with the output view the context's output effect gives: nothing at
-  // alpha 0 or below; modes 20 and up draw as mode 0. Drawn flat (no depth): the camera's depth
-  // and lit drawing come with the camera control.
+  // alpha 0 or below; modes 20 and up draw as mode 0. Flat without a camera; under a camera with
+  // the frame's depth and transparent layer, and with normals and shadow maps when the frame has
+  // lights.
   void drawObject(Render::RenderObject& context, Media::RenderBuffer& frame,
                   const std::shared_ptr<Media::ResourceBuffer>& picture);
   // Into a group image with the view's local placement centred on its (x, y): every mode 0..30
@@ -53,6 +56,26 @@ class OutputShaderEffect {
   // The picture at slot 0, the list drawn with the pipeline bound before, then slots 0 and 1 and
   // the target unbound. An empty list draws nothing and never reaches the device.
   void drawVertexList(Media::ResourceBuffer* picture, Media::VertexList& list);
+
+  // ---- the camera's 3D drawing ----
+  // The frame's target with its depth, transparent colour and transparent depth images as storage
+  // images 1 to 3.
+  void bindDepthTargets(Media::RenderBuffer& frame);
+  // The object into the light's variance shadow map (depth and its square where the picture is at
+  // least half opaque and nearer than what the map holds).
+  void drawShadowMap(const Media::RenderBuffer::LightRecord& light, Render::RenderObject& context,
+                     Media::ResourceBuffer& shadowMap, Media::ResourceBuffer* picture, Media::VertexList& geometry);
+  // The transparent layer over the frame where it lies in front of the opaque surface.
+  void resolveTransparent(Media::RenderBuffer& frame);
+  // The frame and its transparent layer multiplied by the light of the frame's first eight lights
+  // (shadowed through their maps). rays: the unit rays from the frame's corners towards the eye,
+  // top-left, top-right, bottom-right, bottom-left.
+  void drawLighting(Render::RenderObject& context, Media::RenderBuffer& frame,
+                    const std::array<System::Vector4, 4>& rays);
+  // Depth of field around the focus point (world space) for the camera of the context: blur radii
+  // grow with amount and the distance from the focus.
+  void drawDepthBlur(Render::RenderObject& context, Media::RenderBuffer& frame, float amount,
+                     const System::Vector4& focus);
 
  protected:
   OutputShaderEffect() = default;

@@ -131,6 +131,20 @@ bool rewriteDualSourceOutput(std::vector<uint32_t>& words) {
   return false;
 }
 
+bool storageImagesAsHalfFloat(std::vector<uint32_t>& words) {
+  const Walk walk(words);
+  bool changed = false;
+  for (size_t p : walk.positions) {
+    // OpTypeImage: result, sampled type, dim, depth, arrayed, multisampled, sampled, format.
+    if (opcodeOf(words[p]) != SpvOpTypeImage || lengthOf(words[p]) < 9) continue;
+    if (words[p + 7] == 2 && words[p + 8] == SpvImageFormatRgba32f) {
+      words[p + 8] = SpvImageFormatRgba16f;
+      changed = true;
+    }
+  }
+  return changed;
+}
+
 bool remapInputLocations(std::vector<uint32_t>& words, const std::function<int(const std::string&)>& locationOf) {
   const Walk walk(words);
   const Interface interface(words, walk);

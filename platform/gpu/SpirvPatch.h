@@ -34,6 +34,10 @@ bool remapInputLocations(std::vector<uint32_t>& words, const std::function<int(c
 // here and mean nothing to the driver.
 std::vector<uint32_t> withoutSemantics(const std::vector<uint32_t>& words);
 
+// Storage images declared without a format come out of the compiler as Rgba32f; every storage image
+// the program binds is half float, so those become Rgba16f. Returns true when something changed.
+bool storageImagesAsHalfFloat(std::vector<uint32_t>& words);
+
 // Adds delta to the binding number of every resource.
 void offsetBindings(std::vector<uint32_t>& words, uint32_t delta);
 

@@ -723,6 +723,7 @@ Result VulkanDevice::createShaderCode(const void* code, size_t size, ShaderStage
   if (result != kOk) return result;
   if (out.info.reflection.stage != stage) return kInvalidArgument;
   out.words.assign(words, words + size / 4);
+  Spirv::storageImagesAsHalfFloat(out.words);
   if (stage == ShaderStage::Pixel) {
     Spirv::rewriteDualSourceOutput(out.words);
     if (out.info.writesStorage && features.fragmentShaderInterlock && !features.orderedFragments) {

@@ -143,6 +143,29 @@ TEST(SpirvRewriteTest, SecondTargetBecomesTheSecondBlendSource) {
   EXPECT_FALSE(Gpu::Spirv::rewriteDualSourceOutput(words));  // once only
 }
 
+// The formats of the module's storage images, in the order of their types.
+std::vector<uint32_t> storageFormats(const std::vector<uint32_t>& words) {
+  std::vector<uint32_t> formats;
+  for (size_t i = 5; i < words.size() && (words[i] >> 16) > 0; i += words[i] >> 16) {
+    if ((words[i] & 0xFFFF) == 25 /* OpTypeImage */ && words[i + 7] == 2) formats.push_back(words[i + 8]);
+  }
+  return formats;
+}
+
+TEST(SpirvRewriteTest, StorageImagesWithoutAFormatBecomeHalfFloat) {
+  std::vector<uint32_t> words = compile(
+      "RWTexture2D<float4> plain : register(u0);\n"
+      "[[spv::format_r32f]] RWTexture2D<float> depth : register(u1);\n"
+      "[numthreads(1, 1, 1)] void main(uint3 id : SV_DispatchThreadID) { plain[id.xy] = depth[id.xy]; }\n",
+      "cs_5_0");
+  // glslang gives an undeclared image Rgba32f (1); r32f is 3, Rgba16f 2.
+  ASSERT_EQ(storageFormats(words), (std::vector<uint32_t>{3, 1}));
+  EXPECT_TRUE(Gpu::Spirv::storageImagesAsHalfFloat(words));
+  EXPECT_EQ(storageFormats(words), (std::vector<uint32_t>{3, 2}));
+  EXPECT_EQ(validate(words), "");
+  EXPECT_FALSE(Gpu::Spirv::storageImagesAsHalfFloat(words));
+}
+
 TEST(SpirvRewriteTest, InterlockAndStrippedSemanticsStayValid) {
   const std::vector<uint32_t> original = compile(
       "[[spv::format_r32f]] RWTexture2D<float> depth : register(u1);\n"

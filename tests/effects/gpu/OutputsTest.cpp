@@ -158,10 +158,12 @@ TEST_F(OutputsTest, SimpleOutputIgnoresCameraAndGroupControl) {
       EXPECT_EQ(box.bottom, k.box.bottom);
     } else {
       // Doubled by the camera around the frame centre after the group's shift of (10, 5): 16 x 16
-      // pixels from (32 - 8 + 20, 16 - 8 + 10).
-      EXPECT_EQ(box.left, 44);
-      EXPECT_EQ(box.top, 18);
-      EXPECT_EQ(box.right, 59);
+      // pixels from (32 - 8 + 20, 16 - 8 + 10). Under a camera the filtered edge pixels are
+      // translucent and wait in the transparent layer for the camera's resolve: the frame holds
+      // the opaque core, two pixels in.
+      EXPECT_EQ(box.left, 46);
+      EXPECT_EQ(box.top, 20);
+      EXPECT_EQ(box.right, 57);
       EXPECT_EQ(box.bottom, 31);  // cut by the frame
     }
   }

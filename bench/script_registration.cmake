@@ -1,0 +1,1 @@
+kinelo_add_bench(NAME bench_script_registration SOURCES ${CMAKE_CURRENT_LIST_DIR}/ScriptRegistrationBench.cpp LIBS kinelo_script)

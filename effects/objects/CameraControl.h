@@ -1,0 +1,101 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "effect/EffectItemInteger.h"
+#include "effect/EffectItemLayerObject.h"
+#include "effect/EffectItemNumber.h"
+#include "effect/EffectItemNumberGroup.h"
+#include "effect/EffectItemReference.h"
+#include "effects/anchor/AnchorEffects.h"
+#include "effects/objects/OutputShaderEffect.h"
+#include "foundation/Matrix4.h"
+#include "render/ControlSources.h"
+
+namespace Effect {
+
+// A camera: where it stands, what it looks at, its roll in degrees and its focal length in pixels.
+struct CameraData {
+  System::Vector4 eye{0, 0, -1024, 1};
+  System::Vector4 target{0, 0, 0, 1};
+  System::Vector4 up{0, 1, 0, 0};
+  float tilt = 0;
+  float focal = 1024;
+};
+
+// What a camera scope keeps from its begin to its end within one frame: kept in the walk's store
+// (never in the effect), so that a nested render of the same objects at another time inside the
+// frame leaves the outer frame's camera as it was.
+struct CameraState {
+  CameraData own;      // the object's own camera
+  CameraData data;     // the camera in use: the free view's or the own
+  bool freeView = false;
+  System::Matrix4 view = System::Matrix4::identity();            // look-to and roll
+  System::Matrix4 viewProjection = System::Matrix4::identity();  // view times perspective
+  System::Vector4 direction{0, 0, 1, 0};                         // target - eye
+  System::Vector4 axis{};  // the target (w 1) when the camera is the focus object, else zeros
+};
+
+// "カメラ制御": the objects on the layers below it (within "対象レイヤー数") are drawn in 3D through
+// its perspective camera, nearer over farther whatever their layer order. The walk runs its control
+// slot twice per scope: at the camera object (scope begin: the camera and its lights) and when the
+// scope's objects have been drawn (scope end: lighting, transparency, depth blur, bloom).
+// Threads: the control slots, getOutputView and the matrix answers run on the object worker, one
+// object at a time; the walk's thread asks for the matrices once the worker has caught up.
+class CameraControl final : public MoveEffect, public OutputShaderEffect, public Render::CameraControlSource {
+ public:
+  CameraControl();
+  std::shared_ptr<EffectBase> create() const override;
+
+  OutputView getOutputView(EffectContext& context) override;
+  void controlVideo(EffectContext& context) override;
+  EffectItemInteger& getLayerRange() override { return layers; }
+  void outputAnchor(EffectContext& context, int32_t width, int32_t height) override;
+
+  System::Matrix4 getViewProjection(const Render::RenderObject& context) const override;
+  System::Vector4 getReferencePoint(const Render::RenderObject& context) const override;
+  System::Vector4 getViewDirection(const Render::RenderObject& context) const override;
+
+  // The point looked at: the eye plus the target offset when the target layer is the camera's own
+  // layer (unmoving), else the position of the object on the target layer plus the offset.
+  System::Vector4 getTarget(const Render::RenderObject& context) const;
+  // The unit rays from the frame's corners on the image plane towards the eye, in world space:
+  // top-left, top-right, bottom-right, bottom-left.
+  static std::array<System::Vector4, 4> makeFrustumRays(const CameraData& camera, float width, float height);
+  // The camera's own record at the context's time (eye, target, roll, focal length).
+  CameraData makeCameraData(const Render::RenderObject& context) const;
+  // The look-to matrix with the roll, and the perspective of the camera for a frame of that size.
+  static System::Matrix4 makeViewMatrix(const CameraData& camera);
+  static System::Matrix4 makeProjection(const CameraData& camera, float width, float height);
+  // The focal length of a field of view ("視野角" in degrees, 0: the default 1024) for a frame height.
+  static float focalLength(double fieldOfView, float frameHeight);
+
+  // The state of the scope this walk has open, or null before its begin.
+  const CameraState* findState(const Render::RenderObject& context) const;
+
+  EffectItemNumber x{items, L"X", 0, -100000, 100000, 0.01};
+  EffectItemNumber y{items, L"Y", 0, -100000, 100000, 0.01};
+  EffectItemNumber z{items, L"Z", -1024, -100000, 100000, 0.01};
+  EffectItemNumberGroup position{items, L"Group", {&x, &y, &z}};
+  EffectItemNumber targetX{items, L"目標X", 0, -100000, 100000, 0.01};
+  EffectItemNumber targetY{items, L"目標Y", 0, -100000, 100000, 0.01};
+  EffectItemNumber targetZ{items, L"目標Z", 0, -100000, 100000, 0.01};
+  EffectItemNumberGroup targetOffset{items, L"Group2", {&targetX, &targetY, &targetZ}};
+  EffectItemLayerObject targetLayer{items, L"目標レイヤー", 0, 0, 1000, 1};
+  EffectItemLayerObject focusLayer{items, L"焦点レイヤー", 0, 0, 1000, 1};
+  EffectItemNumber tilt{items, L"傾き", 0, -3600, 3600, 0.01};
+  EffectItemNumber depthBlur{items, L"深度ぼけ", 0, 0, 20, 0.01};
+  EffectItemNumber fieldOfView{items, L"視野角", 0, 0, 120, 0.01};
+  EffectItemLayerRange layers{items, L"対象レイヤー数", 0, 0, 1000};
+
+ private:
+  void beginScope(Render::RenderObject& context);
+  void endScope(Render::RenderObject& context);
+  // Runs the pre-input slots of the camera-light effects of the group list: only those, since a
+  // filter's pre-input may render a nested scene, which would wait here on its own thread.
+  static void preInputLights(Render::RenderObject& context);
+};
+
+}  // namespace Effect
