@@ -28,6 +28,7 @@
 #include "plugin/ModuleService.h"
 #include "plugin/OutputService.h"
 #include "plugin/PluginHandles.h"
+#include "project/CommandHooks.h"
 #include "project/EditHooks.h"
 #include "project/EditService.h"
 #include "project/Project.h"
@@ -40,7 +41,9 @@
 #include "ui/dialog/FileDialog.h"
 #include "ui/window/CommonWindowClient.h"
 #include "ui/menu/MainMenus.h"
+#include "ui/timeline/EditComponent.h"
 #include "ui/window/ShortcutManager.h"
+#include "ui/window/WindowMouseKeyState.h"
 #include "ui/window/TrayNotification.h"
 #include "ui/window/WindowMouseService.h"
 #include "ui/window/WindowService.h"
@@ -100,12 +103,15 @@ struct MouseServiceHooks final : HolderStack::Held {
       const Edit::EditService* edit = Edit::EditService::instance();
       return edit && edit->AltLeftClickToRightClick != 0;
     };
+    Edit::EditHooks::instance().mouse = &keyState;
   }
   ~MouseServiceHooks() override {
+    Edit::EditHooks::instance().mouse = nullptr;
     Window::WindowMouseService::Hooks& hooks = Window::WindowMouseService::get().hooks;
     hooks.dispatchKey = nullptr;
     hooks.altLeftClickToRightClick = nullptr;
   }
+  Window::WindowMouseKeyState keyState{Window::WindowMouseService::get()};
 };
 
 // The player's view of the interface: the UI loop's wait handles, the pointer and the footer. The
@@ -135,6 +141,21 @@ void acquireRenderService(HolderStack& holders) {
 void acquireMouseService(HolderStack& holders) {
   holders.acquire<Window::WindowMouseService>();
   holders.hold(std::make_unique<MouseServiceHooks>());
+}
+
+// While the timeline exists, the commands that clear the frame range repaint its ruler.
+struct TimelineHooks final : HolderStack::Held {
+  TimelineHooks() {
+    Edit::CommandHooks::instance().repaintTimeGauge = [] {
+      if (Component::EditComponent* timeline = Component::EditComponent::instance()) timeline->timeGauge.paint();
+    };
+  }
+  ~TimelineHooks() override { Edit::CommandHooks::instance().repaintTimeGauge = nullptr; }
+};
+
+void acquireEditComponent(HolderStack& holders) {
+  holders.hold(std::make_unique<TimelineHooks>());
+  holders.acquire<Component::EditComponent>();
 }
 
 // The main window opens at once and shows that start-up goes on.
@@ -408,7 +429,7 @@ std::vector<StartupStep> makeStartupSteps() {
       {30, "Undo::UndoService", acquire<Undo::UndoService>()},
       {31, "Edit::EditService", acquire<Edit::EditService>()},
       {32, "Render::RenderService", acquireRenderService},
-      {33, "Component::EditComponent", {}},
+      {33, "Component::EditComponent", acquireEditComponent},
       {34, "Component::StatusComponent", {}},
       {35, "Component::SettingComponent", {}},
       {36, "Component::PreviewEditComponent", {}},

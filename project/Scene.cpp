@@ -6,6 +6,7 @@
 #include "foundation/NumberText.h"
 #include "foundation/SettingService.h"
 #include "foundation/Text.h"
+#include "foundation/FrameRate.h"
 #include "project/DefaultNames.h"
 #include "project/Object.h"
 
@@ -143,6 +144,21 @@ void Scene::detachObject(Object& object) {
 void Scene::setFocusObject(std::shared_ptr<Object> object) {
   focusSerial_.store(object ? object->serial : 0, std::memory_order_release);
   focusObject_ = std::move(object);
+}
+
+}  // namespace Edit
+
+namespace Edit {
+
+std::wstring Scene::informationText() const {
+  wchar_t total[16];
+  const double seconds =
+      videoRate > 0 ? (static_cast<double>(lastFrame) + 1.0) * videoScale / static_cast<double>(videoRate) : 0.0;
+  System::formatTimeSeconds(total, seconds);
+  return System::formatString(L"%ls\nTotalTime: %ls\n", name.c_str(), total) +
+         System::formatString(L"Video: %d x %d / %lsfps\n", width, height,
+                              System::formatNumberShort(toFrameRate(videoRate, videoScale)).c_str()) +
+         System::formatString(L"Audio: %lskhz\n", System::formatNumberShort(audioRate / 1000.0).c_str());
 }
 
 }  // namespace Edit

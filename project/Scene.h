@@ -125,6 +125,10 @@ class Scene {
   // Drops objects that left a list, sorts, rebuilds the layer-range records and the extents.
   void relayoutObjects();
 
+  // The scene's summary for its tooltip: name, total time, video size and rate, sample rate, each
+  // line ending in a line break.
+  std::wstring informationText() const;
+
   // ---- scene sections ----
   // The keys of the scene section, "scene" with the id first; the caller has written the section line.
   void writeSceneSection(System::File& writer, int32_t sceneId) const;
@@ -193,8 +197,9 @@ class Scene {
 
  private:
   LayerEntry* entryAt(int32_t index);
-  // The largest index whose entry holds an object placed on it, 0 when none (what lastLayer is after
-  // a relayout, but also right inside a scope).
+  // The largest index whose entry holds an object placed on it or settings of its own, 0 when none.
+  // Inserting and deleting a layer move the entries up to the one after it, so that every layer that
+  // carries anything keeps it, and undo and redo move the same span again.
   int32_t lastUsedLayer() const;
   void markOrderChanged(const Object& object);
 
