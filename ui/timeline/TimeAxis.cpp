@@ -2,13 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "foundation/Text.h"
 
 namespace Component::TimeAxis {
 
 int32_t frameToX(int64_t frame, int64_t first, int32_t zoom) {
-  return static_cast<int32_t>(((frame - first) * zoom + 5000) / 10000);
+  // Far off screen at the largest zoom a column leaves the int range: it stays off screen.
+  return static_cast<int32_t>(std::clamp<int64_t>(((frame - first) * zoom + 5000) / 10000, INT32_MIN, INT32_MAX));
 }
 
 int32_t visibleFrameCount(int32_t clientWidth, int32_t headerWidth, int32_t scrollBarSize, int32_t zoom) {

@@ -73,11 +73,12 @@ TEST(LayerHeightMenuTest, StepsWalkTheMenuInFileOrder) {
   }
   // Unsorted: by position in the file, not by size.
   const Component::LayerHeightMenu unsorted =
-      load("[Layout]\nLayerHeightMenu0=a,48\nLayerHeightMenu1=b,24\nLayerHeightMenu2=c,64\n");
-  EXPECT_EQ(unsorted.step(24, 1), 64);
-  EXPECT_EQ(unsorted.step(24, -1), 48);
-  EXPECT_EQ(unsorted.step(30, 1), 48);
-  EXPECT_EQ(unsorted.step(30, -1), 48);
+      load("[Layout]\nLayerHeightMenu0=a,24\nLayerHeightMenu1=b,64\nLayerHeightMenu2=c,48\n");
+  EXPECT_EQ(unsorted.step(48, 1), 64);
+  EXPECT_EQ(unsorted.step(48, -1), 24);
+  EXPECT_EQ(unsorted.step(64, 1), 48);
+  EXPECT_EQ(unsorted.step(30, 1), 64);
+  EXPECT_EQ(unsorted.step(30, -1), 24);
   EXPECT_FALSE(load("[Layout]\n").step(32, 1).has_value());
   // Clamping never gives less than one pixel.
   EXPECT_EQ(sorted.clamp(1000), 64);

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "foundation/EventService.h"
+#include "graphics/ImageResource.h"
+#include "graphics/ImageService.h"
 #include "platform/draw/Surface.h"
 #include "platform/window/Menu.h"
 #include "platform/window/SyntheticInput.h"
@@ -31,7 +33,7 @@ namespace Input = Platform::SyntheticInput;
 
 constexpr uint32_t kLayer = 0x204020, kLayerHeader = 0x402020, kLayerHover = 0x606000, kLayerDisable = 0x800080,
                    kLayerSelect = 0x008080, kRangeSelect = 0x2060c0, kRangeOutside = 0x603000,
-                   kCursor = 0xff0000, kCursorWide = 0x00ff00, kTextDisable = 0x909090, kBorderHalf = 0x181818;
+                   kCursor = 0xff0000, kCursorWide = 0x00ff00, kTextDisable = 0x909090;
 constexpr int32_t kGauge = 32, kHeader = 100, kRow = 32;
 constexpr uint32_t kControlKeysym = 0xffe3, kShiftKeysym = 0xffe1;
 
@@ -42,14 +44,15 @@ class TimelineUiTest : public PopupTest::PopupFixture {
     System::IniFile& style = (*settings)->styleConf;
     for (const auto& [key, value] : {std::pair{"TimeGaugeHeight", "32"}, {"LayerHeaderWidth", "100"},
                                      {"LayerHeight", "32"}, {"LayerHeightMenu0", "小,24"},
-                                     {"LayerHeightMenu1", "中,32"}, {"LayerHeightMenu2", "大,48"}}) {
+                                     {"LayerHeightMenu1", "中,32"}, {"LayerHeightMenu2", "大,48"},
+                                     {"LayerHeightMenu3", ""}}) {
       style.getOrAddValue("Layout", key).text = value;
     }
     for (const auto& [key, rgb] :
          {std::pair{"Layer", kLayer}, {"LayerHeader", kLayerHeader}, {"LayerHover", kLayerHover},
           {"LayerDisable", kLayerDisable}, {"LayerSelect", kLayerSelect}, {"FrameRangeSelect", kRangeSelect},
           {"FrameRangeOutside", kRangeOutside}, {"FrameCursor", kCursor}, {"FrameCursorWide", kCursorWide},
-          {"TextDisable", kTextDisable}, {"BorderHalf", kBorderHalf}}) {
+          {"TextDisable", kTextDisable}}) {
       char text[8];
       std::snprintf(text, sizeof text, "%06x", rgb);
       style.getOrAddValue("Color", key).text = text;
@@ -59,6 +62,8 @@ class TimelineUiTest : public PopupTest::PopupFixture {
                                      {"area", "4"}}) {
       user.getOrAddValue("Window.edit", key).text = value;
     }
+    images.emplace();
+    Media::ImageService::setResourceFinder(Media::ImageResource::finder());
     undo.emplace();
     edit.emplace();
     scene = (*edit)->currentScene;
@@ -72,6 +77,8 @@ class TimelineUiTest : public PopupTest::PopupFixture {
     scene.reset();
     edit.reset();
     undo.reset();
+    Media::ImageService::setResourceFinder(nullptr);
+    images.reset();
     PopupFixture::TearDown();
   }
 
@@ -118,6 +125,7 @@ class TimelineUiTest : public PopupTest::PopupFixture {
     view().refreshAll();
   }
 
+  std::optional<System::Singleton<Media::ImageService>> images;
   std::optional<System::Singleton<Undo::UndoService>> undo;
   std::optional<System::Singleton<Edit::EditService>> edit;
   std::optional<System::Singleton<Component::EditComponent>> timeline;
@@ -289,7 +297,8 @@ TEST_F(TimelineUiTest, TheRulerMarksTheSelectionInItsLowerHalf) {
   EXPECT_EQ(pixel(kHeader + 20, y), kRangeSelect);
   EXPECT_EQ(pixel(kHeader + 21, y), kRangeOutside);
   EXPECT_EQ(pixel(kHeader + 8, y), kRangeOutside);
-  EXPECT_EQ(pixel(kHeader + 300, y), kRangeOutside);
+  EXPECT_EQ(pixel(kHeader + 305, y), kRangeOutside);
+  EXPECT_EQ(pixel(kHeader + 300, y), PopupTest::kBorder) << "a major tick every hundred frames";
   EXPECT_EQ(pixel(kHeader + 95, 5), PopupTest::kBackground) << "the upper half is not filled";
   EXPECT_EQ(pixel(kHeader + 30, 28), PopupTest::kBorder) << "a minor tick every ten frames";
   EXPECT_EQ(pixel(kHeader + 35, 28), kRangeOutside);
@@ -342,7 +351,8 @@ TEST_F(TimelineUiTest, ALockedRowShowsThePadlockAndAHiddenOneItsColours) {
   EXPECT_EQ(pixel(0, kGauge + 3 * kRow + 4), PopupTest::kBorder) << "the frame of two pixels";
   EXPECT_EQ(pixel(kHeader + 50, kGauge + 2 * kRow + 4), kLayerDisable) << "the hidden row of the object area";
   EXPECT_EQ(pixel(kHeader + 50, kGauge + 3 * kRow + 4), kLayer);
-  EXPECT_EQ(pixel(kHeader + 50, kGauge + 4 * kRow - 1), kBorderHalf) << "the line below a row";
+  // "BorderHalf" is the border at half alpha, over the row's colour.
+  EXPECT_EQ(pixel(kHeader + 50, kGauge + 4 * kRow - 1), 0x706010u) << "the line below a row";
 }
 
 // ---- the layer commands ----
