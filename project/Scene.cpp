@@ -7,7 +7,6 @@
 #include "foundation/NumberText.h"
 #include "foundation/SettingService.h"
 #include "foundation/Text.h"
-#include "foundation/FrameRate.h"
 #include "project/DefaultNames.h"
 #include "project/Object.h"
 
@@ -148,39 +147,15 @@ void Scene::setFocusObject(std::shared_ptr<Object> object) {
 }
 
 std::wstring Scene::getInformationText() const {
-  // Decimals without trailing zeros: "29.97", "30", "48".
-  const auto shortNumber = [](double value) {
-    std::string text = System::NumberText::formatDouble("%f", value);
-    if (text.find('.') != std::string::npos) {
-      while (!text.empty() && text.back() == '0') text.pop_back();
-      if (!text.empty() && text.back() == '.') text.pop_back();
-    }
-    return System::toWide(text);
-  };
   const int32_t rate = videoRate > 0 ? videoRate : 30;
   const int32_t scale = videoScale > 0 ? videoScale : 1;
   wchar_t time[16];
   System::formatTimeSeconds(time, static_cast<double>(lastFrame + 1) * scale / rate);
   std::wstring text = System::formatString(L"%ls\nTotalTime: %ls\n", name.c_str(), time);
   text += System::formatString(L"Video: %d x %d / %lsfps\n", width, height,
-                               shortNumber(toFrameRate(rate, scale)).c_str());
-  text += System::formatString(L"Audio: %lskhz\n", shortNumber(audioRate / 1000.0).c_str());
+                               System::formatNumberShort(toFrameRate(rate, scale)).c_str());
+  text += System::formatString(L"Audio: %lskhz\n", System::formatNumberShort(audioRate / 1000.0).c_str());
   return text;
-}
-
-}  // namespace Edit
-
-namespace Edit {
-
-std::wstring Scene::informationText() const {
-  wchar_t total[16];
-  const double seconds =
-      videoRate > 0 ? (static_cast<double>(lastFrame) + 1.0) * videoScale / static_cast<double>(videoRate) : 0.0;
-  System::formatTimeSeconds(total, seconds);
-  return System::formatString(L"%ls\nTotalTime: %ls\n", name.c_str(), total) +
-         System::formatString(L"Video: %d x %d / %lsfps\n", width, height,
-                              System::formatNumberShort(toFrameRate(videoRate, videoScale)).c_str()) +
-         System::formatString(L"Audio: %lskhz\n", System::formatNumberShort(audioRate / 1000.0).c_str());
 }
 
 }  // namespace Edit

@@ -125,10 +125,6 @@ class Scene {
   // Drops objects that left a list, sorts, rebuilds the layer-range records and the extents.
   void relayoutObjects();
 
-  // The scene's summary for its tooltip: name, total time, video size and rate, sample rate, each
-  // line ending in a line break.
-  std::wstring informationText() const;
-
   // ---- scene sections ----
   // The keys of the scene section, "scene" with the id first; the caller has written the section line.
   void writeSceneSection(System::File& writer, int32_t sceneId) const;

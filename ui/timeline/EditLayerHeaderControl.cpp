@@ -7,6 +7,7 @@
 
 #include "foundation/Text.h"
 #include "foundation/TranslateService.h"
+#include "graphics/ResourceText.h"
 #include "platform/window/Menu.h"
 #include "project/EditCommandAttributes.h"
 #include "project/Layer.h"
@@ -260,10 +261,17 @@ void EditLayerHeaderControl::drawLayer(int32_t layer) {
     fill = StyleBrushList::LayerDisable;
   }
   fillArea(brushes[fill]);
+  const Platform::Draw::TextFormat& format = *fontEntry(kLayerNameFont).get();
+  if (namesFormat_ != &format || names_.size() > 1024) {
+    names_.clear();
+    namesFormat_ = &format;
+  }
   const std::wstring name = editService->getLayerName(layer);
-  drawText(name.c_str(), *fontEntry(kLayerNameFont).get(),
-           brushes[settings.hide ? StyleBrushList::TextDisable : StyleBrushList::Text], 4, textOffset_, r.width - 4,
-           layerHeight_ - textOffset_);
+  std::shared_ptr<Platform::Draw::TextLayout>& layout = names_[name];
+  if (!layout) layout = Resource::TextLayout::create(format, name.c_str(), 0);
+  // Clipped to the row by its draw scope.
+  drawTextLayout(4, static_cast<float>(textOffset_), *layout,
+                 brushes[settings.hide ? StyleBrushList::TextDisable : StyleBrushList::Text]);
   if (settings.lock) {
     const int32_t h = layerHeight_ / 2, q = h / 2;
     drawBitmap(bitmaps[Window::StyleBitmapList::LockClosed], static_cast<float>(r.width - h - 1),

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
 
 #include "foundation/EventService.h"
 #include "project/EditService.h"
@@ -72,6 +75,9 @@ class EditLayerHeaderControl final : public Edit::EditInstance,
   void focusHoveredLayer();
 
   EditComponent& owner_;
+  // The names' layouts, kept while the names and the format stay.
+  std::unordered_map<std::wstring, std::shared_ptr<Platform::Draw::TextLayout>> names_;
+  const Platform::Draw::TextFormat* namesFormat_ = nullptr;
   int32_t layerHeight_ = 1;
   int32_t textOffset_ = 0;
   int32_t hoverLayer_ = -1;

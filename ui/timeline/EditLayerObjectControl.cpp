@@ -24,24 +24,35 @@ void EditLayerObjectControl::paint() {
   if (!s) return;
   owner_.ensureLayers();
   Control::PaintScope scope(*this);
-  Control::fillControl(*this, brushes[StyleBrushList::Layer]);
-  const int32_t first = s->displayLayer;
-  for (int32_t layer = first; layer < first + owner_.visibleLayers(); ++layer) drawLayer(layer);
+  const int32_t h = std::max(layerHeight, 1);
+  const int32_t rows = owner_.visibleLayers();
+  // Each pixel is filled once: the rows, then what lies below the last one.
+  for (int32_t i = 0; i < rows; ++i) paintRow(*s, s->displayLayer + i, i * h);
+  const int64_t covered = static_cast<int64_t>(rows) * h;
+  if (covered < controlRect.height) {
+    fillRectangle(0, static_cast<float>(covered), static_cast<float>(controlRect.width),
+                  static_cast<float>(controlRect.height), brushes[StyleBrushList::Layer]);
+  }
 }
 
 void EditLayerObjectControl::drawLayer(int32_t layer) {
   if (!Control::canPaint(*this)) return;
   const Edit::Scene* s = owner_.scene();
   if (!s || layer < s->displayLayer || layer >= s->displayLayer + owner_.visibleLayers()) return;
+  const int32_t top = (layer - s->displayLayer) * std::max(layerHeight, 1);
+  Control::PaintScope scope(*this);
+  paintRow(*s, layer, top);
+}
+
+void EditLayerObjectControl::paintRow(const Edit::Scene& scene, int32_t layer, int32_t top) {
   const int32_t h = std::max(layerHeight, 1);
-  const int32_t top = (layer - s->displayLayer) * h;
-  const Window::MouseRect& r = controlRect;
-  DrawScope row(*this, r.left, r.top + top, r.left + r.width, std::min(r.top + top + h, r.top + r.height), true);
-  const bool hiddenLayer = s->layerEntry(layer).layer->hide;
-  fillArea(brushes[hiddenLayer ? StyleBrushList::LayerDisable : StyleBrushList::Layer]);
-  // The line between this row and the next.
-  fillRectangle(0, static_cast<float>(h - 1), static_cast<float>(r.width), static_cast<float>(h),
-                brushes[StyleBrushList::BorderHalf]);
+  const auto w = static_cast<float>(controlRect.width);
+  const auto y = static_cast<float>(top);
+  const bool hiddenLayer = scene.layerEntry(layer).layer->hide;
+  fillRectangle(0, y, w, y + static_cast<float>(h),
+                brushes[hiddenLayer ? StyleBrushList::LayerDisable : StyleBrushList::Layer]);
+  // The line between this row and the next, over the row's colour (the line's brush may be translucent).
+  fillRectangle(0, y + static_cast<float>(h - 1), w, y + static_cast<float>(h), brushes[StyleBrushList::BorderHalf]);
 }
 
 void EditLayerObjectControl::onLeftDown(int32_t, int32_t) {

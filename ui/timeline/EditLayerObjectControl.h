@@ -5,6 +5,10 @@
 #include "project/EditService.h"
 #include "ui/window/WindowControl.h"
 
+namespace Edit {
+class Scene;
+}
+
 namespace Component {
 
 class EditComponent;
@@ -32,6 +36,9 @@ class EditLayerObjectControl final : public Edit::EditInstance, public Window::W
   int32_t layerHeight = 1;
 
  private:
+  // One row in control coordinates, inside an open paint scope.
+  void paintRow(const Edit::Scene& scene, int32_t layer, int32_t top);
+
   EditComponent& owner_;
 };
 

@@ -38,7 +38,7 @@ void buildSceneMenu(Edit::Scene& scene, Window::BaseMenu& menu, int32_t position
   menu.insertItem(L"シーンをファイルに保存", [&edit, id] { edit.saveScene(id); });
 }
 
-void showSceneInformationToolTip(const Edit::Scene& scene) { Control::showCursorToolTip(scene.informationText()); }
+void showSceneInformationToolTip(const Edit::Scene& scene) { Control::showCursorToolTip(scene.getInformationText()); }
 
 void EditComponent::SceneButtonControl::onContextMenu(int32_t, int32_t) {
   Edit::Scene* scene = Edit::EditService::get().currentScene.get();

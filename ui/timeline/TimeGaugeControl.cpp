@@ -4,6 +4,7 @@
 #include <string>
 
 #include "foundation/EventService.h"
+#include "graphics/ResourceText.h"
 #include "foundation/SettingService.h"
 #include "platform/window/Menu.h"
 #include "project/Scene.h"
@@ -53,6 +54,18 @@ void TimeGaugeControl::onContextMenu(int32_t, int32_t) {
   menu.show();
 }
 
+const Platform::Draw::TextLayout& TimeGaugeControl::labelLayout(const std::wstring& text,
+                                                              const Platform::Draw::TextFormat& format) {
+  // Bounded: a long scroll through the project keeps no more than a few screens of labels.
+  if (labelFormat_ != &format || labels_.size() > 512) {
+    labels_.clear();
+    labelFormat_ = &format;
+  }
+  std::shared_ptr<Platform::Draw::TextLayout>& slot = labels_[text];
+  if (!slot) slot = Resource::TextLayout::create(format, text.c_str(), 0);
+  return *slot;
+}
+
 void TimeGaugeControl::paint() {
   if (!Control::canPaint(*this)) return;
   const Edit::Scene* s = owner_.scene();
@@ -84,8 +97,9 @@ void TimeGaugeControl::paint() {
     if (x >= w) break;
     const bool isMajor = f % major == 0;
     if (isMajor) {
-      const std::wstring label = TimeAxis::gaugeTimeText(f, s->videoRate, s->videoScale);
-      drawText(label.c_str(), *font.get(), text, x, labelTop, w - x, h - labelTop);
+      // Clipped to the gauge's right and bottom edges by the paint scope.
+      drawTextLayout(static_cast<float>(x), static_cast<float>(labelTop),
+                     labelLayout(TimeAxis::gaugeTimeText(f, s->videoRate, s->videoScale), *font.get()), text);
     }
     if (x >= 0) {
       const float cx = static_cast<float>(x) + 0.5f;

@@ -1,9 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
 
 #include "project/EditService.h"
 #include "ui/control/ControlPaint.h"
+#include "platform/draw/TextLayout.h"
 #include "ui/window/WindowControl.h"
 
 namespace Component {
@@ -33,7 +37,12 @@ class TimeGaugeControl final : public Edit::EditInstance,
   EditLayerObjectControl* objectArea = nullptr;
 
  private:
+  // The layout of a label: a scroll or zoom step shows mostly the labels of the paint before.
+  const Platform::Draw::TextLayout& labelLayout(const std::wstring& text, const Platform::Draw::TextFormat& format);
+
   EditComponent& owner_;
+  std::unordered_map<std::wstring, std::shared_ptr<Platform::Draw::TextLayout>> labels_;
+  const Platform::Draw::TextFormat* labelFormat_ = nullptr;
 };
 
 }  // namespace Component
