@@ -46,12 +46,29 @@ inline std::string checkString(LuaModule& lua, Lua::State* state, int index) {
   return std::string(text, length);
 }
 
+// Thrown when Lua code that a function called failed: its error value, left on the stack top, is
+// raised again unchanged once the function's objects are gone.
+class PassedError : public std::exception {
+ public:
+  const char* what() const noexcept override { return "error in a called function"; }
+};
+
 // Runs an API function's body at the boundary: program exceptions and script errors become Lua
 // errors with their text. The body gets the engine's function table.
 template <typename Body>
 int call(Lua::State* state, Body&& body) {
   LuaModule& lua = *runningLuaModule();
-  return luaBoundary(state, lua, [&] { return body(lua); });
+  bool passed = false;
+  const int results = luaBoundary(state, lua, [&] {
+    try {
+      return body(lua);
+    } catch (const PassedError&) {
+      passed = true;
+      return 0;
+    }
+  });
+  if (passed) return lua.lua_error(state);
+  return results;
 }
 
 // A SCRIPT line with the running script's name as the place.

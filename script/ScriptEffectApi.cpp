@@ -145,13 +145,7 @@ int multiobject(Lua::State* state) {
       run.readVariables();
       if (!lua.lua_checkstack(state, 2)) throw ScriptError("stack overflow");
       lua.lua_pushvalue(state, 2);
-      if (lua.lua_pcall(state, 0, 0, 0) != 0) {
-        size_t length = 0;
-        const char* message = lua.lua_tolstring(state, -1, &length);
-        std::string text = message ? std::string(message, length) : std::string("error in multiobject function");
-        lua.lua_settop(state, -2);
-        throw ScriptError(text);
-      }
+      if (lua.lua_pcall(state, 0, 0, 0) != 0) throw PassedError();
       run.writeVariables();
       Render::RenderObject copy = target;
       run.image = copy.filterWithTarget(std::move(run.image), &own, target);
