@@ -26,6 +26,14 @@ constexpr Lua::Reg kObjFunctions[] = {
     {"filter", filter},
     {"multiobject", multiobject},
     {"getaudio", getaudio},
+    {"getpoint", getpoint},
+    {"setanchor", setanchor},
+    {"pixeloption", pixeloption},
+    {"getpixel", getpixel},
+    {"putpixel", putpixel},
+    {"copypixel", copypixel},
+    {"getpixeldata", getpixeldata},
+    {"putpixeldata", putpixeldata},
     {nullptr, nullptr},
 };
 }  // namespace

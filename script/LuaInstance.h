@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "effect/ScriptMovement.h"
 #include "script/LuaEngine.h"
@@ -16,9 +17,11 @@ class EffectItemNumber;
 class ScriptEffect;
 }  // namespace Effect
 namespace Media {
-class ImageBuffer;
 class ResourceBuffer;
 }  // namespace Media
+namespace Platform::Gpu {
+class Buffer;
+}
 namespace Render {
 class RenderObject;
 }
@@ -92,7 +95,7 @@ class LuaInstance : public Effect::ScriptMovementInstance {
   };
   // A CPU copy of a buffer that getpixel reads, and the buffer it came from.
   struct PixelCopy {
-    std::shared_ptr<Media::ImageBuffer> image;
+    std::vector<uint8_t> pixels;  // B, G, R, A rows, top first
     const void* source = nullptr;
     uint32_t width = 0, height = 0;
     void clear() { *this = PixelCopy(); }
@@ -105,6 +108,7 @@ class LuaInstance : public Effect::ScriptMovementInstance {
   std::chrono::steady_clock::time_point startTime;  // taken just before the script runs
   PixelOptions pixelOptions;
   PixelCopy pixelCopy;
+  std::shared_ptr<Platform::Gpu::Buffer> pixelConstants;  // the pixel shaders' 32 bytes, made on first use
 
  private:
   void setObjectVariables(ScriptVariables& variables) const;

@@ -96,6 +96,18 @@ int effect(Lua::State* state);
 int filter(Lua::State* state);
 int multiobject(Lua::State* state);
 int getaudio(Lua::State* state);
+// anchors and movement points
+int getpoint(Lua::State* state);
+int setanchor(Lua::State* state);
+// pixel access
+int pixeloption(Lua::State* state);
+int getpixel(Lua::State* state);
+int putpixel(Lua::State* state);
+int copypixel(Lua::State* state);
+int getpixeldata(Lua::State* state);
+int putpixeldata(Lua::State* state);
+// How many times getpixel has read a buffer back from the device.
+uint64_t pixelReadBacks();
 
 // The hash behind obj.rand and obj.rand1.
 uint64_t randomHash(int32_t seed, int32_t frame);
