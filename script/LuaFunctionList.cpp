@@ -26,6 +26,7 @@ constexpr Lua::Reg kObjFunctions[] = {
     {"filter", filter},
     {"multiobject", multiobject},
     {"getaudio", getaudio},
+    {"load", load},
     {nullptr, nullptr},
 };
 }  // namespace

@@ -96,6 +96,8 @@ int effect(Lua::State* state);
 int filter(Lua::State* state);
 int multiobject(Lua::State* state);
 int getaudio(Lua::State* state);
+// loading images (only the "figure" kind so far)
+int load(Lua::State* state);
 
 // The hash behind obj.rand and obj.rand1.
 uint64_t randomHash(int32_t seed, int32_t frame);
