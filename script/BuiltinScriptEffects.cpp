@@ -5,6 +5,9 @@
 
 namespace Effect {
 
-void provideScriptEffects() { provideBuiltinEffect<TextInput>(L"テキスト"); }
+void provideScriptEffects() {
+  provideBuiltinEffect<TextInput>(L"テキスト");
+  provideBuiltinEffect<ScriptEdit>(L"スクリプト制御");
+}
 
 }  // namespace Effect

@@ -34,6 +34,7 @@ constexpr Lua::Reg kObjFunctions[] = {
     {"copypixel", copypixel},
     {"getpixeldata", getpixeldata},
     {"putpixeldata", putpixeldata},
+    {"load", load},
     {nullptr, nullptr},
 };
 }  // namespace

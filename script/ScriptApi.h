@@ -108,6 +108,8 @@ int getpixeldata(Lua::State* state);
 int putpixeldata(Lua::State* state);
 // How many times getpixel has read a buffer back from the device.
 uint64_t pixelReadBacks();
+// loading images (only the "figure" kind so far)
+int load(Lua::State* state);
 
 // The hash behind obj.rand and obj.rand1.
 uint64_t randomHash(int32_t seed, int32_t frame);

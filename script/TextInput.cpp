@@ -22,7 +22,6 @@
 #include "project/UndoService.h"
 #include "project/UpdateSection.h"
 #include "render/RenderObject.h"
-#include "script/ScriptService.h"
 
 namespace Effect {
 
@@ -129,13 +128,7 @@ TextInput::TextInput()
 
 std::shared_ptr<EffectBase> TextInput::create() const { return std::make_shared<TextInput>(); }
 
-void TextInput::createResource() {
-  ScriptEffect::createResource();
-  // Without the script host (tools and tests that draw no blocks) the blocks fail when they run.
-  if (Plugin::ScriptService* scripts = Plugin::ScriptService::instance()) {
-    resource()->info.plugin = scripts->findScriptPlugin(nullptr);
-  }
-}
+void TextInput::createResource() { createResourceWithDefaultEngine(); }
 
 // ---- layout ----
 

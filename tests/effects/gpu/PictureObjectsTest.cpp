@@ -28,14 +28,6 @@ constexpr Pixel kRed{1, 0, 0, 1};
 
 class PictureObjectsTest : public RenderTest::DrawingRenderFixture {
  protected:
-  Edit::Scene& scene160() {
-    Edit::Scene& scene = makeScene(1);
-    scene.width = 160;
-    scene.height = 90;
-    return scene;
-  }
-  FrameResult frame() { return render(Render::RenderTaskType::OneOff, 1, 0); }
-
   // The bounding box of the pixels with any alpha; right < left when there are none.
   struct Box {
     int32_t left = 0, top = 0, right = -1, bottom = -1;

@@ -242,6 +242,15 @@ class DrawingRenderFixture : public RenderFixture {
     direct2D.reset();
   }
 
+  // Scene 1 at 160 x 90 and its frame 0 rendered once.
+  Edit::Scene& scene160() {
+    Edit::Scene& scene = makeScene(1);
+    scene.width = 160;
+    scene.height = 90;
+    return scene;
+  }
+  FrameResult frame() { return render(Render::RenderTaskType::OneOff, 1, 0); }
+
   std::unique_ptr<System::Singleton<Media::Direct2DService>> direct2D;
   std::unique_ptr<System::Singleton<Media::GraphicsResourceRegistry>> registry;
 };

@@ -12,6 +12,7 @@
 #include "effect/EffectItemReference.h"
 #include "effects/objects/BasicOutput.h"
 #include "foundation/Singleton.h"
+#include "foundation/Text.h"
 #include "graphics/Direct2DService.h"
 #include "graphics/GraphicsResourceRegistry.h"
 #include "graphics/TextDraw.h"
@@ -42,6 +43,8 @@ struct Picture {
 class TextObjectTest : public RenderTest::DrawingRenderFixture {
  protected:
   static void SetUpTestSuite() { Effect::EffectItemFontSelect::installFontSource(&testFonts); }
+
+  System::Singleton<Plugin::ScriptService> scripts;
 
   Edit::Scene& scene(uint32_t width = 160, uint32_t height = 90) {
     Edit::Scene& s = makeScene(1);
@@ -306,6 +309,59 @@ TEST_F(TextObjectTest, DisplayNamesDropsAndItemStates) {
   input->updateItemState();
   EXPECT_FALSE(input->onPath.disabled);
   EXPECT_TRUE(input->autoScroll.disabled);
+}
+
+TEST_F(TextObjectTest, ScriptBlocksDrawWhatTheyWriteAndAFailingOneNothing) {
+  struct Case {
+    std::wstring withBlocks;
+    std::wstring plain;
+    size_t exceptions;
+  };
+  const Case cases[] = {
+      {L"<?=1+2?>", L"3", 0},
+      {L"a<?mes(\"b\") obj.mes(\"c\")?>d<?=\"e\"?>", L"abcde", 0},
+      {L"<?error(\"broken\")?>A", L"A", 1},
+      {L"open <? only", L"open <? only", 0},
+  };
+  for (const Case& k : cases) {
+    place(scene(), textObject(k.plain));
+    const FrameResult expected = frame();
+    project.clear();
+    const size_t before = linesOf("Effect::TextInput::expandScript").size();
+    place(scene(), textObject(k.withBlocks));
+    const FrameResult f = frame();
+    ASSERT_GT(litPixels(expected), 0);
+    EXPECT_EQ(differences(f, expected), 0) << System::toNarrow(k.withBlocks);
+    EXPECT_EQ(linesOf("Effect::TextInput::expandScript").size() - before, k.exceptions)
+        << System::toNarrow(k.withBlocks);
+    project.clear();
+  }
+}
+
+TEST_F(TextObjectTest, EachCharacterPartRunsTheScriptsWithItsIndexAndTheCount) {
+  auto parts = textObject(L"IIIII");
+  parts->spacing.setValue(12, 0);
+  parts->perCharacter.value = true;
+  auto edit = std::make_shared<Effect::ScriptEdit>();
+  edit->createResource();
+  edit->script.text = L"obj.alpha = obj.num == 5 and (obj.index + 1) / 5 or 0";
+  place(scene(), parts, {edit});
+  const FrameResult f = frame();
+  ASSERT_TRUE(f.completed);
+  // The strongest alpha of each lit run of columns, left to right.
+  std::vector<float> runs;
+  bool inRun = false;
+  for (uint32_t x = 0; x < f.width; ++x) {
+    float column = 0;
+    for (uint32_t y = 0; y < f.height; ++y) column = std::max(column, f.at(x, y)[3]);
+    if (column > 0.02f) {
+      if (!inRun) runs.push_back(0);
+      runs.back() = std::max(runs.back(), column);
+    }
+    inRun = column > 0.02f;
+  }
+  ASSERT_EQ(runs.size(), 5u);
+  for (size_t i = 0; i < runs.size(); ++i) EXPECT_NEAR(runs[i], (i + 1) / 5.0, 0.02) << "part " << i;
 }
 
 }  // namespace
