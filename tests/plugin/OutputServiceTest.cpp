@@ -386,7 +386,9 @@ TEST_F(OutputServiceTest, TheSceneOutputSettingsAreStoredOnOkOnly) {
   scene_.outputWidth = 0;
   scene_.outputAudio = true;
   bool answer = false;
-  service().hooks.showSceneOutputSetting = [&](void*, int32_t& width, int32_t& height, bool& audio) {
+  service().hooks.showSceneOutputSetting = [&](void*, const Edit::Scene& shown, int32_t& width, int32_t& height,
+                                                 bool& audio) {
+    EXPECT_EQ(&shown, &scene_);
     EXPECT_EQ(width, 0);
     width = 1280;
     height = 720;
