@@ -13,6 +13,7 @@
 
 #include "foundation/Timer.h"
 #include "platform/window/FileChooser.h"
+#include "platform/window/Menu.h"
 #include "plugin/OutputService.h"
 #include "plugin/OutputWriters.h"
 #include "project/EditService.h"
@@ -42,6 +43,12 @@ class OutputDialogsUiTest : public PopupTest::PopupFixture {
     edit.emplace();
     output.emplace();
     Dialog::installOutputDialogs((*output)->hooks);
+    (*output)->hooks.trackPopupMenu = [this](Platform::MenuHandle menu, Platform::Point screen) {
+      return Platform::trackPopupMenu(menu, screen, [this, menu] {
+        (*service)->processOneMessage();
+        if (onPopup) onPopup(menu);
+      });
+    };
     scene = (*edit)->currentScene;
     ASSERT_TRUE(scene);
     scene->width = 640;
@@ -71,7 +78,7 @@ class OutputDialogsUiTest : public PopupTest::PopupFixture {
   }
 
   // Opens the writer's save picker; once its panel shows, presses the button and drives the page
-  // it opens with the steps, then cancels the picker. Answers the panel's texts after the page
+  // it opens with the steps (none: only presses it), then cancels the picker. Answers the panel's texts after the page
   // closed; drove tells whether every step ran.
   Panel pressAndDrive(Plugin::OutputPlugin& w, int32_t button, std::vector<std::function<bool()>> steps,
                       bool& drove) {
@@ -84,8 +91,12 @@ class OutputDialogsUiTest : public PopupTest::PopupFixture {
       const auto open = Platform::FileChooser::openChoosers();
       if (open.empty() || open.back().panelTexts.empty()) return;
       pressed = true;
-      drove = DialogTest::drive([&] { Platform::FileChooser::pressPanelButton(button); }, std::move(steps),
-                                [this] { shoot("timeout"); });
+      if (steps.empty()) {
+        drove = Platform::FileChooser::pressPanelButton(button);
+      } else {
+        drove = DialogTest::drive([&] { Platform::FileChooser::pressPanelButton(button); }, std::move(steps),
+                                  [this] { shoot("timeout"); });
+      }
       const auto after = Platform::FileChooser::openChoosers();
       if (!after.empty()) texts.insert(after.back().panelTexts.begin(), after.back().panelTexts.end());
       Platform::FileChooser::cancel();
@@ -135,7 +146,31 @@ class OutputDialogsUiTest : public PopupTest::PopupFixture {
   std::optional<System::Singleton<Plugin::OutputService>> output;
   std::shared_ptr<Edit::Scene> scene;
   fs::path folder;
+  // Called on every pass of an open popup menu's loop.
+  std::function<void(Platform::MenuHandle)> onPopup;
 };
+
+TEST_F(OutputDialogsUiTest, ThePngPopupOpensAboveThePickerAndItsItemApplies) {
+  ASSERT_TRUE(Input::available());
+  Plugin::PngFileSave& png = writer<Plugin::PngFileSave>();
+  ASSERT_EQ(png.transparent, 1);
+  bool clicked = false;
+  onPopup = [&](Platform::MenuHandle menu) {
+    Platform::Rect item;
+    if (clicked || !Platform::getMenuItemRectByPosition(menu, 1, item)) return;
+    EXPECT_TRUE(Platform::getMenuItemStateByPosition(menu, 0) & Platform::MenuChecked);
+    Input::movePointer((item.left + item.right) / 2, (item.top + item.bottom) / 2);
+    Input::button(1, true);
+    Input::button(1, false);
+    clicked = true;
+  };
+  bool pressed = false;
+  const Panel panel = pressAndDrive(png, kSettingButton, {}, pressed);
+  ASSERT_TRUE(pressed);
+  EXPECT_TRUE(clicked);
+  EXPECT_EQ(png.transparent, 0);
+  EXPECT_EQ(panel.at(kSettingText), L"PNGファイル(透過無し)");
+}
 
 TEST_F(OutputDialogsUiTest, TheAviPageTakesAListChoiceAboveThePicker) {
   ASSERT_TRUE(Input::available());
