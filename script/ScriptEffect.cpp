@@ -14,9 +14,11 @@
 #include "foundation/Exception.h"
 #include "foundation/FileName.h"
 #include "foundation/Log.h"
+#include "foundation/Text.h"
+#include "graphics/ResourceBuffer.h"
 #include "graphics/ShaderBase.h"
 #include "render/RenderObject.h"
-#include "foundation/Text.h"
+#include "render/TransitionPicture.h"
 #include "script/LuaInstance.h"
 #include "script/ScriptService.h"
 
@@ -333,8 +335,27 @@ void CameraScript::preInputVideo(EffectContext& context) {
 SceneChangeScript::SceneChangeScript(const wchar_t* name)
     : ScriptEffectDropFile(name, EffectKind::Control, EffectMedia::Video, EffectMenuClass::SceneChange) {
   label = L"シーンチェンジ";
+  flushCameraFirst = true;
 }
 
 std::shared_ptr<EffectBase> SceneChangeScript::create() const { return std::make_shared<SceneChangeScript>(name); }
+
+OutputView SceneChangeScript::getOutputView(EffectContext& context) { return context.view; }
+
+void SceneChangeScript::preInputVideo(EffectContext& context) { Render::requestTransitionPicture(context.video()); }
+
+void SceneChangeScript::controlVideo(EffectContext& effectContext) {
+  constexpr const char* kPlace = "Effect::SceneChangeScript::controlVideo";
+  Render::RenderObject& context = effectContext.video();
+  context.view.camera.reset();
+  context.view.groupControl.reset();
+  std::shared_ptr<Media::ResourceBuffer> before = Render::takeTransitionPicture(context, kPlace);
+  if (!before) return;
+  try {
+    runEffectScript(context, std::move(before), scriptRecord().text, Render::transitionProgress(context));
+  } catch (const std::exception& e) {
+    System::Log::warn(kPlace, "script exception: %s", e.what());
+  }
+}
 
 }  // namespace Effect

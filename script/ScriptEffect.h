@@ -225,11 +225,18 @@ class CameraScript : public ScriptEffectDropFile {
   void preInputVideo(EffectContext& context) override;
 };
 
-// A scene change (*.scn2, *.scn).
+// A scene change (*.scn2, *.scn): its script mixes the picture the layers above showed before the
+// object began (its object's image) into the frame, which holds the picture they show now.
 class SceneChangeScript : public ScriptEffectDropFile {
  public:
   explicit SceneChangeScript(const wchar_t* name);
   std::shared_ptr<EffectBase> create() const override;
+  // Renders the before picture on the walk's thread.
+  void preInputVideo(EffectContext& context) override;
+  // Runs the script with a copy of the before picture and the progress ("scenechange"); a failed
+  // run is logged and the frame keeps what the script drew before it failed.
+  void controlVideo(EffectContext& context) override;
+  OutputView getOutputView(EffectContext& context) override;
 };
 
 }  // namespace Effect

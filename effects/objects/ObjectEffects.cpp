@@ -16,6 +16,7 @@
 #include "effects/objects/MovieLoad.h"
 #include "effects/objects/ObjectComposite.h"
 #include "effects/objects/ParticleOutput.h"
+#include "effects/objects/SceneChange.h"
 #include "effects/objects/SceneLoad.h"
 #include "effects/objects/SimpleOutput.h"
 #include "effects/objects/TempDraw.h"
@@ -48,6 +49,7 @@ void provideObjectEffects() {
   provideBuiltinEffect<ObjectComposite>(EffectName::ObjectComposite);
   provideBuiltinEffect<PartEffect>(EffectName::PartFilter);
   provideBuiltinEffect<FilterObject>(L"フィルタオブジェクト");
+  provideBuiltinEffect<SceneChange>(L"シーンチェンジ");
   provideBuiltinEffect<TempDraw>(L"オフスクリーン描画");
   provideBuiltinEffect<CameraLight>(L"並行光源(カメラ制御)");
   provideBuiltinEffect<CameraLightAmbient>(L"環境光(カメラ制御)");
