@@ -38,6 +38,171 @@ AnchorItem::AnchorItem(int32_t kind, uint32_t flags, std::shared_ptr<Edit::Objec
 
 AnchorItem::~AnchorItem() = default;
 
+namespace {
+
+float distanceSquared(float ax, float ay, float bx, float by) {
+  const float dx = ax - bx;
+  const float dy = ay - by;
+  return dx * dx + dy * dy;
+}
+
+bool within(const AnchorItem::Point& p, int32_t x, int32_t y, float radius) {
+  return distanceSquared(static_cast<float>(x), static_cast<float>(y), p.x, p.y) <= radius * radius;
+}
+
+// Non-zero winding with half-open edges: an edge counts for the rows from its lower end up to, but
+// not including, its upper end, so a point level with a horizontal edge is decided by its
+// neighbours alone.
+bool insidePolygon(const std::vector<AnchorItem::Point>& points, int32_t xi, int32_t yi) {
+  const auto x = static_cast<float>(xi);
+  const auto y = static_cast<float>(yi);
+  int32_t winding = 0;
+  const AnchorItem::Point* q = &points.back();
+  for (const AnchorItem::Point& p : points) {
+    if (q->y <= y && y < p.y) {
+      if ((p.x - q->x) * (y - q->y) / (p.y - q->y) > x - q->x) ++winding;
+    } else if (p.y <= y && y < q->y) {
+      if ((p.x - q->x) * (y - q->y) / (p.y - q->y) > x - q->x) --winding;
+    }
+    q = &p;
+  }
+  return winding != 0;
+}
+
+// Distance from c to the infinite line through a and b; to a itself when the two coincide.
+float distanceToLine(const AnchorItem::Point& c, const AnchorItem::Point& a, const AnchorItem::Point& b) {
+  const float ex = b.x - a.x;
+  const float ey = b.y - a.y;
+  const float length = std::sqrt(ex * ex + ey * ey);
+  if (length == 0) return std::sqrt(distanceSquared(c.x, c.y, a.x, a.y));
+  return std::fabs(ex * (c.y - a.y) - ey * (c.x - a.x)) / length;
+}
+
+}  // namespace
+
+bool AnchorItem::hitTest(int32_t x, int32_t y) const {
+  switch (kind) {
+    case 1:
+      if (screenPoints.size() < 2) return false;
+      return x >= screenPoints[0].x && x <= screenPoints[1].x && y >= screenPoints[0].y && y <= screenPoints[1].y;
+    case 4:
+      // A handle laid out with no length has nothing to grab (its extra 1 stays 0).
+      if (screenPoints.size() < 2 || extra1.x == 0) return false;
+      return within(screenPoints[1], x, y, 5);
+    case 5:
+      if (screenPoints.empty()) return false;
+      return std::fabs(static_cast<float>(x) - screenPoints[0].x) <= 6 &&
+             std::fabs(static_cast<float>(y) - screenPoints[0].y) <= 6;
+    case 6:
+      return !screenPoints.empty() && within(screenPoints[0], x, y, 20);
+    case 7:
+      return !screenPoints.empty() && within(screenPoints[0], x, y, 10);
+    case 8:
+      return !screenPoints.empty() && within(screenPoints[0], x, y, 36);
+    case 9:
+      return screenPoints.size() >= 3 && insidePolygon(screenPoints, x, y);
+    default:
+      return false;
+  }
+}
+
+void AnchorItem::updateScreenPoints(float centreX, float centreY, float scaleX, float scaleY) {
+  screenPoints.resize(points.size());
+  centre = {};
+  for (size_t i = 0; i < points.size(); ++i) {
+    screenPoints[i] = {points[i].x * scaleX + centreX, points[i].y * scaleY + centreY};
+    centre.x += screenPoints[i].x;
+    centre.y += screenPoints[i].y;
+  }
+  if (!points.empty()) {
+    centre.x /= static_cast<float>(points.size());
+    centre.y /= static_cast<float>(points.size());
+  }
+  radius = 0;
+  if (kind == 9 && !screenPoints.empty()) {
+    const Point* q = &screenPoints.back();
+    for (const Point& p : screenPoints) {
+      if (distanceSquared(centre.x, centre.y, p.x, p.y) < 1 || distanceToLine(centre, *q, p) < 8) {
+        enlargeSmallPolygon();
+        break;
+      }
+      q = &p;
+    }
+    for (const Point& p : screenPoints) radius = std::max(radius, std::sqrt(distanceSquared(centre.x, centre.y, p.x, p.y)));
+  } else if (kind == 5 && screenPoints.size() >= 3) {
+    // Both pushes are measured from where the corner was laid out, and they add up.
+    const Point p0 = screenPoints[0];
+    Point moved = p0;
+    for (size_t n = 1; n <= 2; ++n) {
+      const float length = std::sqrt(distanceSquared(p0.x, p0.y, screenPoints[n].x, screenPoints[n].y));
+      if (length >= 16 || length == 0) continue;
+      const float push = (16 - length) / 2 / length;
+      moved.x += (p0.x - screenPoints[n].x) * push;
+      moved.y += (p0.y - screenPoints[n].y) * push;
+    }
+    screenPoints[0] = moved;
+  } else if (kind == 4 && screenPoints.size() >= 3) {
+    Point& p0 = screenPoints[0];
+    Point& p1 = screenPoints[1];
+    const float unit = std::sqrt(distanceSquared(screenPoints[2].x, screenPoints[2].y, p0.x, p0.y));
+    if (unit > 0) {
+      p1 = {p0.x + (p1.x - p0.x) / unit, p0.y + (p1.y - p0.y) / unit};
+    } else {
+      p1 = p0;
+    }
+    // 40 pixels over the handle's length; a handle with no length gets 0, which the effects read as
+    // nothing to scale and the hit test as nothing to grab.
+    const float length = std::sqrt(distanceSquared(p0.x, p0.y, p1.x, p1.y));
+    const float scale = length > 0 ? 40 / length : 0.0f;
+    extra1 = {std::isfinite(scale) ? scale : 0.0f, 0, 0, 0};
+  }
+}
+
+void AnchorItem::enlargeSmallPolygon() {
+  if (screenPoints.empty()) return;
+  Point edge{};
+  float longest = -1;
+  const Point* q = &screenPoints.back();
+  for (const Point& p : screenPoints) {
+    const float length = distanceSquared(p.x, p.y, q->x, q->y);
+    if (length > longest) {
+      longest = length;
+      edge = {p.x - q->x, p.y - q->y};
+    }
+    q = &p;
+  }
+  if (longest < 1) {
+    const float cx = centre.x;
+    const float cy = centre.y;
+    screenPoints = {{cx - 8, cy - 8}, {cx + 8, cy - 8}, {cx + 8, cy + 8}, {cx - 8, cy + 8}};
+    return;
+  }
+  // u runs across the edge and v along it.
+  const float angle = std::atan2(edge.x, edge.y);
+  const float c = std::cos(angle);
+  const float s = std::sin(angle);
+  float minU = INFINITY, maxU = -INFINITY, minV = INFINITY, maxV = -INFINITY;
+  for (const Point& p : screenPoints) {
+    const float u = p.x * c - p.y * s;
+    const float v = p.x * s + p.y * c;
+    minU = std::min(minU, u);
+    maxU = std::max(maxU, u);
+    minV = std::min(minV, v);
+    maxV = std::max(maxV, v);
+  }
+  const auto grow = [](float& low, float& high) {
+    const float length = high - low;
+    if (length < 16) {
+      low -= (16 - length) / 2;
+      high += (16 - length) / 2;
+    }
+  };
+  grow(minU, maxU);
+  grow(minV, maxV);
+  const auto back = [c, s](float u, float v) { return Point{u * c + v * s, -u * s + v * c}; };
+  screenPoints = {back(minU, minV), back(maxU, minV), back(maxU, maxV), back(minU, maxV)};
+}
+
 AnchorItem& AnchorList::dummy() {
   // One per thread: the builders run on several render threads and each may scribble into it.
   thread_local AnchorItem item;

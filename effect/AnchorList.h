@@ -47,6 +47,16 @@ struct AnchorItem {
   AnchorItem(const AnchorItem&) = default;
   AnchorItem& operator=(const AnchorItem&) = default;
 
+  // Whether the control pixel (x, y) lies on the item's hit shape (laid-out items only).
+  bool hitTest(int32_t x, int32_t y) const;
+  // Lays a world item out in control pixels: screen point = (x * scaleX + centreX, y * scaleY +
+  // centreY), then the centre, a polygon's radius (too small polygons grown first), corner handles
+  // pushed clear of small rectangles, and a line handle's length fixed.
+  void updateScreenPoints(float centreX, float centreY, float scaleX, float scaleY);
+  // Grows a polygon smaller than 16 pixels across into a hit area of at least 16 x 16 pixels,
+  // aligned to its longest edge.
+  void enlargeSmallPolygon();
+
   int32_t kind = 0;
   std::shared_ptr<Edit::Object> object;
   std::shared_ptr<Effect::EffectBase> effect;

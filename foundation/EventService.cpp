@@ -113,9 +113,12 @@ void EventService::processEventCommandMessage(int32_t command, intptr_t payload)
       (*task)();
       break;
     }
-    case EventCommandType::SetClipboardImage:
-      System::Clipboard::setImage(*reinterpret_cast<const System::Clipboard::Image*>(payload));
+    case EventCommandType::SetClipboardImage: {
+      // The image was posted with its pixels; it goes once the clipboard has its copy.
+      std::unique_ptr<System::Clipboard::Image> image(reinterpret_cast<System::Clipboard::Image*>(payload));
+      if (image) System::Clipboard::setImage(*image);
       break;
+    }
     case EventCommandType::CallEditSection:
     case EventCommandType::CallEditSectionParam:
     case EventCommandType::UpdateLayout:
@@ -141,6 +144,9 @@ void EventService::releasePayload(EventCommandType command, intptr_t payload) {
       break;
     case EventCommandType::RunTask:
       delete reinterpret_cast<std::function<void()>*>(payload);
+      break;
+    case EventCommandType::SetClipboardImage:
+      delete reinterpret_cast<System::Clipboard::Image*>(payload);
       break;
     default:
       break;

@@ -24,7 +24,7 @@ enum class EventCommandType : int32_t {
   ShowException = 8,
   ShowNotice = 9,
   UpdateLayout = 10,
-  SetClipboardImage = 11,
+  SetClipboardImage = 11,  // payload: a heap System::Clipboard::Image that owns its pixels
   OutputFileEnd = 12,
   RestartApplication = 13,
   UpdateHistogram = 14,

@@ -144,6 +144,31 @@ void RenderTarget::drawPath(const Draw::Point* points, int32_t count, const Draw
   getTarget()->drawGeometry(*path, brush, strokeWidth, style);
 }
 
+std::shared_ptr<Draw::PathGeometry> RenderTarget::makeCircle(float cx, float cy, float radius, const char* place) const {
+  std::shared_ptr<Draw::PathGeometry> path = Direct2D.factory->createPathGeometry();
+  Draw::PathGeometry::Sink* sink = path->open();
+  if (!sink) throw System::makeFailedCallException("path->Open", place, Draw::kWrongState);
+  const float x = cx + static_cast<float>(originX), y = cy + static_cast<float>(originY);
+  // Two half arcs: one arc from a point back to itself would draw nothing.
+  sink->beginFigure({x - radius, y}, Draw::FigureBegin::Filled);
+  sink->addArc({{x + radius, y}, {radius, radius}});
+  sink->addArc({{x - radius, y}, {radius, radius}});
+  sink->endFigure(Draw::FigureEnd::Closed);
+  if (const Draw::Status s = sink->close(); s != Draw::kOk) throw System::makeFailedCallException("slink->Close", place, s);
+  return path;
+}
+
+void RenderTarget::drawCircle(float cx, float cy, float radius, const Draw::Brush& brush, float strokeWidth,
+                              const Draw::StrokeStyle* style) {
+  const auto path = makeCircle(cx, cy, radius, "Media::RenderTarget::drawCircle");
+  getTarget()->drawGeometry(*path, brush, strokeWidth, style);
+}
+
+void RenderTarget::fillCircle(float cx, float cy, float radius, const Draw::Brush& brush) {
+  const auto path = makeCircle(cx, cy, radius, "Media::RenderTarget::fillCircle");
+  getTarget()->fillGeometry(*path, brush);
+}
+
 void RenderTarget::fillPath(const Draw::Point* points, const Draw::Brush& brush) {
   const auto path = makePolygon(points, 3, "Media::RenderTarget::fillPath");
   getTarget()->fillGeometry(*path, brush);

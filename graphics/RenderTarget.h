@@ -76,6 +76,10 @@ class RenderTarget : public Direct2DInstance {
                 float strokeWidth, const Platform::Draw::StrokeStyle* style);
   // The filled triangle through three points.
   void fillPath(const Platform::Draw::Point* points, const Platform::Draw::Brush& brush);
+  // A circle around (cx, cy), outlined or filled.
+  void drawCircle(float cx, float cy, float radius, const Platform::Draw::Brush& brush, float strokeWidth,
+                  const Platform::Draw::StrokeStyle* style = nullptr);
+  void fillCircle(float cx, float cy, float radius, const Platform::Draw::Brush& brush);
   // Every icon coordinate maps to (scaleX * px + x, scaleY * py + y).
   void drawIcon(const IconShape& shape, float x, float y, float scaleX, float scaleY,
                 const Platform::Draw::Brush& brush);
@@ -103,6 +107,7 @@ class RenderTarget : public Direct2DInstance {
   RenderTarget* owner;
 
  private:
+  std::shared_ptr<Platform::Draw::PathGeometry> makeCircle(float cx, float cy, float radius, const char* place) const;
   std::shared_ptr<Platform::Draw::PathGeometry> makePolygon(const Platform::Draw::Point* points, int32_t count,
                                                             const char* place) const;
 };

@@ -188,8 +188,10 @@ void Canvas::drawBitmap(Bitmap& bitmap, const Rect& destination, float opacity, 
   cairo_scale(context_, destination.width() / src.width(), destination.height() / src.height());
   cairo_set_source_surface(context_, bitmap.surface().handle(), -src.left, -src.top);
   cairo_pattern_t* pattern = cairo_get_source(context_);
-  cairo_pattern_set_filter(pattern, interpolation == Interpolation::NearestNeighbor ? CAIRO_FILTER_NEAREST
-                                                                                    : CAIRO_FILTER_BILINEAR);
+  cairo_filter_t filter = CAIRO_FILTER_BILINEAR;
+  if (interpolation == Interpolation::NearestNeighbor) filter = CAIRO_FILTER_NEAREST;
+  if (interpolation == Interpolation::MultiSampleLinear) filter = CAIRO_FILTER_GOOD;
+  cairo_pattern_set_filter(pattern, filter);
   // Edge pixels continue outwards rather than fading into transparency when scaled.
   cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
   cairo_paint_with_alpha(context_, std::clamp(opacity, 0.0f, 1.0f));

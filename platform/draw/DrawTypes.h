@@ -32,7 +32,8 @@ enum class LineJoin { Miter, Bevel, Round, MiterOrBevel };
 enum class DashStyle { Solid, Dash, Dot, DashDot, DashDotDot, Custom };
 enum class AntialiasMode { PerPrimitive, Aliased };
 enum class TextAntialiasMode { Default, ClearType, Grayscale, Aliased };
-enum class Interpolation { NearestNeighbor, Linear };
+// MultiSampleLinear averages over the covered source pixels when shrinking (cairo's GOOD filter).
+enum class Interpolation { NearestNeighbor, Linear, MultiSampleLinear };
 enum class FillMode { Alternate, Winding };
 enum class FigureBegin { Filled, Hollow };
 enum class FigureEnd { Open, Closed };

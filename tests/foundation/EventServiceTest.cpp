@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -110,12 +111,21 @@ TEST_F(EventServiceTest, CommandNineShowsTheNoticeAsPosted) {
   EXPECT_EQ(boxes.requests[0].caption, "Kinelo Cutlay2");
 }
 
-TEST_F(EventServiceTest, CommandElevenWithoutAClipboardReportsTheError) {
+// The image of command 11 carries its pixels (here a token it keeps alive); it is freed after the
+// clipboard was set, or by releasePayload when the command never runs.
+TEST_F(EventServiceTest, CommandElevenWithoutAClipboardReportsTheErrorAndFreesTheImage) {
   TestSupport::MessageBoxRecorder boxes;
-  System::Clipboard::Image image{2, 2, 87, [](uint8_t*, uint32_t) {}};
-  events.processEventCommandMessage(11, reinterpret_cast<intptr_t>(&image));
+  auto pixels = std::make_shared<int>(0);
+  auto* image = new System::Clipboard::Image{2, 2, 87, [pixels](uint8_t*, uint32_t) {}};
+  events.processEventCommandMessage(11, reinterpret_cast<intptr_t>(image));
   ASSERT_EQ(boxes.requests.size(), 1u);
   EXPECT_NE(boxes.requests[0].text.find("OpenClipboard"), std::string::npos) << boxes.requests[0].text;
+  EXPECT_EQ(pixels.use_count(), 1);
+
+  auto* unrun = new System::Clipboard::Image{2, 2, 87, [pixels](uint8_t*, uint32_t) {}};
+  EXPECT_EQ(pixels.use_count(), 2);
+  Event::EventService::releasePayload(Event::EventCommandType::SetClipboardImage, reinterpret_cast<intptr_t>(unrun));
+  EXPECT_EQ(pixels.use_count(), 1);
 }
 
 TEST_F(EventServiceTest, UnknownCommandsWarnAndChangeNothing) {
