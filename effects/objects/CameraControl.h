@@ -51,14 +51,6 @@ struct CameraState {
   System::Vector4 axis{};  // the target (w 1) when the camera is the focus object, else zeros
 };
 
-// What every camera draws its guide lines with: the line shader (depth-tested against the frame's
-// 3D images) and its colour constant.
-struct CameraControlResource {
-  CameraControlResource();
-  Media::PixelShader line;
-  Shader::ConstantBufferCopy<16> constant;
-};
-
 // "カメラ制御": the objects on the layers below it (within "対象レイヤー数") are drawn in 3D through
 // its perspective camera, nearer over farther whatever their layer order. The walk runs its control
 // slot twice per scope: at the camera object (scope begin: the camera and its lights) and when the
@@ -67,6 +59,14 @@ struct CameraControlResource {
 // object at a time; the walk's thread asks for the matrices once the worker has caught up.
 class CameraControl final : public MoveEffect, public OutputShaderEffect, public Render::CameraControlSource {
  public:
+  // What every camera draws its guide lines with: the line shader (depth-tested against the
+  // frame's 3D images) and its colour constant.
+  struct CommonResource {
+    CommonResource();
+    Media::PixelShader line;
+    Shader::ConstantBufferCopy<16> constant;
+  };
+
   CameraControl();
   std::shared_ptr<EffectBase> create() const override;
 
@@ -143,7 +143,7 @@ class CameraControl final : public MoveEffect, public OutputShaderEffect, public
   void drawFlatTriangles(Media::RenderBuffer& frame, const System::Matrix4& matrix, Media::VertexList& triangles);
   static void refuseDrag();
 
-  std::shared_ptr<CameraControlResource> resource_;
+  std::shared_ptr<CommonResource> resource_;
 };
 
 }  // namespace Effect

@@ -73,12 +73,12 @@ bool itemsAllow(const std::vector<const EffectItemNumber*>& items, bool current,
 
 }  // namespace
 
-CameraControlResource::CameraControlResource() {
+CameraControl::CommonResource::CommonResource() {
   FilterShaders::load(line, "cameraLine");
   Filter::createConstant(constant);
 }
 
-void CameraControl::createResource() { resource_ = std::make_shared<CameraControlResource>(); }
+void CameraControl::createResource() { resource_ = std::make_shared<CommonResource>(); }
 
 void CameraControl::shareResource(const EffectBase& prototype) {
   if (const auto* camera = dynamic_cast<const CameraControl*>(&prototype)) resource_ = camera->resource_;
@@ -160,7 +160,7 @@ void CameraControl::drawGuides(Render::RenderObject& context, Media::RenderBuffe
   Media::Direct3DService& d3d = Media::Direct3DService::Get();
   const Media::BuiltinShaders& builtins = Media::BuiltinShaders::get();
   Shader::ShaderList& shaders = *builtins.shaders;
-  CameraControlResource& r = *resource_;
+  CommonResource& r = *resource_;
   Media::VertexBufferCommon buffer;
   for (const LineBatch& b : batches) {
     if (b.vertices.empty()) continue;
@@ -190,7 +190,8 @@ void CameraControl::drawGuides(Render::RenderObject& context, Media::RenderBuffe
   }
 }
 
-void CameraControl::collectAnchors(Render::RenderObject& context, const EffectPtr& self, int32_t, int32_t) {
+void CameraControl::collectAnchors(Render::RenderObject& context, const EffectPtr& self, int32_t width,
+                                   int32_t height) {
   const CameraState* state = findState(context);
   if (!state || !context.anchors) return;
   Anchor::AnchorList& anchors = *context.anchors;
@@ -222,6 +223,20 @@ void CameraControl::collectAnchors(Render::RenderObject& context, const EffectPt
                  follows ? 1.0f : 0.0f};
   item.extra2 = {static_cast<float>(targetX.getValue(context)), static_cast<float>(targetY.getValue(context)),
                  static_cast<float>(targetZ.getValue(context)), 0};
+
+  if (state->freeView) {
+    // Seen from the free view the camera object is one more object with position handles; they
+    // move the context in time, which the orbit item above must not see.
+    const int32_t frame = context.frame;
+    const double time = context.time;
+    const EffectTimePosition position = context.position;
+    const OutputView view = context.view;
+    MoveEffect::collectAnchors(context, self, width, height);
+    context.frame = frame;
+    context.time = time;
+    context.position = position;
+    context.view = view;
+  }
 }
 
 bool CameraControl::canDragAnchor(const Edit::Object& object, uint32_t id) const {
@@ -238,10 +253,19 @@ bool CameraControl::anchorEvent(Anchor::AnchorDrag& event) {
     dragCamera(event);
     return true;
   }
-  if (event.event == Anchor::AnchorEventKind::Click && event.id == AnchorId::kCameraViewMode) {
-    const Edit::RenderVideoDisplay* options = display();
-    Edit::EditCommand::setCameraFreeView(!(options && options->CameraFreeView != 0));
-    return true;
+  if (event.event == Anchor::AnchorEventKind::Click) {
+    if (event.id == AnchorId::kCameraViewMode) {
+      const Edit::RenderVideoDisplay* options = display();
+      Edit::EditCommand::setCameraFreeView(!(options && options->CameraFreeView != 0));
+      return true;
+    }
+    if (event.id < AnchorId::kCurrentValue && event.object) {
+      // A click on a section point goes to its frame.
+      if (Edit::EditService* edit = Edit::EditService::instance()) {
+        edit->setCursorFrame(sectionPointFrame(*event.object, static_cast<int32_t>(event.id)));
+      }
+      return true;
+    }
   }
   return MoveEffect::anchorEvent(event);
 }
