@@ -9,6 +9,7 @@
 #include "effect/EffectContext.h"
 #include "effect/EffectItemControlFactory.h"
 #include "effect/EffectItemNumberGroup.h"
+#include "effect/ItemText.h"
 #include "effect/MovementBase.h"
 #include "effect/MovementCatalog.h"
 #include "effect/RandomHash.h"
@@ -114,7 +115,18 @@ bool EffectItemNumber::addValue(double delta, int32_t index) {
 std::string EffectItemNumber::getValueText(int32_t index) const {
   const int32_t v = values[clampValueIndex(index)];
   size_t decimals = 0;
-  for (int64_t s = scale; s >= 10; s /= 10) ++decimals;
+  int64_t power = 1;
+  for (int64_t s = scale; s >= 10; s /= 10) {
+    ++decimals;
+    power *= 10;
+  }
+  // A step such as 0.25 or 0.5 gives a scale that is no power of ten; the stored integer with a
+  // point placed in it would then read back as a different value, so the value itself is written.
+  if (power != scale) {
+    std::string text;
+    ItemText::appendTrimmedDouble(text, static_cast<double>(v) / scale);
+    return text;
+  }
   std::string digits = std::to_string(v < 0 ? -static_cast<int64_t>(v) : static_cast<int64_t>(v));
   if (digits.size() < decimals + 1) digits.insert(0, decimals + 1 - digits.size(), '0');
   if (decimals) digits.insert(digits.size() - decimals, 1, '.');

@@ -47,11 +47,16 @@ TEST(EffectItemNumberTest, ValueTextPlacesTheDecimalPoint) {
   const Case cases[] = {
       {0.01, 5, "0.05"},  {0.01, -150, "-1.50"}, {0.01, 2, "0.02"}, {0.01, 100, "1.00"},   {1, 42, "42"},
       {1, -7, "-7"},      {0.1, 0, "0.0"},       {0.001, -1, "-0.001"}, {0.001, 123456, "123.456"},
+      // Steps whose scale is no power of ten write the value, so that it reads back unchanged.
+      {0.25, 5, "1.25"},  {0.5, -3, "-1.5"},     {0.25, 4, "1"},      {0.2, 7, "1.4"},
   };
   for (const Case& k : cases) {
     EffectItemNumber item(owner, L"n", 0, -1e6, 1e6, k.step);
     item.values[0] = k.value;
     EXPECT_EQ(item.getValueText(0), k.text) << k.step << " " << k.value;
+    EffectItemNumber reread(owner, L"n", 0, -1e6, 1e6, k.step);
+    reread.fromString(item.toString());
+    EXPECT_EQ(reread.values, item.values) << k.step << " " << k.value;
   }
 }
 
