@@ -139,6 +139,9 @@ class Scene {
   std::string writeCameraText() const;
   void readCameraText(std::string_view text);
 
+  // The scene's information tooltip: name, length, picture size and rate, sound rate.
+  std::wstring getInformationText() const;
+
   // The focus object. UI thread only; other threads compare focusSerial() with the serial of the
   // object they render (0: none).
   const std::shared_ptr<Object>& focusObject() const { return focusObject_; }

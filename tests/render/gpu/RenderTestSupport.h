@@ -198,6 +198,9 @@ class RenderFixture : public GpuTest::GpuFixture {
   std::shared_ptr<Edit::Object> addObject(Edit::Scene& scene, int32_t layer,
                                           std::vector<std::shared_ptr<Effect::EffectBase>> effects,
                                           int32_t start = 0, int32_t end = 99);
+  // The same for a control that acts on the frame composed so far, without a layer range.
+  std::shared_ptr<Edit::Object> addFrameControl(Edit::Scene& scene, int32_t layer,
+                                                std::vector<std::shared_ptr<Effect::EffectBase>> effects);
   // A solid input of the colour over the whole frame, composed by an offset output.
   std::shared_ptr<Edit::Object> addSolid(Edit::Scene& scene, int32_t layer, Pixel color, uint32_t w = 16,
                                          uint32_t h = 8, int32_t dx = 0, int32_t dy = 0, const std::string& tag = {});
@@ -209,6 +212,8 @@ class RenderFixture : public GpuTest::GpuFixture {
   // The id of the thread that runs the tasks of the worker thread.
   static std::thread::id threadOf(Worker::WorkerThread& thread);
   static void expectPixel(const Pixel& actual, const Pixel& expected, const std::string& where);
+  // Puts the object on its layer and lays the scene out.
+  std::shared_ptr<Edit::Object> placeObject(Edit::Scene& scene, const std::shared_ptr<Edit::Object>& object);
 
   Edit::Project project;
   Edit::ModelLock lock;
