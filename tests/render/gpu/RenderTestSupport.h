@@ -16,6 +16,8 @@
 #include "effect/EffectBase.h"
 #include "effect/EffectItemInteger.h"
 #include "effect/EffectNames.h"
+#include "graphics/Direct2DService.h"
+#include "graphics/GraphicsResourceRegistry.h"
 #include "graphics/RenderBuffer.h"
 #include "graphics/ResourceBuffer.h"
 #include "project/ModelLock.h"
@@ -220,6 +222,28 @@ class RenderFixture : public GpuTest::GpuFixture {
   EventLog log;
   std::unique_ptr<Render::RenderVideoWorker> worker;
   std::mutex resultMutex;
+};
+
+// The harness with the 2D drawing service and the graphics resource registry that the built-in
+// objects draw with.
+class DrawingRenderFixture : public RenderFixture {
+ protected:
+  void SetUp() override {
+    direct2D = std::make_unique<System::Singleton<Media::Direct2DService>>();
+    RenderFixture::SetUp();
+    registry = std::make_unique<System::Singleton<Media::GraphicsResourceRegistry>>();
+  }
+  // The registry's GPU objects go before the device, the worker that draws with them first.
+  void TearDown() override {
+    worker.reset();
+    project.clear();
+    registry.reset();
+    RenderFixture::TearDown();
+    direct2D.reset();
+  }
+
+  std::unique_ptr<System::Singleton<Media::Direct2DService>> direct2D;
+  std::unique_ptr<System::Singleton<Media::GraphicsResourceRegistry>> registry;
 };
 
 }  // namespace RenderTest

@@ -1,0 +1,10 @@
+#include "script/BuiltinScriptEffects.h"
+
+#include "effect/BuiltinEffectTable.h"
+#include "script/TextInput.h"
+
+namespace Effect {
+
+void provideScriptEffects() { provideBuiltinEffect<TextInput>(L"テキスト"); }
+
+}  // namespace Effect
