@@ -38,6 +38,7 @@
 #include "ui/control/ExpressionEvaluator.h"
 #include "ui/dialog/EditDialogs.h"
 #include "ui/dialog/FileDialog.h"
+#include "ui/dialog/OutputDialogs.h"
 #include "ui/window/CommonWindowClient.h"
 #include "ui/menu/MainMenus.h"
 #include "ui/window/ShortcutManager.h"
@@ -309,15 +310,12 @@ void acquireFilterPluginService(HolderStack& holders) {
   holders.hold(std::make_unique<FilterPluginHooks>());
 }
 
-// The output service reaches the pickers, the main window's menu bar and the footer above it, and
-// the automatic backup asks it whether an output runs.
+// The output service reaches the pickers and settings pages, the main window's menu bar and the
+// footer above it, and the automatic backup asks it whether an output runs.
 struct OutputServiceHooks final : HolderStack::Held {
   OutputServiceHooks() {
     Plugin::OutputService::Hooks& hooks = Plugin::OutputService::get().hooks;
-    hooks.selectSaveFile = [](std::wstring& path, Plugin::OutputPlugin& writer, bool defaults) {
-      // A writer of numbered files asks about existing ones itself, once, for the whole sequence.
-      return Dialog::selectSaveFile(path, writer.fileFilter.c_str(), writer.name.c_str(), &writer, defaults, defaults);
-    };
+    Dialog::installOutputDialogs(hooks);
     hooks.mainWindow = []() -> Platform::WindowHandle {
       const Window::WindowService* windows = Window::WindowService::instance();
       return windows ? windows->mainWindow() : nullptr;
