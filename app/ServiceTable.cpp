@@ -179,6 +179,12 @@ struct MainMenuHooks final : HolderStack::Held {
       const std::wstring left = text ? text : L"";
       Window::WindowService::get().footer().setStatusText(&left, nullptr);
     };
+    hooks.showRefusedCursor = [] {
+      Window::WindowMouseService* mouse = Window::WindowMouseService::instance();
+      if (!mouse) return;
+      mouse->requestedCursor = &Window::WindowMouseService::CursorNo;
+      mouse->updateWindowCursor();
+    };
   }
   ~MainMenuHooks() override {
     if (Translate::TranslateService* translate = Translate::TranslateService::instance()) {
@@ -187,6 +193,7 @@ struct MainMenuHooks final : HolderStack::Held {
     Edit::EditHooks& hooks = Edit::EditHooks::instance();
     hooks.saveDialog = nullptr;
     hooks.setStatusText = nullptr;
+    hooks.showRefusedCursor = nullptr;
     Dialog::removeEditDialogs();
   }
 };
