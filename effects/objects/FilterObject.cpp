@@ -47,7 +47,9 @@ void drawOffsetCopy(Media::RenderBuffer& frame, Media::ResourceBuffer& picture, 
 // ---- フィルタオブジェクト ----
 
 FilterObject::FilterObject()
-    : EffectBase(L"フィルタオブジェクト", EffectKind::Control, EffectMedia::VideoAudio, EffectMenuClass::VideoAudio) {}
+    : EffectBase(L"フィルタオブジェクト", EffectKind::Control, EffectMedia::VideoAudio, EffectMenuClass::VideoAudio) {
+  switchByLabel = true;
+}
 
 std::shared_ptr<EffectBase> FilterObject::create() const { return std::make_shared<FilterObject>(); }
 
