@@ -34,7 +34,13 @@ constexpr Lua::Reg kObjFunctions[] = {
     {"copypixel", copypixel},
     {"getpixeldata", getpixeldata},
     {"putpixeldata", putpixeldata},
+    {"copybuffer", copybuffer},
+    {"clearbuffer", clearbuffer},
+    {"draw", draw},
+    {"drawpoly", drawpoly},
     {"load", load},
+    {"getoption", getoption},
+    {"setoption", setoption},
     {nullptr, nullptr},
 };
 }  // namespace
