@@ -57,13 +57,13 @@ struct DrawRun {
   Render::RenderObject context;
 };
 
-// The script over a white 64 x 64 image each iteration, waited for on the device; returns the
+// The script over a white image (64 x 64 unless given) each iteration, waited for on the device; returns the
 // process's CPU time in ms it took per iteration.
-double runWaited(benchmark::State& state, const std::string& text) {
+double runWaited(benchmark::State& state, const std::string& text, uint32_t width = 64, uint32_t height = 64) {
   Media::Direct3DService& d3d = GpuBench::d3d();
   System::Singleton<Plugin::ScriptService> scripts;
   DrawRun script(text);
-  auto image = std::make_shared<Media::ResourceBuffer>(64, 64);
+  auto image = std::make_shared<Media::ResourceBuffer>(width, height);
   const float white[4] = {1, 1, 1, 1};
   image->clear(white);
   const double start = GpuBench::processCpuMs();
@@ -90,5 +90,32 @@ void drawPolyThousandQuads(benchmark::State& state) {
       " obj.drawpoly(quads)");
 }
 BENCHMARK(drawPolyThousandQuads)->Unit(benchmark::kMillisecond);
+
+// A pixel block that multiplies its input by the constant colour.
+constexpr const char* kTint =
+    "--[[pixelshader@tint:\n"
+    "Texture2D source : register(t0);\n"
+    "cbuffer constants : register(b0) { float4 colour; };\n"
+    "float4 tint(float4 p : SV_Position) : SV_Target { return source.Load(int3(p.xy, 0)) * colour; }\n"
+    "]]\n";
+
+// One pass of a script's pixel shader over a 1920 x 1080 object, its input a copy of itself.
+void pixelShaderFullFrame(benchmark::State& state) {
+  state.counters["cpu ms"] = runWaited(state,
+                                       std::string("obj.pixelshader('tint', 'object', 'object', {1, 0.5, 0.5, 1})\n")
+                                           + kTint,
+                                       1920, 1080);
+}
+BENCHMARK(pixelShaderFullFrame)->Unit(benchmark::kMillisecond);
+
+// The same pass into another buffer, without the copy of the target.
+void pixelShaderIntoTempBuffer(benchmark::State& state) {
+  state.counters["cpu ms"] = runWaited(state,
+                                       std::string("obj.clearbuffer('tempbuffer', 1920, 1080)\n"
+                                                   "obj.pixelshader('tint', 'tempbuffer', 'object', {1, 0.5, 0.5, 1})\n")
+                                           + kTint,
+                                       1920, 1080);
+}
+BENCHMARK(pixelShaderIntoTempBuffer)->Unit(benchmark::kMillisecond);
 
 }  // namespace

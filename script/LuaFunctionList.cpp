@@ -36,6 +36,8 @@ constexpr Lua::Reg kObjFunctions[] = {
     {"putpixeldata", putpixeldata},
     {"copybuffer", copybuffer},
     {"clearbuffer", clearbuffer},
+    {"pixelshader", pixelshader},
+    {"computeshader", computeshader},
     {"draw", draw},
     {"drawpoly", drawpoly},
     {"load", load},

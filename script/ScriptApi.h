@@ -134,6 +134,9 @@ uint64_t pixelReadBacks();
 // whole buffers
 int copybuffer(Lua::State* state);
 int clearbuffer(Lua::State* state);
+// script shaders
+int pixelshader(Lua::State* state);
+int computeshader(Lua::State* state);
 // drawing the object's image
 int draw(Lua::State* state);
 int drawpoly(Lua::State* state);
