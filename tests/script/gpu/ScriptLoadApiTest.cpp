@@ -66,7 +66,7 @@ TEST_F(ScriptLoadApiTest, FilesLoadByTheirKindAndTheViewStartsAgain) {
   const std::string avi = PluginTest::makeAvi({});
   writeFile("clip.avi", std::vector<uint8_t>(avi.begin(), avi.end()));
   const std::string svg =
-      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"><rect width=\"10\" height=\"10\" "
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\"><rect width=\"10\" height=\"10\" "
       "fill=\"#ff0000\"/></svg>";
   writeFile("shape.svg", std::vector<uint8_t>(svg.begin(), svg.end()));
 
@@ -89,7 +89,7 @@ TEST_F(ScriptLoadApiTest, FilesLoadByTheirKindAndTheViewStartsAgain) {
   expectImage(result, 20, 20, "svg");
   expectNear(readPixels(result.image->texture.get())[10 * 20 + 10], {0, 1, 0, 1}, "svg tinted");
 
-  const std::wstring figure = registry->get().figures.getFigure(0)->name;
+  const std::wstring figure = registry->get().figures.getFigure(1)->name;  // a circle
   result = run("obj.load(" + std::string("'") + System::toNarrow(figure) + "') print(obj.w)");
   expectImage(result, 100, 100, "built-in figure");
   EXPECT_EQ(readPixels(result.image->texture.get())[50 * 100 + 50][3], 1.0f) << "the figure covers its centre";
@@ -117,7 +117,9 @@ TEST_F(ScriptLoadApiTest, TextIsDrawnWithTheFontStateUntilTheNextRun) {
   EXPECT_EQ(lines().back(), std::to_string(w) + " " + std::to_string(h) + " " + std::to_string(w) + " " + std::to_string(h));
 
   // The next run starts at size 40, white with black.
-  const std::vector<Pixel> plain = drawnText(L"Ab", Media::TextDraw::Settings{.size = 40}, w, h);
+  Media::TextDraw::Settings defaults;
+  defaults.size = 40;
+  const std::vector<Pixel> plain = drawnText(L"Ab", defaults, w, h);
   result = run("obj.load('text', 'Ab')");
   expectImage(result, w, h, "default font");
   EXPECT_EQ(readPixels(result.image->texture.get()), plain);
