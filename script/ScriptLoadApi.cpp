@@ -83,16 +83,18 @@ bool clampRect(LuaModule& lua, Lua::State* state, int k, uint32_t width, uint32_
 }
 
 // The source's rectangle as the object's image: the source itself when it is the whole of it and
-// may be taken, else a new image. The old image is never written: it may be a picture the caller
-// or a cache still holds.
-void takeRect(LuaInstance& run, std::shared_ptr<Media::ResourceBuffer> source, const uint32_t rect[4], bool take) {
+// may be taken; else the object's own image when it may be reused and has the rectangle's size, or
+// a new one.
+void takeRect(LuaInstance& run, std::shared_ptr<Media::ResourceBuffer> source, const uint32_t rect[4], bool take,
+              bool reuse) {
   if (take && rect[0] == 0 && rect[1] == 0 && rect[2] == source->width && rect[3] == source->height) {
     run.image = std::move(source);
     return;
   }
-  auto image = std::make_shared<Media::ResourceBuffer>(rect[2], rect[3]);
-  image->copyRegionFrom(*source, rect[0], rect[1], rect[2], rect[3]);
-  run.image = std::move(image);
+  if (!reuse || !run.image || run.image->width != rect[2] || run.image->height != rect[3]) {
+    run.image = std::make_shared<Media::ResourceBuffer>(rect[2], rect[3]);
+  }
+  run.image->copyRegionFrom(*source, rect[0], rect[1], rect[2], rect[3]);
 }
 
 int loadMovie(LuaModule& lua, Lua::State* state, int k, LuaInstance& run) {
@@ -191,7 +193,7 @@ int loadFramebuffer(LuaModule& lua, Lua::State* state, int k, LuaInstance& run) 
     logScript("invalid framebuffer range");
     return 0;
   }
-  takeRect(run, frame->createResourceBuffer(direct), rect, true);
+  takeRect(run, frame->createResourceBuffer(direct), rect, true, false);
   return 0;
 }
 
@@ -209,7 +211,7 @@ int loadTempbuffer(LuaModule& lua, Lua::State* state, int k, LuaInstance& run) {
     run.image = source->clone();
     return 0;
   }
-  takeRect(run, std::move(source), rect, false);
+  takeRect(run, std::move(source), rect, false, true);
   return 0;
 }
 

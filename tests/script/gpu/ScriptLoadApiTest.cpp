@@ -151,6 +151,9 @@ TEST_F(ScriptLoadApiTest, PlanesAndCopiesOfTheFrameAndTheTempBuffer) {
   result = run("obj.load('tempbuffer', 2, 0, 8, 3)", solid(5, 5, {1, 1, 1, 1}));
   expectImage(result, 2, 3, "part of the tempbuffer");
   for (const Pixel& p : readPixels(result.image->texture.get())) expectNear(p, {0, 1, 0, 1}, "right half");
+  result = run("obj.load('tempbuffer', 0, 1, 2, 3)", solid(2, 3, {0, 0, 1, 1}));
+  expectImage(result, 2, 3, "into an image of the rectangle's size");
+  for (const Pixel& p : readPixels(result.image->texture.get())) expectNear(p, {1, 0, 0, 1}, "left half");
   result = run("obj.load('tempbuffer')");
   expectImage(result, 4, 4, "whole tempbuffer");
   EXPECT_NE(result.image, cache->find("tempbuffer")) << "a copy, not the cache's image";
