@@ -38,6 +38,11 @@ constexpr uint32_t kLayer = 0x204020, kLayerHeader = 0x402020, kLayerHover = 0x6
                    kCursor = 0xff0000, kCursorWide = 0x00ff00, kTextDisable = 0x909090;
 constexpr int32_t kGauge = 32, kHeader = 100, kRow = 32;
 constexpr uint32_t kControlKeysym = 0xffe3, kShiftKeysym = 0xffe1;
+// The object area's colours, one per object type and mark.
+constexpr uint32_t kVideo = 0xc00000, kVideoSelect = 0xff8080, kAudio = 0x00c000, kAudioSelect = 0x80ff80,
+                   kControl = 0xc0c000, kControlSelect = 0xffff80, kSection = 0x000040, kGuide = 0xffff00,
+                   kPlayer = 0x00ffff, kBorderSelect = 0xff00ff, kHover = 0x4040ff, kWaveDim = 0x808080,
+                   kRange = 0x306030, kRangeFrame = 0x60c060;
 
 class TimelineFixture : public PopupTest::PopupFixture {
  protected:
@@ -54,11 +59,17 @@ class TimelineFixture : public PopupTest::PopupFixture {
          {std::pair{"Layer", kLayer}, {"LayerHeader", kLayerHeader}, {"LayerHover", kLayerHover},
           {"LayerDisable", kLayerDisable}, {"LayerSelect", kLayerSelect}, {"FrameRangeSelect", kRangeSelect},
           {"FrameRangeOutside", kRangeOutside}, {"FrameCursor", kCursor}, {"FrameCursorWide", kCursorWide},
-          {"TextDisable", kTextDisable}}) {
+          {"TextDisable", kTextDisable}, {"ObjectVideo", kVideo}, {"ObjectVideoSelect", kVideoSelect},
+          {"ObjectAudio", kAudio}, {"ObjectAudioSelect", kAudioSelect}, {"ObjectControl", kControl},
+          {"ObjectControlSelect", kControlSelect}, {"ObjectSection", kSection}, {"GuideLine", kGuide},
+          {"PlayerCursor", kPlayer}, {"BorderSelect", kBorderSelect}, {"ObjectHover", kHover},
+          {"LayerRange", kRange}, {"LayerRangeFrame", kRangeFrame}}) {
       char text[8];
       std::snprintf(text, sizeof text, "%06x", rgb);
       style.getOrAddValue("Color", key).text = text;
     }
+    style.getOrAddValue("Color", "ObjectWaveform").text = "ffffff,808080";
+    style.getOrAddValue("Layout", "LayerSectionSize").text = "6";
     System::IniFile& user = (*settings)->userSettings();
     for (const auto& [key, value] : {std::pair{"left", "0"}, {"top", "0"}, {"right", "1"}, {"bottom", "1"},
                                      {"area", "4"}}) {
