@@ -152,7 +152,8 @@ class EditLayerObjectControl final : public Edit::EditInstance,
   bool paintWaveform(const Edit::Scene& scene, const std::shared_ptr<Edit::Object>& object, int32_t left, int32_t right,
                      bool nameHidden);
   void paintTempoGrid(const Edit::Scene& scene, int32_t rowBottom);
-  void paintSectionMark(int32_t x, int32_t left, int32_t right, Platform::Draw::Brush& brush);
+  // The corners of a section mark at x cut to the object's columns.
+  void appendSectionMark(std::vector<Platform::Draw::Point>& points, int32_t x, int32_t left, int32_t right) const;
   int32_t sectionPointX(int64_t frame) const;
   void paintHoverTarget(const Edit::Scene& scene, int32_t layer);
   void paintFocusTarget(const Edit::Scene& scene, int32_t layer);
@@ -182,6 +183,9 @@ class EditLayerObjectControl final : public Edit::EditInstance,
   // The names' layouts, kept while the names and the format stay.
   std::unordered_map<std::wstring, std::shared_ptr<Platform::Draw::TextLayout>> names_;
   const Platform::Draw::TextFormat* namesFormat_ = nullptr;
+  // Work lists of a row's paint, kept to spare the allocations.
+  std::vector<Platform::Draw::Point> markPoints_, wavePoints_;
+  std::vector<int32_t> polygonSizes_;
 };
 
 }  // namespace Component

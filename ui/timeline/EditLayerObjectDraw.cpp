@@ -169,6 +169,7 @@ void EditLayerObjectControl::paintRow(const Edit::Scene& scene, int32_t layer, i
   fillRectangle(-1, 0, fw + 1, 1, brushes[StyleBrushList::Border]);
 
   int32_t freeX = -100000;
+  markPoints_.clear();
   for (auto it = entry.lowerBoundObjectEnd(firstFrame); it != entry.objects.end() && (*it)->start <= lastFrame; ++it) {
     const Edit::Object& object = **it;
     // Inside an open scope the list may still hold an object that moved away.
@@ -183,6 +184,10 @@ void EditLayerObjectControl::paintRow(const Edit::Scene& scene, int32_t layer, i
       freeX = right;
     }
     paintObject(scene, *it, hiddenLayer, left, right);
+  }
+  if (!markPoints_.empty()) {
+    polygonSizes_.assign(markPoints_.size() / 3, 3);
+    fillPolygons(markPoints_, polygonSizes_, brushes[StyleBrushList::ObjectSection]);
   }
 
   paintHoverTarget(scene, layer);
@@ -252,20 +257,18 @@ void EditLayerObjectControl::paintObject(const Edit::Scene& scene, const std::sh
     }
   }
   if (right - left >= sectionSize_ && !object.sectionOffsets.empty()) {
-    Draw::Brush& brush = brushes[StyleBrushList::ObjectSection];
+    // Filled with the row's other marks at once.
     for (const int32_t offset : object.sectionOffsets) {
-      paintSectionMark(sectionPointX(static_cast<int64_t>(object.start) + offset), left, right, brush);
+      appendSectionMark(markPoints_, sectionPointX(static_cast<int64_t>(object.start) + offset), left, right);
     }
   }
 }
 
-void EditLayerObjectControl::paintSectionMark(int32_t x, int32_t left, int32_t right, Draw::Brush& brush) {
-  const Draw::Point points[3] = {
-      {static_cast<float>(std::max(left, x - sectionSize_)), 2.0f},
-      {static_cast<float>(std::min(x + sectionSize_ + 1, right)), 2.0f},
-      {static_cast<float>(x) + 0.5f, static_cast<float>(sectionSize_ + 2)},
-  };
-  fillPath(points, brush);
+void EditLayerObjectControl::appendSectionMark(std::vector<Draw::Point>& points, int32_t x, int32_t left,
+                                               int32_t right) const {
+  points.push_back({static_cast<float>(std::max(left, x - sectionSize_)), 2.0f});
+  points.push_back({static_cast<float>(std::min(x + sectionSize_ + 1, right)), 2.0f});
+  points.push_back({static_cast<float>(x) + 0.5f, static_cast<float>(sectionSize_ + 2)});
 }
 
 bool EditLayerObjectControl::paintWaveform(const Edit::Scene& scene, const std::shared_ptr<Edit::Object>& shared,
@@ -303,6 +306,9 @@ bool EditLayerObjectControl::paintWaveform(const Edit::Scene& scene, const std::
   const double scale = static_cast<double>(h - barTop_ - 1) / 256.0;
   Draw::Brush& brush = brushes[nameHidden ? StyleBrushList::ObjectWaveform : StyleBrushList::ObjectWaveformDim];
   const int32_t from = std::max(left, 0), to = std::min(right, controlRect.width);
+  // One rectangle per column (neighbours of the same extent joined), all filled at once: a path of
+  // pixel-aligned rectangles fills as plain boxes.
+  wavePoints_.clear();
   double b = from < to ? positionAt(from) : 0;
   for (int32_t x = from; x < to; ++x) {
     const double a = b;
@@ -328,9 +334,22 @@ bool EditLayerObjectControl::paintWaveform(const Edit::Scene& scene, const std::
       high = std::max(2 * std::max(std::abs(high - 128), std::abs(low - 128)), 0);
       low = 0;
     }
-    fillRectangle(static_cast<float>(x), static_cast<float>(h - high * scale), static_cast<float>(x + 1),
-                  static_cast<float>(h - low * scale), brush);
+    const auto top = static_cast<float>(std::lround(h - high * scale));
+    const auto bottom = static_cast<float>(std::lround(h - low * scale));
+    const auto fx = static_cast<float>(x);
+    const size_t n = wavePoints_.size();
+    if (n >= 4 && wavePoints_[n - 3].x == fx && wavePoints_[n - 4].y == top && wavePoints_[n - 2].y == bottom) {
+      wavePoints_[n - 3].x = fx + 1;
+      wavePoints_[n - 2].x = fx + 1;
+      continue;
+    }
+    wavePoints_.push_back({fx, top});
+    wavePoints_.push_back({fx + 1, top});
+    wavePoints_.push_back({fx + 1, bottom});
+    wavePoints_.push_back({fx, bottom});
   }
+  polygonSizes_.assign(wavePoints_.size() / 4, 4);
+  fillPolygons(wavePoints_, polygonSizes_, brush);
   return true;
 }
 
@@ -371,7 +390,9 @@ void EditLayerObjectControl::paintHoverTarget(const Edit::Scene& scene, int32_t 
   if (hover_.part == SectionPoint && right - left >= sectionSize_ && hover_.index >= 1 &&
       hover_.index <= static_cast<int32_t>(object->sectionOffsets.size())) {
     const int32_t x = sectionPointX(object->sectionStart(hover_.index));
-    paintSectionMark(x, left, right, select);
+    std::vector<Draw::Point> mark;
+    appendSectionMark(mark, x, left, right);
+    fillPath(mark.data(), select);
     if (object->selected && drag_.mode == MoveSectionPoints) verticalLine(x);
   }
   static_cast<void>(scene);
