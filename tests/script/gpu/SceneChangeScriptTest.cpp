@@ -10,6 +10,7 @@
 #include "script/ScriptEffect.h"
 #include "script/ScriptService.h"
 #include "tests/render/gpu/RenderTestSupport.h"
+#include "tests/script/gpu/ScriptFileEffect.h"
 
 namespace {
 
@@ -19,13 +20,7 @@ class SceneChangeScriptTest : public RenderTest::DrawingRenderFixture {
  protected:
   // An instance of a scene-change script file holding the text, as the registry makes one.
   std::shared_ptr<Effect::SceneChangeScript> sceneChangeScript(const std::string& text) {
-    auto prototype = std::make_shared<Effect::SceneChangeScript>(L"Fade");
-    prototype->createResource();
-    Effect::ScriptFileParser::setScript(*prototype, {L"Fade", text}, L"/scripts", nullptr, nullptr);
-    auto effect = std::dynamic_pointer_cast<Effect::SceneChangeScript>(prototype->create());
-    effect->shareResource(*prototype);
-    prototypes.push_back(prototype);
-    return effect;
+    return ScriptGpuTest::scriptFileEffect<Effect::SceneChangeScript>(L"Fade", text, prototypes);
   }
   std::shared_ptr<Edit::Object> addSquare(Edit::Scene& scene, Pixel color, int32_t start, int32_t end) {
     return addObject(scene, 0,
