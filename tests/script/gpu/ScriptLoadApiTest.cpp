@@ -102,6 +102,7 @@ TEST_F(ScriptLoadApiTest, FilesLoadByTheirKindAndTheViewStartsAgain) {
 
 TEST_F(ScriptLoadApiTest, TextIsDrawnWithTheFontStateUntilTheNextRun) {
   Media::TextDraw::Settings set;
+  set.fontName = L"Noto Serif CJK JP";
   set.size = 20;
   set.edgeRatio = 0.15f;  // "縁取り文字"
   set.roundJoins = true;
@@ -110,7 +111,7 @@ TEST_F(ScriptLoadApiTest, TextIsDrawnWithTheFontStateUntilTheNextRun) {
   uint32_t w = 0, h = 0;
   const std::vector<Pixel> expected = drawnText(L"Ab", set, w, h);
   ASSERT_GT(w, 0u);
-  auto result = run("setfont('', 20, 3, 0xff0000, 0x0000ff) obj.load('Ab')"
+  auto result = run("setfont('Noto Serif CJK JP', 20, 3, 0xff0000, 0x0000ff) obj.load('Ab')"
                     "local lw, lh = obj.load('textlayout', 'Ab') print(lw, lh, obj.w, obj.h)");
   expectImage(result, w, h, "text");
   EXPECT_EQ(readPixels(result.image->texture.get()), expected);
