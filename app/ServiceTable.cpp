@@ -43,6 +43,9 @@
 #include "ui/window/CommonWindowClient.h"
 #include "ui/menu/MainMenus.h"
 #include "ui/timeline/EditComponent.h"
+#include "ui/tools/LogComponent.h"
+#include "ui/tools/StatusComponent.h"
+#include "ui/tools/SystemInfoComponent.h"
 #include "ui/window/ShortcutManager.h"
 #include "ui/window/WindowMouseKeyState.h"
 #include "ui/window/TrayNotification.h"
@@ -435,7 +438,7 @@ std::vector<StartupStep> makeStartupSteps() {
       {31, "Edit::EditService", acquire<Edit::EditService>()},
       {32, "Render::RenderService", acquireRenderService},
       {33, "Component::EditComponent", acquireEditComponent},
-      {34, "Component::StatusComponent", {}},
+      {34, "Component::StatusComponent", acquire<Component::StatusComponent>()},
       {35, "Component::SettingComponent", {}},
       {36, "Component::PreviewEditComponent", {}},
       {37, "Component::ScenePreviewComponent", {}},
@@ -448,8 +451,8 @@ std::vector<StartupStep> makeStartupSteps() {
       {44, "Component::HistogramComponent", {}},
       // "ExplorerWindowNum" of section "Layout" of "style.conf" explorers, owned by the stack.
       {45, "Component::ExplorerComponent", {}},
-      {46, "Component::LogComponent", {}},
-      {47, "Component::SystemInfoComponent", {}},
+      {46, "Component::LogComponent", acquire<Component::LogComponent>()},
+      {47, "Component::SystemInfoComponent", acquire<Component::SystemInfoComponent>()},
       {48, "main menus", acquireMainMenus},
       {49, "Plugin::ModuleService::saveTrustList",
        [](HolderStack&) { Plugin::ModuleService::get().saveTrustList(); }},

@@ -143,6 +143,14 @@ void replaceAll(std::wstring& text, std::wstring_view search, std::wstring_view 
   }
 }
 
+void ansiToWide(const char* text, std::wstring& out) {
+  if (!text || !*text) {
+    out.clear();
+    return;
+  }
+  out = toWide(text);
+}
+
 void expandBracedVariables(std::wstring& text,
                            const std::function<std::wstring(const std::wstring&)>& valueOf) {
   static const std::wregex pattern(L"\\{(.+?)\\}");

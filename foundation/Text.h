@@ -12,6 +12,8 @@ namespace System {
 // UTF-8 <-> wide conversions; invalid sequences become U+FFFD.
 std::wstring toWide(std::string_view utf8);
 std::string toNarrow(std::wstring_view wide);
+// A NUL-terminated narrow text of the program (UTF-8) into out; null or empty gives the empty text.
+void ansiToWide(const char* text, std::wstring& out);
 // Wide <-> UTF-16 (the texts of plug-in records); unpaired surrogates and invalid code points
 // become U+FFFD. fromUtf16 of null is empty.
 std::u16string toUtf16(std::wstring_view wide);

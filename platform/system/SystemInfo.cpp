@@ -3,6 +3,7 @@
 #include <sys/sysinfo.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -27,6 +28,40 @@ int installedMemoryKilobytes(uint64_t& kilobytes) {
   if (::sysinfo(&info) != 0) return errno ? errno : EIO;
   kilobytes = static_cast<uint64_t>(info.totalram) * info.mem_unit / 1024;
   return 0;
+}
+
+int procKilobytes(const char* path, const char* key, uint64_t& kilobytes) {
+  kilobytes = 0;
+  std::FILE* file = std::fopen(path, "re");
+  if (!file) return errno ? errno : EIO;
+  const size_t keyLength = std::strlen(key);
+  char line[256];
+  int result = ENOENT;
+  while (std::fgets(line, sizeof line, file)) {
+    if (std::strncmp(line, key, keyLength) != 0 || line[keyLength] != ':') continue;
+    unsigned long long value = 0;
+    if (std::sscanf(line + keyLength + 1, "%llu", &value) == 1) {
+      kilobytes = value;
+      result = 0;
+    } else {
+      result = EINVAL;
+    }
+    break;
+  }
+  std::fclose(file);
+  return result;
+}
+
+int residentMemoryBytes(uint64_t& bytes) {
+  const int result = procKilobytes("/proc/self/status", "VmRSS", bytes);
+  bytes *= 1024;
+  return result;
+}
+
+int availableMemoryBytes(uint64_t& bytes) {
+  const int result = procKilobytes("/proc/meminfo", "MemAvailable", bytes);
+  bytes *= 1024;
+  return result;
 }
 
 std::string brandFromRegisters(const char (&bytes)[48]) {

@@ -1,0 +1,356 @@
+// The footer texts, the log window and the system window in a real main window under Xvfb.
+#include <gtest/gtest.h>
+
+#include <poll.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "foundation/Log.h"
+#include "foundation/Singleton.h"
+#include "foundation/Text.h"
+#include "graphics/Direct3DService.h"
+#include "graphics/ImageResource.h"
+#include "graphics/ImageService.h"
+#include "project/EditService.h"
+#include "project/Scene.h"
+#include "project/UndoService.h"
+#include "tests/project/ProjectTestSupport.h"
+#include "tests/support/LogCapture.h"
+#include "tests/ui/window/PopupTestSupport.h"
+#include "ui/tools/LogComponent.h"
+#include "ui/tools/StatusComponent.h"
+#include "ui/tools/SystemInfoComponent.h"
+#include "ui/tools/ViewTimer.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr uint32_t kLogInfo = 0x30c0ff, kLogWarn = 0xffc020;
+
+class ToolWindowsTest : public PopupTest::PopupFixture {
+ protected:
+  void SetUp() override {
+    PopupFixture::SetUp();
+    System::IniFile& user = (*settings)->userSettings();
+    for (const char* section : {"Window.log", "Window.system.info"}) {
+      for (const auto& [key, value] : {std::pair{"left", "0"}, {"top", "0"}, {"right", "1"}, {"bottom", "1"},
+                                       {"area", "4"}, {"hide", "1"}}) {
+        user.getOrAddValue(section, key).text = value;
+      }
+    }
+    user.getOrAddValue("Logger", "FileLogLevel").text = "0";
+    System::IniFile& style = (*settings)->styleConf;
+    style.getOrAddValue("Color", "LogInfo").text = "30c0ff";
+    style.getOrAddValue("Color", "LogWarn").text = "ffc020";
+    // Large letters, so that their strokes hold pixels of the pure colour.
+    style.getOrAddValue("Font", "Log").text = "28";
+    Edit::EffectLookup::install(&registry);
+    images.emplace();
+    Media::ImageService::setResourceFinder(Media::ImageResource::finder());
+    undo.emplace();
+    edit.emplace();
+    scene = (*edit)->currentScene;
+  }
+  void TearDown() override {
+    scene.reset();
+    edit.reset();
+    undo.reset();
+    Media::ImageService::setResourceFinder(nullptr);
+    images.reset();
+    Edit::EffectLookup::install(nullptr);
+    PopupFixture::TearDown();
+  }
+
+  void show(Window::WindowClient& client) {
+    (*service)->switchClientVisible(&client);
+    (*service)->updateLayout();
+    ASSERT_FALSE(client.hidden());
+    ASSERT_GT(client.rect().width, 300);
+  }
+  // Whether the screen shows the colour (within 6 per channel) anywhere in a client's rows [top, bottom).
+  bool rowsShow(const Window::WindowClient& client, int32_t top, int32_t bottom, uint32_t rgb) {
+    const Window::MouseRect& r = client.rect();
+    const Platform::Point corner = Platform::clientToScreen(window, {r.left, r.top + top});
+    std::vector<uint8_t> pixels;
+    if (!Platform::SyntheticInput::captureScreen({corner.x, corner.y, corner.x + r.width / 2, corner.y + bottom - top},
+                                                 pixels)) {
+      return false;
+    }
+    const int want[3] = {static_cast<int>(rgb >> 16), static_cast<int>((rgb >> 8) & 0xff), static_cast<int>(rgb & 0xff)};
+    for (size_t i = 0; i + 2 < pixels.size(); i += 3) {
+      if (std::abs(pixels[i] - want[0]) <= 6 && std::abs(pixels[i + 1] - want[1]) <= 6 &&
+          std::abs(pixels[i + 2] - want[2]) <= 6) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  ProjectTest::FakeRegistry registry;
+  std::optional<System::Singleton<Media::ImageService>> images;
+  std::optional<System::Singleton<Undo::UndoService>> undo;
+  std::optional<System::Singleton<Edit::EditService>> edit;
+  std::shared_ptr<Edit::Scene> scene;
+};
+
+// ---- footer and title ----
+
+TEST_F(ToolWindowsTest, FooterTemplatesExpandTheSceneVariables) {
+  struct Case {
+    const char* pattern;
+    const wchar_t* expected;
+    const char* unknown;  // the name a warning must name, or null
+  };
+  const Case cases[] = {
+      {"{SceneName} {CurrentFrame}/{TotalFrame}", L"Root 1/300", nullptr},
+      {"no braces here", L"no braces here", nullptr},
+      {"", L"", nullptr},
+      {"[{Nothing}]", L"[]", "Nothing"},
+      {"{scenename}", L"", "scenename"},
+      {"{CurrentTime} / {TotalTime}", L"00:00:00.00 / 00:00:10.00", nullptr},
+      {"{SamplingRate} {FrameRate} {Resolution}", L"44.1khz 30fps 1280x720", nullptr},
+      {"{ProjectName}", L"a", nullptr},
+  };
+  scene->name = L"Root";
+  scene->lastFrame = 299;
+  scene->cursorFrame = 0;
+  scene->audioRate = 44100;
+  scene->videoRate = 30;
+  scene->videoScale = 1;
+  scene->width = 1280;
+  scene->height = 720;
+  (*edit)->project.path = L"/tmp/kinelo-footer/a.knp2";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    (*settings)->styleConf.getOrAddValue("Format", "FooterLeft").text = c.pattern;
+    (*settings)->styleConf.getOrAddValue("Format", "FooterRight").text = "R";
+    const std::wstring before = L"before";
+    (*service)->footer().setStatusText(&before, &before);
+    System::Singleton<Component::StatusComponent> status;
+    EXPECT_EQ((*service)->footer().leftText(), L"before") << "nothing before the first scene change";
+    TestSupport::LogCapture log;
+    (*events)->sceneListeners.fire(scene->id);
+    EXPECT_EQ((*service)->footer().leftText(), c.expected);
+    EXPECT_EQ((*service)->footer().rightText(), L"R");
+    const auto warnings = log.texts("WARN", "Component::StatusComponent::expandStatusVariable");
+    if (c.unknown) {
+      ASSERT_EQ(warnings.size(), 1u);
+      EXPECT_EQ(warnings[0], std::string("invalid footer text variable. {") + c.unknown + "}");
+    } else {
+      EXPECT_TRUE(warnings.empty());
+    }
+  }
+}
+
+TEST_F(ToolWindowsTest, FooterFollowsTheCursorAndTheLengthAndTheTitleTheModifiedFlag) {
+  (*settings)->styleConf.getOrAddValue("Format", "FooterLeft").text = "{SceneName} {CurrentFrame}/{TotalFrame}";
+  (*settings)->styleConf.getOrAddSection("Format").erase("FooterRight");
+  scene->name = L"Root";
+  scene->lastFrame = 299;
+  System::Singleton<Component::StatusComponent> status;
+  (*events)->sceneListeners.fire(scene->id);
+  ASSERT_EQ((*service)->footer().leftText(), L"Root 1/300");
+  scene->cursorFrame = 9;
+  (*events)->cursorFrameListeners.fire(9);
+  EXPECT_EQ((*service)->footer().leftText(), L"Root 10/300");
+  scene->lastFrame = 599;
+  (*events)->objectListeners.fire(nullptr);
+  EXPECT_EQ((*service)->footer().leftText(), L"Root 10/600");
+  EXPECT_EQ((*service)->footer().rightText(), L"");
+  EXPECT_TRUE((*settings)->styleConf.getSection("Format").findValue("FooterRight").text.empty())
+      << "an absent template is added empty";
+
+  const std::wstring untitled = (*service)->titleText();
+  (*edit)->project.path = L"/tmp/kinelo-title/a.knp2";
+  (*events)->modifiedListeners.fire(true);
+  EXPECT_EQ((*service)->titleText(), L"a.knp2*");
+  EXPECT_EQ(Platform::getWindowText(window), L"a.knp2*");
+  (*events)->modifiedListeners.fire(false);
+  EXPECT_EQ((*service)->titleText(), L"a.knp2");
+  (*edit)->project.path.clear();
+  (*events)->modifiedListeners.fire(true);
+  EXPECT_EQ((*service)->titleText(), untitled) << "no project file: the program's own title, no star";
+}
+
+// ---- the log window ----
+
+TEST(LogComponentTest, LambdaNamesInPlacesAreShortened) {
+  const std::pair<const char*, const wchar_t*> cases[] = {
+      {"[INFO] [Edit::EditService::load::<lambda_1>::operator ()] done",
+       L"[INFO] [Edit::EditService::load::<lambda>] done"},
+      {"A::b::<lambda_7f3a>::operator ()::<lambda_2>::operator () x", L"A::b::<lambda>::<lambda> x"},
+      {"no lambda here", L"no lambda here"},
+      {"<lambda> without call operator", L"<lambda> without call operator"},
+      {"", L""},
+      {"日本語 <lambda_1>::operator ()", L"日本語 <lambda>"},
+  };
+  for (const auto& [in, out] : cases) {
+    EXPECT_EQ(Component::LogComponent::shortenLambdaName(in), out) << in;
+  }
+}
+
+TEST(TextTest, AnsiToWideOfAnEmptyTextIsEmpty) {
+  std::wstring out = L"old";
+  System::ansiToWide("", out);
+  EXPECT_TRUE(out.empty());
+  EXPECT_EQ(out.size(), 0u);
+  System::ansiToWide("ログ", out);
+  EXPECT_EQ(out, L"ログ");
+  System::ansiToWide(nullptr, out);
+  EXPECT_TRUE(out.empty());
+}
+
+class LogWindowTest : public ToolWindowsTest {
+ protected:
+  void SetUp() override {
+    ToolWindowsTest::SetUp();
+    logger.emplace((*settings)->userSettings(), (*settings)->styleConf);
+  }
+  void TearDown() override {
+    logger.reset();
+    ToolWindowsTest::TearDown();
+  }
+  std::optional<System::Singleton<System::Log::Logger>> logger;
+};
+
+TEST_F(LogWindowTest, CopyTextRunsFromTheNewestLineAndAnEmptyLogCopiesNothing) {
+  EXPECT_EQ(Component::LogComponent::copyText(), L"");
+  System::Log::info("first", "one");
+  System::Log::warn("A::<lambda_1>::operator ()", "two");
+  const std::wstring text = Component::LogComponent::copyText();
+  const size_t second = text.find(L"[A::<lambda>] two\r\n");
+  const size_t first = text.find(L"[first] one\r\n");
+  ASSERT_NE(second, std::wstring::npos) << System::toNarrow(text);
+  ASSERT_NE(first, std::wstring::npos);
+  EXPECT_LT(second, first);
+  EXPECT_EQ(text.substr(text.size() - 2), L"\r\n");
+}
+
+TEST_F(LogWindowTest, ALineFromAnotherThreadShowsAtTheBottomInItsColour) {
+  System::Singleton<Component::LogComponent> logWindow;
+  Component::LogComponent& view = *logWindow;
+  EXPECT_FALSE(view.view.live()) << "a hidden window runs no timer";
+  show(view);
+  ASSERT_TRUE(view.view.live());
+  const int32_t height = view.rect().height;
+  const int32_t bottomBar = 20 / 2 + 1;
+  const int32_t lineTop = height - bottomBar - view.lineHeight;
+  ASSERT_TRUE(runUntil([&] { return !rowsShow(view, lineTop, height - bottomBar, kLogInfo); }));
+
+  const size_t waitsBefore = (*service)->waitHandleCount();
+  std::thread writer([] { System::Log::info("LogWindowTest", "a line from another thread"); });
+  writer.join();
+  const Clock::time_point logged = Clock::now();
+  ASSERT_TRUE(runUntil([&] { return rowsShow(view, lineTop, height - bottomBar, kLogInfo); }));
+  EXPECT_LT(Clock::now() - logged, std::chrono::seconds(1));
+  EXPECT_EQ(view.lineCount, 1);
+  // Fewer lines than fit: they stack from the bottom and the bar covers 0 ... 0.
+  EXPECT_LT(view.first, 0);
+  EXPECT_EQ(view.verticalBar.minimum, 0);
+  EXPECT_EQ(view.verticalBar.maximum, 0);
+
+  // Scrolled up, a new line brings the view back to the newest one.
+  for (int i = 0; i < 40; ++i) System::Log::warn("LogWindowTest", "line %d", i);
+  ASSERT_TRUE(runUntil([&] { return view.lineCount == 41; }));
+  view.verticalBar.onScroll(view.verticalBar, 0);
+  EXPECT_EQ(view.first, 0);
+  System::Log::warn("LogWindowTest", "newest");
+  ASSERT_TRUE(runUntil([&] { return view.first > 0 && view.lineCount == 42; }));
+  EXPECT_EQ(view.first, 42 - view.visibleLines);
+  EXPECT_TRUE(rowsShow(view, lineTop, height - bottomBar, kLogWarn));
+
+  view.clearLog();
+  EXPECT_EQ(Component::LogComponent::copyText(), L"");
+  EXPECT_FALSE(rowsShow(view, 0, height - bottomBar, kLogWarn));
+
+  (*service)->switchClientVisible(&view);
+  EXPECT_FALSE(view.view.live()) << "hiding the window stops the timer";
+  EXPECT_EQ((*service)->waitHandleCount(), waitsBefore - 1);
+}
+
+// ---- the system window ----
+
+TEST(SystemInfoTest, FiguresFormatWithWholeGigabytesAndNoWrapPastTheBudget) {
+  struct Case {
+    int32_t memoryMegabytes, gpuMegabytes;
+    uint64_t usage, budget;
+    const wchar_t* expected;
+  };
+  constexpr uint64_t MB = 1024 * 1024;
+  const Case cases[] = {
+      {1536, 1535, 100 * MB, 612 * MB,
+       L"CPU: cpu\nMEM: 64.0MB / 512.5MB / 2GB\n\nGPU: gpu\nMEM: 100.0MB / 512.0MB / 1GB"},
+      {1535, 1536, 700 * MB, 612 * MB,
+       L"CPU: cpu\nMEM: 64.0MB / 512.5MB / 1GB\n\nGPU: gpu\nMEM: 700.0MB / 0.0MB / 2GB"},
+      {0, 0, 0, 0, L"CPU: cpu\nMEM: 64.0MB / 512.5MB / 0GB\n\nGPU: gpu\nMEM: 0.0MB / 0.0MB / 0GB"},
+  };
+  for (const Case& c : cases) {
+    Component::SystemFigures f;
+    f.cpuName = L"cpu";
+    f.workingSetBytes = 64 * MB;
+    f.availableBytes = 512 * MB + MB / 2;
+    f.memoryMegabytes = c.memoryMegabytes;
+    f.gpuName = L"gpu";
+    f.gpuUsageBytes = c.usage;
+    f.gpuBudgetBytes = c.budget;
+    f.gpuMemoryMegabytes = c.gpuMegabytes;
+    EXPECT_EQ(Component::formatSystemFigures(f), c.expected);
+  }
+}
+
+TEST_F(ToolWindowsTest, TheSystemWindowShowsItsFiguresASecondAfterItIsShown) {
+  (*settings)->cpuName = L"Test CPU";
+  (*settings)->memoryMegabytes = 2048;
+  System::Singleton<Media::Direct3DService> d3d;
+  System::Singleton<Component::SystemInfoComponent> info;
+  Component::SystemInfoComponent& view = *info;
+  EXPECT_FALSE(view.view.live());
+  show(view);
+  ASSERT_TRUE(view.view.live());
+  EXPECT_TRUE(view.view.text().empty()) << "empty until the first second passed";
+  const Clock::time_point shown = Clock::now();
+  ASSERT_TRUE(runUntil([&] { return !view.view.text().empty(); }));
+  EXPECT_GE(Clock::now() - shown, std::chrono::milliseconds(900));
+  const std::wstring text = view.view.text();
+  EXPECT_EQ(text.rfind(L"CPU: Test CPU\nMEM: ", 0), 0u) << System::toNarrow(text);
+  EXPECT_NE(text.find(L" / 2GB\n\nGPU: " + d3d->gpuName + L"\nMEM: "), std::wstring::npos) << System::toNarrow(text);
+  EXPECT_TRUE(rowsShow(view, 22, 60, PopupTest::kText)) << "the text is drawn in the style's text colour";
+  (*service)->switchClientVisible(&view);
+  EXPECT_FALSE(view.view.live());
+}
+
+// ---- the view timer ----
+
+TEST_F(ToolWindowsTest, MissedExpiriesMakeOneCallAndNoCallFollowsAClear) {
+  Component::ViewTimer timer;
+  int calls = 0;
+  bool pendingAfterSecondCall = true;
+  timer.set(40, [&] {
+    ++calls;
+    if (calls == 1) std::this_thread::sleep_for(std::chrono::milliseconds(300));  // several periods missed
+    if (calls == 2) {
+      pollfd p{timer.timer().handle(), POLLIN, 0};
+      pendingAfterSecondCall = ::poll(&p, 1, 0) == 1;
+    }
+  });
+  ASSERT_TRUE(runUntil([&] { return calls >= 2; }));
+  EXPECT_FALSE(pendingAfterSecondCall) << "the missed periods collapsed into the one call";
+
+  // Expired but not yet run: a clear drops it.
+  const int before = calls;
+  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  timer.clear();
+  EXPECT_FALSE(timer.armed());
+  const Clock::time_point start = Clock::now();
+  runUntil([&] { return Clock::now() - start > std::chrono::milliseconds(200); });
+  EXPECT_EQ(calls, before);
+}
+
+}  // namespace
