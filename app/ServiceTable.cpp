@@ -43,6 +43,7 @@
 #include "ui/window/CommonWindowClient.h"
 #include "ui/menu/MainMenus.h"
 #include "ui/timeline/EditComponent.h"
+#include "ui/tools/LayerSettingComponent.h"
 #include "ui/tools/LogComponent.h"
 #include "ui/tools/StatusComponent.h"
 #include "ui/tools/SystemInfoComponent.h"
@@ -445,7 +446,7 @@ std::vector<StartupStep> makeStartupSteps() {
       {38, "Component::EffectColorSettingComponent", {}},
       {39, "Component::EffectTimeSettingComponent", {}},
       {40, "Component::EffectTextSettingComponent", {}},
-      {41, "Component::LayerSettingComponent", {}},
+      {41, "Component::LayerSettingComponent", acquire<Component::LayerSettingComponent>()},
       {42, "Component::SceneListComponent", {}},
       {43, "Component::ObjectListComponent", {}},
       {44, "Component::HistogramComponent", {}},

@@ -96,6 +96,15 @@ Control::BitmapButtonControl* WindowTitleControl::addBitmapButton(Platform::Draw
   return button;
 }
 
+Control::CheckBitmapButtonControl* WindowTitleControl::addCheckBitmapButton() {
+  const int32_t x = nextButtonPlace();
+  checkButtons.push_back(std::make_unique<Control::CheckBitmapButtonControl>(buttonArea, x, 0, height_ - 4, 0));
+  Control::CheckBitmapButtonControl* button = checkButtons.back().get();
+  button->framed = false;
+  relayoutButtons();
+  return button;
+}
+
 Control::IconButtonControl* WindowTitleControl::addIconButton(const Media::IconShape* icon) {
   const int32_t x = nextButtonPlace();
   iconButtons.push_back(std::make_unique<Control::IconButtonControl>(buttonArea, x, 0, height_ - 4, 0));

@@ -43,6 +43,8 @@ class WindowTitleControl : public Window::WindowControlRenderTarget, public Cont
   void updateTitle();
   Control::BitmapButtonControl* addBitmapButton(Platform::Draw::Bitmap* bitmap);
   Control::IconButtonControl* addIconButton(const Media::IconShape* icon);
+  // A toggle with two pictures (set by the owner), unframed, before the earlier buttons.
+  Control::CheckBitmapButtonControl* addCheckBitmapButton();
   // A cross that hides the client.
   Control::IconButtonControl* addCloseButton(Window::WindowClient& client);
 

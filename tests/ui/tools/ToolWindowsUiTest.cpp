@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -23,6 +24,9 @@
 #include "tests/project/ProjectTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tests/ui/window/PopupTestSupport.h"
+#include "platform/window/SyntheticInput.h"
+#include "project/LayerEntry.h"
+#include "ui/tools/LayerSettingComponent.h"
 #include "ui/tools/LogComponent.h"
 #include "ui/tools/StatusComponent.h"
 #include "ui/tools/SystemInfoComponent.h"
@@ -39,7 +43,7 @@ class ToolWindowsTest : public PopupTest::PopupFixture {
   void SetUp() override {
     PopupFixture::SetUp();
     System::IniFile& user = (*settings)->userSettings();
-    for (const char* section : {"Window.log", "Window.system.info"}) {
+    for (const char* section : {"Window.log", "Window.system.info", "Window.layer.setting"}) {
       for (const auto& [key, value] : {std::pair{"left", "0"}, {"top", "0"}, {"right", "1"}, {"bottom", "1"},
                                        {"area", "4"}, {"hide", "1"}}) {
         user.getOrAddValue(section, key).text = value;
@@ -351,6 +355,127 @@ TEST_F(ToolWindowsTest, MissedExpiriesMakeOneCallAndNoCallFollowsAClear) {
   const Clock::time_point start = Clock::now();
   runUntil([&] { return Clock::now() - start > std::chrono::milliseconds(200); });
   EXPECT_EQ(calls, before);
+}
+
+
+// ---- the layer settings window ----
+
+class LayerSettingTest : public ToolWindowsTest {
+ protected:
+  void SetUp() override {
+    ToolWindowsTest::SetUp();
+    Control::SliderSettings::shared() = Control::SliderSettings{};
+    Control::SliderSettings::shared().sliderMoveMode = 2;  // the range over the control's width
+    scene->ensureLayer(4);
+    (*undo)->setCurrentHistory(scene);
+    window_.emplace();
+    show(layers());
+  }
+  void TearDown() override {
+    window_.reset();
+    Control::SliderSettings::shared() = Control::SliderSettings{};
+    ToolWindowsTest::TearDown();
+  }
+  Component::LayerSettingComponent& layers() { return **window_; }
+  const std::shared_ptr<Edit::Layer>& layer(size_t i) { return scene->layers[i]->layer; }
+  Platform::Point screenOf(const Window::WindowControl& c, int32_t dx, int32_t dy) {
+    return Platform::clientToScreen(window, {c.controlRect.left + dx, c.controlRect.top + dy});
+  }
+  void settle() { runUntil([n = 0]() mutable { return ++n > 10; }); }
+  std::optional<System::Singleton<Component::LayerSettingComponent>> window_;
+};
+
+TEST_F(LayerSettingTest, TheTargetFollowsTheCursorLayerOnlyWhenAsked) {
+  Component::LayerSettingComponent& w = layers();
+  ASSERT_EQ(w.target(), layer(0));
+  (*edit)->setCursorLayer(2);
+  EXPECT_EQ(w.target(), layer(0)) << "a click on another layer leaves the window on its layer";
+  (*events)->sceneListeners.fire(scene->id);
+  EXPECT_EQ(w.target(), layer(2)) << "a scene change retargets";
+  w.ClickLayerChangeTarget = 1;
+  (*edit)->setCursorLayer(3);
+  EXPECT_EQ(w.target(), layer(3));
+  w.ClickLayerChangeTarget = 0;
+
+  // A cursor beyond the layers targets the last one when the window is shown again.
+  scene->cursorLayer = 99;
+  (*service)->switchClientVisible(&w);
+  (*service)->switchClientVisible(&w);
+  EXPECT_EQ(w.target(), layer(4));
+
+  // The target's layer replaced: the next change notice retargets to the cursor layer.
+  scene->cursorLayer = 1;
+  layer(4)->volume = 50;
+  scene->layers[4]->layer = std::make_shared<Edit::Layer>();
+  scene->layers[4]->layer->number = 4;
+  (*events)->projectListeners.fire();
+  EXPECT_EQ(w.target(), layer(1));
+
+  // The displays show the target's values.
+  layer(1)->x = -7;
+  layer(1)->balance = 12.5f;
+  (*events)->sceneListeners.fire(scene->id);
+  EXPECT_DOUBLE_EQ(w.sliders[Component::LayerSettingComponent::RowX]->getValue(), -7.0);
+  EXPECT_DOUBLE_EQ(w.sliders[Component::LayerSettingComponent::RowBalance]->getValue(), 12.5);
+}
+
+TEST_F(LayerSettingTest, OffsetsAreStoredAsWholeNumbersRoundedAwayFromZero) {
+  Control::SliderInputControl& x = *layers().sliders[Component::LayerSettingComponent::RowX];
+  for (const auto& [typed, stored] : {std::pair{L"2.5", 3}, {L"-2.5", -3}, {L"7.4", 7}, {L"20000", 10000}}) {
+    x.applyText(typed, 0);
+    x.endChange();
+    EXPECT_EQ(layer(0)->x, stored) << System::toNarrow(typed);
+  }
+}
+
+TEST_F(LayerSettingTest, AVolumeDragIsOneUndoStep) {
+  namespace Input = Platform::SyntheticInput;
+  ASSERT_TRUE(Input::available());
+  Control::SliderInputControl& volume = *layers().sliders[Component::LayerSettingComponent::RowVolume];
+  layers().paint();
+  settle();
+  const Window::WindowControl& bar = volume.sliderButton;
+  const int32_t dx = static_cast<int32_t>(std::lround(1500.0 / volume.unitsPerPixel));
+  ASSERT_GT(dx, 0);
+  ASSERT_LT(dx, bar.controlRect.width);
+  const Platform::Point start = screenOf(bar, 5, bar.controlRect.height / 2);
+  Input::movePointer(start.x, start.y);
+  settle();
+  Input::button(1, true);
+  for (int i = 1; i <= 10; ++i) {
+    Input::movePointer(start.x + dx * i / 10, start.y);
+    settle();
+  }
+  Input::button(1, false);
+  settle();
+  EXPECT_NEAR(layer(0)->volume, 250.0f, volume.unitsPerPixel / 10.0f + 0.05f);
+  EXPECT_EQ(scene->undoGroups.size(), 1u) << "the whole gesture is one step";
+  (*undo)->undo();
+  EXPECT_FLOAT_EQ(layer(0)->volume, 100.0f);
+}
+
+TEST_F(LayerSettingTest, TheLockButtonLocksTheShownLayerNotTheCursorLayer) {
+  namespace Input = Platform::SyntheticInput;
+  ASSERT_TRUE(Input::available());
+  Component::LayerSettingComponent& w = layers();
+  (*edit)->setCursorLayer(1);
+  (*events)->sceneListeners.fire(scene->id);
+  ASSERT_EQ(w.target(), layer(1));
+  (*edit)->setCursorLayer(3);
+  ASSERT_EQ(w.target(), layer(1));
+  w.paint();
+  settle();
+  const Platform::Point p = screenOf(*w.lockButton, w.lockButton->controlRect.width / 2, w.lockButton->controlRect.height / 2);
+  Input::movePointer(p.x, p.y);
+  settle();
+  Input::button(1, true);
+  Input::button(1, false);
+  ASSERT_TRUE(runUntil([&] { return layer(1)->lock; }));
+  EXPECT_FALSE(layer(3)->lock);
+  EXPECT_TRUE(w.lockButton->checked);
+  (*undo)->undo();
+  EXPECT_FALSE(layer(1)->lock);
+  EXPECT_FALSE(w.lockButton->checked);
 }
 
 }  // namespace
