@@ -40,6 +40,7 @@
 #include "ui/dialog/FileDialog.h"
 #include "ui/window/CommonWindowClient.h"
 #include "ui/menu/MainMenus.h"
+#include "ui/preview/PreviewEditComponent.h"
 #include "ui/window/ShortcutManager.h"
 #include "ui/window/TrayNotification.h"
 #include "ui/window/WindowMouseService.h"
@@ -411,7 +412,7 @@ std::vector<StartupStep> makeStartupSteps() {
       {33, "Component::EditComponent", {}},
       {34, "Component::StatusComponent", {}},
       {35, "Component::SettingComponent", {}},
-      {36, "Component::PreviewEditComponent", {}},
+      {36, "Component::PreviewEditComponent", acquire<Component::PreviewEditComponent>()},
       {37, "Component::ScenePreviewComponent", {}},
       {38, "Component::EffectColorSettingComponent", {}},
       {39, "Component::EffectTimeSettingComponent", {}},

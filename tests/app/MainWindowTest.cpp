@@ -69,13 +69,15 @@ class MainWindowTest : public testing::Test {
     }
   }
 
-  // A data folder with the saved placement and this test's colours.
+  // A data folder with the saved placement and this test's colours; the docked windows are hidden,
+  // so that the main window's own background shows.
   fs::path prepare(const std::string& name, const Placement& p) {
     const fs::path xdg = TestSupport::makeScratchFolder(name);
     const fs::path data = xdg / "kinelo2";
     fs::create_directories(data);
     std::ofstream(data / "kinelo2.ini") << "[Window]\r\nx=" << p.x << "\r\ny=" << p.y << "\r\nw=" << p.w
-                                        << "\r\nh=" << p.h << "\r\nzoom=" << p.zoom << "\r\n";
+                                        << "\r\nh=" << p.h << "\r\nzoom=" << p.zoom << "\r\n"
+                                        << "[Window.preview]\r\nhide=1\r\n";
     std::ofstream(data / "style.conf") << "[Color]\nBackground=2060a0\nWindowBorder=e0e0e0\nFooter=c08040\n";
     return xdg;
   }
