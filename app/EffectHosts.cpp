@@ -11,6 +11,7 @@
 #include "project/CommandHooks.h"
 #include "project/EffectServiceLookup.h"
 #include "project/ModelEffectEditHost.h"
+#include "script/BuiltinScriptEffects.h"
 #include "ui/window/ToolTips.h"
 
 namespace App {
@@ -48,6 +49,7 @@ struct EffectHosts final : HolderStack::Held {
     Effect::TextTranslator::install(&translator);
     Effect::provideObjectEffects();
     Effect::provideFilterEffects();
+    Effect::provideScriptEffects();
     Edit::CommandHooks::instance().isBasicOutput = &Effect::isBasicOutput;
     Edit::CommandHooks::instance().getPositionItems = &Effect::getPositionItems;
   }

@@ -28,6 +28,7 @@
 #include "plugin/ModuleService.h"
 #include "plugin/OutputService.h"
 #include "plugin/PluginHandles.h"
+#include "project/CommandHooks.h"
 #include "project/EditHooks.h"
 #include "project/EditService.h"
 #include "project/Project.h"
@@ -38,10 +39,13 @@
 #include "ui/control/ExpressionEvaluator.h"
 #include "ui/dialog/EditDialogs.h"
 #include "ui/dialog/FileDialog.h"
+#include "ui/dialog/OutputDialogs.h"
 #include "ui/window/CommonWindowClient.h"
 #include "ui/menu/MainMenus.h"
 #include "ui/preview/PreviewEditComponent.h"
+#include "ui/timeline/EditComponent.h"
 #include "ui/window/ShortcutManager.h"
+#include "ui/window/WindowMouseKeyState.h"
 #include "ui/window/TrayNotification.h"
 #include "ui/window/WindowMouseService.h"
 #include "ui/window/WindowService.h"
@@ -101,12 +105,15 @@ struct MouseServiceHooks final : HolderStack::Held {
       const Edit::EditService* edit = Edit::EditService::instance();
       return edit && edit->AltLeftClickToRightClick != 0;
     };
+    Edit::EditHooks::instance().mouse = &keyState;
   }
   ~MouseServiceHooks() override {
+    Edit::EditHooks::instance().mouse = nullptr;
     Window::WindowMouseService::Hooks& hooks = Window::WindowMouseService::get().hooks;
     hooks.dispatchKey = nullptr;
     hooks.altLeftClickToRightClick = nullptr;
   }
+  Window::WindowMouseKeyState keyState{Window::WindowMouseService::get()};
 };
 
 // The player's view of the interface: the UI loop's wait handles, the pointer and the footer. The
@@ -138,6 +145,21 @@ void acquireMouseService(HolderStack& holders) {
   holders.hold(std::make_unique<MouseServiceHooks>());
 }
 
+// While the timeline exists, the commands that clear the frame range repaint its ruler.
+struct TimelineHooks final : HolderStack::Held {
+  TimelineHooks() {
+    Edit::CommandHooks::instance().repaintTimeGauge = [] {
+      if (Component::EditComponent* timeline = Component::EditComponent::instance()) timeline->timeGauge.paint();
+    };
+  }
+  ~TimelineHooks() override { Edit::CommandHooks::instance().repaintTimeGauge = nullptr; }
+};
+
+void acquireEditComponent(HolderStack& holders) {
+  holders.hold(std::make_unique<TimelineHooks>());
+  holders.acquire<Component::EditComponent>();
+}
+
 // The main window opens at once and shows that start-up goes on.
 void acquireWindowService(HolderStack& holders) {
   holders.acquire<Window::WindowService>().footer().setProgress(L"Initializing...", nullptr, 0);
@@ -158,6 +180,12 @@ struct MainMenuHooks final : HolderStack::Held {
       const std::wstring left = text ? text : L"";
       Window::WindowService::get().footer().setStatusText(&left, nullptr);
     };
+    hooks.showRefusedCursor = [] {
+      Window::WindowMouseService* mouse = Window::WindowMouseService::instance();
+      if (!mouse) return;
+      mouse->requestedCursor = &Window::WindowMouseService::CursorNo;
+      mouse->updateWindowCursor();
+    };
   }
   ~MainMenuHooks() override {
     if (Translate::TranslateService* translate = Translate::TranslateService::instance()) {
@@ -166,6 +194,7 @@ struct MainMenuHooks final : HolderStack::Held {
     Edit::EditHooks& hooks = Edit::EditHooks::instance();
     hooks.saveDialog = nullptr;
     hooks.setStatusText = nullptr;
+    hooks.showRefusedCursor = nullptr;
     Dialog::removeEditDialogs();
   }
 };
@@ -303,15 +332,12 @@ void acquireFilterPluginService(HolderStack& holders) {
   holders.hold(std::make_unique<FilterPluginHooks>());
 }
 
-// The output service reaches the pickers, the main window's menu bar and the footer above it, and
-// the automatic backup asks it whether an output runs.
+// The output service reaches the pickers and settings pages, the main window's menu bar and the
+// footer above it, and the automatic backup asks it whether an output runs.
 struct OutputServiceHooks final : HolderStack::Held {
   OutputServiceHooks() {
     Plugin::OutputService::Hooks& hooks = Plugin::OutputService::get().hooks;
-    hooks.selectSaveFile = [](std::wstring& path, Plugin::OutputPlugin& writer, bool defaults) {
-      // A writer of numbered files asks about existing ones itself, once, for the whole sequence.
-      return Dialog::selectSaveFile(path, writer.fileFilter.c_str(), writer.name.c_str(), &writer, defaults, defaults);
-    };
+    Dialog::installOutputDialogs(hooks);
     hooks.mainWindow = []() -> Platform::WindowHandle {
       const Window::WindowService* windows = Window::WindowService::instance();
       return windows ? windows->mainWindow() : nullptr;
@@ -409,7 +435,7 @@ std::vector<StartupStep> makeStartupSteps() {
       {30, "Undo::UndoService", acquire<Undo::UndoService>()},
       {31, "Edit::EditService", acquire<Edit::EditService>()},
       {32, "Render::RenderService", acquireRenderService},
-      {33, "Component::EditComponent", {}},
+      {33, "Component::EditComponent", acquireEditComponent},
       {34, "Component::StatusComponent", {}},
       {35, "Component::SettingComponent", {}},
       {36, "Component::PreviewEditComponent", acquire<Component::PreviewEditComponent>()},

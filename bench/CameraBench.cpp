@@ -16,14 +16,15 @@
 #include "render/RenderVideoWorker.h"
 
 // One 1920 x 1080 frame of three textured 960 x 540 pictures at different depths: drawn flat, in a
-// camera scope without lights, with one shadowed light, and with the light bloom. Each iteration is
+// camera scope without lights, with one shadowed light, with the light bloom, and as an edit preview
+// with the camera's ground grid and handles. Each iteration is
 // one frame through the video worker, waiting for the GPU; nothing is read back.
 namespace {
 
 constexpr uint32_t kWidth = 1920;
 constexpr uint32_t kHeight = 1080;
 
-enum Mode { kFlat, kCamera, kShadowedLight, kBloom };
+enum Mode { kFlat, kCamera, kShadowedLight, kBloom, kGuides };
 
 std::shared_ptr<Media::ResourceBuffer> makePicture() {
   // A gradient, so that the pictures are sampled texture, not a constant.
@@ -63,7 +64,13 @@ void BM_CameraScopeFrame(benchmark::State& state) {
   scene.height = kHeight;
   int32_t layer = 0;
   if (mode != kFlat) {
-    std::vector<std::shared_ptr<Effect::EffectBase>> chain = {std::make_shared<Effect::CameraControl>()};
+    auto camera = std::make_shared<Effect::CameraControl>();
+    if (mode == kGuides) {
+      // The edit preview's grid of 101 x 101 lines through the default grid settings.
+      camera->createResource();
+      camera->y.setValue(-600, 0);
+    }
+    std::vector<std::shared_ptr<Effect::EffectBase>> chain = {camera};
     if (mode == kShadowedLight) {
       auto light = std::make_shared<Effect::CameraLight>();
       light->latitude.setValue(30, 0);
@@ -87,8 +94,12 @@ void BM_CameraScopeFrame(benchmark::State& state) {
   {
     Render::RenderVideoWorker worker(Render::RenderVideoWorker::Model{&project, &lock});
     const double cpu0 = GpuBench::processCpuMs();
+    worker.settings.values.CameraGrid = 1;
+    worker.settings.values.CameraFreeView = 0;
+    const Render::RenderTaskType type =
+        mode == kGuides ? Render::RenderTaskType::EditPreview : Render::RenderTaskType::OneOff;
     for (auto _ : state) {
-      worker.requestRenderingFrame(Render::RenderTaskType::OneOff, 0, 0,
+      worker.requestRenderingFrame(type, 0, 0,
                                    [&d3d](int32_t, Media::RenderBuffer&, Anchor::AnchorList&) { d3d.context->finish(); });
       worker.renderThread().waitTasks();
       worker.objectThread().waitTasks();
@@ -99,8 +110,8 @@ void BM_CameraScopeFrame(benchmark::State& state) {
   GpuBench::perFrame(state);
 }
 BENCHMARK(BM_CameraScopeFrame)
-    ->ArgName("flat0_camera1_shadow2_bloom3")
-    ->DenseRange(kFlat, kBloom)
+    ->ArgName("flat0_camera1_shadow2_bloom3_guides4")
+    ->DenseRange(kFlat, kGuides)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -222,6 +222,8 @@ class AnchorDrag {
   int32_t dy = 0;
   int32_t command = 0;
   bool shift = false;  // Shift was held during the event
+  bool ctrl = false;   // Ctrl was held during the event
+  int32_t mode = 0;    // camera drags: 1 moves the camera, any other value orbits it
 };
 
 // Whether the item is the anchor of the record: same object, effect, id and flags.

@@ -258,6 +258,12 @@ void trimFloatText(std::string& text) {
   if (!text.empty() && text.back() == '.') text.pop_back();
 }
 
+std::wstring formatNumberShort(double value) {
+  std::string text = formatNarrow("%f", value);
+  trimFloatText(text);
+  return std::wstring(text.begin(), text.end());
+}
+
 std::wstring joinStrings(const std::vector<std::wstring>& list, wchar_t separator) {
   std::wstring out;
   for (size_t i = 0; i < list.size(); ++i) {

@@ -51,6 +51,8 @@ std::vector<std::string> splitCommaList(std::string_view text);
 std::vector<std::string> splitString(std::string_view text, char separator);
 std::vector<std::wstring> splitString(std::wstring_view text, wchar_t separator);
 void trimFloatText(std::string& text);
+// The value with six decimals, trailing zeros and a trailing point removed ("1.5", "2", "-0.5").
+std::wstring formatNumberShort(double value);
 std::wstring joinStrings(const std::vector<std::wstring>& list, wchar_t separator);
 
 namespace Process {

@@ -1,9 +1,12 @@
 #include "graphics/RenderTarget.h"
 
+#include <algorithm>
 #include <exception>
+#include <memory>
 
 #include "foundation/Exception.h"
 #include "graphics/ResourceStrokeStyle.h"
+#include "graphics/ResourceText.h"
 
 namespace Media {
 
@@ -198,6 +201,34 @@ void RenderTarget::drawBitmap(Draw::Bitmap& bitmap, float x0, float y0, float x1
                               Draw::Interpolation interpolation) {
   const auto ox = static_cast<float>(originX), oy = static_cast<float>(originY);
   getTarget()->drawBitmap(bitmap, {x0 + ox, y0 + oy, x1 + ox, y1 + oy}, opacity, interpolation);
+}
+
+void RenderTarget::fillRectangleGradient(float left, float top, float right, float bottom,
+                                         Draw::LinearGradientBrush& brush) {
+  const auto ox = static_cast<float>(originX), oy = static_cast<float>(originY);
+  const float middle = (top + bottom) * 0.5f + oy;
+  brush.setStartPoint({left + ox, middle});
+  brush.setEndPoint({right + ox, middle});
+  fillRectangle(left, top, right, bottom, brush);
+}
+
+void RenderTarget::fillRectangleGradientVertical(float left, float top, float right, float bottom,
+                                                 Draw::LinearGradientBrush& brush) {
+  const auto ox = static_cast<float>(originX), oy = static_cast<float>(originY);
+  const float centre = (left + right) * 0.5f + ox;
+  brush.setStartPoint({centre, top + oy});
+  brush.setEndPoint({centre, (top + bottom) * 0.5f + oy});
+  fillRectangle(left, top, right, bottom, brush);
+}
+
+void RenderTarget::drawText(const wchar_t* text, const Draw::TextFormat& format, const Draw::Brush& brush, int32_t x0,
+                            int32_t y0, int32_t w, int32_t h) {
+  const int32_t right = w != 0 ? x0 + w : x + width - originX;
+  const int32_t bottom = h != 0 ? y0 + h : y + height - originY;
+  std::shared_ptr<Draw::TextLayout> layout = Resource::TextLayout::create(format, text, 0);
+  layout->setMaxWidth(static_cast<float>(std::max(right - x0, 0)));
+  layout->setMaxHeight(static_cast<float>(std::max(bottom - y0, 0)));
+  drawTextLayout(static_cast<float>(x0), static_cast<float>(y0), *layout, brush);
 }
 
 void RenderTarget::drawTextLayout(float x0, float y0, const Draw::TextLayout& layout, const Draw::Brush& brush) {

@@ -85,6 +85,15 @@ class RenderTarget : public Direct2DInstance {
                 const Platform::Draw::Brush& brush);
   void drawBitmap(Platform::Draw::Bitmap& bitmap, float x0, float y0, float x1, float y1, float opacity,
                   Platform::Draw::Interpolation interpolation);
+  // A gradient from the left edge to the right edge (vertical: from the top to the middle, the
+  // lower half keeping the end colour), its points moved to the rectangle.
+  void fillRectangleGradient(float left, float top, float right, float bottom, Platform::Draw::LinearGradientBrush& brush);
+  void fillRectangleGradientVertical(float left, float top, float right, float bottom,
+                                     Platform::Draw::LinearGradientBrush& brush);
+  // The text in its full length in a box from (x, y); a width or height of 0 reaches the region's
+  // right or bottom edge. Clipped to the box.
+  void drawText(const wchar_t* text, const Platform::Draw::TextFormat& format, const Platform::Draw::Brush& brush,
+                int32_t x, int32_t y, int32_t w, int32_t h);
   // The layout with its box's corner at (x, y), clipped to the box.
   void drawTextLayout(float x, float y, const Platform::Draw::TextLayout& layout, const Platform::Draw::Brush& brush);
 

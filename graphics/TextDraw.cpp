@@ -22,6 +22,9 @@ namespace {
 
 constexpr const char* kDrawPlace = "Media::TextDraw::drawGlyph";
 
+// The part of v above the whole number below it, in [0, 1).
+float fractionOf(float v) { return v - std::floor(v); }
+
 // The tag patterns, compiled once; none of their groups can hold ">".
 enum Pattern { ColorTag, FontTag, SizeTag, PositionTag, SpeedTag, WaitTag, ClearTag, HexColor, PatternCount };
 
@@ -279,6 +282,10 @@ bool TextDraw::parseLine() {
         } else {
           oy += a;
         }
+        // The glyph keeps its sub-pixel place in the cell, so that the cell put back at its
+        // centre lands on whole pixels and draws the same pixels as the whole text.
+        ox += fractionOf(penX_ + marginLeft_ - ox);
+        oy += fractionOf(penY_ + marginTop_ - oy);
         Character record;
         record.index = characterIndex_;
         record.time = static_cast<float>(nextTime_);
@@ -344,10 +351,11 @@ void TextDraw::placeGlyph(char32_t codePoint) {
                   (in_.vertical ? font_.lineAdvance : glyph_.advanceX);
   const float h = glyph_.topOverhang + glyph_.bottomOverhang + margin_ + marginShadow_ +
                   (in_.vertical ? glyph_.advanceY : font_.lineAdvance);
+  // One pixel more for the glyph's sub-pixel place in its cell.
   cellX_ = std::ceil(rowX_);
   cellY_ = std::ceil(rowHeights_);
-  cellWidth_ = std::ceil(w);
-  cellHeight_ = std::ceil(h);
+  cellWidth_ = std::ceil(w) + 1;
+  cellHeight_ = std::ceil(h) + 1;
   rowX_ += cellWidth_;
   rowTallest_ = std::max(rowTallest_, cellHeight_);
 }

@@ -190,7 +190,7 @@ void OutputPlugin::showOutputFormatSetting(void* owner, Edit::Scene& scene) {
   int32_t width = scene.outputWidth;
   int32_t height = scene.outputHeight;
   bool audio = scene.outputAudio;
-  if (!service->hooks.showSceneOutputSetting(owner, width, height, audio)) return;
+  if (!service->hooks.showSceneOutputSetting(owner, scene, width, height, audio)) return;
   scene.outputWidth = width;
   scene.outputHeight = height;
   scene.outputAudio = audio;

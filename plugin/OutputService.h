@@ -50,9 +50,10 @@ class OutputService {
     std::function<void(const std::wstring& label, const std::wstring* detail, float ratio)> setProgress;
     // The notification-area balloon.
     std::function<void(const std::wstring& text)> showTrayNotification;
-    // The scene settings dialog in its output mode: output width, height and sound switch; false
-    // on Cancel.
-    std::function<bool(void* owner, int32_t& width, int32_t& height, bool& audio)> showSceneOutputSetting;
+    // The scene settings dialog in its output mode for the scene (its other settings shown, not
+    // editable): output width, height and sound switch; false on Cancel.
+    std::function<bool(void* owner, const Edit::Scene& scene, int32_t& width, int32_t& height, bool& audio)>
+        showSceneOutputSetting;
     // The AVI writer's page: the video and audio types from the lists offered; false on Cancel.
     std::function<bool(void* owner, const std::wstring& title, std::wstring& videoType, std::wstring& audioType)>
         showAviSetting;

@@ -361,4 +361,14 @@ void setVisibleClippingObjectView(bool enable) {
                    &RenderVideoDisplay::VisibleClippingObject, enable);
 }
 
+void setTempoGrid(int32_t& option, bool enable) {
+  System::Log::info("Edit::EditCommand::setTempoGrid", L"set tempo grid enable=%d", enable ? 1 : 0);
+  option = enable ? 1 : 0;
+}
+
+void setWaveform(int32_t& option, bool enable) {
+  System::Log::info("Edit::EditCommand::setWaveform", L"set waveform enable=%d", enable ? 1 : 0);
+  option = enable ? 1 : 0;
+}
+
 }  // namespace Edit::EditCommand

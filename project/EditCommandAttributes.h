@@ -64,5 +64,9 @@ void setGridXY(bool enable);
 void setCameraGrid(bool enable);
 void setCameraFreeView(bool enable);
 void setVisibleClippingObjectView(bool enable);
+// The timeline's display toggles: the tempo grid and the audio waveforms, stored in the option the
+// timeline keeps them in. No scope, no undo; the timeline repaints.
+void setTempoGrid(int32_t& option, bool enable);
+void setWaveform(int32_t& option, bool enable);
 
 }  // namespace Edit::EditCommand

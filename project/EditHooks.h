@@ -152,6 +152,8 @@ struct EditHooks {
   std::function<std::optional<MediaFileInfo>(const std::wstring& path)> openMediaFile;
 
   MouseKeyState* mouse = nullptr;
+  // Shows the not-allowed pointer for a drag the effect refused.
+  std::function<void()> showRefusedCursor;
   // The display options of the video render worker while it lives.
   RenderVideoDisplay* renderVideoDisplay = nullptr;
 

@@ -214,6 +214,16 @@ void EditService::setCursorFrame(int32_t frame) {
   if (eventService) eventService->focusObjectListeners.fire(next);
 }
 
+bool EditService::setCursorLayer(int32_t layer) {
+  if (!currentScene) return false;
+  const std::shared_ptr<Scene> scene = currentScene;
+  layer = std::clamp(layer, 0, std::max(static_cast<int32_t>(scene->layers.size()) - 1, 0));
+  if (layer == scene->cursorLayer) return false;
+  scene->cursorLayer = layer;
+  if (eventService) eventService->focusLayerListeners.fire(layer);
+  return true;
+}
+
 void EditService::moveCursorByText(const std::wstring& text, int32_t direction) {
   static const std::wregex pattern(L"^([0-9]+)([.]?[0-9]+|f)?$");
   std::wsmatch match;

@@ -113,6 +113,9 @@ class EditService : public Event::EventInstance, public EditSettings {
   // list 0 hear of it. Leaving the focus object's frames focuses the object under the cursor on the
   // same layer (list 3) when "MoveFrameFollowFocusObject" is on.
   void setCursorFrame(int32_t frame);
+  // The cursor layer of the current scene, clamped to its layer entries, without a scope or undo;
+  // listeners of list 4 hear of a change. False when it stays where it is.
+  bool setCursorLayer(int32_t layer);
   // A custom move: "<n>f" moves n frames, "<n>" or "<n>.<m>" that many seconds; direction +1 or -1.
   // Any other text, or a number out of range, does nothing.
   void moveCursorByText(const std::wstring& text, int32_t direction);
@@ -229,6 +232,16 @@ class EditService : public Event::EventInstance, public EditSettings {
   bool loadSceneInto(const char* place, const std::function<void(Scene& scene)>& read);
   // Switches to a scene of the history at index n (0 = newest), without recording the switch.
   bool moveInSceneHistory(size_t n, const char* text, const char* place);
+};
+
+// The base of user-interface components that edit the model: it gives them the edit service, which
+// must exist while they do.
+class EditInstance {
+ protected:
+  EditInstance() : editService(&EditService::get()) {}
+  ~EditInstance() = default;
+
+  EditService* editService;
 };
 
 }  // namespace Edit

@@ -17,7 +17,8 @@ int32_t FrameZoom::stepZoom(int32_t zoom, int32_t steps) {
   const auto& table = Global::FrameZoomSteps;
   const auto last = static_cast<int32_t>(table.size()) - 1;
   int32_t k = findZoomStep(zoom);
-  if (k > last || table[static_cast<size_t>(k)] > zoom) --k;
+  // Between two entries counts as the lower one; above the table the index stays past its end.
+  if (k <= last && table[static_cast<size_t>(k)] > zoom) --k;
   return defaultLimit(table[static_cast<size_t>(std::clamp(k + steps, 0, last))]);
 }
 

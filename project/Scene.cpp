@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/Exception.h"
+#include "foundation/FrameRate.h"
 #include "foundation/NumberText.h"
 #include "foundation/SettingService.h"
 #include "foundation/Text.h"
@@ -143,6 +144,18 @@ void Scene::detachObject(Object& object) {
 void Scene::setFocusObject(std::shared_ptr<Object> object) {
   focusSerial_.store(object ? object->serial : 0, std::memory_order_release);
   focusObject_ = std::move(object);
+}
+
+std::wstring Scene::getInformationText() const {
+  const int32_t rate = videoRate > 0 ? videoRate : 30;
+  const int32_t scale = videoScale > 0 ? videoScale : 1;
+  wchar_t time[16];
+  System::formatTimeSeconds(time, static_cast<double>(lastFrame + 1) * scale / rate);
+  std::wstring text = System::formatString(L"%ls\nTotalTime: %ls\n", name.c_str(), time);
+  text += System::formatString(L"Video: %d x %d / %lsfps\n", width, height,
+                               System::formatNumberShort(toFrameRate(rate, scale)).c_str());
+  text += System::formatString(L"Audio: %lskhz\n", System::formatNumberShort(audioRate / 1000.0).c_str());
+  return text;
 }
 
 }  // namespace Edit

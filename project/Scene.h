@@ -139,6 +139,9 @@ class Scene {
   std::string writeCameraText() const;
   void readCameraText(std::string_view text);
 
+  // The scene's information tooltip: name, length, picture size and rate, sound rate.
+  std::wstring getInformationText() const;
+
   // The focus object. UI thread only; other threads compare focusSerial() with the serial of the
   // object they render (0: none).
   const std::shared_ptr<Object>& focusObject() const { return focusObject_; }
@@ -193,8 +196,9 @@ class Scene {
 
  private:
   LayerEntry* entryAt(int32_t index);
-  // The largest index whose entry holds an object placed on it, 0 when none (what lastLayer is after
-  // a relayout, but also right inside a scope).
+  // The largest index whose entry holds an object placed on it or settings of its own, 0 when none.
+  // Inserting and deleting a layer move the entries up to the one after it, so that every layer that
+  // carries anything keeps it, and undo and redo move the same span again.
   int32_t lastUsedLayer() const;
   void markOrderChanged(const Object& object);
 

@@ -60,7 +60,8 @@ void Scene::relayoutObjects() {
 int32_t Scene::lastUsedLayer() const {
   for (int32_t i = static_cast<int32_t>(layers.size()) - 1; i > 0; --i) {
     const auto& objects = layers[i]->objects;
-    if (std::any_of(objects.begin(), objects.end(), [i](const std::shared_ptr<Object>& o) { return belongs(o, i); })) {
+    if (!layers[i]->layer->isDefault() ||
+        std::any_of(objects.begin(), objects.end(), [i](const std::shared_ptr<Object>& o) { return belongs(o, i); })) {
       return i;
     }
   }

@@ -8,6 +8,8 @@
 #include "project/Object.h"
 #include "project/Scene.h"
 #include "render/RenderObject.h"
+#include "effect/EffectItemNumber.h"
+#include "script/ScriptEffect.h"
 #include "script/ScriptItemVariables.h"
 #include "script/ScriptVariables.h"
 
@@ -82,13 +84,16 @@ LuaInstance::LuaInstance(LuaBase& engine, const ScriptSource& source, Render::Re
   currentInstance = this;
 }
 
-LuaInstance::LuaInstance(LuaBase& engine, ScriptRecord record, const Effect::EffectContext& context)
+LuaInstance::LuaInstance(LuaBase& engine, ScriptRecord record, const Effect::EffectContext& context,
+                         const Effect::EffectItemNumber* item, const Effect::EffectTimePosition* position)
     : engine_(engine),
       ownRecord_(std::make_unique<ScriptRecord>(std::move(record))),
       record_(ownRecord_.get()),
       lock_(engine.lock()),
       lease_(engine, ScriptOrigin::TrustedFile),
-      context_(context) {
+      context_(context),
+      item_(item),
+      position_(position) {
   savedCurrent_ = currentInstance;
   currentInstance = this;
 }
@@ -96,6 +101,63 @@ LuaInstance::LuaInstance(LuaBase& engine, ScriptRecord record, const Effect::Eff
 LuaInstance::~LuaInstance() { currentInstance = savedCurrent_; }
 
 LuaInstance* LuaInstance::current() { return currentInstance; }
+
+Render::RenderObject& LuaInstance::getRenderVideoTarget() const {
+  if (!renderObject_) {
+    throw System::makeException("Plugin::ScriptPluginInstance::getRenderVideoTarget", "not effect script.");
+  }
+  return *renderObject_;
+}
+
+const Effect::ScriptEffect& LuaInstance::getEffect() const {
+  const auto* effect = source_ ? dynamic_cast<const Effect::ScriptEffect*>(&source_->effect()) : nullptr;
+  if (!effect) throw System::makeException("Plugin::ScriptPluginInstance::getEffect", "not effect script.");
+  return *effect;
+}
+
+const Effect::EffectItemNumber& LuaInstance::getEffectItem() const {
+  if (!item_) throw System::makeException("Plugin::ScriptPluginInstance::getEffectItem", "not movement script.");
+  return *item_;
+}
+
+const Effect::EffectTimePosition& LuaInstance::getTargetSection() const {
+  if (!position_) throw System::makeException("Plugin::ScriptPluginInstance::getTargetSection", "not movement script.");
+  return *position_;
+}
+
+const Effect::EffectItemNumber* LuaInstance::findNumberItem(const std::string& name) const {
+  const Effect::ScriptEffect& effect = getEffect();
+  const bool digit = !name.empty() && name[0] >= '0' && name[0] <= '9';
+  const Effect::EffectItem* item = effect.findItem((digit ? "track" : "@local ") + name);
+  if (!item || item->type != 1) return nullptr;
+  return &item->to<Effect::EffectItemNumber>();
+}
+
+namespace {
+struct ObjectNumbers {
+  const std::vector<std::pair<std::string, double>>* numbers;
+  // Runs in a protected call: `obj` may carry metamethods.
+  static void set(Lua::State* state, LuaModule& lua, void* context) {
+    lua.lua_getfield(state, Lua::GlobalsIndex, "obj");
+    if (lua.lua_type(state, -1) != Lua::TypeTable) {
+      throw System::makeException("Plugin::LuaInstance::VariableAccessSection::VariableAccessSection",
+                                  "obj table not defined");
+    }
+    for (const auto& [name, number] : *static_cast<ObjectNumbers*>(context)->numbers) {
+      lua.lua_pushnumber(state, number);
+      lua.lua_setfield(state, -2, name.c_str());
+    }
+    lua.lua_settop(state, -2);
+  }
+};
+}  // namespace
+
+void LuaInstance::readVariables() {
+  ScriptVariables variables;
+  setObjectVariables(variables);
+  ObjectNumbers numbers{&variables.objectNumbers()};
+  lease_.protect(ObjectNumbers::set, &numbers, "Plugin::LuaInstance::setObjectVariables", record_->name);
+}
 
 void LuaInstance::setObjectVariables(ScriptVariables& variables) const {
   const Render::RenderObject& context = *renderObject_;
@@ -217,6 +279,7 @@ void LuaInstance::executeEffect(const std::string& text) {
     LuaBase::Lease evaluation(engine_, ScriptOrigin::ProjectBlock);
     variables.evaluate(evaluation, record_->name);
   }
+  startTime = std::chrono::steady_clock::now();
   variables.run(lease_, text, 0, "Plugin::LuaInstance::executeEffect", record_->name);
   getObjectVariables();
 }
@@ -225,6 +288,7 @@ double LuaInstance::executeMovement(const std::string& text) {
   Lua::State* state = lease_.state();
   engine_.lua_settop(state, 0);
   lease_.setPackagePath(record_->folder);
+  startTime = std::chrono::steady_clock::now();
   lease_.run(text, 1, "Plugin::LuaInstance::executeMovement", record_->name);
   const double value = engine_.lua_tonumber(state, -1);
   engine_.lua_settop(state, 0);
@@ -232,7 +296,7 @@ double LuaInstance::executeMovement(const std::string& text) {
 }
 
 std::unique_ptr<Effect::ScriptMovementInstance> LuaBase::createMovementInstance(
-    const Effect::ScriptMovement& movement, const Effect::EffectItemNumber&, const Effect::EffectTimePosition&,
+    const Effect::ScriptMovement& movement, const Effect::EffectItemNumber& item, const Effect::EffectTimePosition& position,
     const Effect::EffectContext& context) {
   ScriptRecord record;
   record.name = movement.scriptName();
@@ -240,7 +304,7 @@ std::unique_ptr<Effect::ScriptMovementInstance> LuaBase::createMovementInstance(
   record.text = movement.text();
   record.engine = key();
   record.origin = ScriptOrigin::TrustedFile;
-  return std::make_unique<LuaInstance>(*this, std::move(record), context);
+  return std::make_unique<LuaInstance>(*this, std::move(record), context, &item, &position);
 }
 
 }  // namespace Plugin

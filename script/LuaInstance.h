@@ -1,17 +1,26 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "effect/ScriptMovement.h"
 #include "script/LuaEngine.h"
 #include "script/ScriptSource.h"
 #include "script/ScriptVariables.h"
 
+namespace Effect {
+class EffectItemNumber;
+class ScriptEffect;
+}  // namespace Effect
 namespace Media {
 class ResourceBuffer;
+}  // namespace Media
+namespace Platform::Gpu {
+class Buffer;
 }
 namespace Render {
 class RenderObject;
@@ -37,8 +46,9 @@ class LuaInstance : public Effect::ScriptMovementInstance {
  public:
   // An effect run: the state is chosen by the record's origin.
   LuaInstance(LuaBase& engine, const ScriptSource& source, Render::RenderObject& context);
-  // A movement run of a script file, on a full pooled state.
-  LuaInstance(LuaBase& engine, ScriptRecord record, const Effect::EffectContext& context);
+  // A movement run of a script file, on a full pooled state, for the item it moves.
+  LuaInstance(LuaBase& engine, ScriptRecord record, const Effect::EffectContext& context,
+              const Effect::EffectItemNumber* item = nullptr, const Effect::EffectTimePosition* position = nullptr);
   ~LuaInstance() override;
   LuaInstance(const LuaInstance&) = delete;
   LuaInstance& operator=(const LuaInstance&) = delete;
@@ -53,10 +63,52 @@ class LuaInstance : public Effect::ScriptMovementInstance {
   const ScriptRecord& record() const { return *record_; }
   LuaBase& engine() const { return engine_; }
 
+  // ---- what the API functions act on ----
+  // The render object of an effect run; throws "not effect script." for a movement run.
+  Render::RenderObject& getRenderVideoTarget() const;
+  // The script effect of an effect run; throws "not effect script." otherwise.
+  const Effect::ScriptEffect& getEffect() const;
+  // The item a movement run moves and its time position; throw "not movement script." otherwise.
+  const Effect::EffectItemNumber& getEffectItem() const;
+  const Effect::EffectTimePosition& getTargetSection() const;
+  // The context of the run: the render object of an effect run, the movement's context otherwise.
+  const Effect::EffectContext& context() const { return context_; }
+  bool hasRenderObject() const { return renderObject_ != nullptr; }
+  bool movesItem() const { return item_ != nullptr; }
+  // A number item of the script by name: a leading digit names "track<name>", anything else
+  // "@local <name>"; null when there is none of type 1.
+  const Effect::EffectItemNumber* findNumberItem(const std::string& name) const;
+  LuaBase::Lease& lease() { return lease_; }
+
+  // Between the steps of a run: the script's object variables written into the render object, and
+  // the render object's variables read into the script's `obj` table.
+  void writeVariables() { getObjectVariables(); }
+  void readVariables();
+
+  // How the pixel functions read and write: 0 colour and opacity, 1 "rgb", 2 "yc"; the buffer read
+  // and the one written (0 the object's image, 1 the scene frame); the blend mode (-1 none).
+  struct PixelOptions {
+    int32_t type = 0;
+    int32_t get = 0;
+    int32_t put = 0;
+    int32_t blend = -1;
+  };
+  // A CPU copy of a buffer that getpixel reads, and the buffer it came from.
+  struct PixelCopy {
+    std::vector<uint8_t> pixels;  // B, G, R, A rows, top first
+    const void* source = nullptr;
+    uint32_t width = 0, height = 0;
+    void clear() { *this = PixelCopy(); }
+  };
+
   std::shared_ptr<Media::ResourceBuffer> image;  // the object's image the script works on; may be empty
   std::wstring messageText;
   float sceneChangeRatio = 0;
   bool drawn = false;
+  std::chrono::steady_clock::time_point startTime;  // taken just before the script runs
+  PixelOptions pixelOptions;
+  PixelCopy pixelCopy;
+  std::shared_ptr<Platform::Gpu::Buffer> pixelConstants;  // the pixel shaders' 32 bytes, made on first use
 
  private:
   void setObjectVariables(ScriptVariables& variables) const;
@@ -70,6 +122,8 @@ class LuaInstance : public Effect::ScriptMovementInstance {
   const ScriptSource* source_ = nullptr;
   Render::RenderObject* renderObject_ = nullptr;
   const Effect::EffectContext& context_;
+  const Effect::EffectItemNumber* item_ = nullptr;
+  const Effect::EffectTimePosition* position_ = nullptr;
   LuaInstance* savedCurrent_ = nullptr;
 };
 

@@ -58,7 +58,9 @@ namespace Plugin {
   X(lua_call, void, (Lua::State*, int, int))                                \
   X(lua_checkstack, int, (Lua::State*, int))                                \
   X(lua_pushlstring, void, (Lua::State*, const char*, size_t))              \
-  X(luaopen_os, int, (Lua::State*))
+  X(luaopen_os, int, (Lua::State*))                                         \
+  X(lua_topointer, const void*, (Lua::State*, int))                         \
+  X(lua_error, int, (Lua::State*))
 
 // Exported by LuaJIT only; null for an engine without them.
 #define KINELO_LUA_OPTIONAL_FUNCTIONS(X)        \

@@ -14,9 +14,13 @@
 #include "foundation/Exception.h"
 #include "foundation/FileName.h"
 #include "foundation/Log.h"
+#include "foundation/Text.h"
+#include "graphics/ResourceBuffer.h"
 #include "graphics/ShaderBase.h"
 #include "render/RenderObject.h"
+#include "render/TransitionPicture.h"
 #include "script/LuaInstance.h"
+#include "script/ScriptService.h"
 
 namespace Effect {
 
@@ -193,6 +197,24 @@ ScriptEffect::RunResult ScriptEffect::runEffectScript(Render::RenderObject& cont
   return result;
 }
 
+std::shared_ptr<Media::ResourceBuffer> ScriptEffect::runOnImage(EffectContext& context,
+                                                                std::shared_ptr<Media::ResourceBuffer> image,
+                                                                const std::string& text, const char* place) const {
+  try {
+    return runEffectScript(context.video(), std::move(image), text).image;
+  } catch (const std::exception& e) {
+    System::Log::warn(place, "script exception: %s", e.what());
+    return nullptr;
+  }
+}
+
+void ScriptEffect::createResourceWithDefaultEngine() {
+  ScriptEffect::createResource();
+  if (Plugin::ScriptService* scripts = Plugin::ScriptService::instance()) {
+    resource_->info.plugin = scripts->findScriptPlugin(nullptr);
+  }
+}
+
 // ---- the file-drop kinds ----
 
 namespace {
@@ -243,7 +265,7 @@ void ScriptEffectDropFile::collectFiles(FileCollector& collector) {
   if (folder && dynamic_cast<EffectItemFolder*>(folder)) collector.addFileItem(*folder);
 }
 
-// ---- the four script-file kinds ----
+// ---- custom objects and animation effects ----
 
 ScriptInput::ScriptInput(const wchar_t* name)
     : ScriptEffectDropFile(name, EffectKind::Input, EffectMedia::Video, EffectMenuClass::Video) {
@@ -251,6 +273,10 @@ ScriptInput::ScriptInput(const wchar_t* name)
 }
 
 std::shared_ptr<EffectBase> ScriptInput::create() const { return std::make_shared<ScriptInput>(name); }
+
+std::shared_ptr<Media::ResourceBuffer> ScriptInput::inputVideo(EffectContext& context) {
+  return runOnImage(context, nullptr, scriptRecord().text, "Effect::ScriptInput::inputVideo");
+}
 
 ScriptFilter::ScriptFilter(const wchar_t* name)
     : ScriptEffectDropFile(name, EffectKind::Filter, EffectMedia::Video, EffectMenuClass::Video) {
@@ -262,6 +288,30 @@ std::shared_ptr<EffectBase> ScriptFilter::create() const {
   effect->filterObject = filterObject;
   return effect;
 }
+
+std::shared_ptr<Media::ResourceBuffer> ScriptFilter::filterVideo(EffectContext& context,
+                                                                 std::shared_ptr<Media::ResourceBuffer> picture) {
+  return runOnImage(context, std::move(picture), scriptRecord().text, "Effect::ScriptFilter::filterVideo");
+}
+
+// ---- スクリプト制御 ----
+
+ScriptEdit::ScriptEdit()
+    : ScriptEffect(L"スクリプト制御", EffectKind::Filter, EffectMedia::Video, EffectMenuClass::Video),
+      script(items, L"スクリプト", L"") {
+  label = L"アニメーション効果";
+}
+
+std::shared_ptr<EffectBase> ScriptEdit::create() const { return std::make_shared<ScriptEdit>(); }
+
+void ScriptEdit::createResource() { createResourceWithDefaultEngine(); }
+
+std::shared_ptr<Media::ResourceBuffer> ScriptEdit::filterVideo(EffectContext& context,
+                                                               std::shared_ptr<Media::ResourceBuffer> picture) {
+  return runOnImage(context, std::move(picture), System::toNarrow(script.text), "Effect::ScriptEdit::filterVideo");
+}
+
+// ---- the other script-file kinds ----
 
 CameraScript::CameraScript(const wchar_t* name)
     : ScriptEffectDropFile(name, EffectKind::Filter, EffectMedia::CameraLight, EffectMenuClass::CameraLight) {
@@ -285,8 +335,27 @@ void CameraScript::preInputVideo(EffectContext& context) {
 SceneChangeScript::SceneChangeScript(const wchar_t* name)
     : ScriptEffectDropFile(name, EffectKind::Control, EffectMedia::Video, EffectMenuClass::SceneChange) {
   label = L"シーンチェンジ";
+  flushCameraFirst = true;
 }
 
 std::shared_ptr<EffectBase> SceneChangeScript::create() const { return std::make_shared<SceneChangeScript>(name); }
+
+OutputView SceneChangeScript::getOutputView(EffectContext& context) { return context.view; }
+
+void SceneChangeScript::preInputVideo(EffectContext& context) { Render::requestTransitionPicture(context.video()); }
+
+void SceneChangeScript::controlVideo(EffectContext& effectContext) {
+  constexpr const char* kPlace = "Effect::SceneChangeScript::controlVideo";
+  Render::RenderObject& context = effectContext.video();
+  context.view.camera.reset();
+  context.view.groupControl.reset();
+  std::shared_ptr<Media::ResourceBuffer> before = Render::takeTransitionPicture(context, kPlace);
+  if (!before) return;
+  try {
+    runEffectScript(context, std::move(before), scriptRecord().text, Render::transitionProgress(context));
+  } catch (const std::exception& e) {
+    System::Log::warn(kPlace, "script exception: %s", e.what());
+  }
+}
 
 }  // namespace Effect

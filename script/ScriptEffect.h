@@ -11,6 +11,7 @@
 
 #include "effect/AnchorList.h"
 #include "effect/EffectBase.h"
+#include "effect/EffectItemText.h"
 #include "effect/ScriptRegistryHost.h"
 #include "script/ScriptSource.h"
 
@@ -127,6 +128,12 @@ class ScriptEffect : public EffectBase, public Plugin::ScriptSource {
   void setTableAnchorValues(std::string_view name, const Anchor::AnchorItem::Param::SharedAnchor& data);
   void moveScriptAnchor(Anchor::AnchorDrag& event);
 
+  // Runs text on the image with runEffectScript and gives what the script left: the image it was
+  // handed, another one, or none. A failed run logs "script exception: %s" at the place and gives
+  // none.
+  std::shared_ptr<Media::ResourceBuffer> runOnImage(EffectContext& context, std::shared_ptr<Media::ResourceBuffer> image,
+                                                    const std::string& text, const char* place) const;
+
   // The item under the key, or null.
   EffectItem* findItem(const std::string& key) const;
   const std::shared_ptr<CommonResource>& resource() const { return resource_; }
@@ -140,6 +147,10 @@ class ScriptEffect : public EffectBase, public Plugin::ScriptSource {
 
  protected:
   ScriptEffect(const wchar_t* name, EffectKind kind, EffectMedia media, EffectMenuClass flag);
+  // The built-in effects that run the project's own text: the script effects' resource with the
+  // script host's default engine ("not found script plugin." when it has none). Without a script
+  // host (tools and tests that run no script) the resource has no engine and every run fails.
+  void createResourceWithDefaultEngine();
 
   // Adds an item the effect owns under key and appends it to the parameters. A taken key makes
   // no item: the parameter refers to the first one.
@@ -176,18 +187,33 @@ class ScriptEffectDropFile : public ScriptEffect {
   using ScriptEffect::ScriptEffect;
 };
 
-// A custom object (*.obj2, *.obj).
+// A custom object (*.obj2, *.obj): the picture is the image its script leaves.
 class ScriptInput : public ScriptEffectDropFile {
  public:
   explicit ScriptInput(const wchar_t* name);
   std::shared_ptr<EffectBase> create() const override;
+  std::shared_ptr<Media::ResourceBuffer> inputVideo(EffectContext& context) override;
 };
 
-// An animation effect (*.anm2, *.anm).
+// An animation effect (*.anm2, *.anm): its script works on the object's image.
 class ScriptFilter : public ScriptEffectDropFile {
  public:
   explicit ScriptFilter(const wchar_t* name);
   std::shared_ptr<EffectBase> create() const override;
+  std::shared_ptr<Media::ResourceBuffer> filterVideo(EffectContext& context,
+                                                     std::shared_ptr<Media::ResourceBuffer> picture) override;
+};
+
+// "スクリプト制御": the script typed into its item works on the object's image.
+class ScriptEdit final : public ScriptEffect {
+ public:
+  ScriptEdit();
+  std::shared_ptr<EffectBase> create() const override;
+  void createResource() override;
+  std::shared_ptr<Media::ResourceBuffer> filterVideo(EffectContext& context,
+                                                     std::shared_ptr<Media::ResourceBuffer> picture) override;
+
+  EffectItemText script;
 };
 
 // A camera effect (*.cam2, *.cam): its script runs before the objects are drawn.
@@ -199,11 +225,18 @@ class CameraScript : public ScriptEffectDropFile {
   void preInputVideo(EffectContext& context) override;
 };
 
-// A scene change (*.scn2, *.scn).
+// A scene change (*.scn2, *.scn): its script mixes the picture the layers above showed before the
+// object began (its object's image) into the frame, which holds the picture they show now.
 class SceneChangeScript : public ScriptEffectDropFile {
  public:
   explicit SceneChangeScript(const wchar_t* name);
   std::shared_ptr<EffectBase> create() const override;
+  // Renders the before picture on the walk's thread.
+  void preInputVideo(EffectContext& context) override;
+  // Runs the script with a copy of the before picture and the progress ("scenechange"); a failed
+  // run is logged and the frame keeps what the script drew before it failed.
+  void controlVideo(EffectContext& context) override;
+  OutputView getOutputView(EffectContext& context) override;
 };
 
 }  // namespace Effect

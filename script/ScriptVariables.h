@@ -67,6 +67,7 @@ class ScriptVariables {
            const std::wstring& scriptName) const;
 
   bool empty() const { return entries_.empty() && objectNumbers_.empty(); }
+  const std::vector<std::pair<std::string, double>>& objectNumbers() const { return objectNumbers_; }
 
  private:
   struct FieldRange;

@@ -1,5 +1,6 @@
 #include "effects/filters/FilterItems.h"
 
+#include "effect/ReferenceHost.h"
 #include "foundation/FileName.h"
 #include "project/EditCommand.h"
 #include "project/Object.h"
@@ -43,6 +44,13 @@ bool referenceSceneTime(bool fitted, const Edit::Scene& scene, int32_t frame, do
   } else {
     time = static_cast<double>(frame) * scene.videoScale / scene.videoRate;
   }
+  return true;
+}
+
+bool acceptMaskFile(EffectItemMaskSelect& mask, const std::wstring& path) {
+  ReferenceHost* host = ReferenceHost::current();
+  if (!host || System::FileName::findFilterIndex(host->getMediaFileFilter().c_str(), path) == 0) return false;
+  mask.setFilePath(path);
   return true;
 }
 

@@ -30,5 +30,7 @@ bool hasMediaSource(const EffectItemMediaFile& item);
 // A dropped file that the item's filter accepts becomes its source.
 bool acceptMediaFile(EffectItemMediaFile& item, const std::wstring& path);
 bool referenceSceneTime(bool fitted, const Edit::Scene& scene, int32_t frame, double& time);
+// A dropped file that the input service reads as an image or a video becomes the mask's source.
+bool acceptMaskFile(EffectItemMaskSelect& mask, const std::wstring& path);
 
 }  // namespace Effect::Filter

@@ -94,12 +94,7 @@ bool MaskFilter::getReferenceSceneTime(const Edit::Scene& scene, int32_t frame, 
   return Filter::referenceSceneTime(fitScene.value, scene, frame, time);
 }
 
-bool MaskFilter::acceptDropFile(const std::wstring& path) {
-  ReferenceHost* host = ReferenceHost::current();
-  if (!host || System::FileName::findFilterIndex(host->getMediaFileFilter().c_str(), path) == 0) return false;
-  mask.setFilePath(path);
-  return true;
-}
+bool MaskFilter::acceptDropFile(const std::wstring& path) { return Filter::acceptMaskFile(mask, path); }
 
 // ---- fade and wipe ----
 

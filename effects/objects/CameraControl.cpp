@@ -189,6 +189,7 @@ void CameraControl::endScope(Render::RenderObject& context) {
   if (!frame->lights.empty()) {
     drawLighting(context, *frame, makeFrustumRays(state->data, frameWidth(context), frameHeight(context)));
   }
+  if (context.anchors) drawGuides(context, *frame, *state);
   resolveTransparent(*frame);
   const double blur = depthBlur.getValue(context);
   if (blur > 0) {
@@ -207,6 +208,7 @@ void CameraControl::endScope(Render::RenderObject& context) {
 }
 
 void CameraControl::outputAnchor(EffectContext& context, int32_t width, int32_t height) {
+  AnchorEffectBase::outputAnchor(context, width, height);
   Render::RenderObject& c = context.video();
   c.publishAnchorsByMedia(EffectMedia::CameraLight, width, height);
 }

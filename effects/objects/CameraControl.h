@@ -12,7 +12,20 @@
 #include "effects/anchor/AnchorEffects.h"
 #include "effects/objects/OutputShaderEffect.h"
 #include "foundation/Matrix4.h"
+#include "graphics/PixelShader.h"
+#include "graphics/ShaderList.h"
+#include "graphics/VertexBufferCommon.h"
 #include "render/ControlSources.h"
+
+namespace Anchor {
+class AnchorDrag;
+}
+namespace Edit {
+class Scene;
+}
+namespace Media {
+class VertexList;
+}
 
 namespace Effect {
 
@@ -46,6 +59,14 @@ struct CameraState {
 // object at a time; the walk's thread asks for the matrices once the worker has caught up.
 class CameraControl final : public MoveEffect, public OutputShaderEffect, public Render::CameraControlSource {
  public:
+  // What every camera draws its guide lines with: the line shader (depth-tested against the
+  // frame's 3D images) and its colour constant.
+  struct CommonResource {
+    CommonResource();
+    Media::PixelShader line;
+    Shader::ConstantBufferCopy<16> constant;
+  };
+
   CameraControl();
   std::shared_ptr<EffectBase> create() const override;
 
@@ -53,6 +74,10 @@ class CameraControl final : public MoveEffect, public OutputShaderEffect, public
   void controlVideo(EffectContext& context) override;
   EffectItemInteger& getLayerRange() override { return layers; }
   void outputAnchor(EffectContext& context, int32_t width, int32_t height) override;
+  void collectAnchors(Render::RenderObject& context, const EffectPtr& self, int32_t width, int32_t height) override;
+  bool anchorEvent(Anchor::AnchorDrag& event) override;
+  void createResource() override;
+  void shareResource(const EffectBase& prototype) override;
 
   System::Matrix4 getViewProjection(const Render::RenderObject& context) const override;
   System::Vector4 getReferencePoint(const Render::RenderObject& context) const override;
@@ -71,6 +96,24 @@ class CameraControl final : public MoveEffect, public OutputShaderEffect, public
   static System::Matrix4 makeProjection(const CameraData& camera, float width, float height);
   // The focal length of a field of view ("視野角" in degrees, 0: the default 1024) for a frame height.
   static float focalLength(double fieldOfView, float frameHeight);
+
+  // ---- the edit preview's guides and handles ----
+  // The grid, the axes through the target (the camera is the focus object) and, in free view, the
+  // object camera's frustum, depth-tested against what the scope drew.
+  void drawGuides(Render::RenderObject& context, Media::RenderBuffer& frame, const CameraState& state);
+  // Appends the two triangles of a line quad from p to q, width pixels to each side, through the
+  // matrix: nothing behind the near plane, a line crossing it cut there.
+  static void drawLine(std::vector<Media::XYZ_UV>& out, const System::Matrix4& matrix, const System::Vector4& p,
+                       const System::Vector4& q, float width, float frameWidth, float frameHeight);
+  // Orbit (pan with Shift, zoom with Ctrl) or move the camera by a drag step: the scene's free
+  // view when it is on, else the camera's items where they may be edited. Runs on the UI thread
+  // inside the caller's update scope, the only place the free view is written.
+  bool dragCamera(Anchor::AnchorDrag& event);
+  // Whether the items of both groups can be edited through the anchor: one value each for the
+  // current value, one value or one per section point and end for a section point.
+  bool canDragAnchor(const Edit::Object& object, uint32_t id) const;
+  // The free view looking from eye at target, the target moved out to 256 from the eye when nearer.
+  static void setFreeView(Edit::Scene& scene, const System::Vector4& eye, const System::Vector4& target);
 
   // The state of the scope this walk has open, or null before its begin.
   const CameraState* findState(const Render::RenderObject& context) const;
@@ -96,6 +139,11 @@ class CameraControl final : public MoveEffect, public OutputShaderEffect, public
   // Runs the pre-input slots of the camera-light effects of the group list: only those, since a
   // filter's pre-input may render a nested scene, which would wait here on its own thread.
   static void preInputLights(Render::RenderObject& context);
+  static void bindGuidePipeline(Media::VertexShader& vertexShader, Media::PixelShader& pixelShader);
+  void drawFlatTriangles(Media::RenderBuffer& frame, const System::Matrix4& matrix, Media::VertexList& triangles);
+  static void refuseDrag();
+
+  std::shared_ptr<CommonResource> resource_;
 };
 
 }  // namespace Effect

@@ -6,13 +6,18 @@
 #include "effects/objects/AudioOutput.h"
 #include "effects/objects/BasicOutput.h"
 #include "effects/objects/FigureLoad.h"
+#include "effects/objects/FilterObject.h"
 #include "effects/objects/CameraControl.h"
 #include "effects/objects/CameraLights.h"
 #include "effects/objects/GroupControl.h"
 #include "effects/objects/ImageLoad.h"
 #include "effects/objects/MotionBlurFilter.h"
+#include "effects/objects/ModelLoad.h"
 #include "effects/objects/MovieLoad.h"
+#include "effects/objects/ObjectComposite.h"
 #include "effects/objects/ParticleOutput.h"
+#include "effects/objects/SceneChange.h"
+#include "effects/objects/SceneLoad.h"
 #include "effects/objects/SimpleOutput.h"
 #include "effects/objects/TempDraw.h"
 #include "effects/objects/TimeControl.h"
@@ -25,8 +30,11 @@ void provideObjectEffects() {
   provideBuiltinEffect<ImageLoad>(L"画像ファイル");
   provideBuiltinEffect<AudioLoad>(L"音声ファイル");
   provideBuiltinEffect<AudioBufferLoad>(L"オーディオバッファ");
+  provideBuiltinEffect<ModelLoad>(L"モデルファイル");
   provideBuiltinEffect<FigureLoad>(L"図形");
+  provideBuiltinEffect<SceneLoad>(L"シーン");
   provideBuiltinEffect<FrameLoad>(L"フレームバッファ");
+  provideBuiltinEffect<BeforeObjectLoad>(L"直前オブジェクト");
   provideBuiltinEffect<WaveImageInput>(L"音声波形表示");
   provideBuiltinEffect<VideoOutput>(L"標準描画");
   provideBuiltinEffect<MovieOutput>(L"映像再生");
@@ -38,6 +46,10 @@ void provideObjectEffects() {
   provideBuiltinEffect<GroupAudioControl>(EffectName::GroupAudioControl);
   provideBuiltinEffect<CameraControl>(EffectName::CameraControl);
   provideBuiltinEffect<TimeControl>(EffectName::TimeControl);
+  provideBuiltinEffect<ObjectComposite>(EffectName::ObjectComposite);
+  provideBuiltinEffect<PartEffect>(EffectName::PartFilter);
+  provideBuiltinEffect<FilterObject>(L"フィルタオブジェクト");
+  provideBuiltinEffect<SceneChange>(L"シーンチェンジ");
   provideBuiltinEffect<TempDraw>(L"オフスクリーン描画");
   provideBuiltinEffect<CameraLight>(L"並行光源(カメラ制御)");
   provideBuiltinEffect<CameraLightAmbient>(L"環境光(カメラ制御)");

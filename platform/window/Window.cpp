@@ -585,6 +585,36 @@ void* toolkitWindow(WindowHandle handle) {
   return w ? w->window : nullptr;
 }
 
+bool setToolkitOwner(WindowHandle handle, void* toolkitOwner) {
+  TopLevelWindow* w = liveWindow(handle);
+  if (!w || !toolkitOwner || !GTK_IS_WINDOW(toolkitOwner)) return fail(EINVAL);
+  gtk_window_set_transient_for(GTK_WINDOW(w->window), GTK_WINDOW(toolkitOwner));
+  return true;
+}
+
+bool disableToolkitWindow(void* toolkitWindow) {
+  if (!toolkitWindow || !GTK_IS_WINDOW(toolkitWindow)) return false;
+  const bool modal = gtk_window_get_modal(GTK_WINDOW(toolkitWindow)) != FALSE;
+  // Dropping the modal flag of a shown window releases its grab.
+  if (modal) gtk_window_set_modal(GTK_WINDOW(toolkitWindow), FALSE);
+  gtk_widget_set_sensitive(GTK_WIDGET(toolkitWindow), FALSE);
+  return modal;
+}
+
+void enableToolkitWindow(void* toolkitWindow, bool modal) {
+  if (!toolkitWindow || !GTK_IS_WINDOW(toolkitWindow)) return;
+  gtk_widget_set_sensitive(GTK_WIDGET(toolkitWindow), TRUE);
+  if (modal) gtk_window_set_modal(GTK_WINDOW(toolkitWindow), TRUE);
+}
+
+Rect getToolkitWindowRect(void* toolkitWindow) {
+  if (!toolkitWindow || !GTK_IS_WINDOW(toolkitWindow)) return {};
+  gint x = 0, y = 0, width = 0, height = 0;
+  gtk_window_get_position(GTK_WINDOW(toolkitWindow), &x, &y);
+  gtk_window_get_size(GTK_WINDOW(toolkitWindow), &width, &height);
+  return {x, y, x + width, y + height};
+}
+
 bool enableWindow(WindowHandle handle, bool enabled) {
   TopLevelWindow* w = liveWindow(handle);
   if (!w) return fail(EINVAL);

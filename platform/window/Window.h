@@ -100,6 +100,17 @@ bool beginMoveDrag(WindowHandle window, Point screen);
 Draw::WindowSurface* windowSurface(WindowHandle window);
 // The toolkit's widget of the window (owner of message boxes).
 void* toolkitWindow(WindowHandle window);
+// Keeps the window above a toolkit window of other code (a GtkWindow*, such as the desktop's file
+// chooser). False (errno) for no window or no toolkit window.
+bool setToolkitOwner(WindowHandle window, void* toolkitOwner);
+// A toolkit window of other code that a window of the program opens above: while it is disabled it
+// takes no input and, when it was modal (the file chooser holds the pointer and keys of the whole
+// program), gives up that hold, so the program's window and its popups take the input. enable
+// gives back what disable took; disable answers whether the window was modal.
+bool disableToolkitWindow(void* toolkitWindow);
+void enableToolkitWindow(void* toolkitWindow, bool modal);
+// The screen rectangle of a toolkit window (a GtkWindow*); empty for none.
+Rect getToolkitWindowRect(void* toolkitWindow);
 
 // A widget of other code (a GtkWidget*, such as a plug-in's window) shown over a rectangle of the
 // window's client area, above what the program draws. The window holds a reference while it holds

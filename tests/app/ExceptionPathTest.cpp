@@ -75,9 +75,10 @@ TEST(ExceptionPathTest, AWorkerFailureEndsTheRunWithTheBackupBeforeTheDialog) {
     EXPECT_EQ(r.caption, Dialog::exceptionCaption());
   };
   App::Application app;
-  // The edit service's step holds the stand-in that records the order.
+  // The edit service's step holds the stand-in that records the order; the timeline, which needs
+  // the real one, is a stand-in too.
   for (App::StartupStep& s : app.startupSteps) {
-    if (s.step == 31) s.run = {};
+    if (s.step == 31 || s.step == 33) s.run = {};
   }
   std::vector<std::string> services;
   AppTest::fillEmptySteps(app, services, [&](int32_t step, App::HolderStack& holders) {
@@ -124,7 +125,7 @@ TEST(ExceptionPathTest, TheEditServiceBacksTheProjectUpForTheNextStart) {
   App::Application app;
   std::vector<std::string> services;
   AppTest::fillEmptySteps(app, services, [&](int32_t step, App::HolderStack& holders) {
-    if (step == 33) holders.hold(std::make_unique<FailingTask>());
+    if (step == 34) holders.hold(std::make_unique<FailingTask>());
   });
   std::wstring appData = L"%AppData%";
   System::FileName::expandVariable(appData);

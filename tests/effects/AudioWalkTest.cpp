@@ -13,6 +13,7 @@
 #include "effect/MovementCatalog.h"
 #include "effects/objects/AudioOutput.h"
 #include "effects/objects/BasicOutput.h"
+#include "effects/objects/FilterObject.h"
 #include "effects/objects/TimeControl.h"
 #include "graphics/AudioBuffer.h"
 #include "project/Layer.h"
@@ -24,6 +25,7 @@
 #include "project/Scene.h"
 #include "render/ControlSources.h"
 #include "render/RenderAudioWorker.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/Watchdog.h"
 
 namespace {
@@ -329,6 +331,59 @@ TEST_F(AudioWalkTest, SceneAudioRendersUnderTheCallersReadScope) {
   EXPECT_FLOAT_EQ(rendering->buffer.getChannel(0)[3], 0.5f);
   scope.reset();
   writer.join();
+}
+
+// What a filter of the filter object makes of the mix: half of it, a shorter piece, or nothing.
+class MixFilter : public Effect::EffectBase {
+ public:
+  enum Mode { Half, Shorter, Nothing };
+  explicit MixFilter(Mode mode)
+      : EffectBase(L"mix filter", Effect::EffectKind::Filter, Effect::EffectMedia::Audio, Effect::EffectMenuClass::Audio),
+        mode(mode) {}
+  std::shared_ptr<Effect::EffectBase> create() const override { return nullptr; }
+  std::shared_ptr<Media::AudioBuffer> filterAudio(Effect::EffectContext&, std::shared_ptr<Media::AudioBuffer> sound) override {
+    if (mode == Nothing) return nullptr;
+    if (mode == Shorter) sound->resize(sound->samples / 2, sound->channels);
+    for (int32_t c = 0; c < sound->channels; ++c) {
+      for (uint32_t i = 0; i < sound->samples; ++i) sound->getChannel(c)[i] *= 0.5f;
+    }
+    return sound;
+  }
+  Mode mode;
+};
+
+TEST_F(AudioWalkTest, AFilterObjectFiltersTheWholeMixOrLeavesIt) {
+  constexpr const char* kPlace = "Effect::FilterObject::controlAudio";
+  struct Case {
+    const char* what;
+    MixFilter::Mode mode;
+    float gain;
+    std::vector<std::string> warnings;
+  } cases[] = {{"halved", MixFilter::Half, 0.5f, {}},
+               {"shorter", MixFilter::Shorter, 1.0f, {"different audio buffer size"}},
+               {"nothing", MixFilter::Nothing, 1.0f, {"no filter audio buffer"}}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    TestSupport::LogCapture log;
+    scene->layers.clear();
+    scene->lastFrame = 100;
+    addTone(0, 0.5f);
+    // The filter object acts on the mix so far: it has no layer range.
+    auto filterObject = std::make_shared<Edit::Object>(nullptr);
+    filterObject->end = 1000;
+    filterObject->layer = 1;
+    filterObject->effects = {std::make_shared<Effect::FilterObject>(), std::make_shared<MixFilter>(k.mode)};
+    scene->ensureLayer(1);
+    scene->layers[1]->objects.push_back(filterObject);
+    scene->layers[1]->orderDirty = true;
+    scene->layers[1]->rangesDirty = true;
+    addTone(2, 0.25f);  // after the filter object: not filtered
+    const Mix mix = render(5);
+    ASSERT_EQ(mix.left.size(), 1600u);
+    EXPECT_FLOAT_EQ(mix.left[3], 0.5f * k.gain + 0.25f);
+    EXPECT_FLOAT_EQ(mix.right[1599], -(0.5f * k.gain + 0.25f));
+    EXPECT_EQ(log.texts("WARN", kPlace), k.warnings);
+  }
 }
 
 }  // namespace

@@ -146,6 +146,54 @@ TEST_F(DrawRenderTargetTest, RectangleOutlineIsInsetByHalfAPixel) {
   expectColor(at(16, 6), kClear, 0, "right of the right edge");
 }
 
+TEST_F(DrawRenderTargetTest, RectangleFromTheCornerLightsItsFirstAndLastRowsAndColumns) {
+  {
+    RenderTarget::DrawScope scope(target, 0, 0, 64, 48, true);
+    target.drawRectangle(0, 0, 10, 10, red, 1.0f);
+  }
+  for (int i = 0; i < 10; ++i) {
+    expectColor(at(0, i), kRed, 0, "column 0");
+    expectColor(at(9, i), kRed, 0, "column 9");
+    expectColor(at(i, 0), kRed, 0, "row 0");
+    expectColor(at(i, 9), kRed, 0, "row 9");
+  }
+  expectColor(at(10, 5), kClear, 0, "column 10");
+  expectColor(at(5, 10), kClear, 0, "row 10");
+  expectColor(at(5, 5), kClear, 0, "inside");
+}
+
+TEST_F(DrawRenderTargetTest, LinesThroughPixelCentresCoverOneColumnMovedByTheOrigin) {
+  {
+    RenderTarget::DrawScope scope(target, 0, 0, 64, 48, true);
+    target.originX = 3;
+    target.drawLine(10.5f, 2, 10.5f, 20, red, 1.0f);
+  }
+  expectColor(at(13, 2), kRed, 0, "first row of the line");
+  expectColor(at(13, 19), kRed, 0, "last row of the line");
+  expectColor(at(13, 20), kClear, 0, "a flat end");
+  expectColor(at(12, 10), kClear, 0, "left of it");
+  expectColor(at(14, 10), kClear, 0, "right of it");
+}
+
+TEST_F(DrawRenderTargetTest, GradientsRunAcrossTheRectangleOrOverItsUpperHalf) {
+  Draw::LinearGradientBrush ramp({{0.0f, {0, 0, 0, 1}}, {1.0f, {1, 1, 1, 1}}});
+  {
+    RenderTarget::DrawScope scope(target, 0, 0, 64, 48, true);
+    target.originY = 4;
+    target.fillRectangleGradientVertical(0, 0, 8, 40, ramp);
+    target.fillRectangleGradient(16, 0, 56, 8, ramp);
+  }
+  // Vertical: black at the top, white from the middle (y 20 + origin 4) down.
+  expectColor(at(4, 4), {0.0125f, 0.0125f, 0.0125f, 1}, 0.02f, "top row");
+  expectColor(at(4, 14), {0.5f, 0.5f, 0.5f, 1}, 0.04f, "a quarter down");
+  expectColor(at(4, 30), {1, 1, 1, 1}, 0.01f, "the lower half keeps the end colour");
+  expectColor(at(4, 43), {1, 1, 1, 1}, 0.01f, "last row");
+  // Horizontal: from the left edge to the right edge, whatever the origin.
+  expectColor(at(16, 6), {0.0125f, 0.0125f, 0.0125f, 1}, 0.02f, "left column");
+  expectColor(at(36, 6), {0.5f, 0.5f, 0.5f, 1}, 0.04f, "middle");
+  expectColor(at(55, 6), {0.9875f, 0.9875f, 0.9875f, 1}, 0.02f, "right column");
+}
+
 TEST_F(DrawRenderTargetTest, PathsAreMovedByTheOrigin) {
   {
     RenderTarget::DrawScope scope(target, 0, 0, 64, 48, true);

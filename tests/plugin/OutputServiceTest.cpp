@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -14,6 +20,7 @@
 #include "foundation/Application.h"
 #include "foundation/Exception.h"
 #include "foundation/Text.h"
+#include "graphics/ImageBuffer.h"
 #include "platform/window/WindowTypes.h"
 #include "plugin/OutputService.h"
 #include "plugin/OutputWriters.h"
@@ -22,6 +29,8 @@
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/RiffBuilder.h"
 #include "tests/support/TestSupport.h"
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -72,6 +81,25 @@ class StandInWriter final : public OutputPlugin {
   std::shared_ptr<OutputFile> createOutputFile(const std::wstring&) override { return nullptr; }
   std::function<std::shared_ptr<OutputFile>()> make;
   int32_t created = 0;
+};
+
+// The AVI writer's output over solid frames made here, so that a whole output runs without a
+// device.
+class AviStandInOutput final : public OutputFile {
+ public:
+  AviStandInOutput(std::wstring path, const Edit::Scene& scene, OutputService& service)
+      : OutputFile(std::move(path), OutputPlugin::Video, scene, {service.videoCache(), service.audioCache()},
+                   {[](int32_t, int32_t frame, int32_t format, bool, uint32_t width, uint32_t height) {
+                      auto image = Media::ImageBuffer::create(format, width, static_cast<int32_t>(height), 0);
+                      std::memset(image->data(), 20 * frame, static_cast<size_t>(image->pitch) * height);
+                      return image;
+                    },
+                    {}}) {}
+  bool save() override {
+    Plugin::AviFileSaveFile file(fileName, L"RGB24bit", L"PCM16bit",
+                                 makeFrameSource({.straightAlpha = true, .standIns = true}));
+    return file.save();
+  }
 };
 
 class ThrowingWriter final : public OutputPlugin {
@@ -386,7 +414,9 @@ TEST_F(OutputServiceTest, TheSceneOutputSettingsAreStoredOnOkOnly) {
   scene_.outputWidth = 0;
   scene_.outputAudio = true;
   bool answer = false;
-  service().hooks.showSceneOutputSetting = [&](void*, int32_t& width, int32_t& height, bool& audio) {
+  service().hooks.showSceneOutputSetting = [&](void*, const Edit::Scene& shown, int32_t& width, int32_t& height,
+                                                 bool& audio) {
+    EXPECT_EQ(&shown, &scene_);
     EXPECT_EQ(width, 0);
     width = 1280;
     height = 720;
@@ -404,6 +434,45 @@ TEST_F(OutputServiceTest, TheSceneOutputSettingsAreStoredOnOkOnly) {
   EXPECT_FALSE(scene_.outputAudio);
   EXPECT_EQ(log_.texts("INFO", "Plugin::OutputPlugin::showOutputFormatSetting"),
             std::vector<std::string>{"update scnene output setting"});
+}
+
+// The whole output through the service in a child process whose files may not grow past 50,000
+// bytes (the 64 x 48 frames need about 96,000): the write fails, the end reports the failure with
+// no notification, and the older file of that name is left as it was, with no temporary beside it.
+TEST_F(OutputServiceTest, AWriteFailureKeepsTheOlderFileAndEndsAsFailed) {
+  // The child starts this test again in a new process (no threads of ours forked); it finds the
+  // folder of the parent's run in the environment.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  constexpr char kFolderVariable[] = "KINELO_OUTPUT_LIMIT_FOLDER";
+  const char* given = std::getenv(kFolderVariable);
+  const std::filesystem::path folder = given ? std::filesystem::path(given) : TestSupport::makeScratchFolder("output-limit");
+  const std::filesystem::path target = folder / "film.avi";
+  const std::string older = "older file of that name";
+  if (!given) {
+    std::ofstream(target, std::ios::binary) << older;
+    ASSERT_EQ(setenv(kFolderVariable, folder.c_str(), 1), 0);
+  }
+  scene_.width = 64;
+  scene_.height = 48;
+  StandInWriter& writer = addWriter([](StandInOutput&) { return true; });
+  writer.make = [&] { return std::make_shared<AviStandInOutput>(target.wstring(), scene_, service()); };
+  const auto runLimited = [&] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{50000, 50000};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    service().outputFile(lastIndex());
+    finish();
+    const bool failed = log_.count("ERROR", kEndPlace, "export file failed") == 1;
+    const bool completed = log_.count("INFO", kEndPlace, "export file complete") != 0;
+    std::fprintf(stderr, "failed %d completed %d balloons %zu\n", failed, completed, balloons_.size());
+    std::_Exit(failed && !completed && balloons_.empty() ? 0 : 1);
+  };
+  EXPECT_EXIT(runLimited(), testing::ExitedWithCode(0), "failed 1 completed 0 balloons 0");
+  unsetenv(kFolderVariable);
+  std::ifstream in(target, std::ios::binary);
+  const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(kept, older);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
 }
 
 }  // namespace

@@ -68,6 +68,24 @@ TEST_F(SceneTest, ANewSceneTakesTheNewProjectSettings) {
   EXPECT_EQ(fresh.displayOrder, 2);
 }
 
+TEST_F(SceneTest, TheInformationTextGivesTimeSizeRateAndSampleRate) {
+  Edit::Scene scene(1, 1);
+  scene.name = L"シーン1";
+  scene.width = 1920;
+  scene.height = 1080;
+  scene.lastFrame = 299;
+  scene.audioRate = 44100;
+  EXPECT_EQ(scene.getInformationText(),
+            L"シーン1\nTotalTime: 00:00:10\nVideo: 1920 x 1080 / 30fps\nAudio: 44.1khz\n");
+  // 300 frames at 30000/1001 are 10.01 seconds: the time is truncated.
+  scene.videoRate = 30000;
+  scene.videoScale = 1001;
+  scene.audioRate = 48000;
+  const std::wstring text = scene.getInformationText();
+  EXPECT_EQ(text.rfind(L"シーン1\nTotalTime: 00:00:10\nVideo: 1920 x 1080 / 29.97", 0), 0u) << text;
+  EXPECT_TRUE(text.ends_with(L"fps\nAudio: 48khz\n")) << text;
+}
+
 TEST_F(SceneTest, LayerLookupsOutsideTheSceneGiveTheEmptyEntry) {
   scene.ensureLayer(2);
   ASSERT_EQ(scene.layers.size(), 3u);

@@ -557,6 +557,66 @@ TEST_F(UndoServiceTest, AnInsertedLayerLeavesOnUndo) {
   EXPECT_EQ(scene->layerEntry(1).layer, inserted);
 }
 
+// An empty layer that carries settings of its own (after the last layer with objects) moves with
+// the layers around it on insert and delete, and keeps its settings through undo and redo.
+TEST_F(UndoServiceTest, LayerInsertAndDeleteKeepAnEmptyLayerWithSettings) {
+  const auto top = place(0, 0, 9);
+  const auto below = place(1, 0, 9);
+  scene->ensureLayer(2);
+  const std::shared_ptr<Edit::Layer> named = scene->layers[2]->layer;
+  named->name = L"名前付き";
+  named->lock = true;
+  named->hide = true;
+  named->x = 7;
+  const auto namedAt = [&](int32_t index) {
+    const Edit::Layer& l = *scene->layerEntry(index).layer;
+    return scene->layerEntry(index).layer == named && l.number == index && l.name == L"名前付き" && l.lock && l.hide &&
+           l.x == 7;
+  };
+
+  std::shared_ptr<Edit::Layer> inserted;
+  action([&](UpdateSection& s) {
+    inserted = scene->insertLayer(1, nullptr);
+    undo->pushRecord<Edit::LayerUndoCreateDelete>(inserted).beforeValue.number = -1;
+    s.relayout = true;
+  });
+  EXPECT_TRUE(inserted->isDefault());
+  EXPECT_EQ(below->layer, 2);
+  EXPECT_TRUE(namedAt(3));
+  for (int round = 0; round < 2; ++round) {
+    undo->undo();
+    EXPECT_EQ(below->layer, 1);
+    EXPECT_TRUE(namedAt(2)) << round;
+    undo->redo();
+    EXPECT_EQ(below->layer, 2);
+    EXPECT_TRUE(namedAt(3)) << round;
+    EXPECT_TRUE(ProjectTest::sceneIsConsistent(*scene));
+  }
+
+  const std::shared_ptr<Edit::Layer> deleted = scene->layers[0]->layer;
+  action([&](UpdateSection& s) {
+    undo->pushObjectDelete(top);
+    scene->detachObject(*top);
+    undo->pushRecord<Edit::LayerUndoCreateDelete>(deleted);
+    scene->deleteLayer(0);
+    s.relayout = true;
+  });
+  EXPECT_EQ(below->layer, 1);
+  EXPECT_TRUE(namedAt(2));
+  EXPECT_TRUE(scene->layerEntry(3).layer->isDefault());
+  for (int round = 0; round < 2; ++round) {
+    undo->undo();
+    EXPECT_EQ(top->layer, 0);
+    EXPECT_EQ(below->layer, 2);
+    EXPECT_TRUE(namedAt(3)) << round;
+    undo->redo();
+    EXPECT_EQ(top->layer, -1);
+    EXPECT_EQ(below->layer, 1);
+    EXPECT_TRUE(namedAt(2)) << round;
+    EXPECT_TRUE(ProjectTest::sceneIsConsistent(*scene));
+  }
+}
+
 // ---- the colour window ----
 
 struct TestColorSetting : Component::ColorSetting {

@@ -15,6 +15,7 @@
 #include "foundation/IniFile.h"
 #include "project/Object.h"
 #include "project/Scene.h"
+#include "render/PreInputBuffer.h"
 #include "render/RenderObject.h"
 #include "tests/script/ScriptEffectTestSupport.h"
 
@@ -148,6 +149,19 @@ TEST_F(ScriptEffectTest, RunsHandBackTheirResultAndACameraScriptErrorOnlyLogs) {
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0].rfind("script exception: ", 0), 0u) << lines[0];
   EXPECT_NE(lines[0].find("camera fails"), std::string::npos) << lines[0];
+}
+
+TEST_F(ScriptEffectTest, ASceneChangeScriptWithoutItsBeforePictureDoesNotRun) {
+  auto change = instanceOf(*makeScript<Effect::SceneChangeScript>("error('must not run')\n", L"Change"));
+  EXPECT_TRUE(change->flushCameraFirst);
+  change->controlVideo(context);
+  context.preInput = std::make_shared<Render::PreInputBuffer>();
+  change->controlVideo(context);
+  EXPECT_EQ(log.texts("WARN", "Effect::SceneChangeScript::controlVideo"),
+            (std::vector<std::string>{"no before frame buffer", "invalid before frame buffer"}));
+  // Its view is the context's, unchanged.
+  context.view.x = 12;
+  EXPECT_EQ(change->getOutputView(context).x, 12.0f);
 }
 
 }  // namespace

@@ -302,7 +302,9 @@ void DialogTemplate::layout() {
   const Layout l = computeLayout(measure);
   const int32_t lh = lineHeight_;
   const Platform::WindowHandle owner = ownerWindow_;
-  const Platform::Rect ownerRect = owner ? Platform::getWindowRect(owner) : Platform::getVirtualScreen();
+  const Platform::Rect ownerRect = toolkitOwner ? Platform::getToolkitWindowRect(toolkitOwner)
+                                   : owner      ? Platform::getWindowRect(owner)
+                                                : Platform::getVirtualScreen();
   const Platform::Point cursor = Window::popupMenuOpen ? Window::popupMenuPoint : Platform::getCursorPos();
   const Platform::Point at =
       placeWindow(centered, ownerRect, cursor, width, height, Platform::getWorkArea(centered ? Platform::Point{ownerRect.left + ownerRect.width() / 2, ownerRect.top + ownerRect.height() / 2} : cursor));
@@ -444,7 +446,16 @@ bool DialogTemplate::create(int32_t requestedWidth, Platform::WindowHandle owner
   ownerWindow_ = owner ? owner : service.mainWindow();
   std::wstring caption = translateDialog(title);
   if (caption.size() > 127) caption.resize(127);
+  // The toolkit window gets its input back after the dialog's window has gone.
+  struct ToolkitOwner {
+    void* window;
+    bool modal = window ? Platform::disableToolkitWindow(window) : false;
+    ~ToolkitOwner() {
+      if (window) Platform::enableToolkitWindow(window, modal);
+    }
+  } toolkit{toolkitOwner};
   window_ = std::make_unique<DialogWindow>(*this, ownerWindow_, caption, 1, 1);
+  if (toolkitOwner) Platform::setToolkitOwner(window_->window, toolkitOwner);
   struct Release {
     DialogTemplate& d;
     ~Release() {

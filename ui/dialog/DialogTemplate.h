@@ -204,6 +204,10 @@ class DialogTemplate {
   std::vector<Button> buttons;
   // When set, submitting walks these items only (the others are shown for reference).
   std::vector<DialogItem*> submitItems;
+  // A toolkit window of other code that the dialog opens from (the save picker's panel): the
+  // dialog stays above it, centred on it, and that window takes no input while the dialog runs.
+  // Null: owner alone.
+  void* toolkitOwner = nullptr;
 
  private:
   class DialogWindow;

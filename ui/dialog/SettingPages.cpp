@@ -1,5 +1,6 @@
 #include "ui/dialog/SettingPages.h"
 
+#include <algorithm>
 #include <cwchar>
 #include <mutex>
 
@@ -179,6 +180,26 @@ bool AviFileSaveDialog::show(Platform::WindowHandle owner, std::wstring& videoTy
   if (!create(0, owner)) return false;
   videoType = videoFormats()[static_cast<size_t>(video->selected)];
   audioType = audioFormats()[static_cast<size_t>(audio->selected)];
+  return true;
+}
+
+// ---- image files ----
+
+bool JpgFileSaveDialog::show(Platform::WindowHandle owner, int32_t& quality) {
+  DialogItemInteger* item = addInteger(L"JPEG品質", std::clamp(quality, 1, 100), 1, 100);
+  if (!create(0, owner)) return false;
+  quality = item->value;
+  return true;
+}
+
+bool SequentialFileSaveDialog::show(Platform::WindowHandle owner, int32_t& transparent, int32_t& quality) {
+  DialogItemListBox* transparency = addListBox(L"PNG透明色", transparent ? 1 : 0);
+  transparency->addItem(L"なし");
+  transparency->addItem(L"あり");
+  DialogItemInteger* item = addInteger(L"JPEG品質", std::clamp(quality, 1, 100), 1, 100);
+  if (!create(0, owner)) return false;
+  transparent = transparency->selected != 0 ? 1 : 0;
+  quality = item->value;
   return true;
 }
 

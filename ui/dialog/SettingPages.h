@@ -49,4 +49,21 @@ class AviFileSaveDialog : public DialogTemplate {
   bool show(Platform::WindowHandle owner, std::wstring& videoType, std::wstring& audioType);
 };
 
+// The quality of the built-in JPEG writer.
+class JpgFileSaveDialog : public DialogTemplate {
+ public:
+  using DialogTemplate::DialogTemplate;
+  // title: the writer's name. quality 1 to 100, replaced on OK.
+  bool show(Platform::WindowHandle owner, int32_t& quality);
+};
+
+// The numbered-sequence writer's PNG transparency and JPEG quality.
+class SequentialFileSaveDialog : public DialogTemplate {
+ public:
+  using DialogTemplate::DialogTemplate;
+  // title: the writer's name. transparent 0 ("なし") or 1 ("あり"), quality 1 to 100; both
+  // replaced on OK.
+  bool show(Platform::WindowHandle owner, int32_t& transparent, int32_t& quality);
+};
+
 }  // namespace Dialog

@@ -11,42 +11,8 @@ namespace {
 
 using FilterTest::Image;
 using FilterTest::ImageBounds;
+using FilterTest::RadialReference;
 using FilterTest::SampleSum;
-
-// The radial blur's output for an image, with the left and top of the grown image.
-struct RadialReference {
-  ImageBounds bounds{0, 0};
-  int32_t left = 0, top = 0;
-};
-
-RadialReference radialReference(const Image& source, float r, float x, float y, bool fixed) {
-  const int32_t w = static_cast<int32_t>(source.width), h = static_cast<int32_t>(source.height);
-  const float cx = w * 0.5f + x, cy = h * 0.5f + y;
-  const float stretch = 100.0f / (100.0f - r);
-  int32_t left = std::min(static_cast<int32_t>(cx - stretch * cx - 0.5f), 0);
-  int32_t top = std::min(static_cast<int32_t>(cy - stretch * cy - 0.5f), 0);
-  int32_t right = std::max(w, static_cast<int32_t>(cx - (cx - w) * stretch + 0.5f));
-  int32_t bottom = std::max(h, static_cast<int32_t>(cy - (cy - h) * stretch + 0.5f));
-  const int32_t gx = std::max(-left, right - w), gy = std::max(-top, bottom - h);
-  const int32_t n = std::max(static_cast<int32_t>(std::hypot(float(std::min(gx, w)), float(std::min(gy, h)))), 10);
-  const float step = r * 0.01f / n;
-  if (fixed) {
-    left = top = 0;
-    right = w;
-    bottom = h;
-  }
-  RadialReference ref{ImageBounds(right - left, bottom - top), left, top};
-  for (int32_t oy = 0; oy < bottom - top; ++oy) {
-    for (int32_t ox = 0; ox < right - left; ++ox) {
-      const float qx = ox + 0.5f + left, qy = oy + 0.5f + top;
-      const float dx = (cx - qx) * step, dy = (cy - qy) * step;
-      SampleSum sum;
-      for (int32_t i = 0; i < n; ++i) sum.add(source, qx + dx * i, qy + dy * i, 1);
-      sum.store(ref.bounds, ox, oy, 1.0f / n);
-    }
-  }
-  return ref;
-}
 
 ImageBounds directionalReference(const Image& source, float r, float angle, bool fixed) {
   const float theta = angle * 0.017453292f;
@@ -94,7 +60,7 @@ TEST_F(BlurFilterTest, RadialBlurMatchesTheReference) {
     filter->x.setValue(k.x, 0);
     filter->y.setValue(k.y, 0);
     filter->fixedSize.value = k.fixed;
-    const RadialReference ref = radialReference(picture, float(k.range), float(k.x), float(k.y), k.fixed);
+    const RadialReference ref = FilterTest::radialReference(picture, float(k.range), float(k.x), float(k.y), k.fixed);
     FilterTest::expectWithin(run(*filter, picture), ref.bounds, {1},
                              "range " + std::to_string(k.range) + " at " + std::to_string(k.x) + ", " + std::to_string(k.y));
   }

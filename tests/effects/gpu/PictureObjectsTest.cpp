@@ -26,30 +26,8 @@ constexpr Pixel kClear{0, 0, 0, 0};
 constexpr Pixel kWhite{1, 1, 1, 1};
 constexpr Pixel kRed{1, 0, 0, 1};
 
-class PictureObjectsTest : public RenderTest::RenderFixture {
+class PictureObjectsTest : public RenderTest::DrawingRenderFixture {
  protected:
-  void SetUp() override {
-    direct2D = std::make_unique<System::Singleton<Media::Direct2DService>>();
-    RenderFixture::SetUp();
-    registry = std::make_unique<System::Singleton<Media::GraphicsResourceRegistry>>();
-  }
-  // The registry's GPU objects go before the device, the worker that draws with them first.
-  void TearDown() override {
-    worker.reset();
-    project.clear();
-    registry.reset();
-    RenderFixture::TearDown();
-    direct2D.reset();
-  }
-
-  Edit::Scene& scene160() {
-    Edit::Scene& scene = makeScene(1);
-    scene.width = 160;
-    scene.height = 90;
-    return scene;
-  }
-  FrameResult frame() { return render(Render::RenderTaskType::OneOff, 1, 0); }
-
   // The bounding box of the pixels with any alpha; right < left when there are none.
   struct Box {
     int32_t left = 0, top = 0, right = -1, bottom = -1;
@@ -88,9 +66,6 @@ class PictureObjectsTest : public RenderTest::RenderFixture {
     addObject(scene, layer, {figure, std::make_shared<Effect::VideoOutput>()});
     return figure;
   }
-
-  std::unique_ptr<System::Singleton<Media::Direct2DService>> direct2D;
-  std::unique_ptr<System::Singleton<Media::GraphicsResourceRegistry>> registry;
 };
 
 TEST_F(PictureObjectsTest, FigureSizeAndAspectGiveTheRectangleAtExactPixels) {

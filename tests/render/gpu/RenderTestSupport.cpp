@@ -57,16 +57,36 @@ Edit::Scene& RenderFixture::makeScene(int32_t id, Pixel background) {
   return scene;
 }
 
-std::shared_ptr<Edit::Object> RenderFixture::addObject(Edit::Scene& scene, int32_t layer,
-                                                       std::vector<std::shared_ptr<Effect::EffectBase>> effects,
-                                                       int32_t start, int32_t end) {
+namespace {
+
+std::shared_ptr<Edit::Object> newObject(int32_t layer, std::vector<std::shared_ptr<Effect::EffectBase>> effects,
+                                        int32_t start, int32_t end) {
   auto object = std::make_shared<Edit::Object>(nullptr);
   object->start = start;
   object->end = end;
   object->layer = layer;
   object->effects = std::move(effects);
+  return object;
+}
+
+}  // namespace
+
+std::shared_ptr<Edit::Object> RenderFixture::addObject(Edit::Scene& scene, int32_t layer,
+                                                       std::vector<std::shared_ptr<Effect::EffectBase>> effects,
+                                                       int32_t start, int32_t end) {
+  std::shared_ptr<Edit::Object> object = newObject(layer, std::move(effects), start, end);
   const Effect::EffectBase& first = *object->effects.front();
   object->layerRange = first.kind == Effect::EffectKind::Control || first.name == Effect::EffectName::ObjectComposite;
+  return placeObject(scene, object);
+}
+
+std::shared_ptr<Edit::Object> RenderFixture::addFrameControl(Edit::Scene& scene, int32_t layer,
+                                                             std::vector<std::shared_ptr<Effect::EffectBase>> effects) {
+  return placeObject(scene, newObject(layer, std::move(effects), 0, 99));
+}
+
+std::shared_ptr<Edit::Object> RenderFixture::placeObject(Edit::Scene& scene, const std::shared_ptr<Edit::Object>& object) {
+  const int32_t layer = object->layer;
   scene.ensureLayer(layer);
   Edit::LayerEntry& entry = *scene.layers[layer];
   entry.objects.push_back(object);

@@ -16,6 +16,8 @@
 #include "effect/EffectBase.h"
 #include "effect/EffectItemInteger.h"
 #include "effect/EffectNames.h"
+#include "graphics/Direct2DService.h"
+#include "graphics/GraphicsResourceRegistry.h"
 #include "graphics/RenderBuffer.h"
 #include "graphics/ResourceBuffer.h"
 #include "project/ModelLock.h"
@@ -198,6 +200,9 @@ class RenderFixture : public GpuTest::GpuFixture {
   std::shared_ptr<Edit::Object> addObject(Edit::Scene& scene, int32_t layer,
                                           std::vector<std::shared_ptr<Effect::EffectBase>> effects,
                                           int32_t start = 0, int32_t end = 99);
+  // The same for a control that acts on the frame composed so far, without a layer range.
+  std::shared_ptr<Edit::Object> addFrameControl(Edit::Scene& scene, int32_t layer,
+                                                std::vector<std::shared_ptr<Effect::EffectBase>> effects);
   // A solid input of the colour over the whole frame, composed by an offset output.
   std::shared_ptr<Edit::Object> addSolid(Edit::Scene& scene, int32_t layer, Pixel color, uint32_t w = 16,
                                          uint32_t h = 8, int32_t dx = 0, int32_t dy = 0, const std::string& tag = {});
@@ -209,12 +214,45 @@ class RenderFixture : public GpuTest::GpuFixture {
   // The id of the thread that runs the tasks of the worker thread.
   static std::thread::id threadOf(Worker::WorkerThread& thread);
   static void expectPixel(const Pixel& actual, const Pixel& expected, const std::string& where);
+  // Puts the object on its layer and lays the scene out.
+  std::shared_ptr<Edit::Object> placeObject(Edit::Scene& scene, const std::shared_ptr<Edit::Object>& object);
 
   Edit::Project project;
   Edit::ModelLock lock;
   EventLog log;
   std::unique_ptr<Render::RenderVideoWorker> worker;
   std::mutex resultMutex;
+};
+
+// The harness with the 2D drawing service and the graphics resource registry that the built-in
+// objects draw with.
+class DrawingRenderFixture : public RenderFixture {
+ protected:
+  void SetUp() override {
+    direct2D = std::make_unique<System::Singleton<Media::Direct2DService>>();
+    RenderFixture::SetUp();
+    registry = std::make_unique<System::Singleton<Media::GraphicsResourceRegistry>>();
+  }
+  // The registry's GPU objects go before the device, the worker that draws with them first.
+  void TearDown() override {
+    worker.reset();
+    project.clear();
+    registry.reset();
+    RenderFixture::TearDown();
+    direct2D.reset();
+  }
+
+  // Scene 1 at 160 x 90 and its frame 0 rendered once.
+  Edit::Scene& scene160() {
+    Edit::Scene& scene = makeScene(1);
+    scene.width = 160;
+    scene.height = 90;
+    return scene;
+  }
+  FrameResult frame() { return render(Render::RenderTaskType::OneOff, 1, 0); }
+
+  std::unique_ptr<System::Singleton<Media::Direct2DService>> direct2D;
+  std::unique_ptr<System::Singleton<Media::GraphicsResourceRegistry>> registry;
 };
 
 }  // namespace RenderTest

@@ -11,4 +11,4 @@ NAME(lua_settable) NAME(lua_type) NAME(lua_gettable) NAME(lua_pushstring) NAME(l
 NAME(lua_touserdata) NAME(lua_toboolean) NAME(lua_isuserdata) NAME(lua_newuserdata)
 NAME(lua_objlen) NAME(lua_rawget) NAME(lua_rawgeti) NAME(lua_rawseti) NAME(lua_pushvalue) NAME(luaL_checktype)
 NAME(luaopen_base) NAME(luaopen_math) NAME(luaopen_string) NAME(luaopen_table) NAME(lua_pushcclosure)
-NAME(lua_call) NAME(lua_checkstack) NAME(lua_pushlstring) NAME(luaopen_os)
+NAME(lua_call) NAME(lua_checkstack) NAME(lua_pushlstring) NAME(luaopen_os) NAME(lua_topointer) NAME(lua_error)

@@ -33,7 +33,10 @@ class AnchorRecordingEffect : public ProjectTest::TestEffect {
  public:
   AnchorRecordingEffect() : TestEffect({L"図形", 1, 1, 1}) {}
   bool anchorEvent(AnchorDrag& event) override {
+    // Kept without the object and effect: a record holding this effect would keep it alive for good.
     events.push_back(event);
+    events.back().object.reset();
+    events.back().effect.reset();
     if (event.event == AnchorEventKind::Drag) x.offsetAllValues(event.dx);
     return handles;
   }
