@@ -37,6 +37,9 @@ namespace {
 namespace Input = Platform::SyntheticInput;
 namespace fs = std::filesystem;
 
+// The position handle is drawn at the square's centre: its colour is read a little beside it.
+constexpr int32_t kOffCentre = 20;
+
 struct Rgb {
   int r, g, b;
 };
@@ -62,6 +65,11 @@ class PreviewScript {
     Platform::moveWindow(windows->mainWindow(), 0, 0, 1280, 900);
     Platform::showWindow(windows->mainWindow(), Platform::ShowCommand::Show);
     Platform::setForegroundWindow(windows->mainWindow());
+    // The window takes its size from the desktop a little later; the picture follows it.
+    ASSERT_TRUE(runUntil([&] {
+      return Platform::getClientRect(windows->mainWindow()).width() == 1280 &&
+             preview->picture().video.controlRect.width > 1000 && preview->picture().video.controlRect.height > 500;
+    }));
     buildScene();
     checkPicture();
     dragHandle();
@@ -108,7 +116,10 @@ class PreviewScript {
   void checkPicture() {
     ASSERT_TRUE(runUntil([&] {
       const Platform::Rect r = imageOnScreen();
-      return r.width() > 100 && screenShowsRedAt((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+      // Fitted into the control as it is now, not as it was at an earlier size.
+      const Component::PreviewVideoControl& video = preview->picture().video;
+      const bool fitted = std::abs(r.width() - video.controlRect.width) <= 1 || std::abs(r.height() - video.controlRect.height) <= 1;
+      return fitted && screenShowsRedAt((r.left + r.right) / 2 + kOffCentre, (r.top + r.bottom) / 2 + kOffCentre);
     })) << "no frame shown";
     const Platform::Rect r = imageOnScreen();
     std::vector<uint8_t> rgb;
@@ -118,7 +129,7 @@ class PreviewScript {
     ASSERT_TRUE(Input::captureScreen(area, rgb));
     const int32_t w = area.width();
     const auto local = [&](int32_t x, int32_t y) { return std::pair{x - area.left, y - area.top}; };
-    const auto [cx, cy] = local((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    const auto [cx, cy] = local((r.left + r.right) / 2 + kOffCentre, (r.top + r.bottom) / 2 + kOffCentre);
     EXPECT_TRUE(near(rgb, w, cx, cy, {255, 0, 0}));
     for (const auto& [x, y] : {local(r.left + 2, r.top + 2), local(r.right - 3, r.bottom - 3)}) {
       EXPECT_TRUE(near(rgb, w, x, y, {0, 0, 255})) << x << "," << y;
@@ -150,6 +161,8 @@ class PreviewScript {
     const double expected = 100.0 * 1920 / imageWidth;
     ASSERT_TRUE(runUntil([&] { return std::abs(output->x.valueAt(0) - expected) <= 1; }))
         << output->x.valueAt(0) << " for " << expected;
+    // The release ends the drag and closes its undo group.
+    ASSERT_TRUE(runUntil([&] { return preview->picture().video.dragMode() == 0; }));
     // The square follows on the screen.
     const int32_t shifted = centre.x + 100;
     EXPECT_TRUE(runUntil([&] { return screenShowsRedAt(shifted + 40, centre.y) && !screenShowsRedAt(centre.x - 40, centre.y); }));
