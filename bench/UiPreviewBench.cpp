@@ -11,9 +11,9 @@
 #include "foundation/EventService.h"
 #include "foundation/SettingService.h"
 #include "graphics/Direct2DService.h"
-#include "graphics/GraphicsResourceRegistry.h"
 #include "graphics/ImageResource.h"
 #include "graphics/ImageService.h"
+#include "graphics/ResourceStrokeStyle.h"
 #include "platform/window/MainLoop.h"
 #include "platform/window/Window.h"
 #include "project/EditService.h"
@@ -58,7 +58,7 @@ struct MainWindow {
     direct2D.emplace();
     images.emplace();
     Media::ImageService::setResourceFinder(Media::ImageResource::finder());
-    registry.emplace();
+    Resource::StrokeStyleResource::setList(&strokes);
     undo.emplace();
     edit.emplace();
     mouse.emplace();
@@ -75,6 +75,7 @@ struct MainWindow {
     client.reset();
     service.reset();
     Media::ImageService::setResourceFinder(nullptr);
+    Resource::StrokeStyleResource::setList(nullptr);
     Platform::MainLoop::cancelQuit();
   }
   bool ready() const { return service.has_value(); }
@@ -83,7 +84,7 @@ struct MainWindow {
   std::optional<System::Singleton<Event::EventService>> events;
   std::optional<System::Singleton<Media::Direct2DService>> direct2D;
   std::optional<System::Singleton<Media::ImageService>> images;
-  std::optional<System::Singleton<Media::GraphicsResourceRegistry>> registry;
+  Resource::StrokeStyleList strokes;
   std::optional<System::Singleton<Undo::UndoService>> undo;
   std::optional<System::Singleton<Edit::EditService>> edit;
   std::optional<System::Singleton<Window::WindowMouseService>> mouse;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 #include "foundation/Log.h"
@@ -106,14 +107,25 @@ void PreviewControl::takeBitmap(const Media::ImageBuffer& image) {
     return;
   }
   // A frame of the size shown goes into the same bitmap: the rendered pixels are premultiplied
-  // already, so only red and blue change places, a whole pixel at a time.
+  // already, so only red and blue change places, four pixels a step.
+  using Pixels4 = uint32_t __attribute__((vector_size(16)));
   Platform::Draw::Surface& surface = current->surface();
+  const uint32_t width = image.width;
   for (int32_t y = 0; y < image.height; ++y) {
-    const auto* src = reinterpret_cast<const uint32_t*>(image.data() + static_cast<size_t>(y) * image.pitch);
-    auto* dst = reinterpret_cast<uint32_t*>(surface.data() + static_cast<size_t>(y) * surface.stride());
-    for (uint32_t x = 0; x < image.width; ++x) {
-      const uint32_t v = src[x];
-      dst[x] = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
+    const uint8_t* src = image.data() + static_cast<size_t>(y) * image.pitch;
+    uint8_t* dst = surface.data() + static_cast<size_t>(y) * surface.stride();
+    uint32_t x = 0;
+    for (; x + 4 <= width; x += 4) {
+      Pixels4 v;
+      std::memcpy(&v, src + x * 4, sizeof v);
+      v = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
+      std::memcpy(dst + x * 4, &v, sizeof v);
+    }
+    for (; x < width; ++x) {
+      uint32_t v;
+      std::memcpy(&v, src + x * 4, sizeof v);
+      v = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
+      std::memcpy(dst + x * 4, &v, sizeof v);
     }
   }
   surface.markDirty();

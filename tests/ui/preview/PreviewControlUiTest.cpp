@@ -175,4 +175,27 @@ TEST_F(PreviewControlUiTest, FramesAreDrawnWithHardPixelsFromOneHundredPercentAn
   EXPECT_LT(grey.r, 0.7f);
 }
 
+// A frame of the size already shown is written into the bitmap it has, four pixels a step and the
+// rest one by one: every pixel of a 7-pixel row keeps its colour, red and blue in their places.
+TEST_F(PreviewControlUiTest, AFrameOfTheSizeShownReplacesEveryPixelOfTheBitmap) {
+  zoom = 100;
+  PreviewControl& shown = make(320, 240, plainFrame(7, 3));
+  const auto colour = [](int32_t x, int32_t y) {
+    return std::array<uint8_t, 4>{static_cast<uint8_t>(30 * x), static_cast<uint8_t>(200 - 40 * y),
+                                  static_cast<uint8_t>(255 - 30 * x), 255};
+  };
+  shown.updateFrameWithoutAnchors(*makeFrame(7, 3, colour));
+  shown.paint();
+  // Centred at 100 %: from ((320 - 7) / 2, (240 - 3) / 2).
+  for (int32_t y = 0; y < 3; ++y) {
+    for (int32_t x = 0; x < 7; ++x) {
+      const std::array<uint8_t, 4> expected = colour(x, y);
+      const Platform::Draw::Color c = window.buffer->readPixel(156 + x, 118 + y);
+      EXPECT_NEAR(c.r, expected[0] / 255.0f, 1.0f / 255) << x << "," << y;
+      EXPECT_NEAR(c.g, expected[1] / 255.0f, 1.0f / 255) << x << "," << y;
+      EXPECT_NEAR(c.b, expected[2] / 255.0f, 1.0f / 255) << x << "," << y;
+    }
+  }
+}
+
 }  // namespace
