@@ -1,35 +1,42 @@
 // The edit preview docked in the real main window over the real render service on the Vulkan
 // device: a blue 1920 x 1080 scene with a red 200 x 200 object through the standard drawing, its
-// position handle dragged by XTest and the drag undone.
+// position handle dragged by XTest and the drag undone; the frame copied to the clipboard, the
+// render requests while hidden and behind a busy render thread, files dragged onto the preview,
+// and copies racing edits up to the close.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <future>
 #include <memory>
 #include <thread>
 #include <vector>
 
 #include "app/Application.h"
 #include "effects/objects/BasicOutput.h"
-#include <filesystem>
-
 #include "foundation/Clipboard.h"
 #include "graphics/ImageBuffer.h"
 #include "platform/window/Clipboard.h"
-#include "project/Project.h"
-#include "tests/support/MessageBoxRecorder.h"
-#include "tests/support/TestSupport.h"
 #include "platform/window/MainLoop.h"
 #include "platform/window/MessageBox.h"
 #include "platform/window/SyntheticInput.h"
 #include "platform/window/Window.h"
 #include "project/EditService.h"
 #include "project/Object.h"
+#include "project/Project.h"
 #include "project/Scene.h"
 #include "project/UndoService.h"
+#include "render/RenderService.h"
 #include "tests/app/FakeServices.h"
 #include "tests/render/gpu/RenderTestSupport.h"
+#include "tests/support/MessageBoxRecorder.h"
+#include "tests/support/TestSupport.h"
 #include "tests/ui/window/LoopTestSupport.h"
 #include "ui/preview/PreviewEditComponent.h"
+#include "ui/window/ToolTips.h"
 #include "ui/window/WindowService.h"
 
 namespace {
@@ -75,6 +82,7 @@ class PreviewScript {
     dragHandle();
     undoDrag();
     copyToClipboard();
+    requestFrames();
     dropFiles();
     raceCopiesWithEdits();
   }
@@ -191,13 +199,43 @@ class PreviewScript {
     EXPECT_GE(corner[2], 253);
   }
 
-  // Three pictures dropped at frame 0, where layers 0 to 3 are busy: they land on layers 4, 5 and
-  // 6, the one on layer 5 after the object that is there. Then a language file with another file
-  // is refused, and a project file first opens that project.
+  // Drags the files from a drag source of this process over the picture's middle and lets go once
+  // a tooltip shows (or after a while); done tells when the drop has had its effect. Returns the
+  // tooltip seen over the preview.
+  std::wstring dragFiles(const std::vector<std::wstring>& files, const std::function<bool()>& done) {
+    std::vector<std::string> uris;
+    for (const std::wstring& file : files) uris.push_back("file://" + fs::path(file).string());
+    const uintptr_t source = Input::openDragSource("preview drag source", uris, {1500, 700, 1560, 760});
+    EXPECT_NE(source, 0u);
+    if (source == 0) return {};
+    runUntil([] { return Input::findWindow("preview drag source", 0, nullptr) != 0; });
+    const Platform::Rect r = imageOnScreen();
+    const Platform::Point into{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    Input::movePointer(1530, 730);
+    Input::button(1, true);
+    for (int step = 1; step <= 20; ++step) {
+      Input::movePointer(1530 + (into.x - 1530) * step / 20, 730 + (into.y - 730) * step / 20);
+      runUntil([] { return true; });
+    }
+    std::wstring tip;
+    runUntil([&] {
+      if (Window::ToolTips::isShown()) tip = Window::ToolTips::text();
+      return !tip.empty();
+    });
+    Input::button(1, false);
+    EXPECT_TRUE(runUntil(done)) << "the drop had no effect";
+    Input::closeDragSource(source);
+    return tip;
+  }
+
+  // Three pictures dragged onto the preview at frame 0, where layers 0 to 3 are busy: they land on
+  // layers 4, 5 and 6, the one on layer 5 after the object that is there. A picture with a
+  // language file lands too, and the language file is refused; a project file first opens that
+  // project.
   void dropFiles() {
     const fs::path folder = TestSupport::makeScratchFolder("preview-drop");
     std::vector<std::wstring> pictures;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 4; ++i) {
       auto image = Media::ImageBuffer::create(88, 16, 16, Media::ImageBuffer::getDefaultPitchSize(88, 16));
       std::fill(image->data(), image->data() + static_cast<size_t>(image->pitch) * 16, uint8_t{128});
       const fs::path path = folder / ("picture" + std::to_string(i) + ".jpg");
@@ -210,32 +248,84 @@ class PreviewScript {
       for (int32_t layer : {1, 2, 3, 5}) edit->currentScene->createObject(L"図形", layer, 0, 9);
       edit->currentScene->cursorFrame = 0;
     }
-    ASSERT_TRUE(preview->onDrop(pictures));
     const Edit::Scene& scene = *edit->currentScene;
+    const std::vector<std::wstring> three(pictures.begin(), pictures.begin() + 3);
+    EXPECT_EQ(dragFiles(three, [&] { return !scene.layerEntry(6).objects.empty(); }), L"レイヤーに追加");
     for (int32_t layer : {4, 6}) {
       ASSERT_EQ(scene.layerEntry(layer).objects.size(), 1u) << layer;
       EXPECT_EQ(scene.layerEntry(layer).objects[0]->start, 0) << layer;
     }
     ASSERT_EQ(scene.layerEntry(5).objects.size(), 2u);
     EXPECT_GE(scene.layerEntry(5).objects[1]->start, 10);
-    EXPECT_EQ(preview->dropText(pictures), L"レイヤーに追加");
 
     TestSupport::MessageBoxRecorder boxes;
     const std::wstring language = (folder / "language.knl2").wstring();
-    EXPECT_FALSE(preview->onDrop({language, pictures[0]}));
-    ASSERT_TRUE(runUntil([&] { return !boxes.requests.empty(); }));
+    std::ofstream(fs::path(language)) << "[Message]\n";
+    EXPECT_EQ(dragFiles({pictures[3], language}, [&] { return !boxes.requests.empty(); }), L"レイヤーに追加");
+    ASSERT_FALSE(boxes.requests.empty());
     EXPECT_EQ(boxes.requests[0].text, "このファイルには対応していません");
+    EXPECT_EQ(scene.layerEntry(7).objects.size(), 1u) << "the picture before it was placed";
     EXPECT_EQ(preview->dropText({language}), L"言語ファイルを設定");
+    EXPECT_FALSE(preview->onDrop({language, pictures[0]})) << "a language file with another file";
 
     Edit::Project other;
     other.findOrCreateScene(0)->width = 640;
     const fs::path project = folder / "other.knp2";
     Edit::Project::writeProjectFile(other, project.wstring());
-    EXPECT_EQ(preview->dropText({project.wstring(), pictures[0]}), L"プロジェクトを開く");
     boxes.script = {Platform::MessageBox::ResultNo};  // the edits made here are not saved
-    EXPECT_TRUE(preview->onDrop({project.wstring(), pictures[0]}));
+    EXPECT_EQ(dragFiles({project.wstring(), pictures[0]}, [&] { return edit->currentScene->width == 640; }),
+              L"プロジェクトを開く");
     EXPECT_EQ(edit->currentScene->width, 640);
-    EXPECT_TRUE(edit->currentScene->layerEntry(0).objects.empty());
+    EXPECT_TRUE(edit->currentScene->layerEntry(0).objects.empty()) << "the picture after the project is not placed";
+  }
+
+  // While hidden the preview asks for no frame; shown again it asks for the cursor frame. Of two
+  // requests queued behind a busy render thread only the newer is rendered.
+  void requestFrames() {
+    struct FrameLog : Event::EventInstance {
+      FrameLog() {
+        eventService->videoRenderedListeners.add(this, [this](Render::RenderTaskType type, int32_t frame) {
+          if (type == Render::RenderTaskType::EditPreview) frames.push_back(frame);
+        });
+      }
+      std::vector<int32_t> frames;
+    } log;
+    Render::RenderService& render = System::Singleton<Render::RenderService>::get();
+    const int32_t sceneId = edit->currentScene->id;
+    // Runs after whatever the render thread holds now; its completion posts like the preview's.
+    const auto flushRenders = [&] {
+      std::atomic<bool> done{false};
+      render.videoWorker.requestRenderingFrame(Render::RenderTaskType::OneOff, sceneId, 0,
+                                               [&done](int32_t, Media::RenderBuffer&, Anchor::AnchorList&) { done = true; });
+      while (!done) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      runUntil([] { return true; });
+    };
+
+    preview->setVisible(false);
+    edit->setCursorFrame(2);
+    preview->requestPreviewFrame(3);
+    flushRenders();
+    EXPECT_TRUE(log.frames.empty()) << testing::PrintToString(log.frames);
+    preview->setVisible(true);
+    EXPECT_TRUE(runUntil([&] { return !log.frames.empty(); }));
+    EXPECT_EQ(log.frames, std::vector<int32_t>{2}) << "shown again: the cursor frame";
+
+    // The render thread is held in a completion while the two requests queue up.
+    log.frames.clear();
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> holding{false};
+    render.videoWorker.requestRenderingFrame(Render::RenderTaskType::OneOff, sceneId, 0,
+                                             [&holding, released](int32_t, Media::RenderBuffer&, Anchor::AnchorList&) {
+                                               holding = true;
+                                               released.wait();
+                                             });
+    while (!holding) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    preview->requestPreviewFrame(3);
+    preview->requestPreviewFrame(4);
+    release.set_value();
+    flushRenders();
+    EXPECT_EQ(log.frames, std::vector<int32_t>{4});
   }
 
   // Copies read the frame under its read scope while the UI thread edits; the last one is still

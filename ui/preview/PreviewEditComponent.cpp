@@ -232,14 +232,16 @@ void PreviewEditComponent::onVideoRendered(HandOver& handOver, Edit::EditService
     addGridAnchors(*edit.currentScene, static_cast<int32_t>(buffer.width), static_cast<int32_t>(buffer.height), list);
   }
   Media::readBackRenderBuffer(buffer, handOver.frame.mutex, handOver.frame.image);
-  {
-    std::lock_guard lock(handOver.anchors.mutex);
-    // Items handed over before and never shown go now; the worker keeps an empty vector.
-    handOver.anchors.clear();
-    std::swap(handOver.anchors.items, list.items);
-    handOver.anchors.changed = true;
-  }
+  handOverAnchors(handOver.anchors, list);
   Event::HandOffQueue::instance().post(Event::EventCommandType::EditVideoRendered, frame);
+}
+
+void PreviewEditComponent::handOverAnchors(Anchor::AnchorList& shared, Anchor::AnchorList& list) {
+  std::lock_guard lock(shared.mutex);
+  // Items handed over before and never shown go now; the worker keeps an empty vector.
+  shared.clear();
+  std::swap(shared.items, list.items);
+  shared.changed = true;
 }
 
 void PreviewEditComponent::measureChannel(const float* samples, uint32_t count, float& peakDb, float& rmsDb) {

@@ -74,6 +74,8 @@ class PreviewEditComponent : public Window::WindowClientRenderTarget, public Eve
   // ---- completions (render threads) ----
   static void onVideoRendered(HandOver& handOver, Edit::EditService& edit, Render::RenderService& render,
                               int32_t frame, Media::RenderBuffer& buffer, Anchor::AnchorList& list);
+  // The worker's anchors of a new frame into the shared list the picture takes them from.
+  static void handOverAnchors(Anchor::AnchorList& shared, Anchor::AnchorList& list);
   static void onAudioRendered(HandOver& handOver, int32_t frame, const Media::AudioBuffer& buffer);
   // The lines of the scene's XY grid as kind-13 anchors.
   static void addGridAnchors(const Edit::Scene& scene, int32_t width, int32_t height, Anchor::AnchorList& list);

@@ -11,6 +11,7 @@
 #include "tests/support/LogCapture.h"
 #include "tests/ui/preview/PreviewTestSupport.h"
 #include "ui/preview/PreviewControl.h"
+#include "ui/preview/PreviewEditComponent.h"
 #include "ui/window/PopupMenu.h"
 
 namespace {
@@ -196,6 +197,47 @@ TEST_F(PreviewControlUiTest, AFrameOfTheSizeShownReplacesEveryPixelOfTheBitmap) 
       EXPECT_NEAR(c.b, expected[2] / 255.0f, 1.0f / 255) << x << "," << y;
     }
   }
+}
+
+// The anchors of a frame reach the picture once: a list handed over and replaced before the picture
+// took it dies unseen, a frame without a new hand-over keeps the anchors shown, and the shown ones
+// die when the next list is taken.
+TEST_F(PreviewControlUiTest, OnlyTheNewestHandedOverAnchorsAreShown) {
+  PreviewControl& p = make(320, 240, plainFrame(100, 100));
+  Component::FrameImage frame;
+  frame.image.format = 28;
+  frame.image.resize(100, 100, 0);
+  Anchor::AnchorList shared, worker;
+  auto effects = std::array{std::make_shared<AnchorRecordingEffect>(), std::make_shared<AnchorRecordingEffect>(),
+                            std::make_shared<AnchorRecordingEffect>()};
+  std::array<std::weak_ptr<AnchorRecordingEffect>, 3> alive;
+  const auto handOver = [&](uint32_t id) {
+    worker.items.emplace_back(6, 0, nullptr, effects[id], id).points = {{0, 0}};
+    alive[id] = effects[id];
+    effects[id].reset();
+    Component::PreviewEditComponent::handOverAnchors(shared, worker);
+    EXPECT_TRUE(worker.items.empty()) << "the worker keeps an empty list";
+  };
+  const auto shownIds = [&] {
+    std::vector<uint32_t> ids;
+    for (const AnchorItem& item : p.video.items) ids.push_back(item.id);
+    return ids;
+  };
+
+  handOver(0);
+  handOver(1);
+  EXPECT_TRUE(alive[0].expired()) << "the older list is destroyed unseen";
+  p.updateFrame(frame, &shared);
+  EXPECT_EQ(shownIds(), std::vector<uint32_t>{1});
+  EXPECT_FALSE(shared.changed);
+  p.updateFrame(frame, &shared);
+  EXPECT_EQ(shownIds(), std::vector<uint32_t>{1}) << "no new list: the shown anchors stay";
+
+  handOver(2);
+  EXPECT_FALSE(alive[1].expired()) << "still shown";
+  p.updateFrame(frame, &shared);
+  EXPECT_EQ(shownIds(), std::vector<uint32_t>{2});
+  EXPECT_TRUE(alive[1].expired()) << "the anchors shown before are gone";
 }
 
 }  // namespace
