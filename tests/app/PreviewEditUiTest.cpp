@@ -18,6 +18,7 @@
 #include "app/Application.h"
 #include "effects/objects/BasicOutput.h"
 #include "foundation/Clipboard.h"
+#include "foundation/HandOffQueue.h"
 #include "graphics/ImageBuffer.h"
 #include "platform/window/Clipboard.h"
 #include "platform/window/MainLoop.h"
@@ -205,10 +206,12 @@ class PreviewScript {
   std::wstring dragFiles(const std::vector<std::wstring>& files, const std::function<bool()>& done) {
     std::vector<std::string> uris;
     for (const std::wstring& file : files) uris.push_back("file://" + fs::path(file).string());
-    const uintptr_t source = Input::openDragSource("preview drag source", uris, {1500, 700, 1560, 760});
+    // A title of its own: the window of the drag before may still be on its way out.
+    const std::string title = "preview drag source " + std::to_string(++drags);
+    const uintptr_t source = Input::openDragSource(title, uris, {1500, 700, 1560, 760});
     EXPECT_NE(source, 0u);
     if (source == 0) return {};
-    runUntil([] { return Input::findWindow("preview drag source", 0, nullptr) != 0; });
+    runUntil([&] { return Input::findWindow(title, 0, nullptr) != 0; });
     const Platform::Rect r = imageOnScreen();
     const Platform::Point into{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     Input::movePointer(1530, 730);
@@ -267,6 +270,7 @@ class PreviewScript {
     EXPECT_EQ(scene.layerEntry(7).objects.size(), 1u) << "the picture before it was placed";
     EXPECT_EQ(preview->dropText({language}), L"言語ファイルを設定");
     EXPECT_FALSE(preview->onDrop({language, pictures[0]})) << "a language file with another file";
+    ASSERT_TRUE(runUntil([&] { return boxes.requests.size() == 2; })) << "its notice";
 
     Edit::Project other;
     other.findOrCreateScene(0)->width = 640;
@@ -292,13 +296,16 @@ class PreviewScript {
     } log;
     Render::RenderService& render = System::Singleton<Render::RenderService>::get();
     const int32_t sceneId = edit->currentScene->id;
-    // Runs after whatever the render thread holds now; its completion posts like the preview's.
+    // Runs after whatever the render thread holds now. Its completion posts a frame -1 behind the
+    // preview's posts, and that arrives after them.
     const auto flushRenders = [&] {
-      std::atomic<bool> done{false};
       render.videoWorker.requestRenderingFrame(Render::RenderTaskType::OneOff, sceneId, 0,
-                                               [&done](int32_t, Media::RenderBuffer&, Anchor::AnchorList&) { done = true; });
-      while (!done) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      runUntil([] { return true; });
+                                               [](int32_t, Media::RenderBuffer&, Anchor::AnchorList&) {
+                                                 Event::HandOffQueue::instance().post(
+                                                     Event::EventCommandType::EditVideoRendered, -1);
+                                               });
+      EXPECT_TRUE(runUntil([&] { return !log.frames.empty() && log.frames.back() == -1; }));
+      std::erase(log.frames, -1);
     };
 
     preview->setVisible(false);
@@ -347,6 +354,7 @@ class PreviewScript {
   std::shared_ptr<Edit::Object> object;
   Effect::BasicOutput* output = nullptr;
   int32_t imageWidth = 0;
+  int32_t drags = 0;
 };
 
 TEST(PreviewEditUiTest, TheDockedPreviewShowsTheFrameAndAHandleDragMovesTheObjectInOneUndoStep) {
