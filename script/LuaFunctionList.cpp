@@ -11,7 +11,7 @@ constexpr Lua::Reg kGlobalFunctions[] = {
     {"print", print},       {"debug_print", print}, {"mes", mes},   {"rand", rand},
     {"rand1", rand1},       {"rotation", rotation}, {"OR", bitOr},  {"AND", bitAnd},
     {"XOR", bitXor},        {"SHIFT", shift},       {"RGB", rgb},   {"HSV", hsv},
-    {nullptr, nullptr},
+    {"setfont", setfont},   {nullptr, nullptr},
 };
 constexpr Lua::Reg kObjFunctions[] = {
     {"module", ScriptModuleService::luaModule},
@@ -34,7 +34,16 @@ constexpr Lua::Reg kObjFunctions[] = {
     {"copypixel", copypixel},
     {"getpixeldata", getpixeldata},
     {"putpixeldata", putpixeldata},
+    {"copybuffer", copybuffer},
+    {"clearbuffer", clearbuffer},
+    {"pixelshader", pixelshader},
+    {"computeshader", computeshader},
+    {"draw", draw},
+    {"drawpoly", drawpoly},
     {"load", load},
+    {"setfont", setfont},
+    {"getoption", getoption},
+    {"setoption", setoption},
     {nullptr, nullptr},
 };
 }  // namespace
