@@ -174,6 +174,26 @@ void RenderTarget::fillPath(const Draw::Point* points, const Draw::Brush& brush)
   getTarget()->fillGeometry(*path, brush);
 }
 
+void RenderTarget::fillPolygons(std::span<const Draw::Point> points, std::span<const int32_t> sizes,
+                                const Draw::Brush& brush) {
+  constexpr const char* place = "Media::RenderTarget::fillPolygons";
+  if (sizes.empty()) return;
+  std::shared_ptr<Draw::PathGeometry> path = Direct2D.factory->createPathGeometry();
+  Draw::PathGeometry::Sink* sink = path->open();
+  if (!sink) throw System::makeFailedCallException("path->Open", place, Draw::kWrongState);
+  const auto ox = static_cast<float>(originX), oy = static_cast<float>(originY);
+  size_t next = 0;
+  for (const int32_t size : sizes) {
+    if (size < 1 || next + static_cast<size_t>(size) > points.size()) break;
+    sink->beginFigure({points[next].x + ox, points[next].y + oy}, Draw::FigureBegin::Filled);
+    for (int32_t i = 1; i < size; ++i) sink->addLine({points[next + i].x + ox, points[next + i].y + oy});
+    sink->endFigure(Draw::FigureEnd::Closed);
+    next += static_cast<size_t>(size);
+  }
+  if (const Draw::Status s = sink->close(); s != Draw::kOk) throw System::makeFailedCallException("slink->Close", place, s);
+  getTarget()->fillGeometry(*path, brush);
+}
+
 void RenderTarget::drawIcon(const IconShape& shape, float x0, float y0, float scaleX, float scaleY,
                             const Draw::Brush& brush) {
   if (shape.triangle) {

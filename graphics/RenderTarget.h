@@ -76,6 +76,10 @@ class RenderTarget : public Direct2DInstance {
                 float strokeWidth, const Platform::Draw::StrokeStyle* style);
   // The filled triangle through three points.
   void fillPath(const Platform::Draw::Point* points, const Platform::Draw::Brush& brush);
+  // Closed polygons filled at once: polygon i takes the next sizes[i] points. One fill of many
+  // small shapes costs far less than one fill each.
+  void fillPolygons(std::span<const Platform::Draw::Point> points, std::span<const int32_t> sizes,
+                    const Platform::Draw::Brush& brush);
   // A circle around (cx, cy), outlined or filled.
   void drawCircle(float cx, float cy, float radius, const Platform::Draw::Brush& brush, float strokeWidth,
                   const Platform::Draw::StrokeStyle* style = nullptr);

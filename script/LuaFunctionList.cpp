@@ -34,7 +34,15 @@ constexpr Lua::Reg kObjFunctions[] = {
     {"copypixel", copypixel},
     {"getpixeldata", getpixeldata},
     {"putpixeldata", putpixeldata},
+    {"copybuffer", copybuffer},
+    {"clearbuffer", clearbuffer},
+    {"pixelshader", pixelshader},
+    {"computeshader", computeshader},
+    {"draw", draw},
+    {"drawpoly", drawpoly},
     {"load", load},
+    {"getoption", getoption},
+    {"setoption", setoption},
     {nullptr, nullptr},
 };
 }  // namespace

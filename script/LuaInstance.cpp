@@ -102,6 +102,11 @@ LuaInstance::~LuaInstance() { currentInstance = savedCurrent_; }
 
 LuaInstance* LuaInstance::current() { return currentInstance; }
 
+LuaInstance::FontState& LuaInstance::font() {
+  static FontState state;
+  return state;
+}
+
 Render::RenderObject& LuaInstance::getRenderVideoTarget() const {
   if (!renderObject_) {
     throw System::makeException("Plugin::ScriptPluginInstance::getRenderVideoTarget", "not effect script.");
@@ -279,6 +284,7 @@ void LuaInstance::executeEffect(const std::string& text) {
     LuaBase::Lease evaluation(engine_, ScriptOrigin::ProjectBlock);
     variables.evaluate(evaluation, record_->name);
   }
+  font() = FontState();
   startTime = std::chrono::steady_clock::now();
   variables.run(lease_, text, 0, "Plugin::LuaInstance::executeEffect", record_->name);
   getObjectVariables();

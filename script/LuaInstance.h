@@ -101,7 +101,24 @@ class LuaInstance : public Effect::ScriptMovementInstance {
     void clear() { *this = PixelCopy(); }
   };
 
+  // The font that obj.load's text kinds draw with: one for the process, set back to these values
+  // at the start of every effect run. Guarded by the Lua lock.
+  struct FontState {
+    std::wstring name;  // empty: the text engine's default
+    float size = 40;
+    int32_t type = 0;   // decoration, used clamped to 0..6
+    std::array<float, 4> color1{1, 1, 1, 1};
+    std::array<float, 4> color2{0, 0, 0, 1};
+    bool bold = false;
+    bool italic = false;
+    float letterSpacing = 0;
+    float lineSpacing = 0;
+  };
+  static FontState& font();
+
   std::shared_ptr<Media::ResourceBuffer> image;  // the object's image the script works on; may be empty
+  // Where obj.draw and obj.drawpoly draw instead of the frame: a temporary image, or none.
+  std::shared_ptr<Media::ResourceBuffer> drawTarget;
   std::wstring messageText;
   float sceneChangeRatio = 0;
   bool drawn = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -10,6 +11,10 @@
 #include "script/LuaEngine.h"
 #include "script/LuaInstance.h"
 #include "script/LuaModule.h"
+
+namespace Platform::Gpu {
+class SamplerState;
+}
 
 // What the functions of the `obj` table and the script globals share: the running instance, the
 // boundary with Lua, argument reading and the script's log lines.
@@ -74,6 +79,24 @@ int call(Lua::State* state, Body&& body) {
 // A SCRIPT line with the running script's name as the place.
 void logScript(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// ---- what the buffer functions share ----
+// The optional text argument at index, empty when absent or nil.
+std::string optionalText(LuaModule& lua, Lua::State* state, int index);
+// "tempbuffer" or a name of the temporary image cache ("cache:" and anything after it).
+inline bool isTemporaryName(const std::string& name) {
+  return name == "tempbuffer" || name.rfind("cache:", 0) == 0;
+}
+// The script's line for a buffer name that names nothing usable.
+void logInvalidBuffer(const std::string& name);
+// A file a script names: absolute when it begins with "/", else in the script's folder; "\" is a
+// separator as in scripts written elsewhere.
+std::wstring scriptFilePath(const std::string& name, const std::wstring& folder);
+// The sampler state of a keyword ("clip", "clamp", "loop", "mirror", "dot"); others raise
+// "invalid shader sampler type".
+Platform::Gpu::SamplerState* samplerOf(const std::string& keyword);
+// 0xRRGGBB as an opaque colour.
+std::array<float, 4> opaqueColor(int64_t rgb);
+
 // ---- the functions as registered (the two lists) ----
 // object state and utilities
 int data(Lua::State* state);
@@ -108,8 +131,20 @@ int getpixeldata(Lua::State* state);
 int putpixeldata(Lua::State* state);
 // How many times getpixel has read a buffer back from the device.
 uint64_t pixelReadBacks();
-// loading images (only the "figure" kind so far)
+// whole buffers
+int copybuffer(Lua::State* state);
+int clearbuffer(Lua::State* state);
+// script shaders
+int pixelshader(Lua::State* state);
+int computeshader(Lua::State* state);
+// drawing the object's image
+int draw(Lua::State* state);
+int drawpoly(Lua::State* state);
+// loading images and text
 int load(Lua::State* state);
+// options
+int getoption(Lua::State* state);
+int setoption(Lua::State* state);
 
 // The hash behind obj.rand and obj.rand1.
 uint64_t randomHash(int32_t seed, int32_t frame);

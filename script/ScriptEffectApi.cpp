@@ -160,15 +160,6 @@ int multiobject(Lua::State* state) {
 
 namespace {
 
-// A script's file name: absolute when it begins with "/", else in the script's folder; "\" is a
-// separator as in scripts written elsewhere.
-std::wstring audioFilePath(const std::string& name, const std::wstring& folder) {
-  std::wstring path = System::toWide(name);
-  std::replace(path.begin(), path.end(), L'\\', L'/');
-  if (!path.empty() && path[0] == L'/') return path;
-  return folder + L"/" + path;
-}
-
 std::unique_ptr<Media::AudioBuffer> sceneAudio(LuaInstance& run, Render::RenderObject& target) {
   Render::RenderService* render = Render::RenderService::instance();
   if (!render || !target.scene) return nullptr;
@@ -193,7 +184,7 @@ std::unique_ptr<Media::AudioBuffer> fileAudio(LuaInstance& run, Render::RenderOb
   Cache::AudioSamplePosition position;
   position.index = range.relativeFirst;
   position.rate = range.rate;
-  return caches->audio.getAudio(audioFilePath(name, run.record().folder), 0, position,
+  return caches->audio.getAudio(scriptFilePath(name, run.record().folder), 0, position,
                                 static_cast<uint32_t>(range.count), 0.0, 1.0);
 }
 

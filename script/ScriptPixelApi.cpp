@@ -35,12 +35,6 @@ Shader::ShaderList& shaders() { return *Media::BuiltinShaders::get().shaders; }
 
 int32_t typeOf(const std::string& text) { return text == "rgb" ? 1 : text == "yc" ? 2 : 0; }
 
-// The optional text argument at index, empty when absent.
-std::string optionalText(LuaModule& lua, Lua::State* state, int index) {
-  if (lua.lua_gettop(state) < index || lua.lua_type(state, index) == Lua::TypeNil) return {};
-  return checkString(lua, state, index);
-}
-
 // The get or put buffer: the scene frame (which 1) or the object's image; null when missing or empty.
 std::unique_ptr<Media::ShaderBufferInstance> optionBuffer(LuaInstance& run, int32_t which) {
   if (which == 1) {
@@ -86,12 +80,6 @@ void dispatchOne(LuaInstance& run, Media::ComputeShader& shader, const std::arra
 template <typename T>
 void put(std::array<uint8_t, 32>& bytes, size_t offset, const T& value) {
   std::memcpy(bytes.data() + offset, &value, sizeof(T));
-}
-
-bool isTemporaryName(const std::string& name) { return name == "tempbuffer" || name.rfind("cache:", 0) == 0; }
-
-void logInvalidBuffer(const std::string& name) {
-  logScript("invalid buffer type. name=%s", name.empty() ? "unknown" : name.c_str());
 }
 
 // The buffer a data function reads.

@@ -98,6 +98,19 @@ class CameraControl final : public MoveEffect, public OutputShaderEffect, public
   static float focalLength(double fieldOfView, float frameHeight);
 
   // ---- the edit preview's guides and handles ----
+  // The ground grid's lines of one direction: start + i x spacing for i below count.
+  struct GridLines {
+    double start = 0;
+    double spacing = 0;
+    int32_t count = 0;
+  };
+  // At most this many grid lines each way: a tiny step would otherwise fill the frame with
+  // millions of quads.
+  static constexpr int32_t kMaxGridLines = 4096;
+  // The grid of lines every step from -range to +range, the scene file's values taken as they
+  // come: none for a range that is negative or not finite or a step that is not positive; past
+  // kMaxGridLines the step grows to the smallest whole multiple that fits.
+  static GridLines gridLines(float range, float step);
   // The grid, the axes through the target (the camera is the focus object) and, in free view, the
   // object camera's frustum, depth-tested against what the scope drew.
   void drawGuides(Render::RenderObject& context, Media::RenderBuffer& frame, const CameraState& state);

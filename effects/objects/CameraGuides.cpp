@@ -113,6 +113,21 @@ void CameraControl::drawLine(std::vector<Media::XYZ_UV>& out, const System::Matr
   for (int i : {0, 1, 2, 2, 1, 3}) out.push_back(v[i]);
 }
 
+CameraControl::GridLines CameraControl::gridLines(float range, float step) {
+  if (!std::isfinite(range) || range < 0 || !std::isfinite(step) || !(step > 0)) return {};
+  const double e = range;
+  double spacing = step;
+  // Counted rather than summed, so that a step below the range's float precision cannot stall the
+  // loop; the small allowance keeps the last line of a whole range from being lost to rounding.
+  const auto lineCount = [e](double s) { return std::floor(2 * e / s * (1 + 1e-6)) + 1; };
+  double count = lineCount(spacing);
+  if (count > kMaxGridLines) {
+    spacing *= std::ceil(2 * e / spacing / (kMaxGridLines - 1));
+    count = std::min<double>(kMaxGridLines, lineCount(spacing));
+  }
+  return {-e, spacing, static_cast<int32_t>(count)};
+}
+
 void CameraControl::drawGuides(Render::RenderObject& context, Media::RenderBuffer& frame, const CameraState& state) {
   if (!context.anchors || !resource_) return;
   const float w = static_cast<float>(frame.width), h = static_cast<float>(frame.height);
@@ -124,10 +139,13 @@ void CameraControl::drawGuides(Render::RenderObject& context, Media::RenderBuffe
   };
   const Edit::RenderVideoDisplay* options = display();
   if (options && options->CameraGrid != 0 && context.scene) {
-    const float e = context.scene->gridRange, s = context.scene->gridStep;
-    if (s > 0 && e >= 0) {
+    const GridLines lines = gridLines(context.scene->gridRange, context.scene->gridStep);
+    if (lines.count > 0) {
+      const float e = context.scene->gridRange;
       auto& grid = batch(kGridColor);
-      for (float v = -e; v <= e; v += s) {
+      grid.reserve(static_cast<size_t>(lines.count) * 12);
+      for (int32_t i = 0; i < lines.count; ++i) {
+        const auto v = static_cast<float>(lines.start + i * lines.spacing);
         drawLine(grid, m, {v, 0, -e, 1}, {v, 0, e, 1}, 1, w, h);
         drawLine(grid, m, {-e, 0, v, 1}, {e, 0, v, 1}, 1, w, h);
       }

@@ -175,6 +175,25 @@ TEST_F(DrawRenderTargetTest, LinesThroughPixelCentresCoverOneColumnMovedByTheOri
   expectColor(at(14, 10), kClear, 0, "right of it");
 }
 
+TEST_F(DrawRenderTargetTest, PolygonsFilledAtOnceEachTakeTheirOwnPointsMovedByTheOrigin) {
+  // A rectangle, a triangle, and a size past the points that is left out.
+  const Draw::Point points[] = {{0, 0}, {6, 0}, {6, 4}, {0, 4}, {20, 0}, {30, 0}, {20, 10}};
+  const int32_t sizes[] = {4, 3, 5};
+  {
+    RenderTarget::DrawScope scope(target, 0, 0, 64, 48, true);
+    target.originX = 2;
+    target.originY = 1;
+    target.fillPolygons(points, sizes, red);
+  }
+  expectColor(at(2, 1), kRed, 0, "the rectangle's corner");
+  expectColor(at(7, 4), kRed, 0, "its far corner");
+  expectColor(at(8, 4), kClear, 0, "right of it");
+  expectColor(at(2, 5), kClear, 0, "below it");
+  expectColor(at(23, 2), kRed, 0, "inside the triangle");
+  expectColor(at(30, 9), kClear, 0, "beyond its slope");
+  expectColor(at(14, 2), kClear, 0, "no edge joins the two");
+}
+
 TEST_F(DrawRenderTargetTest, GradientsRunAcrossTheRectangleOrOverItsUpperHalf) {
   Draw::LinearGradientBrush ramp({{0.0f, {0, 0, 0, 1}}, {1.0f, {1, 1, 1, 1}}});
   {

@@ -90,7 +90,7 @@ EditComponent::EditComponent()
   sceneButton.onClick = [this](Control::ButtonControl&) { showSceneSelectMenu(); };
 
   layerHeader.setLayerHeight(defaultLayerHeight);
-  layerObjects.layerHeight = defaultLayerHeight;
+  layerObjects.setLayerHeight(defaultLayerHeight);
   timeGauge.objectArea = &layerObjects;
   layerHeader.onHoverChanged = [this](int32_t layer) {
     if (hidden() || !getTarget()) return;
@@ -229,7 +229,7 @@ void EditComponent::applyLayerHeight(int32_t height) {
     setScrollLayer(s->displayLayer, false);
   }
   layerHeader.setLayerHeight(height);
-  layerObjects.layerHeight = height;
+  layerObjects.setLayerHeight(height);
 }
 
 void EditComponent::ensureLayers() {

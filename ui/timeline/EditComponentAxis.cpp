@@ -165,7 +165,8 @@ void EditComponent::onPlaybackFrame(int32_t frame) {
     setScrollFrame(frame, false);
     repaintFrameAxis();
   } else {
-    redraw(true, false, false, false);
+    // Only the marker moves: the objects stay as painted.
+    layerObjects.drawPlayerCursor();
   }
 }
 

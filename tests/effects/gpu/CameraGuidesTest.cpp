@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -58,6 +59,44 @@ TEST(CameraLineTest, LinesBehindOrAcrossTheNearPlane) {
   EXPECT_NEAR(out[5].z, 0.05f, 1e-6);
 }
 
+// The grid's lines from the scene file's range and step, taken as they come.
+TEST(CameraGridTest, TheLinesOfARangeAndStep) {
+  using Effect::CameraControl;
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    float range, step;
+    int32_t count;
+    double spacing;
+  };
+  const Case cases[] = {
+      {40, 20, 5, 20},         {10, 3, 7, 3},  // -10 .. 8
+      {0.3f, 0.1f, 7, 0.1f},                   // 2 x 0.3 / 0.1 rounds below 6 in floats
+      {0, 5, 1, 5},                            // one line through the origin
+      {2047.5f, 1, 4096, 1},                   // just at the limit
+      {2048, 1, 2049, 2},                      // one past it: every second line
+      {1e6f, 0, 0, 0},        {1e6f, -5, 0, 0}, {-5, 1, 0, 0}, {inf, 20, 0, 0},
+      {nan, 20, 0, 0},        {10, inf, 0, 0},  {10, nan, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.range << " / " << c.step);
+    const CameraControl::GridLines lines = CameraControl::gridLines(c.range, c.step);
+    EXPECT_EQ(lines.count, c.count);
+    if (c.count == 0) continue;
+    EXPECT_DOUBLE_EQ(lines.start, -c.range);
+    EXPECT_NEAR(lines.spacing, c.spacing, 1e-9);
+  }
+  // A step far below the range's precision: at most 4096 lines, on whole multiples of the step,
+  // still spanning the range.
+  const CameraControl::GridLines dense = CameraControl::gridLines(1e6f, 1e-6f);
+  EXPECT_LE(dense.count, CameraControl::kMaxGridLines);
+  EXPECT_GE(dense.count, CameraControl::kMaxGridLines - 1);
+  const double multiple = dense.spacing / static_cast<double>(1e-6f);
+  EXPECT_NEAR(multiple, std::round(multiple), 1e-6 * multiple);
+  const double last = dense.start + (dense.count - 1) * dense.spacing;
+  EXPECT_LE(last, 1e6 * (1 + 1e-6));
+  EXPECT_GT(last, 1e6 - dense.spacing);
+}
+
 // A scene of 96 x 54 with a camera above the ground on layer 0 (eye (0, -400, -1024) looking at
 // the origin) and a blue 20 x 20 picture standing at the origin on layer 1.
 class CameraGuidesTest : public RenderTest::RenderFixture {
@@ -97,6 +136,9 @@ class CameraGuidesTest : public RenderTest::RenderFixture {
   Pixel pixelOf(const RenderTest::FrameResult& r, float x, float y, float z) {
     Effect::CameraData data;
     data.eye = {0, -400, -1024, 1};
+    return pixelOf(r, data, x, y, z);
+  }
+  Pixel pixelOf(const RenderTest::FrameResult& r, const Effect::CameraData& data, float x, float y, float z) {
     const System::Matrix4 m = Effect::CameraControl::makeViewMatrix(data) *
                               Effect::CameraControl::makeProjection(data, kWidth, kHeight);
     const System::Vector4 p = System::transform({x, y, z, 1}, m);
@@ -172,6 +214,101 @@ TEST_F(CameraGuidesTest, TheGridAndTheAxesLieWhereTheyProject) {
   ASSERT_TRUE(plain.completed);
   EXPECT_NEAR(pixelOf(plain, 20, 0, -30)[3], 0, 1e-6);
   EXPECT_NEAR(pixelOf(plain, 30, 0, 0)[3], 0, 1e-6);
+}
+
+// Grids the scene file may hold at a range of a million: a step far too fine for it draws a coarser
+// grid on multiples of it, steps of 0 or below and an endless range draw none; every frame completes.
+TEST_F(CameraGuidesTest, ExtremeGridsInTheSceneFileStillRender) {
+  Edit::Scene& scene = makeGroundScene();
+  const float inf = std::numeric_limits<float>::infinity();
+  const Effect::CameraControl::GridLines dense = Effect::CameraControl::gridLines(1e6f, 1e-6f);
+  // Look straight along the dense grid's x-line nearest the origin, half-way between two z-lines:
+  // that line runs down the frame's middle and every other line is far out of view.
+  const auto nearest = static_cast<float>(dense.start + std::round(-dense.start / dense.spacing) * dense.spacing);
+  const float between = nearest + static_cast<float>(dense.spacing / 2);
+  camera->x.setValue(nearest, 0);
+  camera->z.setValue(between - 1024, 0);
+  camera->targetX.setValue(nearest, 0);
+  camera->targetZ.setValue(between, 0);
+  struct Case {
+    float range, step;
+    bool grid;
+  };
+  for (const Case& c : {Case{1e6f, 1e-6f, true}, Case{1e6f, 0, false}, Case{1e6f, -5, false}, Case{inf, 20, false}}) {
+    SCOPED_TRACE(testing::Message() << c.range << " / " << c.step);
+    scene.gridRange = c.range;
+    scene.gridStep = c.step;
+    const RenderTest::FrameResult r = render(RenderTaskType::EditPreview, 0);
+    ASSERT_TRUE(r.completed);
+    for (const Pixel& p : r.pixels) {
+      for (float v : p) ASSERT_TRUE(std::isfinite(v));
+    }
+    for (uint32_t row : {10u, 27u, 44u}) {
+      if (c.grid) {
+        EXPECT_GT(r.at(kWidth / 2, row)[3], 0.2f) << "the line down the middle, row " << row;
+      } else {
+        EXPECT_NEAR(r.at(kWidth / 2, row)[3], 0, 1e-6) << row;
+      }
+      EXPECT_NEAR(r.at(10, row)[3], 0, 1e-6) << "off the line, row " << row;
+    }
+  }
+}
+
+// The object camera's frustum as the free view shows it: the camera stands at (0, 0, -1024)
+// looking at the origin, so its frame rectangle (96 x 54 at the focal distance 1024) lies on z = 0.
+TEST_F(CameraGuidesTest, TheFreeViewShowsTheObjectCamerasFrustum) {
+  Edit::Scene& scene = makeGroundScene();
+  camera->y.setValue(0, 0);
+  display().CameraGrid = 0;
+  display().CameraFreeView = 1;
+  const auto freeCamera = [&scene](std::array<float, 4> eye) {
+    scene.cameraView.eye = eye;
+    scene.cameraView.target = {0, 0, eye[0] == 0 ? 0 : -512.0f, 1};
+    Effect::CameraData data;
+    data.eye = {eye[0], eye[1], eye[2], 1};
+    data.target = {scene.cameraView.target[0], scene.cameraView.target[1], scene.cameraView.target[2], 1};
+    return data;
+  };
+  const auto expectColor = [](const Pixel& p, float rgb, float alpha, const char* what) {
+    EXPECT_NEAR(p[0], rgb, 2e-3) << what;
+    EXPECT_NEAR(p[1], rgb, 2e-3) << what;
+    EXPECT_NEAR(p[2], rgb, 2e-3) << what;
+    EXPECT_NEAR(p[3], alpha, 2e-3) << what;
+  };
+
+  // From far to the left the eye-target line runs across the frame's middle, nothing else shows
+  // above or below it, and the frame is empty past its ends.
+  const Effect::CameraData side = freeCamera({-12000, 0, -512, 1});
+  RenderTest::FrameResult r = render(RenderTaskType::EditPreview, 0);
+  ASSERT_TRUE(r.completed);
+  for (float z : {-100.0f, -512.0f, -900.0f}) {
+    const Pixel p = pixelOf(r, side, 0, 0, z);
+    EXPECT_GT(p[3], 0.7f) << "on the eye-target line at z " << z;
+    EXPECT_NEAR(p[0], p[2], 2e-3) << "white";
+  }
+  for (uint32_t x = 0; x < kWidth; ++x) {
+    EXPECT_EQ(r.at(x, 10)[3], 0) << x;
+    EXPECT_EQ(r.at(x, 44)[3], 0) << x;
+  }
+  for (uint32_t x : {0u, 1u, 94u, 95u}) EXPECT_EQ(r.at(x, kHeight / 2)[3], 0) << "past the line's ends, " << x;
+
+  // From behind the camera: the frame rectangle's edges, and inside it the four translucent sides
+  // of the frustum, the side of the frame's lower edge white, the others black.
+  const Effect::CameraData behind = freeCamera({0, 0, -3000, 1});
+  r = render(RenderTaskType::EditPreview, 0);
+  ASSERT_TRUE(r.completed);
+  for (const auto& edge : {std::array<float, 2>{0, -27}, {0, 27}, {-48, 0}, {48, 0}}) {
+    const Pixel p = pixelOf(r, behind, edge[0], edge[1], 0);
+    EXPECT_GT(p[3], 0.5f) << "the rectangle's edge at " << edge[0] << ", " << edge[1];
+    EXPECT_NEAR(p[0], p[2], 2e-3);
+  }
+  expectColor(pixelOf(r, behind, 0, -20, 0), 0, 0.3f, "upper side");
+  expectColor(pixelOf(r, behind, -36, 0, 0), 0, 0.3f, "left side");
+  expectColor(pixelOf(r, behind, 36, 0, 0), 0, 0.3f, "right side");
+  expectColor(pixelOf(r, behind, 0, 20, 0), 0.3f, 0.3f, "lower side");
+  for (const auto& outside : {std::array<float, 2>{0, -45}, {0, 45}, {-80, 0}, {80, 0}}) {
+    expectColor(pixelOf(r, behind, outside[0], outside[1], 0), 0, 0, "outside the rectangle");
+  }
 }
 
 // The view-mode button, the orbit item and, in free view only, the camera's position handle.

@@ -1,136 +1,13 @@
 // The timeline window docked in a real main window under Xvfb: its view arithmetic on a scene, the
 // ruler and header pixels in the back buffer, and XTest clicks, drags and wheel turns on the
 // headers, with a style of distinct colours.
-#include <gtest/gtest.h>
-
-#include <unistd.h>
-
-#include <cstdio>
-#include <memory>
-#include <optional>
-#include <string>
-#include <vector>
-
-#include "foundation/EventService.h"
-#include "graphics/ImageResource.h"
-#include "graphics/ImageService.h"
-#include "platform/draw/Surface.h"
-#include "platform/window/Menu.h"
-#include "platform/window/SyntheticInput.h"
-#include "platform/window/Window.h"
-#include "project/EditService.h"
-#include "project/Object.h"
-#include "project/Scene.h"
-#include "project/UndoService.h"
-#include "render/RenderTaskType.h"
-#include "tests/ui/window/PopupTestSupport.h"
-#include "ui/timeline/EditComponent.h"
-#include "ui/window/PopupMenu.h"
+#include "tests/ui/timeline/TimelineTestSupport.h"
 
 namespace {
 
-namespace Input = Platform::SyntheticInput;
+using namespace TimelineTest;
 
-constexpr uint32_t kLayer = 0x204020, kLayerHeader = 0x402020, kLayerHover = 0x606000, kLayerDisable = 0x800080,
-                   kLayerSelect = 0x008080, kRangeSelect = 0x2060c0, kRangeOutside = 0x603000,
-                   kCursor = 0xff0000, kCursorWide = 0x00ff00, kTextDisable = 0x909090;
-constexpr int32_t kGauge = 32, kHeader = 100, kRow = 32;
-constexpr uint32_t kControlKeysym = 0xffe3, kShiftKeysym = 0xffe1;
-
-class TimelineUiTest : public PopupTest::PopupFixture {
- protected:
-  void SetUp() override {
-    PopupFixture::SetUp();
-    System::IniFile& style = (*settings)->styleConf;
-    for (const auto& [key, value] : {std::pair{"TimeGaugeHeight", "32"}, {"LayerHeaderWidth", "100"},
-                                     {"LayerHeight", "32"}, {"LayerHeightMenu0", "小,24"},
-                                     {"LayerHeightMenu1", "中,32"}, {"LayerHeightMenu2", "大,48"},
-                                     {"LayerHeightMenu3", ""}}) {
-      style.getOrAddValue("Layout", key).text = value;
-    }
-    for (const auto& [key, rgb] :
-         {std::pair{"Layer", kLayer}, {"LayerHeader", kLayerHeader}, {"LayerHover", kLayerHover},
-          {"LayerDisable", kLayerDisable}, {"LayerSelect", kLayerSelect}, {"FrameRangeSelect", kRangeSelect},
-          {"FrameRangeOutside", kRangeOutside}, {"FrameCursor", kCursor}, {"FrameCursorWide", kCursorWide},
-          {"TextDisable", kTextDisable}}) {
-      char text[8];
-      std::snprintf(text, sizeof text, "%06x", rgb);
-      style.getOrAddValue("Color", key).text = text;
-    }
-    System::IniFile& user = (*settings)->userSettings();
-    for (const auto& [key, value] : {std::pair{"left", "0"}, {"top", "0"}, {"right", "1"}, {"bottom", "1"},
-                                     {"area", "4"}}) {
-      user.getOrAddValue("Window.edit", key).text = value;
-    }
-    images.emplace();
-    Media::ImageService::setResourceFinder(Media::ImageResource::finder());
-    undo.emplace();
-    edit.emplace();
-    scene = (*edit)->currentScene;
-    timeline.emplace();
-    (*service)->updateLayout();
-    ASSERT_GT(view().rect().width, 400);
-  }
-  void TearDown() override {
-    for (const uint32_t key : {kControlKeysym, kShiftKeysym}) Input::key(key, false);
-    timeline.reset();
-    scene.reset();
-    edit.reset();
-    undo.reset();
-    Media::ImageService::setResourceFinder(nullptr);
-    images.reset();
-    PopupFixture::TearDown();
-  }
-
-  Component::EditComponent& view() { return **timeline; }
-  // A point of the client in screen coordinates.
-  Platform::Point screen(int32_t x, int32_t y) {
-    const Window::MouseRect& r = view().rect();
-    return Platform::clientToScreen(window, {r.left + x, r.top + y});
-  }
-  // The back buffer's colour at a client point of the timeline, as 0xRRGGBB.
-  uint32_t pixel(int32_t x, int32_t y) {
-    const Window::MouseRect& r = view().rect();
-    const Platform::Draw::Color p = Platform::windowSurface(window)->backBuffer().readPixel(r.left + x, r.top + y);
-    return (static_cast<uint32_t>(p.r * 255 + 0.5f) << 16) | (static_cast<uint32_t>(p.g * 255 + 0.5f) << 8) |
-           static_cast<uint32_t>(p.b * 255 + 0.5f);
-  }
-  // The screen's colour at a client point of the timeline.
-  uint32_t shown(int32_t x, int32_t y) {
-    const Platform::Point p = screen(x, y);
-    return screenPixel(p.x, p.y);
-  }
-  // A point inside header row `row` (of the view), left of names and locks, below its frame.
-  static Platform::Point headerPoint(int32_t row) { return {60, kGauge + row * kRow + 4}; }
-  void moveTo(int32_t x, int32_t y) {
-    const Platform::Point p = screen(x, y);
-    Input::movePointer(p.x, p.y);
-  }
-  void click(Platform::Point client) {
-    moveTo(client.x, client.y);
-    moveTo(client.x + 1, client.y);
-    runUntil([] { return false; });  // nothing: just let the hover arrive
-    Input::button(1, true);
-    Input::button(1, false);
-  }
-  std::shared_ptr<Edit::Object> place(int32_t layer, int32_t start, int32_t end) {
-    std::shared_ptr<Edit::Object> object = scene->cloneObject(layer, start, end);
-    scene->relayoutObjects();
-    return object;
-  }
-  // Makes the scene long and deep enough to scroll both ways.
-  void fillScene() {
-    place(0, 0, 2999);
-    place(60, 0, 9);
-    view().refreshAll();
-  }
-
-  std::optional<System::Singleton<Media::ImageService>> images;
-  std::optional<System::Singleton<Undo::UndoService>> undo;
-  std::optional<System::Singleton<Edit::EditService>> edit;
-  std::optional<System::Singleton<Component::EditComponent>> timeline;
-  std::shared_ptr<Edit::Scene> scene;
-};
+class TimelineUiTest : public TimelineFixture {};
 
 // ---- construction ----
 
@@ -332,6 +209,9 @@ TEST_F(TimelineUiTest, ALockedRowShowsThePadlockAndAHiddenOneItsColours) {
   scene->ensureLayer(3);
   scene->layers[1]->layer->lock = true;
   scene->layers[2]->layer->hide = true;
+  // Long enough that the rows are not past the scene's end, where every row is dimmed.
+  place(8, 0, 2999);
+  view().refreshAll();
   view().paint();
   const auto whiteIn = [&](int32_t row) {
     int32_t count = 0;
@@ -351,8 +231,8 @@ TEST_F(TimelineUiTest, ALockedRowShowsThePadlockAndAHiddenOneItsColours) {
   EXPECT_EQ(pixel(0, kGauge + 3 * kRow + 4), PopupTest::kBorder) << "the frame of two pixels";
   EXPECT_EQ(pixel(kHeader + 50, kGauge + 2 * kRow + 4), kLayerDisable) << "the hidden row of the object area";
   EXPECT_EQ(pixel(kHeader + 50, kGauge + 3 * kRow + 4), kLayer);
-  // "BorderHalf" is the border at half alpha, over the row's colour.
-  EXPECT_EQ(pixel(kHeader + 50, kGauge + 4 * kRow - 1), 0x706010u) << "the line below a row";
+  EXPECT_EQ(pixel(kHeader + 50, kGauge + 4 * kRow), PopupTest::kBorder) << "the line along a row's top";
+  EXPECT_EQ(pixel(kHeader + 50, kGauge + 4 * kRow - 1), kLayer);
 }
 
 // ---- the layer commands ----

@@ -1,0 +1,298 @@
+// The timeline's object area docked in a real main window under Xvfb: the hit tests on fixture
+// scenes, and its pixels in the back buffer (objects, section marks, the tempo grid, the focus
+// frame, the cursor, a waveform and the playback marker), with one colour per object type.
+#include <cmath>
+#include <limits>
+
+#include "graphics/AudioBuffer.h"
+#include "tests/ui/timeline/TimelineTestSupport.h"
+
+namespace {
+
+using namespace TimelineTest;
+using Component::EditLayerObjectControl;
+
+// An audio input whose sound is a constant band of levels 56..200, one point per frame from the
+// object's start.
+class WaveEffect final : public ProjectTest::TestEffect {
+ public:
+  explicit WaveEffect(const ProjectTest::EffectSpec& s) : TestEffect(s) {
+    wave->data.allocMemory(2 * kPoints);
+    wave->data.setSize(2 * kPoints);
+    auto* bytes = static_cast<uint8_t*>(wave->data.data());
+    for (int32_t i = 0; i < kPoints; ++i) {
+      bytes[i * 2] = 56;
+      bytes[i * 2 + 1] = 200;
+    }
+    wave->pairCount = kPoints;
+  }
+  std::shared_ptr<Effect::EffectBase> create() const override { return std::make_shared<WaveEffect>(spec); }
+  std::shared_ptr<Media::WaveformBuffer> getWaveform(Effect::EffectContext&) override { return wave; }
+  float getWaveformPosition(Effect::EffectContext& context) override {
+    return static_cast<float>(context.time - context.object->start);
+  }
+
+  static constexpr int32_t kPoints = 1000;
+  std::shared_ptr<Media::WaveformBuffer> wave = std::make_shared<Media::WaveformBuffer>();
+};
+
+class ObjectAreaUiTest : public TimelineFixture {
+ protected:
+  void SetUp() override {
+    TimelineFixture::SetUp();
+    registry.prototypes[L"波形"] = std::make_shared<WaveEffect>(ProjectTest::EffectSpec{L"波形", 1, 2, 2});
+  }
+
+  EditLayerObjectControl& area() { return view().layerObjects; }
+  // A pixel of the object area in its own coordinates.
+  uint32_t at(int32_t x, int32_t y) { return pixel(kHeader + x, kGauge + y); }
+  std::shared_ptr<Edit::Object> make(int32_t layer, int32_t start, int32_t end, const wchar_t* effect = L"図形") {
+    std::shared_ptr<Edit::Object> object = scene->createObject(effect, layer, start, end);
+    scene->relayoutObjects();
+    return object;
+  }
+  // The view at a zoom with frame `first` at the left edge, painted.
+  void show(int32_t zoom, int32_t first = 0) {
+    if (scene->lastFrame < 99999) make(90, 0, 99999);  // room to scroll, far below the rows looked at
+    view().refreshAll();
+    view().setZoomAtFrame(Edit::FrameZoom(zoom), first, true);
+    ASSERT_EQ(scene->zoom.value, zoom);
+    ASSERT_EQ(scene->displayFrame, first);
+    view().paint();
+  }
+  // How many pixels of column x in row `row`, from y0 to the row's bottom, have the colour.
+  int32_t countInColumn(int32_t x, int32_t row, uint32_t colour, int32_t y0 = 1) {
+    int32_t n = 0;
+    for (int32_t y = y0; y < kRow; ++y) n += at(x, row * kRow + y) == colour;
+    return n;
+  }
+};
+
+// ---- hit tests ----
+
+TEST_F(ObjectAreaUiTest, HitTestsTakeTheNearestEdgeWithinEightPixels) {
+  const auto a = make(0, 100, 199);
+  const auto b = make(0, 200, 299);
+  const auto tie = make(1, 100, 109);
+  const auto gapA = make(2, 100, 199);
+  const auto gapB = make(2, 201, 300);
+  const auto pointed = make(3, 100, 199);
+  pointed->sectionOffsets = {5, 50};
+  const auto locked = make(4, 100, 199);
+  scene->layers[4]->layer->lock = true;
+  show(10000);
+  using Part = EditLayerObjectControl::HitPart;
+  struct Case {
+    int32_t layer, x;
+    const std::shared_ptr<Edit::Object>* object;  // null: nothing hit
+    int32_t part, index;
+  };
+  const Case cases[] = {
+      {0, 92, &a, Part::StartEdge, -1},     // 8 pixels left of the start
+      {0, 91, nullptr, 0, 0},               // 9 pixels left: nothing
+      {0, 150, &a, Part::Body, -1},
+      {0, 195, &a, Part::EndEdge, -1},
+      {0, 199, &a, Part::EndEdge, -1},      // a's end lies nearer than b's start
+      {0, 200, &b, Part::StartEdge, -1},
+      {1, 105, &tie, Part::EndEdge, -1},    // as near to both edges: the end edge
+      {1, 104, &tie, Part::StartEdge, -1},
+      {2, 200, &gapA, Part::EndEdge, -1},   // both one frame away: the earlier object
+      {3, 102, &pointed, Part::StartEdge, -1},
+      {3, 103, &pointed, Part::SectionPoint, 1},  // the point is strictly nearer than the edge
+      {3, 104, &pointed, Part::SectionPoint, 1},
+      {3, 146, &pointed, Part::SectionPoint, 2},
+      {3, 130, &pointed, Part::Body, -1},
+      {4, 100, &locked, Part::Body, -1},    // a locked layer has no edges
+      {4, 199, &locked, Part::Body, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "layer " << c.layer << " x " << c.x);
+    const std::shared_ptr<Edit::Object> hit = area().hitObject(c.x, c.layer * kRow + 20);
+    if (!c.object) {
+      EXPECT_EQ(hit, nullptr);
+      continue;
+    }
+    ASSERT_EQ(hit, *c.object);
+    const EditLayerObjectControl::Hit part = area().hitPart(*hit, c.x);
+    EXPECT_EQ(part.part, c.part);
+    EXPECT_EQ(part.index, c.index);
+  }
+  EXPECT_EQ(area().hitSection(*pointed, 130), -1);
+  EXPECT_EQ(area().hitSection(*a, 150), -1) << "no points";
+  EXPECT_EQ(area().hitObject(150, -1), nullptr) << "above the rows";
+  EXPECT_EQ(area().hitObject(150, 95 * kRow), nullptr) << "past the scene's layers";
+}
+
+// ---- pixels ----
+
+TEST_F(ObjectAreaUiTest, AFrameNarrowerThanAPixelIsDrawnOnePixelWideAndTheNextObjectAfterIt) {
+  make(0, 1000, 1000);                         // columns 2..2 at zoom 20
+  make(0, 1001, 1200, L"シーンチェンジ");         // wholly inside column 2: not drawn
+  make(0, 1201, 3000, L"音声ファイル");           // from column 2 on: drawn from column 3
+  show(20);
+  const int32_t y = 20;
+  EXPECT_EQ(at(2, y), kVideo);
+  EXPECT_EQ(at(3, y), kAudio);
+  EXPECT_EQ(at(5, y), kAudio);
+  for (int32_t x = 0; x < 12; ++x) EXPECT_NE(at(x, y), kControl) << x;
+  EXPECT_NE(at(6, y), kAudio) << "the audio object ends at column 6";
+}
+
+TEST_F(ObjectAreaUiTest, ObjectsAreFilledBelowTheTopStripAndSelectedOnesInTheirSelectedColour) {
+  const auto plain = make(1, 100, 199);
+  const auto chosen = make(1, 300, 399, L"音声ファイル");
+  scene->selection.add(*scene, chosen);
+  show(10000);
+  const int32_t top = kRow;  // row 1
+  EXPECT_EQ(at(150, top + 7), kLayer) << "the top strip (section size 6) shows the row";
+  EXPECT_EQ(at(150, top + 8), kVideo);
+  EXPECT_EQ(at(150, top + kRow - 1), kVideo);
+  EXPECT_EQ(at(350, top + 20), kAudioSelect);
+  EXPECT_EQ(at(250, top + 20), kLayer);
+  EXPECT_EQ(at(250, top), PopupTest::kBorder) << "the line along the row's top";
+  static_cast<void>(plain);
+}
+
+TEST_F(ObjectAreaUiTest, ASectionPointIsATriangleInTheTopStrip) {
+  const auto object = make(1, 100, 199);
+  object->sectionOffsets = {50};
+  show(10000);
+  // The point's frame 150 has its centre at column 150: corners (144, 2), (157, 2), (150.5, 8).
+  const int32_t top = kRow;
+  EXPECT_EQ(at(150, top + 3), kSection);
+  EXPECT_EQ(at(146, top + 2), kSection);
+  EXPECT_EQ(at(154, top + 2), kSection);
+  EXPECT_EQ(at(150, top + 6), kSection) << "towards its tip";
+  EXPECT_EQ(at(140, top + 3), kLayer);
+  EXPECT_EQ(at(146, top + 6), kLayer) << "outside the slope";
+  EXPECT_EQ(at(160, top + 3), kLayer);
+}
+
+TEST_F(ObjectAreaUiTest, TheTempoGridShowsBeatsBarsOrNothingByTheZoom) {
+  view().TempoGrid = 1;
+  scene->videoRate = 30;
+  scene->videoScale = 1;
+  scene->tempoBpm = 120;
+  scene->tempoBeat = 4;
+  scene->tempoOffset = 0;
+  // 120 beats a minute at 30 frames: a beat every 15 frames, a bar every 60.
+  struct Case {
+    int32_t zoom;
+    int32_t x;
+    uint32_t colour;  // 0: no grid line in the column
+  };
+  for (const Case& c : {Case{10000, 15, kGuide}, {10000, 30, kGuide}, {10000, 60, PopupTest::kBorder},
+                        {10000, 20, 0}, {3000, 18, PopupTest::kBorder}, {3000, 36, PopupTest::kBorder},
+                        {3000, 5, 0}, {500, 3, 0}, {500, 6, 0}}) {
+    SCOPED_TRACE(testing::Message() << "zoom " << c.zoom << " x " << c.x);
+    show(c.zoom);
+    if (c.colour) {
+      const int32_t n = countInColumn(c.x, 2, c.colour, 2);
+      EXPECT_GT(n, 4) << "a dashed line";
+      EXPECT_LT(n, kRow - 2) << "with gaps";
+    } else {
+      EXPECT_EQ(countInColumn(c.x, 2, kGuide, 2) + countInColumn(c.x, 2, PopupTest::kBorder, 2), 0);
+    }
+  }
+  if (HasFailure()) return;
+  // At 500 nothing lies more than 5 pixels apart: no line anywhere in the row.
+  show(500);
+  int32_t lines = 0;
+  for (int32_t x = 2; x < 400; ++x) lines += countInColumn(x, 2, kGuide, 2) + countInColumn(x, 2, PopupTest::kBorder, 2);
+  EXPECT_EQ(lines, 0);
+}
+
+TEST_F(ObjectAreaUiTest, ATempoThatCannotPlaceLinesDrawsNoGridAndZeroBeatsDrawNoBars) {
+  view().TempoGrid = 1;
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    int32_t rate;
+    float bpm;
+    int32_t beats;
+    float offset;
+  };
+  for (const Case& c : {Case{30, 0.0f, 4, 0}, {30, -120.0f, 4, 0}, {30, nan, 4, 0}, {30, inf, 4, 0},
+                        {0, 120.0f, 4, 0}, {-30, 120.0f, 4, 0}, {30, 120.0f, 4, nan}, {30, 120.0f, 4, inf}}) {
+    SCOPED_TRACE(testing::Message() << c.rate << " " << c.bpm << " " << c.beats << " " << c.offset);
+    scene->videoRate = c.rate;
+    scene->tempoBpm = c.bpm;
+    scene->tempoBeat = c.beats;
+    scene->tempoOffset = c.offset;
+    show(10000);
+    int32_t lines = 0;
+    for (int32_t x = 2; x < 200; ++x) {
+      lines += countInColumn(x, 2, kGuide, 2) + countInColumn(x, 2, PopupTest::kBorder, 2);
+    }
+    EXPECT_EQ(lines, 0);
+  }
+  scene->videoRate = 30;
+  scene->tempoBpm = 120;
+  scene->tempoBeat = 0;
+  scene->tempoOffset = 0;
+  show(10000);
+  EXPECT_GT(countInColumn(60, 2, kGuide, 2), 4) << "with no beats to a bar every line is a beat";
+  EXPECT_EQ(countInColumn(60, 2, PopupTest::kBorder, 2), 0);
+}
+
+TEST_F(ObjectAreaUiTest, TheFocusObjectHasADashedFrameAndTheCursorABandOverTheRow) {
+  const auto object = make(1, 100, 199);
+  scene->setFocusObject(object);
+  (*events)->focusObjectListeners.fire(object);
+  scene->cursorFrame = 30;
+  view().DisplayFrameCursorWide = 1;
+  show(10000);
+  // The frame's top edge, two pixels wide around y 8.5, covers row 8 of the row.
+  int32_t on = 0, off = 0;
+  for (int32_t x = 104; x < 196; ++x) {
+    const uint32_t p = at(x, kRow + 8);
+    on += p == kBorderSelect;
+    off += p == kVideo;
+  }
+  EXPECT_GT(on, 20) << "dashes";
+  EXPECT_GT(off, 20) << "and gaps";
+  show(50000);  // five pixels a frame
+  for (int32_t row : {0, 1, 2}) {
+    EXPECT_EQ(at(152, row * kRow + 10), kCursorWide) << "the cursor band, frame 30 at columns 150..154";
+    EXPECT_EQ(at(150, row * kRow + 1), kCursorWide);
+    EXPECT_EQ(at(150, row * kRow), PopupTest::kBorder) << "the row's top line stays";
+    EXPECT_NE(at(155, row * kRow + 10), kCursorWide);
+  }
+  // Selected, the object loses its frame.
+  scene->selection.add(*scene, object);
+  show(10000);
+  EXPECT_EQ(at(150, kRow + 8), kVideoSelect);
+}
+
+TEST_F(ObjectAreaUiTest, AnObjectWithSoundShowsItsWaveformUnderTheName) {
+  make(1, 100, 899, L"波形");
+  show(10000);
+  // Levels 200 and 56 of 256 over the body's 24 rows: y 32 - 18.75 .. 32 - 5.25.
+  const int32_t top = kRow, x = 500;
+  EXPECT_EQ(at(x, top + 20), kWaveDim);
+  EXPECT_EQ(at(x, top + 14), kWaveDim);
+  EXPECT_EQ(at(x, top + 25), kWaveDim);
+  EXPECT_EQ(at(x, top + 12), kAudio);
+  EXPECT_EQ(at(x, top + 28), kAudio);
+  view().DisplayWaveform = 0;
+  view().paint();
+  EXPECT_EQ(at(x, top + 20), kAudio) << "the option hides it";
+}
+
+TEST_F(ObjectAreaUiTest, ThePlaybackMarkerIsDrawnAndErasedBackToTheSamePixels) {
+  make(1, 0, 499);
+  show(10000);
+  const int32_t x = 123;
+  std::vector<uint32_t> before;
+  for (int32_t y = 0; y < 4 * kRow; ++y) before.push_back(at(x, y));
+  scene->playFrame = 123;
+  area().drawPlayerCursor();
+  for (int32_t y = 0; y < 4 * kRow; ++y) ASSERT_EQ(at(x, y), kPlayer) << y;
+  EXPECT_EQ(at(x + 1, kRow + 20), kVideo) << "one pixel wide";
+  area().drawGuideLine(300);
+  for (int32_t y = 0; y < 4 * kRow; ++y) ASSERT_EQ(at(x, y), before[static_cast<size_t>(y)]) << y;
+  EXPECT_EQ(at(300, kRow + 20), kGuide) << "the guide line replaced the marker";
+  area().restoreOverlay();
+  EXPECT_EQ(at(300, kRow + 20), kVideo);
+}
+
+}  // namespace
