@@ -85,7 +85,7 @@ void EffectSetting::setupHeader() {
     h.switchButton.toolTipText = L"フィルタ効果を切替\n同じラベルのフィルタに切り替えます";
     h.placeButton(h.switchButton);
   } else if (combined() || (effect->kind == Effect::EffectKind::Control &&
-                            static_cast<int32_t>(effect->flag) == 5 && effect->frameControl)) {
+                            static_cast<int32_t>(effect->flag) == 5 && effect->switchByLabel)) {
     h.switchButton.toolTipText = L"オブジェクトの切替\n同じラベルのオブジェクトに切り替えます";
     h.placeButton(h.switchButton);
   }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "foundation/Text.h"
+#include "graphics/ObjectBrush.h"
 #include "platform/window/Menu.h"
 #include "project/EditCommandEffectFlags.h"
 #include "project/EditCommandSections.h"
@@ -39,29 +40,22 @@ std::wstring spanText(int64_t frames, const Edit::Scene* scene) {
   return text;
 }
 
-// The object's timeline gradient and its solid colour, by the kind of its chain.
-StyleBrushList::Index objectGradient(const Edit::Object* object) {
-  if (!object) return StyleBrushList::ObjectVideo;
-  int32_t type = 1;
+// The object's timeline colours: the gradient of its type and the solid one of its highlight.
+int32_t objectTypeOf(const Edit::Object* object) {
+  if (!object) return 1;
   try {
-    type = object->getObjectType();
+    return object->getObjectType();
   } catch (const std::exception&) {
-    type = 1;
-  }
-  switch (type) {
-    case 2: return StyleBrushList::ObjectAudio;
-    case 4: case 6: return StyleBrushList::ObjectVideoFilter;
-    case 5: return StyleBrushList::ObjectAudioFilter;
-    case 7: case 9: return StyleBrushList::ObjectVideoEffect;
-    case 8: return StyleBrushList::ObjectAudioEffect;
-    case 10: return StyleBrushList::ObjectControl;
-    default: return StyleBrushList::ObjectVideo;
+    return 1;
   }
 }
 
+StyleBrushList::Index objectGradient(const Edit::Object* object) {
+  return Resource::objectBrushIndex(objectTypeOf(object), object && object->layerRange);
+}
+
 StyleBrushList::Index objectColor(const Edit::Object* object) {
-  // Each solid entry follows its gradient.
-  return static_cast<StyleBrushList::Index>(objectGradient(object) + 1);
+  return Resource::objectSelectBrushIndex(objectTypeOf(object), object && object->layerRange);
 }
 
 }  // namespace
