@@ -76,9 +76,12 @@ TEST(ExceptionPathTest, AWorkerFailureEndsTheRunWithTheBackupBeforeTheDialog) {
   };
   App::Application app;
   // The edit service's step holds the stand-in that records the order; the windows that need the
-  // real one (the timeline, the footer texts, the edit preview, the layer settings) are stand-ins too.
+  // real one (the timeline, the footer texts, the settings panel, the edit preview, the layer
+  // settings) are stand-ins too.
   for (App::StartupStep& s : app.startupSteps) {
-    if (s.step == 31 || s.step == 33 || s.step == 34 || s.step == 36 || s.step == 41) s.run = {};
+    for (const int32_t step : {31, 33, 34, 35, 36, 41}) {
+      if (s.step == step) s.run = {};
+    }
   }
   std::vector<std::string> services;
   AppTest::fillEmptySteps(app, services, [&](int32_t step, App::HolderStack& holders) {
