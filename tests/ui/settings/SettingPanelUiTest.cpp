@@ -111,6 +111,25 @@ TEST_F(SettingPanelUiTest, ARebuildTakesTheOldBlocksOutOfTheMouseServiceAtOnce) 
   EXPECT_TRUE(isInMouseService(panel().effectSettings[1].get()));
 }
 
+TEST_F(SettingPanelUiTest, AGroupToggleFollowedByARebuildBuildsOnceWithTheGroupClosed) {
+  auto o = place(0, {L"ぼかし"});
+  focus(o);
+  auto* label = dynamic_cast<Component::EffectItemGroupLabelControl*>(panel().effectSettings[0]->itemControls.at(0).get());
+  ASSERT_NE(label, nullptr);
+  EXPECT_FALSE(label->collapsed());
+  // The toggle retires its own rows; a rebuild asked before the task ran retires their block too.
+  label->toggleCollapsed();
+  EXPECT_TRUE(panel().effectSettings[0]->itemControls.empty());
+  EXPECT_FALSE(isInMouseService(label));
+  panel().resetSettingPanel();
+  ASSERT_TRUE(runUntil([&] { return !panel().rebuildPending(); }));
+  ASSERT_EQ(panel().effectSettings.size(), 2u);
+  auto* rebuilt = dynamic_cast<Component::EffectItemGroupLabelControl*>(panel().effectSettings[0]->itemControls.at(0).get());
+  ASSERT_NE(rebuilt, nullptr);
+  EXPECT_TRUE(rebuilt->collapsed()) << "the output's rows stay closed";
+  EXPECT_EQ(panel().effectSettings[0]->itemControls.size(), 2u);
+}
+
 TEST_F(SettingPanelUiTest, DraggingAFilterPastTwoBlocksIsTwoMovesAndOneUndoStep) {
   auto o = place(0, {L"色調補正", L"ぼかし", L"縁取り"});
   focus(o);
