@@ -1,5 +1,6 @@
 // The edit preview's picture: a 1920 x 1080 frame record taken, painted and presented in the main
-// window, fitted into 1280 x 720 and at 100 %; and the hit test over 1,000 mixed anchors.
+// window, fitted into 1280 x 720 and at 100 %; the hit test over 1,000 mixed anchors; and the level
+// meter's repaint, which every playback frame asks for.
 // Needs an X display (run under xvfb-run); without one the benchmarks report an error.
 #include <benchmark/benchmark.h>
 
@@ -18,6 +19,7 @@
 #include "platform/window/Window.h"
 #include "project/EditService.h"
 #include "project/UndoService.h"
+#include "ui/preview/LevelMeterControl.h"
 #include "ui/preview/PreviewControl.h"
 #include "ui/window/WindowClient.h"
 #include "ui/window/WindowMouseService.h"
@@ -40,13 +42,18 @@ class Client final : public Window::WindowClientRenderTarget {
       : WindowClientRenderTarget(L"Preview bench", "Window.bench.preview", {0, 0, 1, 1, 4, true},
                                  Window::WindowKind::Docked),
         list(*this),
-        picture(list, &zoom, 0, 0, w, h, Edit::EditService::get(), Undo::UndoService::get()) {}
-  void paint() override { picture.paint(); }
+        picture(list, &zoom, 0, 0, w, h, Edit::EditService::get(), Undo::UndoService::get()),
+        meter(list, nullptr, Render::RenderTaskType::EditPlayback, -40, 0, h) {}
+  void paint() override {
+    picture.paint();
+    meter.paint();
+  }
   void resize() override { Window::WindowControl::layoutChildren(list); }
   void recreateClient() override {}
   int32_t zoom = 0;
   Window::WindowControlList list;
   Component::PreviewControl picture;
+  Component::LevelMeterControl meter;
 };
 
 struct MainWindow {
@@ -117,6 +124,21 @@ BENCHMARK(BM_PresentFrameAtFit)->Unit(benchmark::kMillisecond);
 
 void BM_PresentFrameAtOneHundredPercent(benchmark::State& state) { presentFrame(state, 100); }
 BENCHMARK(BM_PresentFrameAtOneHundredPercent)->Unit(benchmark::kMillisecond);
+
+// The meter 40 pixels wide beside the picture, its levels changing every frame as in playback.
+void BM_LevelMeterRepaint(benchmark::State& state) {
+  MainWindow w(1280, 720);
+  if (!w.ready()) return state.SkipWithError("no display");
+  Component::LevelMeterControl& meter = w.client->meter;
+  int32_t n = 0;
+  for (auto _ : state) {
+    const float level = -60.0f + static_cast<float>(n++ % 60);
+    meter.level.channels[0] = {level, level - 3, level + 1, level};
+    meter.level.channels[1] = {level - 1, level - 4, level, level};
+    meter.paint();
+  }
+}
+BENCHMARK(BM_LevelMeterRepaint)->Unit(benchmark::kMicrosecond);
 
 // Points, polygons and corner handles spread over the picture, all with an effect.
 void BM_FindAnchorAtOverAThousandAnchors(benchmark::State& state) {

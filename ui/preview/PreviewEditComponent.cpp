@@ -137,7 +137,7 @@ PreviewEditComponent::PreviewEditComponent()
       handOver_(std::make_shared<HandOver>()),
       list_(*this),
       picture_(list_, &DisplayZoom, 0, 0, -meterWidth_, -playerHeight_, edit_, undo_),
-      meterControl_(list_, -meterWidth_, 0, 0, -playerHeight_),
+      meterControl_(list_, &render_.player, Render::RenderTaskType::EditPlayback, -meterWidth_, 0, -playerHeight_),
       stripControl_(list_, 0, -playerHeight_, 0, playerHeight_) {
   wantsWheel = true;
   wantsDrop = true;
@@ -288,7 +288,7 @@ void PreviewEditComponent::onVideoFrameReady(Render::RenderTaskType type, int32_
   if (const Media::ImageBuffer* image = player.frontVideoImage()) picture_.updateFrameWithoutAnchors(*image);
   stripControl_.paint();
   if (player.settings.VisibleLevelMeter != 0) {
-    meter_.level = render_.player.getPlayingFrame();
+    meterControl_.level = render_.player.getPlayingFrame();
     meterControl_.paint();
   }
 }
@@ -300,14 +300,14 @@ void PreviewEditComponent::onAudioReady(Render::RenderTaskType type, int32_t) {
   if (render_.player.settings.VisibleLevelMeter == 0) return;
   {
     std::lock_guard lock(handOver_->levels.mutex);
-    meter_.level = handOver_->levels.level;
+    meterControl_.level = handOver_->levels.level;
   }
   meterControl_.paint();
 }
 
 void PreviewEditComponent::onPlaybackState(Render::RenderTaskType type, bool playing) {
   if (type != Render::RenderTaskType::EditPlayback || playing) return;
-  meter_.level = Render::LevelRecord{};
+  meterControl_.level = Render::LevelRecord{};
   meterControl_.paint();
 }
 
@@ -486,7 +486,7 @@ void PreviewEditComponent::showContextMenu(int32_t x, int32_t y) {
                                if (only == 0) {
                                  requestPreviewFrame(edit_.currentScene ? edit_.currentScene->cursorFrame : 0);
                                } else {
-                                 meter_.level = Render::LevelRecord{};
+                                 meterControl_.level = Render::LevelRecord{};
                                  meterControl_.paint();
                                }
                              }),

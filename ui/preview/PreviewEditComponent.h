@@ -11,6 +11,7 @@
 #include "foundation/Config.h"
 #include "foundation/EventService.h"
 #include "render/player/LevelMeter.h"
+#include "ui/preview/LevelMeterControl.h"
 #include "ui/preview/PreviewControl.h"
 #include "ui/window/WindowClient.h"
 
@@ -32,12 +33,6 @@ class PlaceholderControl final : public Window::WindowControlRenderTarget {
  public:
   using WindowControlRenderTarget::WindowControlRenderTarget;
   void paint() override;
-};
-
-// The level meter's values as the edit preview shows them.
-class PreviewLevelMeter {
- public:
-  Render::LevelRecord level;
 };
 
 // The window "プレビュー編集": the edited scene's cursor frame as the render service renders it, with
@@ -103,7 +98,7 @@ class PreviewEditComponent : public Window::WindowClientRenderTarget, public Eve
   bool isHidden() const { return hidden_; }
   HandOver& handOver() { return *handOver_; }
   PreviewControl& picture() { return picture_; }
-  const PreviewLevelMeter& levelMeter() const { return meter_; }
+  LevelMeterControl& levelMeter() { return meterControl_; }
 
   int32_t DisplayZoom = 0;
   int32_t ShortcutScenePlaybackPriority = 1;
@@ -123,9 +118,8 @@ class PreviewEditComponent : public Window::WindowClientRenderTarget, public Eve
   bool hidden_ = false;
   Window::WindowControlList list_;
   PreviewControl picture_;
-  PlaceholderControl meterControl_;
+  LevelMeterControl meterControl_;
   PlaceholderControl stripControl_;
-  PreviewLevelMeter meter_;
 };
 
 }  // namespace Component

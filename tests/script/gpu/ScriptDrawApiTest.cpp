@@ -265,6 +265,11 @@ TEST_F(ScriptDrawApiTest, GetOptionAnswersAboutTheObjectAndItsNeighbours) {
   EXPECT_EQ(all[all.size() - 3], "Test Skipped Other");
   EXPECT_EQ(all[all.size() - 2], "Other [] []");
   EXPECT_EQ(all.back(), "1 false false false");
+  // A number item of the script's own header moves with the built-in no-movement movement.
+  run("--track0:Size,0,100,50\nprint(obj.getoption('track_mode', 0))");
+  EXPECT_EQ(lines().back(), "0");
+  EXPECT_NE(errorOf("--track0:Size,0,100,50\nobj.getoption('track_mode', 3)").find("invalid track name"),
+            std::string::npos);
   EXPECT_NE(errorOf("obj.getoption('nothing')").find("invalid get option name"), std::string::npos);
   EXPECT_NE(errorOf("obj.getoption('camera_param')").find("no camera control"), std::string::npos);
   EXPECT_NE(errorOf("obj.setoption('camera_param', {})").find("no camera control"), std::string::npos);
