@@ -128,6 +128,8 @@ class EffectSetting final : public Window::WindowControlRenderTarget,
   void cutAfterEffect();
   void pasteEffect(const Effect::EffectBase* target);
   void setDefaultSetting();
+  // Whether a filter of the media joins an object whose first effect has the flag byte.
+  static bool pastesInto(int32_t media, int32_t flag);
 
   SettingComponent& panel;
   bool reorderUndoOpen = false;

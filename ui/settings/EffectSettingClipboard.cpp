@@ -33,12 +33,6 @@ EffectPtr freshCopy(const Effect::EffectBase& effect) {
   return copy;
 }
 
-// Whether a filter of the media may join an object whose first effect has the flag.
-bool pastesInto(int32_t media, int32_t flag) {
-  if (media == 5) return false;
-  return media == flag || media == 0 || ((flag == 1 || flag == 2) && media == 3) || (flag == 3 && media != 4);
-}
-
 void greyItem(const Window::MenuItem& item, bool grey) {
   if (grey) Platform::enableMenuItem(item.menu, static_cast<uint32_t>(item.id), false);
 }
@@ -57,6 +51,11 @@ void beginChainEdit(Edit::UpdateSection& scope, const std::shared_ptr<Edit::Obje
 }  // namespace
 
 // ---- the clipboard ----
+
+bool EffectSetting::pastesInto(int32_t media, int32_t flag) {
+  if (media == 5) return false;
+  return media == flag || media == 0 || ((flag == 1 || flag == 2) && media == 3) || (flag == 3 && media != 4);
+}
 
 void EffectSetting::copyEffect() {
   if (!panel.targetObject || !isFilter(*effect)) return;
@@ -116,7 +115,7 @@ void SettingComponent::pasteClipboard(const Effect::EffectBase* target) {
   const int32_t sections = object->sectionCount();
   Effect::EffectService& registry = Effect::EffectService::get();
   for (const EffectPtr& entry : entries) {
-    if (!isFilter(*entry) || !pastesInto(static_cast<int32_t>(entry->media), flag)) continue;
+    if (!isFilter(*entry) || !EffectSetting::pastesInto(static_cast<int32_t>(entry->media), flag)) continue;
     const EffectPtr added = object->setEffectByDefine(*registry.findEffect(entry->name).prototype());
     added->setItemData(*entry);
     for (Effect::EffectItem* item : added->items) item->setSectionCount(sections);

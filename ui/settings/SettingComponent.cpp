@@ -78,10 +78,10 @@ SettingComponent::~SettingComponent() {
   editHooks.showSettingFrame = nullptr;
   Edit::publishPanelSection({});
   if (EffectSettingSelect::selectedEffect) EffectSettingSelect::selectedEffect = nullptr;
-  // The blocks go before the lists that hold them.
+  // Rows before the blocks whose lists hold them, the blocks before the panel's lists.
+  retiredRows_.clear();
   effectSettings.clear();
   retiredBlocks_.clear();
-  retiredRows_.clear();
   targetObject.reset();
   effectClipboard.clear();
 }
@@ -381,8 +381,9 @@ void SettingComponent::runPendingRebuild() {
   taskPosted_ = false;
   const RebuildTask task = rebuildTask_;
   rebuildTask_ = RebuildTask::None;
-  retiredBlocks_.clear();
+  // Rows first: a retired row leaves the list of its block, which may be retired too.
   retiredRows_.clear();
+  retiredBlocks_.clear();
   if (task == RebuildTask::Blocks) {
     rebuildAll();
   } else if (task == RebuildTask::Rows) {
@@ -394,8 +395,8 @@ void SettingComponent::runPendingRebuild() {
     paint();
   }
   // The rebuild itself retires nothing that a handler still uses; what it left goes now.
-  retiredBlocks_.clear();
   retiredRows_.clear();
+  retiredBlocks_.clear();
 }
 
 void SettingComponent::rebuildAll() {
