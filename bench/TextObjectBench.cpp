@@ -66,6 +66,7 @@ void BM_TextObjectFrame(benchmark::State& state) {
   context.groupList = std::make_shared<Render::RenderObject::GroupList>(Render::RenderObject::GroupList{object});
   context.view.target = &frame;
   const double cpu0 = GpuBench::processCpuMs();
+  const Platform::Gpu::ContextStatistics before = d3d.context->statistics();
   for (auto _ : state) {
     Render::RenderObject c = context;
     std::shared_ptr<Media::ResourceBuffer> picture = text->inputVideo(c);
@@ -74,6 +75,7 @@ void BM_TextObjectFrame(benchmark::State& state) {
     d3d.context->finish();
   }
   GpuBench::cpuPerFrame(state, cpu0);
+  GpuBench::gpuWorkPerFrame(state, before, d3d.context->statistics());
   GpuBench::perFrame(state);
 }
 BENCHMARK(BM_TextObjectFrame)->Arg(0)->Arg(1)->ArgName("perCharacter")->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -208,17 +208,35 @@ void TextDraw::drawToResource(D2DImageTarget& buffer) {
 }
 
 void TextDraw::drawCharacters(ResourceBuffer& atlas, const CharacterSink& sink) {
-  for (const Character& c : characters_) {
+  // Every cell is cut out before the first one is handed over: the copies share their barriers,
+  // and the draws of the characters that follow are not split by a copy each.
+  std::vector<std::unique_ptr<ResourceBuffer>> images(characters_.size());
+  std::vector<Platform::Gpu::Texture2D*> textures;
+  std::vector<Platform::Gpu::Box> boxes;
+  textures.reserve(characters_.size());
+  boxes.reserve(characters_.size());
+  for (size_t i = 0; i < characters_.size(); ++i) {
+    const Character& c = characters_[i];
     if (c.cellWidth <= 0 || c.cellHeight <= 0) continue;
-    auto image = std::make_unique<ResourceBuffer>(static_cast<uint32_t>(c.cellWidth),
-                                                  static_cast<uint32_t>(c.cellHeight));
-    if (static_cast<uint32_t>(c.cellX + c.cellWidth) > atlas.width ||
-        static_cast<uint32_t>(c.cellY + c.cellHeight) > atlas.height) {
-      continue;
+    const auto x = static_cast<uint32_t>(c.cellX);
+    const auto y = static_cast<uint32_t>(c.cellY);
+    const auto w = static_cast<uint32_t>(c.cellWidth);
+    const auto h = static_cast<uint32_t>(c.cellHeight);
+    if (x + w > atlas.width || y + h > atlas.height) continue;
+    images[i] = std::make_unique<ResourceBuffer>(w, h);
+    if (images[i]->texture) {
+      textures.push_back(images[i]->texture.get());
+      boxes.push_back({x, y, 0, x + w, y + h, 1});
     }
-    image->copyRegionFrom(atlas, static_cast<uint32_t>(c.cellX), static_cast<uint32_t>(c.cellY),
-                          static_cast<uint32_t>(c.cellWidth), static_cast<uint32_t>(c.cellHeight));
-    sink(std::move(image), c.index, c.time, c.centerX + marginLeft_, c.centerY + marginTop_, c.z);
+  }
+  if (!textures.empty() && atlas.texture) {
+    atlas.Direct3D.context->copyRegionsForSampling(atlas.texture.get(), static_cast<uint32_t>(textures.size()),
+                                                   textures.data(), boxes.data());
+  }
+  for (size_t i = 0; i < characters_.size(); ++i) {
+    if (!images[i]) continue;
+    const Character& c = characters_[i];
+    sink(std::move(images[i]), c.index, c.time, c.centerX + marginLeft_, c.centerY + marginTop_, c.z);
   }
 }
 

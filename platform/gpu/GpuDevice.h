@@ -60,6 +60,11 @@ class DeviceContext {
   // Copies the box of the source (whole source when null) to (x, y) of the destination.
   virtual void copySubresourceRegion(Texture2D* destination, uint32_t x, uint32_t y, Texture2D* source,
                                      const Box* box) = 0;
+  // Copies boxes[i] of the source to the top-left corner of destinations[i] and leaves every
+  // destination ready to be sampled: pieces cut out of one image that are drawn one after the
+  // other then cost two ordering steps in all rather than two each.
+  virtual void copyRegionsForSampling(Texture2D* source, uint32_t count, Texture2D* const* destinations,
+                                      const Box* boxes) = 0;
   // Replaces the whole buffer's contents.
   virtual void updateBuffer(Buffer* buffer, const void* data) = 0;
   // Replaces the box (whole texture when null) with rows rowPitch bytes apart.

@@ -1078,6 +1078,57 @@ void VulkanContext::copySubresourceRegion(Texture2D* destination, uint32_t x, ui
   markAccess(uses_);
 }
 
+void VulkanContext::copyRegionsForSampling(Texture2D* source, uint32_t count, Texture2D* const* destinations,
+                                           const Box* boxes) {
+  auto* src = static_cast<VulkanTexture*>(source);
+  if (!src || src->isStaging() || count == 0) return;
+  std::lock_guard lock(mutex_);
+  VkCommandBuffer cmd = commands();
+  if (!cmd) return;
+  endRendering();
+  // The copies after one barrier, then one more that turns every written destination to sampling.
+  regions_.clear();
+  uses_.clear();
+  uses_.push_back(textureUse(src, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, false));
+  for (uint32_t i = 0; i < count; ++i) {
+    auto* dst = static_cast<VulkanTexture*>(destinations[i]);
+    if (!dst || dst == src || dst->isStaging()) {
+      regions_.push_back({});
+      continue;
+    }
+    const uint32_t right = std::min(boxes[i].right, src->desc().width);
+    const uint32_t bottom = std::min(boxes[i].bottom, src->desc().height);
+    if (boxes[i].left >= right || boxes[i].top >= bottom) {
+      regions_.push_back({});
+      continue;
+    }
+    VkImageCopy& region = regions_.emplace_back();
+    region.srcSubresource = region.dstSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
+    region.srcOffset = {static_cast<int32_t>(boxes[i].left), static_cast<int32_t>(boxes[i].top), 0};
+    region.extent = {std::min(right - boxes[i].left, dst->desc().width),
+                     std::min(bottom - boxes[i].top, dst->desc().height), 1};
+    const bool whole = region.extent.width == dst->desc().width && region.extent.height == dst->desc().height;
+    uses_.push_back(textureUse(dst, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, true, whole));
+  }
+  if (uses_.size() == 1) return;
+  prepare(uses_);
+  for (uint32_t i = 0; i < count; ++i) {
+    if (regions_[i].extent.width == 0) continue;
+    auto* dst = static_cast<VulkanTexture*>(destinations[i]);
+    vkCmdCopyImage(cmd, src->image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, dst->image,
+                   VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &regions_[i]);
+  }
+  markAccess(uses_);
+  uses_.erase(uses_.begin());
+  for (Use& u : uses_) {
+    u.layout = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
+    u.write = false;
+    u.overwritesAll = false;
+  }
+  prepare(uses_);
+  markAccess(uses_);
+}
+
 void VulkanContext::uploadBuffer(VulkanBuffer& buffer, const void* data) {
   std::lock_guard lock(mutex_);
   VkCommandBuffer cmd = commands();

@@ -69,6 +69,8 @@ class VulkanContext final : public DeviceContext {
   void copyResource(Texture2D* destination, Texture2D* source) override;
   void copySubresourceRegion(Texture2D* destination, uint32_t x, uint32_t y, Texture2D* source,
                              const Box* box) override;
+  void copyRegionsForSampling(Texture2D* source, uint32_t count, Texture2D* const* destinations,
+                              const Box* boxes) override;
   void updateBuffer(Buffer* buffer, const void* data) override;
   void updateTexture(Texture2D* texture, const Box* box, const void* data, uint32_t rowPitch) override;
   void clearRenderTargetView(RenderTargetView* view, const float color[4]) override;
@@ -208,6 +210,7 @@ class VulkanContext final : public DeviceContext {
   // Scratch reused by every draw, so a draw allocates nothing.
   std::vector<Use> uses_;
   std::vector<VkImageMemoryBarrier2> imageBarriers_;
+  std::vector<VkImageCopy> regions_;  // copyRegionsForSampling's, kept for their capacity
   std::vector<VkWriteDescriptorSet> writes_;
   std::vector<VkDescriptorImageInfo> imageInfos_;
   std::vector<VkDescriptorBufferInfo> bufferInfos_;

@@ -178,4 +178,45 @@ TEST_F(GpuLayerTest, ACopyWithinOneTextureMovesItsPixels) {
   EXPECT_EQ(readPixels(other.texture.get()), (std::vector<GpuTest::Pixel>{red, green, red, green}));
 }
 
+// Pieces cut out of one image in one call land in their own images, ready to be drawn from, with
+// two barriers however many pieces there are; a destination the box does not fill keeps zero in
+// the rest, and a box outside the source leaves its destination as it was.
+TEST_F(GpuLayerTest, PiecesCutOutInOneCallAreReadyToBeDrawnFrom) {
+  const GpuTest::Pixel red{1, 0, 0, 1}, green{0, 1, 0, 1}, blue{0, 0, 1, 1}, white{1, 1, 1, 1}, none{0, 0, 0, 0};
+  auto source = GpuTest::makeImage(4, 1, {red, green, blue, white});
+  Media::ResourceBuffer a(2, 1), b(1, 1), c(1, 1), wide(3, 1), outside(1, 1);
+  EXPECT_EQ(context().finish(), Gpu::kOk);
+  Gpu::Texture2D* whole[3] = {a.texture.get(), b.texture.get(), c.texture.get()};
+  const Gpu::Box wholeBoxes[3] = {{1, 0, 0, 3, 1, 1}, {3, 0, 0, 4, 1, 1}, {0, 0, 0, 1, 1, 1}};
+  const Gpu::ContextStatistics before = context().statistics();
+  context().copyRegionsForSampling(source->texture.get(), 3, whole, wholeBoxes);
+  EXPECT_EQ(context().statistics().barriers - before.barriers, 2u);
+
+  // Drawn from straight away, each into a target of its own.
+  Media::PixelShader& copy = Media::BuiltinShaders::get().shaders->copy;
+  Media::ResourceBuffer drawnA(2, 1), drawnB(1, 1), drawnC(1, 1);
+  copy.drawResourceFromResource(drawnA, a, nullptr, nullptr);
+  copy.drawResourceFromResource(drawnB, b, nullptr, nullptr);
+  copy.drawResourceFromResource(drawnC, c, nullptr, nullptr);
+  EXPECT_EQ(readPixels(drawnA.texture.get()), (std::vector<GpuTest::Pixel>{green, blue}));
+  EXPECT_EQ(readPixels(drawnB.texture.get()), (std::vector<GpuTest::Pixel>{white}));
+  EXPECT_EQ(readPixels(drawnC.texture.get()), (std::vector<GpuTest::Pixel>{red}));
+
+  const float grey[4] = {0.5f, 0.5f, 0.5f, 1};
+  outside.clear(grey);
+  Gpu::Texture2D* partial[2] = {wide.texture.get(), outside.texture.get()};
+  const Gpu::Box partialBoxes[2] = {{2, 0, 0, 4, 1, 1}, {4, 0, 0, 5, 1, 1}};
+  context().copyRegionsForSampling(source->texture.get(), 2, partial, partialBoxes);
+  Media::ResourceBuffer drawnWide(3, 1);
+  copy.drawResourceFromResource(drawnWide, wide, nullptr, nullptr);
+  EXPECT_EQ(readPixels(drawnWide.texture.get()), (std::vector<GpuTest::Pixel>{blue, white, none}));
+  const std::vector<float> kept = readFloats(outside.texture.get());
+  EXPECT_EQ(kept[0], 0.5f);
+  EXPECT_EQ(kept[3], 1.0f);
+
+  // A piece can be written again afterwards (back to the transfer layout).
+  context().copySubresourceRegion(a.texture.get(), 0, 0, source->texture.get(), &wholeBoxes[2]);
+  EXPECT_EQ(readPixels(a.texture.get()), (std::vector<GpuTest::Pixel>{red, blue}));
+}
+
 }  // namespace
