@@ -13,6 +13,7 @@
 #include "project/Scene.h"
 #include "ui/timeline/EditComponent.h"
 #include "ui/timeline/EditLayerObjectControl.h"
+#include "ui/timeline/TimeAxis.h"
 #include "ui/window/ShortcutManager.h"
 #include "ui/window/ToolTips.h"
 #include "ui/window/WindowMouseService.h"
@@ -371,19 +372,10 @@ void EditLayerObjectControl::dragMove(int32_t x, int32_t y) {
 
 void EditLayerObjectControl::autoScrollLayers(int32_t x, int32_t y) {
   Edit::Scene* s = currentScene();
-  const int32_t d = y + rowOffset_;
   const int32_t rows = owner_.visibleLayers();
-  const int32_t ratio = Setting::SettingService::get().DragAutoScrollRatio;
-  // The distance past the threshold, in whole rows, the same measure at both edges.
-  const auto step = [&](int32_t past) {
-    return std::max(1, static_cast<int32_t>(std::lroundf(static_cast<float>(past / rowHeight_) * ratio / 100.0f)));
-  };
-  int32_t layer = s->displayLayer;
-  if (d <= -rowHeight_) {
-    layer = std::max(layer - step(-rowHeight_ - d), 0);
-  } else if (d >= rowHeight_ * (rows - 1)) {
-    layer = std::min(layer + step(d - rowHeight_ * (rows - 1)), std::max(owner_.layerScrollMaximum() - rows, 0));
-  }
+  const int32_t step = TimeAxis::autoScrollRows(y + rowOffset_, rowHeight_, rows,
+                                                Setting::SettingService::get().DragAutoScrollRatio);
+  const int32_t layer = std::clamp(s->displayLayer + step, 0, std::max(owner_.layerScrollMaximum() - rows, 0));
   owner_.setScrollPosition(layer, owner_.getAutoScrollFrame(x));
 }
 

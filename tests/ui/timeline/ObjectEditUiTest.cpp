@@ -128,6 +128,63 @@ TEST_F(ObjectEditUiTest, AnEndEdgeStretchedPullsTheTouchingNeighboursStartAlong)
   EXPECT_EQ(b->start, 200) << "without the setting the neighbour stays";
 }
 
+TEST_F(ObjectEditUiTest, AnEdgeDragOfASelectionClearsTheNeighbourMarksOfAnEarlierDrag) {
+  const auto a = make(1, 100, 199);
+  const auto b = make(1, 200, 299);
+  const auto c = make(1, 400, 499);
+  drag(199, kRow + 20, 209, kRow + 20);
+  ASSERT_EQ(b->start, 210);
+  ASSERT_TRUE(b->moveWithRelated) << "b followed as the neighbour";
+  // A selection made elsewhere, c first: dragging c's end moves the ends of both.
+  scene->selection.add(*scene, c);
+  scene->selection.add(*scene, b);
+  drag(499, kRow + 20, 509, kRow + 20);
+  EXPECT_EQ(c->end, 509);
+  EXPECT_EQ(b->start, 210) << "b's start stays: its mark of the earlier drag is gone";
+  EXPECT_EQ(b->end, 399) << "b's end follows to the frame before c";
+  EXPECT_FALSE(b->moveWithRelated);
+  EXPECT_EQ(a->end, 209);
+}
+
+TEST_F(ObjectEditUiTest, ArrowKeysStepOneFrameAndEdgeDragsTellTheInputTheOldEdge) {
+  registry.prototypes[L"録画"] = std::make_shared<ProjectTest::EventRecordingEffect>(ProjectTest::EffectSpec{L"録画", 1, 1, 1});
+  const auto object = scene->createObject(L"録画", 1, 100, 199);
+  scene->relayoutObjects();
+  view().paint();
+  auto& input = dynamic_cast<ProjectTest::EventRecordingEffect&>(*object->effects.front());
+  const size_t groups = undoGroups();
+  hoverAt(100, kRow + 20);
+  Input::button(1, true);
+  settle();
+  for (int i = 0; i < 3; ++i) {
+    Input::key(0xff53, true);  // Right
+    Input::key(0xff53, false);
+  }
+  EXPECT_TRUE(runUntil([&] { return object->start == 103; })) << object->start;
+  Input::button(1, false);
+  ASSERT_TRUE(runUntil([&] { return !(*mouse)->pressTarget; }));
+  EXPECT_EQ(object->end, 199);
+  EXPECT_EQ(undoGroups(), groups + 1);
+  ASSERT_FALSE(input.events.empty());
+  EXPECT_EQ(input.events.back().kind, Effect::ItemEventKind::DragStart);
+  EXPECT_EQ(input.events.back().value, 100) << "the start at the press";
+
+  hoverAt(199, kRow + 20);
+  Input::button(1, true);
+  settle();
+  Input::key(0xff51, true);  // Left
+  Input::key(0xff51, false);
+  EXPECT_TRUE(runUntil([&] { return object->end == 198; }));
+  Input::button(1, false);
+  ASSERT_TRUE(runUntil([&] { return !(*mouse)->pressTarget; }));
+  EXPECT_EQ(input.events.back().kind, Effect::ItemEventKind::DragEnd);
+  EXPECT_EQ(input.events.back().value, 199);
+  (*undo)->undo();
+  EXPECT_EQ(object->end, 199);
+  (*undo)->undo();
+  EXPECT_EQ(object->start, 100);
+}
+
 TEST_F(ObjectEditUiTest, TheSplitKeyDuringAPointDragSplitsAtThePoint) {
   System::Singleton<Window::ShortcutManager> shortcuts;
   int32_t menuSplits = 0;
