@@ -42,6 +42,7 @@
 #include "ui/dialog/OutputDialogs.h"
 #include "ui/window/CommonWindowClient.h"
 #include "ui/menu/MainMenus.h"
+#include "ui/preview/PreviewEditComponent.h"
 #include "ui/timeline/EditComponent.h"
 #include "ui/window/ShortcutManager.h"
 #include "ui/window/WindowMouseKeyState.h"
@@ -437,7 +438,7 @@ std::vector<StartupStep> makeStartupSteps() {
       {33, "Component::EditComponent", acquireEditComponent},
       {34, "Component::StatusComponent", {}},
       {35, "Component::SettingComponent", {}},
-      {36, "Component::PreviewEditComponent", {}},
+      {36, "Component::PreviewEditComponent", acquire<Component::PreviewEditComponent>()},
       {37, "Component::ScenePreviewComponent", {}},
       {38, "Component::EffectColorSettingComponent", {}},
       {39, "Component::EffectTimeSettingComponent", {}},

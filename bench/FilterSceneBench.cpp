@@ -97,6 +97,7 @@ double renderScene(benchmark::State& state, bool blurTop) {
   {
     Render::RenderVideoWorker worker(Render::RenderVideoWorker::Model{&project, &lock});
     const double cpu0 = GpuBench::processCpuMs();
+    const Platform::Gpu::ContextStatistics before = d3d.context->statistics();
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
       worker.requestRenderingFrame(Render::RenderTaskType::OneOff, 0, 0,
@@ -106,6 +107,7 @@ double renderScene(benchmark::State& state, bool blurTop) {
     }
     const auto elapsed = std::chrono::steady_clock::now() - start;
     GpuBench::cpuPerFrame(state, cpu0);
+    GpuBench::gpuWorkPerFrame(state, before, d3d.context->statistics());
     if (state.iterations() > 0) {
       ms = std::chrono::duration<double, std::milli>(elapsed).count() / static_cast<double>(state.iterations());
     }

@@ -60,6 +60,20 @@ inline void cpuPerFrame(benchmark::State& state, double startMs) {
   state.counters["cpu ms"] = (processCpuMs() - startMs) / frames;
 }
 
+// The draws, dispatches, render passes, barriers and submissions a frame recorded, from the
+// context's statistics before and after the timed loop.
+inline void gpuWorkPerFrame(benchmark::State& state, const Platform::Gpu::ContextStatistics& before,
+                            const Platform::Gpu::ContextStatistics& after) {
+  if (state.iterations() == 0) return;
+  const double frames = static_cast<double>(state.iterations());
+  const auto per = [frames](uint64_t a, uint64_t b) { return static_cast<double>(b - a) / frames; };
+  state.counters["draws"] = per(before.draws, after.draws);
+  state.counters["dispatches"] = per(before.dispatches, after.dispatches);
+  state.counters["passes"] = per(before.renderPasses, after.renderPasses);
+  state.counters["barriers"] = per(before.barriers, after.barriers);
+  state.counters["submits"] = per(before.submissions, after.submissions);
+}
+
 inline void perFrame(benchmark::State& state) {
   state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }

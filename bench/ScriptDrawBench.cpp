@@ -91,6 +91,13 @@ void drawPolyThousandQuads(benchmark::State& state) {
 }
 BENCHMARK(drawPolyThousandQuads)->Unit(benchmark::kMillisecond);
 
+// A 1920 x 1080 object through the temporary images and back: three whole-image copies.
+void copyBufferRoundTrip(benchmark::State& state) {
+  state.counters["cpu ms"] = runWaited(
+      state, "obj.copybuffer('tmp', 'obj') obj.copybuffer('cache:b', 'tmp') obj.copybuffer('obj', 'cache:b')", 1920, 1080);
+}
+BENCHMARK(copyBufferRoundTrip)->Unit(benchmark::kMillisecond);
+
 // A pixel block that multiplies its input by the constant colour.
 constexpr const char* kTint =
     "--[[pixelshader@tint:\n"

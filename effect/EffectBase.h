@@ -163,6 +163,9 @@ class EffectBase {
   // A control effect whose layers must see the camera's objects drawn first (scene changes, the
   // partial filter); the scene walk flushes the camera before it runs the control.
   bool flushCameraFirst = false;
+  // The settings panel may switch the effect for another one with the same menu label (the
+  // filter object, the scene changes).
+  bool switchByLabel = false;
 
  protected:
   // Takes the next instance id; the label is empty and the flags clear until the class sets them.

@@ -11,7 +11,7 @@ constexpr Lua::Reg kGlobalFunctions[] = {
     {"print", print},       {"debug_print", print}, {"mes", mes},   {"rand", rand},
     {"rand1", rand1},       {"rotation", rotation}, {"OR", bitOr},  {"AND", bitAnd},
     {"XOR", bitXor},        {"SHIFT", shift},       {"RGB", rgb},   {"HSV", hsv},
-    {nullptr, nullptr},
+    {"setfont", setfont},   {nullptr, nullptr},
 };
 constexpr Lua::Reg kObjFunctions[] = {
     {"module", ScriptModuleService::luaModule},
@@ -41,6 +41,7 @@ constexpr Lua::Reg kObjFunctions[] = {
     {"draw", draw},
     {"drawpoly", drawpoly},
     {"load", load},
+    {"setfont", setfont},
     {"getoption", getoption},
     {"setoption", setoption},
     {nullptr, nullptr},

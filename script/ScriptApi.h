@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -12,8 +13,14 @@
 #include "script/LuaInstance.h"
 #include "script/LuaModule.h"
 
+namespace Edit {
+class Object;
+}
 namespace Platform::Gpu {
 class SamplerState;
+}
+namespace Render {
+class RenderObject;
 }
 
 // What the functions of the `obj` table and the script globals share: the running instance, the
@@ -94,6 +101,9 @@ std::wstring scriptFilePath(const std::string& name, const std::wstring& folder)
 // The sampler state of a keyword ("clip", "clamp", "loop", "mirror", "dot"); others raise
 // "invalid shader sampler type".
 Platform::Gpu::SamplerState* samplerOf(const std::string& keyword);
+// The object on layer k (from 1) at the copy's frame whose first effect is a switched-on video
+// input; null for a layer out of range, hidden, empty there or holding anything else.
+std::shared_ptr<Edit::Object> layerObject(const Render::RenderObject& copy, int64_t k);
 // 0xRRGGBB as an opaque colour.
 std::array<float, 4> opaqueColor(int64_t rgb);
 
@@ -142,6 +152,7 @@ int draw(Lua::State* state);
 int drawpoly(Lua::State* state);
 // loading images and text
 int load(Lua::State* state);
+int setfont(Lua::State* state);
 // options
 int getoption(Lua::State* state);
 int setoption(Lua::State* state);

@@ -336,6 +336,7 @@ SceneChangeScript::SceneChangeScript(const wchar_t* name)
     : ScriptEffectDropFile(name, EffectKind::Control, EffectMedia::Video, EffectMenuClass::SceneChange) {
   label = L"シーンチェンジ";
   flushCameraFirst = true;
+  switchByLabel = true;
 }
 
 std::shared_ptr<EffectBase> SceneChangeScript::create() const { return std::make_shared<SceneChangeScript>(name); }

@@ -193,7 +193,8 @@ bool isVideoInput(const Effect::EffectBase& effect) {
          !effect.disabled;
 }
 
-// The object on layer k - 1 at the copy's frame whose first effect is an enabled video input.
+}  // namespace
+
 std::shared_ptr<Edit::Object> layerObject(const Render::RenderObject& copy, int64_t k) {
   const Edit::Scene& scene = sceneOf(copy);
   const int64_t index = k - 1;
@@ -204,6 +205,8 @@ std::shared_ptr<Edit::Object> layerObject(const Render::RenderObject& copy, int6
   if (!object || object->effects.empty() || !isVideoInput(*object->effects.front())) return nullptr;
   return object;
 }
+
+namespace {
 
 // The text of a layer target after "layer": the number and the key after its ".", if any. False
 // when the number does not read.

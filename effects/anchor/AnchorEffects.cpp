@@ -39,6 +39,16 @@ Vector4 point3(double x, double y, double z) {
 
 Edit::Object& objectOf(const Render::RenderObject& context) { return *context.currentObject(); }
 
+// The picture's corners (-w/2, -h/2) .. (w/2, h/2) through a matrix.
+std::array<Vector4, 4> cornersThrough(const Matrix4& matrix, int32_t width, int32_t height) {
+  const float hw = static_cast<float>(width) / 2;
+  const float hh = static_cast<float>(height) / 2;
+  const std::array<Vector4, 4> local = {{{-hw, -hh, 0, 1}, {hw, -hh, 0, 1}, {hw, hh, 0, 1}, {-hw, hh, 0, 1}}};
+  std::array<Vector4, 4> out;
+  for (size_t i = 0; i < 4; ++i) out[i] = System::transform(local[i], matrix);
+  return out;
+}
+
 }  // namespace
 
 // ---- AnchorEffectBase ----
@@ -122,6 +132,17 @@ Anchor::AnchorItem& AnchorEffectBase::addPositionAnchor(Render::RenderObject& co
   const std::shared_ptr<Edit::Object> object = context.currentObjectShared();
   if (kind == EffectKind::Filter) return context.anchors->addMediumPoint(object, self, id, point, matrix, flags);
   return context.anchors->addLargePoint(object, self, id, point, matrix, flags);
+}
+
+Anchor::AnchorItem& AnchorEffectBase::addRectAnchor(Render::RenderObject& context, const EffectPtr& self, uint32_t id,
+                                                    const OutputView& view, int32_t width, int32_t height,
+                                                    const Matrix4& matrix, uint32_t flags) {
+  const std::array<Vector4, 4> corners = cornersThrough(Render::RenderObject::getLocalMatrix(view), width, height);
+  Anchor::AnchorItem& item =
+      context.anchors->addClippedPolygon(context.currentObjectShared(), self, id, corners, matrix, flags);
+  item.startPosition = point3(view.x, view.y, view.z);
+  item.currentPosition = item.startPosition;
+  return item;
 }
 
 void AnchorEffectBase::setCurrentAnchor(Render::RenderObject&, const EffectPtr&, uint32_t) {

@@ -74,6 +74,11 @@ class AnchorEffectBase : public EffectBase {
   // A position handle: a medium point for a filter, a large point otherwise.
   virtual Anchor::AnchorItem& addPositionAnchor(Render::RenderObject& context, const EffectPtr& self, uint32_t id,
                                                 const Vector4& point, const Matrix4& matrix, uint32_t flags);
+  // A rectangle of width x height placed as the view places a picture (position, rotation, zoom,
+  // centre), through the matrix and clipped at the camera plane; the handle's position is the view's.
+  Anchor::AnchorItem& addRectAnchor(Render::RenderObject& context, const EffectPtr& self, uint32_t id,
+                                    const OutputView& view, int32_t width, int32_t height, const Matrix4& matrix,
+                                    uint32_t flags);
   // The handle of the value at the current frame; the base has none.
   virtual void setCurrentAnchor(Render::RenderObject& context, const EffectPtr& self, uint32_t flags);
   // The handle of one section point; the base has none.

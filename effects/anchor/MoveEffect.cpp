@@ -52,16 +52,6 @@ bool showCenterSetting() {
 
 Vector4 positionOf(const OutputView& view) { return {view.x, view.y, view.z, 1.0f}; }
 
-// The picture's corners (-w/2, -h/2) .. (w/2, h/2) through a matrix.
-std::array<Vector4, 4> cornersThrough(const Matrix4& matrix, int32_t width, int32_t height) {
-  const float hw = static_cast<float>(width) / 2;
-  const float hh = static_cast<float>(height) / 2;
-  const std::array<Vector4, 4> local = {{{-hw, -hh, 0, 1}, {hw, -hh, 0, 1}, {hw, hh, 0, 1}, {-hw, hh, 0, 1}}};
-  std::array<Vector4, 4> out;
-  for (size_t i = 0; i < 4; ++i) out[i] = System::transform(local[i], matrix);
-  return out;
-}
-
 }  // namespace
 
 bool getPositionItems(EffectBase& effect, Edit::PositionItems& items) {
@@ -152,12 +142,7 @@ Anchor::AnchorItem& MoveEffect::addOutline(Render::RenderObject& context, const 
   placed.x = point.x;
   placed.y = point.y;
   placed.z = point.z;
-  const std::array<Vector4, 4> corners = cornersThrough(Render::RenderObject::getLocalMatrix(placed), width, height);
-  Anchor::AnchorItem& item =
-      context.anchors->addClippedPolygon(context.currentObjectShared(), self, id, corners, matrix, flags);
-  item.startPosition = point;
-  item.currentPosition = point;
-  return item;
+  return addRectAnchor(context, self, id, placed, width, height, matrix, flags);
 }
 
 void MoveEffect::addCurrentHandles(Render::RenderObject& context, const EffectPtr& self, uint32_t flags,

@@ -35,6 +35,36 @@ std::shared_ptr<Media::ResourceBuffer> newPassImage(uint32_t width, uint32_t hei
   return image;
 }
 
+// The source, target and constants of a compute pass, bound while it lives and unbound after, so
+// that the images can be drawn into and read by the next pass.
+class ComputeBinding {
+ public:
+  ComputeBinding(Media::ResourceBuffer& source, Media::ResourceBuffer& target, Gpu::Buffer* constant) {
+    Media::Direct3DService& d3d = Media::Direct3DService::Get();
+    d3d.context->setConstantBuffers(Gpu::ShaderStage::Compute, 0, 1, &constant);
+    Gpu::ShaderResourceView* sources[] = {source.getShaderResourceView()};
+    d3d.context->setShaderResources(Gpu::ShaderStage::Compute, 0, 1, sources);
+    d3d.setComputeUav(0, target);
+  }
+  ~ComputeBinding() {
+    Gpu::DeviceContext& context = *Media::Direct3DService::Get().context;
+    Gpu::ShaderResourceView* noSource[] = {nullptr};
+    context.setShaderResources(Gpu::ShaderStage::Compute, 0, 1, noSource);
+    Gpu::UnorderedAccessView* noTarget[] = {nullptr};
+    context.setComputeUnorderedAccessViews(0, 1, noTarget);
+  }
+  ComputeBinding(const ComputeBinding&) = delete;
+  ComputeBinding& operator=(const ComputeBinding&) = delete;
+};
+
+// Runs a shader whose threads each walk 32 pixels of a line of the output, in groups of 8 by 8.
+void dispatchRuns(Media::ComputeShader& shader, const Media::ResourceBuffer& output, bool horizontal) {
+  constexpr uint32_t kRun = 32, kGroup = 8;
+  const uint32_t length = horizontal ? output.width : output.height;
+  const uint32_t lines = horizontal ? output.height : output.width;
+  shader.dispatch((lines + kGroup - 1) / kGroup, ((length + kRun - 1) / kRun + kGroup - 1) / kGroup, 1);
+}
+
 }  // namespace
 
 BlurSizes blurSizes(int32_t size, float aspect) {
@@ -59,7 +89,12 @@ BokashiResource::BokashiResource() {
   FilterShaders::load(runY[0], "boxRunY");
   FilterShaders::load(runX[1], "boxRunClampX");
   FilterShaders::load(runY[1], "boxRunClampY");
+  FilterShaders::load(pairX[0], "boxPairX");
+  FilterShaders::load(pairY[0], "boxPairY");
+  FilterShaders::load(pairX[1], "boxPairClampX");
+  FilterShaders::load(pairY[1], "boxPairClampY");
   Media::ConstantBufferCommon::create(constant.buffer, nullptr, sizeof(constant.data));
+  Media::ConstantBufferCommon::create(pairConstant.buffer, nullptr, sizeof(pairConstant.data));
 }
 
 BokashiFilter::BokashiFilter() : ResourceFilter(L"ぼかし") {
@@ -114,6 +149,11 @@ std::shared_ptr<Media::ResourceBuffer> BokashiFilter::blur(std::shared_ptr<Media
   const bool compute = s.h + s.v >= kComputeThreshold;
   const Gpu::Format format = passFormat(*image, false);
   // Two boxes per axis, the first with the larger half: together a tent reaching h and v.
+  if (!compute && format == Filter::kHalfFloat) {
+    // Half floats take both passes of an axis at once; the passes of the two axes commute.
+    image = pairPass(std::move(image), Axis::Y, s.v - s.v / 2, s.v / 2, mode, placement);
+    return pairPass(std::move(image), Axis::X, s.h - s.h / 2, s.h / 2, mode, placement);
+  }
   image = boxPass(std::move(image), Axis::Y, s.v - s.v / 2, mode, compute, placement);
   image = boxPass(std::move(image), Axis::X, s.h - s.h / 2, mode, compute, placement);
   image = boxPass(std::move(image), Axis::Y, s.v / 2, mode, compute, placement);
@@ -160,29 +200,51 @@ std::shared_ptr<Media::ResourceBuffer> BokashiFilter::boxPass(std::shared_ptr<Me
     (horizontal ? r.boxX : r.boxY)[edge].drawResourceFromResource(*output, *input, r.constant.buffer.get(), nullptr);
     return output;
   }
-  Media::Direct3DService& d3d = Media::Direct3DService::Get();
-  Gpu::DeviceContext& context = *d3d.context;
-  Gpu::Buffer* constants[] = {r.constant.buffer.get()};
-  context.setConstantBuffers(Gpu::ShaderStage::Compute, 0, 1, constants);
-  Gpu::ShaderResourceView* sources[] = {input->getShaderResourceView()};
-  context.setShaderResources(Gpu::ShaderStage::Compute, 0, 1, sources);
-  d3d.setComputeUav(0, *output);
+  const ComputeBinding binding(*input, *output, r.constant.buffer.get());
   if (runs) {
-    constexpr uint32_t kRun = 32, kGroup = 8;
-    const uint32_t length = horizontal ? output->width : output->height;
-    const uint32_t lines = horizontal ? output->height : output->width;
-    (horizontal ? r.runX : r.runY)[edge].dispatch((lines + kGroup - 1) / kGroup,
-                                                  ((length + kRun - 1) / kRun + kGroup - 1) / kGroup, 1);
+    dispatchRuns((horizontal ? r.runX : r.runY)[edge], *output, horizontal);
   } else if (horizontal) {
     r.sumX[edge].dispatch(1, output->height, 1);
   } else {
     r.sumY[edge].dispatch(output->width, 1, 1);
   }
-  // Unbound, so that the images can be drawn into and read by the next pass.
-  Gpu::ShaderResourceView* noSource[] = {nullptr};
-  context.setShaderResources(Gpu::ShaderStage::Compute, 0, 1, noSource);
-  Gpu::UnorderedAccessView* noTarget[] = {nullptr};
-  context.setComputeUnorderedAccessViews(0, 1, noTarget);
+  return output;
+}
+
+std::shared_ptr<Media::ResourceBuffer> BokashiFilter::pairPass(std::shared_ptr<Media::ResourceBuffer> input, Axis axis,
+                                                               int32_t first, int32_t second, int32_t mode,
+                                                               Placement* placement) {
+  if (second <= 0) return boxPass(std::move(input), axis, first, mode, false, placement);
+  if (first > kPairRadius) {
+    input = boxPass(std::move(input), axis, first, mode, false, placement);
+    return boxPass(std::move(input), axis, second, mode, false, placement);
+  }
+  BokashiResource& r = resource();
+  const bool horizontal = axis == Axis::X;
+  // Each pass grows the axis by its radius on both sides (within the size limit) and keeps the
+  // picture at half of the growth.
+  const auto grown = [mode](uint32_t length, int32_t radius) {
+    if (mode != Grow) return length;
+    return std::min(length + 2 * static_cast<uint32_t>(radius), Media::ResourceBuffer::kMaxSize);
+  };
+  const uint32_t length = horizontal ? input->width : input->height;
+  const uint32_t firstLength = grown(length, first);
+  const uint32_t secondLength = grown(firstLength, second);
+  const int32_t firstShift = static_cast<int32_t>(firstLength - length) / 2;
+  const int32_t secondShift = static_cast<int32_t>(secondLength - firstLength) / 2;
+  if (placement) (horizontal ? placement->left : placement->top) += firstShift + secondShift;
+  auto output = horizontal ? newPassImage(secondLength, input->height, Filter::kHalfFloat)
+                           : newPassImage(input->width, secondLength, Filter::kHalfFloat);
+  r.pairConstant.set(0, first);
+  r.pairConstant.set(4, second);
+  r.pairConstant.set(8, firstShift);
+  r.pairConstant.set(12, secondShift);
+  r.pairConstant.set(16, static_cast<int32_t>(firstLength));
+  r.pairConstant.set(20, 1.0f / static_cast<float>(2 * first + 1));
+  r.pairConstant.set(24, 1.0f / static_cast<float>(2 * second + 1));
+  r.pairConstant.upload();
+  const ComputeBinding binding(*input, *output, r.pairConstant.buffer.get());
+  dispatchRuns((horizontal ? r.pairX : r.pairY)[mode == Clamp ? 1 : 0], *output, horizontal);
   return output;
 }
 

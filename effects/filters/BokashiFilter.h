@@ -31,8 +31,14 @@ struct BokashiResource {
   // The pixel passes as compute passes of runs of pixels per invocation, for half-float images.
   Media::ComputeShader runX[2];
   Media::ComputeShader runY[2];
+  // Both box passes of an axis in one dispatch, for half-float images.
+  Media::ComputeShader pairX[2];
+  Media::ComputeShader pairY[2];
   // (width, height, range, 1 / (2 range + 1)) of the pass's output.
   Shader::ConstantBufferCopy<16> constant;
+  // (first radius, second radius, first shift, second shift, first output length, both divisors)
+  // of the two passes of an axis in one dispatch.
+  Shader::ConstantBufferCopy<32> pairConstant;
 };
 
 // "ぼかし": a tent-like blur made of two box passes per axis; also the blur every effect that
@@ -44,6 +50,9 @@ class BokashiFilter final : public ResourceFilter<BokashiFilter, BokashiResource
   enum Mode : int32_t { Grow = 0, Fade = 1, Clamp = 2 };
   // From 200 (h + v, or the box radius) on the running-sum passes are cheaper.
   static constexpr int32_t kComputeThreshold = 200;
+  // Half-float blurs whose first radius of an axis is at most this take both passes of the axis at
+  // once; beyond it the longer start of each run of pixels costs more than the saved store.
+  static constexpr int32_t kPairRadius = 16;
 
   // How far the picture moved right and down inside a grown result. Growth cut at the size limit
   // is cut on both sides, and by one more on the right or bottom when it is odd.
@@ -76,6 +85,11 @@ class BokashiFilter final : public ResourceFilter<BokashiFilter, BokashiResource
   enum class Axis { X, Y };
   std::shared_ptr<Media::ResourceBuffer> boxPass(std::shared_ptr<Media::ResourceBuffer> input, Axis axis,
                                                  int32_t radius, int32_t mode, bool compute, Placement* placement);
+  // The box pass of radius first, then the one of radius second (at most first), along the axis:
+  // for half-float images and first up to kPairRadius in one dispatch, what the two boxPass calls
+  // give with one store of each pixel.
+  std::shared_ptr<Media::ResourceBuffer> pairPass(std::shared_ptr<Media::ResourceBuffer> input, Axis axis,
+                                                  int32_t first, int32_t second, int32_t mode, Placement* placement);
 };
 
 struct BorderBlurResource {

@@ -19,6 +19,7 @@
 #include "graphics/Direct3DService.h"
 #include "graphics/RenderBuffer.h"
 #include "graphics/ResourceBuffer.h"
+#include "project/Object.h"
 #include "project/Scene.h"
 #include "render/RenderAudioWorker.h"
 #include "render/RenderObject.h"
@@ -46,7 +47,9 @@ void drawOffsetCopy(Media::RenderBuffer& frame, Media::ResourceBuffer& picture, 
 // ---- フィルタオブジェクト ----
 
 FilterObject::FilterObject()
-    : EffectBase(L"フィルタオブジェクト", EffectKind::Control, EffectMedia::VideoAudio, EffectMenuClass::VideoAudio) {}
+    : EffectBase(L"フィルタオブジェクト", EffectKind::Control, EffectMedia::VideoAudio, EffectMenuClass::VideoAudio) {
+  switchByLabel = true;
+}
 
 std::shared_ptr<EffectBase> FilterObject::create() const { return std::make_shared<FilterObject>(); }
 
@@ -186,8 +189,7 @@ void PartEffect::controlVideo(EffectContext& effectContext) {
   const int32_t s = Filter::roundedValue(size, context);
   const double a = aspect.getValue(context) / 100;
   const bool inverted = invert.value;
-  const bool chosen = mask.figure >= 0 || mask.scene >= 0 || !mask.path.empty();
-  if (!chosen) {
+  if (!maskChosen()) {
     if (!inverted) drawOffsetCopy(*frame, *result, dx, dy);
     return;
   }
@@ -221,6 +223,39 @@ void PartEffect::controlVideo(EffectContext& effectContext) {
   frame->Direct3D.context->setConstantBuffers(Platform::Gpu::ShaderStage::Pixel, 0, 1, &constant);
   Filter::bindSampler(0);
   r.shader.drawRenderFromTwo(*frame, *result, *m, Filter::blendState(inverted ? kBlendMaskOutside : kBlendMaskInside));
+}
+
+bool PartEffect::maskChosen() const { return mask.figure >= 0 || mask.scene >= 0 || !mask.path.empty(); }
+
+void PartEffect::collectAnchors(Render::RenderObject& context, const EffectPtr& self, int32_t width, int32_t height) {
+  if (maskChosen()) AnchorEffectBase::collectAnchors(context, self, width, height);
+}
+
+void PartEffect::setCurrentAnchor(Render::RenderObject& context, const EffectPtr& self, uint32_t flags) {
+  if (!isFocusObject(context) || isMoving()) flags |= AnchorFlag::kSelectedOnly;
+  addMaskRect(context, self, AnchorId::kCurrentValue, currentPoint(context), flags);
+}
+
+void PartEffect::setSectionAnchor(Render::RenderObject& context, const EffectPtr& self, int32_t point,
+                                  uint32_t flags) {
+  const Edit::Object& object = *context.currentObject();
+  Vector4 values;
+  if (!sectionPoint(object, point, values)) return;
+  moveContextTo(context, sectionPointFrame(object, point));
+  addMaskRect(context, self, static_cast<uint32_t>(point), values, flags);
+}
+
+void PartEffect::addMaskRect(Render::RenderObject& context, const EffectPtr& self, uint32_t id, Vector4 point,
+                             uint32_t flags) {
+  // The matrix of the frame's space, in which the point is the mask's centre.
+  Vector4 origin{0, 0, 0, 1};
+  const Matrix4 matrix = placePoint(context, origin);
+  OutputView view = getOutputView(context);
+  view.x = point.x;
+  view.y = point.y;
+  view.rotationZ = static_cast<float>(rotation.getValue(context));
+  addRectAnchor(context, self, id, view, maskWidth, maskHeight, matrix, flags | AnchorFlag::kObjectMove);
+  drawAnchorLine(context, System::transform({point.x, point.y, 0, 1}, matrix));
 }
 
 bool PartEffect::isReferenceScene(const Edit::Scene& scene) { return Filter::isItemScene(mask.scene, scene); }

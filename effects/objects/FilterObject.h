@@ -55,6 +55,13 @@ class PartEffect final : public MoveXYAnchorEffect {
   bool getReferenceSceneTime(const Edit::Scene& scene, int32_t frame, double& time) override;
   int32_t getReferenceScene() override;
   bool acceptDropFile(const std::wstring& path) override;
+  // While a mask is chosen: the rectangle of the mask as last drawn, at the current value and, on
+  // the focus object with moving coordinates, at every section point, then the movement path.
+  void collectAnchors(Render::RenderObject& context, const EffectPtr& self, int32_t width, int32_t height) override;
+  void setCurrentAnchor(Render::RenderObject& context, const EffectPtr& self, uint32_t flags) override;
+  void setSectionAnchor(Render::RenderObject& context, const EffectPtr& self, int32_t point, uint32_t flags) override;
+  // Whether the mask item names something (figure 0 "背景" counts).
+  bool maskChosen() const;
 
   EffectItemNumber x{items, L"X", 0, -5000, 5000, 1};
   EffectItemNumber y{items, L"Y", 0, -5000, 5000, 1};
@@ -73,6 +80,8 @@ class PartEffect final : public MoveXYAnchorEffect {
 
  private:
   PartEffectResource& resource() const;
+  // The mask's rectangle centred on the point, turned by "回転" at the context's time.
+  void addMaskRect(Render::RenderObject& context, const EffectPtr& self, uint32_t id, Vector4 point, uint32_t flags);
 
   std::shared_ptr<PartEffectResource> resource_;
 };

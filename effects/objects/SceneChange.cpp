@@ -304,6 +304,7 @@ SceneChange::SceneChange()
       type(items, L"種類", 0, buildTypeList()) {
   label = kName;
   flushCameraFirst = true;
+  switchByLabel = true;
   type.reportsEvents = true;
   // The items come after "種類" in the list: they are declared after it.
 }

@@ -33,6 +33,8 @@ class SceneLoad final : public EffectBase, public InputMovieEffect, public Cache
   void preInputAudio(EffectContext& context) override;
   std::wstring getDisplayName() override;
   uint32_t getSourceSize() override;
+  // Its sound can always be split off, as one audio object.
+  int32_t getTrackInfo(int32_t query) override { return query == 0 ? 1 : 0; }
   bool isReferenceScene(const Edit::Scene& scene) override;
   bool getReferenceSceneTime(const Edit::Scene& scene, int32_t frame, double& time) override;
   int32_t getReferenceScene() override { return scene.value; }

@@ -181,21 +181,80 @@ void Canvas::drawBitmap(Bitmap& bitmap, const Rect& destination, float opacity, 
   if (bitmap.status() != kOk) return fail(bitmap.status());
   const Rect src = source ? *source : Rect{0, 0, static_cast<float>(bitmap.width()), static_cast<float>(bitmap.height())};
   if (src.width() <= 0 || src.height() <= 0 || destination.width() == 0 || destination.height() == 0) return;
+  double scaleX = destination.width() / src.width();
+  double scaleY = destination.height() / src.height();
+  cairo_surface_t* image = bitmap.surface().handle();
+  double scale = 1;  // of the image drawn against the bitmap
+  cairo_filter_t filter = CAIRO_FILTER_BILINEAR;
+  if (interpolation == Interpolation::NearestNeighbor) filter = CAIRO_FILTER_NEAREST;
+  if (interpolation == Interpolation::MultiSampleLinear) {
+    // cairo's GOOD filter convolves in software for shrinks below 3/4, some 40 ms for a full-HD
+    // frame. The same average comes from exact halvings (2 x 2 means) until the rest shrinks by
+    // less than two, where bilinear sampling still reads every source pixel.
+    int32_t times = 0;
+    const double larger = std::max(std::fabs(scaleX), std::fabs(scaleY));
+    while (larger * std::ldexp(1.0, times + 1) <= 1 && (bitmap.width() >> (times + 1)) > 0 &&
+           (bitmap.height() >> (times + 1)) > 0) {
+      ++times;
+    }
+    if (times > 0) {
+      image = halve(bitmap, times);
+      if (!image) return;
+      scale = std::ldexp(1.0, -times);
+    } else if (larger < 0.75) {
+      filter = CAIRO_FILTER_BILINEAR;
+    } else {
+      filter = CAIRO_FILTER_GOOD;
+    }
+  }
   cairo_save(context_);
   cairo_rectangle(context_, destination.left, destination.top, destination.width(), destination.height());
   cairo_clip(context_);
   cairo_translate(context_, destination.left, destination.top);
-  cairo_scale(context_, destination.width() / src.width(), destination.height() / src.height());
-  cairo_set_source_surface(context_, bitmap.surface().handle(), -src.left, -src.top);
+  cairo_scale(context_, scaleX / scale, scaleY / scale);
+  cairo_set_source_surface(context_, image, -src.left * scale, -src.top * scale);
   cairo_pattern_t* pattern = cairo_get_source(context_);
-  cairo_filter_t filter = CAIRO_FILTER_BILINEAR;
-  if (interpolation == Interpolation::NearestNeighbor) filter = CAIRO_FILTER_NEAREST;
-  if (interpolation == Interpolation::MultiSampleLinear) filter = CAIRO_FILTER_GOOD;
   cairo_pattern_set_filter(pattern, filter);
   // Edge pixels continue outwards rather than fading into transparency when scaled.
   cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
   cairo_paint_with_alpha(context_, std::clamp(opacity, 0.0f, 1.0f));
   cairo_restore(context_);
+}
+
+cairo_surface_t* Canvas::halve(Bitmap& bitmap, int32_t times) {
+  if (halves_.size() < static_cast<size_t>(times)) halves_.resize(static_cast<size_t>(times));
+  cairo_surface_t* from = bitmap.surface().handle();
+  int32_t width = bitmap.width(), height = bitmap.height();
+  for (int32_t i = 0; i < times; ++i) {
+    width = (width + 1) / 2;
+    height = (height + 1) / 2;
+    std::unique_ptr<Surface>& half = halves_[static_cast<size_t>(i)];
+    if (!half || half->width() != width || half->height() != height) {
+      half = std::make_unique<Surface>(width, height);
+      if (half->status() != kOk) {
+        fail(half->status());
+        half.reset();
+        return nullptr;
+      }
+    }
+    // Sampled halfway between each 2 x 2 block of pixels, bilinear sampling is their mean.
+    cairo_t* context = cairo_create(half->handle());
+    cairo_set_operator(context, CAIRO_OPERATOR_SOURCE);
+    cairo_scale(context, 0.5, 0.5);
+    cairo_set_source_surface(context, from, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(context), CAIRO_FILTER_BILINEAR);
+    cairo_pattern_set_extend(cairo_get_source(context), CAIRO_EXTEND_PAD);
+    cairo_paint(context);
+    const cairo_status_t status = cairo_status(context);
+    cairo_destroy(context);
+    if (status != CAIRO_STATUS_SUCCESS) {
+      fail(statusFromCairo(status));
+      return nullptr;
+    }
+    from = half->handle();
+  }
+  cairo_surface_flush(from);
+  return from;
 }
 
 void Canvas::drawTextLayout(const Point& origin, const TextLayout& layout, const Brush& brush, bool clip) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/draw/Bitmap.h"
 #include "platform/draw/Brush.h"
@@ -90,6 +91,9 @@ class Canvas {
   void fail(Status status);
   void stroke(const Brush& brush, float strokeWidth, const StrokeStyle* style);
   void fill(const Brush& brush, FillMode mode);
+  // The bitmap halved the given number of times (each half a 2 x 2 average), in surfaces kept for
+  // the next draw of the same size; null after a failure, which is kept.
+  _cairo_surface* halve(Bitmap& bitmap, int32_t times);
 
   std::shared_ptr<Surface> surface_;
   WindowSurface* window_ = nullptr;
@@ -99,6 +103,7 @@ class Canvas {
   int32_t clipDepth_ = 0;
   AntialiasMode antialias_ = AntialiasMode::PerPrimitive;
   TextAntialiasMode textAntialias_ = TextAntialiasMode::Default;
+  std::vector<std::unique_ptr<Surface>> halves_;
 };
 
 }  // namespace Platform::Draw

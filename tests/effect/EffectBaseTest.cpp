@@ -47,7 +47,8 @@ TEST(EffectBaseTest, HeaderAndItemsInDisplayOrder) {
   EXPECT_EQ(f.flag, Effect::EffectMenuClass::Video);
   EXPECT_STREQ(f.label, L"クリッピング");
   EXPECT_TRUE(f.filterObject);
-  EXPECT_FALSE(f.hidden || f.locked || f.disabled || f.frameControl || f.valuesRestored);
+  EXPECT_FALSE(f.hidden || f.locked || f.disabled || f.frameControl || f.valuesRestored || f.flushCameraFirst ||
+               f.switchByLabel);
   ASSERT_EQ(f.items.size(), 2u);
   EXPECT_EQ(f.items[0], &f.angle);
   EXPECT_EQ(f.items[1], &f.width);

@@ -19,7 +19,9 @@
 #include "effects/objects/AudioLoad.h"
 #include "effects/objects/ImageLoad.h"
 #include "effects/objects/MovieLoad.h"
+#include "effects/objects/SceneLoad.h"
 #include "foundation/EventService.h"
+#include "foundation/Text.h"
 #include "project/LayerEntry.h"
 #include "project/Object.h"
 #include "project/Project.h"
@@ -484,6 +486,37 @@ TEST_F(MediaInputTest, SourceSizesPackHeightOverWidth) {
   EXPECT_EQ(movie->getSourceSize(), 0u);
   movie->file.path = L"/m/hd.avi";
   EXPECT_EQ(movie->getSourceSize(), 0x04380780u);
+}
+
+// What the audio separation asks of a media object: whether its sound can be split off, and onto
+// how many audio objects (at least one is made).
+TEST_F(MediaInputTest, MoviesAndScenesTellWhetherTheirSoundSeparates) {
+  MediaFileInformation twoTracks = videoFile(10, 30, 1, true);
+  twoTracks.audioTrackCount = 2;
+  files.add(L"/m/two.avi", twoTracks);
+  files.add(L"/m/silent.avi", videoFile(10, 30, 1));
+  struct Case {
+    const wchar_t* path;
+    bool sound;
+    int32_t separable, tracks;
+  };
+  const Case cases[] = {{L"/m/two.avi", true, 1, 2}, {L"/m/two.avi", false, 0, 2}, {L"/m/silent.avi", true, 1, 0},
+                        {L"", true, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << System::toNarrow(c.path) << (c.sound ? " with sound" : " without"));
+    auto movie = std::make_shared<Effect::MovieLoad>();
+    movie->file.path = c.path;
+    movie->hasSound.value = c.sound;
+    EXPECT_EQ(movie->getTrackInfo(0), c.separable);
+    EXPECT_EQ(movie->getTrackInfo(1), c.tracks);
+  }
+  // A scene's sound is the scene's one mix, whichever scene it shows.
+  auto scene = std::make_shared<Effect::SceneLoad>();
+  for (int32_t id : {0, 3}) {
+    scene->scene.value = id;
+    EXPECT_EQ(scene->getTrackInfo(0), 1) << id;
+    EXPECT_EQ(scene->getTrackInfo(1), 0) << id;
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "effects/objects/OutputShaderEffect.h"
 #include "effects/objects/ParticleOutput.h"
 #include "effects/objects/SimpleOutput.h"
+#include "foundation/Text.h"
 #include "project/Object.h"
 #include "render/RenderObject.h"
 
@@ -109,6 +110,22 @@ TEST(OutputEffectsTest, PrototypesAreProvidedAndOnlyTheStandardDrawingsAreBasicO
   EXPECT_TRUE(Effect::isBasicOutput(Effect::MovieOutput()));
   EXPECT_FALSE(Effect::isBasicOutput(Effect::SimpleOutput()));
   EXPECT_FALSE(Effect::isBasicOutput(Effect::ParticleOutput()));
+}
+
+// The header bytes of the frame controls, over every built-in object.
+TEST(OutputEffectsTest, TheFrameControlsHeaderBytes) {
+  Effect::provideObjectEffects();
+  int32_t seen = 0;
+  for (const auto& entry : Effect::BuiltinEffectTable::instance().entries()) {
+    if (!entry.make) continue;
+    const std::shared_ptr<Effect::EffectBase> effect = entry.make();
+    const std::wstring name = effect->name;
+    SCOPED_TRACE(System::toNarrow(name));
+    EXPECT_EQ(effect->switchByLabel, name == L"フィルタオブジェクト" || name == L"シーンチェンジ");
+    EXPECT_EQ(effect->flushCameraFirst, name == L"シーンチェンジ" || name == L"部分フィルタ");
+    seen += name == L"フィルタオブジェクト" || name == L"シーンチェンジ" || name == L"部分フィルタ";
+  }
+  EXPECT_EQ(seen, 3);
 }
 
 TEST(OutputEffectsTest, StandardDrawingViews) {

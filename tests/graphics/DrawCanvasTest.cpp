@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "platform/draw/Canvas.h"
 #include "tests/graphics/DrawTestSupport.h"
@@ -222,6 +223,60 @@ TEST_F(DrawCanvasTest, WindowBackBufferIsPresentedOnlyAfterASuccessfulDrawing) {
   ASSERT_EQ(target.endDraw(), Draw::kOk);
   EXPECT_EQ(target.pixelWidth(), 40);
   expectColor(DrawTest::pixelAt(window.buffer->pixels(), 35, 25), kRed, 0, "drawn on the new buffer");
+}
+
+// Shrinking with the multi-sample filter averages every source pixel in, at any scale: stripes of
+// one white and two black columns keep their mean of 1/3 (a filter that samples points reads only
+// black at 1/3), and a bitmap white on the left and black on the right, whole or in part, keeps
+// its edge where it belongs.
+TEST_F(DrawCanvasTest, ShrinkingWithTheMultiSampleFilterAveragesEverySourcePixel) {
+  constexpr int32_t kW = 96, kH = 32;
+  std::vector<uint8_t> stripes(kW * kH * 4), halves(kW * kH * 4);
+  for (int32_t y = 0; y < kH; ++y) {
+    for (int32_t x = 0; x < kW; ++x) {
+      const size_t i = static_cast<size_t>(y * kW + x) * 4;
+      const uint8_t s = x % 3 == 0 ? 255 : 0, h = x < kW / 2 ? 255 : 0;
+      for (int c = 0; c < 3; ++c) {
+        stripes[i + c] = s;
+        halves[i + c] = h;
+      }
+      stripes[i + 3] = halves[i + 3] = 255;
+    }
+  }
+  Draw::Bitmap striped(kW, kH), split(kW, kH);
+  ASSERT_EQ(striped.copyFromMemory({stripes.data(), kW, kH, kW * 4}), Draw::kOk);
+  ASSERT_EQ(split.copyFromMemory({halves.data(), kW, kH, kW * 4}), Draw::kOk);
+  const Draw::Color kWhite{1, 1, 1, 1}, kBlack{0, 0, 0, 1};
+  for (const float scale : {1.0f / 3, 0.2f, 0.45f, 0.6f, 0.1f}) {
+    SCOPED_TRACE(scale);
+    const float w = kW * scale, h = kH * scale;
+    canvas.beginDraw();
+    canvas.clear(kClear);
+    canvas.drawBitmap(striped, {0, 0, w, h}, 1.0f, Draw::Interpolation::MultiSampleLinear);
+    ASSERT_EQ(canvas.endDraw(), Draw::kOk);
+    double sum = 0;
+    const int32_t columns = static_cast<int32_t>(w) - 1;
+    for (int32_t x = 0; x < columns; ++x) sum += at(x, 0).r;
+    EXPECT_NEAR(sum / columns, 1.0 / 3, 0.05) << "the stripes' mean";
+
+    canvas.beginDraw();
+    canvas.clear(kClear);
+    canvas.drawBitmap(split, {0, 0, w, h}, 1.0f, Draw::Interpolation::MultiSampleLinear);
+    ASSERT_EQ(canvas.endDraw(), Draw::kOk);
+    expectColor(at(static_cast<int32_t>(w / 4), 0), kWhite, 2.0f / 255, "left quarter");
+    expectColor(at(static_cast<int32_t>(w * 3 / 4), 0), kBlack, 2.0f / 255, "right quarter");
+  }
+  // Parts of the bitmap: its black right half and its white left half at a third.
+  const Draw::Rect right{kW / 2, 0, kW, kH}, left{0, 0, kW / 2, kH};
+  canvas.beginDraw();
+  canvas.clear(kClear);
+  canvas.drawBitmap(split, {0, 0, kW / 6, kH / 3}, 1.0f, Draw::Interpolation::MultiSampleLinear, &right);
+  canvas.drawBitmap(split, {32, 0, 32 + kW / 6, kH / 3}, 1.0f, Draw::Interpolation::MultiSampleLinear, &left);
+  ASSERT_EQ(canvas.endDraw(), Draw::kOk);
+  for (int32_t x = 1; x < kW / 6 - 1; ++x) {
+    expectColor(at(x, 2), kBlack, 2.0f / 255, "the right half");
+    expectColor(at(32 + x, 2), kWhite, 2.0f / 255, "the left half");
+  }
 }
 
 }  // namespace

@@ -154,6 +154,7 @@ TEST_F(ScriptEffectTest, RunsHandBackTheirResultAndACameraScriptErrorOnlyLogs) {
 TEST_F(ScriptEffectTest, ASceneChangeScriptWithoutItsBeforePictureDoesNotRun) {
   auto change = instanceOf(*makeScript<Effect::SceneChangeScript>("error('must not run')\n", L"Change"));
   EXPECT_TRUE(change->flushCameraFirst);
+  EXPECT_TRUE(change->switchByLabel);
   change->controlVideo(context);
   context.preInput = std::make_shared<Render::PreInputBuffer>();
   change->controlVideo(context);

@@ -272,7 +272,7 @@ void AnchorControl::beginDrag(int32_t x, int32_t y, int32_t button, AnchorItem* 
     record.event = AnchorEventKind::Click;
     if (record.effect) record.effect->anchorEvent(record);
   }
-  startMouseDrag(x, y, false);
+  startMouseDrag(x, y, true);
 
   const Edit::Scene* scene = editService.currentScene.get();
   if (scene && !scene->selection.objects.empty() && (flags & kObjectMove)) {

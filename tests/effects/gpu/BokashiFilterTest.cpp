@@ -43,11 +43,12 @@ class BokashiFilterTest : public FilterTest::FilterFixture {
   std::shared_ptr<Effect::BokashiFilter> filter;
 };
 
-// Both paths (pixel passes below h + v = 200, running sums from there) in every edge mode against
-// the reference; sizes 99 and 100 sit on either side of the switch.
+// Every path (pixel passes below h + v = 200, running sums from there; on half floats both passes
+// of an axis at once up to a first radius of 16) in every edge mode against the reference; sizes
+// 99 and 100 sit on either side of the first switch, 32 and 33 on either side of the second.
 TEST_F(BokashiFilterTest, BlurMatchesTheReferenceInEveryModeAndPath) {
   const Image picture = FilterTest::distinctImage();
-  for (const int32_t size : {1, 2, 7, 99, 100, 1000}) {
+  for (const int32_t size : {1, 2, 7, 32, 33, 99, 100, 1000}) {
     for (const int32_t mode : {0, 1, 2}) {
       const std::string what = "size " + std::to_string(size) + " mode " + std::to_string(mode);
       const Image result = blur(picture, size, 0, mode);

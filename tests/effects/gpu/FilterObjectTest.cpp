@@ -2,10 +2,15 @@
 // back in the frame format, against pixels computed here.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "effect/AnchorList.h"
+#include "effect/MovementCatalog.h"
 #include "effect/ReferenceImageSource.h"
 #include "effects/filters/BasicTransform.h"
 #include "effects/objects/BasicOutput.h"
@@ -221,6 +226,147 @@ TEST_F(FilterObjectTest, ThePartialFilterInvertsInsideTheMask) {
     }
   }
   EXPECT_GT(masks.requests, 0) << "the mask is asked for ahead of the control";
+}
+
+// The partial filter's handles: the rectangle of the mask as drawn (its size after "縦横比", turned
+// by "回転") at the current value and, on the focus object with moving coordinates, at each
+// section point; none while no mask is chosen.
+TEST_F(FilterObjectTest, ThePartialFiltersHandlesFrameTheMask) {
+  const auto collect = [this](int32_t frame) {
+    std::vector<Anchor::AnchorItem> items;
+    RenderTest::FrameResult picture;
+    worker->requestRenderingFrame(RenderTaskType::EditPreview, 0, frame,
+                                  [&](int32_t, Media::RenderBuffer& target, Anchor::AnchorList& anchors) {
+                                    std::lock_guard guard(resultMutex);
+                                    items = anchors.items;
+                                    picture.pixels = readPixels(target.texture.get());
+                                    picture.width = target.width;
+                                    picture.height = target.height;
+                                  });
+    waitIdle();
+    std::lock_guard guard(resultMutex);
+    return std::make_pair(items, picture);
+  };
+  const auto rectangles = [](const std::vector<Anchor::AnchorItem>& items) {
+    std::vector<const Anchor::AnchorItem*> out;
+    for (const Anchor::AnchorItem& item : items) {
+      if (item.kind == 9) out.push_back(&item);
+    }
+    return out;
+  };
+  // Frame pixels (y down, from the frame's centre) in the handles' clip coordinates.
+  const auto clipX = [](double px) { return static_cast<float>(px / (kWidth / 2.0)); };
+  const auto clipY = [](double py) { return static_cast<float>(-py / (kHeight / 2.0)); };
+  // Whether a frame point lies inside the handle's polygon (same side of every edge).
+  const auto inside = [&](const Anchor::AnchorItem& item, double px, double py) {
+    const float x = clipX(px), y = clipY(py);
+    int sign = 0;
+    for (size_t i = 0; i < item.points.size(); ++i) {
+      const auto& a = item.points[i];
+      const auto& b = item.points[(i + 1) % item.points.size()];
+      const float cross = (b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x);
+      const int s = cross > 0 ? 1 : -1;
+      if (sign != 0 && s != sign) return false;
+      sign = s;
+    }
+    return true;
+  };
+
+  Edit::Scene& scene = makeFrameScene(kBackground);
+  auto part = std::make_shared<Effect::PartEffect>();
+  part->createResource();
+  part->mask.figure = 2;
+  part->x.setValue(8, 0);
+  part->y.setValue(-4, 0);
+  part->size.setValue(20, 0);
+  part->aspect.setValue(50, 0);  // 10 x 20
+  std::shared_ptr<Edit::Object> object = addFrameControl(scene, 0, {part, colourInversion()});
+
+  struct Case {
+    double rotation;
+    float left, right, top, bottom;  // the rectangle's extent in frame pixels from the centre
+  };
+  for (const Case& c : {Case{0, 3, 13, -14, 6}, Case{90, -2, 18, -9, 1}}) {
+    SCOPED_TRACE(c.rotation);
+    part->rotation.setValue(c.rotation, 0);
+    const auto [items, picture] = collect(0);
+    const std::vector<const Anchor::AnchorItem*> rects = rectangles(items);
+    ASSERT_EQ(rects.size(), 1u);
+    const Anchor::AnchorItem& rect = *rects[0];
+    EXPECT_EQ(rect.id, Effect::AnchorId::kCurrentValue);
+    EXPECT_EQ(rect.flags & ~Anchor::kBuilderPlaced, Effect::AnchorFlag::kSelectedOnly | Effect::AnchorFlag::kObjectMove)
+        << "not the focus object: shown, not edited";
+    EXPECT_EQ(part->maskWidth, 10);
+    EXPECT_EQ(part->maskHeight, 20);
+    ASSERT_EQ(rect.points.size(), 4u);
+    float minX = 2, maxX = -2, minY = 2, maxY = -2;
+    for (const auto& p : rect.points) {
+      minX = std::min(minX, p.x);
+      maxX = std::max(maxX, p.x);
+      minY = std::min(minY, p.y);
+      maxY = std::max(maxY, p.y);
+    }
+    EXPECT_NEAR(minX, clipX(c.left), 1e-4);
+    EXPECT_NEAR(maxX, clipX(c.right), 1e-4);
+    EXPECT_NEAR(maxY, clipY(c.top), 1e-4);
+    EXPECT_NEAR(minY, clipY(c.bottom), 1e-4);
+    EXPECT_EQ(rect.startPosition.x, 8);
+    EXPECT_EQ(rect.startPosition.y, -4);
+    EXPECT_TRUE(std::any_of(items.begin(), items.end(), [](const auto& i) { return i.kind == 2; }))
+        << "the guide at the mask's centre";
+  }
+
+  // Turned by 30 degrees, the handle covers what the mask inverted: of two points mirrored about
+  // the rectangle's long axis only one lies inside it, in the handle and in the picture alike.
+  part->rotation.setValue(30, 0);
+  {
+    const auto [items, picture] = collect(0);
+    const std::vector<const Anchor::AnchorItem*> rects = rectangles(items);
+    ASSERT_EQ(rects.size(), 1u);
+    const double a = 30 * 3.14159265358979 / 180;
+    for (int side : {-1, 1}) {
+      // 8 pixels from the centre at 30 degrees from the vertical, to either side; pixel centres.
+      const double px = 8 + side * 8 * std::sin(a), py = -4 + 8 * std::cos(a);
+      const auto fx = static_cast<uint32_t>(std::floor(kWidth / 2.0 + px));
+      const auto fy = static_cast<uint32_t>(std::floor(kHeight / 2.0 + py));
+      const double cx = fx + 0.5 - kWidth / 2.0, cy = fy + 0.5 - kHeight / 2.0;
+      const bool inHandle = inside(*rects[0], cx, cy);
+      const Pixel p = picture.at(fx, fy);
+      const bool inverted = std::abs(p[0] - kBackground[0]) > 0.1f;
+      EXPECT_EQ(inHandle, inverted) << "side " << side;
+      EXPECT_EQ(inHandle, side < 0) << "side " << side;
+    }
+  }
+
+  // The focus object with a moving X: the current value only shown, and one editable rectangle
+  // per section point at its own X.
+  part->rotation.setValue(0, 0);
+  scene.setFocusObject(object);
+  object->setSectionOffsets({50});
+  part->x.setMovement(Effect::MovementCatalog::current().findMovement(L"直線移動"), *object);
+  part->x.values = {-10, 0, 10};
+  {
+    const auto [items, picture] = collect(0);
+    const std::vector<const Anchor::AnchorItem*> rects = rectangles(items);
+    ASSERT_EQ(rects.size(), 4u);
+    EXPECT_EQ(rects[0]->id, Effect::AnchorId::kCurrentValue);
+    EXPECT_NE(rects[0]->flags & Effect::AnchorFlag::kSelectedOnly, 0u);
+    for (uint32_t point = 0; point < 3; ++point) {
+      const Anchor::AnchorItem& rect = *rects[point + 1];
+      EXPECT_EQ(rect.id, point);
+      EXPECT_EQ(rect.flags & ~Anchor::kBuilderPlaced, Effect::AnchorFlag::kSectionPoint | Effect::AnchorFlag::kObjectMove) << point;
+      float cx = 0;
+      for (const auto& p : rect.points) cx += p.x / 4;
+      EXPECT_NEAR(cx, clipX(-10.0 + 10.0 * point), 1e-4) << point;
+    }
+    EXPECT_TRUE(std::any_of(items.begin(), items.end(), [](const auto& i) { return i.kind == 11; }))
+        << "the movement path";
+  }
+
+  // No mask chosen: no handles at all.
+  part->mask.figure = -1;
+  part->mask.scene = -1;
+  EXPECT_TRUE(collect(0).first.empty());
 }
 
 TEST_F(FilterObjectTest, ACameraAboveThePartialFilterIsDrawnBeforeIt) {

@@ -11,6 +11,7 @@
 #include "script/ScriptEffect.h"
 #include "script/ScriptService.h"
 #include "tests/render/gpu/RenderTestSupport.h"
+#include "tests/script/gpu/ScriptFileEffect.h"
 
 namespace {
 
@@ -26,13 +27,7 @@ class CameraScriptTest : public RenderTest::DrawingRenderFixture {
 
   // An instance of a camera script file holding the text, as the registry makes one.
   std::shared_ptr<Effect::CameraScript> cameraScript(const std::string& text) {
-    auto prototype = std::make_shared<Effect::CameraScript>(L"Test");
-    prototype->createResource();
-    Effect::ScriptFileParser::setScript(*prototype, {L"Test", text}, L"/scripts", nullptr, nullptr);
-    auto effect = std::dynamic_pointer_cast<Effect::CameraScript>(prototype->create());
-    effect->shareResource(*prototype);
-    prototypes.push_back(prototype);
-    return effect;
+    return ScriptGpuTest::scriptFileEffect<Effect::CameraScript>(L"Test", text, prototypes);
   }
   // The messages of the failed camera script runs, in their order.
   std::vector<std::string> failedRuns() {

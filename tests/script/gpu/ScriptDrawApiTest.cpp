@@ -1,3 +1,4 @@
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -128,6 +129,59 @@ TEST_F(ScriptDrawApiTest, DrawPolyMapsTheImageOntoTheGivenVertices) {
   expectNear(at(framePixels(), kWidth, kCx + 1, kCy), {0, 1, 0, 1}, "form 5 right");
 }
 
+TEST_F(ScriptDrawApiTest, EveryEntryFormPlacesItsValues) {
+  // A 4 x 4 square at the centre; colours red, texture coordinates over the whole image (green on the
+  // left, blue on the right), normals towards the viewer.
+  const std::string p[4] = {"-2,-2,0", "2,-2,0", "2,2,0", "-2,2,0"};
+  const std::string uv[4] = {"0,0", "1,0", "1,1", "0,1"};
+  const std::string px[4] = {"0,0", "4,0", "4,4", "0,4"};
+  const std::string red = "1,0,0,1", normal = "0,0,-1";
+  auto perVertex = [&](const std::function<std::string(int)>& entry) {
+    std::string t = "{";
+    for (int i = 0; i < 4; ++i) t += "{" + entry(i) + "},";
+    return t + "}";
+  };
+  auto perQuad = [&](bool textured, bool normals) {
+    std::string t = "{{";
+    for (int i = 0; i < 4; ++i) t += p[i] + ",";
+    for (int i = 0; i < 4; ++i) t += (textured ? px[i] : red) + ",";
+    if (normals) {
+      for (int i = 0; i < 4; ++i) t += normal + ",";
+    }
+    t.pop_back();
+    return t + "}}";
+  };
+  struct Case {
+    const char* form;
+    std::string table;
+    bool textured;
+  };
+  const Case cases[] = {
+      {"5", perVertex([&](int i) { return p[i] + "," + uv[i]; }), true},
+      {"7", perVertex([&](int i) { return p[i] + "," + red; }), false},
+      {"8", perVertex([&](int i) { return p[i] + "," + uv[i] + "," + normal; }), true},
+      {"10", perVertex([&](int i) { return p[i] + "," + red + "," + normal; }), false},
+      {"20", perQuad(true, false), true},
+      {"28", perQuad(false, false), false},
+      {"32", perQuad(true, true), true},
+      {"40", perQuad(false, true), false},
+  };
+  std::vector<Pixel> halves;
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 4; ++x) halves.push_back(x < 2 ? Pixel{0, 1, 0, 1} : Pixel{0, 0, 1, 1});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("form ") + c.form);
+    clearFrame(background);
+    run("obj.setoption('sampler', 'dot') obj.drawpoly(" + c.table + ")",
+        std::shared_ptr<Media::ResourceBuffer>(GpuTest::makeImage(4, 4, halves)));
+    const std::vector<Pixel> pixels = framePixels();
+    expectNear(at(pixels, kWidth, kCx - 2, kCy - 2), c.textured ? halves[0] : Pixel{1, 0, 0, 1}, "top left");
+    expectNear(at(pixels, kWidth, kCx + 1, kCy + 1), c.textured ? halves[3] : Pixel{1, 0, 0, 1}, "bottom right");
+    expectNear(at(pixels, kWidth, kCx + 2, kCy), background, "outside");
+  }
+}
+
 TEST_F(ScriptDrawApiTest, DrawPolyDrawsColouredTrianglesWithoutAnImage) {
   const std::string entries =
       "{{-4,-4,0,1,0,0,1},{4,-4,0,1,0,0,1},{-4,4,0,1,0,0,1},{4,-4,0,0,1,0,1},{4,4,0,0,1,0,1},{-4,4,0,0,1,0,1}}";
@@ -211,6 +265,11 @@ TEST_F(ScriptDrawApiTest, GetOptionAnswersAboutTheObjectAndItsNeighbours) {
   EXPECT_EQ(all[all.size() - 3], "Test Skipped Other");
   EXPECT_EQ(all[all.size() - 2], "Other [] []");
   EXPECT_EQ(all.back(), "1 false false false");
+  // A number item of the script's own header moves with the built-in no-movement movement.
+  run("--track0:Size,0,100,50\nprint(obj.getoption('track_mode', 0))");
+  EXPECT_EQ(lines().back(), "0");
+  EXPECT_NE(errorOf("--track0:Size,0,100,50\nobj.getoption('track_mode', 3)").find("invalid track name"),
+            std::string::npos);
   EXPECT_NE(errorOf("obj.getoption('nothing')").find("invalid get option name"), std::string::npos);
   EXPECT_NE(errorOf("obj.getoption('camera_param')").find("no camera control"), std::string::npos);
   EXPECT_NE(errorOf("obj.setoption('camera_param', {})").find("no camera control"), std::string::npos);

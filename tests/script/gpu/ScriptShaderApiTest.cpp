@@ -109,6 +109,9 @@ TEST_F(ScriptShaderApiTest, APixelShaderDrawsThroughEachBlendKeyword) {
       expectNear(p, c.formula(tinted, destination), "blended");
     }
   }
+  // Into the frame, over what it holds.
+  runBlocks("obj.pixelshader('tint', 'framebuffer', 'object', {1, 1, 1, 1}, 'draw')", solid(kWidth, kHeight, {0.5f, 0, 0, 0.5f}));
+  for (const Pixel& p : framePixels()) expectNear(p, {0.5f, 0, 0.25f, 1}, "half red over the blue frame");
   EXPECT_NE(blockError("obj.pixelshader('tint', 'object', 'object', {}, 'over')", solid(3, 2, source)).find("invalid shader blend mode"),
             std::string::npos);
 }

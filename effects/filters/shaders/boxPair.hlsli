@@ -1,0 +1,127 @@
+// The two box passes of the blur along AXIS in one dispatch: the first of radius first.x, whose
+// output (`firstLength` long) holds its input shifted by first.z, then the second of radius first.y
+// over that output, shifted by first.w. Each thread walks kRun pixels of its line. Two running sums
+// of the first pass follow the second pass's window, one at the value entering it and one at the
+// value leaving it; the leaving one repeats the entering one's steps, so that it takes away exactly
+// the values that were added. A texel is read about four times and each output pixel is written
+// once (two passes read it about four times and write it twice). Outside the source, and outside
+// the first pass's output, lies transparent black or, with CLAMP, the nearest edge value, as with
+// two passes.
+Texture2D texture0 : register(t0);
+[[spv::format_rgba16f]] RWTexture2D<float4> destination : register(u0);
+
+cbuffer constant0 : register(b0) {
+  int4 first;       // first radius, second radius, first shift, second shift
+  int firstLength;  // the first pass's output length
+  float firstDivide;
+  float secondDivide;
+  int unused;
+};
+
+static const int kRun = 32;
+
+// The second pass's sum, with the rounding errors of its additions kept apart (Neumaier): it adds
+// and takes away the same values along the whole run, and must not drift (an even picture after
+// an uneven stretch keeps its value).
+struct Sum {
+  float4 value;
+  float4 error;
+};
+
+Sum addTo(Sum s, float4 x) {
+  const float4 t = s.value + x;
+  s.error += abs(s.value) >= abs(x) ? (s.value - t) + x : (x - t) + s.value;
+  s.value = t;
+  return s;
+}
+
+float4 total(Sum s) { return s.value + s.error; }
+
+// The first pass's sum (before its divisor) at position `at` of its output.
+struct FirstSum {
+  float4 sum;
+  int at;
+};
+
+float4 sourceTexel(int2 origin, int j, int sourceLength) {
+#if CLAMP
+  return texture0.Load(int3(origin + AXIS * clamp(j, 0, sourceLength - 1), 0));
+#else
+  if (j < 0 || j >= sourceLength) return 0;
+  return texture0.Load(int3(origin + AXIS * j, 0));
+#endif
+}
+
+// Where the second pass reads position j of the first pass's output.
+int firstPosition(int j) {
+#if CLAMP
+  return clamp(j, 0, firstLength - 1);
+#else
+  return j;
+#endif
+}
+
+// The first pass's value at position j as the second pass reads it, the sum being at j's place.
+float4 firstValue(FirstSum s, int j) {
+#if CLAMP
+  return s.sum;
+#else
+  return j >= 0 && j < firstLength ? s.sum : 0;
+#endif
+}
+
+FirstSum startSum(int2 origin, int at, int sourceLength) {
+  FirstSum s;
+  s.sum = 0;
+  s.at = at;
+  for (int m = -first.x; m <= first.x; ++m) s.sum += sourceTexel(origin, at - first.z + m, sourceLength);
+  return s;
+}
+
+// Moves the sum to where the second pass reads position j (at most one position on).
+FirstSum advance(FirstSum s, int j, int2 origin, int sourceLength) {
+  const int at = firstPosition(j);
+  if (at != s.at) {
+    s.sum += sourceTexel(origin, at - first.z + first.x, sourceLength);
+    s.sum -= sourceTexel(origin, s.at - first.z - first.x, sourceLength);
+    s.at = at;
+  }
+  return s;
+}
+
+[numthreads(8, 8, 1)]
+void main(uint3 id : SV_DispatchThreadID) {
+  uint width, height, sourceWidth, sourceHeight;
+  destination.GetDimensions(width, height);
+  texture0.GetDimensions(sourceWidth, sourceHeight);
+  const int2 axis = AXIS;
+  const int length = dot(int2(width, height), axis);
+  const int lines = dot(int2(width, height), 1 - axis);
+  const int sourceLength = dot(int2(sourceWidth, sourceHeight), axis);
+  const int across = int(id.x);
+  const int start = int(id.y) * kRun;
+  if (start >= length || across >= lines) return;
+  const int2 origin = across * (1 - axis);
+  // The second pass's window at `start` covers first-pass positions low .. low + 2 r.
+  const int low = start - first.w - first.y;
+  FirstSum leaving = startSum(origin, firstPosition(low), sourceLength);
+  FirstSum entering = leaving;
+  Sum sum;
+  sum.value = firstValue(leaving, low);
+  sum.error = 0;
+  for (int j = low + 1; j <= low + 2 * first.y; ++j) {
+    entering = advance(entering, j, origin, sourceLength);
+    sum = addTo(sum, firstValue(entering, j));
+  }
+  const int last = min(start + kRun, length);
+  for (int i = start; i < last; ++i) {
+    // Divided in the order of the two passes: an even picture keeps its value.
+    destination[origin + axis * i] = total(sum) * firstDivide * secondDivide;
+    const int enter = i + 1 - first.w + first.y;
+    const int leave = i - first.w - first.y;
+    entering = advance(entering, enter, origin, sourceLength);
+    sum = addTo(sum, firstValue(entering, enter));
+    sum = addTo(sum, -firstValue(leaving, leave));
+    leaving = advance(leaving, leave + 1, origin, sourceLength);
+  }
+}

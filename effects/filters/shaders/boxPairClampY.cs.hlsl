@@ -1,0 +1,4 @@
+// Both box passes along Y in one dispatch, the nearest edge texel outside the source.
+#define AXIS int2(0, 1)
+#define CLAMP 1
+#include "boxPair.hlsli"
