@@ -43,6 +43,7 @@
 #include "ui/window/CommonWindowClient.h"
 #include "ui/menu/MainMenus.h"
 #include "ui/preview/PreviewEditComponent.h"
+#include "ui/settings/SettingComponent.h"
 #include "ui/timeline/EditComponent.h"
 #include "ui/window/ShortcutManager.h"
 #include "ui/window/WindowMouseKeyState.h"
@@ -437,7 +438,7 @@ std::vector<StartupStep> makeStartupSteps() {
       {32, "Render::RenderService", acquireRenderService},
       {33, "Component::EditComponent", acquireEditComponent},
       {34, "Component::StatusComponent", {}},
-      {35, "Component::SettingComponent", {}},
+      {35, "Component::SettingComponent", acquire<Component::SettingComponent>()},
       {36, "Component::PreviewEditComponent", acquire<Component::PreviewEditComponent>()},
       {37, "Component::ScenePreviewComponent", {}},
       {38, "Component::EffectColorSettingComponent", {}},

@@ -1,6 +1,6 @@
 // The edit preview's picture: a 1920 x 1080 frame record taken, painted and presented in the main
 // window, fitted into 1280 x 720 and at 100 %; the hit test over 1,000 mixed anchors; and the level
-// meter's repaint, which every playback frame asks for.
+// meter's and the time counter's repaints, which every playback frame asks for.
 // Needs an X display (run under xvfb-run); without one the benchmarks report an error.
 #include <benchmark/benchmark.h>
 
@@ -21,6 +21,7 @@
 #include "project/UndoService.h"
 #include "ui/preview/LevelMeterControl.h"
 #include "ui/preview/PreviewControl.h"
+#include "ui/preview/TimeCounterControl.h"
 #include "ui/window/WindowClient.h"
 #include "ui/window/WindowMouseService.h"
 #include "ui/window/WindowService.h"
@@ -43,7 +44,8 @@ class Client final : public Window::WindowClientRenderTarget {
                                  Window::WindowKind::Docked),
         list(*this),
         picture(list, &zoom, 0, 0, w, h, Edit::EditService::get(), Undo::UndoService::get()),
-        meter(list, nullptr, Render::RenderTaskType::EditPlayback, -40, 0, h) {}
+        meter(list, nullptr, Render::RenderTaskType::EditPlayback, -40, 0, h),
+        counter(list, 0) {}
   void paint() override {
     picture.paint();
     meter.paint();
@@ -54,6 +56,7 @@ class Client final : public Window::WindowClientRenderTarget {
   Window::WindowControlList list;
   Component::PreviewControl picture;
   Component::LevelMeterControl meter;
+  Component::TimeCounterControl counter;
 };
 
 struct MainWindow {
@@ -139,6 +142,20 @@ void BM_LevelMeterRepaint(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LevelMeterRepaint)->Unit(benchmark::kMicrosecond);
+
+// The counter advancing a frame of 30 fps per step, as in playback.
+void BM_TimeCounterRepaint(benchmark::State& state) {
+  MainWindow w(1280, 720);
+  if (!w.ready()) return state.SkipWithError("no display");
+  Component::TimeCounterControl& counter = w.client->counter;
+  int32_t frame = 0;
+  counter.setTimeSource([&frame] { return frame / 30.0; });
+  for (auto _ : state) {
+    ++frame;
+    counter.paint();
+  }
+}
+BENCHMARK(BM_TimeCounterRepaint)->Unit(benchmark::kMicrosecond);
 
 // Points, polygons and corner handles spread over the picture, all with an effect.
 void BM_FindAnchorAtOverAThousandAnchors(benchmark::State& state) {

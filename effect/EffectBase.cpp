@@ -73,6 +73,8 @@ EffectItemTimeRangeConverter* EffectBase::getInputMovieEffect() { return nullptr
 
 void EffectBase::setupItemControl(ItemControlSetup&) {}
 
+void EffectBase::setupSettingControls(Component::EffectSetting&) {}
+
 std::shared_ptr<Media::WaveformBuffer> EffectBase::getWaveform(EffectContext&) { return nullptr; }
 
 float EffectBase::getWaveformPosition(EffectContext&) { notImplemented("Effect::EffectBase::getWaveformPosition"); }

@@ -14,6 +14,10 @@ namespace Anchor {
 class AnchorDrag;
 }
 
+namespace Component {
+class EffectSetting;
+}
+
 namespace Edit {
 class Scene;
 class UpdateSection;
@@ -126,6 +130,9 @@ class EffectBase {
   virtual void updateItemState();
   // Called by the settings panel after it built the controls of the effect's items.
   virtual void setupItemControl(ItemControlSetup& setup);
+  // Called by the settings panel's block of the effect once its rows are built, so that the effect
+  // may adjust the rows of its items; nothing by default.
+  virtual void setupSettingControls(Component::EffectSetting& block);
   virtual void collectFiles(FileCollector& collector);
   // A new instance of the same class with default item values (and a new id).
   virtual std::shared_ptr<EffectBase> create() const = 0;

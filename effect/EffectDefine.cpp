@@ -103,6 +103,18 @@ void EffectDefine::loadDefaultEffectFile() {
   }
 }
 
+void EffectDefine::deleteDefaultEffectFile() {
+  std::error_code ec;
+  std::filesystem::remove(std::filesystem::path(System::toNarrow(getDefaultEffectPath())), ec);
+  const std::shared_ptr<EffectBase> builtIn = prototype_->create();
+  builtIn->onRegister(*this);
+  prototype_->setItemData(*builtIn);
+  defaultOutput.reset();
+  defaultOutputDefine = nullptr;
+  defaultLoaded = false;
+  loadFailure_.reset();
+}
+
 // Everything is read into copies first and only then committed, so a file that fails half way
 // leaves the prototype and the default output as they were.
 void EffectDefine::applyDefaultEffectFile(const std::wstring& path) {

@@ -47,6 +47,9 @@ class EffectDefine : public EffectMenuDefine {
   // Writes the default-effect file of an effect of this definition (and of its output effect for
   // an input effect). An effect of another definition is ignored.
   void saveDefaultEffectFile(const EffectBase& effect, const EffectBase* output = nullptr);
+  // Deletes the default-effect file: the prototype takes the class's built-in values again and the
+  // default output is forgotten. Instances made before keep their values.
+  void deleteDefaultEffectFile();
   // The output effect that a new object with this input effect gets.
   const EffectDefine& getOutputEffect();
 

@@ -36,6 +36,8 @@ class EffectLookup {
   virtual const Effect::EffectBase* getRequiredInput(const Effect::EffectBase& output) = 0;
   // The output effect an input definition remembers from its default-effect file, or null.
   virtual const Effect::EffectBase* getDefaultOutput(const Effect::EffectBase& input) = 0;
+  // Reads the definition's default-effect file into its prototype (and default output) once.
+  virtual void loadDefaultEffectFile(const Effect::EffectBase& /*definition*/) {}
   // Gives a new instance of the definition its default values: the definition's default-effect
   // file is applied to the prototype first, then the prototype's item values are copied.
   virtual void applyDefaultValues(const Effect::EffectBase& definition, Effect::EffectBase& effect) = 0;

@@ -27,6 +27,10 @@ const Effect::EffectBase* EffectServiceLookup::getDefaultOutput(const Effect::Ef
   return service_.findEffect(input.name).defaultOutput.get();
 }
 
+void EffectServiceLookup::loadDefaultEffectFile(const Effect::EffectBase& definition) {
+  service_.findEffect(definition.name).loadDefaultEffectFile();
+}
+
 void EffectServiceLookup::applyDefaultValues(const Effect::EffectBase& definition, Effect::EffectBase& effect) {
   Effect::EffectDefine& define = service_.findEffect(definition.name);
   define.loadDefaultEffectFile();

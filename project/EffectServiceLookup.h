@@ -20,6 +20,7 @@ class EffectServiceLookup final : public EffectLookup {
   const Effect::EffectBase& getOutputEffect(const Effect::EffectBase& input) override;
   const Effect::EffectBase* getRequiredInput(const Effect::EffectBase& output) override;
   const Effect::EffectBase* getDefaultOutput(const Effect::EffectBase& input) override;
+  void loadDefaultEffectFile(const Effect::EffectBase& definition) override;
   void applyDefaultValues(const Effect::EffectBase& definition, Effect::EffectBase& effect) override;
   void copyItemData(Effect::EffectBase& target, const Effect::EffectBase& source) override;
   std::optional<std::wstring> getEffectNameForFile(const std::wstring& path) override;

@@ -45,6 +45,24 @@ Object::EffectPtr Object::replaceEffect(const std::wstring& effectName, const Ef
   return placed;
 }
 
+void Object::resetEffectToDefault(Object& object, Effect::EffectBase& effect) {
+  EffectLookup& registry = object.lookup();
+  const Effect::EffectBase* remembered = nullptr;
+  if (effect.kind == Effect::EffectKind::Output && !object.effects.empty()) {
+    const Effect::EffectBase& input = registry.findEffect(object.effects[0]->name);
+    registry.loadDefaultEffectFile(input);
+    remembered = registry.getDefaultOutput(input);
+    if (remembered && std::wstring_view(remembered->name) != effect.name) remembered = nullptr;
+  }
+  if (remembered) {
+    registry.copyItemData(effect, *remembered);
+  } else {
+    registry.applyDefaultValues(registry.findEffect(effect.name), effect);
+  }
+  const int32_t sections = object.sectionCount();
+  for (Effect::EffectItem* item : effect.items) item->setSectionCount(sections);
+}
+
 void Object::removeEffect(const Effect::EffectBase* effect) {
   if (effects.empty() || !effect) return;
   if (effects[0].get() == effect) {

@@ -75,6 +75,10 @@ class Object : public EffectManager, public Effect::TimelineObject {
   EffectPtr replaceEffect(const std::wstring& effectName, const Effect::EffectBase* before);
   // Any effect but the first; the first only when it is a filter followed by a filter.
   void removeEffect(const Effect::EffectBase* effect);
+  // Gives one of the object's effects its initial values and one value per section: an output the
+  // values of the default output its input's definition remembers (when it is of the output's
+  // definition), any other effect those of its own definition, each default file read first.
+  static void resetEffectToDefault(Object& object, Effect::EffectBase& effect);
   // The chain position of the first effect the predicate holds for, -1 when none.
   template <typename Predicate>
   int32_t findEffectIndex(Predicate&& predicate) const {

@@ -75,10 +75,10 @@ TEST(ExceptionPathTest, AWorkerFailureEndsTheRunWithTheBackupBeforeTheDialog) {
     EXPECT_EQ(r.caption, Dialog::exceptionCaption());
   };
   App::Application app;
-  // The edit service's step holds the stand-in that records the order; the timeline and the edit
-  // preview, which need the real one, are stand-ins too.
+  // The edit service's step holds the stand-in that records the order; the timeline, the settings
+  // panel and the edit preview, which need the real one, are stand-ins too.
   for (App::StartupStep& s : app.startupSteps) {
-    if (s.step == 31 || s.step == 33 || s.step == 36) s.run = {};
+    if (s.step == 31 || s.step == 33 || s.step == 35 || s.step == 36) s.run = {};
   }
   std::vector<std::string> services;
   AppTest::fillEmptySteps(app, services, [&](int32_t step, App::HolderStack& holders) {

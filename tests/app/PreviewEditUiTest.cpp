@@ -361,6 +361,10 @@ TEST(PreviewEditUiTest, TheDockedPreviewShowsTheFrameAndAHandleDragMovesTheObjec
   ASSERT_TRUE(Platform::MainLoop::initializeToolkit(nullptr, nullptr));
   ASSERT_TRUE(Input::available());
   App::Application app;
+  // The settings panel, docked beside the preview, would narrow its picture: a stand-in here.
+  for (App::StartupStep& s : app.startupSteps) {
+    if (s.step == 35) s.run = {};
+  }
   std::vector<std::string> log;
   AppTest::fillEmptySteps(app, log);
   PreviewScript script;

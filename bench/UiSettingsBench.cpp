@@ -1,0 +1,147 @@
+// The settings panel docked over a 1920x1080 main window: switching between two objects of ten
+// effects each (the old blocks go, the new ones are built, laid out and painted), and one cursor
+// frame step of playback (section indices, every row's section update, the gauge). Needs an X
+// display (run under xvfb-run).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <optional>
+
+#include "effect/EffectBase.h"
+#include "effect/EffectItemButton.h"
+#include "effect/EffectItemNumber.h"
+#include "foundation/EventService.h"
+#include "foundation/SettingService.h"
+#include "graphics/Direct2DService.h"
+#include "graphics/ImageResource.h"
+#include "graphics/ImageService.h"
+#include "platform/window/MainLoop.h"
+#include "platform/window/Window.h"
+#include "project/EditService.h"
+#include "project/Object.h"
+#include "project/Scene.h"
+#include "project/UndoService.h"
+#include "ui/settings/SettingComponent.h"
+#include "ui/window/WindowMouseService.h"
+#include "ui/window/WindowService.h"
+
+namespace {
+
+constexpr int32_t kWidth = 1920, kHeight = 1080;
+
+// An effect with a group label and a few number items, like the built-in filters.
+class BenchEffect final : public Effect::EffectBase {
+ public:
+  BenchEffect(const wchar_t* name, Effect::EffectKind kind)
+      : EffectBase(name, kind, Effect::EffectMedia::Video, Effect::EffectMenuClass::Video) {}
+  std::shared_ptr<Effect::EffectBase> create() const override { return std::make_shared<BenchEffect>(name, kind); }
+
+  Effect::EffectItemNumber x{items, L"X", 0, -10000, 10000, 0.1};
+  Effect::EffectItemNumber y{items, L"Y", 0, -10000, 10000, 0.1};
+  Effect::EffectItemGroupLabel group{items, L"詳細"};
+  Effect::EffectItemNumber strength{items, L"強さ", 10, 0, 100, 1};
+};
+
+std::shared_ptr<Edit::Object> makeObject(Edit::Scene& scene, int32_t layer) {
+  auto object = scene.cloneObject(layer, 0, 299);
+  object->effects.push_back(std::make_shared<BenchEffect>(L"図形", Effect::EffectKind::Input));
+  object->effects.push_back(std::make_shared<BenchEffect>(L"標準描画", Effect::EffectKind::Output));
+  for (int i = 0; i < 8; ++i) object->effects.push_back(std::make_shared<BenchEffect>(L"ぼかし", Effect::EffectKind::Filter));
+  object->sectionOffsets = {50, 100, 150, 200};
+  return object;
+}
+
+struct SettingWindow {
+  SettingWindow() {
+    if (!Platform::MainLoop::initializeToolkit(nullptr, nullptr)) return;
+    settings.emplace();
+    System::IniFile& style = (*settings)->styleConf;
+    for (const auto& [key, value] : {std::pair{"SettingHeaderHeight", "32"}, {"SettingItemHeight", "20"},
+                                     {"SettingItemHeaderWidth", "80"}, {"SettingItemMarginWidth", "4"}}) {
+      if (style.getOrAddValue("Layout", key).text.empty()) style.getOrAddValue("Layout", key).text = value;
+    }
+    System::IniFile& user = (*settings)->userSettings();
+    user.removeSection("Window.setting");
+    for (const auto& [key, value] : {std::pair{"left", "0"}, {"top", "0"}, {"right", "1"}, {"bottom", "1"},
+                                     {"area", "4"}}) {
+      user.getOrAddValue("Window.setting", key).text = value;
+    }
+    events.emplace();
+    direct2D.emplace();
+    images.emplace();
+    Media::ImageService::setResourceFinder(Media::ImageResource::finder());
+    mouse.emplace();
+    service.emplace();
+    Window::WindowService& s = **service;
+    Platform::moveWindow(s.mainWindow(), 0, 0, kWidth, kHeight);
+    for (int i = 0; i < 1000 && Platform::getClientRect(s.mainWindow()).width() != kWidth; ++i) {
+      Platform::MainLoop::iterate(false);
+    }
+    undo.emplace();
+    edit.emplace();
+    Edit::Scene& scene = *(*edit)->currentScene;
+    a = makeObject(scene, 0);
+    b = makeObject(scene, 1);
+    scene.relayoutObjects();
+    panel.emplace();
+    s.updateLayout();
+  }
+  ~SettingWindow() {
+    panel.reset();
+    a.reset();
+    b.reset();
+    edit.reset();
+    undo.reset();
+    service.reset();
+    Media::ImageService::setResourceFinder(nullptr);
+    Platform::MainLoop::cancelQuit();
+  }
+  bool ready() const { return panel.has_value(); }
+
+  std::optional<System::Singleton<Setting::SettingService>> settings;
+  std::optional<System::Singleton<Event::EventService>> events;
+  std::optional<System::Singleton<Media::Direct2DService>> direct2D;
+  std::optional<System::Singleton<Media::ImageService>> images;
+  std::optional<System::Singleton<Window::WindowMouseService>> mouse;
+  std::optional<System::Singleton<Window::WindowService>> service;
+  std::optional<System::Singleton<Undo::UndoService>> undo;
+  std::optional<System::Singleton<Edit::EditService>> edit;
+  std::optional<System::Singleton<Component::SettingComponent>> panel;
+  std::shared_ptr<Edit::Object> a, b;
+};
+
+// Focusing the other object: ten blocks replaced, laid out and painted; the old ones are freed by
+// the task that follows the event.
+void BM_SettingFocusOtherObject(benchmark::State& state) {
+  SettingWindow w;
+  if (!w.ready()) return state.SkipWithError("no display");
+  Component::SettingComponent& p = **w.panel;
+  Window::WindowService& s = **w.service;
+  Media::RenderTarget::DrawScope outer(s, 0, 0, s.width, s.height, true);
+  bool first = true;
+  for (auto _ : state) {
+    p.setTargetObject(first ? w.a : w.b);
+    p.runPendingRebuild();
+    first = !first;
+  }
+}
+BENCHMARK(BM_SettingFocusOtherObject)->Unit(benchmark::kMicrosecond);
+
+// One playback frame: the cursor-frame listeners as the player fires them.
+void BM_SettingCursorFrameStep(benchmark::State& state) {
+  SettingWindow w;
+  if (!w.ready()) return state.SkipWithError("no display");
+  Component::SettingComponent& p = **w.panel;
+  Window::WindowService& s = **w.service;
+  p.setTargetObject(w.a);
+  p.runPendingRebuild();
+  Media::RenderTarget::DrawScope outer(s, 0, 0, s.width, s.height, true);
+  int32_t frame = 0;
+  for (auto _ : state) {
+    (*w.events)->cursorFrameListeners.fire(frame);
+    frame = (frame + 1) % 300;
+  }
+}
+BENCHMARK(BM_SettingCursorFrameStep)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
