@@ -215,6 +215,33 @@ void BM_ObjectAreaWholeScenePaint(benchmark::State& state) {
 }
 BENCHMARK(BM_ObjectAreaWholeScenePaint)->Unit(benchmark::kMicrosecond);
 
+// One frame step of a press moving 1,000 selected objects (ten whole layers): the collision search,
+// the model change in its scope and the repaint of the rows.
+void BM_ObjectAreaMoveSelectionStep(benchmark::State& state) {
+  TimelineWindow w;
+  if (!w.ready()) return state.SkipWithError("no display");
+  Component::EditComponent& t = **w.timeline;
+  Window::WindowService& s = **w.service;
+  Edit::Scene& scene = *t.scene();
+  // Ten unlocked layers from layer 1 on (locked ones cannot be selected).
+  for (int32_t layer = 1; scene.selection.objects.size() < 1000 && layer < kLayers; ++layer) {
+    for (const auto& o : scene.layers[static_cast<size_t>(layer)]->objects) scene.selection.add(scene, o);
+  }
+  Component::EditLayerObjectControl& area = t.layerObjects;
+  const int32_t y = (1 - scene.displayLayer) * area.rowHeight() + area.rowHeight() / 2;
+  area.onMouseMove(150, y);
+  area.onLeftDown(150, y);
+  Media::RenderTarget::DrawScope outer(s, 0, 0, s.width, s.height, true);
+  int32_t step = 1;
+  for (auto _ : state) {
+    area.moveSelection(0, step);
+    step = -step;
+  }
+  area.onPressCancelled();
+  state.counters["objects"] = static_cast<double>(scene.selection.objects.size());
+}
+BENCHMARK(BM_ObjectAreaMoveSelectionStep)->Unit(benchmark::kMicrosecond);
+
 // The hover's hit test: the object and its part under points across the rows.
 void BM_ObjectAreaHitTest(benchmark::State& state) {
   TimelineWindow w;
