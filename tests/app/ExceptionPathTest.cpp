@@ -79,7 +79,7 @@ TEST(ExceptionPathTest, AWorkerFailureEndsTheRunWithTheBackupBeforeTheDialog) {
   // real one (the timeline, the footer texts, the settings panel, the edit preview, the layer
   // settings) are stand-ins too.
   for (App::StartupStep& s : app.startupSteps) {
-    for (const int32_t step : {31, 33, 34, 35, 36, 41}) {
+    for (const int32_t step : {31, 33, 34, 35, 36, 41, 44}) {
       if (s.step == step) s.run = {};
     }
   }
@@ -128,7 +128,7 @@ TEST(ExceptionPathTest, TheEditServiceBacksTheProjectUpForTheNextStart) {
   App::Application app;
   std::vector<std::string> services;
   AppTest::fillEmptySteps(app, services, [&](int32_t step, App::HolderStack& holders) {
-    if (step == 44) holders.hold(std::make_unique<FailingTask>());
+    if (step == 45) holders.hold(std::make_unique<FailingTask>());
   });
   std::wstring appData = L"%AppData%";
   System::FileName::expandVariable(appData);

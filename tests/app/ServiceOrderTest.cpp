@@ -60,7 +60,7 @@ TEST(ServiceOrderTest, ServicesComeUpInTableOrderAndGoInReverse) {
   const std::vector<std::string> expected = expectedLog(app);
   std::vector<std::string> log;
   AppTest::fillEmptySteps(app, log, [&log](int32_t step, App::HolderStack& holders) {
-    if (step == 44) holders.hold(std::make_unique<BeginEndListener>(log));
+    if (step == 45) holders.hold(std::make_unique<BeginEndListener>(log));
   });
   bool keysHooked = false;
   app.messageLoop = [&log, &keysHooked] {
