@@ -22,6 +22,7 @@
 #include "project/Scene.h"
 #include "project/UndoService.h"
 #include "ui/settings/SettingComponent.h"
+#include "UiBenchWindow.h"
 #include "ui/window/WindowMouseService.h"
 #include "ui/window/WindowService.h"
 
@@ -51,61 +52,27 @@ std::shared_ptr<Edit::Object> makeObject(Edit::Scene& scene, int32_t layer) {
   return object;
 }
 
-struct SettingWindow {
-  SettingWindow() {
-    if (!Platform::MainLoop::initializeToolkit(nullptr, nullptr)) return;
-    settings.emplace();
-    System::IniFile& style = (*settings)->styleConf;
-    for (const auto& [key, value] : {std::pair{"SettingHeaderHeight", "32"}, {"SettingItemHeight", "20"},
-                                     {"SettingItemHeaderWidth", "80"}, {"SettingItemMarginWidth", "4"}}) {
-      if (style.getOrAddValue("Layout", key).text.empty()) style.getOrAddValue("Layout", key).text = value;
-    }
-    System::IniFile& user = (*settings)->userSettings();
-    user.removeSection("Window.setting");
-    for (const auto& [key, value] : {std::pair{"left", "0"}, {"top", "0"}, {"right", "1"}, {"bottom", "1"},
-                                     {"area", "4"}}) {
-      user.getOrAddValue("Window.setting", key).text = value;
-    }
-    events.emplace();
-    direct2D.emplace();
-    images.emplace();
-    Media::ImageService::setResourceFinder(Media::ImageResource::finder());
-    mouse.emplace();
-    service.emplace();
-    Window::WindowService& s = **service;
-    Platform::moveWindow(s.mainWindow(), 0, 0, kWidth, kHeight);
-    for (int i = 0; i < 1000 && Platform::getClientRect(s.mainWindow()).width() != kWidth; ++i) {
-      Platform::MainLoop::iterate(false);
-    }
-    undo.emplace();
-    edit.emplace();
+struct SettingWindow : UiBenchServices {
+  SettingWindow()
+      : UiBenchServices("Window.setting",
+                        {{"SettingHeaderHeight", "32"}, {"SettingItemHeight", "20"},
+                         {"SettingItemHeaderWidth", "80"}, {"SettingItemMarginWidth", "4"}},
+                        kWidth, kHeight) {
+    if (!edit) return;
     Edit::Scene& scene = *(*edit)->currentScene;
     a = makeObject(scene, 0);
     b = makeObject(scene, 1);
     scene.relayoutObjects();
     panel.emplace();
-    s.updateLayout();
+    (*service)->updateLayout();
   }
   ~SettingWindow() {
     panel.reset();
     a.reset();
     b.reset();
-    edit.reset();
-    undo.reset();
-    service.reset();
-    Media::ImageService::setResourceFinder(nullptr);
-    Platform::MainLoop::cancelQuit();
   }
   bool ready() const { return panel.has_value(); }
 
-  std::optional<System::Singleton<Setting::SettingService>> settings;
-  std::optional<System::Singleton<Event::EventService>> events;
-  std::optional<System::Singleton<Media::Direct2DService>> direct2D;
-  std::optional<System::Singleton<Media::ImageService>> images;
-  std::optional<System::Singleton<Window::WindowMouseService>> mouse;
-  std::optional<System::Singleton<Window::WindowService>> service;
-  std::optional<System::Singleton<Undo::UndoService>> undo;
-  std::optional<System::Singleton<Edit::EditService>> edit;
   std::optional<System::Singleton<Component::SettingComponent>> panel;
   std::shared_ptr<Edit::Object> a, b;
 };

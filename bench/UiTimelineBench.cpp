@@ -27,6 +27,7 @@
 #include "project/Scene.h"
 #include "project/UndoService.h"
 #include "ui/timeline/EditComponent.h"
+#include "UiBenchWindow.h"
 #include "ui/window/WindowMouseService.h"
 #include "ui/window/WindowService.h"
 
@@ -91,35 +92,21 @@ class BenchLookup final : public Edit::EffectLookup {
       {figure_.name, &figure_}, {sound_.name, &sound_}, {videoOut_.name, &videoOut_}, {audioOut_.name, &audioOut_}};
 };
 
-struct TimelineWindow {
-  TimelineWindow() {
-    if (!Platform::MainLoop::initializeToolkit(nullptr, nullptr)) return;
-    Edit::EffectLookup::install(&lookup);
-    settings.emplace();
-    System::IniFile& style = (*settings)->styleConf;
-    for (const auto& [key, value] : {std::pair{"TimeGaugeHeight", "32"}, {"LayerHeaderWidth", "100"},
-                                     {"LayerHeight", "32"}}) {
-      if (style.getOrAddValue("Layout", key).text.empty()) style.getOrAddValue("Layout", key).text = value;
-    }
-    System::IniFile& user = (*settings)->userSettings();
-    user.removeSection("Window.edit");
-    for (const auto& [key, value] : {std::pair{"left", "0"}, {"top", "0"}, {"right", "1"}, {"bottom", "1"},
-                                     {"area", "4"}}) {
-      user.getOrAddValue("Window.edit", key).text = value;
-    }
-    events.emplace();
-    direct2D.emplace();
-    images.emplace();
-    Media::ImageService::setResourceFinder(Media::ImageResource::finder());
-    mouse.emplace();
-    service.emplace();
+// Installed before the services come and removed after they go.
+struct InstalledLookup {
+  InstalledLookup() { Edit::EffectLookup::install(&lookup); }
+  ~InstalledLookup() { Edit::EffectLookup::install(nullptr); }
+  InstalledLookup(const InstalledLookup&) = delete;
+  InstalledLookup& operator=(const InstalledLookup&) = delete;
+  BenchLookup lookup;
+};
+
+struct TimelineWindow : InstalledLookup, UiBenchServices {
+  TimelineWindow()
+      : UiBenchServices("Window.edit", {{"TimeGaugeHeight", "32"}, {"LayerHeaderWidth", "100"}, {"LayerHeight", "32"}},
+                        kWidth, kHeight) {
+    if (!edit) return;
     Window::WindowService& s = **service;
-    Platform::moveWindow(s.mainWindow(), 0, 0, kWidth, kHeight);
-    for (int i = 0; i < 1000 && Platform::getClientRect(s.mainWindow()).width() != kWidth; ++i) {
-      Platform::MainLoop::iterate(false);
-    }
-    undo.emplace();
-    edit.emplace();
     Edit::Scene& scene = *(*edit)->currentScene;
     for (int32_t layer = 0; layer < kLayers; ++layer) {
       const wchar_t* effect = layer % 10 == 4 ? L"音声ファイル" : L"図形";
@@ -137,26 +124,9 @@ struct TimelineWindow {
     s.updateLayout();
     (*timeline)->refreshAll();
   }
-  ~TimelineWindow() {
-    timeline.reset();
-    edit.reset();
-    undo.reset();
-    service.reset();
-    Media::ImageService::setResourceFinder(nullptr);
-    Platform::MainLoop::cancelQuit();
-    Edit::EffectLookup::install(nullptr);
-  }
+  ~TimelineWindow() { timeline.reset(); }
   bool ready() const { return timeline.has_value(); }
 
-  BenchLookup lookup;
-  std::optional<System::Singleton<Setting::SettingService>> settings;
-  std::optional<System::Singleton<Event::EventService>> events;
-  std::optional<System::Singleton<Media::Direct2DService>> direct2D;
-  std::optional<System::Singleton<Media::ImageService>> images;
-  std::optional<System::Singleton<Window::WindowMouseService>> mouse;
-  std::optional<System::Singleton<Window::WindowService>> service;
-  std::optional<System::Singleton<Undo::UndoService>> undo;
-  std::optional<System::Singleton<Edit::EditService>> edit;
   std::optional<System::Singleton<Component::EditComponent>> timeline;
 };
 
@@ -214,6 +184,33 @@ void BM_ObjectAreaWholeScenePaint(benchmark::State& state) {
   for (auto _ : state) t.layerObjects.paint();
 }
 BENCHMARK(BM_ObjectAreaWholeScenePaint)->Unit(benchmark::kMicrosecond);
+
+// One frame step of a press moving 1,000 selected objects (ten whole layers): the collision search,
+// the model change in its scope and the repaint of the rows.
+void BM_ObjectAreaMoveSelectionStep(benchmark::State& state) {
+  TimelineWindow w;
+  if (!w.ready()) return state.SkipWithError("no display");
+  Component::EditComponent& t = **w.timeline;
+  Window::WindowService& s = **w.service;
+  Edit::Scene& scene = *t.scene();
+  // Ten unlocked layers from layer 1 on (locked ones cannot be selected).
+  for (int32_t layer = 1; scene.selection.objects.size() < 1000 && layer < kLayers; ++layer) {
+    for (const auto& o : scene.layers[static_cast<size_t>(layer)]->objects) scene.selection.add(scene, o);
+  }
+  Component::EditLayerObjectControl& area = t.layerObjects;
+  const int32_t y = (1 - scene.displayLayer) * area.rowHeight() + area.rowHeight() / 2;
+  area.onMouseMove(150, y);
+  area.onLeftDown(150, y);
+  state.counters["objects"] = static_cast<double>(scene.selection.objects.size());
+  Media::RenderTarget::DrawScope outer(s, 0, 0, s.width, s.height, true);
+  int32_t step = 1;
+  for (auto _ : state) {
+    area.moveSelection(0, step);
+    step = -step;
+  }
+  area.onPressCancelled();
+}
+BENCHMARK(BM_ObjectAreaMoveSelectionStep)->Unit(benchmark::kMicrosecond);
 
 // The hover's hit test: the object and its part under points across the rows.
 void BM_ObjectAreaHitTest(benchmark::State& state) {

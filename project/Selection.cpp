@@ -75,6 +75,13 @@ void Selection::add(const Scene& scene, const ObjectPtr& object) {
   objects.push_back(object);
 }
 
+void Selection::deselectObject(Object& object) {
+  if (!object.selected) return;
+  ctrlFocus = nullptr;
+  object.selected = false;
+  std::erase_if(objects, [&object](const ObjectPtr& o) { return o.get() == &object; });
+}
+
 bool Selection::addWithGroup(const Scene& scene, const ObjectPtr& object) {
   if (object->selected) return false;
   if (!object->group) {

@@ -42,6 +42,9 @@ struct Selection {
   bool addWithGroup(const Scene& scene, const ObjectPtr& object);
   // Unselects everything, without notifying.
   void clear();
+  // Unselects one selected object: its pending toggle goes and its entries leave the list (the
+  // others keep their order). Nothing for an object that is not selected; notifies nobody.
+  void deselectObject(Object& object);
 
   std::vector<ObjectPtr> objects;
   Object* ctrlFocus = nullptr;  // the selected object last clicked with Ctrl

@@ -142,6 +142,22 @@ TEST_F(SelectionTest, AddSkipsLockedLayersAndSelectedObjects) {
   EXPECT_EQ(selection().maxLayer, 0);
 }
 
+TEST_F(SelectionTest, DeselectObjectDropsOnlyThatObjectAndItsPendingToggle) {
+  ObjectPtr a = make(0, 0), b = make(1, 0), c = make(2, 0), loose = make(3, 0);
+  select({a, b, c});
+  selection().ctrlFocus = a.get();
+  selection().deselectObject(*loose);
+  EXPECT_EQ(selection().objects, (std::vector<ObjectPtr>{a, b, c})) << "not selected: nothing changes";
+  EXPECT_EQ(selection().ctrlFocus, a.get());
+  selection().deselectObject(*b);
+  EXPECT_EQ(selection().objects, (std::vector<ObjectPtr>{a, c})) << "the others keep their order";
+  EXPECT_FALSE(b->selected);
+  EXPECT_TRUE(a->selected);
+  EXPECT_EQ(selection().ctrlFocus, nullptr);
+  selection().deselectObject(*b);
+  EXPECT_EQ(selection().objects.size(), 2u);
+}
+
 TEST_F(SelectionTest, AddWithGroupSelectsTheUnlockedMembers) {
   ObjectPtr a = make(0, 0);
   ObjectPtr b = make(1, 0);

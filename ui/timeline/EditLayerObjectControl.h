@@ -24,6 +24,11 @@ namespace Component {
 
 class EditComponent;
 
+// What an object shows as its name: its own, else its (for a filter object, second) effect's.
+std::wstring objectDisplayText(const Edit::Object& object);
+// A length in seconds as "[-]mm:ss.cc".
+std::wstring formatObjectLength(double seconds);
+
 // The object area of the timeline: the objects of the shown scene as bars on their layer rows,
 // with their names, waveforms, section marks, the layer ranges, the tempo grid, the frame cursor
 // and the playback marker. Presses select, move, trim and split objects, drag section points,
@@ -101,14 +106,47 @@ class EditLayerObjectControl final : public Edit::EditInstance,
 
   // ---- presses ----
   void onMouseMove(int32_t x, int32_t y) override;
+  void onDragMove(int32_t x, int32_t y) override;
+  void onDragInterrupted() override;
+  bool onDragKey(uint32_t virtualKey) override;
+  void onKeyHoldEnd() override;
   void onLeftDown(int32_t x, int32_t y) override;
   void onRightDown(int32_t x, int32_t y) override;
   void onMouseLeave() override;
+  void onPressCancelled() override;
+  void onContextMenu(int32_t x, int32_t y) override;
+  void onWheel(int32_t x, int32_t y, int32_t delta) override;
+  bool onDragOver(int32_t x, int32_t y, Window::DropRequest& request) override;
+  bool onDrop(int32_t x, int32_t y, Window::DropRequest& request) override;
+  void onDragLeave() override;
+  void onHover() override;
+  // The hint of the hovered object: its definition, name, start and length; empty without one.
+  std::wstring hoverText() const;
 
   // Takes over the press the other control holds, at the same screen point in this area's
   // coordinates (above the first row y is negative, left of it x is).
   void takePress(Window::WindowMouse& from, int32_t x, int32_t y, bool rightButton);
   void takeWheel(Window::WindowMouse& from, int32_t x, int32_t y, int32_t delta);
+
+  // ---- selection commands (also the Edit menu's) ----
+  void selectAllObjects();
+  void selectObjectsStartingAfterCursor();
+  void selectObjectsEndingBeforeCursor();
+  void selectObjectsAtCursor();
+
+  // ---- editing steps of a drag ----
+  // The selection moved as one block by up to dy layers and dx frames (collisions slide it, or take
+  // back layer steps); the steps applied, (0, 0) when refused.
+  std::pair<int32_t, int32_t> moveSelection(int32_t dy, int32_t dx);
+  // One step of an edge or point drag; returns the step applied.
+  int32_t moveStartEdges(int32_t d);
+  int32_t moveEndEdges(int32_t d);
+  int32_t moveObjectSectionFrame(int32_t d);
+  // The nearest boundary (tempo line, cursor) of frame f within |d|: d becomes the offset to it.
+  // False, d untouched, when there is none.
+  bool snapFrame(int32_t f, int32_t& d, bool skipSelected, bool useTempo, bool useCursor) const;
+  // The snapping radius in frames at the current zoom (8 pixels).
+  int32_t snapRadius() const;
 
   const Target& hoverTarget() const { return hover_; }
   const Target& focusTarget() const { return focus_; }
@@ -121,10 +159,16 @@ class EditLayerObjectControl final : public Edit::EditInstance,
     int32_t start = 0;
     int32_t end = 0;
   };
+  struct Neighbours {
+    const Edit::Object* before = nullptr;  // the object before on the layer
+    const Edit::Object* after = nullptr;
+  };
   struct DragState {
     int32_t mode = None;
     int32_t beginLayer = 0, beginFrame = 0;        // the view's first layer and frame at the press
+    int32_t pressX = 0, pressY = 0;
     int32_t pressLayer = 0, pressFrame = 0;        // under the pointer at the press
+    int32_t movedLayers = 0, movedFrames = 0;      // what moveSelection applied since the press
     int32_t appliedLayer = 0, appliedFrame = 0;    // moved along with every applied step
     int32_t beginZoom = 0, beginRowHeight = 0;
     int32_t lowLayer = 0, highLayer = 0, earliestStart = 0, latestEnd = 0;
@@ -163,8 +207,42 @@ class EditLayerObjectControl final : public Edit::EditInstance,
   std::pair<int32_t, int32_t> objectColumns(const Edit::Object& object) const;
 
   // ---- hover ----
+  // The frame a drop or a menu at x acts on, snapped.
+  int32_t dropFrame(int32_t x) const;
   void releaseHover();
   void updateHover(int32_t x, int32_t y);
+
+  // ---- presses ----
+  void beginDrag(int32_t mode, int32_t x, int32_t y);
+  void beginObjectDrag(int32_t mode, int32_t x, int32_t y);
+  void computeBounds();
+  void prepareEdgeDrag(const std::shared_ptr<Edit::Object>& object, bool startEdge);
+  void prepareSectionDrag(const std::shared_ptr<Edit::Object>& object, int32_t point);
+  void endPress(bool endSelection);
+  void finishDrag();
+  void snapDragDelta(int32_t& step) const;
+  void moveCursorTo(int32_t x, int32_t layer);
+  void dragMove(int32_t x, int32_t y);
+  void autoScrollLayers(int32_t x, int32_t y);
+  void selectInBand();
+  void showDragTimeTip();
+  bool keyDown(uint32_t key) const;
+  void notifySelection();
+  void holdCtrl();
+  void selectObjectsWhere(const std::function<bool(const Edit::Object&)>& take);
+
+  // ---- editing ----
+  Neighbours neighboursOf(const Edit::Object& object) const;
+  int32_t startClamp(const Edit::Object& object, int32_t d) const;
+  int32_t endClamp(const Edit::Object& object, int32_t d) const;
+  void moveLayerObjectSectionFrame(const Edit::Object& object, bool shift, int32_t k, int32_t& d) const;
+  // The first unselected object a block at these offsets from the press would overlap on the
+  // source layer's target, with the source layer's bounds; null when it fits.
+  const Edit::Object* findCollision(int32_t layerOffset, int64_t frameOffset, LayerBounds& bounds) const;
+  bool findFreeOffset(int32_t layerOffset, int64_t total, int64_t& result) const;
+  void markMoved(const Edit::Object& object);
+  // The rows after an edit: one layer, or all of them with the scroll ranges.
+  void refreshAfterEdit(int32_t layer);
 
   EditComponent& owner_;
   const int32_t sectionSize_;

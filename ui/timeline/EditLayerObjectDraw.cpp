@@ -54,7 +54,6 @@ bool carriesSound(const Edit::Object& object) {
 
 }  // namespace
 
-// The text an object shows: its name, else its (second, for a filter object) effect's name.
 std::wstring objectDisplayText(const Edit::Object& object) {
   if (!object.name.empty()) return object.name;
   if (object.effects.empty()) return {};

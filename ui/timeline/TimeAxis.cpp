@@ -45,6 +45,17 @@ int32_t autoScrollFrame(int32_t x, int32_t width, int32_t first, int32_t zoom, i
   return first;
 }
 
+int32_t autoScrollRows(int32_t d, int32_t rowHeight, int32_t visibleRows, int32_t ratio) {
+  const int64_t h = std::max(rowHeight, 1);
+  const auto rows = [&](int64_t past) {
+    return std::max<int64_t>(1, std::lround(static_cast<float>(past / h) * static_cast<float>(ratio) / 100.0f));
+  };
+  const int64_t top = -h, bottom = h * (static_cast<int64_t>(visibleRows) - 1);
+  if (d <= top) return static_cast<int32_t>(-std::min<int64_t>(rows(top - d), INT32_MAX));
+  if (d >= bottom) return static_cast<int32_t>(std::min<int64_t>(rows(d - bottom), INT32_MAX));
+  return 0;
+}
+
 int64_t zoomFirstFrame(int64_t frame, int64_t first, int32_t oldZoom, int32_t newZoom, bool keepLeft) {
   if (keepLeft) return frame;
   const int64_t pixel = ((frame - first) * oldZoom + 5000) / 10000;

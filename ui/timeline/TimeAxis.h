@@ -32,6 +32,11 @@ Scroll scroll(int32_t position, int32_t visible, int32_t last, int32_t storedMax
 // the distance beyond an edge, never below 0 or past the largest first frame.
 int32_t autoScrollFrame(int32_t x, int32_t width, int32_t first, int32_t zoom, int32_t ratio, int32_t largestFirst);
 
+// The rows a drag at d (the pointer's y with the bar's offset) scrolls by: negative above the first
+// row, positive below the last, 0 between. Both edges count the whole rows past their threshold,
+// so equal distances scroll equally; at least one row once past, ratio percent of the rows.
+int32_t autoScrollRows(int32_t d, int32_t rowHeight, int32_t visibleRows, int32_t ratio);
+
 // The first frame that keeps frame f at its pixel column when the zoom changes (keepLeft: f first).
 int64_t zoomFirstFrame(int64_t frame, int64_t first, int32_t oldZoom, int32_t newZoom, bool keepLeft);
 

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "graphics/AudioBuffer.h"
+#include "tests/support/MessageBoxRecorder.h"
 #include "tests/ui/timeline/TimelineTestSupport.h"
 
 namespace {
@@ -293,6 +294,98 @@ TEST_F(ObjectAreaUiTest, ThePlaybackMarkerIsDrawnAndErasedBackToTheSamePixels) {
   EXPECT_EQ(at(300, kRow + 20), kGuide) << "the guide line replaced the marker";
   area().restoreOverlay();
   EXPECT_EQ(at(300, kRow + 20), kVideo);
+}
+
+// ---- selection commands, wheel, hints and drops ----
+
+TEST_F(ObjectAreaUiTest, TheSelectionCommandsPickByTheCursorAndSkipLockedLayers) {
+  const auto early = make(0, 0, 49);
+  const auto across = make(1, 40, 80);
+  const auto late = make(2, 60, 99);
+  const auto locked = make(3, 60, 99);
+  scene->layers[3]->layer->lock = true;
+  scene->cursorFrame = 50;
+  struct Case {
+    void (Component::EditLayerObjectControl::*command)();
+    std::vector<const Edit::Object*> selected;
+  };
+  const Case cases[] = {
+      {&Component::EditLayerObjectControl::selectAllObjects, {early.get(), across.get(), late.get()}},
+      {&Component::EditLayerObjectControl::selectObjectsStartingAfterCursor, {late.get()}},
+      {&Component::EditLayerObjectControl::selectObjectsEndingBeforeCursor, {early.get()}},
+      {&Component::EditLayerObjectControl::selectObjectsAtCursor, {across.get()}},
+  };
+  int32_t heard = 0;
+  (*events)->selectionListeners.add(nullptr, [&] { ++heard; });
+  for (const Case& c : cases) {
+    scene->selection.clear();
+    heard = 0;
+    (area().*c.command)();
+    std::vector<const Edit::Object*> got;
+    for (const auto& o : scene->selection.objects) got.push_back(o.get());
+    EXPECT_EQ(got, c.selected);
+    EXPECT_EQ(heard, 1);
+    EXPECT_FALSE(locked->selected);
+  }
+  (*mouse)->keyHoldTarget = nullptr;
+}
+
+TEST_F(ObjectAreaUiTest, TheWheelScrollsFramesOrLayersByTheModeAndCtrlZooms) {
+  show(10000, 1000);
+  struct Case {
+    int32_t mode, delta;
+    int32_t frame, layer;
+  };
+  for (const Case& c : {Case{0, -120, 1100, 0}, {0, 120, 1000, 0}, {1, -120, 1000, 1}, {1, 120, 1000, 0}}) {
+    view().LayerWheelMode = c.mode;
+    area().onWheel(50, 50, c.delta);
+    EXPECT_EQ(scene->displayFrame, c.frame) << c.mode << " " << c.delta;
+    EXPECT_EQ(scene->displayLayer, c.layer) << c.mode << " " << c.delta;
+  }
+  Input::key(kControlKeysym, true);
+  runUntil([&] { return (*mouse)->system().isKeyDown(Platform::VirtualKey::Control); });
+  area().onWheel(50, 50, 120);
+  EXPECT_EQ(scene->zoom.value, Edit::FrameZoom::stepZoom(10000, 1));
+  Input::key(kControlKeysym, false);
+}
+
+TEST_F(ObjectAreaUiTest, TheHintNamesTheEffectTheObjectAndItsTimes) {
+  const auto object = make(1, 90, 189);  // 3 seconds in, 100 frames long at 30 a second
+  show(10000);
+  area().onMouseMove(150, kRow + 20);
+  ASSERT_EQ(area().hoverTarget().object, object);
+  EXPECT_EQ(area().hoverText(), L"図形\n00:00:03.00 ( 00:03.33 )");
+  object->name = L"空";
+  EXPECT_EQ(area().hoverText(), L"図形 : 空\n00:00:03.00 ( 00:03.33 )");
+  area().onMouseLeave();
+  EXPECT_EQ(area().hoverText(), L"");
+}
+
+TEST_F(ObjectAreaUiTest, DroppedFilesGoOneLayerEachIntoFreeFramesAndAnUnknownOneStopsWithANotice) {
+  show(10000);
+  const auto blocker = make(3, 195, 260);
+  TestSupport::MessageBoxRecorder boxes;
+  Window::DropRequest request;
+  request.files = {L"/tmp/a.svg", L"/tmp/b.mp4", L"/tmp/c.wav"};
+  // Frame 200 at x 200, row 2; the snap finds nothing nearer than the blocker's start 195 (5 frames).
+  EXPECT_TRUE(area().onDrop(230, 2 * kRow + 10, request));
+  ASSERT_EQ(scene->layerEntry(2).objects.size(), 1u);
+  ASSERT_EQ(scene->layerEntry(4).objects.size(), 1u);
+  EXPECT_EQ(scene->layerEntry(2).objects[0]->start, 230);
+  EXPECT_EQ(scene->layerEntry(4).objects[0]->start, 230);
+  ASSERT_EQ(scene->layerEntry(3).objects.size(), 2u);
+  const auto& placed = scene->layerEntry(3).objects[1];
+  EXPECT_EQ(placed->start, 261) << "after the object it would have overlapped";
+  EXPECT_EQ(std::wstring(placed->effects.front()->name), L"動画ファイル");
+
+  request.files = {L"/tmp/d.svg", L"/tmp/e.xyz", L"/tmp/f.svg"};
+  EXPECT_FALSE(area().onDrop(500, 6 * kRow + 10, request));
+  EXPECT_EQ(scene->layerEntry(6).objects.size(), 1u) << "what came before stays";
+  EXPECT_TRUE(scene->layerEntry(8).objects.empty()) << "the rest is not dropped";
+  runUntil([&] { return !boxes.requests.empty(); });
+  ASSERT_EQ(boxes.requests.size(), 1u);
+  EXPECT_NE(boxes.requests[0].text.find("このファイルには対応していません"), std::string::npos);
+  static_cast<void>(blocker);
 }
 
 }  // namespace

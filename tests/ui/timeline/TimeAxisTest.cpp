@@ -137,3 +137,24 @@ TEST(TimeAxisTest, ShortNumbersDropTrailingZeros) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TimeAxisTest, AutoScrollCountsTheRowsPastEitherEdgeAlike) {
+  // Rows of 32, 10 shown: the thresholds are -32 (above the first row) and 288 (the last row).
+  struct Case {
+    int32_t d, ratio, rows;
+  };
+  for (const Case& c : {Case{0, 50, 0}, {-31, 50, 0}, {287, 50, 0}, {-32, 50, -1}, {288, 50, 1}, {-32 - 95, 50, -1},
+                        {288 + 95, 50, 1}, {-32 - 96, 50, -2}, {288 + 96, 50, 2}, {-32 - 320, 100, -10},
+                        {288 + 320, 100, 10}, {-32 - 320, 0, -1}}) {
+    EXPECT_EQ(Component::TimeAxis::autoScrollRows(c.d, 32, 10, c.ratio), c.rows) << c.d << " " << c.ratio;
+  }
+  for (int32_t past = 0; past < 400; past += 7) {
+    EXPECT_EQ(Component::TimeAxis::autoScrollRows(-32 - past, 32, 10, 50),
+              -Component::TimeAxis::autoScrollRows(288 + past, 32, 10, 50))
+        << "equal distances scroll equally: " << past;
+  }
+}
+
+}  // namespace

@@ -71,6 +71,9 @@ class TimelineFixture : public PopupTest::PopupFixture {
     style.getOrAddValue("Color", "ObjectWaveform").text = "ffffff,808080";
     style.getOrAddValue("Layout", "LayerSectionSize").text = "6";
     System::IniFile& user = (*settings)->userSettings();
+    // Options an earlier test changed are written back when its window goes: every test starts
+    // from the defaults.
+    user.removeSection("Edit");
     for (const auto& [key, value] : {std::pair{"left", "0"}, {"top", "0"}, {"right", "1"}, {"bottom", "1"},
                                      {"area", "4"}}) {
       user.getOrAddValue("Window.edit", key).text = value;

@@ -1,0 +1,184 @@
+// The object area's context menus (the empty-area menu and the object menu) and its selection
+// commands, which the Edit menu also calls.
+#include <algorithm>
+
+#include "platform/window/Menu.h"
+#include "project/EditCommand.h"
+#include "project/EditCommandAlias.h"
+#include "project/EditCommandAlign.h"
+#include "project/EditCommandAttributes.h"
+#include "project/EditCommandClipboard.h"
+#include "project/EditCommandMedia.h"
+#include "project/EditCommandObjects.h"
+#include "project/EditCommandSections.h"
+#include "project/Object.h"
+#include "project/Scene.h"
+#include "ui/timeline/EditComponent.h"
+#include "ui/timeline/EditLayerObjectControl.h"
+#include "ui/window/PopupCommandMenu.h"
+#include "ui/window/PopupMenu.h"
+#include "ui/window/WindowMouseService.h"
+
+namespace Component {
+
+namespace {
+
+namespace EditCommand = Edit::EditCommand;
+
+void grey(const Window::MenuItem& item, bool enabled) {
+  if (!enabled) Platform::enableMenuItem(item.menu, static_cast<uint32_t>(item.id), false);
+}
+
+void greySubMenu(const Window::BaseMenu& parent, const Window::BaseMenu& sub, bool enabled) {
+  if (!enabled) Platform::enableMenuItemByPosition(parent.menu(), parent.getSubMenuPosition(sub), false);
+}
+
+}  // namespace
+
+void EditLayerObjectControl::onContextMenu(int32_t x, int32_t y) {
+  Edit::Scene* s = currentScene();
+  if (!s) return;
+  const int32_t layers = std::max(static_cast<int32_t>(s->layers.size()), 1);
+  const int32_t layer = std::clamp(layerAt(y), 0, layers - 1);
+  auto frame = static_cast<int32_t>(std::clamp<int64_t>(frameAt(x), 0, INT32_MAX));
+  const bool ctrl = keyDown(Platform::VirtualKey::Control);
+  const std::shared_ptr<Edit::Object> target = ctrl ? nullptr : hitObject(x, y);
+  int32_t point = -1;
+
+  Window::PopupMenu menu;
+  if (target) {
+    editService->clickSelectObject(this, target, editService->ClickLayerObjectSelectGroup != 0);
+    point = hitSection(*target, x);
+  } else if (editService->setCursorLayer(layer)) {
+    owner_.redraw(false, true, false, false);
+  }
+  if (editService->LayerObjectMoveSnap) {
+    int32_t d = snapRadius();
+    if (snapFrame(frame, d, false, true, true) && std::abs(d) < snapRadius()) frame = std::max(frame + d, 0);
+  }
+  const int32_t split = editService->AddSectionSplitByCursorFrame ? s->cursorFrame : frame;
+  drawGuideLine(frame);
+
+  const Edit::Selection& selection = s->selection;
+  const bool hasRange = s->rangeStart >= 0 && s->rangeEnd >= 0;
+  const bool canPaste = !editService->objectClipboard.objects.empty();
+  if (selection.objects.empty()) {
+    for (const wchar_t* label : {L"メディアオブジェクトを追加", L"フィルタオブジェクトを追加", L"フィルタ効果を追加"}) {
+      // Filled by the menus' object lists once they exist; until then empty and greyed.
+      Window::BaseMenu add(menu, label);
+      greySubMenu(menu, add, false);
+      menu.insertSeparator();
+    }
+    grey(menu.insertItem(L"貼り付け", [layer, frame] { EditCommand::pasteObject(layer, frame); }), canPaste);
+    menu.insertItem(L"空のフレームを挿入", [frame] { EditCommand::insertNullFrame(frame); });
+    menu.insertSeparator();
+    grey(menu.insertItem(L"選択範囲を切り取り", [] { EditCommand::cutSelectedRange(false); }), hasRange);
+    grey(menu.insertItem(L"選択範囲を切り取りして詰める", [] { EditCommand::cutSelectedRange(true); }), hasRange);
+    menu.insertSeparator();
+    {
+      Window::BaseMenu select(menu, L"オブジェクト選択");
+      select.insertItem(L"全てのオブジェクトを選択", [this] { selectAllObjects(); });
+      select.insertItem(L"現在のフレーム以降に開始するオブジェクトを選択", [this] { selectObjectsStartingAfterCursor(); });
+      select.insertItem(L"現在のフレーム以前に終了するオブジェクトを選択", [this] { selectObjectsEndingBeforeCursor(); });
+      select.insertItem(L"現在のフレーム上にあるオブジェクトを選択", [this] { selectObjectsAtCursor(); });
+      // A selection made without Ctrl would end as soon as the menu closes.
+      greySubMenu(menu, select, ctrl);
+    }
+    menu.insertSeparator();
+    owner_.appendWindowMenu(menu);
+  } else {
+    const bool targets = !selection.objects.empty() || (s->focusObject() && s->focusObject()->layer >= 0);
+    const std::vector<std::shared_ptr<Edit::Object>> objects = EditCommand::getTargets(*s);
+    const bool splittable = std::any_of(objects.begin(), objects.end(), [split](const auto& o) {
+      return o->start < split && split <= o->end;
+    });
+    grey(menu.insertItem(L"切り取り", [] { EditCommand::cutObject(false); }), targets);
+    grey(menu.insertItem(L"コピー", [] { EditCommand::copyObject(); }), targets);
+    grey(menu.insertItem(L"貼り付け", [layer, frame] { EditCommand::pasteObject(layer, frame); }), canPaste);
+    grey(menu.insertItem(L"削除", [] { EditCommand::deleteObject(); }), targets);
+    grey(menu.insertItem(L"複製", [] { EditCommand::duplicateObject(); }), targets);
+    grey(menu.insertItem(L"分割", [split] { EditCommand::splitObject(split); }), splittable);
+    menu.insertSeparator();
+    grey(menu.insertItem(L"左側に詰める", [] { EditCommand::removeObjectLeftGap(); }), targets);
+    grey(menu.insertItem(L"切り取りして詰める", [] { EditCommand::cutObject(true); }), targets);
+    grey(menu.insertItem(L"切り出し", [] { EditCommand::trimObject(); }), targets && hasRange);
+    grey(menu.insertItem(L"長さを変更", [] { EditCommand::changeObjectLength(); }), targets);
+    menu.insertSeparator();
+    {
+      Window::BaseMenu align(menu, L"整列");
+      const std::shared_ptr<Edit::Object> reference = target;
+      align.insertItem(L"オブジェクトの開始点を揃える", [reference] { EditCommand::alignObjectStart(reference); });
+      align.insertItem(L"オブジェクトの終了点を揃える", [reference] { EditCommand::alignObjectEnd(reference); });
+      align.insertItem(L"オブジェクトの開始終了点を揃える", [reference] { EditCommand::alignObjectStartEnd(reference); });
+      align.insertSeparator();
+      align.insertItem(L"オブジェクトを詰めて開始位置を揃える", [reference] { EditCommand::moveAlignObjectStart(reference); });
+      align.insertItem(L"オブジェクトを詰めて終了位置を揃える", [reference] { EditCommand::moveAlignObjectEnd(reference); });
+      align.insertSeparator();
+      align.insertItem(L"オブジェクトを均等配置", [] { EditCommand::changeObjectSpaceEvenly(); });
+      greySubMenu(menu, align, selection.objects.size() >= 2);
+    }
+    menu.insertSeparator();
+    if (target && EditCommand::canSeparateAudioObject()) {
+      menu.insertItem(L"音声を分離", [] { EditCommand::separateAudioObject(); });
+    }
+    grey(menu.insertItem(L"オブジェクト名を変更", [target] { EditCommand::renameObject(target); }), target != nullptr);
+    menu.insertSeparator();
+    const bool anyRange = std::any_of(selection.objects.begin(), selection.objects.end(),
+                                      [](const auto& o) { return o->layerRange; });
+    if (selection.objects.size() >= 2 && anyRange) {
+      menu.insertItem(L"対象レイヤー範囲を調整", [] { EditCommand::adjustLayerRange(); });
+      menu.insertSeparator();
+    }
+    grey(menu.insertItem(L"中間点を追加", [target, split] { EditCommand::createSection(target, split); }),
+         target && target->hasSplittableSection(split));
+    const int32_t points = target ? static_cast<int32_t>(target->sectionOffsets.size()) : 0;
+    grey(menu.insertItem(L"中間点を削除", [target, point] { EditCommand::deleteSection(target, point); }),
+         target && point >= 1 && point <= points);
+    menu.insertSeparator();
+    {
+      Window::PopupCommandMenu groups(menu);
+      editService->updateGroupMenu(groups);
+    }
+    menu.insertSeparator();
+    grey(menu.insertItem(L"エイリアスを作成", [] { EditCommand::saveObjectAliasOfSelection(); }), targets);
+  }
+  menu.show([this] { restoreOverlay(); });
+}
+
+// ---- selection commands ----
+
+void EditLayerObjectControl::selectObjectsWhere(const std::function<bool(const Edit::Object&)>& take) {
+  Edit::Scene* s = currentScene();
+  if (!s) return;
+  const int32_t layers = std::min<int32_t>(s->lastLayer + 1, static_cast<int32_t>(s->layers.size()));
+  for (int32_t layer = 0; layer < layers; ++layer) {
+    // Objects on locked layers and those selected already are left as they are.
+    for (const auto& o : s->layers[static_cast<size_t>(layer)]->objects) {
+      if (o->layer == layer && !o->selected && take(*o)) s->selection.add(*s, o);
+    }
+  }
+  if (s->selection.objects.empty()) return;
+  holdCtrl();
+  notifySelection();
+}
+
+void EditLayerObjectControl::selectAllObjects() {
+  selectObjectsWhere([](const Edit::Object&) { return true; });
+}
+
+void EditLayerObjectControl::selectObjectsStartingAfterCursor() {
+  const int32_t cursor = currentScene() ? currentScene()->cursorFrame : 0;
+  selectObjectsWhere([cursor](const Edit::Object& o) { return o.start >= cursor; });
+}
+
+void EditLayerObjectControl::selectObjectsEndingBeforeCursor() {
+  const int32_t cursor = currentScene() ? currentScene()->cursorFrame : 0;
+  selectObjectsWhere([cursor](const Edit::Object& o) { return o.end <= cursor; });
+}
+
+void EditLayerObjectControl::selectObjectsAtCursor() {
+  const int32_t cursor = currentScene() ? currentScene()->cursorFrame : 0;
+  selectObjectsWhere([cursor](const Edit::Object& o) { return o.start <= cursor && cursor <= o.end; });
+}
+
+}  // namespace Component
