@@ -276,6 +276,18 @@ class ScenePreviewScript {
       Input::button(1, true);
       Input::button(1, false);
     };
+    // Pressed at the centre, moved right in five steps, released.
+    const auto dragRight = [&](uint32_t button, int32_t distance) {
+      Input::movePointer(centre.x, centre.y);
+      runUntil([] { return true; });
+      Input::button(button, true);
+      for (int32_t step = 1; step <= 5; ++step) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        Input::movePointer(centre.x + distance * step / 5, centre.y);
+        runUntil([] { return true; });
+      }
+      Input::button(button, false);
+    };
     click();
     ASSERT_TRUE(runUntil([&] { return render->player.isPlaying(); }));
     EXPECT_EQ(render->player.playType(), RenderTaskType::ScenePlayback);
@@ -285,15 +297,7 @@ class ScenePreviewScript {
 
     preview->requestPreviewFrame(120);
     const int32_t start = preview->shownScene()->previewFrame;
-    Input::movePointer(centre.x, centre.y);
-    runUntil([] { return true; });
-    Input::button(1, true);
-    for (int32_t dx = 5; dx <= 25; dx += 5) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      Input::movePointer(centre.x + dx, centre.y);
-      runUntil([] { return true; });
-    }
-    Input::button(1, false);
+    dragRight(1, 25);
     EXPECT_TRUE(runUntil([&] { return preview->shownScene()->previewFrame == start + 25; }))
         << preview->shownScene()->previewFrame;
     runUntil([] { return true; });
@@ -312,15 +316,7 @@ class ScenePreviewScript {
     preview->paint();
     ASSERT_TRUE(runUntil([&] { return preview->picture().scrollBarsShown(); }));
     const int32_t before = preview->picture().horizontal.viewStart;
-    Input::movePointer(centre.x, centre.y);
-    runUntil([] { return true; });
-    Input::button(3, true);
-    for (int32_t dx = 10; dx <= 40; dx += 10) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      Input::movePointer(centre.x + dx, centre.y);
-      runUntil([] { return true; });
-    }
-    Input::button(3, false);
+    dragRight(3, 40);
     EXPECT_TRUE(runUntil([&] { return preview->picture().horizontal.viewStart == before - 40; }))
         << before << " -> " << preview->picture().horizontal.viewStart;
     EXPECT_EQ(preview->shownScene()->previewFrame, start + 25) << "panning does not scrub";
@@ -372,24 +368,13 @@ class ScenePreviewScript {
 
 TEST(ScenePreviewUiTest, TheShownPreviewFollowsPlaysScrubsAndKeepsItsScene) {
   ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-  ASSERT_TRUE(Platform::MainLoop::initializeToolkit(nullptr, nullptr));
-  ASSERT_TRUE(Input::available());
-  App::Application app;
-  // The settings panel, docked beside the previews, would narrow them: a stand-in here.
-  for (App::StartupStep& s : app.startupSteps) {
-    if (s.step == 35) s.run = {};
-  }
-  std::vector<std::string> log;
-  AppTest::fillEmptySteps(app, log);
   std::unique_ptr<ScenePreviewScript> script;
-  app.messageLoop = [&script] {
-    script = std::make_unique<ScenePreviewScript>();
-    script->run();
-    script.reset();
-    Platform::MainLoop::quit();
-    Window::WindowService::get().processMessage();
-  };
-  EXPECT_EQ(app.wWinMain(), 0);
+  EXPECT_EQ(AppTest::runWithoutSettingsPanel([&script] {
+              script = std::make_unique<ScenePreviewScript>();
+              script->run();
+              script.reset();
+            }),
+            0);
 }
 
 }  // namespace
