@@ -47,6 +47,7 @@
 #include "ui/timeline/EditComponent.h"
 #include "ui/tools/LayerSettingComponent.h"
 #include "ui/tools/LogComponent.h"
+#include "ui/tools/SceneListComponent.h"
 #include "ui/tools/StatusComponent.h"
 #include "ui/tools/SystemInfoComponent.h"
 #include "ui/window/ShortcutManager.h"
@@ -449,7 +450,7 @@ std::vector<StartupStep> makeStartupSteps() {
       {39, "Component::EffectTimeSettingComponent", {}},
       {40, "Component::EffectTextSettingComponent", {}},
       {41, "Component::LayerSettingComponent", acquire<Component::LayerSettingComponent>()},
-      {42, "Component::SceneListComponent", {}},
+      {42, "Component::SceneListComponent", acquire<Component::SceneListComponent>()},
       {43, "Component::ObjectListComponent", {}},
       {44, "Component::HistogramComponent", {}},
       // "ExplorerWindowNum" of section "Layout" of "style.conf" explorers, owned by the stack.
