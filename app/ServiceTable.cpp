@@ -47,6 +47,7 @@
 #include "ui/timeline/EditComponent.h"
 #include "ui/tools/LayerSettingComponent.h"
 #include "ui/tools/LogComponent.h"
+#include "ui/tools/ObjectListComponent.h"
 #include "ui/tools/SceneListComponent.h"
 #include "ui/tools/StatusComponent.h"
 #include "ui/tools/SystemInfoComponent.h"
@@ -451,7 +452,7 @@ std::vector<StartupStep> makeStartupSteps() {
       {40, "Component::EffectTextSettingComponent", {}},
       {41, "Component::LayerSettingComponent", acquire<Component::LayerSettingComponent>()},
       {42, "Component::SceneListComponent", acquire<Component::SceneListComponent>()},
-      {43, "Component::ObjectListComponent", {}},
+      {43, "Component::ObjectListComponent", acquire<Component::ObjectListComponent>()},
       {44, "Component::HistogramComponent", {}},
       // "ExplorerWindowNum" of section "Layout" of "style.conf" explorers, owned by the stack.
       {45, "Component::ExplorerComponent", {}},

@@ -77,9 +77,9 @@ TEST(ExceptionPathTest, AWorkerFailureEndsTheRunWithTheBackupBeforeTheDialog) {
   App::Application app;
   // The edit service's step holds the stand-in that records the order; the windows that need the
   // real one (the timeline, the footer texts, the settings panel, the edit preview, the layer
-  // settings, the scene list) are stand-ins too.
+  // settings, the scene and object lists) are stand-ins too.
   for (App::StartupStep& s : app.startupSteps) {
-    for (const int32_t step : {31, 33, 34, 35, 36, 41, 42}) {
+    for (const int32_t step : {31, 33, 34, 35, 36, 41, 42, 43}) {
       if (s.step == step) s.run = {};
     }
   }

@@ -8,6 +8,8 @@
 namespace Component {
 
 void RetiredListRows::retire(Control::ListItemControl& list) {
+  // Without a task on its way (no loop took the last one), the rows of the rebuild before go now.
+  if (!posted_) rows_.clear();
   // Every control of the rows (their switches too) lives in the item container.
   for (Window::WindowControl* control : list.itemContainer.controls) {
     Control::removeFromMouse(*control);

@@ -2,7 +2,6 @@
 // scene, the drag that reorders, the keys of a held row and the files dropped on it.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -13,17 +12,13 @@
 #include "foundation/Singleton.h"
 #include "foundation/StyleValues.h"
 #include "foundation/Text.h"
-#include "graphics/ImageResource.h"
-#include "graphics/ImageService.h"
 #include "platform/window/SyntheticInput.h"
 #include "project/EditHooks.h"
 #include "project/EditService.h"
 #include "project/Project.h"
 #include "project/Scene.h"
-#include "project/UndoService.h"
-#include "tests/project/ProjectTestSupport.h"
 #include "tests/support/MessageBoxRecorder.h"
-#include "tests/ui/window/PopupTestSupport.h"
+#include "tests/ui/tools/ToolListTestSupport.h"
 #include "ui/tools/SceneListComponent.h"
 #include "ui/window/DropTarget.h"
 #include "ui/window/ShortcutManager.h"
@@ -35,30 +30,15 @@ namespace Input = Platform::SyntheticInput;
 using Component::SceneButtonControl;
 using Component::SceneListComponent;
 
-constexpr uint32_t kBody = 0x202020, kSelect = 0x2060e0, kPress = 0x806020, kHover = 0x404040;
+using namespace ToolListTest;
+
 constexpr uint32_t kKeyDelete = 0xffff, kKeyF2 = 0xffbf;
 
-class SceneListTest : public PopupTest::PopupFixture {
+class SceneListTest : public ToolListFixture {
  protected:
   void SetUp() override {
-    PopupFixture::SetUp();
-    System::IniFile& user = (*settings)->userSettings();
-    for (const auto& [key, value] : {std::pair{"left", "0"}, {"top", "0"}, {"right", "1"}, {"bottom", "1"},
-                                     {"area", "4"}, {"hide", "1"}}) {
-      user.getOrAddValue("Window.scene.list", key).text = value;
-    }
-    for (const auto& [key, rgb] : {std::pair{"ButtonBody", kBody}, {"ButtonBodySelect", kSelect},
-                                   {"ButtonBodyPress", kPress}, {"ButtonBodyHover", kHover}}) {
-      char text[8];
-      std::snprintf(text, sizeof text, "%06x", rgb);
-      (*settings)->styleConf.getOrAddValue("Color", key).text = text;
-    }
+    setUpServices("Window.scene.list");
     registry.prototypes[L"図形"] = std::make_shared<ProjectTest::TestEffect>(ProjectTest::EffectSpec{L"図形", 1, 1, 1});
-    Edit::EffectLookup::install(&registry);
-    images.emplace();
-    Media::ImageService::setResourceFinder(Media::ImageResource::finder());
-    undo.emplace();
-    edit.emplace();
     shortcuts.emplace();
     // The commands the held row imitates, under their default keys.
     for (const int32_t code : {SceneButtonControl::kDeleteKey, SceneButtonControl::kRenameKey}) {
@@ -77,9 +57,7 @@ class SceneListTest : public PopupTest::PopupFixture {
     }
     (*edit)->updateScene(0);
     list.emplace();
-    (*service)->switchClientVisible(&sceneList());
-    (*service)->updateLayout();
-    ASSERT_FALSE(sceneList().hidden());
+    show(sceneList());
   }
   void TearDown() override {
     list.reset();
@@ -87,12 +65,7 @@ class SceneListTest : public PopupTest::PopupFixture {
     hooks.sceneDialog = nullptr;
     hooks.nameDialog = nullptr;
     shortcuts.reset();
-    edit.reset();
-    undo.reset();
-    Media::ImageService::setResourceFinder(nullptr);
-    images.reset();
-    Edit::EffectLookup::install(nullptr);
-    PopupFixture::TearDown();
+    tearDownServices();
   }
 
   SceneListComponent& sceneList() { return **list; }
@@ -110,15 +83,7 @@ class SceneListTest : public PopupTest::PopupFixture {
     return Platform::clientToScreen(window, {row.controlRect.left + row.controlRect.width - 6, row.controlRect.top + dy});
   }
   bool rowShows(size_t i, uint32_t rgb) {
-    return runUntil([&] {
-      const Platform::Point p = rowPoint(i, 3);
-      return screenPixel(p.x, p.y) == rgb;
-    });
-  }
-  void settle() { runUntil([n = 0]() mutable { return ++n > 10; }); }
-  void moveTo(Platform::Point p) {
-    Input::movePointer(p.x, p.y);
-    settle();
+    return shows([&] { return rowPoint(i, 3); }, rgb);
   }
   void pressRow(size_t i) {
     moveTo(rowPoint(i, Setting::Style::ListItemHeight / 2));
@@ -135,10 +100,6 @@ class SceneListTest : public PopupTest::PopupFixture {
     settle();
   }
 
-  ProjectTest::FakeRegistry registry;
-  std::optional<System::Singleton<Media::ImageService>> images;
-  std::optional<System::Singleton<Undo::UndoService>> undo;
-  std::optional<System::Singleton<Edit::EditService>> edit;
   std::optional<System::Singleton<Window::ShortcutManager>> shortcuts;
   std::optional<System::Singleton<SceneListComponent>> list;
   std::wstring typedName = L"renamed";
