@@ -41,6 +41,7 @@ namespace fs = std::filesystem;
 using Render::RenderTaskType;
 
 constexpr int32_t kEdited = 1, kShown = 2;
+constexpr uint32_t kDownKeysym = 0xff54, kReturnKeysym = 0xff0d;
 
 struct Rgb {
   int r, g, b;
@@ -212,19 +213,48 @@ class ScenePreviewScript {
     EXPECT_EQ(preview->shownScene()->previewFrame, 561) << "no object shows 6.7 s: the preview stays";
   }
 
+  // The scene menu lists the scenes by id with the shown one marked. Its first item shows scene 0;
+  // then, opened by a click on the caption, the keyboard picks the blue scene.
   void switchScenesFromTheMenu() {
-    Window::PopupMenu menu;
-    preview->buildSceneMenu(menu);
-    ASSERT_EQ(Platform::getMenuItemCount(menu.menu()), 3);
-    std::vector<std::wstring> texts(3);
-    for (int32_t i = 0; i < 3; ++i) ASSERT_TRUE(Platform::getMenuItemTextByPosition(menu.menu(), i, texts[i]));
-    EXPECT_EQ(texts, (std::vector<std::wstring>{edit->findScene(0)->name, L"blue scene", L"red scene"}))
-        << "ordered by scene id";
-    EXPECT_EQ(Platform::getMenuItemStateByPosition(menu.menu(), 2), Platform::MenuChecked | Platform::MenuRadio)
-        << "the shown scene carries the bullet";
-    EXPECT_EQ(Platform::getMenuItemStateByPosition(menu.menu(), 1) & Platform::MenuChecked, 0);
-    menu.runCommand(Window::PopupMenu::kFirstCommandId + 1);
-    EXPECT_EQ(preview->shownScene()->id, kEdited);
+    {
+      Window::PopupMenu menu;
+      preview->buildSceneMenu(menu);
+      ASSERT_EQ(Platform::getMenuItemCount(menu.menu()), 3);
+      std::vector<std::wstring> texts(3);
+      for (int32_t i = 0; i < 3; ++i) ASSERT_TRUE(Platform::getMenuItemTextByPosition(menu.menu(), i, texts[i]));
+      EXPECT_EQ(texts, (std::vector<std::wstring>{edit->findScene(0)->name, L"blue scene", L"red scene"}))
+          << "ordered by scene id";
+      EXPECT_EQ(Platform::getMenuItemStateByPosition(menu.menu(), 2), Platform::MenuChecked | Platform::MenuRadio)
+          << "the shown scene carries the bullet";
+      EXPECT_EQ(Platform::getMenuItemStateByPosition(menu.menu(), 1) & Platform::MenuChecked, 0);
+      menu.runCommand(Window::PopupMenu::kFirstCommandId);
+    }
+    EXPECT_EQ(preview->shownScene()->id, 0);
+    EXPECT_EQ(edit->project.previewSceneId, 0);
+
+    const Window::MouseRect& r = preview->caption().controlRect;
+    const Platform::Point p = Platform::clientToScreen(windows->mainWindow(), {r.left + r.width / 3, r.top + r.height / 2});
+    Input::movePointer(p.x, p.y);
+    runUntil([] { return true; });
+    Input::button(1, true);
+    Input::button(1, false);
+    bool typed = false;
+    // Runs inside the menu's own loop while it is open.
+    EXPECT_TRUE(runUntil([&] {
+      if (Window::popupMenuOpen) {
+        if (!typed) {
+          for (int i = 0; i < 2; ++i) {
+            Input::key(kDownKeysym, true);
+            Input::key(kDownKeysym, false);
+          }
+          Input::key(kReturnKeysym, true);
+          Input::key(kReturnKeysym, false);
+          typed = true;
+        }
+        return false;
+      }
+      return typed && preview->shownScene()->id == kEdited;
+    })) << "typed: " << typed;
     EXPECT_EQ(edit->project.previewSceneId, kEdited);
     EXPECT_TRUE(runUntil([&] { return pictureCornerShows({0, 0, 255}); }));
   }
