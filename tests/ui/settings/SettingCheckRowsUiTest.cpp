@@ -91,12 +91,14 @@ TEST_F(CheckRowsUiTest, AClickedCheckSetsTheSameStateOnEverySelectedObjectInOneS
   EXPECT_EQ(shown().changedItems, std::vector<Effect::EffectItem*>{&shown().check});
   EXPECT_TRUE(effectOf(*a).changedItems.empty()) << "the copies are not notified";
   EXPECT_EQ(undoSteps(), steps + 1);
-  (*undo)->undo();
+  undoStep();
   EXPECT_FALSE(shown().check.value);
   EXPECT_TRUE(effectOf(*a).check.value);
   EXPECT_FALSE(effectOf(*b).check.value);
   // The box itself toggles too, and a check button writes the same way.
-  clickOn(check.checkBox);
+  auto& again = row<Component::EffectItemCheckControl>(shown().check);
+  EXPECT_FALSE(again.checkBox.checked);
+  clickOn(again.checkBox);
   EXPECT_TRUE(shown().check.value);
   auto& middle = row<Component::EffectItemCheckButtonControl>(shown().middle);
   clickOn(middle.button);
@@ -256,7 +258,7 @@ TEST_F(CheckRowsUiTest, SixKeystrokesIntoTheHexBoxAreOneUndoStepOnEverySelectedO
   EXPECT_FALSE(color.typing);
   EXPECT_EQ(color.hexBox.text, L"00ff0a");
   EXPECT_EQ(undoSteps(), steps + 1);
-  (*undo)->undo();
+  undoStep();
   for (const auto& s : {o, a, b}) EXPECT_EQ(colorOf(effectOf(*s).color), "123456");
 }
 
@@ -270,7 +272,7 @@ TEST_F(CheckRowsUiTest, APresetColourIsOneStepOnEverySelectedObject) {
   for (const auto& s : {o, a, b}) EXPECT_EQ(colorOf(effectOf(*s).optionalColor), "ff80ff");
   EXPECT_EQ(shown().changedItems, std::vector<Effect::EffectItem*>{&shown().optionalColor});
   EXPECT_EQ(undoSteps(), steps + 1);
-  (*undo)->undo();
+  undoStep();
   EXPECT_EQ(colorOf(shown().optionalColor), "none");
   EXPECT_EQ(colorOf(effectOf(*a).optionalColor), "ffffff");
 }
