@@ -1,6 +1,10 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,6 +18,8 @@
 #include "graphics/Direct2DService.h"
 #include "graphics/GraphicsResourceRegistry.h"
 #include "graphics/XAudio2Service.h"
+#include "platform/window/MainLoop.h"
+#include "platform/window/SyntheticInput.h"
 #include "plugin/InputService.h"
 #include "render/CacheService.h"
 #include "ui/window/WindowMouseService.h"
@@ -74,6 +80,45 @@ inline void fillEmptySteps(App::Application& app, std::vector<std::string>& log,
   for (App::ShutdownStep& s : app.shutdownSteps) {
     if (!s.run) s.run = [step = s.step, &log] { log.push_back("shutdown " + std::to_string(step)); };
   }
+}
+
+// Adds a step of the test's own just before "application begin": the services and windows are up
+// and the begin listeners have not run. It keeps the tests' hooks apart from which steps of the
+// table are still empty.
+inline void addTestStep(App::Application& app, std::function<void(App::HolderStack& holders)> run) {
+  auto begin = std::find_if(app.startupSteps.begin(), app.startupSteps.end(),
+                            [](const App::StartupStep& s) { return std::strcmp(s.name, "application begin") == 0; });
+  app.startupSteps.insert(begin, App::StartupStep{-1, "test step", std::move(run)});
+}
+
+// Makes every window component a fake (for runs whose edit service is a stand-in).
+inline void blankWindowSteps(App::Application& app) {
+  for (App::StartupStep& s : app.startupSteps) {
+    if (std::strncmp(s.name, "Component::", 11) == 0) s.run = {};
+  }
+}
+
+// Starts the program with the real services, the settings panel and the scene and object lists
+// (which would narrow the previews docked beside them) and the steps not built yet left out, runs
+// the script as its message loop once start-up is through, and shuts it down. The program's exit
+// code.
+inline int runWithoutSettingsPanel(const std::function<void()>& script) {
+  if (!Platform::MainLoop::initializeToolkit(nullptr, nullptr) || !Platform::SyntheticInput::available()) {
+    ADD_FAILURE() << "no display with XTest";
+    return -1;
+  }
+  App::Application app;
+  for (App::StartupStep& s : app.startupSteps) {
+    if (s.step == 35 || s.step == 42 || s.step == 43) s.run = {};
+  }
+  std::vector<std::string> log;
+  fillEmptySteps(app, log);
+  app.messageLoop = [&script] {
+    script();
+    Platform::MainLoop::quit();
+    Window::WindowService::get().processMessage();
+  };
+  return app.wWinMain();
 }
 
 }  // namespace AppTest
