@@ -235,6 +235,9 @@ class EditLayerObjectControl final : public Edit::EditInstance,
   Neighbours neighboursOf(const Edit::Object& object) const;
   int32_t startClamp(const Edit::Object& object, int32_t d) const;
   int32_t endClamp(const Edit::Object& object, int32_t d) const;
+  // One step of the start edges (startEdge) or the end edges, the first selected object the
+  // reference; the neighbours marked to follow move their facing edge along.
+  int32_t moveEdges(bool startEdge, int32_t d);
   void moveLayerObjectSectionFrame(const Edit::Object& object, bool shift, int32_t k, int32_t& d) const;
   // The first unselected object a block at these offsets from the press would overlap on the
   // source layer's target, with the source layer's bounds; null when it fits.

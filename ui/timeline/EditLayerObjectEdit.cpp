@@ -262,74 +262,41 @@ std::pair<int32_t, int32_t> EditLayerObjectControl::moveSelection(int32_t dy, in
 
 // ---- edges ----
 
-int32_t EditLayerObjectControl::moveStartEdges(int32_t d) {
-  Edit::Scene* s = currentScene();
-  if (!s || s->selection.objects.empty()) return 0;
-  const std::vector<std::shared_ptr<Edit::Object>>& selection = s->selection.objects;
-  const Edit::Object& reference = *selection.front();
-  const int32_t startFrame = reference.start;
-  if (d < 0 && selection.size() > 1 && selection[1]->layer == reference.layer) {
-    d = endClamp(*selection[1], d);
-  } else {
-    d = startClamp(reference, d);
-  }
-  if (d == 0) return 0;
-  const bool shift = keyDown(Platform::VirtualKey::Shift);
-  {
-    Edit::UpdateSection scope = editService->beginEdit();
-    scope.relayout = true;
-    scope.resetSectionGauge = true;
-    scope.updateTimeSetting = true;
-    bool first = true;
-    const auto neighboursFollow = [&] {
-      for (const auto& o : selection) {
-        if (!o->moveWithRelated) continue;
-        const int32_t step = endClamp(*o, startFrame - 1 + d - o->end);
-        o->end += step;
-        if (first) d = o->end - startFrame + 1;
-        first = false;
-        markMoved(*o);
-      }
-    };
-    if (d < 0) neighboursFollow();
-    first = true;
-    for (const auto& o : selection) {
-      if (o->moveWithRelated) continue;
-      int32_t step = startFrame + d - o->start;
-      if (shift) {
-        step = step < 0 ? startClamp(*o, step) : endClamp(*o, step);
-        o->start += step;
-        o->end += step;
-      } else {
-        step = startClamp(*o, step);
-        o->start += step;
-        for (int32_t& offset : o->sectionOffsets) offset -= step;
-      }
-      if (first && o.get() == &reference) d = o->start - startFrame;
-      first = false;
-      markMoved(*o);
-    }
-    if (d > 0) {
-      first = false;
-      neighboursFollow();
-    }
-  }
-  const bool oneLayer = selection.size() == 1 && !reference.layerRange;
-  refreshAfterEdit(oneLayer ? reference.layer : -1);
-  showDragTimeTip();
-  return d;
-}
+int32_t EditLayerObjectControl::moveStartEdges(int32_t d) { return moveEdges(true, d); }
 
-int32_t EditLayerObjectControl::moveEndEdges(int32_t d) {
+int32_t EditLayerObjectControl::moveEndEdges(int32_t d) { return moveEdges(false, d); }
+
+int32_t EditLayerObjectControl::moveEdges(bool startEdge, int32_t d) {
   Edit::Scene* s = currentScene();
   if (!s || s->selection.objects.empty()) return 0;
   const std::vector<std::shared_ptr<Edit::Object>>& selection = s->selection.objects;
   const Edit::Object& reference = *selection.front();
-  const int32_t endFrame = reference.end;
-  if (d > 0 && selection.size() > 1 && selection[1]->layer == reference.layer) {
-    d = startClamp(*selection[1], d);
+  const auto edgeOf = [startEdge](const Edit::Object& o) { return startEdge ? o.start : o.end; };
+  const auto ownClamp = [&](const Edit::Object& o, int32_t step) {
+    return startEdge ? startClamp(o, step) : endClamp(o, step);
+  };
+  const auto facingClamp = [&](const Edit::Object& o, int32_t step) {
+    return startEdge ? endClamp(o, step) : startClamp(o, step);
+  };
+  // A start moves with its points keeping their frames.
+  const auto moveEdge = [](Edit::Object& o, bool start, int32_t step) {
+    if (!start) {
+      o.end += step;
+      return;
+    }
+    o.start += step;
+    for (int32_t& offset : o.sectionOffsets) offset -= step;
+  };
+  // Growing: towards the neighbour on the dragged side.
+  const auto growing = [startEdge](int32_t step) { return startEdge ? step < 0 : step > 0; };
+  const auto shrinking = [startEdge](int32_t step) { return startEdge ? step > 0 : step < 0; };
+  const int32_t edge = edgeOf(reference);
+  // The neighbours' facing edge lies one frame outside the dragged one.
+  const int32_t outside = startEdge ? -1 : 1;
+  if (growing(d) && selection.size() > 1 && selection[1]->layer == reference.layer) {
+    d = facingClamp(*selection[1], d);
   } else {
-    d = endClamp(reference, d);
+    d = ownClamp(reference, d);
   }
   if (d == 0) return 0;
   const bool shift = keyDown(Platform::VirtualKey::Shift);
@@ -343,36 +310,35 @@ int32_t EditLayerObjectControl::moveEndEdges(int32_t d) {
     const auto neighboursFollow = [&] {
       for (const auto& o : selection) {
         if (!o->moveWithRelated) continue;
-        const int32_t step = startClamp(*o, endFrame + 1 + d - o->start);
-        o->start += step;
-        for (int32_t& offset : o->sectionOffsets) offset -= step;
-        if (first) d = o->start - endFrame - 1;
+        const int32_t facing = startEdge ? o->end : o->start;
+        moveEdge(*o, !startEdge, facingClamp(*o, edge + outside + d - facing));
+        if (first) d = (startEdge ? o->end : o->start) - edge - outside;
         first = false;
         markMoved(*o);
       }
     };
-    if (d > 0) neighboursFollow();
+    if (growing(d)) neighboursFollow();
     first = true;
     for (const auto& o : selection) {
       if (o->moveWithRelated) continue;
-      int32_t step = endFrame + d - o->end;
+      int32_t step = edge + d - edgeOf(*o);
       if (shift) {
         step = step < 0 ? startClamp(*o, step) : endClamp(*o, step);
         o->start += step;
         o->end += step;
       } else {
-        step = endClamp(*o, step);
-        o->end += step;
+        moveEdge(*o, startEdge, ownClamp(*o, step));
       }
-      if (first && o.get() == &reference) d = o->end - endFrame;
+      if (first && o.get() == &reference) d = edgeOf(*o) - edge;
       first = false;
       markMoved(*o);
     }
-    if (d < 0) {
+    if (shrinking(d)) {
       first = false;
       neighboursFollow();
     }
   }
+  // With Shift a start step moves the end too: the scene's end may change either way.
   const bool oneLayer = selection.size() == 1 && !reference.layerRange && s->lastFrame == lastFrame;
   refreshAfterEdit(oneLayer ? reference.layer : -1);
   showDragTimeTip();

@@ -147,4 +147,45 @@ TEST_F(ObjectMoveRulesUiTest, EdgesAndPointsStopAtTheirNeighboursAndKeepEachSect
   }
 }
 
+TEST_F(ObjectMoveRulesUiTest, TheTouchingNeighbourFollowsEitherEdgeBothWaysWithinItsOwnRoom) {
+  const auto a = make(1, 100, 199);
+  const auto b = make(1, 200, 299);
+  b->sectionOffsets = {30};  // b's point at 230 keeps its frame when b's start moves
+  using Mode = Component::EditLayerObjectControl::DragMode;
+  struct Case {
+    const char* what;
+    int32_t x, mode, d, applied;
+    int32_t aEnd, bStart, bOffset;
+  };
+  const Case cases[] = {
+      {"a's end out: b's start first", 199, Mode::MoveEndEdges, 20, 20, 219, 220, 10},
+      {"a's end in: b's start after", 199, Mode::MoveEndEdges, -10, -10, 189, 190, 40},
+      {"b's start out: a's end first", 200, Mode::MoveStartEdges, -20, -20, 179, 180, 50},
+      {"b's start in: a's end after", 200, Mode::MoveStartEdges, 10, 10, 209, 210, 20},
+      // b's start stops a frame before its point, and a's end with it.
+      {"b's start in up to its point", 200, Mode::MoveStartEdges, 50, 29, 228, 229, 1},
+      // a's end pushes b's start only as far as b's point allows.
+      {"a's end out up to b's point", 199, Mode::MoveEndEdges, 50, 29, 228, 229, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    a->end = 199;
+    b->start = 200;
+    b->sectionOffsets = {30};
+    scene->relayoutObjects();
+    view().paint();
+    pressAt(c.x, kRow + 20);
+    ASSERT_EQ(area().dragMode(), c.mode);
+    ASSERT_EQ(scene->selection.objects.size(), 2u) << "the neighbour joins the drag";
+    const int32_t applied = c.mode == Mode::MoveEndEdges ? area().moveEndEdges(c.d) : area().moveStartEdges(c.d);
+    EXPECT_EQ(applied, c.applied);
+    EXPECT_EQ(a->start, 100);
+    EXPECT_EQ(a->end, c.aEnd);
+    EXPECT_EQ(b->start, c.bStart);
+    EXPECT_EQ(b->end, 299);
+    EXPECT_EQ(b->sectionOffsets, std::vector<int32_t>{c.bOffset});
+    area().onPressCancelled();
+  }
+}
+
 }  // namespace
