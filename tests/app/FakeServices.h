@@ -16,6 +16,7 @@
 #include "graphics/Direct2DService.h"
 #include "graphics/GraphicsResourceRegistry.h"
 #include "graphics/XAudio2Service.h"
+#include "platform/window/MainLoop.h"
 #include "plugin/InputService.h"
 #include "render/CacheService.h"
 #include "ui/window/WindowMouseService.h"
@@ -92,6 +93,24 @@ inline void blankWindowSteps(App::Application& app) {
   for (App::StartupStep& s : app.startupSteps) {
     if (std::strncmp(s.name, "Component::", 11) == 0) s.run = {};
   }
+}
+
+// Runs the real program with the script as its message loop once start-up is through, the edit
+// preview's neighbour the settings panel (docked beside it, where it would narrow its picture) a
+// fake; the program ends when the script returns. The exit code comes back.
+inline int runPreviewScript(const std::function<void()>& script) {
+  App::Application app;
+  for (App::StartupStep& s : app.startupSteps) {
+    if (s.step == 35) s.run = {};
+  }
+  std::vector<std::string> log;
+  fillEmptySteps(app, log);
+  app.messageLoop = [&script] {
+    script();
+    Platform::MainLoop::quit();
+    Window::WindowService::get().processMessage();
+  };
+  return app.wWinMain();
 }
 
 }  // namespace AppTest
