@@ -358,10 +358,8 @@ class PreviewScript {
 };
 
 TEST(PreviewEditUiTest, TheDockedPreviewShowsTheFrameAndAHandleDragMovesTheObjectInOneUndoStep) {
-  ASSERT_TRUE(Platform::MainLoop::initializeToolkit(nullptr, nullptr));
-  ASSERT_TRUE(Input::available());
   PreviewScript script;
-  EXPECT_EQ(AppTest::runPreviewScript([&script] { script.run(); }), 0);
+  EXPECT_EQ(AppTest::runWithoutSettingsPanel([&script] { script.run(); }), 0);
 }
 
 }  // namespace

@@ -300,10 +300,8 @@ class PlaybackScript {
 };
 
 TEST(PreviewPlaybackUiTest, TheStripPlaysPausesAndStopsTheEditedSceneWithItsSoundLevels) {
-  ASSERT_TRUE(Platform::MainLoop::initializeToolkit(nullptr, nullptr));
-  ASSERT_TRUE(Input::available());
   PlaybackScript script;
-  EXPECT_EQ(AppTest::runPreviewScript([&script] { script.run(); }), 0);
+  EXPECT_EQ(AppTest::runWithoutSettingsPanel([&script] { script.run(); }), 0);
 }
 
 }  // namespace
