@@ -32,7 +32,7 @@ class EffectItemBaseControl;
 
 // An item's label as the row shows it: translated under the effect's name while a language is
 // active.
-std::wstring itemLabel(const Effect::EffectBase& effect, const Effect::EffectItem& item);
+std::wstring translatedLabel(const Effect::EffectBase& effect, const Effect::EffectItem& item);
 // A fixed text of the program, translated through the common tables while a language is active.
 std::wstring fixedText(const wchar_t* text);
 // What a row shows of a path: the part after the last '/' or '\', the whole path without one.
@@ -80,16 +80,5 @@ void markRadio(const Window::MenuItem& item, bool checked);
 // The sub-menu "シーン" of the source menus: one radio item per referable scene by ascending id,
 // the chosen one checked; the entry itself greyed without scenes and checked while one is chosen.
 void appendSceneMenu(Window::BaseMenu& parent, int32_t chosenScene, const std::function<void(int32_t)>& choose);
-
-}  // namespace Component
-
-namespace Component {
-
-// The row of an item for the block the panel is building (none outside a build).
-template <class Row, class Panel, class Item>
-std::shared_ptr<EffectItemBaseControl> makeItemRow(Panel& panel, Item& item) {
-  if (!panel.buildingBlock || !panel.buildingEffect) return nullptr;
-  return std::make_shared<Row>(panel.buildingBlock->controls, *panel.buildingEffect, item);
-}
 
 }  // namespace Component
