@@ -8,7 +8,7 @@ EffectItemButtonControl::EffectItemButtonControl(Window::WindowControlList& pare
                                                  std::shared_ptr<Effect::EffectBase>& effect,
                                                  Effect::EffectItemButton& item)
     : EffectItemControl(parent, effect, item, rowHeight()), button(valueArea, 0, 0, 0, 0, 0) {
-  button.text = translatedLabel(*effect, item);
+  button.text = itemLabel(*effect, item);
   button.onClick = [this](Control::ButtonControl&) {
     // Copied: the action may rebuild the panel, and with it this row's item.
     const Effect::EffectItemButton::Callback action = this->item->onClick;

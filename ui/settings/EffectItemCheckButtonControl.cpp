@@ -8,7 +8,7 @@ EffectItemCheckButtonControl::EffectItemCheckButtonControl(Window::WindowControl
                                                            std::shared_ptr<Effect::EffectBase>& effect,
                                                            Effect::EffectItemCheckButton& item)
     : EffectItemControl(parent, effect, item, rowHeight()), button(valueArea, 0, 0, 0, 0) {
-  button.text = translatedLabel(*effect, item);
+  button.text = itemLabel(*effect, item);
   button.setOnChange([this](Control::CheckButtonControl& box) {
     const bool state = box.checked;
     writeValue(*this->item, [this, state] { this->item->value = state; }, {});

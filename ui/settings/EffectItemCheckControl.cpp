@@ -7,7 +7,7 @@ namespace Component {
 void setUpCheckRow(EffectItemBaseControl& row, Control::CheckButtonControl& checkBox, Control::TextControl& label,
                    const Effect::EffectItem& item) {
   checkBox.normalBrush = Window::StyleBrushList::Grouping;
-  label.text = translatedLabel(*row.effect, item);
+  label.text = itemLabel(*row.effect, item);
   row.rowAction = [&checkBox] {
     if (checkBox.onClick) checkBox.onClick(checkBox);
   };

@@ -63,7 +63,7 @@ EffectItemColorControl::EffectItemColorControl(Window::WindowControlList& parent
       eyedropper(valueArea, 2 * headerWidth + 2, 0, squareSize(), 0),
       swatch(valueArea, 2 * headerWidth + 2 + squareSize() + marginWidth, 0, squareSize(), 0),
       decimalText(valueArea, 2 * headerWidth + 2 + 2 * (squareSize() + marginWidth), 0, 0, 0, L"", 0) {
-  label.text = translatedLabel(*effect, item);
+  label.text = itemLabel(*effect, item);
   label.iconBitmap = &bitmaps[Window::StyleBitmapList::ColorCircles];
   label.iconToolTip = fixedText(L"色を編集");
   label.onClick = [this](Control::ButtonControl&) { showPresetColorMenu(); };

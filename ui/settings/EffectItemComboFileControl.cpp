@@ -10,7 +10,7 @@ EffectItemComboFileControl::EffectItemComboFileControl(Window::WindowControlList
     : EffectItemControl(parent, effect, item, rowHeight()),
       label(valueArea, 0, 0, headerWidth, 0, 0),
       choiceButton(valueArea, headerWidth + marginWidth, 0, 0, 0, 1) {
-  label.text = translatedLabel(*effect, item);
+  label.text = itemLabel(*effect, item);
   label.toolTipText = fixedText(L"ファイルから選択");
   label.onClick = [this](Control::ButtonControl&) {
     std::wstring path = this->item->path;

@@ -28,7 +28,7 @@ EffectItemFileControl::EffectItemFileControl(Window::WindowControlList& parent,
     : EffectItemControl(parent, effect, item, rowHeight()),
       label(valueArea, 0, 0, headerWidth, 0),
       nameField(valueArea, headerWidth + marginWidth) {
-  label.text = translatedLabel(*effect, item);
+  label.text = itemLabel(*effect, item);
   label.onClick = [this](Control::ButtonControl&) {
     std::wstring path = this->item->path;
     if (pickOpenFile(token, path, this->item->filter)) updateFile(path);
@@ -50,7 +50,7 @@ EffectItemFolderControl::EffectItemFolderControl(Window::WindowControlList& pare
     : EffectItemControl(parent, effect, item, rowHeight()),
       label(valueArea, 0, 0, headerWidth, 0),
       nameField(valueArea, headerWidth + marginWidth) {
-  label.text = translatedLabel(*effect, item);
+  label.text = itemLabel(*effect, item);
   label.onClick = [this](Control::ButtonControl&) {
     std::wstring path = this->item->path;
     if (pickFolder(token, path)) updateFile(path);

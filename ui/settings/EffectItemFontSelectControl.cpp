@@ -12,7 +12,7 @@ EffectItemFontSelectControl::EffectItemFontSelectControl(Window::WindowControlLi
     : EffectItemControl(parent, effect, item, rowHeight()),
       label(valueArea, 0, 0, headerWidth, 0, 0),
       choiceButton(valueArea, headerWidth + marginWidth, 0, 0, 0, 1) {
-  label.text = translatedLabel(*effect, item);
+  label.text = itemLabel(*effect, item);
   label.onClick = [this](Control::ButtonControl&) { showFontMenu(); };
   setUpChoiceButton(
       choiceButton, token, [this]() -> const ChoiceList& { return *this->item->list; },

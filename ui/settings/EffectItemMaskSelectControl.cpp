@@ -14,7 +14,7 @@ EffectItemMaskSelectControl::EffectItemMaskSelectControl(Window::WindowControlLi
       label(valueArea, 0, 0, headerWidth, 0, 0),
       choiceButton(valueArea, headerWidth + marginWidth, 0, 0, 0, 1) {
   if (item.fitToObject) item.fitToObject->hasControl = item.scene >= 0;
-  label.text = translatedLabel(*effect, item);
+  label.text = itemLabel(*effect, item);
   label.toolTipText = fixedText(L"ファイル・シーンから選択");
   label.onClick = [this](Control::ButtonControl&) {
     if (!handleAltLabelClick(*this->effect)) showSourceMenu();

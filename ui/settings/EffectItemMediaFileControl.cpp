@@ -19,7 +19,7 @@ EffectItemMediaFileControl::EffectItemMediaFileControl(Window::WindowControlList
     : EffectItemControl(parent, effect, item, rowHeight()),
       label(valueArea, 0, 0, headerWidth, 0),
       nameField(valueArea, headerWidth + marginWidth) {
-  label.text = translatedLabel(*effect, item);
+  label.text = itemLabel(*effect, item);
   label.toolTipText = fixedText(L"ファイル・シーンから選択");
   label.onClick = [this](Control::ButtonControl&) {
     if (!handleAltLabelClick(*this->effect)) showSourceMenu();

@@ -18,7 +18,7 @@
 
 namespace Component {
 
-std::wstring translatedLabel(const Effect::EffectBase& effect, const Effect::EffectItem& item) {
+std::wstring itemLabel(const Effect::EffectBase& effect, const Effect::EffectItem& item) {
   return Effect::translateName(item.label, effect.name);
 }
 

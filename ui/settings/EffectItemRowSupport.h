@@ -32,7 +32,7 @@ class EffectItemBaseControl;
 
 // An item's label as the row shows it: translated under the effect's name while a language is
 // active.
-std::wstring translatedLabel(const Effect::EffectBase& effect, const Effect::EffectItem& item);
+std::wstring itemLabel(const Effect::EffectBase& effect, const Effect::EffectItem& item);
 // A fixed text of the program, translated through the common tables while a language is active.
 std::wstring fixedText(const wchar_t* text);
 // What a row shows of a path: the part after the last '/' or '\', the whole path without one.

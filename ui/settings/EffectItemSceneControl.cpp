@@ -13,7 +13,7 @@ EffectItemSceneControl::EffectItemSceneControl(Window::WindowControlList& parent
     : EffectItemControl(parent, effect, item, rowHeight()),
       label(valueArea, 0, 0, headerWidth, 0, 0),
       sceneName(valueArea, headerWidth + marginWidth, 0, 0, 0, L"", 0) {
-  label.text = translatedLabel(*effect, item);
+  label.text = itemLabel(*effect, item);
   label.onClick = [this](Control::ButtonControl&) {
     if (!handleAltLabelClick(*this->effect)) showSceneMenu();
   };

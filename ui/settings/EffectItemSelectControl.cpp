@@ -16,7 +16,7 @@ EffectItemSelectControl::EffectItemSelectControl(Window::WindowControlList& pare
     : EffectItemControl(parent, effect, item, rowHeight()),
       label(valueArea, 0, 0, headerWidth, 0, L"", 1),
       choiceButton(valueArea, headerWidth + marginWidth, 0, 0, 0, 1) {
-  label.text = translatedLabel(*effect, item);
+  label.text = itemLabel(*effect, item);
   label.backgroundBrush = Window::StyleBrushList::ButtonBody;
   setUpChoiceButton(
       choiceButton, token, [this]() -> const ChoiceList& { return *this->item->list; },
