@@ -95,7 +95,20 @@ Window findTitled(Display* x, Window parent, const std::string& title, int64_t p
 struct DragSource {
   GtkWidget* window;
   std::vector<std::string> uris;
+  GdkDragContext* drag = nullptr;  // the running drag, between drag-begin and drag-end
 };
+
+void onDragBegin(GtkWidget*, GdkDragContext* context, gpointer data) {
+  auto* source = static_cast<DragSource*>(data);
+  if (source->drag) g_object_unref(source->drag);
+  source->drag = GDK_DRAG_CONTEXT(g_object_ref(context));
+}
+
+void onDragEnd(GtkWidget*, GdkDragContext*, gpointer data) {
+  auto* source = static_cast<DragSource*>(data);
+  if (source->drag) g_object_unref(source->drag);
+  source->drag = nullptr;
+}
 
 void onDragDataGet(GtkWidget*, GdkDragContext*, GtkSelectionData* selection, guint, guint, gpointer data) {
   auto* source = static_cast<DragSource*>(data);
@@ -118,6 +131,8 @@ uintptr_t openDragSource(const std::string& title, const std::vector<std::string
   static GtkTargetEntry targets[] = {{const_cast<gchar*>("text/uri-list"), 0, 0}};
   gtk_drag_source_set(box, GDK_BUTTON1_MASK, targets, 1, GDK_ACTION_COPY);
   g_signal_connect(box, "drag-data-get", G_CALLBACK(onDragDataGet), source);
+  g_signal_connect(box, "drag-begin", G_CALLBACK(onDragBegin), source);
+  g_signal_connect(box, "drag-end", G_CALLBACK(onDragEnd), source);
   gtk_widget_show_all(source->window);
   return reinterpret_cast<uintptr_t>(source);
 }
@@ -126,7 +141,13 @@ void closeDragSource(uintptr_t handle) {
   auto* source = reinterpret_cast<DragSource*>(handle);
   if (!source) return;
   gtk_widget_destroy(source->window);
+  if (source->drag) g_object_unref(source->drag);
   delete source;
+}
+
+bool dragSourceAccepted(uintptr_t handle) {
+  auto* source = reinterpret_cast<DragSource*>(handle);
+  return source && source->drag && gdk_drag_context_get_selected_action(source->drag) != 0;
 }
 
 bool available() {

@@ -36,6 +36,9 @@ bool requestClose(uint64_t window);
 // moving away starts the drag. Shown at rect; 0 when it cannot be made.
 uintptr_t openDragSource(const std::string& title, const std::vector<std::string>& uris, const Rect& rect);
 void closeDragSource(uintptr_t source);
+// True once the window under the running drag told the source that it takes the drop. A button
+// released before that answer arrives cancels the drag, so a gesture waits for it first.
+bool dragSourceAccepted(uintptr_t source);
 
 // The screen's pixels in a rectangle as top-down rows of red, green, blue bytes.
 bool captureScreen(const Rect& area, std::vector<uint8_t>& rgb);

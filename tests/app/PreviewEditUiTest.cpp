@@ -225,6 +225,7 @@ class PreviewScript {
       if (Window::ToolTips::isShown()) tip = Window::ToolTips::text();
       return !tip.empty();
     });
+    runUntil([&] { return Input::dragSourceAccepted(source); });
     Input::button(1, false);
     EXPECT_TRUE(runUntil(done)) << "the drop had no effect";
     Input::closeDragSource(source);

@@ -286,6 +286,7 @@ TEST_F(ObjectEditUiTest, FilesDraggedFromAnotherWindowShowTheGuideAndLandOnLayer
     return Window::ToolTips::isShown() && Window::ToolTips::text() == L"レイヤーに追加" &&
            pixel(kHeader + 230, kGauge + 6 * kRow + 10) == kGuide;
   });
+  runUntil([&] { return Input::dragSourceAccepted(source); });
   Input::button(1, false);
   const bool dropped = runUntil([&] { return scene->layerEntry(3).objects.size() == 2; });
   Input::closeDragSource(source);

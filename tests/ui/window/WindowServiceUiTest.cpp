@@ -223,6 +223,7 @@ TEST_F(WindowServiceUiTest, FilesDroppedOnTheWindowReachTheObjectUnderThePointer
     runUntil([] { return true; });
   }
   runUntil([&] { return !log.empty(); });
+  runUntil([&] { return Input::dragSourceAccepted(source); });
   Input::button(1, false);
   const bool done = runUntil([&] { return !log.empty() && log.back() == "T drag leave" && !target.files.empty(); });
   Input::closeDragSource(source);
