@@ -8,6 +8,7 @@
 #include "foundation/EventService.h"
 #include "project/EditService.h"
 #include "ui/control/ButtonControl.h"
+#include "ui/control/SliderInputControl.h"
 #include "ui/control/TextControl.h"
 #include "ui/window/WindowControl.h"
 
@@ -38,6 +39,8 @@ class EffectItemBaseControl : public Edit::EditInstance,
     bool updateValues = false;
     bool updateColor = false;
     bool updateText = false;
+    bool relayout = false;        // the scene is laid out again (layer ranges)
+    bool reload = true;           // the row shows the item's value again
   };
 
   // height: the row height (the style's "SettingItemHeight" + 2 for every row but the text box).
@@ -72,8 +75,19 @@ class EffectItemBaseControl : public Edit::EditInstance,
 
   // The writing procedure every row that changes the model follows: one update scope on the current
   // scene around set, the effect's undo record first, the effect told, the value carried to the
-  // other selected objects and the row's value shown again.
-  void writeValue(Effect::EffectItem& item, const std::function<void()>& set, const WriteOptions& options);
+  // other selected objects (by copy when given, else by the common match of the items) and the
+  // row's value shown again.
+  void writeValue(Effect::EffectItem& item, const std::function<void()>& set, const WriteOptions& options,
+                  const std::function<void()>& copy = {});
+
+  // The item's label in the current language (the effect's name as section).
+  std::wstring itemLabel(const Effect::EffectItem& item) const;
+  // A slider of the row: the panel's display options, its edit box in the block's Tab cycle.
+  void setUpSlider(Control::SliderInputControl& slider);
+  // The edit box joins the Tab cycle of the edits of the block being built.
+  void joinEditFocusGroup(Control::EditFocusGroup& edit);
+  // The position of the item in its effect's list, -1 when it is not there.
+  int32_t itemIndex(const Effect::EffectItem& item) const;
 
   std::shared_ptr<Effect::EffectBase>& effect;  // owned by the block, which outlives the row
   SettingComponent& panel;
@@ -123,6 +137,14 @@ class EffectItemGroupLabelControl final : public EffectItemBaseControl {
   EffectSetting& block_;
   Effect::EffectItem* group_;
 };
+
+// The row of an item for the block the panel is building (none outside a build). The panel's
+// factory calls it; Panel is SettingComponent, complete where the factory is.
+template <class Row, class Panel, class Item>
+std::shared_ptr<EffectItemBaseControl> makeItemRow(Panel& panel, Item& item) {
+  if (!panel.buildingBlock || !panel.buildingEffect) return nullptr;
+  return std::make_shared<Row>(panel.buildingBlock->controls, *panel.buildingEffect, item);
+}
 
 // Whether an item closes the rows after it: a group label's fold flag, any other item's hide flag.
 bool isCollapsedItem(const Effect::EffectItem& item);

@@ -11,6 +11,9 @@
 #include "project/ScopeHooks.h"
 #include "ui/control/SliderInputControl.h"
 #include "ui/settings/EffectItemBaseControl.h"
+#include "ui/settings/EffectItemIntegerControl.h"
+#include "ui/settings/EffectItemNumberControl.h"
+#include "ui/settings/EffectItemTextControl.h"
 #include "ui/settings/SettingAxis.h"
 #include "ui/window/WindowMouseService.h"
 
@@ -448,17 +451,25 @@ void SettingComponent::onDragMove(int32_t, int32_t y) { scrollTo(dragScrollStart
 
 void SettingComponent::onWheel(int32_t x, int32_t y, int32_t delta) { scrollBar.onWheel(x, y, delta); }
 
-// ---- rows: none until the row kinds exist ----
+// ---- rows ----
 
-SettingComponent::Control SettingComponent::createIntegerControl(Effect::EffectItemInteger&) { return nullptr; }
-SettingComponent::Control SettingComponent::createLayerRangeControl(Effect::EffectItemInteger&) { return nullptr; }
+SettingComponent::Control SettingComponent::createIntegerControl(Effect::EffectItemInteger& item) {
+  return makeItemRow<EffectItemIntegerControl>(*this, item);
+}
+SettingComponent::Control SettingComponent::createLayerRangeControl(Effect::EffectItemInteger& item) {
+  return makeItemRow<EffectItemLayerRangeControl>(*this, item);
+}
 SettingComponent::Control SettingComponent::createCheckControl(Effect::EffectItemCheck&) { return nullptr; }
 SettingComponent::Control SettingComponent::createCheckButtonControl(Effect::EffectItemCheckButton&) { return nullptr; }
 SettingComponent::Control SettingComponent::createCheckSectionControl(Effect::EffectItemCheckSection&) {
   return nullptr;
 }
-SettingComponent::Control SettingComponent::createTextControl(Effect::EffectItemText&) { return nullptr; }
-SettingComponent::Control SettingComponent::createStringControl(Effect::EffectItemString&) { return nullptr; }
+SettingComponent::Control SettingComponent::createTextControl(Effect::EffectItemText& item) {
+  return makeItemRow<EffectItemTextControl>(*this, item);
+}
+SettingComponent::Control SettingComponent::createStringControl(Effect::EffectItemString& item) {
+  return makeItemRow<EffectItemStringControl>(*this, item);
+}
 SettingComponent::Control SettingComponent::createFileControl(Effect::EffectItemFile&) { return nullptr; }
 SettingComponent::Control SettingComponent::createFolderControl(Effect::EffectItemFolder&) { return nullptr; }
 SettingComponent::Control SettingComponent::createColorControl(Effect::EffectItemColor&) { return nullptr; }
@@ -467,7 +478,9 @@ SettingComponent::Control SettingComponent::createSelectButtonControl(Effect::Ef
   return nullptr;
 }
 SettingComponent::Control SettingComponent::createButtonControl(Effect::EffectItemButton&) { return nullptr; }
-SettingComponent::Control SettingComponent::createNumberControl(Effect::EffectItemNumber&) { return nullptr; }
+SettingComponent::Control SettingComponent::createNumberControl(Effect::EffectItemNumber& item) {
+  return makeItemRow<EffectItemNumberControl>(*this, item);
+}
 SettingComponent::Control SettingComponent::createSceneControl(Effect::EffectItemInteger&) { return nullptr; }
 SettingComponent::Control SettingComponent::createComboFileControl(Effect::EffectItemComboFile&) { return nullptr; }
 SettingComponent::Control SettingComponent::createMaskSelectControl(Effect::EffectItemMaskSelect&) { return nullptr; }

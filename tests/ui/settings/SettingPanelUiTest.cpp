@@ -19,13 +19,17 @@ TEST_F(SettingPanelUiTest, TheFocusObjectShowsOneBlockPerEffectWithItsInputAndOu
   EXPECT_TRUE(first.combined());
   EXPECT_EQ(first.outputEffect, o->effects[1]);
   EXPECT_EQ(first.header.nameText.text, L"図形 [標準描画]");
-  // With the sub-group labels shown, the output's rows and the input's each start with a label.
-  ASSERT_EQ(first.itemControls.size(), 2u);
+  // With the sub-group labels shown, the output's rows and the input's each start with a label; the
+  // test effects' two numbers have rows, their check and button none (yet).
+  ASSERT_EQ(first.itemControls.size(), 6u);
   EXPECT_EQ(first.itemControls[0]->effect, o->effects[1]);
-  EXPECT_EQ(first.itemControls[1]->effect, o->effects[0]);
+  EXPECT_EQ(first.itemControls[2]->effect, o->effects[1]);
+  EXPECT_EQ(first.itemControls[3]->effect, o->effects[0]);
+  EXPECT_NE(dynamic_cast<Component::EffectItemGroupLabelControl*>(first.itemControls[3].get()), nullptr);
   EXPECT_FALSE(panel().effectSettings[1]->combined());
   const int32_t row = kItemHeight + 2, head = kItemHeight + 4;
-  EXPECT_EQ(panel().contentHeight, head + 2 * row + 2 * head);
+  const int32_t filterRows = static_cast<int32_t>(panel().effectSettings[1]->itemControls.size());
+  EXPECT_EQ(panel().contentHeight, head + 6 * row + 2 * (head + filterRows * row));
   // The enable check is the rightmost button; a figure's first block has the clipping, group and
   // camera checks too.
   EXPECT_EQ(first.header.enableCheck.toolTipText, L"オブジェクトの表示・非表示");
@@ -127,11 +131,13 @@ TEST_F(SettingPanelUiTest, AGroupToggleFollowedByARebuildBuildsOnceWithTheGroupC
   auto* rebuilt = dynamic_cast<Component::EffectItemGroupLabelControl*>(panel().effectSettings[0]->itemControls.at(0).get());
   ASSERT_NE(rebuilt, nullptr);
   EXPECT_TRUE(rebuilt->collapsed()) << "the output's rows stay closed";
-  EXPECT_EQ(panel().effectSettings[0]->itemControls.size(), 2u);
+  EXPECT_EQ(panel().effectSettings[0]->itemControls.size(), 4u) << "two labels and the input's two numbers";
 }
 
 TEST_F(SettingPanelUiTest, DraggingAFilterPastTwoBlocksIsTwoMovesAndOneUndoStep) {
   auto o = place(0, {L"色調補正", L"ぼかし", L"縁取り"});
+  // Closed filters: each block is its header alone.
+  for (size_t i = 2; i < o->effects.size(); ++i) o->effects[i]->hidden = true;
   focus(o);
   ASSERT_EQ(panel().effectSettings.size(), 4u);
   const Platform::Point start = headerPoint(1);
