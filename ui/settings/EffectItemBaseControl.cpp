@@ -4,7 +4,6 @@
 
 #include "effect/EffectBase.h"
 #include "effect/EffectItemButton.h"
-#include "effect/TextTranslator.h"
 #include "foundation/Exception.h"
 #include "foundation/SettingService.h"
 #include "foundation/TranslateService.h"
@@ -154,10 +153,6 @@ void EffectItemBaseControl::writeValue(Effect::EffectItem& item, const std::func
     }
   }
   if (options.reload) reloadValue();
-}
-
-std::wstring EffectItemBaseControl::itemLabel(const Effect::EffectItem& item) const {
-  return Effect::translateName(item.label, effect ? effect->name : nullptr);
 }
 
 void EffectItemBaseControl::setUpSlider(Control::SliderInputControl& slider) {

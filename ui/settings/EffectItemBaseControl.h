@@ -80,8 +80,6 @@ class EffectItemBaseControl : public Edit::EditInstance,
   void writeValue(Effect::EffectItem& item, const std::function<void()>& set, const WriteOptions& options,
                   const std::function<void()>& copy = {});
 
-  // The item's label in the current language (the effect's name as section).
-  std::wstring itemLabel(const Effect::EffectItem& item) const;
   // A slider of the row: the panel's display options, its edit box in the block's Tab cycle.
   void setUpSlider(Control::SliderInputControl& slider);
   // The edit box joins the Tab cycle of the edits of the block being built.
@@ -137,14 +135,6 @@ class EffectItemGroupLabelControl final : public EffectItemBaseControl {
   EffectSetting& block_;
   Effect::EffectItem* group_;
 };
-
-// The row of an item for the block the panel is building (none outside a build). The panel's
-// factory calls it; Panel is SettingComponent, complete where the factory is.
-template <class Row, class Panel, class Item>
-std::shared_ptr<EffectItemBaseControl> makeItemRow(Panel& panel, Item& item) {
-  if (!panel.buildingBlock || !panel.buildingEffect) return nullptr;
-  return std::make_shared<Row>(panel.buildingBlock->controls, *panel.buildingEffect, item);
-}
 
 // Whether an item closes the rows after it: a group label's fold flag, any other item's hide flag.
 bool isCollapsedItem(const Effect::EffectItem& item);

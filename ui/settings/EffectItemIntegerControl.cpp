@@ -5,6 +5,7 @@
 #include "effect/EffectBase.h"
 #include "project/Object.h"
 #include "project/Scene.h"
+#include "ui/settings/EffectItemRowSupport.h"
 #include "ui/settings/SettingComponent.h"
 
 namespace Component {
@@ -18,7 +19,7 @@ EffectItemIntegerControl::EffectItemIntegerControl(Window::WindowControlList& pa
                                                    std::shared_ptr<Effect::EffectBase>& effect,
                                                    Effect::EffectItem& item, const Kind& kind)
     : EffectItemControl(parent, effect, item, rowHeight()),
-      label(valueArea, 0, 0, headerWidth, 0, itemLabel(item), 1),
+      label(valueArea, 0, 0, headerWidth, 0, itemLabel(*effect, item), 1),
       slider(valueArea, headerWidth + marginWidth, 0, 0) {
   setUpSlider(slider);
   slider.setRange(this->item->defaultValue, this->item->minValue, this->item->maxValue, 1.0);

@@ -16,6 +16,7 @@
 #include "project/Object.h"
 #include "project/Scene.h"
 #include "project/UpdateSection.h"
+#include "ui/settings/EffectItemRowSupport.h"
 #include "ui/settings/SettingComponent.h"
 #include "ui/window/PopupMenu.h"
 
@@ -35,7 +36,7 @@ EffectItemNumberControl::EffectItemNumberControl(Window::WindowControlList& pare
       leftSlider(sliderArea, 0, 0, 0),
       rightSlider(sliderArea, 0, 0, 0) {
   valueCount = static_cast<int32_t>(this->item->values.size());
-  label.text = itemLabel(*this->item);
+  label.text = itemLabel(*effect, *this->item);
   label.onClick = [this](Control::ButtonControl&) { showMovementMenu(); };
   label.onIconClick = [this](Control::TextIconButtonControl&, int32_t, int32_t) {
     // The time-curve window is not part of the program yet; the gear opens the parameter dialog.

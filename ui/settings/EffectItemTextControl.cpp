@@ -4,6 +4,7 @@
 
 #include "effect/EffectBase.h"
 #include "project/UndoService.h"
+#include "ui/settings/EffectItemRowSupport.h"
 #include "ui/settings/SettingComponent.h"
 #include "ui/window/ShortcutManager.h"
 #include "ui/window/ToolTips.h"
@@ -36,7 +37,7 @@ void showItemText(Control::EditControl& edit, const std::wstring& text) {
 EffectItemStringControl::EffectItemStringControl(Window::WindowControlList& parent,
                                                  std::shared_ptr<Effect::EffectBase>& effect, Effect::EffectItem& item)
     : EffectItemControl(parent, effect, item, rowHeight()),
-      label(valueArea, 0, 0, headerWidth, 0, itemLabel(item), 0),
+      label(valueArea, 0, 0, headerWidth, 0, itemLabel(*effect, item), 0),
       edit(valueArea, headerWidth + marginWidth, 0) {
   edit.backgroundBrush = Window::StyleBrushList::Grouping;
   edit.inputPattern = &kOneLine;
@@ -71,7 +72,7 @@ EffectItemTextControl::EffectItemTextControl(Window::WindowControlList& parent,
         {.copyToSelection = false, .updateText = true, .reload = false});
   };
   edit.keyCallback = [this](uint32_t virtualKey) { return onKey(virtualKey); };
-  edit.hoverCallback = [this] { Window::ToolTips::showAtCursor(itemLabel(*this->item), 0); };
+  edit.hoverCallback = [this] { Window::ToolTips::showAtCursor(itemLabel(*effect, *this->item), 0); };
   joinEditFocusGroup(edit);
   Window::WindowControl::layoutChildren(children);
 }
