@@ -72,7 +72,7 @@ EffectItemTextControl::EffectItemTextControl(Window::WindowControlList& parent,
         {.copyToSelection = false, .updateText = true, .reload = false});
   };
   edit.keyCallback = [this](uint32_t virtualKey) { return onKey(virtualKey); };
-  edit.hoverCallback = [this] { Window::ToolTips::showAtCursor(itemLabel(*effect, *this->item), 0); };
+  edit.hoverCallback = [this] { Window::ToolTips::showAtCursor(itemLabel(*this->effect, *this->item), 0); };
   joinEditFocusGroup(edit);
   Window::WindowControl::layoutChildren(children);
 }

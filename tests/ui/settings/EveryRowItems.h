@@ -16,7 +16,7 @@
 
 namespace SettingTest {
 
-// "X" and "Y" (steps of 0.01, grouped), "拡大率", an integer, a layer range, a one-line and a
+// "X" and "Y" (steps of 0.01, grouped), "拡大率", a play position in seconds, an integer, a layer range, a one-line and a
 // multi-line text, then the check, colour, file, choice, scene and reference kinds.
 struct EveryRowItems {
   // The mask starts as no figure: the figure names are not installed where these run, and a
@@ -28,6 +28,7 @@ struct EveryRowItems {
   Effect::EffectItemNumber y{list, L"Y", 0, -2000, 2000, 0.01};
   Effect::EffectItemNumberGroup xy{list, L"", {&x, &y}};
   Effect::EffectItemNumber zoom{list, L"拡大率", 100, 0, 5000, 0.01};
+  Effect::EffectItemTimeRangeNumber position{list, L"再生位置", 0, 0, 3600, 0.01};
   Effect::EffectItemInteger count{list, L"個数", 1, 0, 100};
   Effect::EffectItemLayerRange range{list, L"範囲", 0, 0, 100};
   Effect::EffectItemString title{list, L"名前", L""};

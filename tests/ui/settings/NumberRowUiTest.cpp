@@ -5,8 +5,10 @@
 
 #include <cmath>
 
+#include "effect/EffectItemTimeRangeConverter.h"
 #include "effect/MovementDefine.h"
 #include "platform/window/Menu.h"
+#include "tests/support/LogCapture.h"
 #include "tests/ui/settings/SettingRowTestSupport.h"
 #include "ui/settings/EffectItemNumberControl.h"
 #include "ui/window/PopupMenu.h"
@@ -285,7 +287,10 @@ TEST_F(NumberRowUiTest, IgnoringMidPointsOnAGroupedItemChangesEveryMemberInOneUn
   numberRow(L"X").fillMovementMenu(menu);
   const std::vector<Entry> entries = menuEntries(menu);
   ASSERT_EQ(entries.at(2).text, L"中間点無視");
+  TestSupport::LogCapture log;
   menu.runCommand(entries[2].id);
+  EXPECT_EQ(log.texts("INFO", "Component::EffectItemNumberControl::updateMovementFlag"),
+            (std::vector<std::string>{"toggle move flag [4] layer=0 frame=0"}));
   EXPECT_EQ(e.x.flags, Effect::EffectItemNumber::kIgnoreSections);
   EXPECT_EQ(e.y.flags, Effect::EffectItemNumber::kIgnoreSections) << "the linked member too";
   EXPECT_EQ(e.x.values, (std::vector<int32_t>{100, 400})) << "a start and an end value";
@@ -309,7 +314,10 @@ TEST_F(NumberRowUiTest, ChoosingAMovementSetsItOnTheGroupAndTheSameMovementStill
   select(selected);
   focus(o);
   const size_t before = undoSteps();
+  TestSupport::LogCapture log;
   numberRow(L"X").updateMovement(o, movement(L"補間移動"));
+  EXPECT_EQ(log.texts("INFO", "Component::EffectItemNumberControl::updateMovement"),
+            (std::vector<std::string>{"set move type [補間移動] layer=0 frame=0"}));
   const Effect::MovementBase* chosen = movement(L"補間移動").movement().get();
   EXPECT_EQ(e.x.movement, chosen);
   EXPECT_EQ(e.y.movement, chosen) << "the group is linked";
@@ -327,6 +335,33 @@ TEST_F(NumberRowUiTest, ChoosingAMovementSetsItOnTheGroupAndTheSameMovementStill
   (*undo)->undo();
   EXPECT_EQ(e.x.movement, movement(L"移動無し").movement().get());
   EXPECT_EQ(rowEffect(*selected).y.movement, movement(L"移動無し").movement().get());
+}
+
+TEST_F(NumberRowUiTest, APlayPositionShownByFrameIsConvertedBothWays) {
+  // Seconds shown as frames at 30 per second.
+  struct Frames final : Effect::EffectItemTimeRangeConverter {
+    double toDisplayValue(double seconds) override { return seconds * 30; }
+    double fromDisplayValue(double frames) override { return frames / 30; }
+  } frames;
+  auto o = placeRows();
+  RowEffect& e = rowEffect(*o);
+  e.position.converter = &frames;
+  e.position.values = {200};
+  panel().DisplayPositionByFrame = 1;
+  focus(o);
+  Control::SliderInputControl& slider = numberRow(L"再生位置").leftSlider;
+  EXPECT_DOUBLE_EQ(slider.getValue(), 2) << "the row reads seconds";
+  EXPECT_EQ(slider.text, L"60") << "whole frames shown";
+  click(centre(slider.sliderButton));
+  ASSERT_TRUE(runUntil([&] { return slider.sliderEdit.visible && slider.sliderEdit.focused; }));
+  type("90");
+  tap(kReturn);
+  ASSERT_TRUE(runUntil([&] { return !slider.sliderEdit.visible; }));
+  EXPECT_DOUBLE_EQ(e.position.valueAt(0), 3) << "90 frames stored as seconds";
+  // Without the option the seconds show as they are.
+  panel().DisplayPositionByFrame = 0;
+  rebuild();
+  EXPECT_EQ(numberRow(L"再生位置").leftSlider.text, L"3.00");
 }
 
 TEST_F(NumberRowUiTest, TheLabelShowsTheMovementAndItsParametersWithTheIconOfWhatCanBeSet) {

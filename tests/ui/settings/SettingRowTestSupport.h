@@ -68,13 +68,18 @@ class SettingRowFixture : public SettingPanelFixture {
     // The panel writes its options back to the user settings when it goes: the defaults, for the
     // tests after this one.
     Control::SliderSettings::shared() = Control::SliderSettings{};
-    if (panelHolder) panel().SectionViewMode = 2;
+    if (panelHolder) {
+      panel().SectionViewMode = 2;
+      panel().DisplayPositionByFrame = 0;
+    }
     SettingPanelFixture::TearDown();
   }
 
-  // An object of the figure with the row effect after its output, placed and focused.
+  // An object of the figure with the row effect after its output, placed. The figure's block is
+  // closed, so that the row effect's rows stand in the window.
   std::shared_ptr<Edit::Object> placeRows(int32_t layer = 0) {
     std::shared_ptr<Edit::Object> o = place(layer, {kRowEffect});
+    o->effects[0]->hidden = true;
     return o;
   }
   // A group control object over the layers below it, placed.
