@@ -23,7 +23,6 @@
 #include "ui/settings/EffectItemMaskSelectControl.h"
 #include "ui/settings/EffectItemMediaFileControl.h"
 #include "ui/settings/EffectItemNumberControl.h"
-#include "ui/settings/EffectItemRowSupport.h"
 #include "ui/settings/EffectItemSceneControl.h"
 #include "ui/settings/EffectItemSelectButtonControl.h"
 #include "ui/settings/EffectItemSelectControl.h"
