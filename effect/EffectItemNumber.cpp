@@ -98,7 +98,7 @@ int32_t EffectItemNumber::toStored(double value) const {
   return std::max(minValue, std::min(maxValue, roundToInt32(scaled)));
 }
 
-void EffectItemNumber::setValue(double value, int32_t index) {
+void EffectItemNumber::setSectionValue(double value, int32_t index) {
   if (index < 0 || index >= static_cast<int32_t>(values.size())) return;
   values[index] = toStored(value);
 }

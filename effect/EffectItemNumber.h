@@ -65,8 +65,10 @@ class EffectItemNumber : public EffectItem {
   }
   // The stored value at the clamped index, in parameter units.
   double valueAt(int64_t index) const { return static_cast<double>(values[clampValueIndex(index)]) / scale; }
-  // Out-of-range indexes are ignored; values are clamped to the range.
-  void setValue(double value, int32_t index);
+  // Stores the value in steps (halves away from zero), clamped to the range; an index outside the
+  // list is ignored.
+  void setSectionValue(double value, int32_t index);
+  void setValue(double value, int32_t index) { setSectionValue(value, index); }
   bool addValue(double delta, int32_t index);
   // The stored integer with the decimal point of the step (scale 100: 5 -> "0.05").
   std::string getValueText(int32_t index) const;

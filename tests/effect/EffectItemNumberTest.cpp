@@ -220,6 +220,27 @@ TEST(EffectItemNumberTest, ResizeKeepsTheEndValue) {
   EXPECT_EQ(item.values, stored({4}));
 }
 
+TEST(EffectItemNumberTest, SetSectionValueRoundsHalvesAwayFromZeroClampsAndIgnoresIndexesOutsideTheList) {
+  struct Case {
+    double value, step;
+    int32_t index;
+    std::vector<int32_t> expected;
+  };
+  // Three values of 0 in [-500, 500] steps before each write.
+  const Case cases[] = {
+      {2.5, 1, 1, {0, 3, 0}},         {-2.5, 1, 1, {0, -3, 0}},       {1.25, 0.5, 0, {3, 0, 0}},
+      {-0.125, 0.25, 2, {0, 0, -1}},  {9999, 1, 2, {0, 0, 500}},      {-9999, 1, 0, {-500, 0, 0}},
+      {7, 1, -1, {0, 0, 0}},          {7, 1, 3, {0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    EffectItemList owner;
+    EffectItemNumber item(owner, L"X", 0, -500 * c.step, 500 * c.step, c.step);
+    item.values = {0, 0, 0};
+    item.setSectionValue(c.value, c.index);
+    EXPECT_EQ(item.values, c.expected) << c.value << " at " << c.index << " in steps of " << c.step;
+  }
+}
+
 TEST(EffectItemNumberTest, SetValueAndAddValueClampAndIgnoreBadIndexes) {
   EffectItemList owner;
   EffectItemNumber item(owner, L"X", 0, -10, 10, 0.5);

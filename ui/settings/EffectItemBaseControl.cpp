@@ -1,5 +1,7 @@
 #include "ui/settings/EffectItemBaseControl.h"
 
+#include <algorithm>
+
 #include "effect/EffectBase.h"
 #include "effect/EffectItemButton.h"
 #include "foundation/Exception.h"
@@ -116,7 +118,7 @@ void EffectItemBaseControl::enableEffectTooltip(EffectItemBaseControl& control) 
 }
 
 void EffectItemBaseControl::writeValue(Effect::EffectItem& item, const std::function<void()>& set,
-                                       const WriteOptions& options) {
+                                       const WriteOptions& options, const std::function<void()>& copy) {
   const std::shared_ptr<Edit::Object> object = panel.targetObject;
   const std::shared_ptr<Effect::EffectBase> changed = effect;
   if (!object || !changed || !editService->currentScene) return;
@@ -128,6 +130,7 @@ void EffectItemBaseControl::writeValue(Effect::EffectItem& item, const std::func
   scope.updateSettingValue = options.updateValues;
   scope.updateColorSetting = options.updateColor;
   scope.updateTextSetting = options.updateText;
+  scope.relayout = options.relayout;
   if (options.pushUndo) {
     scope.beginUndo();
     Undo::UndoService::get().pushEffectUpdate(changed);
@@ -142,8 +145,35 @@ void EffectItemBaseControl::writeValue(Effect::EffectItem& item, const std::func
     event.item = &item;
     changed->onItemEvent(event);
   }
-  if (options.copyToSelection) Edit::EditCommand::carryItemChange(*object, *changed, item);
-  reloadValue();
+  if (options.copyToSelection) {
+    if (copy) {
+      copy();
+    } else {
+      Edit::EditCommand::carryItemChange(*object, *changed, item);
+    }
+  }
+  if (options.reload) reloadValue();
+}
+
+void EffectItemBaseControl::setUpSlider(Control::SliderInputControl& slider) {
+  const Control::SliderSettings& settings = Control::SliderSettings::shared();
+  slider.showCursor = settings.sliderCursorHidden == 0;
+  slider.endlessDrag = settings.slideMouseHidden != 0;
+  slider.buttonsHidden = settings.sliderButtonHidden != 0;
+  slider.showThumb = settings.sliderThumb != 0;
+  slider.directMove = settings.sliderDirectMove != 0;
+  joinEditFocusGroup(slider.sliderEdit);
+}
+
+void EffectItemBaseControl::joinEditFocusGroup(Control::EditFocusGroup& edit) {
+  if (panel.buildingBlock) edit.setGroup(panel.buildingBlock->editFocusGroup);
+}
+
+int32_t EffectItemBaseControl::itemIndex(const Effect::EffectItem& item) const {
+  if (!effect) return -1;
+  const auto& items = effect->items;
+  const auto at = std::find(items.begin(), items.end(), &item);
+  return at == items.end() ? -1 : static_cast<int32_t>(at - items.begin());
 }
 
 // ---- the group label row ----

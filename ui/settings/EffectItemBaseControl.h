@@ -8,6 +8,7 @@
 #include "foundation/EventService.h"
 #include "project/EditService.h"
 #include "ui/control/ButtonControl.h"
+#include "ui/control/SliderInputControl.h"
 #include "ui/control/TextControl.h"
 #include "ui/window/WindowControl.h"
 
@@ -38,6 +39,8 @@ class EffectItemBaseControl : public Edit::EditInstance,
     bool updateValues = false;
     bool updateColor = false;
     bool updateText = false;
+    bool relayout = false;        // the scene is laid out again (layer ranges)
+    bool reload = true;           // the row shows the item's value again
   };
 
   // height: the row height (the style's "SettingItemHeight" + 2 for every row but the text box).
@@ -72,8 +75,17 @@ class EffectItemBaseControl : public Edit::EditInstance,
 
   // The writing procedure every row that changes the model follows: one update scope on the current
   // scene around set, the effect's undo record first, the effect told, the value carried to the
-  // other selected objects and the row's value shown again.
-  void writeValue(Effect::EffectItem& item, const std::function<void()>& set, const WriteOptions& options);
+  // other selected objects (by copy when given, else by the common match of the items) and the
+  // row's value shown again.
+  void writeValue(Effect::EffectItem& item, const std::function<void()>& set, const WriteOptions& options,
+                  const std::function<void()>& copy = {});
+
+  // A slider of the row: the panel's display options, its edit box in the block's Tab cycle.
+  void setUpSlider(Control::SliderInputControl& slider);
+  // The edit box joins the Tab cycle of the edits of the block being built.
+  void joinEditFocusGroup(Control::EditFocusGroup& edit);
+  // The position of the item in its effect's list, -1 when it is not there.
+  int32_t itemIndex(const Effect::EffectItem& item) const;
 
   std::shared_ptr<Effect::EffectBase>& effect;  // owned by the block, which outlives the row
   SettingComponent& panel;

@@ -131,6 +131,7 @@ void EffectSetting::retireItemControls() {
 void EffectSetting::createItemControls() {
   rowsStale = false;
   panel.retireRows(itemControls);
+  editFocusGroup = std::make_shared<Control::EditFocusGroup::Members>();
   inCollapsedGroup = false;
   if (effect->items.empty() && !combined()) {
     header.collapseButton.icon = &Media::Icons::Dot;

@@ -7,6 +7,7 @@
 #include "project/UndoService.h"
 #include "ui/control/ButtonControl.h"
 #include "ui/control/CheckButtonControl.h"
+#include "ui/control/EditControl.h"
 #include "ui/control/TextControl.h"
 #include "ui/window/WindowControl.h"
 
@@ -141,6 +142,9 @@ class EffectSetting final : public Window::WindowControlRenderTarget,
   Control::RectControl separator;
   EffectSettingHeader header;
   std::vector<std::shared_ptr<EffectItemBaseControl>> itemControls;
+  // The Tab cycle of the rows' edit boxes; each build of the rows starts a new one, since the
+  // retired rows empty the old one when they go.
+  std::shared_ptr<Control::EditFocusGroup::Members> editFocusGroup;
   bool inCollapsedGroup = false;
   // The rows were retired; the panel's pending rebuild builds them again.
   bool rowsStale = false;

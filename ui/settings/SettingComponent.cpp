@@ -19,11 +19,14 @@
 #include "ui/settings/EffectItemComboFileControl.h"
 #include "ui/settings/EffectItemFileControl.h"
 #include "ui/settings/EffectItemFontSelectControl.h"
+#include "ui/settings/EffectItemIntegerControl.h"
 #include "ui/settings/EffectItemMaskSelectControl.h"
 #include "ui/settings/EffectItemMediaFileControl.h"
+#include "ui/settings/EffectItemNumberControl.h"
 #include "ui/settings/EffectItemSceneControl.h"
 #include "ui/settings/EffectItemSelectButtonControl.h"
 #include "ui/settings/EffectItemSelectControl.h"
+#include "ui/settings/EffectItemTextControl.h"
 #include "ui/settings/SettingAxis.h"
 #include "ui/window/WindowMouseService.h"
 
@@ -461,10 +464,14 @@ void SettingComponent::onDragMove(int32_t, int32_t y) { scrollTo(dragScrollStart
 
 void SettingComponent::onWheel(int32_t x, int32_t y, int32_t delta) { scrollBar.onWheel(x, y, delta); }
 
-// ---- rows: none until the row kinds exist ----
+// ---- rows ----
 
-SettingComponent::Control SettingComponent::createIntegerControl(Effect::EffectItemInteger&) { return nullptr; }
-SettingComponent::Control SettingComponent::createLayerRangeControl(Effect::EffectItemInteger&) { return nullptr; }
+SettingComponent::Control SettingComponent::createIntegerControl(Effect::EffectItemInteger& item) {
+  return makeItemRow<EffectItemIntegerControl>(*this, item);
+}
+SettingComponent::Control SettingComponent::createLayerRangeControl(Effect::EffectItemInteger& item) {
+  return makeItemRow<EffectItemLayerRangeControl>(*this, item);
+}
 SettingComponent::Control SettingComponent::createCheckControl(Effect::EffectItemCheck& item) {
   return makeItemRow<EffectItemCheckControl>(*this, item);
 }
@@ -474,8 +481,12 @@ SettingComponent::Control SettingComponent::createCheckButtonControl(Effect::Eff
 SettingComponent::Control SettingComponent::createCheckSectionControl(Effect::EffectItemCheckSection& item) {
   return makeItemRow<EffectItemCheckSectionControl>(*this, item);
 }
-SettingComponent::Control SettingComponent::createTextControl(Effect::EffectItemText&) { return nullptr; }
-SettingComponent::Control SettingComponent::createStringControl(Effect::EffectItemString&) { return nullptr; }
+SettingComponent::Control SettingComponent::createTextControl(Effect::EffectItemText& item) {
+  return makeItemRow<EffectItemTextControl>(*this, item);
+}
+SettingComponent::Control SettingComponent::createStringControl(Effect::EffectItemString& item) {
+  return makeItemRow<EffectItemStringControl>(*this, item);
+}
 SettingComponent::Control SettingComponent::createFileControl(Effect::EffectItemFile& item) {
   return makeItemRow<EffectItemFileControl>(*this, item);
 }
@@ -494,7 +505,9 @@ SettingComponent::Control SettingComponent::createSelectButtonControl(Effect::Ef
 SettingComponent::Control SettingComponent::createButtonControl(Effect::EffectItemButton& item) {
   return makeItemRow<EffectItemButtonControl>(*this, item);
 }
-SettingComponent::Control SettingComponent::createNumberControl(Effect::EffectItemNumber&) { return nullptr; }
+SettingComponent::Control SettingComponent::createNumberControl(Effect::EffectItemNumber& item) {
+  return makeItemRow<EffectItemNumberControl>(*this, item);
+}
 SettingComponent::Control SettingComponent::createSceneControl(Effect::EffectItemInteger& item) {
   return makeItemRow<EffectItemSceneControl>(*this, item);
 }

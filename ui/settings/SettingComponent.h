@@ -107,7 +107,7 @@ class SettingComponent final : public Edit::EditInstance,
   // The slider movement dialog; true on OK.
   bool showSliderDialog();
 
-  // ---- effect item rows (none until the row kinds exist) ----
+  // ---- effect item rows (the factory; null for kinds without a row yet) ----
   Control createIntegerControl(Effect::EffectItemInteger& item) override;
   Control createLayerRangeControl(Effect::EffectItemInteger& item) override;
   Control createCheckControl(Effect::EffectItemCheck& item) override;

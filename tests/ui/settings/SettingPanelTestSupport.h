@@ -61,7 +61,7 @@ class SettingPanelFixture : public PopupTest::PopupFixture {
     }
     images.emplace();
     Media::ImageService::setResourceFinder(Media::ImageResource::finder());
-    RegistryTest::provideBuiltins(table);
+    provideEffects(table);
     registry.emplace(table);
     lookup.emplace(**registry);
     Edit::EffectLookup::install(&*lookup);
@@ -91,6 +91,9 @@ class SettingPanelFixture : public PopupTest::PopupFixture {
     System::FileName::resetVariableList();
     PopupFixture::TearDown();
   }
+
+  // The effects of the registry; fixtures of rows put effects of their own into some slots.
+  virtual void provideEffects(Effect::BuiltinEffectTable& effects) { RegistryTest::provideBuiltins(effects); }
 
   Component::SettingComponent& panel() { return **panelHolder; }
   // An object of the figure with the filters after its output, placed and focused.

@@ -148,6 +148,8 @@ TEST_F(SettingPanelUiTest, AGroupToggleFollowedByARebuildBuildsOnceWithTheGroupC
 
 TEST_F(SettingPanelUiTest, DraggingAFilterPastTwoBlocksIsTwoMovesAndOneUndoStep) {
   auto o = place(0, {L"色調補正", L"ぼかし", L"縁取り"});
+  // Closed filters: each block is its header alone.
+  for (size_t i = 2; i < o->effects.size(); ++i) o->effects[i]->hidden = true;
   focus(o);
   ASSERT_EQ(panel().effectSettings.size(), 4u);
   const Platform::Point start = headerPoint(1);
