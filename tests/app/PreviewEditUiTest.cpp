@@ -361,9 +361,10 @@ TEST(PreviewEditUiTest, TheDockedPreviewShowsTheFrameAndAHandleDragMovesTheObjec
   ASSERT_TRUE(Platform::MainLoop::initializeToolkit(nullptr, nullptr));
   ASSERT_TRUE(Input::available());
   App::Application app;
-  // The settings panel, docked beside the preview, would narrow its picture: a stand-in here.
+  // The settings panel and the media explorer, docked beside the preview, would narrow its
+  // picture: stand-ins here.
   for (App::StartupStep& s : app.startupSteps) {
-    if (s.step == 35) s.run = {};
+    if (s.step == 35 || s.step == 45) s.run = {};
   }
   std::vector<std::string> log;
   AppTest::fillEmptySteps(app, log);

@@ -547,7 +547,8 @@ void ExplorerControl::onDragMove(int32_t x, int32_t y) {
       std::vector<std::string> paths;
       for (const std::wstring& p : selectedPaths()) paths.push_back(narrow(p));
       press_ = Press::None;
-      if (!paths.empty()) (void)Platform::beginFileDrag(window, paths, [this] { dragging_ = false; });
+      // Nothing waits for the drag's end: the control may be gone by then.
+      if (!paths.empty()) (void)Platform::beginFileDrag(window, paths, {});
       break;
     }
     default:

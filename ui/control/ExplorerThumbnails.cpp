@@ -6,13 +6,70 @@
 #include "foundation/EventService.h"
 #include "foundation/Exception.h"
 #include "graphics/ImageService.h"
+#include "plugin/InputService.h"
 
 namespace Control {
 
 namespace {
 
-constexpr const wchar_t* kExtensions[] = {L".png", L".jpg", L".jpeg", L".bmp", L".gif", L".tif",
-                                          L".tiff", L".tga", L".webp", L".ico"};
+constexpr const wchar_t* kPictures[] = {L".png", L".jpg", L".jpeg", L".bmp", L".gif", L".tif",
+                                        L".tiff", L".tga", L".webp", L".ico"};
+constexpr const wchar_t* kMovies[] = {L".avi", L".mp4", L".mov", L".mkv", L".webm", L".wmv", L".m4v", L".mpg", L".mpeg"};
+
+std::wstring lowerExtension(const std::wstring& path) {
+  const size_t dot = path.rfind(L'.');
+  if (dot == std::wstring::npos || path.find(L'/', dot) != std::wstring::npos) return {};
+  std::wstring ext = path.substr(dot);
+  for (wchar_t& c : ext) c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+  return ext;
+}
+
+template <size_t N>
+bool among(const std::wstring& ext, const wchar_t* const (&list)[N]) {
+  return std::find_if(std::begin(list), std::end(list), [&](const wchar_t* e) { return ext == e; }) != std::end(list);
+}
+
+uint8_t clampByte(int32_t v) { return static_cast<uint8_t>(std::clamp(v, 0, 255)); }
+
+// A movie frame as the readers give it (BGRA, BGRX, RGBA or YUY2) in format 28; null for any other.
+std::shared_ptr<Media::ImageBuffer> toRgba(const Media::ImageBuffer& frame) {
+  if (frame.format != 87 && frame.format != 88 && frame.format != 107) return nullptr;
+  auto out = Media::ImageBuffer::create(28, frame.width, frame.height, 0);
+  for (int32_t y = 0; y < frame.height; ++y) {
+    const uint8_t* in = frame.data() + static_cast<size_t>(y) * static_cast<size_t>(frame.pitch);
+    uint8_t* row = out->data() + static_cast<size_t>(y) * static_cast<size_t>(out->pitch);
+    for (uint32_t x = 0; x < frame.width; ++x) {
+      uint8_t* p = row + x * 4u;
+      if (frame.format == 107) {
+        // Y0 Cb Y1 Cr per pixel pair, BT.601 studio range.
+        const uint8_t* pair = in + (x / 2) * 4u;
+        const int32_t c = 298 * (pair[(x & 1) ? 2 : 0] - 16), d = pair[1] - 128, e = pair[3] - 128;
+        p[0] = clampByte((c + 409 * e + 128) >> 8);
+        p[1] = clampByte((c - 100 * d - 208 * e + 128) >> 8);
+        p[2] = clampByte((c + 516 * d + 128) >> 8);
+        p[3] = 255;
+      } else {
+        const uint8_t* q = in + x * 4u;
+        p[0] = q[2];
+        p[1] = q[1];
+        p[2] = q[0];
+        p[3] = frame.format == 87 ? q[3] : 255;
+      }
+    }
+  }
+  return out;
+}
+
+// The first frame of a movie one of the input readers opens.
+std::shared_ptr<Media::ImageBuffer> movieFrame(const std::wstring& path) {
+  Plugin::InputService* inputs = Plugin::InputService::instance();
+  if (!inputs) return nullptr;
+  const std::shared_ptr<Plugin::InputFile> file = inputs->getAnyFileHandle(path);
+  if (!file || !(file->flags & Plugin::InputFile::HasVideo) || file->frameCount <= 0) return nullptr;
+  const std::shared_ptr<Media::ImageBuffer> frame = file->readVideo(0);
+  if (!frame) return nullptr;
+  return frame->format == 28 ? frame : toRgba(*frame);
+}
 
 }  // namespace
 
@@ -44,12 +101,8 @@ ExplorerThumbnails::~ExplorerThumbnails() {
 }
 
 bool ExplorerThumbnails::wanted(const std::wstring& path) {
-  const size_t dot = path.rfind(L'.');
-  if (dot == std::wstring::npos || path.find(L'/', dot) != std::wstring::npos) return false;
-  std::wstring ext = path.substr(dot);
-  for (wchar_t& c : ext) c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
-  return std::find_if(std::begin(kExtensions), std::end(kExtensions), [&](const wchar_t* e) { return ext == e; }) !=
-         std::end(kExtensions);
+  const std::wstring ext = lowerExtension(path);
+  return among(ext, kPictures) || among(ext, kMovies);
 }
 
 Platform::Draw::Bitmap* ExplorerThumbnails::find(const std::wstring& path, int64_t modified, int32_t size) {
@@ -134,9 +187,13 @@ void ExplorerThumbnails::run() {
     }
     std::shared_ptr<Media::ImageBuffer> picture;
     try {
-      if (Media::ImageService* images = Media::ImageService::instance()) {
-        if (auto image = images->loadFromFile(key.path)) picture = scaleToFit(*image, key.size);
+      std::shared_ptr<Media::ImageBuffer> image;
+      if (among(lowerExtension(key.path), kMovies)) {
+        image = movieFrame(key.path);
+      } else if (Media::ImageService* images = Media::ImageService::instance()) {
+        image = images->loadFromFile(key.path);
       }
+      if (image) picture = scaleToFit(*image, key.size);
     } catch (const System::Error&) {
       // A file no decoder reads keeps the plain file sign.
     }

@@ -17,8 +17,9 @@
 
 namespace Control {
 
-// The thumbnails of the picture files a folder view shows, made on a thread of their own through
-// the image service and kept as bitmaps.
+// The thumbnails of the picture and movie files a folder view shows, made on a thread of their own
+// through the image service (pictures) and the input readers (a movie's first frame), kept as
+// bitmaps.
 // Cache: key = the file's path and modification time, so a changed file is made again; budget
 // kBudget bitmaps; the least recently shown one goes first. A file that cannot be read is
 // remembered as such under the same key.

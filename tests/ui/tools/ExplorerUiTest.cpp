@@ -91,6 +91,36 @@ TEST(ExplorerViewTest, FoldersComeFirstThenTheSortColumnInItsDirection) {
   EXPECT_EQ(Control::formatEntrySize({L"x", true, 4096, 0}), L"") << "folders show no size";
 }
 
+TEST(ExplorerViewTest, ThumbnailsAreAreaAveragesThatNeverGrow) {
+  auto image = Media::ImageBuffer::create(28, 4, 2, 0);
+  // Left half black, right half white, alpha 255.
+  for (int32_t y = 0; y < 2; ++y) {
+    for (uint32_t x = 0; x < 4; ++x) {
+      uint8_t* p = image->data() + y * image->pitch + x * 4;
+      p[0] = p[1] = p[2] = x < 2 ? 0 : 255;
+      p[3] = 255;
+    }
+  }
+  const auto half = Control::ExplorerThumbnails::scaleToFit(*image, 2);
+  ASSERT_TRUE(half);
+  EXPECT_EQ(half->width, 2u);
+  EXPECT_EQ(half->height, 1);
+  EXPECT_EQ(half->data()[0], 0);
+  EXPECT_EQ(half->data()[4], 255);
+  EXPECT_EQ(half->data()[7], 255);
+  const auto one = Control::ExplorerThumbnails::scaleToFit(*image, 1);
+  EXPECT_EQ(one->width, 1u);
+  EXPECT_EQ(one->height, 1);
+  EXPECT_EQ(one->data()[0], 128) << "the average of black and white, rounded";
+  const auto same = Control::ExplorerThumbnails::scaleToFit(*image, 64);
+  EXPECT_EQ(same->width, 4u) << "a small picture keeps its size";
+  EXPECT_FALSE(Control::ExplorerThumbnails::scaleToFit(*Media::ImageBuffer::create(28, 0, 0, 0), 48));
+  for (const auto& [path, wanted] : {std::pair{L"/a/b.PNG", true}, {L"/a/b.mp4", true}, {L"/a/b.txt", false},
+                                     {L"/a.png/b", false}, {L"/a/b", false}}) {
+    EXPECT_EQ(Control::ExplorerThumbnails::wanted(path), wanted) << System::toNarrow(path);
+  }
+}
+
 // ---- the explorer window ----
 
 class ExplorerUiTest : public TimelineTest::TimelineFixture {
@@ -102,8 +132,13 @@ class ExplorerUiTest : public TimelineTest::TimelineFixture {
     root = fs::temp_directory_path() / ("kinelo-explorer-" + std::to_string(::getpid()));
     fs::remove_all(root);
     fs::create_directories(root / "media");
-    // A real picture, so that the thumbnails can be made from it.
-    const uint8_t pixels[4 * 4 * 4] = {};
+    // A real picture, pure red, so that its thumbnail can be seen.
+    uint8_t pixels[4 * 4 * 4];
+    for (size_t i = 0; i < sizeof pixels; i += 4) {
+      pixels[i] = 255;
+      pixels[i + 1] = pixels[i + 2] = 0;
+      pixels[i + 3] = 255;
+    }
     (*images)->saveToFile(System::toWide((root / "media" / "clip.png").string()), pixels, 4, 4, 16,
                           Media::ImageService::PixelFormat::RGBA32, Media::ImageService::ContainerFormat::Png);
     std::ofstream(root / "media" / "voice.wav") << "RIFF";
@@ -290,6 +325,27 @@ TEST_F(ExplorerUiTest, ATypedPathAndADoubleClickBrowseAndANewFileShowsUp) {
   EXPECT_EQ(v.folderPath, System::toWide(typed));
   EXPECT_TRUE(v.browseForward());
   EXPECT_EQ(v.folderPath, inside);
+}
+
+TEST_F(ExplorerUiTest, TheIconGridShowsAPicturesThumbnailAndCtrlWheelStepsItsSize) {
+  Control::ExplorerControl& v = folderView();
+  v.viewMode = 1;  // saved before the navigation, applied after it
+  ASSERT_TRUE(v.browseToFolder(System::toWide((root / "media").string())));
+  ASSERT_TRUE(runUntil([&] { return indexOf(L"clip.png") >= 0; }));
+  ASSERT_TRUE(v.iconMode());
+  v.paint();
+  const Window::MouseRect cell = v.itemRect(indexOf(L"clip.png"));
+  const Platform::Point centre = Platform::clientToScreen(
+      window, {v.controlRect.left + cell.left + cell.width / 2, v.controlRect.top + cell.top + 4 + v.iconSize / 2});
+  EXPECT_TRUE(screenShows(centre.x, centre.y, 0xff0000)) << "the thumbnail, made on its thread";
+  EXPECT_EQ(v.itemAt(cell.left + 2, cell.top + 2), indexOf(L"clip.png"));
+
+  TimelineTest::Input::movePointer(centre.x, centre.y);
+  TimelineTest::Input::key(TimelineTest::kControlKeysym, true);
+  TimelineTest::Input::button(4, true);
+  TimelineTest::Input::button(4, false);
+  TimelineTest::Input::key(TimelineTest::kControlKeysym, false);
+  EXPECT_TRUE(runUntil([&] { return v.iconSize == 64; })) << v.iconSize;
 }
 
 TEST_F(ExplorerUiTest, AFileDraggedOntoLayerTwoBecomesAnImageObjectThatOneUndoRemoves) {
