@@ -12,6 +12,7 @@
 #include "foundation/EventService.h"
 #include "render/player/LevelMeter.h"
 #include "ui/preview/LevelMeterControl.h"
+#include "ui/preview/PlayerNavigateControl.h"
 #include "ui/preview/PreviewControl.h"
 #include "ui/window/WindowClient.h"
 
@@ -27,13 +28,6 @@ class Scene;
 }
 
 namespace Component {
-
-// A rectangle that stands in for a control still to come: it paints "Background".
-class PlaceholderControl final : public Window::WindowControlRenderTarget {
- public:
-  using WindowControlRenderTarget::WindowControlRenderTarget;
-  void paint() override;
-};
 
 // The window "プレビュー編集": the edited scene's cursor frame as the render service renders it, with
 // the focused object's handles, the level of the frame's sound, playback, a context menu, and
@@ -76,6 +70,8 @@ class PreviewEditComponent : public Window::WindowClientRenderTarget, public Eve
   static void addGridAnchors(const Edit::Scene& scene, int32_t width, int32_t height, Anchor::AnchorList& list);
   // Peak and RMS of one channel in dB (-60 for silence).
   static void measureChannel(const float* samples, uint32_t count, float& peakDb, float& rmsDb);
+  // Both channels of a frame's sound (the first twice when there is one), held values as current.
+  static Render::LevelRecord measureLevels(const Media::AudioBuffer& buffer);
 
   // ---- UI thread ----
   void onVideoFrameReady(Render::RenderTaskType type, int32_t frame);
@@ -99,6 +95,7 @@ class PreviewEditComponent : public Window::WindowClientRenderTarget, public Eve
   HandOver& handOver() { return *handOver_; }
   PreviewControl& picture() { return picture_; }
   LevelMeterControl& levelMeter() { return meterControl_; }
+  PlayerNavigateControl& navigator() { return navigateControl_; }
 
   int32_t DisplayZoom = 0;
   int32_t ShortcutScenePlaybackPriority = 1;
@@ -119,7 +116,7 @@ class PreviewEditComponent : public Window::WindowClientRenderTarget, public Eve
   Window::WindowControlList list_;
   PreviewControl picture_;
   LevelMeterControl meterControl_;
-  PlaceholderControl stripControl_;
+  PlayerNavigateControl navigateControl_;
 };
 
 }  // namespace Component
