@@ -50,6 +50,8 @@
 #include "ui/tools/HistogramComponent.h"
 #include "ui/tools/LayerSettingComponent.h"
 #include "ui/tools/LogComponent.h"
+#include "ui/tools/ObjectListComponent.h"
+#include "ui/tools/SceneListComponent.h"
 #include "ui/tools/StatusComponent.h"
 #include "ui/tools/SystemInfoComponent.h"
 #include "ui/window/ShortcutManager.h"
@@ -474,8 +476,8 @@ std::vector<StartupStep> makeStartupSteps() {
       {39, "Component::EffectTimeSettingComponent", {}},
       {40, "Component::EffectTextSettingComponent", {}},
       {41, "Component::LayerSettingComponent", acquire<Component::LayerSettingComponent>()},
-      {42, "Component::SceneListComponent", {}},
-      {43, "Component::ObjectListComponent", {}},
+      {42, "Component::SceneListComponent", acquire<Component::SceneListComponent>()},
+      {43, "Component::ObjectListComponent", acquire<Component::ObjectListComponent>()},
       {44, "Component::HistogramComponent", acquire<Component::HistogramComponent>()},
       // "ExplorerWindowNum" of section "Layout" of "style.conf" explorers, owned by the stack.
       {45, "Component::ExplorerComponent", acquireExplorers},
