@@ -47,6 +47,7 @@
 #include "ui/settings/SettingComponent.h"
 #include "ui/timeline/EditComponent.h"
 #include "ui/timeline/TimelinePluginAccess.h"
+#include "ui/tools/ExplorerComponent.h"
 #include "ui/tools/HistogramComponent.h"
 #include "ui/tools/LayerSettingComponent.h"
 #include "ui/tools/LogComponent.h"
@@ -228,6 +229,18 @@ struct MainMenuHooks final : HolderStack::Held {
 void acquireMainMenus(HolderStack& holders) {
   holders.acquire<Menu::MainMenus>();
   holders.hold(std::make_unique<MainMenuHooks>());
+}
+
+// The media explorers, owned by the stack in number order (released in reverse).
+struct ExplorerHeld final : HolderStack::Held {
+  explicit ExplorerHeld(int32_t index) : explorer(index) {}
+  Component::ExplorerComponent explorer;
+};
+
+void acquireExplorers(HolderStack& holders) {
+  const int32_t n =
+      Setting::SettingService::get().styleConf.getSection("Layout").findValue("ExplorerWindowNum").toInt(1);
+  for (int32_t i = 0; i < n; ++i) holders.hold(std::make_unique<ExplorerHeld>(i));
 }
 
 // Dropped media files are opened by the input service while it exists.
@@ -474,7 +487,7 @@ std::vector<StartupStep> makeStartupSteps() {
       {43, "Component::ObjectListComponent", acquire<Component::ObjectListComponent>()},
       {44, "Component::HistogramComponent", acquire<Component::HistogramComponent>()},
       // "ExplorerWindowNum" of section "Layout" of "style.conf" explorers, owned by the stack.
-      {45, "Component::ExplorerComponent", {}},
+      {45, "Component::ExplorerComponent", acquireExplorers},
       {46, "Component::LogComponent", acquire<Component::LogComponent>()},
       {47, "Component::SystemInfoComponent", acquire<Component::SystemInfoComponent>()},
       {48, "main menus", acquireMainMenus},

@@ -1,12 +1,24 @@
 // The tool windows' hot paths: counting the four histogram bands of a 1920 x 1080 frame (the
-// worker's part of every edit-preview frame), and shortening the log lines one paint draws.
+// worker's part of every edit-preview frame), shortening the log lines one paint draws, listing and
+// sorting a folder of 10,000 files for the media explorer, and painting their details view.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <array>
+#include <chrono>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "bench/UiBenchWindow.h"
+#include "foundation/StyleValues.h"
+#include "platform/window/FolderListing.h"
+#include "ui/control/ExplorerControl.h"
+#include "ui/tools/ExplorerComponent.h"
 #include "ui/tools/HistogramComponent.h"
 #include "ui/tools/LogComponent.h"
 
@@ -46,5 +58,89 @@ void BM_LogLinesShortened(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LogLinesShortened)->Unit(benchmark::kMicrosecond);
+
+constexpr int kFiles = 10000;
+
+// A folder of 10,000 small files named as a camera names them, made once per run.
+const std::filesystem::path& bigFolder() {
+  static const std::filesystem::path folder = [] {
+    std::filesystem::path f = std::filesystem::temp_directory_path() / ("kinelo-bench-explorer-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(f);
+    for (int i = 0; i < kFiles; ++i) std::ofstream(f / ("DSC" + std::to_string(i * 7919 % kFiles) + ".png")) << i;
+    return f;
+  }();
+  return folder;
+}
+
+struct RemoveBigFolder {
+  ~RemoveBigFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(std::filesystem::temp_directory_path() /
+                                    ("kinelo-bench-explorer-" + std::to_string(::getpid())),
+                                ignored);
+  }
+} removeBigFolder;
+
+// From the request to the sorted listing's arrival on the UI thread; the listing and the sort run
+// on the listing thread, the UI thread only waits in its loop. "ui_ms" is what the UI thread spent
+// taking the result in.
+void BM_ExplorerListingAndSorting10000(benchmark::State& state) {
+  if (!Platform::MainLoop::initializeToolkit(nullptr, nullptr)) {
+    state.SkipWithError("no display");
+    return;
+  }
+  const std::string folder = bigFolder().string();
+  bool arrived = false;
+  size_t count = 0;
+  double uiSeconds = 0;
+  Platform::FolderListing listing([&](Platform::FolderListing::Result& r) {
+    const auto begin = std::chrono::steady_clock::now();
+    count = r.entries.size();
+    arrived = true;
+    uiSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+  });
+  const Control::ExplorerSort byName{true, Control::ExplorerColumn::Name, 1};
+  for (auto _ : state) {
+    arrived = false;
+    (void)listing.start(folder, [&](Platform::FolderListing::Result& r) { Control::sortFolderEntries(r.entries, byName); });
+    while (!arrived) Platform::MainLoop::iterate(true);
+  }
+  if (count != static_cast<size_t>(kFiles)) state.SkipWithError("the listing lost files");
+  state.counters["ui_ms"] = benchmark::Counter(uiSeconds * 1000, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_ExplorerListingAndSorting10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The details view of 10,000 files in a 1280 x 800 window: a repaint (the rows' texts laid out
+// already), and a page scrolled to rows not painted before.
+void BM_ExplorerDetailsPaint(benchmark::State& state) {
+  UiBenchServices services("Window.explorer:1", {{"ExplorerHeaderHeight", "28"}}, 1280, 800);
+  if (!services.service) {
+    state.SkipWithError("no display");
+    return;
+  }
+  if (Setting::Style::ExplorerHeaderHeight <= 0) Setting::Style::ExplorerHeaderHeight = 28;
+  std::optional<Component::ExplorerComponent> explorer;
+  explorer.emplace(0);
+  (*services.service)->updateLayout();
+  Control::ExplorerControl& view = explorer->view;
+  std::vector<Platform::FolderEntry> entries;
+  for (int i = 0; i < kFiles; ++i) {
+    entries.push_back({L"DSC" + std::to_wstring(i) + L".png", false, static_cast<uint64_t>(i) * 1000, int64_t{1700000000} * 1000000});
+  }
+  Control::sortFolderEntries(entries, {true, Control::ExplorerColumn::Name, 1});
+  view.items.clear();
+  for (Platform::FolderEntry& e : entries) view.items.push_back({std::move(e), false, {}});
+  const bool scrolled = state.range(0) != 0;
+  const int32_t page = view.controlRect.height;
+  view.paint();
+  for (auto _ : state) {
+    if (scrolled) view.scrollTop = (view.scrollTop + page) % (kFiles * view.rowHeight() - page);
+    view.paint();
+  }
+  state.SetLabel(scrolled ? "new page" : "repaint");
+  explorer.reset();
+  Component::ExplorerComponent::bookmarks().clear();
+}
+BENCHMARK(BM_ExplorerDetailsPaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

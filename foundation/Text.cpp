@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cwchar>
+#include <cwctype>
 #include <mutex>
 #include <regex>
 
@@ -149,6 +150,52 @@ void ansiToWide(const char* text, std::wstring& out) {
     return;
   }
   out = toWide(text);
+}
+
+namespace {
+
+// The text as compareTextIgnoreCase sees it: folded, katakana as hiragana, no symbols or spaces.
+std::wstring comparable(std::wstring_view text) {
+  std::wstring folded = Platform::Encoding::foldCompatibilityAndCase(text);
+  std::wstring out;
+  out.reserve(folded.size());
+  for (wchar_t c : folded) {
+    if (c >= 0x30a1 && c <= 0x30f6) c = static_cast<wchar_t>(c - 0x60);
+    const bool cjkSymbol = (c >= 0x3000 && c <= 0x3003) || (c >= 0x3008 && c <= 0x3011) || c == 0x30fb;
+    if (cjkSymbol || std::iswspace(static_cast<wint_t>(c)) || std::iswpunct(static_cast<wint_t>(c))) continue;
+    out.push_back(c);
+  }
+  return out;
+}
+
+bool isDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
+
+}  // namespace
+
+int compareTextIgnoreCase(std::wstring_view a, std::wstring_view b) {
+  const std::wstring x = comparable(a), y = comparable(b);
+  size_t i = 0, j = 0;
+  while (i < x.size() && j < y.size()) {
+    if (isDigit(x[i]) && isDigit(y[j])) {
+      // Leading zeros do not count; then the longer run is the larger number.
+      while (i < x.size() && x[i] == L'0') ++i;
+      while (j < y.size() && y[j] == L'0') ++j;
+      size_t ei = i, ej = j;
+      while (ei < x.size() && isDigit(x[ei])) ++ei;
+      while (ej < y.size() && isDigit(y[ej])) ++ej;
+      if (ei - i != ej - j) return ei - i < ej - j ? -1 : 1;
+      for (; i < ei; ++i, ++j) {
+        if (x[i] != y[j]) return x[i] < y[j] ? -1 : 1;
+      }
+      continue;
+    }
+    if (x[i] != y[j]) return x[i] < y[j] ? -1 : 1;
+    ++i;
+    ++j;
+  }
+  if (i < x.size()) return 1;
+  if (j < y.size()) return -1;
+  return 0;
 }
 
 void expandBracedVariables(std::wstring& text,

@@ -14,6 +14,10 @@ std::wstring toWide(std::string_view utf8);
 std::string toNarrow(std::wstring_view wide);
 // A NUL-terminated narrow text of the program (UTF-8) into out; null or empty gives the empty text.
 void ansiToWide(const char* text, std::wstring& out);
+// Orders two texts as people read them: letter case, letter width and hiragana against katakana
+// make no difference, symbols and spaces are passed over, and runs of digits compare as numbers
+// ("a2" before "a10"). -1, 0 or +1.
+int compareTextIgnoreCase(std::wstring_view a, std::wstring_view b);
 // Wide <-> UTF-16 (the texts of plug-in records); unpaired surrogates and invalid code points
 // become U+FFFD. fromUtf16 of null is empty.
 std::u16string toUtf16(std::wstring_view wide);

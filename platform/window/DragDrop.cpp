@@ -6,6 +6,7 @@
 #include "platform/system/Encoding.h"
 #include "platform/window/MainLoop.h"
 #include "platform/window/TopLevelWindow.h"
+#include "platform/window/Window.h"
 
 namespace Platform {
 
@@ -190,6 +191,76 @@ bool revokeDragDrop(WindowHandle handle) {
 void endDrag(TopLevelWindow& w) {
   clearDrag(w);
   w.dropHandler = nullptr;
+  // A drag out of the window ends with it: its end is not waited for.
+  w.dragSourceEnded = nullptr;
+}
+
+// ---- files dragged out of a window ----
+
+namespace {
+
+void onSourceDataGet(GtkWidget*, GdkDragContext*, GtkSelectionData* selection, guint, guint, gpointer data) {
+  TopLevelWindow& w = of(data);
+  if (w.destroyed || w.dragSourceUris.empty()) return;
+  gtk_selection_data_set(selection, gdk_atom_intern_static_string("text/uri-list"), 8,
+                         reinterpret_cast<const guchar*>(w.dragSourceUris.data()),
+                         static_cast<gint>(w.dragSourceUris.size()));
+}
+
+void onSourceEnd(GtkWidget*, GdkDragContext*, gpointer data) {
+  TopLevelWindow& w = of(data);
+  if (w.destroyed) return;
+  WindowHold hold(w);
+  std::function<void()> ended = std::move(w.dragSourceEnded);
+  w.dragSourceEnded = nullptr;
+  w.dragSourceUris.clear();
+  if (ended) MainLoop::guard([&] { ended(); });
+}
+
+}  // namespace
+
+bool beginFileDrag(WindowHandle handle, const std::vector<std::string>& paths, std::function<void()> ended) {
+  TopLevelWindow* w = liveWindow(handle);
+  if (!w || paths.empty()) {
+    errno = EINVAL;
+    return false;
+  }
+  if (!w->dragSourceConnected) {
+    g_signal_connect(w->area, "drag-data-get", G_CALLBACK(onSourceDataGet), w);
+    g_signal_connect(w->area, "drag-end", G_CALLBACK(onSourceEnd), w);
+    w->dragSourceConnected = true;
+  }
+  w->dragSourceUris = uriListFromFilePaths(paths);
+  w->dragSourceEnded = std::move(ended);
+  // The drag takes the pointer: the press of the window ends here, and the release goes to the drag.
+  if (getCapture() == w) (void)releaseCapture();
+  noteButtons(0);
+  static GtkTargetEntry targets[] = {{const_cast<gchar*>("text/uri-list"), 0, 0}};
+  GtkTargetList* list = gtk_target_list_new(targets, 1);
+  GdkEvent* event = gtk_get_current_event();
+  GdkDragContext* context =
+      gtk_drag_begin_with_coordinates(w->area, list, GDK_ACTION_COPY, 1, event, -1, -1);
+  if (event) gdk_event_free(event);
+  gtk_target_list_unref(list);
+  if (!context) {
+    w->dragSourceUris.clear();
+    w->dragSourceEnded = nullptr;
+    errno = EAGAIN;
+    return false;
+  }
+  return true;
+}
+
+std::string uriListFromFilePaths(const std::vector<std::string>& paths) {
+  std::string list;
+  for (const std::string& p : paths) {
+    gchar* uri = g_filename_to_uri(p.c_str(), nullptr, nullptr);
+    if (!uri) continue;
+    list += uri;
+    list += "\r\n";
+    g_free(uri);
+  }
+  return list;
 }
 
 std::vector<std::string> filePathsFromUriList(const std::string& uriList) {

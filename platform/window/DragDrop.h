@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,5 +32,16 @@ class DropHandler {
 // The local paths of a "text/uri-list": "file:" addresses on this machine, decoded; comment lines,
 // other schemes and other hosts are left out.
 std::vector<std::string> filePathsFromUriList(const std::string& uriList);
+
+// Starts dragging local files out of window, whose left button is held: an XDND drag offering
+// "text/uri-list" for a copy, to this program's windows or any other. ended runs on the UI thread
+// when the drag is over (dropped or cancelled); the press ends with the drag start. False with
+// errno when the window is not one of the layer's or paths is empty.
+[[nodiscard]] bool beginFileDrag(WindowHandle window, const std::vector<std::string>& paths,
+                                 std::function<void()> ended);
+
+// The "text/uri-list" of local paths: "file://" addresses, CR LF after each.
+std::string uriListFromFilePaths(const std::vector<std::string>& paths);
+
 
 }  // namespace Platform

@@ -4,6 +4,7 @@
 
 #include <gtk/gtk.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -104,6 +105,10 @@ class TopLevelWindow final : public Draw::WindowSurface {
 
   DropHandler* dropHandler = nullptr;
   DragState drag;
+  // Files dragged out of this window (beginFileDrag): the offered list, and what runs at the end.
+  std::string dragSourceUris;
+  std::function<void()> dragSourceEnded;
+  bool dragSourceConnected = false;
 };
 
 // Keeps the record alive (see holds) for a scope.

@@ -98,10 +98,10 @@ inline void blankWindowSteps(App::Application& app) {
   }
 }
 
-// Starts the program with the real services, the settings panel and the scene and object lists
-// (which would narrow the previews docked beside them) and the steps not built yet left out, runs
-// the script as its message loop once start-up is through, and shuts it down. The program's exit
-// code.
+// Starts the program with the real services, the settings panel, the scene and object lists and
+// the media explorers (which would narrow the previews docked beside them) and the steps not built
+// yet left out, runs the script as its message loop once start-up is through, and shuts it down.
+// The program's exit code.
 inline int runWithoutSettingsPanel(const std::function<void()>& script) {
   if (!Platform::MainLoop::initializeToolkit(nullptr, nullptr) || !Platform::SyntheticInput::available()) {
     ADD_FAILURE() << "no display with XTest";
@@ -109,7 +109,7 @@ inline int runWithoutSettingsPanel(const std::function<void()>& script) {
   }
   App::Application app;
   for (App::StartupStep& s : app.startupSteps) {
-    if (s.step == 35 || s.step == 42 || s.step == 43) s.run = {};
+    if (s.step == 35 || s.step == 42 || s.step == 43 || s.step == 45) s.run = {};
   }
   std::vector<std::string> log;
   fillEmptySteps(app, log);

@@ -146,4 +146,28 @@ TEST(TextTest, Conversions) {
   EXPECT_EQ(System::toLegacyCodePage(L"\u3042"), "\x82\xA0");
 }
 
+TEST(TextTest, CompareTextIgnoreCaseReadsLikePeople) {
+  struct Case {
+    const wchar_t* a;
+    const wchar_t* b;
+    int expected;
+  };
+  const Case cases[] = {
+      {L"clip2", L"clip10", -1},             // digits as numbers
+      {L"clip10", L"clip2", 1},
+      {L"clip007", L"clip7", 0},             // leading zeros do not count
+      {L"Media", L"media", 0},               // case
+      {L"\uFF2D\uFF45\uFF44\uFF49\uFF41", L"media", 0},  // full-width letters
+      {L"\u3042\u3044", L"\u30A2\u30A4", 0},     // hiragana and katakana
+      {L"my-clip", L"my clip", 0},           // symbols and spaces are passed over
+      {L"a", L"b", -1},
+      {L"ab", L"a", 1},
+      {L"", L"", 0},
+      {L"", L"a", -1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(System::compareTextIgnoreCase(c.a, c.b), c.expected) << System::toNarrow(c.a) << " / " << System::toNarrow(c.b);
+  }
+}
+
 }  // namespace

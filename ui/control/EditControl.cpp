@@ -140,6 +140,13 @@ void EditControl::insertText(const std::wstring& insert) {
     normaliseLineEnds(kept);
     what = &kept;
   }
+  if (maxLength > 0 && length() + static_cast<int32_t>(what->size()) > maxLength) {
+    const auto room = static_cast<size_t>(std::max(maxLength - length(), 0));
+    if (room == 0) return;
+    if (what != &kept) kept = *what;
+    kept.resize(room);
+    what = &kept;
+  }
   cursor = std::clamp(cursor, 0, length());
   text.insert(static_cast<size_t>(cursor), *what);
   cursor += static_cast<int32_t>(what->size());
@@ -150,7 +157,8 @@ void EditControl::typeCharacter(wchar_t character) {
   if (hasSelection()) deleteRange(selectStart, selectEnd);
   if (character == L'\r') character = L'\n';
   const std::wstring one(1, character);
-  if (!inputPattern || std::regex_match(one, compiledPattern(*inputPattern))) {
+  const bool room = maxLength <= 0 || length() < maxLength;
+  if (room && (!inputPattern || std::regex_match(one, compiledPattern(*inputPattern)))) {
     cursor = std::clamp(cursor, 0, length());
     text.insert(static_cast<size_t>(cursor), one);
     ++cursor;

@@ -148,6 +148,8 @@ class EditControl : public Window::WindowControlRenderTarget, public EditFocusGr
   std::function<void()> hoverCallback;
   // What typed and inserted text must match; none accepts everything.
   const std::wstring* inputPattern = nullptr;
+  // The most characters the text may hold; 0 or less: no limit. Typing stops there, an insertion is cut.
+  int32_t maxLength = 0;
 
  protected:
   void afterEdit();

@@ -71,6 +71,8 @@ class WindowMouse {
   virtual void onWheel(int32_t /*x*/, int32_t /*y*/, int32_t /*delta*/) {}
   virtual bool acceptsWheel() { return true; }
   virtual bool onKeyDown(uint32_t /*virtualKey*/) { return false; }
+  // A key pressed with Alt held (offered to the focused object before the shortcuts).
+  virtual bool onSysKeyDown(uint32_t /*virtualKey*/) { return false; }
   virtual bool onChar(wchar_t /*character*/) { return false; }
   // The input method's result; by default one onChar per character.
   virtual void onImeText(const std::wstring& text);

@@ -580,6 +580,11 @@ bool WindowMouseService::dispatchMessage(Platform::WindowHandle window, uint32_t
       }
       if (system_->isKeyDownQueued(window, key)) break;
       cancelPick();
+      if (focusTarget && focusTarget->onSysKeyDown(key)) {
+        swallowSystemKeys = true;
+        handled = true;
+        break;
+      }
       swallowSystemKeys = hooks.dispatchKey && hooks.dispatchKey(key);
       handled = swallowSystemKeys;
       break;

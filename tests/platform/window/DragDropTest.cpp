@@ -27,4 +27,14 @@ TEST(DragDropTest, AUriListGivesPlainLocalPaths) {
   }
 }
 
+TEST(DragDropTest, PathsDraggedOutComeBackFromTheirUriList) {
+  const std::vector<std::string> paths = {"/tmp/a b/日本.png", "/tmp/100%.wav", "/c#d.mp4"};
+  const std::string list = Platform::uriListFromFilePaths(paths);
+  EXPECT_EQ(list.rfind("file:///tmp/a%20b/", 0), 0u) << list;
+  EXPECT_EQ(list.substr(list.size() - 2), "\r\n");
+  EXPECT_EQ(Platform::filePathsFromUriList(list), paths);
+  // A relative path has no address: it is left out.
+  EXPECT_EQ(Platform::uriListFromFilePaths({"relative/x.png"}), "");
+}
+
 }  // namespace
