@@ -1,6 +1,7 @@
 // The object area's context menus (the empty-area menu and the object menu) and its selection
 // commands, which the Edit menu also calls.
 #include <algorithm>
+#include <utility>
 
 #include "platform/window/Menu.h"
 #include "project/EditCommand.h"
@@ -63,11 +64,13 @@ void EditLayerObjectControl::onContextMenu(int32_t x, int32_t y) {
   const bool hasRange = s->rangeStart >= 0 && s->rangeEnd >= 0;
   const bool canPaste = !editService->objectClipboard.objects.empty();
   if (selection.objects.empty()) {
-    for (const wchar_t* label : {L"メディアオブジェクトを追加", L"フィルタオブジェクトを追加", L"フィルタ効果を追加"}) {
-      // Filled by the menus' object lists once they exist; until then empty and greyed.
+    // Filled by the menus' object lists once they exist; until then empty and greyed. The two
+    // object menus share a group, the filter effects have one of their own.
+    for (const auto& [label, separatorAfter] : {std::pair{L"メディアオブジェクトを追加", false},
+                                                {L"フィルタオブジェクトを追加", true}, {L"フィルタ効果を追加", true}}) {
       Window::BaseMenu add(menu, label);
       greySubMenu(menu, add, false);
-      menu.insertSeparator();
+      if (separatorAfter) menu.insertSeparator();
     }
     grey(menu.insertItem(L"貼り付け", [layer, frame] { EditCommand::pasteObject(layer, frame); }), canPaste);
     menu.insertItem(L"空のフレームを挿入", [frame] { EditCommand::insertNullFrame(frame); });
