@@ -112,6 +112,16 @@ struct AdapterInfo {
   bool software = false;  // a CPU implementation (lavapipe)
 };
 
+// The memory of the largest device-local heap (the one AdapterInfo::dedicatedVideoMemory gives):
+// what is in use and how much the program may use. Where the device reports its budget
+// (VK_EXT_memory_budget) these are the driver's figures, which count every process; otherwise the
+// layer's own allocations against the heap's size.
+struct VideoMemoryInfo {
+  uint64_t usage = 0;
+  uint64_t budget = 0;
+  bool reportedByDriver = false;
+};
+
 struct DeviceOptions {
   // Turn the validation layers on when they are installed.
   bool validation = false;
@@ -120,6 +130,9 @@ struct DeviceOptions {
   // Off: the device orders no fragments of a pixel, like one without the feature (to try what
   // depends on it on any machine).
   bool fragmentOrdering = true;
+  // Off: the memory figures are the layer's own even where the device reports its budget (to try
+  // that path on any machine).
+  bool memoryBudget = true;
 };
 
 // A pipeline the program knows it will draw with, created ahead of the first draw.
@@ -145,6 +158,8 @@ class Device {
   [[nodiscard]] virtual Result checkFormatSupport(Format format, uint32_t& support) const = 0;
   // Bytes of device memory the layer holds at the moment (released images kept for reuse included).
   virtual uint64_t allocatedMemory() const = 0;
+  // The figures of the device-local memory now. Any thread.
+  virtual VideoMemoryInfo queryVideoMemoryInfo() const = 0;
   // How many device images createTexture2D has made so far; a texture made from a released image of
   // the same description (kept once the GPU is done with it) does not count.
   virtual uint64_t createdImageCount() const = 0;

@@ -279,8 +279,10 @@ Result VulkanDevice::initialize(const DeviceOptions& options) {
   VkPhysicalDeviceMemoryProperties memory;
   vkGetPhysicalDeviceMemoryProperties(physical, &memory);
   for (uint32_t i = 0; i < memory.memoryHeapCount; ++i) {
-    if (memory.memoryHeaps[i].flags & VK_MEMORY_HEAP_DEVICE_LOCAL_BIT) {
-      adapter_.dedicatedVideoMemory = std::max<uint64_t>(adapter_.dedicatedVideoMemory, memory.memoryHeaps[i].size);
+    if ((memory.memoryHeaps[i].flags & VK_MEMORY_HEAP_DEVICE_LOCAL_BIT) &&
+        memory.memoryHeaps[i].size > adapter_.dedicatedVideoMemory) {
+      adapter_.dedicatedVideoMemory = memory.memoryHeaps[i].size;
+      localHeap_ = i;
     }
   }
   // The CPU implementation shades the fragments of one pixel in primitive order on one thread
@@ -307,6 +309,10 @@ Result VulkanDevice::initialize(const DeviceOptions& options) {
   vkEnumerateDeviceExtensionProperties(physical, nullptr, &extensionCount, available.data());
   if (!hasExtension(available, VK_KHR_PUSH_DESCRIPTOR_EXTENSION_NAME)) return VK_ERROR_EXTENSION_NOT_PRESENT;
   std::vector<const char*> extensions{VK_KHR_PUSH_DESCRIPTOR_EXTENSION_NAME};
+  if (options.memoryBudget && hasExtension(available, VK_EXT_MEMORY_BUDGET_EXTENSION_NAME)) {
+    extensions.push_back(VK_EXT_MEMORY_BUDGET_EXTENSION_NAME);
+    memoryBudget_ = true;
+  }
 
   // ---- features: what the drawing code relies on, each only where the device has it ----
   VkPhysicalDeviceRobustness2FeaturesEXT robustness{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_ROBUSTNESS_2_FEATURES_EXT};
@@ -412,6 +418,23 @@ Result VulkanDevice::initialize(const DeviceOptions& options) {
   if (result != VK_SUCCESS) return result;
   context_ = std::make_unique<VulkanContext>(*this);
   return context_->initialize();
+}
+
+VideoMemoryInfo VulkanDevice::queryVideoMemoryInfo() const {
+  VideoMemoryInfo info;
+  if (!memoryBudget_) {
+    info.usage = allocatedMemory();
+    info.budget = adapter_.dedicatedVideoMemory;
+    return info;
+  }
+  VkPhysicalDeviceMemoryBudgetPropertiesEXT budget{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_MEMORY_BUDGET_PROPERTIES_EXT};
+  VkPhysicalDeviceMemoryProperties2 memory{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_MEMORY_PROPERTIES_2};
+  memory.pNext = &budget;
+  vkGetPhysicalDeviceMemoryProperties2(physical, &memory);
+  info.usage = budget.heapUsage[localHeap_];
+  info.budget = budget.heapBudget[localHeap_];
+  info.reportedByDriver = true;
+  return info;
 }
 
 VkResult VulkanDevice::createDummies() {

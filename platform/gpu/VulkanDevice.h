@@ -48,6 +48,7 @@ class VulkanDevice final : public Device {
   bool rasterizerOrderedViews() const override { return features.fragmentShaderInterlock || features.orderedFragments; }
   [[nodiscard]] Result checkFormatSupport(Format format, uint32_t& support) const override;
   uint64_t allocatedMemory() const override { return allocator.allocatedBytes(); }
+  VideoMemoryInfo queryVideoMemoryInfo() const override;
   uint64_t createdImageCount() const override { return createdImages_.load(std::memory_order_relaxed); }
 
   [[nodiscard]] Result createTexture2D(const Texture2DDesc& desc, const SubresourceData* initial, Texture2DPtr& out) override;
@@ -118,6 +119,8 @@ class VulkanDevice final : public Device {
 
   DeviceOptions options_;
   AdapterInfo adapter_;
+  uint32_t localHeap_ = 0;      // the largest device-local heap
+  bool memoryBudget_ = false;   // VK_EXT_memory_budget is on
   VkDebugUtilsMessengerEXT messenger_ = VK_NULL_HANDLE;
   std::unique_ptr<VulkanContext> context_;
   std::atomic<uint64_t> recordingSerial_{1};

@@ -59,13 +59,14 @@ void SystemInfoControl::updateTimerEvent() {
     const Setting::SettingService& settings = Setting::SettingService::get();
     f.cpuName = settings.cpuName;
     f.memoryMegabytes = settings.memoryMegabytes;
-    // Without the extension that reports the driver's own figures, the usage is what the layer
-    // holds and the budget the largest local heap.
     const Media::Direct3DService& d3d = Media::Direct3DService::Get();
     f.gpuName = d3d.gpuName;
     f.gpuMemoryMegabytes = d3d.gpuMemory;
-    if (d3d.device) f.gpuUsageBytes = d3d.device->allocatedMemory();
-    if (d3d.adapter) f.gpuBudgetBytes = d3d.adapter->dedicatedVideoMemory;
+    if (d3d.device) {
+      const Platform::Gpu::VideoMemoryInfo memory = d3d.device->queryVideoMemoryInfo();
+      f.gpuUsageBytes = memory.usage;
+      f.gpuBudgetBytes = memory.budget;
+    }
     query(Platform::SystemInfo::residentMemoryBytes(f.workingSetBytes), "GetProcessMemoryInfo");
     query(Platform::SystemInfo::availableMemoryBytes(f.availableBytes), "GlobalMemoryStatusEx");
     text_ = formatSystemFigures(f);
