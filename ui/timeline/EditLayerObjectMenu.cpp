@@ -1,6 +1,7 @@
 // The object area's context menus (the empty-area menu and the object menu) and its selection
 // commands, which the Edit menu also calls.
 #include <algorithm>
+#include <utility>
 
 #include "platform/window/Menu.h"
 #include "project/EditCommand.h"
@@ -13,6 +14,7 @@
 #include "project/EditCommandSections.h"
 #include "project/Object.h"
 #include "project/Scene.h"
+#include "ui/menu/EffectMenus.h"
 #include "ui/timeline/EditComponent.h"
 #include "ui/timeline/EditLayerObjectControl.h"
 #include "ui/window/PopupCommandMenu.h"
@@ -63,10 +65,11 @@ void EditLayerObjectControl::onContextMenu(int32_t x, int32_t y) {
   const bool hasRange = s->rangeStart >= 0 && s->rangeEnd >= 0;
   const bool canPaste = !editService->objectClipboard.objects.empty();
   if (selection.objects.empty()) {
-    for (const wchar_t* label : {L"メディアオブジェクトを追加", L"フィルタオブジェクトを追加", L"フィルタ効果を追加"}) {
-      // Filled by the menus' object lists once they exist; until then empty and greyed.
+    for (const auto& [label, kind] : {std::pair{L"メディアオブジェクトを追加", 200}, {L"フィルタオブジェクトを追加", 202},
+                                      {L"フィルタ効果を追加", 201}}) {
       Window::BaseMenu add(menu, label);
-      greySubMenu(menu, add, false);
+      Menu::buildObjectAddMenu(add, layer, frame, static_cast<uint8_t>(kind));
+      greySubMenu(menu, add, Platform::getMenuItemCount(add.menu()) > 0);
       menu.insertSeparator();
     }
     grey(menu.insertItem(L"貼り付け", [layer, frame] { EditCommand::pasteObject(layer, frame); }), canPaste);
