@@ -17,17 +17,11 @@
 #include "script/ScriptService.h"
 #include "tests/graphics/gpu/GpuTestSupport.h"
 #include "tests/render/gpu/RenderTestSupport.h"
+#include "tests/script/gpu/ScriptDrawTestSupport.h"
 
 namespace {
 
 using GpuTest::Pixel;
-
-class PlainInput final : public Effect::EffectBase {
- public:
-  PlainInput()
-      : EffectBase(L"solid", Effect::EffectKind::Input, Effect::EffectMedia::Video, Effect::EffectMenuClass::Video) {}
-  std::shared_ptr<Effect::EffectBase> create() const override { return std::make_shared<PlainInput>(); }
-};
 
 // A 16 x 8 scene whose object is a solid input, an output that composes at the view's position,
 // the script and a filter that halves the picture.
@@ -120,7 +114,7 @@ TEST_F(ScriptEffectApiTest, AnotherFilterRunsOnTheImageWithTheGivenParameters) {
 TEST_F(ScriptEffectApiTest, WhatIsNoVideoFilterOrNoImageChangesNothing) {
   auto source = std::shared_ptr<Media::ResourceBuffer>(GpuTest::makeSolidImage(2, 2, {1, 0, 0, 1}));
   // An input effect is no filter.
-  effects->get().registerEffect<PlainInput>();
+  effects->get().registerEffect<ScriptDrawTest::NoPictureInput>();
   auto result = run("obj.effect('solid') obj.effect('unknown')", source);
   EXPECT_EQ(result.image, source);
   EXPECT_EQ(scriptLines(),
