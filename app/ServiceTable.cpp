@@ -45,6 +45,7 @@
 #include "ui/preview/PreviewEditComponent.h"
 #include "ui/settings/SettingComponent.h"
 #include "ui/timeline/EditComponent.h"
+#include "ui/tools/HistogramComponent.h"
 #include "ui/tools/LayerSettingComponent.h"
 #include "ui/tools/LogComponent.h"
 #include "ui/tools/StatusComponent.h"
@@ -451,7 +452,7 @@ std::vector<StartupStep> makeStartupSteps() {
       {41, "Component::LayerSettingComponent", acquire<Component::LayerSettingComponent>()},
       {42, "Component::SceneListComponent", {}},
       {43, "Component::ObjectListComponent", {}},
-      {44, "Component::HistogramComponent", {}},
+      {44, "Component::HistogramComponent", acquire<Component::HistogramComponent>()},
       // "ExplorerWindowNum" of section "Layout" of "style.conf" explorers, owned by the stack.
       {45, "Component::ExplorerComponent", {}},
       {46, "Component::LogComponent", acquire<Component::LogComponent>()},

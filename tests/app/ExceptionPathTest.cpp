@@ -75,14 +75,12 @@ TEST(ExceptionPathTest, AWorkerFailureEndsTheRunWithTheBackupBeforeTheDialog) {
     EXPECT_EQ(r.caption, Dialog::exceptionCaption());
   };
   App::Application app;
-  // The edit service's step holds the stand-in that records the order; the windows that need the
-  // real one (the timeline, the footer texts, the settings panel, the edit preview, the layer
-  // settings) are stand-ins too.
+  // The edit service's step holds the stand-in that records the order; the windows, which need the
+  // real one, are stand-ins too.
   for (App::StartupStep& s : app.startupSteps) {
-    for (const int32_t step : {31, 33, 34, 35, 36, 41}) {
-      if (s.step == step) s.run = {};
-    }
+    if (s.step == 31) s.run = {};
   }
+  AppTest::blankWindowSteps(app);
   std::vector<std::string> services;
   AppTest::fillEmptySteps(app, services, [&](int32_t step, App::HolderStack& holders) {
     if (step == 31) holders.hold(std::make_unique<FakeEditService>(log, backup));
@@ -127,9 +125,8 @@ TEST(ExceptionPathTest, TheEditServiceBacksTheProjectUpForTheNextStart) {
   boxes.onShow = [&](const Dialog::MessageBoxRequest&) { cleanup.remember(); };
   App::Application app;
   std::vector<std::string> services;
-  AppTest::fillEmptySteps(app, services, [&](int32_t step, App::HolderStack& holders) {
-    if (step == 44) holders.hold(std::make_unique<FailingTask>());
-  });
+  AppTest::fillEmptySteps(app, services);
+  AppTest::addTestStep(app, [](App::HolderStack& holders) { holders.hold(std::make_unique<FailingTask>()); });
   std::wstring appData = L"%AppData%";
   System::FileName::expandVariable(appData);
   const fs::path data(appData);

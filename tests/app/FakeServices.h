@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -73,6 +75,22 @@ inline void fillEmptySteps(App::Application& app, std::vector<std::string>& log,
   }
   for (App::ShutdownStep& s : app.shutdownSteps) {
     if (!s.run) s.run = [step = s.step, &log] { log.push_back("shutdown " + std::to_string(step)); };
+  }
+}
+
+// Adds a step of the test's own just before "application begin": the services and windows are up
+// and the begin listeners have not run. It keeps the tests' hooks apart from which steps of the
+// table are still empty.
+inline void addTestStep(App::Application& app, std::function<void(App::HolderStack& holders)> run) {
+  auto begin = std::find_if(app.startupSteps.begin(), app.startupSteps.end(),
+                            [](const App::StartupStep& s) { return std::strcmp(s.name, "application begin") == 0; });
+  app.startupSteps.insert(begin, App::StartupStep{-1, "test step", std::move(run)});
+}
+
+// Makes every window component a fake (for runs whose edit service is a stand-in).
+inline void blankWindowSteps(App::Application& app) {
+  for (App::StartupStep& s : app.startupSteps) {
+    if (std::strncmp(s.name, "Component::", 11) == 0) s.run = {};
   }
 }
 

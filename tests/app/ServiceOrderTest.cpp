@@ -59,9 +59,8 @@ TEST(ServiceOrderTest, ServicesComeUpInTableOrderAndGoInReverse) {
   App::Application app;
   const std::vector<std::string> expected = expectedLog(app);
   std::vector<std::string> log;
-  AppTest::fillEmptySteps(app, log, [&log](int32_t step, App::HolderStack& holders) {
-    if (step == 44) holders.hold(std::make_unique<BeginEndListener>(log));
-  });
+  AppTest::fillEmptySteps(app, log);
+  AppTest::addTestStep(app, [&log](App::HolderStack& holders) { holders.hold(std::make_unique<BeginEndListener>(log)); });
   bool keysHooked = false;
   app.messageLoop = [&log, &keysHooked] {
     // The mouse service hands unhandled keys to the shortcut manager and reads the edit setting.

@@ -145,11 +145,6 @@ void IconButtonControl::paint() {
 
 // ---- RepeatClickButtonControl ----
 
-RepeatClickButtonControl::RepeatClickButtonControl(Window::WindowControlList& parent, const Media::IconShape* shape)
-    : IconButtonControl(parent, 0, 0, 0, 0) {
-  icon = shape;
-}
-
 RepeatClickButtonControl::~RepeatClickButtonControl() { repeatTimer.clear(); }
 
 void RepeatClickButtonControl::onLeftDown(int32_t, int32_t) {

@@ -129,7 +129,11 @@ class IconButtonControl : public ButtonControl {
 // key repeat delay and then once per repeat interval. Destroying it while held stops the repeat.
 class RepeatClickButtonControl : public IconButtonControl {
  public:
-  RepeatClickButtonControl(Window::WindowControlList& parent, const Media::IconShape* shape);
+  // In a list or inside another control, at the corner with no size until its owner places it.
+  template <class Parent>
+  RepeatClickButtonControl(Parent& parent, const Media::IconShape* shape) : IconButtonControl(parent, 0, 0, 0, 0) {
+    icon = shape;
+  }
   ~RepeatClickButtonControl() override;
 
   void onLeftDown(int32_t x, int32_t y) override;

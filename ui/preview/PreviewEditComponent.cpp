@@ -118,13 +118,6 @@ class LevelMeterDialog final : public Dialog::DialogTemplate {
 
 }  // namespace
 
-void PlaceholderControl::paint() {
-  if (!visible || controlRect.width <= 0 || controlRect.height <= 0 || !getTarget()) return;
-  DrawScope scope(*this, controlRect.left, controlRect.top, controlRect.left + controlRect.width,
-                  controlRect.top + controlRect.height, true);
-  fillArea(brushes[Window::StyleBrushList::Background]);
-}
-
 PreviewEditComponent::PreviewEditComponent()
     : WindowClientRenderTarget(L"プレビュー編集", "Window.preview", {0.2f, 0.0f, 0.8f, 0.7f, 4, true},
                                Window::WindowKind::Detachable),
@@ -138,7 +131,8 @@ PreviewEditComponent::PreviewEditComponent()
       list_(*this),
       picture_(list_, &DisplayZoom, 0, 0, -meterWidth_, -playerHeight_, edit_, undo_),
       meterControl_(list_, &render_.player, Render::RenderTaskType::EditPlayback, -meterWidth_, 0, -playerHeight_),
-      stripControl_(list_, 0, -playerHeight_, 0, playerHeight_) {
+      navigateControl_(picture_, list_, -playerHeight_, playerHeight_, &render_.player) {
+  navigateControl_.isWindowHidden = [this] { return hidden_; };
   wantsWheel = true;
   wantsDrop = true;
   hidden_ = hidden();
@@ -286,7 +280,7 @@ void PreviewEditComponent::onVideoFrameReady(Render::RenderTaskType type, int32_
     return;
   }
   if (const Media::ImageBuffer* image = player.frontVideoImage()) picture_.updateFrameWithoutAnchors(*image);
-  stripControl_.paint();
+  navigateControl_.updateFrame();
   if (player.settings.VisibleLevelMeter != 0) {
     meterControl_.level = render_.player.getPlayingFrame();
     meterControl_.paint();
@@ -343,7 +337,7 @@ void PreviewEditComponent::paint() {
   DrawScope scope(*this, r.left, r.top, r.left + r.width, r.top + r.height, true);
   picture_.paint();
   meterControl_.paint();
-  stripControl_.paint();
+  navigateControl_.paint();
 }
 
 void PreviewEditComponent::recreateClient() { System::Singleton<PreviewEditComponent>::recreateInstance(); instance()->setVisible(true); }

@@ -12,6 +12,7 @@
 #include "foundation/EventService.h"
 #include "render/player/LevelMeter.h"
 #include "ui/preview/LevelMeterControl.h"
+#include "ui/preview/PlayerNavigateControl.h"
 #include "ui/preview/PreviewControl.h"
 #include "ui/window/WindowClient.h"
 
@@ -27,13 +28,6 @@ class Scene;
 }
 
 namespace Component {
-
-// A rectangle that stands in for a control still to come: it paints "Background".
-class PlaceholderControl final : public Window::WindowControlRenderTarget {
- public:
-  using WindowControlRenderTarget::WindowControlRenderTarget;
-  void paint() override;
-};
 
 // The window "プレビュー編集": the edited scene's cursor frame as the render service renders it, with
 // the focused object's handles, the level of the frame's sound, playback, a context menu, and
@@ -99,6 +93,7 @@ class PreviewEditComponent : public Window::WindowClientRenderTarget, public Eve
   HandOver& handOver() { return *handOver_; }
   PreviewControl& picture() { return picture_; }
   LevelMeterControl& levelMeter() { return meterControl_; }
+  PlayerNavigateControl& navigator() { return navigateControl_; }
 
   int32_t DisplayZoom = 0;
   int32_t ShortcutScenePlaybackPriority = 1;
@@ -119,7 +114,7 @@ class PreviewEditComponent : public Window::WindowClientRenderTarget, public Eve
   Window::WindowControlList list_;
   PreviewControl picture_;
   LevelMeterControl meterControl_;
-  PlaceholderControl stripControl_;
+  PlayerNavigateControl navigateControl_;
 };
 
 }  // namespace Component

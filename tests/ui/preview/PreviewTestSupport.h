@@ -60,11 +60,12 @@ class TestAnchorControl final : public Anchor::AnchorControl {
   int paints = 0;
 };
 
-// The edit service, undo and the mouse service on a stand-in desktop, with a 320 x 240 back buffer of a
-// window double and the style colours the tests read back; an anchor control filling it.
+// The edit service, undo and the mouse service on a stand-in desktop, with a back buffer of a window
+// double (320 x 240 unless given) and the style colours the tests read back.
 class PreviewFixture : public EditTest::EditFixture {
  protected:
-  PreviewFixture() : window(320, 240), list(kWindow, target, 100, &source, &source) {
+  explicit PreviewFixture(int32_t width = 320, int32_t height = 240)
+      : window(width, height), source{0, 0, width, height}, list(kWindow, target, 100, &source, &source) {
     // The style settings of the build, in the scratch data folder the edit fixture made.
     fs::copy_file(fs::read_symlink("/proc/self/exe").parent_path() / "style.conf", appData / "style.conf");
     settings.emplace();
@@ -108,7 +109,7 @@ class PreviewFixture : public EditTest::EditFixture {
   MouseTest::FakeMouseSystem* desktop = nullptr;
   DrawTest::TestWindow window;
   Media::RenderTargetWindow target;
-  Window::MouseRect source{0, 0, 320, 240};
+  Window::MouseRect source;
   Window::WindowControlList list;
 };
 

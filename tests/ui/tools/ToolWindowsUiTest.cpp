@@ -8,9 +8,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "foundation/Log.h"
 #include "foundation/Singleton.h"
@@ -26,6 +28,9 @@
 #include "tests/ui/window/PopupTestSupport.h"
 #include "platform/window/SyntheticInput.h"
 #include "project/LayerEntry.h"
+#include "ui/preview/PreviewControl.h"
+#include "ui/preview/PreviewEditComponent.h"
+#include "ui/tools/HistogramComponent.h"
 #include "ui/tools/LayerSettingComponent.h"
 #include "ui/tools/LogComponent.h"
 #include "ui/tools/StatusComponent.h"
@@ -43,7 +48,7 @@ class ToolWindowsTest : public PopupTest::PopupFixture {
   void SetUp() override {
     PopupFixture::SetUp();
     System::IniFile& user = (*settings)->userSettings();
-    for (const char* section : {"Window.log", "Window.system.info", "Window.layer.setting"}) {
+    for (const char* section : {"Window.log", "Window.system.info", "Window.layer.setting", "Window.graph.histogram"}) {
       for (const auto& [key, value] : {std::pair{"left", "0"}, {"top", "0"}, {"right", "1"}, {"bottom", "1"},
                                        {"area", "4"}, {"hide", "1"}}) {
         user.getOrAddValue(section, key).text = value;
@@ -476,6 +481,115 @@ TEST_F(LayerSettingTest, TheLockButtonLocksTheShownLayerNotTheCursorLayer) {
   (*undo)->undo();
   EXPECT_FALSE(layer(1)->lock);
   EXPECT_FALSE(w.lockButton->checked);
+}
+
+// ---- the histogram ----
+
+// A black w x h picture with a red solid over its first redWidth columns.
+std::vector<uint8_t> halfRed(uint32_t w, uint32_t h, uint32_t redWidth) {
+  std::vector<uint8_t> p(static_cast<size_t>(w) * h * 4, 0);
+  for (uint32_t y = 0; y < h; ++y) {
+    for (uint32_t x = 0; x < w; ++x) {
+      uint8_t* q = &p[(static_cast<size_t>(y) * w + x) * 4];
+      q[3] = 255;
+      if (x < redWidth) q[0] = 255;
+    }
+  }
+  return p;
+}
+
+TEST(HistogramTest, CountsWholePixelsIntoBinsThatSumTo8192) {
+  const std::array<uint8_t, 3> luminance{255, 255, 255}, red{255, 0, 0}, green{0, 255, 0}, blue{0, 0, 255};
+  struct Case {
+    const char* name;
+    std::array<uint8_t, 3> selector;
+    uint32_t w, h, redWidth;
+    std::vector<std::pair<int, float>> bins;  // value, bin
+    float minimum, maximum, average, median;
+  };
+  const Case cases[] = {
+      {"black", luminance, 64, 32, 0, {{0, 8192.0f}}, 0, 0, 0, 0},
+      {"pure red: red", red, 64, 32, 64, {{255, 8192.0f}}, 100, 100, 100, 100},
+      {"pure red: luminance", luminance, 64, 32, 64, {{76, 8192.0f}}, 76 * 100.0f / 255, 76 * 100.0f / 255,
+       76 * 100.0f / 255, 76 * 100.0f / 255},
+      {"pure red: green", green, 64, 32, 64, {{0, 8192.0f}}, 0, 0, 0, 0},
+      {"a quarter red: red", red, 1920, 1080, 480, {{255, 2048.0f}, {0, 6144.0f}}, 0, 100, 25, 0},
+      {"a quarter red: luminance", luminance, 1920, 1080, 480, {{76, 2048.0f}, {0, 6144.0f}}, 0,
+       76 * 100.0f / 255, 76 * 25.0f / 255, 0},
+      {"a quarter red: blue", blue, 1920, 1080, 480, {{0, 8192.0f}}, 0, 0, 0, 0},
+      // Three pixels, two of them black: 2 x 2 >= 3, so the median is black.
+      {"two of three black", red, 3, 1, 1, {{255, 8192.0f / 3}, {0, 2 * 8192.0f / 3}}, 0, 100, 100.0f / 3, 0},
+      // Exactly half red: the running count reaches half at 0.
+      {"half red", red, 2, 1, 1, {{255, 4096.0f}, {0, 4096.0f}}, 0, 100, 50, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<uint8_t> pixels = halfRed(c.w, c.h, c.redWidth);
+    Component::HistogramCounts out;
+    Component::computeHistogram(pixels.data(), c.w, static_cast<int32_t>(c.h), static_cast<int32_t>(c.w * 4), c.selector,
+                                out);
+    double sum = 0;
+    for (float b : out.bins) sum += b;
+    EXPECT_NEAR(sum, 8192.0, 0.01);
+    for (const auto& [value, bin] : c.bins) EXPECT_NEAR(out.bins[static_cast<size_t>(value)], bin, 0.01f) << value;
+    EXPECT_NEAR(out.minimum, c.minimum, 1e-3f);
+    EXPECT_NEAR(out.maximum, c.maximum, 1e-3f);
+    EXPECT_NEAR(out.average, c.average, 1e-3f);
+    EXPECT_NEAR(out.median, c.median, 1e-3f);
+  }
+}
+
+class HistogramWindowTest : public ToolWindowsTest {
+ protected:
+  void SetUp() override {
+    ToolWindowsTest::SetUp();
+    window_.emplace();
+  }
+  void TearDown() override {
+    window_.reset();
+    ToolWindowsTest::TearDown();
+  }
+  Component::HistogramComponent& histogram() { return **window_; }
+  std::optional<System::Singleton<Component::HistogramComponent>> window_;
+};
+
+TEST_F(HistogramWindowTest, AQuarterRedFrameFillsTheBandsAndTheFigures) {
+  Component::FrameImage frame;
+  frame.image.format = 28;
+  frame.image.resize(1920, 1080, 1920 * 4);
+  const std::vector<uint8_t> pixels = halfRed(1920, 1080, 480);
+  std::memcpy(frame.image.data(), pixels.data(), pixels.size());
+
+  ASSERT_TRUE(static_cast<bool>(Component::PreviewEditComponent::histogramHook()));
+  Component::PreviewEditComponent::histogramHook()(frame);
+  runUntil([n = 0]() mutable { return ++n > 20; });
+  EXPECT_TRUE(histogram().texts[1]->text.empty()) << "a hidden window counts nothing";
+
+  show(histogram());
+  Component::PreviewEditComponent::histogramHook()(frame);
+  ASSERT_TRUE(runUntil([&] { return !histogram().texts[1]->text.empty(); }));
+  const std::wstring& redText = histogram().texts[1]->text;
+  EXPECT_NE(redText.find(L"平均:  25.0"), std::wstring::npos) << System::toNarrow(redText);
+  EXPECT_NE(redText.find(L"最大: 100.0"), std::wstring::npos);
+  EXPECT_NE(redText.find(L"中央:   0.0"), std::wstring::npos);
+  EXPECT_NE(histogram().texts[0]->text.find(L"最大:  29.8"), std::wstring::npos) << "luminance 76";
+
+  // The red band: a full bar at 0 and a full bar at 255, in light red.
+  const Component::HistogramControl& band = *histogram().bands[1];
+  ASSERT_GT(band.controlRect.width, 60);
+  const int32_t w = band.controlRect.width, h = band.controlRect.height;
+  const Platform::Point right = Platform::clientToScreen(window, {band.controlRect.left + w - 2, band.controlRect.top + h / 2});
+  const Platform::Point left = Platform::clientToScreen(window, {band.controlRect.left + 1, band.controlRect.top + h / 2});
+  const Platform::Point middle =
+      Platform::clientToScreen(window, {band.controlRect.left + w / 3, band.controlRect.top + h / 2});
+  EXPECT_TRUE(screenShows(right.x, right.y, 0xff6060));
+  EXPECT_TRUE(screenShows(left.x, left.y, 0xff6060));
+  EXPECT_TRUE(screenShows(middle.x, middle.y, 0x303030)) << "no bar between them, the band's ground";
+  // The luminance band's bar at 76 (about 30 % of the width), in white.
+  const Component::HistogramControl& lum = *histogram().bands[0];
+  const int32_t x76 = 1 + (lum.controlRect.width - 2) * 76 / 256 + (lum.controlRect.width - 2) / 512;
+  const Platform::Point bar = Platform::clientToScreen(window, {lum.controlRect.left + x76, lum.controlRect.top + lum.controlRect.height / 2});
+  EXPECT_TRUE(screenShows(bar.x, bar.y, 0xffffff));
 }
 
 }  // namespace

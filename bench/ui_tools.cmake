@@ -1,0 +1,1 @@
+kinelo_add_bench(NAME bench_ui_tools SOURCES ${CMAKE_CURRENT_LIST_DIR}/UiToolsBench.cpp LIBS kinelo_ui)
