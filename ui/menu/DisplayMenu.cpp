@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/NumberText.h"
 #include "project/EditCommandAttributes.h"
 #include "project/EditService.h"
 #include "project/Scene.h"
@@ -86,7 +87,9 @@ bool timelineOption(int32_t Component::EditComponent::*option) {
 }
 
 void togglePlayback(Render::RenderTaskType type, bool toStart, bool fillFirst) {
-  Render::MoviePlayer& player = Render::RenderService::get().player;
+  Render::RenderService* render = Render::RenderService::instance();
+  if (!render) return;
+  Render::MoviePlayer& player = render->player;
   if (player.isPlaying()) {
     player.stop(toStart);
   } else {
@@ -118,7 +121,8 @@ DisplayMenu::DisplayMenu(Window::WindowMenu& target)
 std::vector<int32_t> DisplayMenu::parseZoomList(const System::IniFile::VALUE& value) {
   std::vector<int32_t> zooms;
   for (const System::IniFile::VALUE& part : value.split(",")) {
-    const int32_t zoom = part.toInt(-1);
+    // A part that is not a number reads as -1, so it gives no item either.
+    const int32_t zoom = System::NumberText::parseInt32(part.text.c_str()).value_or(-1);
     if (zoom >= 0) zooms.push_back(zoom);
   }
   return zooms;
@@ -137,7 +141,7 @@ void DisplayMenu::build() {
   Window::WindowMenu& menu = *target;
   // The media explorers go to their own sub-menu, made even when there is none.
   const auto isExplorer = [](const Window::WindowClient& client) {
-    return std::strncmp(client.section(), kExplorerPrefix, std::strlen(kExplorerPrefix)) == 0;
+    return std::strncmp(client.settingsSection(), kExplorerPrefix, std::strlen(kExplorerPrefix)) == 0;
   };
   const std::vector<Window::WindowClient*> clients = Window::WindowService::get().clientsInOrder();
   for (Window::WindowClient* client : clients) {
@@ -150,7 +154,7 @@ void DisplayMenu::build() {
   menu.insertSeparator();
 
   Window::WindowMenu zoom = menu.insertSubMenu(L"プレビュー編集の拡大表示");
-  const Setting::SettingService& settings = Setting::SettingService::get();
+  Setting::SettingService& settings = Setting::SettingService::get();
   for (const int32_t value : parseZoomList(settings.systemConf.getOrAddValue("Config", "PreviewZoom"))) {
     wchar_t text[32];
     if (value == 0) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "effect/EffectBase.h"
 #include "foundation/EventService.h"
 #include "plugin/CommonPluginService.h"
 #include "project/CommandHooks.h"
@@ -35,10 +36,6 @@ using ObjectPtr = std::shared_ptr<Edit::Object>;
 Edit::Scene* currentScene() {
   Edit::EditService* edit = Edit::EditService::instance();
   return edit ? edit->currentScene.get() : nullptr;
-}
-
-void moveCursorTo(int32_t frame) {
-  if (Edit::EditService* edit = Edit::EditService::instance()) edit->setCursorFrame(frame);
 }
 
 // The new range stored, the time gauge repainted and the frame-range listeners told; nothing when

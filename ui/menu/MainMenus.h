@@ -5,7 +5,9 @@
 #include <memory>
 #include <vector>
 
+#include "effect/EffectService.h"
 #include "foundation/IniFile.h"
+#include "plugin/InputService.h"
 #include "ui/window/WindowMenuManager.h"
 
 namespace Edit {
@@ -114,16 +116,29 @@ class DisplayMenu final : public MenuBase {
   bool renderSwitch(int32_t Edit::RenderVideoDisplay::*value) const;
 };
 
-// The top menus whose items come with their own pieces; empty until then.
+// "設定": the settings pages (those still to come greyed) and the plug-ins' own settings.
 class SettingMenu final : public MenuBase {
  public:
   using MenuBase::MenuBase;
-  void build() override {}
+  void build() override;
 };
+// "その他": the information lists of what is loaded, the data folders in the file manager, the
+// web site and the version box. None of its items has a shortcut.
 class EtcMenu final : public MenuBase {
  public:
+  using Rows = std::vector<std::vector<std::wstring>>;
+  struct PluginGroups {
+    std::vector<Plugin::InputService::PluginInfo> input, output, filter, scriptModule, common;
+  };
+
   using MenuBase::MenuBase;
-  void build() override {}
+  void build() override;
+
+  // The rows of "プラグイン情報": name, information and kind text, in the order input, output,
+  // filter plug-ins, script modules, general plug-ins; entries without information left out.
+  static Rows pluginRows(const PluginGroups& groups);
+  // The rows of "スクリプト情報" from the registry's list of the script folder's files.
+  static Rows scriptRows(const std::vector<Effect::EffectService::ScriptFileInfo>& scripts);
 };
 
 // A sub-menu listing one registry of the general plug-ins' menu entries, only when it has entries;

@@ -76,7 +76,7 @@ class WindowClient : public WindowMouse {
   const MouseRect& rect() const { return rect_; }
   const wchar_t* title() const { return title_; }
   // The section of its layout settings ("Window." and its name).
-  const char* section() const { return config_.section; }
+  const char* settingsSection() const { return config_.section; }
 
   WindowService& windowService;
   ClientLayout layout;

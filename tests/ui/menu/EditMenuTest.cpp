@@ -83,6 +83,7 @@ TEST_F(EditMenuTest, TheFocusCyclesThroughTheLayersOnTheCursorFrame) {
   place(5, 20, 29);
   place(7, 10, 60);
   place(3, 40, 49);  // not on the cursor frame
+  place(0, 90, 99);  // the scene reaches past the gap at 80
   scene().ensureLayer(7);
   edit->setCursorFrame(25);
   EXPECT_EQ(focusLayers(4), (std::vector<int32_t>{2, 5, 7, 2}));
@@ -91,7 +92,7 @@ TEST_F(EditMenuTest, TheFocusCyclesThroughTheLayersOnTheCursorFrame) {
   edit->setFocusObject(scene().layerEntry(5).objects.front());
   edit->setCursorFrame(45);
   EXPECT_EQ(focusLayers(2), (std::vector<int32_t>{2, 3}));
-  edit->setCursorFrame(70);
+  edit->setCursorFrame(80);
   EXPECT_EQ(focusLayers(1), (std::vector<int32_t>{3})) << "nothing on the frame: the focus stays";
 }
 
