@@ -43,11 +43,14 @@
 #include "ui/window/CommonWindowClient.h"
 #include "ui/menu/MainMenus.h"
 #include "ui/preview/PreviewEditComponent.h"
+#include "ui/preview/ScenePreviewComponent.h"
 #include "ui/settings/SettingComponent.h"
 #include "ui/timeline/EditComponent.h"
 #include "ui/tools/HistogramComponent.h"
 #include "ui/tools/LayerSettingComponent.h"
 #include "ui/tools/LogComponent.h"
+#include "ui/tools/ObjectListComponent.h"
+#include "ui/tools/SceneListComponent.h"
 #include "ui/tools/StatusComponent.h"
 #include "ui/tools/SystemInfoComponent.h"
 #include "ui/window/ShortcutManager.h"
@@ -125,7 +128,17 @@ struct MouseServiceHooks final : HolderStack::Held {
 // The player's view of the interface: the UI loop's wait handles, the pointer and the footer. The
 // window and mouse services are built before the render service and go after it.
 void acquireRenderService(HolderStack& holders) {
-  Render::MoviePlayer::Hooks& hooks = holders.acquire<Render::RenderService>().player.hooks;
+  Render::RenderService& render = holders.acquire<Render::RenderService>();
+  // Before any frame is asked for: the render tasks read what the scene preview shows (nothing
+  // until it exists and is visible).
+  render.videoWorker.setScenePreviewQuery(&Component::ScenePreviewComponent::renderedScene);
+  render.audioWorker.setScenePreviewQuery(&Component::ScenePreviewComponent::renderedScene);
+  Render::MoviePlayer::Hooks& hooks = render.player.hooks;
+  hooks.requestPreviewFrame = [](int32_t frame) {
+    if (Component::ScenePreviewComponent* preview = Component::ScenePreviewComponent::instance()) {
+      preview->requestPreviewFrame(frame);
+    }
+  };
   hooks.registerWaitHandle = [](Platform::WaitHandle handle, std::function<void()> callback) {
     if (Window::WindowService* windows = Window::WindowService::instance()) {
       windows->registerWaitHandle(handle, std::move(callback));
@@ -445,13 +458,13 @@ std::vector<StartupStep> makeStartupSteps() {
       {34, "Component::StatusComponent", acquire<Component::StatusComponent>()},
       {35, "Component::SettingComponent", acquire<Component::SettingComponent>()},
       {36, "Component::PreviewEditComponent", acquire<Component::PreviewEditComponent>()},
-      {37, "Component::ScenePreviewComponent", {}},
+      {37, "Component::ScenePreviewComponent", acquire<Component::ScenePreviewComponent>()},
       {38, "Component::EffectColorSettingComponent", {}},
       {39, "Component::EffectTimeSettingComponent", {}},
       {40, "Component::EffectTextSettingComponent", {}},
       {41, "Component::LayerSettingComponent", acquire<Component::LayerSettingComponent>()},
-      {42, "Component::SceneListComponent", {}},
-      {43, "Component::ObjectListComponent", {}},
+      {42, "Component::SceneListComponent", acquire<Component::SceneListComponent>()},
+      {43, "Component::ObjectListComponent", acquire<Component::ObjectListComponent>()},
       {44, "Component::HistogramComponent", acquire<Component::HistogramComponent>()},
       // "ExplorerWindowNum" of section "Layout" of "style.conf" explorers, owned by the stack.
       {45, "Component::ExplorerComponent", {}},

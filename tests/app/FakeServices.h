@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -16,6 +18,8 @@
 #include "graphics/Direct2DService.h"
 #include "graphics/GraphicsResourceRegistry.h"
 #include "graphics/XAudio2Service.h"
+#include "platform/window/MainLoop.h"
+#include "platform/window/SyntheticInput.h"
 #include "plugin/InputService.h"
 #include "render/CacheService.h"
 #include "ui/window/WindowMouseService.h"
@@ -92,6 +96,29 @@ inline void blankWindowSteps(App::Application& app) {
   for (App::StartupStep& s : app.startupSteps) {
     if (std::strncmp(s.name, "Component::", 11) == 0) s.run = {};
   }
+}
+
+// Starts the program with the real services, the settings panel and the scene and object lists
+// (which would narrow the previews docked beside them) and the steps not built yet left out, runs
+// the script as its message loop once start-up is through, and shuts it down. The program's exit
+// code.
+inline int runWithoutSettingsPanel(const std::function<void()>& script) {
+  if (!Platform::MainLoop::initializeToolkit(nullptr, nullptr) || !Platform::SyntheticInput::available()) {
+    ADD_FAILURE() << "no display with XTest";
+    return -1;
+  }
+  App::Application app;
+  for (App::StartupStep& s : app.startupSteps) {
+    if (s.step == 35 || s.step == 42 || s.step == 43) s.run = {};
+  }
+  std::vector<std::string> log;
+  fillEmptySteps(app, log);
+  app.messageLoop = [&script] {
+    script();
+    Platform::MainLoop::quit();
+    Window::WindowService::get().processMessage();
+  };
+  return app.wWinMain();
 }
 
 }  // namespace AppTest

@@ -77,7 +77,8 @@ class MainWindowTest : public testing::Test {
     fs::create_directories(data);
     std::ofstream(data / "kinelo2.ini") << "[Window]\r\nx=" << p.x << "\r\ny=" << p.y << "\r\nw=" << p.w
                                         << "\r\nh=" << p.h << "\r\nzoom=" << p.zoom << "\r\n"
-                                        << "[Window.edit]\r\nhide=1\r\n[Window.setting]\r\nhide=1\r\n[Window.preview]\r\nhide=1\r\n";
+                                        << "[Window.edit]\r\nhide=1\r\n[Window.setting]\r\nhide=1\r\n[Window.preview]\r\nhide=1\r\n"
+                                        << "[Window.scene.list]\r\nhide=1\r\n[Window.object.list]\r\nhide=1\r\n";
     std::ofstream(data / "style.conf") << "[Color]\nBackground=2060a0\nWindowBorder=e0e0e0\nFooter=c08040\n";
     return xdg;
   }

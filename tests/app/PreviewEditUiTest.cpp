@@ -358,22 +358,8 @@ class PreviewScript {
 };
 
 TEST(PreviewEditUiTest, TheDockedPreviewShowsTheFrameAndAHandleDragMovesTheObjectInOneUndoStep) {
-  ASSERT_TRUE(Platform::MainLoop::initializeToolkit(nullptr, nullptr));
-  ASSERT_TRUE(Input::available());
-  App::Application app;
-  // The settings panel, docked beside the preview, would narrow its picture: a stand-in here.
-  for (App::StartupStep& s : app.startupSteps) {
-    if (s.step == 35) s.run = {};
-  }
-  std::vector<std::string> log;
-  AppTest::fillEmptySteps(app, log);
   PreviewScript script;
-  app.messageLoop = [&script] {
-    script.run();
-    Platform::MainLoop::quit();
-    Window::WindowService::get().processMessage();
-  };
-  EXPECT_EQ(app.wWinMain(), 0);
+  EXPECT_EQ(AppTest::runWithoutSettingsPanel([&script] { script.run(); }), 0);
 }
 
 }  // namespace

@@ -251,7 +251,7 @@ void PreviewEditComponent::measureChannel(const float* samples, uint32_t count, 
   rmsDb = Render::LevelMeter::toDecibel(rms);
 }
 
-void PreviewEditComponent::onAudioRendered(HandOver& handOver, int32_t frame, const Media::AudioBuffer& buffer) {
+Render::LevelRecord PreviewEditComponent::measureLevels(const Media::AudioBuffer& buffer) {
   Render::LevelRecord level;
   level.frame = 0;
   for (int32_t c = 0; c < 2; ++c) {
@@ -260,6 +260,11 @@ void PreviewEditComponent::onAudioRendered(HandOver& handOver, int32_t frame, co
     if (buffer.channels > 0) measureChannel(buffer.getChannel(source), buffer.samples, peak, rms);
     level.channels[static_cast<size_t>(c)] = {peak, rms, peak, rms};
   }
+  return level;
+}
+
+void PreviewEditComponent::onAudioRendered(HandOver& handOver, int32_t frame, const Media::AudioBuffer& buffer) {
+  const Render::LevelRecord level = measureLevels(buffer);
   {
     std::lock_guard lock(handOver.levels.mutex);
     handOver.levels.level = level;

@@ -70,6 +70,8 @@ class PreviewEditComponent : public Window::WindowClientRenderTarget, public Eve
   static void addGridAnchors(const Edit::Scene& scene, int32_t width, int32_t height, Anchor::AnchorList& list);
   // Peak and RMS of one channel in dB (-60 for silence).
   static void measureChannel(const float* samples, uint32_t count, float& peakDb, float& rmsDb);
+  // Both channels of a frame's sound (the first twice when there is one), held values as current.
+  static Render::LevelRecord measureLevels(const Media::AudioBuffer& buffer);
 
   // ---- UI thread ----
   void onVideoFrameReady(Render::RenderTaskType type, int32_t frame);

@@ -121,7 +121,8 @@ void WindowService::paintSeparators() {
 void WindowService::switchClientVisible(WindowClient* client) {
   if (!client) return;
   docking().switchVisible(client->layout);
-  client->updateWindowRect(false);
+  // The component hears of it: a shown preview asks for its frame, a hidden one stops asking.
+  client->setVisible(client->layout.hide == 0);
   updateLayout();
 }
 

@@ -1,0 +1,380 @@
+// The scene preview docked in the real main window over the real render service on the Vulkan
+// device. Scene 1 (the edited scene, blue) is shown in scene 2 (red) by a scene object over
+// [100, 399]. The window is shown through the window service, follows the timeline through that
+// object, switches scenes from its scene menu, keeps its scene through a save and a reload, plays
+// and pauses on a click and scrubs on a drag under XTest, and asks for nothing while it plays.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/Application.h"
+#include "effects/objects/SceneLoad.h"
+#include "foundation/HandOffQueue.h"
+#include "platform/window/Menu.h"
+#include "platform/window/SyntheticInput.h"
+#include "platform/window/Window.h"
+#include "project/EditService.h"
+#include "project/LayerEntry.h"
+#include "project/Object.h"
+#include "project/Project.h"
+#include "project/Scene.h"
+#include "render/RenderService.h"
+#include "tests/app/FakeServices.h"
+#include "tests/support/TestSupport.h"
+#include "tests/ui/window/LoopTestSupport.h"
+#include "ui/preview/ScenePreviewComponent.h"
+#include "ui/window/PopupMenu.h"
+#include "ui/window/WindowService.h"
+
+namespace {
+
+namespace Input = Platform::SyntheticInput;
+namespace fs = std::filesystem;
+using Render::RenderTaskType;
+
+constexpr int32_t kEdited = 1, kShown = 2;
+
+struct Rgb {
+  int r, g, b;
+};
+
+bool screenShows(int32_t x, int32_t y, Rgb c) {
+  std::vector<uint8_t> rgb;
+  if (!Input::captureScreen({x, y, x + 1, y + 1}, rgb)) return false;
+  return std::abs(rgb[0] - c.r) <= 2 && std::abs(rgb[1] - c.g) <= 2 && std::abs(rgb[2] - c.b) <= 2;
+}
+
+// What the render threads reported for the scene preview's still frames.
+struct RenderLog : Event::EventInstance {
+  RenderLog() {
+    eventService->videoRenderedListeners.add(this, [this](RenderTaskType type, int32_t frame) {
+      if (type == RenderTaskType::ScenePreview) video.push_back(frame);
+    });
+    eventService->audioRenderedListeners.add(this, [this](RenderTaskType type, int32_t frame) {
+      if (type == RenderTaskType::ScenePreview) audio.push_back(frame);
+    });
+  }
+  std::vector<int32_t> video, audio;
+};
+
+class ScenePreviewScript {
+ public:
+  void run() {
+    windows = &Window::WindowService::get();
+    edit = &Edit::EditService::get();
+    render = &System::Singleton<Render::RenderService>::get();
+    preview = Component::ScenePreviewComponent::instance();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_FALSE(preview->isVisible()) << "hidden until the user shows it";
+    EXPECT_EQ(Component::ScenePreviewComponent::renderedScene(), std::nullopt);
+    Platform::moveWindow(windows->mainWindow(), 0, 0, 1280, 900);
+    Platform::showWindow(windows->mainWindow(), Platform::ShowCommand::Show);
+    Platform::setForegroundWindow(windows->mainWindow());
+    buildScenes();
+    windows->switchClientVisible(preview);
+    ASSERT_TRUE(preview->isVisible());
+    ASSERT_TRUE(runUntil([&] {
+      return Platform::getClientRect(windows->mainWindow()).width() == 1280 &&
+             preview->picture().video.controlRect.width > 400 && preview->picture().video.controlRect.height > 100;
+    }));
+    EXPECT_EQ(Component::ScenePreviewComponent::renderedScene(), std::optional<int32_t>{0});
+    followTheTimeline();
+    switchScenesFromTheMenu();
+    ignoreRequestsWhilePlaying();
+    keepStillFramesSilent();
+    clickAndDrag();
+    saveAndReload();
+    fallBackWhenTheSceneGoes();
+  }
+
+ private:
+  bool runUntil(const std::function<bool()>& done) { return LoopTest::runUntil(*windows, done); }
+
+  // Waits until what the render threads hold now has been reported.
+  void flushRenders() {
+    const int32_t sceneId = edit->currentScene->id;
+    render->videoWorker.requestRenderingFrame(RenderTaskType::OneOff, sceneId, 0,
+                                              [](int32_t, Media::RenderBuffer&, Anchor::AnchorList&) {
+                                                Event::HandOffQueue::instance().post(
+                                                    Event::EventCommandType::SceneVideoRendered, -1);
+                                              });
+    render->audioWorker.requestRenderingAudio(RenderTaskType::OneOff, sceneId, 0, [](int32_t, Media::AudioBuffer&) {
+      Event::HandOffQueue::instance().post(Event::EventCommandType::SceneAudioRendered, -1);
+    });
+    EXPECT_TRUE(runUntil([&] {
+      return !log.video.empty() && log.video.back() == -1 && !log.audio.empty() && log.audio.back() == -1;
+    }));
+    std::erase(log.video, -1);
+    std::erase(log.audio, -1);
+  }
+
+  std::shared_ptr<Edit::Object> addSceneClip(Edit::Scene& scene, int32_t start, int32_t end) {
+    std::shared_ptr<Edit::Object> object = scene.createObject(L"シーン", 0, start, end);
+    auto* clip = dynamic_cast<Effect::SceneLoad*>(object->effects[0].get());
+    EXPECT_NE(clip, nullptr);
+    if (!clip) return object;
+    clip->scene.value = kEdited;
+    clip->position.setValue(0, 0);
+    clip->position.setValue(5, 1);
+    return object;
+  }
+
+  // Scene 1, blue, 300 frames long, becomes the edited scene; scene 2, red, shows it from 100 on.
+  void buildScenes() {
+    Edit::UpdateSection scope = edit->beginEdit();
+    scope.relayout = true;
+    scope.notifySceneChanged = true;
+    scope.value = kEdited;
+    Edit::Scene& edited = *edit->project.findOrCreateScene(kEdited);
+    edited.name = L"blue scene";
+    edited.width = 640;
+    edited.height = 360;
+    edited.background = {0, 0, 1, 1};
+    edited.createObject(L"図形", 0, 0, 299);
+    edited.layers[0]->layer->hide = true;
+    edited.relayoutObjects();
+    Edit::Scene& shown = *edit->project.findOrCreateScene(kShown);
+    shown.name = L"red scene";
+    shown.width = 1920;
+    shown.height = 1080;
+    shown.background = {1, 0, 0, 1};
+    addSceneClip(shown, 100, 399);
+    shown.relayoutObjects();
+    edit->selectScene(kEdited, true);
+  }
+
+  // The picture's image rectangle on the screen.
+  Platform::Rect imageOnScreen() {
+    const Component::PreviewVideoControl& video = preview->picture().video;
+    const Platform::Point corner =
+        Platform::clientToScreen(windows->mainWindow(), {video.controlRect.left, video.controlRect.top});
+    return {corner.x + static_cast<int32_t>(video.imageRect[0]), corner.y + static_cast<int32_t>(video.imageRect[1]),
+            corner.x + static_cast<int32_t>(video.imageRect[2]), corner.y + static_cast<int32_t>(video.imageRect[3])};
+  }
+  bool pictureCornerShows(Rgb c) {
+    const Platform::Rect r = imageOnScreen();
+    return r.width() > 10 && screenShows(r.left + 3, r.top + 3, c);
+  }
+
+  // The edited scene's cursor moves the preview while it shows that scene; in scene 1 it jumps to
+  // where the scene object shows the cursor frame, once the option that follows it is on.
+  void followTheTimeline() {
+    ASSERT_EQ(edit->currentScene, edit->findScene(kEdited));
+    preview->setScene(kEdited);
+    preview->changeScene();
+    edit->setCursorFrame(40);
+    EXPECT_EQ(preview->shownScene()->previewFrame, 40);
+    EXPECT_TRUE(runUntil([&] { return pictureCornerShows({0, 0, 255}); })) << "the edited scene is blue";
+
+    preview->LinkSceneFrame = 0;
+    preview->setScene(kShown);
+    preview->changeScene();
+    EXPECT_EQ(edit->project.previewSceneId, kShown);
+    EXPECT_TRUE(preview->linkedObjects().empty());
+    EXPECT_TRUE(runUntil([&] { return pictureCornerShows({255, 0, 0}); })) << "the other scene is red";
+
+    // Switched on from the menu: the object that is there already is followed at once.
+    {
+      Window::PopupMenu menu;
+      preview->buildContextMenu(menu);
+      std::wstring text;
+      ASSERT_TRUE(Platform::getMenuItemTextByPosition(menu.menu(), 1, text));
+      EXPECT_EQ(text, L"参照シーンのフレーム移動に連動");
+      menu.runCommand(Window::PopupMenu::kFirstCommandId + 1);
+    }
+    EXPECT_EQ(preview->LinkSceneFrame, 1);
+    ASSERT_EQ(preview->linkedObjects().size(), 1u);
+    edit->setCursorFrame(60);
+    EXPECT_EQ(preview->shownScene()->previewFrame, 160) << "2.0 s into the object starting at 100";
+
+    // A scene object added later is followed too.
+    {
+      Edit::UpdateSection scope = edit->beginEdit();
+      scope.notifyObjectChanged = true;
+      Edit::Scene& other = *edit->findScene(kShown);
+      addSceneClip(other, 500, 799);
+      other.relayoutObjects();
+    }
+    EXPECT_EQ(preview->linkedObjects().size(), 2u);
+    preview->requestPreviewFrame(600);
+    edit->setCursorFrame(61);
+    EXPECT_EQ(preview->shownScene()->previewFrame, 561) << "the nearer of the two objects";
+    edit->setCursorFrame(200);
+    EXPECT_EQ(preview->shownScene()->previewFrame, 561) << "no object shows 6.7 s: the preview stays";
+  }
+
+  void switchScenesFromTheMenu() {
+    Window::PopupMenu menu;
+    preview->buildSceneMenu(menu);
+    ASSERT_EQ(Platform::getMenuItemCount(menu.menu()), 3);
+    std::vector<std::wstring> texts(3);
+    for (int32_t i = 0; i < 3; ++i) ASSERT_TRUE(Platform::getMenuItemTextByPosition(menu.menu(), i, texts[i]));
+    EXPECT_EQ(texts, (std::vector<std::wstring>{edit->findScene(0)->name, L"blue scene", L"red scene"}))
+        << "ordered by scene id";
+    EXPECT_EQ(Platform::getMenuItemStateByPosition(menu.menu(), 2), Platform::MenuChecked | Platform::MenuRadio)
+        << "the shown scene carries the bullet";
+    EXPECT_EQ(Platform::getMenuItemStateByPosition(menu.menu(), 1) & Platform::MenuChecked, 0);
+    menu.runCommand(Window::PopupMenu::kFirstCommandId + 1);
+    EXPECT_EQ(preview->shownScene()->id, kEdited);
+    EXPECT_EQ(edit->project.previewSceneId, kEdited);
+    EXPECT_TRUE(runUntil([&] { return pictureCornerShows({0, 0, 255}); }));
+  }
+
+  // While type-4 playback runs, neither a request nor the cursor moves the preview or renders.
+  void ignoreRequestsWhilePlaying() {
+    preview->setScene(kShown);
+    preview->changeScene();
+    preview->requestPreviewFrame(200);
+    flushRenders();
+    log.video.clear();
+    log.audio.clear();
+    render->player.play(RenderTaskType::ScenePlayback, false);
+    ASSERT_TRUE(render->player.isPlaying());
+    preview->requestPreviewFrame(250);
+    edit->setCursorFrame(70);
+    render->player.stop(true);
+    EXPECT_EQ(preview->shownScene()->previewFrame, 200) << "stopped back where it began";
+    flushRenders();
+    EXPECT_EQ(log.video, std::vector<int32_t>{200}) << "only the frame of the stop";
+  }
+
+  void keepStillFramesSilent() {
+    Render::MoviePlayer::Settings& settings = render->player.settings;
+    log.video.clear();
+    log.audio.clear();
+    preview->requestPreviewFrame(210);
+    flushRenders();
+    EXPECT_EQ(log.audio, std::vector<int32_t>{210});
+    settings.LevelMeterOnlyPlayback = 1;
+    Render::LevelRecord marked;
+    marked.channels[0].peak = -12;
+    preview->levelMeter().level = marked;
+    log.video.clear();
+    log.audio.clear();
+    preview->requestPreviewFrame(220);
+    flushRenders();
+    EXPECT_EQ(log.video, std::vector<int32_t>{220});
+    EXPECT_TRUE(log.audio.empty());
+    EXPECT_EQ(preview->levelMeter().level.channels[0].peak, -12) << "the meter stays as it was";
+    settings.LevelMeterOnlyPlayback = 0;
+  }
+
+  // A click on the picture plays scene 1 and a second one pauses it; a drag of 25 pixels shows
+  // 25 frames on.
+  void clickAndDrag() {
+    const Platform::Rect r = imageOnScreen();
+    const Platform::Point centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    const auto click = [&] {
+      Input::movePointer(centre.x, centre.y);
+      runUntil([] { return true; });
+      Input::button(1, true);
+      Input::button(1, false);
+    };
+    // Pressed at the centre, moved right in five steps, released.
+    const auto dragRight = [&](uint32_t button, int32_t distance) {
+      Input::movePointer(centre.x, centre.y);
+      runUntil([] { return true; });
+      Input::button(button, true);
+      for (int32_t step = 1; step <= 5; ++step) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        Input::movePointer(centre.x + distance * step / 5, centre.y);
+        runUntil([] { return true; });
+      }
+      Input::button(button, false);
+    };
+    click();
+    ASSERT_TRUE(runUntil([&] { return render->player.isPlaying(); }));
+    EXPECT_EQ(render->player.playType(), RenderTaskType::ScenePlayback);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    click();
+    ASSERT_TRUE(runUntil([&] { return !render->player.isPlaying(); }));
+
+    preview->requestPreviewFrame(120);
+    const int32_t start = preview->shownScene()->previewFrame;
+    dragRight(1, 25);
+    EXPECT_TRUE(runUntil([&] { return preview->shownScene()->previewFrame == start + 25; }))
+        << preview->shownScene()->previewFrame;
+    runUntil([] { return true; });
+    EXPECT_FALSE(render->player.isPlaying()) << "a drag is no click";
+
+    // The wheel away from the user steps back a frame, towards the user forward.
+    Input::button(4, true);
+    Input::button(4, false);
+    EXPECT_TRUE(runUntil([&] { return preview->shownScene()->previewFrame == start + 24; }));
+    Input::button(5, true);
+    Input::button(5, false);
+    EXPECT_TRUE(runUntil([&] { return preview->shownScene()->previewFrame == start + 25; }));
+
+    // Magnified, the right button pans the picture against the pointer and opens no menu.
+    preview->DisplayZoom = 400;
+    preview->paint();
+    ASSERT_TRUE(runUntil([&] { return preview->picture().scrollBarsShown(); }));
+    const int32_t before = preview->picture().horizontal.viewStart;
+    dragRight(3, 40);
+    EXPECT_TRUE(runUntil([&] { return preview->picture().horizontal.viewStart == before - 40; }))
+        << before << " -> " << preview->picture().horizontal.viewStart;
+    EXPECT_EQ(preview->shownScene()->previewFrame, start + 25) << "panning does not scrub";
+    preview->DisplayZoom = 0;
+    preview->paint();
+  }
+
+  void saveAndReload() {
+    const fs::path folder = TestSupport::makeScratchFolder("scene-preview");
+    const std::wstring path = (folder / "two scenes.knp2").wstring();
+    ASSERT_EQ(preview->shownScene()->id, kShown);
+    ASSERT_TRUE(edit->saveProject(path, true));
+    preview->setScene(0);
+    ASSERT_TRUE(edit->loadProject(path, {}));
+    runUntil([] { return true; });
+    EXPECT_EQ(edit->project.previewSceneId, kShown);
+    EXPECT_EQ(preview->shownScene(), edit->findScene(kShown));
+    EXPECT_TRUE(runUntil([&] { return pictureCornerShows({255, 0, 0}); }));
+  }
+
+  void fallBackWhenTheSceneGoes() {
+    {
+      Edit::UpdateSection scope = edit->beginEdit();
+      scope.notifySceneChanged = true;
+      edit->project.removeScene(kShown);
+    }
+    EXPECT_EQ(preview->shownScene(), edit->findScene(0));
+    EXPECT_EQ(edit->project.previewSceneId, 0);
+    preview->setScene(42);
+    EXPECT_EQ(preview->shownScene()->id, 0);
+
+    // Hidden again it asks for nothing, and the render tasks see it inactive.
+    windows->switchClientVisible(preview);
+    EXPECT_FALSE(preview->isVisible());
+    EXPECT_EQ(Component::ScenePreviewComponent::renderedScene(), std::nullopt);
+    flushRenders();
+    log.video.clear();
+    preview->requestPreviewFrame(5);
+    flushRenders();
+    EXPECT_TRUE(log.video.empty());
+  }
+
+  Window::WindowService* windows = nullptr;
+  Edit::EditService* edit = nullptr;
+  Render::RenderService* render = nullptr;
+  Component::ScenePreviewComponent* preview = nullptr;
+  RenderLog log;
+};
+
+TEST(ScenePreviewUiTest, TheShownPreviewFollowsPlaysScrubsAndKeepsItsScene) {
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  std::unique_ptr<ScenePreviewScript> script;
+  EXPECT_EQ(AppTest::runWithoutSettingsPanel([&script] {
+              script = std::make_unique<ScenePreviewScript>();
+              script->run();
+              script.reset();
+            }),
+            0);
+}
+
+}  // namespace
