@@ -372,7 +372,13 @@ void EditMenu::focusNeighbour(int32_t direction) {
 
 void EditMenu::build() {
   Window::WindowMenu& menu = *target;
-  Edit::EditService* edit = &Edit::EditService::get();
+  Edit::EditService* edit = Edit::EditService::instance();
+  // A start-up without the model (some tests of the start-up) gets the plug-ins' entries alone.
+  if (!edit) {
+    addCommonPluginMenu(menu, L"プラグイン", &Plugin::CommonPluginService::editMenus,
+                        &Plugin::CommonPluginService::editMenuCallback);
+    return;
+  }
   addMoveMenu(menu, edit);
   menu.insertSeparator();
   addObjectItems(menu, edit);

@@ -1,11 +1,15 @@
 // The main menus in the program's own process on a real X server: the File menu's rows and keys,
 // its project lists, the save question before the commands that drop the project, the defaults
-// of a new project, and the bar after a language change.
+// of a new project, and the bar after a language change; the keys, greying and checks of the other
+// four menus against the model, an edit undone and redone through the menu compared as saved
+// files, and a folder item reaching the desktop's folder handler.
 #include "ui/menu/MainMenus.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -16,6 +20,7 @@
 #include "foundation/EventService.h"
 #include "foundation/FileName.h"
 #include "foundation/SettingService.h"
+#include "foundation/Text.h"
 #include "foundation/TranslateService.h"
 #include "graphics/Direct2DService.h"
 #include "platform/window/KeyTranslation.h"
@@ -434,6 +439,54 @@ TEST_F(ProgramMenusUiTest, AnEditUndoneLeavesTheSavedProjectAsBeforeAndKeysRunTh
   EXPECT_TRUE((*shortcuts)->dispatchKey(0x2E));
   EXPECT_EQ(scene().layerEntry(0).objects.size(), objects - 1);
   EXPECT_EQ(scene().undoGroups.size(), groups + 1);
+}
+
+// A desktop of the test's own: one application, the default for folders, that writes what it was
+// given. The toolkit reads the desktop's folders once per process, so they are set before it starts.
+class FolderItemUiTest : public ProgramMenusUiTest {
+ protected:
+  void SetUp() override {
+    readBefore = Platform::MainLoop::toolkitReady();
+    desktop = TestSupport::makeScratchFolder("folder-item-desktop");
+    out = desktop / "opened.txt";
+    fs::create_directories(desktop / "applications");
+    const fs::path opener = desktop / "opener.sh";
+    std::ofstream(opener) << "#!/bin/sh\necho \"$1\" >> '" << out.string() << "'\n";
+    fs::permissions(opener, fs::perms::owner_all);
+    std::ofstream(desktop / "applications" / "kinelo-test-folder.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Folder test\nExec=" << opener.string()
+        << " %u\nMimeType=inode/directory;\n";
+    std::ofstream(desktop / "applications" / "mimeapps.list")
+        << "[Default Applications]\ninode/directory=kinelo-test-folder.desktop\n";
+    for (const char* variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_DATA_DIRS"}) {
+      setenv(variable, desktop.c_str(), 1);
+    }
+    ProgramMenusUiTest::SetUp();
+  }
+
+  bool readBefore = false;
+  fs::path desktop, out;
+};
+
+TEST_F(FolderItemUiTest, AFolderItemReachesTheDesktopsHandlerOfFolders) {
+  if (readBefore) GTEST_SKIP() << "an earlier test of this process started the toolkit with other folders";
+  const Platform::MenuHandle etc = (*windows)->topMenu(4).menu();
+  ASSERT_EQ(textAt(etc, 4), L"アプリケーションデータ");
+  const Platform::MenuHandle folders = Platform::getSubMenu(etc, 4);
+  ASSERT_EQ(Platform::getMenuItemCount(folders), 11);
+  ASSERT_EQ(textAt(folders, 1), L"スクリプトフォルダ");
+  (*windows)->runCommand(static_cast<int32_t>(Platform::getMenuItemIdByPosition(folders, 1)));
+  std::string opened;
+  for (int i = 0; i < 250 && opened.empty(); ++i) {
+    Platform::MainLoop::iterate(false);
+    std::ifstream in(out);
+    std::getline(in, opened);
+    if (opened.empty()) usleep(20000);
+  }
+  // The desktop hands a local folder over as its path.
+  std::wstring script = L"%Script%";
+  System::FileName::expandVariable(script);
+  EXPECT_EQ(fs::path(opened).lexically_normal().string(), fs::path(System::toNarrow(script)).lexically_normal().string());
 }
 
 }  // namespace
