@@ -28,7 +28,9 @@
 #include "tests/app/FakeServices.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui/window/LoopTestSupport.h"
+#include "ui/preview/SceneNavigateControl.h"
 #include "ui/preview/ScenePreviewComponent.h"
+#include "ui/window/Icons.h"
 #include "ui/window/PopupMenu.h"
 #include "ui/window/WindowService.h"
 
@@ -39,6 +41,7 @@ namespace fs = std::filesystem;
 using Render::RenderTaskType;
 
 constexpr int32_t kEdited = 1, kShown = 2;
+constexpr uint32_t kDownKeysym = 0xff54, kReturnKeysym = 0xff0d;
 
 struct Rgb {
   int r, g, b;
@@ -86,6 +89,7 @@ class ScenePreviewScript {
     EXPECT_EQ(Component::ScenePreviewComponent::renderedScene(), std::optional<int32_t>{0});
     followTheTimeline();
     switchScenesFromTheMenu();
+    useTheStrip();
     ignoreRequestsWhilePlaying();
     keepStillFramesSilent();
     clickAndDrag();
@@ -209,21 +213,141 @@ class ScenePreviewScript {
     EXPECT_EQ(preview->shownScene()->previewFrame, 561) << "no object shows 6.7 s: the preview stays";
   }
 
+  // The scene menu lists the scenes by id with the shown one marked. Its first item shows scene 0;
+  // then, opened by a click on the caption, the keyboard picks the blue scene.
   void switchScenesFromTheMenu() {
-    Window::PopupMenu menu;
-    preview->buildSceneMenu(menu);
-    ASSERT_EQ(Platform::getMenuItemCount(menu.menu()), 3);
-    std::vector<std::wstring> texts(3);
-    for (int32_t i = 0; i < 3; ++i) ASSERT_TRUE(Platform::getMenuItemTextByPosition(menu.menu(), i, texts[i]));
-    EXPECT_EQ(texts, (std::vector<std::wstring>{edit->findScene(0)->name, L"blue scene", L"red scene"}))
-        << "ordered by scene id";
-    EXPECT_EQ(Platform::getMenuItemStateByPosition(menu.menu(), 2), Platform::MenuChecked | Platform::MenuRadio)
-        << "the shown scene carries the bullet";
-    EXPECT_EQ(Platform::getMenuItemStateByPosition(menu.menu(), 1) & Platform::MenuChecked, 0);
-    menu.runCommand(Window::PopupMenu::kFirstCommandId + 1);
-    EXPECT_EQ(preview->shownScene()->id, kEdited);
+    {
+      Window::PopupMenu menu;
+      preview->buildSceneMenu(menu);
+      ASSERT_EQ(Platform::getMenuItemCount(menu.menu()), 3);
+      std::vector<std::wstring> texts(3);
+      for (int32_t i = 0; i < 3; ++i) ASSERT_TRUE(Platform::getMenuItemTextByPosition(menu.menu(), i, texts[i]));
+      EXPECT_EQ(texts, (std::vector<std::wstring>{edit->findScene(0)->name, L"blue scene", L"red scene"}))
+          << "ordered by scene id";
+      EXPECT_EQ(Platform::getMenuItemStateByPosition(menu.menu(), 2), Platform::MenuChecked | Platform::MenuRadio)
+          << "the shown scene carries the bullet";
+      EXPECT_EQ(Platform::getMenuItemStateByPosition(menu.menu(), 1) & Platform::MenuChecked, 0);
+      menu.runCommand(Window::PopupMenu::kFirstCommandId);
+    }
+    EXPECT_EQ(preview->shownScene()->id, 0);
+    EXPECT_EQ(edit->project.previewSceneId, 0);
+
+    const Window::MouseRect& r = preview->caption().controlRect;
+    const Platform::Point p = Platform::clientToScreen(windows->mainWindow(), {r.left + r.width / 3, r.top + r.height / 2});
+    Input::movePointer(p.x, p.y);
+    runUntil([] { return true; });
+    Input::button(1, true);
+    Input::button(1, false);
+    bool typed = false;
+    // Runs inside the menu's own loop while it is open.
+    EXPECT_TRUE(runUntil([&] {
+      if (Window::popupMenuOpen) {
+        if (!typed) {
+          for (int i = 0; i < 2; ++i) {
+            Input::key(kDownKeysym, true);
+            Input::key(kDownKeysym, false);
+          }
+          Input::key(kReturnKeysym, true);
+          Input::key(kReturnKeysym, false);
+          typed = true;
+        }
+        return false;
+      }
+      return typed && preview->shownScene()->id == kEdited;
+    })) << "typed: " << typed;
     EXPECT_EQ(edit->project.previewSceneId, kEdited);
     EXPECT_TRUE(runUntil([&] { return pictureCornerShows({0, 0, 255}); }));
+  }
+
+  void clickOn(const Window::WindowControl& control) {
+    const Window::MouseRect& r = control.controlRect;
+    const Platform::Point p =
+        Platform::clientToScreen(windows->mainWindow(), {r.left + r.width / 2, r.top + r.height / 2});
+    Input::movePointer(p.x, p.y);
+    runUntil([] { return true; });
+    Input::button(1, true);
+    Input::button(1, false);
+    runUntil([] { return true; });
+  }
+
+  // The strip under the picture: its children where the geometry puts them, the step buttons at
+  // the scene's ends, the counter and the track bar following the frame, the context menu's greys,
+  // and its play and stop buttons.
+  void useTheStrip() {
+    Component::SceneNavigateControl& s = preview->strip();
+    const int32_t h = s.stripHeight();
+    const Window::MouseRect& group = s.buttonGroup.controlRect;
+    const Window::MouseRect& side = s.sideGroup.controlRect;
+    EXPECT_EQ(group.width, 4 * h - 30);
+    EXPECT_EQ(s.trackBar.controlRect.left + s.trackBar.controlRect.width + 6, group.left);
+    EXPECT_EQ(side.left, group.left + group.width + 6);
+    EXPECT_EQ(side.left + side.width, s.controlRect.left + s.controlRect.width - 6);
+    const Window::WindowControl* buttons[] = {&s.playButton, &s.stopButton, &s.previousFrameButton, &s.nextFrameButton};
+    for (int32_t k = 0; k < 4; ++k) {
+      EXPECT_EQ(buttons[k]->controlRect.left, group.left + k * (h - 6)) << k;
+      EXPECT_EQ(buttons[k]->controlRect.width, h - 12) << k;
+    }
+    const Window::WindowControl* sideButtons[] = {&s.volumeButton, &s.zoomButton, &s.sceneButton};
+    for (int32_t k = 0; k < 3; ++k) {
+      EXPECT_EQ(sideButtons[k]->controlRect.left, side.left + k * (h - 14)) << k;
+      EXPECT_EQ(sideButtons[k]->controlRect.width, h - 20) << k;
+    }
+    EXPECT_EQ(s.sceneButton.toolTipText, L"シーンを選択");
+
+    const Edit::Scene& scene = *preview->shownScene();
+    ASSERT_EQ(scene.lastFrame, 299);
+    struct Case {
+      int32_t asked, shown;
+      bool previous, next;
+    };
+    for (const Case& c : {Case{0, 0, false, true}, Case{100000, 299, true, false}, Case{-3, 0, false, true},
+                          Case{45, 45, true, true}}) {
+      preview->requestPreviewFrame(c.asked);
+      EXPECT_EQ(scene.previewFrame, c.shown) << c.asked;
+      EXPECT_EQ(s.trackBar.position, c.shown) << c.asked;
+      EXPECT_EQ(s.trackBar.maximum, 299);
+      EXPECT_EQ(s.previousFrameButton.enabled, c.previous) << c.asked;
+      EXPECT_EQ(s.nextFrameButton.enabled, c.next) << c.asked;
+    }
+    EXPECT_EQ(s.counter.text(), L"00:00:01.50");
+    s.nextFrameButton.onClick(s.nextFrameButton);
+    EXPECT_EQ(scene.previewFrame, 46);
+    s.previousFrameButton.onClick(s.previousFrameButton);
+    s.previousFrameButton.onClick(s.previousFrameButton);
+    EXPECT_EQ(scene.previewFrame, 44);
+    s.trackBar.onChange(s.trackBar, 90);
+    EXPECT_EQ(scene.previewFrame, 90);
+    EXPECT_EQ(s.counter.text(), L"00:00:03.00");
+
+    const auto greyed = [&](std::vector<bool> expected) {
+      Window::PopupMenu menu;
+      s.buildContextMenu(menu);
+      ASSERT_EQ(Platform::getMenuItemCount(menu.menu()), 7);
+      std::wstring last;
+      ASSERT_TRUE(Platform::getMenuItemTextByPosition(menu.menu(), 6, last));
+      EXPECT_EQ(last, L"指定時間に移動");
+      std::vector<bool> actual;
+      for (int32_t position : {0, 1, 2, 4, 6}) {
+        actual.push_back((Platform::getMenuItemStateByPosition(menu.menu(), position) & Platform::MenuGrayed) != 0);
+      }
+      EXPECT_EQ(actual, expected);
+    };
+    greyed({false, true, true, false, false});
+
+    // Played from its button, the strip follows the player; stopped, it is back at 90.
+    clickOn(s.playButton);
+    ASSERT_TRUE(runUntil([&] { return render->player.isPlaying(); }));
+    EXPECT_EQ(render->player.playType(), RenderTaskType::ScenePlayback);
+    EXPECT_EQ(s.playButton.toolTipText, L"プレビュー一時停止");
+    EXPECT_EQ(s.playButton.icon, &Media::Icons::Pause);
+    EXPECT_TRUE(runUntil([&] { return s.trackBar.position > 95; })) << s.trackBar.position;
+    EXPECT_NE(s.counter.text(), L"00:00:03.00");
+    greyed({true, false, false, true, false});
+    s.stopButton.onClick(s.stopButton);
+    EXPECT_FALSE(render->player.isPlaying());
+    EXPECT_EQ(scene.previewFrame, 90);
+    EXPECT_EQ(s.trackBar.position, 90);
+    EXPECT_EQ(s.playButton.toolTipText, L"プレビュー再生");
   }
 
   // While type-4 playback runs, neither a request nor the cursor moves the preview or renders.

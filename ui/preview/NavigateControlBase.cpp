@@ -1,6 +1,9 @@
 #include "ui/preview/NavigateControlBase.h"
 
+#include "platform/window/Menu.h"
 #include "ui/control/ControlPaint.h"
+#include "ui/window/Icons.h"
+#include "ui/window/PopupMenu.h"
 
 namespace Component {
 
@@ -45,6 +48,34 @@ void NavigateControlBase::placeButton(Window::WindowControl& button, int32_t k) 
   button.anchorH = 0;
   button.updateLayout();
   painted_.push_back(&button);
+}
+
+void NavigateControlBase::setButtonEnabled(Window::WindowControlRenderTarget& button, bool enabled) {
+  if (button.enabled == enabled) return;
+  button.enabled = enabled;
+  button.paint();
+}
+
+void NavigateControlBase::greyItem(const Window::MenuItem& item, bool greyed) {
+  if (greyed) Platform::enableMenuItem(item.menu, static_cast<uint32_t>(item.id), false);
+}
+
+void NavigateControlBase::showPlayState(Control::IconButtonControl& button, bool playing) {
+  button.icon = playing ? &Media::Icons::Pause : &Media::Icons::Play;
+  button.toolTipText = playing ? L"プレビュー一時停止" : L"プレビュー再生";
+  button.paint();
+}
+
+void NavigateControlBase::addPlaybackItems(Window::PopupMenu& menu, Render::RenderTaskType playType) {
+  const bool playing = player && player->isPlaying();
+  Render::MoviePlayer* p = player;
+  greyItem(menu.insertItem(L"再生", [p, playType] { if (p) p->play(playType, false); }), playing);
+  greyItem(menu.insertItem(L"一時停止", [p] { if (p) p->stop(false); }), !playing);
+  greyItem(menu.insertItem(L"停止", [p] { if (p) p->stop(true); }), !playing);
+  menu.insertSeparator();
+  greyItem(menu.insertItem(L"再生バッファの最大まで取得して再生", [p, playType] { if (p) p->play(playType, true); }),
+           playing);
+  menu.insertSeparator();
 }
 
 void NavigateControlBase::paint() {

@@ -4,10 +4,16 @@
 #include <vector>
 
 #include "render/player/MoviePlayer.h"
+#include "ui/control/ButtonControl.h"
 #include "ui/control/TextControl.h"
 #include "ui/control/TrackBarControl.h"
 #include "ui/preview/TimeCounterControl.h"
 #include "ui/window/WindowControl.h"
+
+namespace Window {
+class PopupMenu;
+struct MenuItem;
+}  // namespace Window
 
 namespace Component {
 
@@ -44,6 +50,14 @@ class NavigateControlBase : public Window::WindowControlRenderTarget, public Ren
   int32_t stripHeight() const { return height_; }
 
  protected:
+  // Enables or disables a button, repainting it only when that changes.
+  static void setButtonEnabled(Window::WindowControlRenderTarget& button, bool enabled);
+  static void greyItem(const Window::MenuItem& item, bool greyed);
+  // The play button's icon and tooltip: pause while playing.
+  static void showPlayState(Control::IconButtonControl& button, bool playing);
+  // The menu's playback items for the play type: play, pause, stop, and play once the buffer is
+  // full, each greyed when it cannot run, with a separator after each part.
+  void addPlaybackItems(Window::PopupMenu& menu, Render::RenderTaskType playType);
   // Button k of the button group (k counts from 0 at the left).
   void placeButton(Window::WindowControl& button, int32_t k);
   // Registers a side-group button for painting; the button placed itself at sideX(k).

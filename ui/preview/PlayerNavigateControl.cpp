@@ -14,23 +14,6 @@
 
 namespace Component {
 
-namespace {
-
-constexpr const wchar_t* kPlayTip = L"プレビュー再生";
-constexpr const wchar_t* kPauseTip = L"プレビュー一時停止";
-
-void setEnabled(Window::WindowControlRenderTarget& button, bool enabled) {
-  if (button.enabled == enabled) return;
-  button.enabled = enabled;
-  button.paint();
-}
-
-void grey(const Window::MenuItem& item, bool greyed) {
-  if (greyed) Platform::enableMenuItem(item.menu, static_cast<uint32_t>(item.id), false);
-}
-
-}  // namespace
-
 PlayerNavigateControl::PlayerNavigateControl(PreviewControl& picture, Window::WindowControlList& list, int32_t y,
                                              int32_t h, Render::MoviePlayer* player)
     : NavigateControlBase(list, player, y, h, kButtons, kSideButtons),
@@ -53,7 +36,7 @@ PlayerNavigateControl::PlayerNavigateControl(PreviewControl& picture, Window::Wi
   Control::IconButtonControl* const buttons[kButtons] = {
       &playButton,        &stopButton,        &previousFrameButton,  &nextFrameButton,
       &previousSectionButton, &nextSectionButton, &selectionStartButton, &selectionEndButton};
-  const wchar_t* const tips[kButtons] = {kPlayTip,
+  const wchar_t* const tips[kButtons] = {L"プレビュー再生",
                                          L"プレビュー停止",
                                          L"前のフレームに移動",
                                          L"次のフレームに移動",
@@ -94,7 +77,7 @@ PlayerNavigateControl::PlayerNavigateControl(PreviewControl& picture, Window::Wi
 
   if (eventService) {
     eventService->playbackListeners.add(this, [this](Render::RenderTaskType type, bool playing) {
-      if (type == Render::RenderTaskType::EditPlayback) showPlayState(playing);
+      if (type == Render::RenderTaskType::EditPlayback) showPlayState(playButton, playing);
     });
     eventService->timelineRangeListeners.add(this, [this](int32_t first, int32_t count) {
       if (trackBar.markedStart == first && trackBar.markedEnd == first + count) return;
@@ -159,16 +142,10 @@ void PlayerNavigateControl::updateButtonState() {
   if (!scene) return;
   const int32_t k = scene->cursorFrame;
   const Edit::Object* focus = scene->focusObject().get();
-  setEnabled(previousFrameButton, k != 0);
-  setEnabled(nextFrameButton, k != scene->lastFrame);
-  setEnabled(previousSectionButton, focus && focus->start < k);
-  setEnabled(nextSectionButton, focus && k < focus->end);
-}
-
-void PlayerNavigateControl::showPlayState(bool playing) {
-  playButton.icon = playing ? &Media::Icons::Pause : &Media::Icons::Play;
-  playButton.toolTipText = playing ? kPauseTip : kPlayTip;
-  playButton.paint();
+  setButtonEnabled(previousFrameButton, k != 0);
+  setButtonEnabled(nextFrameButton, k != scene->lastFrame);
+  setButtonEnabled(previousSectionButton, focus && focus->start < k);
+  setButtonEnabled(nextSectionButton, focus && k < focus->end);
 }
 
 void PlayerNavigateControl::togglePlayback() {
@@ -212,19 +189,10 @@ void PlayerNavigateControl::setSelectionEnd() {
 void PlayerNavigateControl::clearSelection() { storeSelection(-1, -1); }
 
 void PlayerNavigateControl::buildContextMenu(Window::PopupMenu& menu) {
-  const bool playing = player && player->isPlaying();
-  Render::MoviePlayer* p = player;
-  grey(menu.insertItem(L"再生", [p] { if (p) p->play(Render::RenderTaskType::EditPlayback, false); }), playing);
-  grey(menu.insertItem(L"一時停止", [p] { if (p) p->stop(false); }), !playing);
-  grey(menu.insertItem(L"停止", [p] { if (p) p->stop(true); }), !playing);
-  menu.insertSeparator();
-  grey(menu.insertItem(L"再生バッファの最大まで取得して再生",
-                       [p] { if (p) p->play(Render::RenderTaskType::EditPlayback, true); }),
-       playing);
-  menu.insertSeparator();
+  addPlaybackItems(menu, Render::RenderTaskType::EditPlayback);
   menu.insertItem(L"指定時間に移動", [] { Edit::EditCommand::jumpToTime(); });
   const Edit::Scene* scene = editService->currentScene.get();
-  grey(menu.insertItem(L"フレーム範囲選択を解除", [this] { clearSelection(); }),
+  greyItem(menu.insertItem(L"フレーム範囲選択を解除", [this] { clearSelection(); }),
        !scene || scene->rangeStart < 0 || scene->rangeEnd < 0);
 }
 

@@ -64,7 +64,6 @@ class PlayerNavigateControl final : public NavigateControlBase, public Edit::Edi
 
  private:
   bool playsEditedScene() const;
-  void showPlayState(bool playing);
   // Stores the selection, repaints the timeline's ruler and tells list 2; nothing when unchanged.
   void storeSelection(int32_t start, int32_t end);
 };

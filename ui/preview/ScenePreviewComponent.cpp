@@ -54,11 +54,10 @@ ScenePreviewComponent::ScenePreviewComponent()
       picture_(list_, &DisplayZoom, 0, captionHeight_, -meterWidth_, -playerHeight_, edit_, Undo::UndoService::get()),
       meterControl_(list_, &render_.player, Render::RenderTaskType::ScenePlayback, -meterWidth_, captionHeight_,
                     -playerHeight_),
-      stripControl_(list_, 0, -playerHeight_, 0, playerHeight_) {
+      strip_(*this, picture_, list_, -playerHeight_, playerHeight_, &render_.player) {
   wantsWheel = true;
   wantsContextMenu = true;
   wantsRightButton = true;
-  stripControl_.fillBrush = Window::StyleBrushList::Background;
   // The picture shows frames only: presses, drags and the wheel over it are the window's.
   if (service) {
     service->removeMouse(&picture_.video);
@@ -85,6 +84,7 @@ ScenePreviewComponent::ScenePreviewComponent()
 
   setScene(edit_.project.previewSceneId);
   if (scene_) caption_.setTitle(scene_->name);
+  strip_.updateFrame();
   layout();
   publishState();
 }
@@ -104,6 +104,8 @@ void ScenePreviewComponent::publishState() {
   activeScene_.store(scene_ ? scene_->id : 0, std::memory_order_release);
   active_.store(!hidden_ && scene_ != nullptr, std::memory_order_release);
 }
+
+const Edit::Scene* ScenePreviewComponent::editedScene() const { return edit_.currentScene.get(); }
 
 bool ScenePreviewComponent::playsScene() const {
   const Render::MoviePlayer& player = render_.player;
@@ -138,6 +140,7 @@ void ScenePreviewComponent::changeScene() {
 void ScenePreviewComponent::requestPreviewFrame(int32_t frame) {
   if (hidden_ || !scene_ || playsScene()) return;
   scene_->previewFrame = std::clamp(frame, 0, std::max(scene_->lastFrame, 0));
+  strip_.updateFrame();
   const int32_t sceneId = scene_->id;
   const int32_t shown = scene_->previewFrame;
   // The completions keep the hand-over record, not this window, which may be rebuilt meanwhile.
@@ -243,7 +246,7 @@ void ScenePreviewComponent::onVideoFrameReady(Render::RenderTaskType type, int32
   if (type != Render::RenderTaskType::ScenePlayback || !playsScene()) return;
   Render::MoviePlayer& player = render_.player;
   if (const Media::ImageBuffer* image = player.frontVideoImage()) picture_.updateFrameWithoutAnchors(*image);
-  stripControl_.paint();
+  strip_.updateFrame();
   if (player.settings.VisibleLevelMeterScene != 0) {
     meterControl_.level = player.getPlayingFrame();
     meterControl_.paint();
@@ -399,7 +402,7 @@ void ScenePreviewComponent::paint() {
   caption_.paint();
   picture_.paint();
   meterControl_.paint();
-  stripControl_.paint();
+  strip_.paint();
 }
 
 void ScenePreviewComponent::setVisible(bool visible) {

@@ -11,10 +11,10 @@
 #include "foundation/EventService.h"
 #include "render/player/LevelMeter.h"
 #include "render/RenderTaskType.h"
-#include "ui/control/TextControl.h"
 #include "ui/control/WindowTitleControl.h"
 #include "ui/preview/LevelMeterControl.h"
 #include "ui/preview/PreviewControl.h"
+#include "ui/preview/SceneNavigateControl.h"
 #include "ui/window/WindowClient.h"
 
 namespace Media {
@@ -112,11 +112,14 @@ class ScenePreviewComponent : public Window::WindowClientRenderTarget, public Ev
   void recreateClient() override;
 
   const std::shared_ptr<Edit::Scene>& shownScene() const { return scene_; }
+  // The timeline's scene, whose record the player publishes its position in.
+  const Edit::Scene* editedScene() const;
   const ObjectList& linkedObjects() const { return linked_; }
   HandOver& handOver() { return *handOver_; }
   WindowTitleControl& caption() { return caption_; }
   PreviewControl& picture() { return picture_; }
   LevelMeterControl& levelMeter() { return meterControl_; }
+  SceneNavigateControl& strip() { return strip_; }
 
   int32_t DisplayZoom = 0;
   int32_t LinkCursorFrame = 1;
@@ -147,7 +150,7 @@ class ScenePreviewComponent : public Window::WindowClientRenderTarget, public Ev
   WindowTitleControl caption_;
   PreviewControl picture_;
   LevelMeterControl meterControl_;
-  Control::RectControl stripControl_;
+  SceneNavigateControl strip_;
 
   static inline std::atomic<bool> active_{false};
   static inline std::atomic<int32_t> activeScene_{0};
