@@ -117,6 +117,11 @@ class BackupPageUiTest : public SettingPagesUiTest {
       std::snprintf(name, sizeof name, "AutoBackup_2024-01-%02d_10-00-00-000.knp2", day);
       std::ofstream(backups / name) << "[project]\n";
     }
+    // The program's own settings files, found beside the install folder as at a real start.
+    for (const char* file : {"style.conf", "effect.conf", "system.conf"}) {
+      std::filesystem::copy_file(std::filesystem::path(KINELO_SOURCE_DATA_DIR) / file, install / file,
+                                 std::filesystem::copy_options::overwrite_existing);
+    }
     System::FileName::initializeVariableList(install.wstring());
     SettingPagesUiTest::SetUp();
   }
