@@ -46,6 +46,7 @@
 #include "ui/preview/ScenePreviewComponent.h"
 #include "ui/settings/SettingComponent.h"
 #include "ui/timeline/EditComponent.h"
+#include "ui/timeline/TimelinePluginAccess.h"
 #include "ui/tools/HistogramComponent.h"
 #include "ui/tools/LayerSettingComponent.h"
 #include "ui/tools/LogComponent.h"
@@ -164,14 +165,20 @@ void acquireMouseService(HolderStack& holders) {
   holders.hold(std::make_unique<MouseServiceHooks>());
 }
 
-// While the timeline exists, the commands that clear the frame range repaint its ruler.
+// While the timeline exists, the commands that clear the frame range repaint its ruler, and the
+// general plug-ins' edit functions reach it.
 struct TimelineHooks final : HolderStack::Held {
   TimelineHooks() {
     Edit::CommandHooks::instance().repaintTimeGauge = [] {
       if (Component::EditComponent* timeline = Component::EditComponent::instance()) timeline->timeGauge.paint();
     };
+    Plugin::CommonPluginHooks::instance().timeline = &pluginAccess;
   }
-  ~TimelineHooks() override { Edit::CommandHooks::instance().repaintTimeGauge = nullptr; }
+  ~TimelineHooks() override {
+    Plugin::CommonPluginHooks::instance().timeline = nullptr;
+    Edit::CommandHooks::instance().repaintTimeGauge = nullptr;
+  }
+  Component::TimelinePluginAccess pluginAccess;
 };
 
 void acquireEditComponent(HolderStack& holders) {

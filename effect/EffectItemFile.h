@@ -21,6 +21,7 @@ class EffectItemFile : public EffectItem {
 
   const wchar_t* filter;
   std::wstring path;
+  std::wstring emptyText;  // what the row shows while the path is empty; none: the usual text
 };
 
 // A folder path (code 23).
@@ -36,6 +37,7 @@ class EffectItemFolder : public EffectItem {
   std::shared_ptr<Component::EffectItemBaseControl> createControl(EffectItemControlFactory& factory) override;
 
   std::wstring path;
+  std::wstring emptyText;  // what the row shows while the path is empty; none: the usual text
 };
 
 }  // namespace Effect

@@ -236,6 +236,7 @@ std::wstring EffectItemMaskSelect::getDisplayName() const {
     return translateName(names.getName(figure), names.translationContext);
   }
   if (scene >= 0) return sceneName(scene);
+  if (!path.empty() && path[0] == L'*') return translateName(L"仮想バッファ", nullptr);
   return fileNamePart(path);
 }
 

@@ -97,7 +97,8 @@ class EffectItemMaskSelect : public EffectItem {
   int32_t figure = 1;
   int32_t scene = -1;
   std::wstring path;
-  const EffectItemCheck* fitToObject = nullptr;  // a check of the same effect, or none
+  // A check of the same effect, or none; the row shows it only while a scene is the mask.
+  EffectItemCheck* fitToObject = nullptr;
 };
 
 // A pattern image taken from an image or movie file, a scene, or a temporary image "*name"

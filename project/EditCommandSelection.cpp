@@ -11,7 +11,8 @@
 
 namespace Edit::EditCommand {
 
-void carryItemChange(const Object& object, const Effect::EffectBase& effect, const Effect::EffectItem& changed) {
+void carryItemChange(const Object& object, const Effect::EffectBase& effect, const Effect::EffectItem& changed,
+                     bool pushUndo) {
   const EditService& service = EditService::get();
   if (!service.currentScene) return;
   const Selection& selection = service.currentScene->selection;
@@ -24,7 +25,7 @@ void carryItemChange(const Object& object, const Effect::EffectBase& effect, con
     if (match->items.size() <= k) continue;
     Effect::EffectItem& item = *match->items[k];
     if (typeid(item) != typeid(changed) || item.type != changed.type || item.label != changed.label) continue;
-    undo.pushEffectUpdate(match);
+    if (pushUndo) undo.pushEffectUpdate(match);
     item.copyValue(changed);
   }
 }

@@ -72,6 +72,7 @@ WaveImageInput::WaveImageInput()
       filter_(mediaFileFilter(Cache::MediaFileFilter::Audio)) {
   initialize(InputMediaKind::Audio, position, speed, &file, nullptr);
   file.reportsEvents = true;
+  file.emptyText = L"現在のシーンの音声";
   speed.reportsEvents = true;
   for (EffectItemInteger* grid : {&columns, &rows, &horizontalSpace, &verticalSpace}) grid->zeroText = L"---";
 }

@@ -211,6 +211,8 @@ TEST_F(EffectItemReferenceTest, MaskItemTextForms) {
   item.setFilePath(L"/x/y.png");
   EXPECT_EQ(item.getDisplayName(), L"y.png");
   EXPECT_EQ(item.scene, -1);
+  item.setFilePath(L"*tempbuffer");
+  EXPECT_EQ(item.getDisplayName(), L"仮想バッファ");
   Effect::EffectItemMaskSelect copy(items_, L"マスク");
   copy.copyValue(item);
   EXPECT_TRUE(copy.equals(item));

@@ -124,9 +124,12 @@ Window::BaseMenu& findOrCreateCategoryMenu(const std::wstring& label, Window::Ba
 }
 
 void buildObjectAddMenu(Window::BaseMenu& menu, int32_t layer, int32_t frame, uint8_t kindCode) {
+  // Without the registry (views shown over a model alone) the menu stays empty.
+  Effect::EffectService* service = Effect::EffectService::instance();
+  if (!service) return;
   const bool asFilterObject = kindCode == 202;
   appendDefines(
-      menu, Effect::EffectService::get().getEffectList(kindCode, 0), true,
+      menu, service->getEffectList(kindCode, 0), true,
       [layer, frame, asFilterObject](const EffectMenuDefine* define) -> std::function<void()> {
         return [define, layer, frame, asFilterObject] { define->createObject(layer, frame, asFilterObject); };
       },
@@ -141,8 +144,10 @@ void buildFilterEffectMenu(Window::BaseMenu& menu, const ObjectPtr& object, uint
   const bool inputFirst = !effects.empty() && effects.front()->kind == EffectKind::Input;
   if (kindCode == 1 && inputFirst) current = effects.front().get();
   if (kindCode == 2 && inputFirst && effects.size() > 1) current = effects[1].get();
+  Effect::EffectService* service = Effect::EffectService::instance();
+  if (!service) return;
   appendDefines(
-      menu, Effect::EffectService::get().getEffectList(kindCode, media), true,
+      menu, service->getEffectList(kindCode, media), true,
       [&object, &target](const EffectMenuDefine* define) { return applyCommand(define, object, target, false); },
       [current](const EffectMenuDefine& define) { return current && define.isDefineOf(*current); });
 }

@@ -44,7 +44,8 @@ std::wstring translateLabel(const std::wstring& label);
 Window::BaseMenu& findOrCreateCategoryMenu(const std::wstring& label, Window::BaseMenu& parent, CategoryCache& cache);
 
 // The object kinds (200), filter effects (201) or filter objects (202) of every media, in
-// categories; an entry makes its object at the layer and frame (202: as a filter object).
+// categories; an entry makes its object at the layer and frame (202: as a filter object). These
+// two builders leave the menu empty while there is no effect registry.
 void buildObjectAddMenu(Window::BaseMenu& menu, int32_t layer, int32_t frame, uint8_t kindCode);
 // The effects of the kind code and media, in categories; an entry puts one on the object relative
 // to the target effect (none: by its kind). The kinds 1 and 2 mark the object's input or output.

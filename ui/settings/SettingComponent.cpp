@@ -11,6 +11,20 @@
 #include "project/ScopeHooks.h"
 #include "ui/control/SliderInputControl.h"
 #include "ui/settings/EffectItemBaseControl.h"
+#include "ui/settings/EffectItemButtonControl.h"
+#include "ui/settings/EffectItemCheckButtonControl.h"
+#include "ui/settings/EffectItemCheckControl.h"
+#include "ui/settings/EffectItemCheckSectionControl.h"
+#include "ui/settings/EffectItemColorControl.h"
+#include "ui/settings/EffectItemComboFileControl.h"
+#include "ui/settings/EffectItemFileControl.h"
+#include "ui/settings/EffectItemFontSelectControl.h"
+#include "ui/settings/EffectItemMaskSelectControl.h"
+#include "ui/settings/EffectItemMediaFileControl.h"
+#include "ui/settings/EffectItemRowSupport.h"
+#include "ui/settings/EffectItemSceneControl.h"
+#include "ui/settings/EffectItemSelectButtonControl.h"
+#include "ui/settings/EffectItemSelectControl.h"
 #include "ui/settings/SettingAxis.h"
 #include "ui/window/WindowMouseService.h"
 
@@ -452,26 +466,50 @@ void SettingComponent::onWheel(int32_t x, int32_t y, int32_t delta) { scrollBar.
 
 SettingComponent::Control SettingComponent::createIntegerControl(Effect::EffectItemInteger&) { return nullptr; }
 SettingComponent::Control SettingComponent::createLayerRangeControl(Effect::EffectItemInteger&) { return nullptr; }
-SettingComponent::Control SettingComponent::createCheckControl(Effect::EffectItemCheck&) { return nullptr; }
-SettingComponent::Control SettingComponent::createCheckButtonControl(Effect::EffectItemCheckButton&) { return nullptr; }
-SettingComponent::Control SettingComponent::createCheckSectionControl(Effect::EffectItemCheckSection&) {
-  return nullptr;
+SettingComponent::Control SettingComponent::createCheckControl(Effect::EffectItemCheck& item) {
+  return makeItemRow<EffectItemCheckControl>(*this, item);
+}
+SettingComponent::Control SettingComponent::createCheckButtonControl(Effect::EffectItemCheckButton& item) {
+  return makeItemRow<EffectItemCheckButtonControl>(*this, item);
+}
+SettingComponent::Control SettingComponent::createCheckSectionControl(Effect::EffectItemCheckSection& item) {
+  return makeItemRow<EffectItemCheckSectionControl>(*this, item);
 }
 SettingComponent::Control SettingComponent::createTextControl(Effect::EffectItemText&) { return nullptr; }
 SettingComponent::Control SettingComponent::createStringControl(Effect::EffectItemString&) { return nullptr; }
-SettingComponent::Control SettingComponent::createFileControl(Effect::EffectItemFile&) { return nullptr; }
-SettingComponent::Control SettingComponent::createFolderControl(Effect::EffectItemFolder&) { return nullptr; }
-SettingComponent::Control SettingComponent::createColorControl(Effect::EffectItemColor&) { return nullptr; }
-SettingComponent::Control SettingComponent::createSelectControl(Effect::EffectItemSelect&) { return nullptr; }
-SettingComponent::Control SettingComponent::createSelectButtonControl(Effect::EffectItemSelectButton&) {
-  return nullptr;
+SettingComponent::Control SettingComponent::createFileControl(Effect::EffectItemFile& item) {
+  return makeItemRow<EffectItemFileControl>(*this, item);
 }
-SettingComponent::Control SettingComponent::createButtonControl(Effect::EffectItemButton&) { return nullptr; }
+SettingComponent::Control SettingComponent::createFolderControl(Effect::EffectItemFolder& item) {
+  return makeItemRow<EffectItemFolderControl>(*this, item);
+}
+SettingComponent::Control SettingComponent::createColorControl(Effect::EffectItemColor& item) {
+  return makeItemRow<EffectItemColorControl>(*this, item);
+}
+SettingComponent::Control SettingComponent::createSelectControl(Effect::EffectItemSelect& item) {
+  return makeItemRow<EffectItemSelectControl>(*this, item);
+}
+SettingComponent::Control SettingComponent::createSelectButtonControl(Effect::EffectItemSelectButton& item) {
+  return makeItemRow<EffectItemSelectButtonControl>(*this, item);
+}
+SettingComponent::Control SettingComponent::createButtonControl(Effect::EffectItemButton& item) {
+  return makeItemRow<EffectItemButtonControl>(*this, item);
+}
 SettingComponent::Control SettingComponent::createNumberControl(Effect::EffectItemNumber&) { return nullptr; }
-SettingComponent::Control SettingComponent::createSceneControl(Effect::EffectItemInteger&) { return nullptr; }
-SettingComponent::Control SettingComponent::createComboFileControl(Effect::EffectItemComboFile&) { return nullptr; }
-SettingComponent::Control SettingComponent::createMaskSelectControl(Effect::EffectItemMaskSelect&) { return nullptr; }
-SettingComponent::Control SettingComponent::createMediaFileControl(Effect::EffectItemMediaFile&) { return nullptr; }
-SettingComponent::Control SettingComponent::createFontSelectControl(Effect::EffectItemFontSelect&) { return nullptr; }
+SettingComponent::Control SettingComponent::createSceneControl(Effect::EffectItemInteger& item) {
+  return makeItemRow<EffectItemSceneControl>(*this, item);
+}
+SettingComponent::Control SettingComponent::createComboFileControl(Effect::EffectItemComboFile& item) {
+  return makeItemRow<EffectItemComboFileControl>(*this, item);
+}
+SettingComponent::Control SettingComponent::createMaskSelectControl(Effect::EffectItemMaskSelect& item) {
+  return makeItemRow<EffectItemMaskSelectControl>(*this, item);
+}
+SettingComponent::Control SettingComponent::createMediaFileControl(Effect::EffectItemMediaFile& item) {
+  return makeItemRow<EffectItemMediaFileControl>(*this, item);
+}
+SettingComponent::Control SettingComponent::createFontSelectControl(Effect::EffectItemFontSelect& item) {
+  return makeItemRow<EffectItemFontSelectControl>(*this, item);
+}
 
 }  // namespace Component

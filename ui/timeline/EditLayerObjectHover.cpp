@@ -54,8 +54,7 @@ std::wstring formatObjectLength(double seconds) {
 }
 
 void EditLayerObjectControl::releaseHover() {
-  // An object that left the scene keeps the target until something else is hovered.
-  if (hover_.object && hover_.object->layer < 0) return;
+  // Also an object that left the scene: an undo may put it back, and it must not come back marked.
   hover_.release();
 }
 

@@ -12,11 +12,18 @@ namespace Window {
 
 namespace {
 
-// Sets popupMenuOpen for a scope, also when it is left by an exception.
+// Sets popupMenuOpen (and the menu tracked, when one is) for a scope, also when it is left by an
+// exception.
 class PopupOpenScope {
  public:
-  PopupOpenScope() { popupMenuOpen = true; }
-  ~PopupOpenScope() { popupMenuOpen = false; }
+  explicit PopupOpenScope(Platform::MenuHandle tracked = nullptr) {
+    popupMenuOpen = true;
+    popupMenuTracked = tracked;
+  }
+  ~PopupOpenScope() {
+    popupMenuOpen = false;
+    popupMenuTracked = nullptr;
+  }
   PopupOpenScope(const PopupOpenScope&) = delete;
   PopupOpenScope& operator=(const PopupOpenScope&) = delete;
 };
@@ -101,7 +108,7 @@ void PopupMenu::show(const std::function<void()>& afterTracking) {
   popupMenuPoint = Platform::getCursorPos();
   uint32_t chosen = 0;
   {
-    PopupOpenScope open;
+    PopupOpenScope open(menu_);
     // The loop keeps serving wait handles and hand-offs while the menu is open.
     WindowService* service = WindowService::instance();
     chosen = Platform::trackPopupMenu(menu_, popupMenuPoint, [service] {

@@ -17,6 +17,8 @@ class WindowMenuManager;
 // Dialogs opened from a popup command open at the point; hover highlights stay while it is set.
 inline bool popupMenuOpen = false;
 inline Platform::Point popupMenuPoint;
+// The popup menu being tracked, null when none is.
+inline Platform::MenuHandle popupMenuTracked = nullptr;
 
 // One item of a menu: the menu that holds it and its command id. An item of the main menu bar
 // also knows its top menu's built-in label and its manager, which keep its conditions and shortcut.

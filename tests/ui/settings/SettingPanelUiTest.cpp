@@ -3,6 +3,8 @@
 // held on a block and the header checks whose rebuild waits until their own handler has returned.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/ui/settings/SettingPanelTestSupport.h"
 
 namespace {
@@ -20,12 +22,22 @@ TEST_F(SettingPanelUiTest, TheFocusObjectShowsOneBlockPerEffectWithItsInputAndOu
   EXPECT_EQ(first.outputEffect, o->effects[1]);
   EXPECT_EQ(first.header.nameText.text, L"図形 [標準描画]");
   // With the sub-group labels shown, the output's rows and the input's each start with a label.
-  ASSERT_EQ(first.itemControls.size(), 2u);
-  EXPECT_EQ(first.itemControls[0]->effect, o->effects[1]);
-  EXPECT_EQ(first.itemControls[1]->effect, o->effects[0]);
+  const auto& rows = first.itemControls;
+  const auto isLabel = [](const auto& r) { return dynamic_cast<Component::EffectItemGroupLabelControl*>(r.get()); };
+  ASSERT_GE(rows.size(), 2u);
+  EXPECT_TRUE(isLabel(rows.front()));
+  const auto inputLabel = std::find_if(rows.begin() + 1, rows.end(), isLabel);
+  ASSERT_NE(inputLabel, rows.end());
+  for (auto it = rows.begin(); it != rows.end(); ++it) {
+    EXPECT_EQ((*it)->effect, it < inputLabel ? o->effects[1] : o->effects[0]) << "row " << it - rows.begin();
+  }
+  EXPECT_EQ(std::count_if(rows.begin(), rows.end(), isLabel), 2);
   EXPECT_FALSE(panel().effectSettings[1]->combined());
+  // Three headers and every row of one height under them.
   const int32_t row = kItemHeight + 2, head = kItemHeight + 4;
-  EXPECT_EQ(panel().contentHeight, head + 2 * row + 2 * head);
+  size_t rowCount = 0;
+  for (const auto& b : panel().effectSettings) rowCount += b->itemControls.size();
+  EXPECT_EQ(panel().contentHeight, 3 * head + static_cast<int32_t>(rowCount) * row);
   // The enable check is the rightmost button; a figure's first block has the clipping, group and
   // camera checks too.
   EXPECT_EQ(first.header.enableCheck.toolTipText, L"オブジェクトの表示・非表示");
@@ -127,7 +139,11 @@ TEST_F(SettingPanelUiTest, AGroupToggleFollowedByARebuildBuildsOnceWithTheGroupC
   auto* rebuilt = dynamic_cast<Component::EffectItemGroupLabelControl*>(panel().effectSettings[0]->itemControls.at(0).get());
   ASSERT_NE(rebuilt, nullptr);
   EXPECT_TRUE(rebuilt->collapsed()) << "the output's rows stay closed";
-  EXPECT_EQ(panel().effectSettings[0]->itemControls.size(), 2u);
+  const auto& rows = panel().effectSettings[0]->itemControls;
+  ASSERT_GE(rows.size(), 2u);
+  EXPECT_NE(dynamic_cast<Component::EffectItemGroupLabelControl*>(rows[1].get()), nullptr)
+      << "the input's label follows at once";
+  EXPECT_EQ(rows[1]->effect, o->effects[0]);
 }
 
 TEST_F(SettingPanelUiTest, DraggingAFilterPastTwoBlocksIsTwoMovesAndOneUndoStep) {
@@ -139,7 +155,11 @@ TEST_F(SettingPanelUiTest, DraggingAFilterPastTwoBlocksIsTwoMovesAndOneUndoStep)
   Input::button(1, true);
   settle();
   EXPECT_TRUE(panel().effectSettings[1]->selected);
-  for (int32_t dy = 4; dy <= 3 * (kItemHeight + 4) + 8; dy += 4) moveTo(start.x, start.y + dy);
+  // Down past the ends of the two blocks below it.
+  const Window::MouseRect& from = panel().effectSettings[1]->controlRect;
+  const Window::MouseRect& last = panel().effectSettings[3]->controlRect;
+  const int32_t distance = last.top + last.height - from.top + 8;
+  for (int32_t dy = 4; dy <= distance; dy += 4) moveTo(start.x, start.y + dy);
   Input::button(1, false);
   ASSERT_TRUE(runUntil([&] { return !(*undo)->isGroupOpen(); }));
   EXPECT_EQ(chain(*o), (std::vector<std::wstring>{L"図形", L"標準描画", L"ぼかし", L"縁取り", L"色調補正"}));

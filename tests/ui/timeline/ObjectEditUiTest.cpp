@@ -3,55 +3,22 @@
 // each checked on the objects and on the screen, and taken back by one undo.
 #include <unistd.h>
 
-#include "project/EditHooks.h"
+#include "platform/window/Menu.h"
+#include "ui/window/ToolTips.h"
 #include "tests/ui/timeline/TimelineTestSupport.h"
 #include "ui/window/ShortcutManager.h"
-#include "ui/window/WindowMouseKeyState.h"
 
 namespace {
 
 using namespace TimelineTest;
 
-class ObjectEditUiTest : public TimelineFixture {
+class ObjectEditUiTest : public ObjectAreaFixture {
  protected:
   void SetUp() override {
-    TimelineFixture::SetUp();
-    // The selection's end asks the mouse service about Ctrl and the key hold, as in the program.
-    keyState.emplace(**mouse);
-    Edit::EditHooks::instance().mouse = &*keyState;
+    ObjectAreaFixture::SetUp();
     ASSERT_TRUE(Input::available());
-    // Long enough to scroll, far below the rows the tests use.
-    make(90, 0, 99999);
-    view().refreshAll();
-    view().setZoomAtFrame(Edit::FrameZoom(10000), 0, true);
-    view().paint();
   }
 
-  void TearDown() override {
-    Edit::EditHooks::instance().mouse = nullptr;
-    TimelineFixture::TearDown();
-    keyState.reset();
-  }
-
-  Component::EditLayerObjectControl& area() { return view().layerObjects; }
-  std::shared_ptr<Edit::Object> make(int32_t layer, int32_t start, int32_t end) {
-    std::shared_ptr<Edit::Object> object = scene->createObject(L"図形", layer, start, end);
-    scene->relayoutObjects();
-    return object;
-  }
-  // A point of the object area in client coordinates of the timeline.
-  static Platform::Point areaPoint(int32_t x, int32_t y) { return {kHeader + x, kGauge + y}; }
-  // Lets the pending pointer and key events arrive (about 50 ms of the loop).
-  void settle() {
-    int32_t passes = 0;
-    runUntil([&] { return ++passes > 10; });
-  }
-  void hoverAt(int32_t x, int32_t y) {
-    const Platform::Point p = areaPoint(x, y);
-    moveTo(p.x - 1, p.y);
-    moveTo(p.x, p.y);
-    settle();
-  }
   // Pressed at the first point, moved through the others in steps of a few pixels, released.
   void drag(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t button = 1) {
     hoverAt(x0, y0);
@@ -67,16 +34,14 @@ class ObjectEditUiTest : public TimelineFixture {
     Input::button(button, false);
     ASSERT_TRUE(runUntil([&] { return !(*mouse)->pressTarget; }));
   }
-  uint32_t screenAt(int32_t x, int32_t y) {
-    const Platform::Point p = areaPoint(x, y);
-    return shown(p.x, p.y);
-  }
-  bool screenShows(int32_t x, int32_t y, uint32_t rgb) {
-    return runUntil([&] { return screenAt(x, y) == rgb; });
-  }
   size_t undoGroups() const { return scene->undoGroups.size(); }
-
-  std::optional<Window::WindowMouseKeyState> keyState;
+  // The screen's pixels of the object area's columns [x0, x1) in row `row`, as red, green, blue bytes.
+  std::vector<uint8_t> rowOnScreen(int32_t row, int32_t x0, int32_t x1) {
+    const Platform::Point a = screen(kHeader + x0, kGauge + row * kRow);
+    std::vector<uint8_t> rgb;
+    Input::captureScreen({a.x, a.y, a.x + x1 - x0, a.y + kRow}, rgb);
+    return rgb;
+  }
 };
 
 TEST_F(ObjectEditUiTest, ABodyDraggedThirtyPixelsMovesThirtyFramesThenToTheNextLayerAndUndoTakesEachBack) {
@@ -218,6 +183,126 @@ TEST_F(ObjectEditUiTest, TheSplitKeyDuringAPointDragSplitsAtThePoint) {
   EXPECT_EQ(scene->layerEntry(1).objects[0]->sectionOffsets, std::vector<int32_t>{110});
   (*undo)->undo();
   EXPECT_EQ(scene->layerEntry(1).objects[0]->sectionOffsets, std::vector<int32_t>{100});
+}
+
+TEST_F(ObjectEditUiTest, SplitFromTheObjectMenuCutsAtTheClickedFrameAndOneUndoJoinsTheHalvesOnScreen) {
+  const auto object = make(1, 100, 299);
+  view().paint();
+  // The pointer rests on an empty row: no hover mark on the object.
+  hoverAt(600, 5 * kRow + 20);
+  ASSERT_TRUE(screenShows(250, kRow + 20, kVideo));
+  constexpr int32_t x0 = 90, x1 = 320;
+  const std::vector<uint8_t> before = rowOnScreen(1, x0, x1);
+  ASSERT_EQ(before.size(), static_cast<size_t>((x1 - x0) * kRow * 3));
+  const size_t groups = undoGroups();
+
+  hoverAt(200, kRow + 20);
+  Input::button(3, true);
+  Input::button(3, false);
+  bool clicked = false, guideShown = false, splitEnabled = false;
+  const bool done = runUntil([&] {
+    const Platform::MenuHandle menu = Window::popupMenuTracked;
+    if (!clicked && menu) {
+      const uint32_t id = findMenuItem(menu, L"分割");
+      Platform::Rect item{};
+      if (id == 0 || !Platform::getMenuItemRect(menu, id, item)) return false;
+      guideShown = pixel(kHeader + 200, kGauge + kRow + 20) == kGuide;
+      splitEnabled = !(Platform::getMenuItemState(menu, id) & Platform::MenuGrayed);
+      Input::movePointer((item.left + item.right) / 2, (item.top + item.bottom) / 2);
+      usleep(50000);
+      Input::button(1, true);
+      Input::button(1, false);
+      clicked = true;
+      return false;
+    }
+    return clicked && !Window::popupMenuOpen && scene->layerEntry(1).objects.size() == 2;
+  });
+  ASSERT_TRUE(done) << "clicked " << clicked;
+  EXPECT_TRUE(guideShown) << "a guide line at the clicked frame while the menu is open";
+  EXPECT_TRUE(splitEnabled);
+  const auto& halves = scene->layerEntry(1).objects;
+  EXPECT_EQ(halves[0]->start, 100);
+  EXPECT_EQ(halves[0]->end, 199);
+  EXPECT_EQ(halves[1]->start, 200);
+  EXPECT_EQ(halves[1]->end, 299);
+  EXPECT_FALSE(halves[0]->selected || halves[1]->selected) << "the click's selection ended with the menu";
+  EXPECT_EQ(undoGroups(), groups + 1);
+
+  // On screen the second half starts a name of its own at its left end; the rest of the row,
+  // the guide line's place included, is as before.
+  hoverAt(600, 5 * kRow + 20);
+  std::vector<uint8_t> split;
+  const auto differs = [&](int32_t from, int32_t to) {
+    int32_t n = 0;
+    for (int32_t y = 0; y < kRow; ++y) {
+      for (int32_t x = from - x0; x < to - x0; ++x) {
+        const size_t i = static_cast<size_t>((y * (x1 - x0) + x) * 3);
+        n += split[i] != before[i] || split[i + 1] != before[i + 1] || split[i + 2] != before[i + 2];
+      }
+    }
+    return n;
+  };
+  EXPECT_TRUE(runUntil([&] {
+    split = rowOnScreen(1, x0, x1);
+    return split.size() == before.size() && differs(200, 240) > 10;
+  })) << "the second half's name";
+  if (split.size() == before.size()) {
+    EXPECT_EQ(differs(x0, 200), 0);
+    EXPECT_EQ(differs(240, x1), 0);
+  }
+
+  (*undo)->undo();
+  ASSERT_EQ(scene->layerEntry(1).objects.size(), 1u);
+  EXPECT_EQ(scene->layerEntry(1).objects[0]->start, 100);
+  EXPECT_EQ(scene->layerEntry(1).objects[0]->end, 299);
+  EXPECT_TRUE(runUntil([&] { return (split = rowOnScreen(1, x0, x1)) == before; })) << "the row as it was";
+  for (size_t i = 0; i < split.size() && i < before.size(); i += 3) {
+    if (split[i] != before[i] || split[i + 1] != before[i + 1] || split[i + 2] != before[i + 2]) {
+      ADD_FAILURE() << "x " << x0 + static_cast<int>(i / 3) % (x1 - x0) << " y " << static_cast<int>(i / 3) / (x1 - x0)
+                    << " " << int(split[i]) << "," << int(split[i + 1]) << "," << int(split[i + 2]) << " was "
+                    << int(before[i]) << "," << int(before[i + 1]) << "," << int(before[i + 2]);
+      break;
+    }
+  }
+}
+
+TEST_F(ObjectEditUiTest, FilesDraggedFromAnotherWindowShowTheGuideAndLandOnLayersWithoutOverlap) {
+  const auto blocker = make(3, 195, 260);
+  view().paint();
+  const uintptr_t source = Input::openDragSource("timeline drag source", {"file:///tmp/a.svg", "file:///tmp/b.mp4"},
+                                                 {1500, 700, 1560, 760});
+  ASSERT_NE(source, 0u);
+  runUntil([] { return Input::findWindow("timeline drag source", 0, nullptr) != 0; });
+  // Press in the source, then over the object area: frame 230 of layer 2 (nothing to snap to
+  // within 8 frames: the blocker's edges lie 35 and 31 frames away).
+  const Platform::Point into = screen(kHeader + 230, kGauge + 2 * kRow + 10);
+  Input::movePointer(1530, 730);
+  Input::button(1, true);
+  for (int step = 1; step <= 20; ++step) {
+    Input::movePointer(1530 + (into.x - 1530) * step / 20, 730 + (into.y - 730) * step / 20);
+    runUntil([] { return true; });
+  }
+  const bool over = runUntil([&] {
+    return Window::ToolTips::isShown() && Window::ToolTips::text() == L"レイヤーに追加" &&
+           pixel(kHeader + 230, kGauge + 6 * kRow + 10) == kGuide;
+  });
+  Input::button(1, false);
+  const bool dropped = runUntil([&] { return scene->layerEntry(3).objects.size() == 2; });
+  Input::closeDragSource(source);
+  EXPECT_TRUE(over) << "the hint and the guide line at the drop frame while over the rows";
+  ASSERT_TRUE(dropped);
+  ASSERT_EQ(scene->layerEntry(2).objects.size(), 1u);
+  const auto& first = scene->layerEntry(2).objects[0];
+  EXPECT_EQ(first->start, 230);
+  EXPECT_EQ(std::wstring(first->effects.front()->name), L"図形");
+  const auto& second = scene->layerEntry(3).objects[1];
+  EXPECT_EQ(second->start, 261) << "placed after the object it would have overlapped";
+  EXPECT_EQ(std::wstring(second->effects.front()->name), L"動画ファイル");
+  EXPECT_EQ(blocker->start, 195);
+  EXPECT_EQ(blocker->end, 260);
+  EXPECT_TRUE(runUntil([&] { return pixel(kHeader + 230, kGauge + 6 * kRow + 10) == kLayer; }))
+      << "the guide line goes with the drag";
+  EXPECT_TRUE(screenShows(231, 2 * kRow + 20, kVideo)) << "left of its name";
 }
 
 TEST_F(ObjectEditUiTest, ACtrlSelectionLivesWhileCtrlIsHeldAndABandAddsToIt) {

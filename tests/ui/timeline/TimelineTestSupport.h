@@ -19,6 +19,7 @@
 #include "platform/window/Menu.h"
 #include "platform/window/SyntheticInput.h"
 #include "platform/window/Window.h"
+#include "project/EditHooks.h"
 #include "project/EditService.h"
 #include "project/Object.h"
 #include "project/Scene.h"
@@ -27,6 +28,7 @@
 #include "tests/project/ProjectTestSupport.h"
 #include "tests/ui/window/PopupTestSupport.h"
 #include "ui/timeline/EditComponent.h"
+#include "ui/window/WindowMouseKeyState.h"
 #include "ui/window/PopupMenu.h"
 
 namespace TimelineTest {
@@ -150,5 +152,75 @@ class TimelineFixture : public PopupTest::PopupFixture {
   std::optional<System::Singleton<Component::EditComponent>> timeline;
   std::shared_ptr<Edit::Scene> scene;
 };
+
+// The object area at zoom 10000 (one pixel a frame) from frame 0, over a scene long enough to
+// scroll (an object on layer 90, far below the rows the tests use), with the selection's key hold
+// served by the mouse service as in the program.
+class ObjectAreaFixture : public TimelineFixture {
+ protected:
+  void SetUp() override {
+    TimelineFixture::SetUp();
+    keyState.emplace(**mouse);
+    Edit::EditHooks::instance().mouse = &*keyState;
+    make(90, 0, 99999);
+    view().refreshAll();
+    view().setZoomAtFrame(Edit::FrameZoom(10000), 0, true);
+    view().paint();
+  }
+  void TearDown() override {
+    Edit::EditHooks::instance().mouse = nullptr;
+    TimelineFixture::TearDown();
+    keyState.reset();
+  }
+
+  Component::EditLayerObjectControl& area() { return view().layerObjects; }
+  std::shared_ptr<Edit::Object> make(int32_t layer, int32_t start, int32_t end, const wchar_t* effect = L"図形") {
+    std::shared_ptr<Edit::Object> object = scene->createObject(effect, layer, start, end);
+    scene->relayoutObjects();
+    return object;
+  }
+  // A point of the object area in client coordinates of the timeline.
+  static Platform::Point areaPoint(int32_t x, int32_t y) { return {kHeader + x, kGauge + y}; }
+  // Lets the pending pointer and key events arrive (about 50 ms of the loop).
+  void settle() {
+    int32_t passes = 0;
+    runUntil([&] { return ++passes > 10; });
+  }
+  void hoverAt(int32_t x, int32_t y) {
+    const Platform::Point p = areaPoint(x, y);
+    moveTo(p.x - 1, p.y);
+    moveTo(p.x, p.y);
+    settle();
+  }
+  // A left press on the area as the mouse service hands it over after a hover there (no real
+  // button): the drag state is set up and the steps can be called.
+  void pressAt(int32_t x, int32_t y) {
+    area().onMouseMove(x, y);
+    area().onLeftDown(x, y);
+  }
+  uint32_t screenAt(int32_t x, int32_t y) {
+    const Platform::Point p = areaPoint(x, y);
+    return shown(p.x, p.y);
+  }
+  bool screenShows(int32_t x, int32_t y, uint32_t rgb) {
+    return runUntil([&] { return screenAt(x, y) == rgb; });
+  }
+  // Holds a key (XTest) until the mouse service sees it down.
+  void holdKey(uint32_t keysym, uint32_t virtualKey) {
+    Input::key(keysym, true);
+    ASSERT_TRUE(runUntil([&] { return (*mouse)->system().isKeyDown(virtualKey); }));
+  }
+
+  std::optional<Window::WindowMouseKeyState> keyState;
+};
+
+// The command id of the item with the text in a popup menu or its sub-menus, 0 when none has it.
+inline uint32_t findMenuItem(Platform::MenuHandle menu, const std::wstring& text) {
+  std::wstring shown;
+  for (uint32_t id = Window::PopupMenu::kFirstCommandId; id < Window::PopupMenu::kFirstCommandId + 200; ++id) {
+    if (Platform::getMenuItemText(menu, id, shown) && shown == text) return id;
+  }
+  return 0;
+}
 
 }  // namespace TimelineTest

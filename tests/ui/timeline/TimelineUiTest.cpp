@@ -1,7 +1,10 @@
 // The timeline window docked in a real main window under Xvfb: its view arithmetic on a scene, the
 // ruler and header pixels in the back buffer, and XTest clicks, drags and wheel turns on the
 // headers, with a style of distinct colours.
+#include <tuple>
+
 #include "tests/ui/timeline/TimelineTestSupport.h"
+#include "ui/timeline/TimelinePluginAccess.h"
 
 namespace {
 
@@ -420,6 +423,61 @@ TEST_F(TimelineUiTest, TheSceneSwitchMenuHasOneRadioItemPerScene) {
   });
   ASSERT_TRUE(done);
   EXPECT_EQ(switched, std::vector<int32_t>{0});
+}
+
+// ---- what the general plug-ins reach ----
+
+TEST_F(TimelineUiTest, ThePlugInsSeeTheObjectAreaAndThePointerAndReachTheScrollAndTheRange) {
+  ASSERT_TRUE(Input::available());
+  fillScene();
+  Component::TimelinePluginAccess access;
+  const Plugin::TimelineAccess::Geometry g = access.geometry();
+  const Window::MouseRect& r = view().rect();
+  EXPECT_EQ(g.areaLeft, r.left + kHeader);
+  EXPECT_EQ(g.areaTop, r.top + kGauge);
+  // The rectangle is the one the object area takes the mouse in.
+  for (const auto& [x, y, inside] : {std::tuple{g.areaLeft, g.areaTop, true}, {g.areaRight - 1, g.areaTop + 5, true}, {g.areaLeft + 5, g.areaBottom - 1, true},
+                                     {g.areaLeft - 1, g.areaTop, false}, {g.areaRight, g.areaTop, false},
+                                     {g.areaLeft, g.areaBottom, false}}) {
+    // A hit test holds the dispatch as a message would; each one here is a message of its own.
+    const Window::WindowMouse* hit = (*mouse)->hitTest(window, x, y);
+    Window::WindowMouseService::mouseDispatchBusy = false;
+    EXPECT_EQ(hit == &view().layerObjects, inside) << x << "," << y;
+  }
+  EXPECT_EQ(g.layerHeight, kRow);
+  EXPECT_EQ(g.layerCount, view().layerScrollMaximum());
+  EXPECT_EQ(g.visibleLayers, view().visibleLayers());
+  EXPECT_EQ(g.frameScrollRange, view().frameScrollMaximum());
+
+  const Platform::Point over = screen(kHeader + 40, kGauge + kRow + 5);
+  Input::movePointer(over.x, over.y);
+  int32_t x = 0, y = 0;
+  EXPECT_TRUE(runUntil([&] { return access.lastMousePosition(x, y) && x == r.left + kHeader + 40; }));
+  EXPECT_EQ(y, r.top + kGauge + kRow + 5);
+  int32_t sx = over.x, sy = over.y;
+  access.screenToClient(sx, sy);
+  EXPECT_EQ(std::pair(sx, sy), std::pair(x, y));
+
+  access.setScrollPosition(2, 300);
+  EXPECT_EQ(scene->displayLayer, 2);
+  EXPECT_EQ(scene->displayFrame, 300);
+  int32_t heard = 0;
+  (*events)->frameSelectionListeners.add(nullptr, [&](int32_t, int32_t) { ++heard; });
+  access.setFrameRangeSelection(50, 10);
+  EXPECT_EQ(std::pair(scene->rangeStart, scene->rangeEnd), std::pair(10, 50));
+  access.setFrameRangeSelection(10, 50);
+  EXPECT_EQ(heard, 1) << "no change, no notice";
+  access.setFrameRangeSelection(-1, -1);
+  EXPECT_EQ(std::pair(scene->rangeStart, scene->rangeEnd), std::pair(-1, -1));
+
+  // Without the timeline window there is nothing to see or reach.
+  timeline.reset();
+  const Plugin::TimelineAccess::Geometry none = access.geometry();
+  EXPECT_EQ(none.areaRight, 0);
+  EXPECT_EQ(none.layerCount, 0);
+  EXPECT_FALSE(access.lastMousePosition(x, y));
+  access.setScrollPosition(0, 0);
+  EXPECT_EQ(scene->displayFrame, 300);
 }
 
 }  // namespace
