@@ -472,6 +472,16 @@ class ScenePreviewScript {
     preview->setScene(42);
     EXPECT_EQ(preview->shownScene()->id, 0);
 
+    // Rebuilt, it is shown with the project's scene and its own options again.
+    preview->LinkCursorFrame = 0;
+    preview->recreateClient();
+    preview = Component::ScenePreviewComponent::instance();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(preview->isVisible());
+    EXPECT_EQ(preview->shownScene(), edit->findScene(0));
+    EXPECT_EQ(preview->LinkCursorFrame, 0) << "written back and read again";
+    preview->LinkCursorFrame = 1;
+
     // Hidden again it asks for nothing, and the render tasks see it inactive.
     windows->switchClientVisible(preview);
     EXPECT_FALSE(preview->isVisible());

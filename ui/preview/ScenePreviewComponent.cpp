@@ -70,7 +70,8 @@ ScenePreviewComponent::ScenePreviewComponent()
 
   eventService->cursorFrameListeners.add(this, [this](int32_t frame) { onCursorFrame(frame); });
   eventService->objectListeners.add(this, [this](Event::EventService::ObjectRef) {
-    if (!scene_) return;
+    // Hidden, it follows nothing: showing it collects the linked objects again.
+    if (hidden_ || !scene_) return;
     if (LinkSceneFrame != 0) rebuildLinkedObjects();
     requestPreviewFrame(scene_->previewFrame);
   });

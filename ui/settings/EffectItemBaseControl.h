@@ -124,6 +124,14 @@ class EffectItemGroupLabelControl final : public EffectItemBaseControl {
   Effect::EffectItem* group_;
 };
 
+// The row of an item for the block the panel is building (none outside a build). The panel's
+// factory calls it; Panel is SettingComponent, complete where the factory is.
+template <class Row, class Panel, class Item>
+std::shared_ptr<EffectItemBaseControl> makeItemRow(Panel& panel, Item& item) {
+  if (!panel.buildingBlock || !panel.buildingEffect) return nullptr;
+  return std::make_shared<Row>(panel.buildingBlock->controls, *panel.buildingEffect, item);
+}
+
 // Whether an item closes the rows after it: a group label's fold flag, any other item's hide flag.
 bool isCollapsedItem(const Effect::EffectItem& item);
 void setCollapsedItem(Effect::EffectItem& item, bool collapsed);

@@ -82,14 +82,3 @@ void markRadio(const Window::MenuItem& item, bool checked);
 void appendSceneMenu(Window::BaseMenu& parent, int32_t chosenScene, const std::function<void(int32_t)>& choose);
 
 }  // namespace Component
-
-namespace Component {
-
-// The row of an item for the block the panel is building (none outside a build).
-template <class Row, class Panel, class Item>
-std::shared_ptr<EffectItemBaseControl> makeItemRow(Panel& panel, Item& item) {
-  if (!panel.buildingBlock || !panel.buildingEffect) return nullptr;
-  return std::make_shared<Row>(panel.buildingBlock->controls, *panel.buildingEffect, item);
-}
-
-}  // namespace Component

@@ -21,7 +21,6 @@
 #include "ui/settings/EffectItemFontSelectControl.h"
 #include "ui/settings/EffectItemMaskSelectControl.h"
 #include "ui/settings/EffectItemMediaFileControl.h"
-#include "ui/settings/EffectItemRowSupport.h"
 #include "ui/settings/EffectItemSceneControl.h"
 #include "ui/settings/EffectItemSelectButtonControl.h"
 #include "ui/settings/EffectItemSelectControl.h"
