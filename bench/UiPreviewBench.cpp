@@ -1,6 +1,7 @@
 // The edit preview's picture: a 1920 x 1080 frame record taken, painted and presented in the main
 // window, fitted into 1280 x 720 and at 100 %; the hit test over 1,000 mixed anchors; and the level
-// meter's and the time counter's repaints, which every playback frame asks for.
+// meter's and the time counter's repaints, which every playback frame asks for, and all a playback
+// frame asks of the controls besides the picture (the strip and the meter).
 // Needs an X display (run under xvfb-run); without one the benchmarks report an error.
 #include <benchmark/benchmark.h>
 
@@ -20,6 +21,8 @@
 #include "project/EditService.h"
 #include "project/UndoService.h"
 #include "ui/preview/LevelMeterControl.h"
+#include "project/Scene.h"
+#include "ui/preview/PlayerNavigateControl.h"
 #include "ui/preview/PreviewControl.h"
 #include "ui/preview/TimeCounterControl.h"
 #include "ui/window/WindowClient.h"
@@ -45,10 +48,12 @@ class Client final : public Window::WindowClientRenderTarget {
         list(*this),
         picture(list, &zoom, 0, 0, w, h, Edit::EditService::get(), Undo::UndoService::get()),
         meter(list, nullptr, Render::RenderTaskType::EditPlayback, -40, 0, h),
-        counter(list, 0) {}
+        counter(list, 0),
+        strip(picture, list, h, 30, nullptr) {}
   void paint() override {
     picture.paint();
     meter.paint();
+    strip.paint();
   }
   void resize() override { Window::WindowControl::layoutChildren(list); }
   void recreateClient() override {}
@@ -57,6 +62,7 @@ class Client final : public Window::WindowClientRenderTarget {
   Component::PreviewControl picture;
   Component::LevelMeterControl meter;
   Component::TimeCounterControl counter;
+  Component::PlayerNavigateControl strip;
 };
 
 struct MainWindow {
@@ -156,6 +162,27 @@ void BM_TimeCounterRepaint(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_TimeCounterRepaint)->Unit(benchmark::kMicrosecond);
+
+// One playback frame of the controls beside the picture: the strip follows the next frame (its
+// track bar and counter repaint) and the meter shows new levels.
+void BM_PlaybackFrameControls(benchmark::State& state) {
+  MainWindow w(1280, 720);
+  if (!w.ready()) return state.SkipWithError("no display");
+  Edit::Scene& scene = *Edit::EditService::get().currentScene;
+  scene.lastFrame = 100000;
+  Component::PlayerNavigateControl& strip = w.client->strip;
+  Component::LevelMeterControl& meter = w.client->meter;
+  int32_t n = 0;
+  for (auto _ : state) {
+    scene.cursorFrame = ++n % 100000;
+    strip.updateFrame();
+    const float level = -60.0f + static_cast<float>(n % 60);
+    meter.level.channels[0] = {level, level - 3, level + 1, level};
+    meter.level.channels[1] = {level - 1, level - 4, level, level};
+    meter.paint();
+  }
+}
+BENCHMARK(BM_PlaybackFrameControls)->Unit(benchmark::kMicrosecond);
 
 // Points, polygons and corner handles spread over the picture, all with an effect.
 void BM_FindAnchorAtOverAThousandAnchors(benchmark::State& state) {

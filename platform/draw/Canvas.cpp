@@ -35,10 +35,18 @@ bool Canvas::ready() {
   return false;
 }
 
+bool Canvas::canDraw() {
+  if (!ready()) return false;
+  if (clipDepth_ == 0) damageAll_ = true;
+  return true;
+}
+
 void Canvas::beginDraw() {
   // A call made while no drawing was open is reported by this drawing's end.
   if (context_) return fail(kWrongState);
   clipDepth_ = 0;
+  damage_.clear();
+  damageAll_ = false;
   drawing_ = window_ ? &window_->backBuffer() : surface_.get();
   if (window_) window_->drawingBegins();
   context_ = cairo_create(drawing_->handle());
@@ -57,7 +65,11 @@ Status Canvas::endDraw() {
   const Status result = error_;
   error_ = kOk;
   if (window_) {
-    if (result == kOk) window_->present();
+    if (result == kOk && damageAll_) {
+      window_->present();
+    } else if (result == kOk && !damage_.empty()) {
+      window_->presentAreas(damage_);
+    }
     window_->drawingEnded();
   }
   return result;
@@ -71,7 +83,7 @@ void Canvas::setAntialiasMode(AntialiasMode mode) {
 }
 
 void Canvas::clear(const Color& color) {
-  if (!ready()) return;
+  if (!canDraw()) return;
   cairo_save(context_);
   cairo_set_operator(context_, CAIRO_OPERATOR_SOURCE);
   cairo_set_source_rgba(context_, color.r, color.g, color.b, color.a);
@@ -82,15 +94,27 @@ void Canvas::clear(const Color& color) {
 void Canvas::pushAxisAlignedClip(const Rect& rect, AntialiasMode mode) {
   if (!ready()) return;
   cairo_save(context_);
-  ++clipDepth_;
+  double left = rect.left, top = rect.top, right = rect.right, bottom = rect.bottom;
   if (mode == AntialiasMode::Aliased) {
-    const double left = std::ceil(rect.left - 0.5), top = std::ceil(rect.top - 0.5);
-    const double right = std::ceil(rect.right - 0.5), bottom = std::ceil(rect.bottom - 0.5);
-    cairo_rectangle(context_, left, top, std::max(0.0, right - left), std::max(0.0, bottom - top));
-  } else {
-    cairo_rectangle(context_, rect.left, rect.top, std::max(0.0f, rect.width()), std::max(0.0f, rect.height()));
+    left = std::ceil(left - 0.5);
+    top = std::ceil(top - 0.5);
+    right = std::ceil(right - 0.5);
+    bottom = std::ceil(bottom - 0.5);
   }
+  cairo_rectangle(context_, left, top, std::max(0.0, right - left), std::max(0.0, bottom - top));
   cairo_clip(context_);
+  if (clipDepth_++ == 0) noteDamage(left, top, right, bottom);
+}
+
+void Canvas::noteDamage(double left, double top, double right, double bottom) {
+  // The whole pixels the clip touches, inside the buffer; an empty clip changes nothing.
+  const auto clampTo = [](double v, int32_t high) {
+    return static_cast<int32_t>(std::clamp(v, 0.0, static_cast<double>(high)));
+  };
+  const int32_t w = drawing_->width(), h = drawing_->height();
+  const PixelArea area{clampTo(std::floor(left), w), clampTo(std::floor(top), h), clampTo(std::ceil(right), w),
+                       clampTo(std::ceil(bottom), h)};
+  if (area.right > area.left && area.bottom > area.top) damage_.push_back(area);
 }
 
 void Canvas::popAxisAlignedClip() {
@@ -113,20 +137,20 @@ void Canvas::fill(const Brush& brush, FillMode mode) {
 }
 
 void Canvas::fillRectangle(const Rect& rect, const Brush& brush) {
-  if (!ready()) return;
+  if (!canDraw()) return;
   cairo_rectangle(context_, rect.left, rect.top, rect.width(), rect.height());
   fill(brush, FillMode::Winding);
 }
 
 void Canvas::drawRectangle(const Rect& rect, const Brush& brush, float strokeWidth, const StrokeStyle* style) {
-  if (!ready()) return;
+  if (!canDraw()) return;
   cairo_rectangle(context_, rect.left, rect.top, rect.width(), rect.height());
   stroke(brush, strokeWidth, style);
 }
 
 void Canvas::drawRoundedRectangle(const Rect& rect, float radiusX, float radiusY, const Brush& brush,
                                   float strokeWidth, const StrokeStyle* style) {
-  if (!ready()) return;
+  if (!canDraw()) return;
   const double rx = std::clamp<double>(radiusX, 0, rect.width() / 2), ry = std::clamp<double>(radiusY, 0, rect.height() / 2);
   if (rx <= 0 || ry <= 0) return drawRectangle(rect, brush, strokeWidth, style);
   constexpr double pi = std::numbers::pi;
@@ -148,28 +172,28 @@ void Canvas::drawRoundedRectangle(const Rect& rect, float radiusX, float radiusY
 
 void Canvas::drawLine(const Point& from, const Point& to, const Brush& brush, float strokeWidth,
                       const StrokeStyle* style) {
-  if (!ready()) return;
+  if (!canDraw()) return;
   cairo_move_to(context_, from.x, from.y);
   cairo_line_to(context_, to.x, to.y);
   stroke(brush, strokeWidth, style);
 }
 
 void Canvas::fillGeometry(const PathGeometry& geometry, const Brush& brush, const Point& offset) {
-  if (!ready()) return;
+  if (!canDraw()) return;
   if (!geometry.isClosed()) return fail(kWrongState);
   geometry.appendTo(context_, offset, true);
   fill(brush, geometry.fillMode());
 }
 
 void Canvas::fillMask(const CoverageMask& mask, int32_t x, int32_t y, const Brush& brush) {
-  if (!ready() || mask.empty()) return;
+  if (!canDraw() || mask.empty()) return;
   brush.applyTo(context_);
   cairo_mask_surface(context_, mask.handle(), x + mask.left(), y + mask.top());
 }
 
 void Canvas::drawGeometry(const PathGeometry& geometry, const Brush& brush, float strokeWidth,
                           const StrokeStyle* style, const Point& offset) {
-  if (!ready()) return;
+  if (!canDraw()) return;
   if (!geometry.isClosed()) return fail(kWrongState);
   geometry.appendTo(context_, offset, false);
   stroke(brush, strokeWidth, style);
@@ -177,7 +201,7 @@ void Canvas::drawGeometry(const PathGeometry& geometry, const Brush& brush, floa
 
 void Canvas::drawBitmap(Bitmap& bitmap, const Rect& destination, float opacity, Interpolation interpolation,
                         const Rect* source) {
-  if (!ready()) return;
+  if (!canDraw()) return;
   if (bitmap.status() != kOk) return fail(bitmap.status());
   const Rect src = source ? *source : Rect{0, 0, static_cast<float>(bitmap.width()), static_cast<float>(bitmap.height())};
   if (src.width() <= 0 || src.height() <= 0 || destination.width() == 0 || destination.height() == 0) return;
@@ -258,13 +282,13 @@ cairo_surface_t* Canvas::halve(Bitmap& bitmap, int32_t times) {
 }
 
 void Canvas::drawTextLayout(const Point& origin, const TextLayout& layout, const Brush& brush, bool clip) {
-  if (!ready()) return;
+  if (!canDraw()) return;
   brush.applyTo(context_);
   layout.drawTo(context_, origin, clip);
 }
 
 void Canvas::drawSvgDocument(const SvgDocument& document, float width, float height) {
-  if (!ready()) return;
+  if (!canDraw()) return;
   cairo_save(context_);
   fail(document.renderTo(context_, width, height));
   cairo_restore(context_);

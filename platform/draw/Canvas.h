@@ -21,12 +21,15 @@ class SvgDocument;
 class CoverageMask;
 
 // What a window offers to be drawn on: its back buffer (client size; the window makes a new one
-// when it is resized, never while a drawing on it is open) and showing what was drawn.
+// when it is resized, never while a drawing on it is open) and showing what was drawn: all of it,
+// or only the areas a drawing changed.
 class WindowSurface {
  public:
   virtual ~WindowSurface() = default;
   virtual Surface& backBuffer() = 0;
   virtual void present() = 0;
+  // The areas lie inside the back buffer and are not empty.
+  virtual void presentAreas(const std::vector<PixelArea>& /*areas*/) { present(); }
   // Bracket one drawing: between them backBuffer() gives the surface the drawing began on.
   virtual void drawingBegins() {}
   virtual void drawingEnded() {}
@@ -34,7 +37,9 @@ class WindowSurface {
 
 // A render target: draws on an image surface or on a window's back buffer between beginDraw()
 // and endDraw(). Failures of the drawing calls in between are kept and reported by endDraw(), which
-// is also where a window's back buffer is presented (only when everything succeeded).
+// is also where a window's back buffer is presented (only when everything succeeded): only the
+// rectangles of the outermost clips when every drawing call lay inside one, otherwise the whole
+// buffer, and nothing when nothing was drawn.
 // Used by one thread at a time.
 class Canvas {
  public:
@@ -88,6 +93,10 @@ class Canvas {
 
  private:
   bool ready();
+  // ready() for a drawing call, which changes the whole buffer as far as is known when no clip holds it.
+  bool canDraw();
+  // Notes an outermost clip's rectangle as changed.
+  void noteDamage(double left, double top, double right, double bottom);
   void fail(Status status);
   void stroke(const Brush& brush, float strokeWidth, const StrokeStyle* style);
   void fill(const Brush& brush, FillMode mode);
@@ -101,6 +110,9 @@ class Canvas {
   _cairo* context_ = nullptr;
   Status error_ = kOk;
   int32_t clipDepth_ = 0;
+  // What the drawing changed: the outermost clips' pixel rectangles, or everything.
+  std::vector<PixelArea> damage_;
+  bool damageAll_ = false;
   AntialiasMode antialias_ = AntialiasMode::PerPrimitive;
   TextAntialiasMode textAntialias_ = TextAntialiasMode::Default;
   std::vector<std::unique_ptr<Surface>> halves_;

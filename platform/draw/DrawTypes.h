@@ -27,6 +27,12 @@ struct Rect {
   float height() const { return bottom - top; }
 };
 
+// A rectangle of whole pixels: left and top inside, right and bottom just outside.
+struct PixelArea {
+  int32_t left = 0, top = 0, right = 0, bottom = 0;
+  bool operator==(const PixelArea&) const = default;
+};
+
 enum class CapStyle { Flat, Square, Round, Triangle };
 enum class LineJoin { Miter, Bevel, Round, MiterOrBevel };
 enum class DashStyle { Solid, Dash, Dot, DashDot, DashDotDot, Custom };

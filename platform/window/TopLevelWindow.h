@@ -47,6 +47,8 @@ class TopLevelWindow final : public Draw::WindowSurface {
   // The back buffer keeps its size while a drawing is open; otherwise it follows the client area.
   Draw::Surface& backBuffer() override;
   void present() override;
+  // Copies the areas of the back buffer to the screen (empty: all of it).
+  void presentAreas(const std::vector<Draw::PixelArea>& areas) override;
   void drawingBegins() override { ++drawings; }
   void drawingEnded() override { --drawings; }
 

@@ -164,13 +164,25 @@ void TopLevelWindow::blit(cairo_t* cr) {
   cairo_restore(cr);
 }
 
-void TopLevelWindow::present() {
+void TopLevelWindow::present() { presentAreas({}); }
+
+void TopLevelWindow::presentAreas(const std::vector<Draw::PixelArea>& areas) {
   // Drawn at once, not at the next frame, so that progress drawn while the program is busy shows.
   // While GTK paints, the paint itself copies the buffer.
   GdkWindow* target = areaWindow();
   if (destroyed || painting || !target || !gtk_widget_get_mapped(area)) return;
-  cairo_region_t* region = cairo_region_create_rectangle(
-      std::array<cairo_rectangle_int_t, 1>{{{0, 0, gdk_window_get_width(target), gdk_window_get_height(target)}}}.data());
+  const cairo_rectangle_int_t whole{0, 0, gdk_window_get_width(target), gdk_window_get_height(target)};
+  cairo_region_t* region = nullptr;
+  if (areas.empty()) {
+    region = cairo_region_create_rectangle(&whole);
+  } else {
+    region = cairo_region_create();
+    for (const Draw::PixelArea& a : areas) {
+      const cairo_rectangle_int_t r{a.left, a.top, a.right - a.left, a.bottom - a.top};
+      cairo_region_union_rectangle(region, &r);
+    }
+    cairo_region_intersect_rectangle(region, &whole);
+  }
   excludeEmbeddedWidgets(*this, region);
   GdkDrawingContext* context = gdk_window_begin_draw_frame(target, region);
   if (context) {

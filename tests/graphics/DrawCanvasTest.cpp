@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -223,6 +224,68 @@ TEST_F(DrawCanvasTest, WindowBackBufferIsPresentedOnlyAfterASuccessfulDrawing) {
   ASSERT_EQ(target.endDraw(), Draw::kOk);
   EXPECT_EQ(target.pixelWidth(), 40);
   expectColor(DrawTest::pixelAt(window.buffer->pixels(), 35, 25), kRed, 0, "drawn on the new buffer");
+}
+
+// A drawing whose calls all lie inside outermost clips presents only those clips' pixels (nested
+// clips add nothing); a call outside every clip presents everything, and a drawing of nothing
+// presents nothing.
+TEST_F(DrawCanvasTest, AWindowIsPresentedWhereTheDrawingsOutermostClipsLie) {
+  using Area = Draw::PixelArea;
+  DrawTest::TestWindow window(40, 30);
+  Draw::Canvas target(window);
+  Draw::SolidColorBrush red(kRed);
+  const auto clipped = [&](Draw::Rect r, Draw::AntialiasMode mode) {
+    target.pushAxisAlignedClip(r, mode);
+    target.fillRectangle({0, 0, 40, 30}, red);
+    target.popAxisAlignedClip();
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> draw;
+    std::vector<Area> presented;  // empty: the whole buffer
+    bool presents;
+  };
+  const Case cases[] = {
+      {"one clip", [&] { clipped({4, 5, 10, 12}, Draw::AntialiasMode::Aliased); }, {{4, 5, 10, 12}}, true},
+      {"two clips", [&] {
+         clipped({1, 1, 3, 3}, Draw::AntialiasMode::Aliased);
+         clipped({20, 10, 30, 20}, Draw::AntialiasMode::Aliased);
+       }, {{1, 1, 3, 3}, {20, 10, 30, 20}}, true},
+      {"a nested clip", [&] {
+         target.pushAxisAlignedClip({2, 2, 20, 20}, Draw::AntialiasMode::Aliased);
+         clipped({5, 5, 8, 8}, Draw::AntialiasMode::Aliased);
+         target.popAxisAlignedClip();
+       }, {{2, 2, 20, 20}}, true},
+      {"aliased halves", [&] { clipped({2.4f, 2.6f, 5.5f, 7.4f}, Draw::AntialiasMode::Aliased); }, {{2, 3, 5, 7}}, true},
+      {"antialiased, outwards", [&] { clipped({2.4f, 2.6f, 5.5f, 7.4f}, Draw::AntialiasMode::PerPrimitive); },
+       {{2, 2, 6, 8}}, true},
+      {"cut at the buffer", [&] { clipped({-5, 25, 10, 50}, Draw::AntialiasMode::Aliased); }, {{0, 25, 10, 30}}, true},
+      {"outside any clip", [&] {
+         clipped({1, 1, 3, 3}, Draw::AntialiasMode::Aliased);
+         target.fillRectangle({0, 0, 1, 1}, red);
+       }, {}, true},
+      {"a clear", [&] { target.clear(kRed); }, {}, true},
+      {"nothing", [] {}, {}, false},
+      {"an empty clip only", [&] { clipped({50, 50, 60, 60}, Draw::AntialiasMode::Aliased); }, {}, false},
+  };
+  for (const Case& c : cases) {
+    window.presented.clear();
+    target.beginDraw();
+    c.draw();
+    ASSERT_EQ(target.endDraw(), Draw::kOk) << c.what;
+    if (!c.presents) {
+      EXPECT_TRUE(window.presented.empty()) << c.what;
+      continue;
+    }
+    ASSERT_EQ(window.presented.size(), 1u) << c.what;
+    const std::vector<Area>& areas = window.presented[0];
+    ASSERT_EQ(areas.size(), c.presented.size()) << c.what;
+    for (size_t i = 0; i < areas.size(); ++i) {
+      EXPECT_EQ(std::vector({areas[i].left, areas[i].top, areas[i].right, areas[i].bottom}),
+                std::vector({c.presented[i].left, c.presented[i].top, c.presented[i].right, c.presented[i].bottom}))
+          << c.what << " " << i;
+    }
+  }
 }
 
 // Shrinking with the multi-sample filter averages every source pixel in, at any scale: stripes of

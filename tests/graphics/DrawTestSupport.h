@@ -77,14 +77,22 @@ class CpuImageFactory final : public Media::D2DImageFactory {
   int created = 0;
 };
 
-// A window double: a back buffer and a count of presents.
+// A window double: a back buffer, a count of presents and the areas of each (empty: the whole).
 class TestWindow final : public Platform::Draw::WindowSurface {
  public:
   TestWindow(int32_t width, int32_t height) : buffer(std::make_unique<Platform::Draw::Surface>(width, height)) {}
   Platform::Draw::Surface& backBuffer() override { return *buffer; }
-  void present() override { ++presents; }
+  void present() override {
+    ++presents;
+    presented.emplace_back();
+  }
+  void presentAreas(const std::vector<Platform::Draw::PixelArea>& areas) override {
+    ++presents;
+    presented.push_back(areas);
+  }
   std::unique_ptr<Platform::Draw::Surface> buffer;
   int presents = 0;
+  std::vector<std::vector<Platform::Draw::PixelArea>> presented;
 };
 
 // The Direct2D service with the system fonts, the interface stroke styles and a CPU image factory.

@@ -143,6 +143,52 @@ TEST_F(WindowUiTest, TheBackBufferIsShownOnTheScreenWhenADrawingEnds) {
             g_received.end());
 }
 
+// A drawing inside one clip puts exactly that rectangle of the back buffer on the screen: the
+// buffer is blue everywhere, but outside the rectangle the screen keeps the red shown before.
+TEST_F(WindowUiTest, AClippedDrawingPresentsOnlyItsRectangle) {
+  open();
+  show();
+  Platform::Draw::WindowSurface* surface = Platform::windowSurface(window);
+  ASSERT_NE(surface, nullptr);
+  Platform::Draw::Canvas canvas(*surface);
+  const auto screenAt = [this](int32_t x, int32_t y) {
+    const Platform::Point p = Platform::clientToScreen(window, {x, y});
+    uint8_t rgb[3] = {0, 0, 0};
+    EXPECT_TRUE(Platform::readScreenPixel(p.x, p.y, rgb));
+    return std::vector<int>{rgb[0], rgb[1], rgb[2]};
+  };
+  const std::vector<int> red{255, 0, 0}, green{0, 255, 0};
+  Platform::Draw::SolidColorBrush greenBrush({0, 1, 0, 1});
+  canvas.beginDraw();
+  canvas.clear({1, 0, 0, 1});
+  ASSERT_EQ(canvas.endDraw(), Platform::Draw::kOk);
+  ASSERT_TRUE(pumpUntil([&] { return screenAt(150, 100) == red; }));
+
+  // Blue into the buffer, shown nowhere.
+  Platform::Draw::Surface& buffer = surface->backBuffer();
+  uint8_t* pixels = buffer.data();
+  for (int32_t y = 0; y < buffer.height(); ++y) {
+    uint8_t* row = pixels + static_cast<size_t>(y) * buffer.stride();
+    for (int32_t x = 0; x < buffer.width(); ++x) {
+      const uint8_t bgra[4] = {255, 0, 0, 255};
+      std::copy(bgra, bgra + 4, row + x * 4);
+    }
+  }
+  buffer.markDirty();
+
+  canvas.beginDraw();
+  canvas.pushAxisAlignedClip({40, 30, 100, 70}, Platform::Draw::AntialiasMode::Aliased);
+  canvas.fillRectangle({0, 0, 300, 200}, greenBrush);
+  canvas.popAxisAlignedClip();
+  ASSERT_EQ(canvas.endDraw(), Platform::Draw::kOk);
+  for (const auto& [x, y] : {std::pair{40, 30}, {99, 30}, {40, 69}, {99, 69}, {70, 50}}) {
+    EXPECT_EQ(screenAt(x, y), green) << x << "," << y << " inside";
+  }
+  for (const auto& [x, y] : {std::pair{39, 30}, {100, 30}, {40, 29}, {40, 70}, {150, 100}, {5, 5}}) {
+    EXPECT_EQ(screenAt(x, y), red) << x << "," << y << " outside";
+  }
+}
+
 TEST_F(WindowUiTest, MessagesPostedFromOtherThreadsArriveInTheirOrder) {
   open();
   constexpr int kThreads = 4, kEach = 50;
