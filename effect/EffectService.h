@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -26,6 +27,12 @@ namespace Effect {
 
 class EffectBase;
 class MovementBase;
+
+// The kind texts of the information lists by category code: 0 none, 1 filter, 2 object, 3 camera,
+// 4 track bar, 5 script module, 6 input, 7 output, 8 filter and 9 general plug-in.
+extern const std::array<const wchar_t*, 10> CategoryNames;
+// The text of a code; a code outside the list takes entry 0.
+const wchar_t* categoryNameOf(int32_t code);
 
 // The registry of every effect and movement the program knows (one prototype or shared movement
 // per kind, keyed by name) and of the user's object and effect aliases; it also owns the movement

@@ -1,3 +1,5 @@
+#include <array>
+
 #include "effect/EffectBase.h"
 #include "effect/EffectService.h"
 #include "effect/MovementBase.h"
@@ -11,19 +13,22 @@
 
 namespace Effect {
 
-namespace {
-
-constexpr const char* kLoadPlace = "Effect::EffectService::registerScripts";
-
-// The category names of the information lists, by category number.
-constexpr const wchar_t* kCategoryNames[] = {
+const std::array<const wchar_t*, 10> CategoryNames = {
     L"",           L"フィルタ効果",   L"オブジェクト",   L"カメラ効果",         L"トラックバー",
     L"スクリプトモジュール", L"入力プラグイン", L"出力プラグイン", L"フィルタプラグイン", L"汎用プラグイン",
 };
 
+const wchar_t* categoryNameOf(int32_t code) {
+  return code >= 0 && code < static_cast<int32_t>(CategoryNames.size()) ? CategoryNames[static_cast<size_t>(code)]
+                                                                          : CategoryNames[0];
+}
+
+namespace {
+
+constexpr const char* kLoadPlace = "Effect::EffectService::registerScripts";
+
 std::wstring categoryName(int32_t index) {
-  const wchar_t* name = index >= 0 && index < static_cast<int32_t>(std::size(kCategoryNames)) ? kCategoryNames[index]
-                                                                                            : kCategoryNames[0];
+  const wchar_t* name = categoryNameOf(index);
   if (Translate::TranslateService::isActive()) {
     if (const Translate::TranslateService* translate = Translate::TranslateService::instance()) {
       name = translate->translateText(Translate::TranslateService::Table::Name, name);

@@ -77,6 +77,10 @@ void showWarning(const std::wstring& text) {
   present(System::toNarrow(translated(text)), kTitle, OkOnly | IconWarning);
 }
 
+void showInformation(const std::wstring& text, const std::wstring& caption) {
+  present(System::toNarrow(translated(text)), System::toNarrow(caption), OkOnly | IconInformation);
+}
+
 bool showConfirm(const std::wstring& text, bool okIsDefault) {
   uint32_t flags = OkCancel | IconWarning;
   if (!okIsDefault) flags |= DefaultButton2;

@@ -22,6 +22,9 @@ void showError(const wchar_t* format, ...);
 void showWarning(const std::wstring& text, const std::wstring& caption);
 // The same under the program's title.
 void showWarning(const std::wstring& text);
+// An information box with an OK button over the main window, its text translated like
+// showError's.
+void showInformation(const std::wstring& text, const std::wstring& caption);
 // An OK/Cancel warning; true when OK was chosen. With okIsDefault false, Enter answers Cancel.
 bool showConfirm(const std::wstring& text, bool okIsDefault = true);
 // A Yes/No/Cancel warning with Cancel the default (translated like showConfirm); returns

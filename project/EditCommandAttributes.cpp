@@ -371,4 +371,11 @@ void setWaveform(int32_t& option, bool enable) {
   option = enable ? 1 : 0;
 }
 
+void setVisibleLevelMeter(int32_t& editPreview, int32_t& scenePreview) {
+  const int32_t enable = editPreview == 0 ? 1 : 0;
+  System::Log::info("Edit::EditCommand::setVisibleLevelMeter", L"set visible level meter enable=%d", enable);
+  editPreview = enable;
+  scenePreview = enable;
+}
+
 }  // namespace Edit::EditCommand

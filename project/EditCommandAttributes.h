@@ -68,5 +68,8 @@ void setVisibleClippingObjectView(bool enable);
 // timeline keeps them in. No scope, no undo; the timeline repaints.
 void setTempoGrid(int32_t& option, bool enable);
 void setWaveform(int32_t& option, bool enable);
+// The level meters of both previews: the negation of the edit preview's switch stored in both. No
+// scope, no undo; the previews lay out again.
+void setVisibleLevelMeter(int32_t& editPreview, int32_t& scenePreview);
 
 }  // namespace Edit::EditCommand

@@ -70,6 +70,16 @@ class EditService : public Event::EventInstance, public EditSettings {
   // point is deleted only where one lies exactly on the cursor.
   bool canCreateSectionAtCursor() const;
   bool canDeleteSectionAtCursor() const;
+  // The enable tests of the command menus, read without allocating. Targets: the selected objects,
+  // or with none selected the focus object when it lies on a layer.
+  bool hasTargets() const;
+  bool hasObjectClipboard() const { return !objectClipboard.objects.empty(); }
+  // Two or more selected objects (a lone focus object does not count).
+  bool hasMultipleSelection() const;
+  // Every target is in a group (and there is one).
+  bool areTargetsGrouped() const;
+  // Some target has start < cursor <= end.
+  bool canSplitAtCursor() const;
 
   // ---- scopes and lookups ----
   // The prologue of every command: raises the edit counter, stops playback and opens the update

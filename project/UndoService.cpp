@@ -124,14 +124,37 @@ void UndoService::pushColorSetting(const std::shared_ptr<Component::ColorSetting
 }
 
 void UndoService::apply(UndoGroup& group, Direction direction, bool text) {
+  const std::vector<std::unique_ptr<UndoItem>>& items = group.items;
+  const size_t n = items.size();
   try {
     Edit::UpdateSection scope = openScope(history_.lock());
     scope.notifyObjectChanged = true;
     scope.updateTimeSetting = true;
-    if (direction == Direction::undo) {
-      for (auto it = group.items.rbegin(); it != group.items.rend(); ++it) (*it)->undo(scope);
-    } else {
-      for (const auto& item : group.items) item->redo(scope);
+    // Undo runs the records newest first, redo oldest first. A record that throws leaves the model
+    // as it was before the group: the records already run are applied the other way, newest first.
+    size_t done = 0;
+    try {
+      for (; done < n; ++done) {
+        if (direction == Direction::undo) {
+          items[n - 1 - done]->undo(scope);
+        } else {
+          items[done]->redo(scope);
+        }
+      }
+    } catch (...) {
+      while (done > 0) {
+        --done;
+        try {
+          if (direction == Direction::undo) {
+            items[n - 1 - done]->redo(scope);
+          } else {
+            items[done]->undo(scope);
+          }
+        } catch (const std::exception& error) {
+          System::Log::error("Undo::UndoService::apply", "%s", error.what());
+        }
+      }
+      throw;
     }
     if (text) {
       // The text control that asked keeps its own state.
@@ -147,23 +170,28 @@ void UndoService::apply(UndoGroup& group, Direction direction, bool text) {
   setModified(true);
 }
 
+// The position moves once every record of the group has run, so a failed group stays where it was.
 void UndoService::undo() {
   const std::shared_ptr<Edit::Scene> scene = history_.lock();
   if (!scene || scene->redoCount >= scene->undoGroups.size()) return;
   const std::shared_ptr<UndoGroup> group = scene->undoGroups[scene->redoCount];
-  ++scene->redoCount;
   System::Log::info("Undo::UndoService::undo", "Undo: %d", recordCount(*group));
   apply(*group, Direction::undo, false);
+  ++scene->redoCount;
 }
 
 void UndoService::redo() {
   const std::shared_ptr<Edit::Scene> scene = history_.lock();
   if (!scene || scene->redoCount == 0) return;
-  --scene->redoCount;
-  if (scene->redoCount >= scene->undoGroups.size()) return;
-  const std::shared_ptr<UndoGroup> group = scene->undoGroups[scene->redoCount];
+  const size_t position = scene->redoCount - 1;
+  if (position >= scene->undoGroups.size()) {
+    scene->redoCount = position;
+    return;
+  }
+  const std::shared_ptr<UndoGroup> group = scene->undoGroups[position];
   System::Log::info("Undo::UndoService::redo", "Redo: %d", recordCount(*group));
   apply(*group, Direction::redo, false);
+  scene->redoCount = position;
 }
 
 void UndoService::undoText(const Effect::EffectItem& item) {
@@ -171,23 +199,24 @@ void UndoService::undoText(const Effect::EffectItem& item) {
   if (!scene || scene->redoCount >= scene->undoGroups.size()) return;
   const std::shared_ptr<UndoGroup> group = scene->undoGroups[scene->redoCount];
   if (!isOnlyEffectItemEntry(*group, item)) return;
-  ++scene->redoCount;
   System::Log::info("Undo::UndoService::undoText", "UndoText: %d", recordCount(*group));
   apply(*group, Direction::undo, true);
+  ++scene->redoCount;
 }
 
 void UndoService::redoText(const Effect::EffectItem& item) {
   const std::shared_ptr<Edit::Scene> scene = history_.lock();
   if (!scene || scene->redoCount == 0) return;
-  --scene->redoCount;
-  if (scene->redoCount >= scene->undoGroups.size()) return;
-  const std::shared_ptr<UndoGroup> group = scene->undoGroups[scene->redoCount];
-  if (!isOnlyEffectItemEntry(*group, item)) {
-    ++scene->redoCount;
+  const size_t position = scene->redoCount - 1;
+  if (position >= scene->undoGroups.size()) {
+    scene->redoCount = position;
     return;
   }
+  const std::shared_ptr<UndoGroup> group = scene->undoGroups[position];
+  if (!isOnlyEffectItemEntry(*group, item)) return;
   System::Log::info("Undo::UndoService::redoText", "Redo: %d", recordCount(*group));
   apply(*group, Direction::redo, true);
+  scene->redoCount = position;
 }
 
 bool UndoService::isOnlyEffectItemEntry(const UndoGroup& group, const Effect::EffectItem& item) {

@@ -375,6 +375,11 @@ int32_t getMenuItemState(MenuHandle menu, uint32_t id) { return stateOf(find(men
 
 int32_t getMenuItemStateByPosition(MenuHandle menu, int32_t position) { return stateOf(at(menu, position)); }
 
+uint32_t getMenuItemIdByPosition(MenuHandle menu, int32_t position) {
+  const Menu::Item* item = at(menu, position);
+  return item ? item->id : 0;
+}
+
 bool setWindowMenu(WindowHandle handle, MenuHandle menuBar) {
   TopLevelWindow* w = liveWindow(handle);
   if (!w || (menuBar && (!menuBar->bar || (menuBar->window && menuBar->window != w)))) return fail(EINVAL);

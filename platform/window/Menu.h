@@ -52,6 +52,8 @@ bool getMenuItemTextByPosition(MenuHandle menu, int32_t position, std::wstring& 
 // Its MenuGrayed, MenuChecked and MenuRadio flags; -1 when the id is not in the menu.
 int32_t getMenuItemState(MenuHandle menu, uint32_t id);
 int32_t getMenuItemStateByPosition(MenuHandle menu, int32_t position);
+// The command id of the item at a position; 0 for a separator, a sub-menu or no item there.
+uint32_t getMenuItemIdByPosition(MenuHandle menu, int32_t position);
 
 // Shows the bar above the window's client area (null takes it away).
 bool setWindowMenu(WindowHandle window, MenuHandle menuBar);

@@ -101,6 +101,7 @@ int show(const std::string& text, const std::string& caption, uint32_t flags, vo
   const uint32_t icon = flags & 0xF0;
   const GtkMessageType type = icon == IconError     ? GTK_MESSAGE_ERROR
                               : icon == IconWarning ? GTK_MESSAGE_WARNING
+                              : icon == IconInformation ? GTK_MESSAGE_INFO
                                                     : GTK_MESSAGE_OTHER;
   GtkWidget* dialog = gtk_message_dialog_new(parent, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT), type,
                                              GTK_BUTTONS_NONE, "%s", text.c_str());

@@ -14,6 +14,7 @@ enum Flags : uint32_t {
   YesNo = 0x4,
   IconError = 0x10,
   IconWarning = 0x30,
+  IconInformation = 0x40,
   DefaultButton2 = 0x100,
   DefaultButton3 = 0x200,
   TaskModal = 0x2000,

@@ -116,3 +116,39 @@ TEST_F(EditServiceMenuTest, SectionPointEntriesAtTheCursor) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EditServiceMenuTest, SplitNeedsATargetThatStartsBeforeTheCursorAndReachesIt) {
+  auto o = place(0, 10, 19);
+  place(1, 0, 99);  // not a target: the split test never looks past the targets
+  struct Case {
+    int32_t cursor;
+    bool split;
+  };
+  for (const bool bySelection : {true, false}) {
+    SCOPED_TRACE(bySelection ? "selected" : "focus");
+    scene().selection.clear();
+    if (bySelection) {
+      select({o});
+    } else {
+      scene().setFocusObject(o);
+    }
+    for (const Case& c : {Case{9, false}, {10, false}, {11, true}, {19, true}, {20, false}}) {
+      edit->setCursorFrame(c.cursor);
+      EXPECT_EQ(edit->canSplitAtCursor(), c.split) << c.cursor;
+    }
+  }
+}
+
+TEST_F(EditServiceMenuTest, ALoneSelectedObjectIsNoMultipleSelectionEvenWithAFocus) {
+  auto a = place(0, 0, 9), b = place(1, 0, 9);
+  scene().setFocusObject(b);
+  select({a});
+  EXPECT_TRUE(edit->hasTargets());
+  EXPECT_FALSE(edit->hasMultipleSelection());
+  select({b});
+  EXPECT_TRUE(edit->hasMultipleSelection());
+}
+
+}  // namespace

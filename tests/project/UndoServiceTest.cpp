@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 
 #include "effect/EffectItemText.h"
 #include "foundation/SettingService.h"
@@ -138,6 +139,48 @@ TEST_F(UndoServiceTest, ANewChangeAfterUndoDropsTheUndoneGroups) {
   EXPECT_EQ(object->start, 10);
   undo->undo();
   EXPECT_EQ(object->start, 0);
+}
+
+// A record whose restore fails.
+class ThrowingRecord : public Undo::UndoItem {
+ public:
+  bool commit() override { return true; }
+  void before() override {}
+  void after() override {}
+  void undo(UpdateSection&) override { throw std::runtime_error("undo failed"); }
+  void redo(UpdateSection&) override { throw std::runtime_error("redo failed"); }
+};
+
+TEST_F(UndoServiceTest, ThePositionMovesOnlyOnceTheWholeGroupRan) {
+  const auto object = place(0, 0, 9);
+  for (int i = 0; i < 3; ++i) shift(object, 10);
+  std::vector<size_t> positions{scene->redoCount};
+  for (int i = 0; i < 3; ++i) {
+    undo->undo();
+    positions.push_back(scene->redoCount);
+  }
+  undo->redo();
+  positions.push_back(scene->redoCount);
+  EXPECT_EQ(positions, (std::vector<size_t>{0, 1, 2, 3, 2}));
+  EXPECT_EQ(object->start, 10) << "the redo replayed the first of the three edits";
+
+  // A record that throws after the shift of its group ran: the shift is applied back, the position
+  // stays, and the error goes on.
+  struct Case {
+    const char* what;
+    size_t group;    // the group the next step takes
+    bool atFront;    // where the failing record goes: undo runs newest first, redo oldest first
+    bool redoStep;
+  };
+  for (const Case& c : {Case{"undo", 2, true, false}, Case{"redo", 1, false, true}}) {
+    SCOPED_TRACE(c.what);
+    auto& items = scene->undoGroups[c.group]->items;
+    items.insert(c.atFront ? items.begin() : items.end(), std::make_unique<ThrowingRecord>());
+    EXPECT_THROW(c.redoStep ? undo->redo() : undo->undo(), std::runtime_error);
+    EXPECT_EQ(scene->redoCount, 2u);
+    EXPECT_EQ(object->start, 10);
+    EXPECT_TRUE(ProjectTest::sceneIsConsistent(*scene));
+  }
 }
 
 TEST_F(UndoServiceTest, TheHistoryKeepsUndoMaxGroups) {

@@ -12,6 +12,8 @@ bool ListViewDialog::show(const std::function<void(ListView&)>& callback) {
   list->hasSearch = searchable;
   for (const ColumnRecord& column : columnList) list->addColumn(column.title.c_str(), column.width, nullptr, true);
   for (const std::vector<std::wstring>& row : rowList) {
+    // A row that does not give one text per column is left out.
+    if (row.size() != columnList.size()) continue;
     auto item = std::make_unique<ListViewItem>();
     item->cells = row;
     list->rows.push_back(std::move(item));

@@ -37,7 +37,7 @@ class ListViewDialog : public DialogTemplate {
   bool show(const std::function<void(ListView&)>& callback = {});
 
   std::vector<ColumnRecord> columnList;
-  std::vector<std::vector<std::wstring>> rowList;
+  std::vector<std::vector<std::wstring>> rowList;  // one text per column; other rows are left out
   int32_t requestedWidth = 0;
   bool searchable = false;
   // The list item while show runs.

@@ -75,6 +75,45 @@ bool CacheSizeDialog::show() {
   return true;
 }
 
+// ---- backup and display ----
+
+bool BackupDialog::show() {
+  Edit::EditService& edit = Edit::EditService::get();
+  std::vector<DialogItemListBox*> switches;
+  for (const auto& [label, value] : {std::pair{L"編集レジューム", edit.EditResume}, {L"自動バックアップ", edit.AutoBackup}}) {
+    DialogItemListBox* list = addListBox(label, value != 0 ? 1 : 0);
+    list->addItem(L"無効");
+    list->addItem(L"有効");
+    switches.push_back(list);
+  }
+  DialogItemInteger* interval = addInteger(L"バックアップの間隔(分)", edit.AutoBackupInterval, 1, 1000);
+  DialogItemInteger* backups = addInteger(L"バックアップファイルの最大数", edit.AutoBackupFileMax, 1, 100);
+  DialogItemInteger* history = addInteger(L"ファイル履歴の最大数", edit.HistoryFileMax, 1, 100);
+  if (!create(0)) return false;
+  edit.EditResume = switches[0]->selected;
+  edit.AutoBackup = switches[1]->selected;
+  edit.AutoBackupInterval = interval->value;
+  edit.AutoBackupFileMax = backups->value;
+  edit.HistoryFileMax = history->value;
+  edit.applyHistoryLimits();
+  // Stopped when switched off, else started again from a count of 0 minutes.
+  edit.backupHistory.restartTimer();
+  return true;
+}
+
+bool DislpaySettingDialog::show() {
+  Media::Direct3DService* d3d = System::Singleton<Media::Direct3DService>::instance();
+  DialogItemListBox* mode = addListBox(L"高DPI表示", d3d && d3d->HighDpiMode != 0 ? 1 : 0);
+  mode->addItem(L"固定サイズ表示");
+  mode->addItem(L"拡大サイズ表示");
+  addStatic(L"アプリケーションの再起動後に反映されます");
+  if (!create(0)) return false;
+  if (d3d) d3d->HighDpiMode = mode->selected;
+  Edit::EditService& edit = Edit::EditService::get();
+  if (edit.currentScene) edit.setCursorFrame(edit.currentScene->cursorFrame);
+  return true;
+}
+
 // ---- log ----
 
 bool LogSettingDialog::show() {

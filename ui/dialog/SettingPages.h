@@ -28,6 +28,21 @@ class LogSettingDialog : public DialogTemplate {
   bool show();
 };
 
+// The edit resume, the automatic backups and the lengths of the backup and project lists. OK
+// trims both lists at once (dropped backups lose their files) and arms the backup timer again.
+class BackupDialog : public DialogTemplate {
+ public:
+  using DialogTemplate::DialogTemplate;
+  bool show();
+};
+
+// The high-DPI mode, taken at the next start; OK renders the previews once more.
+class DislpaySettingDialog : public DialogTemplate {
+ public:
+  using DialogTemplate::DialogTemplate;
+  bool show();
+};
+
 // The XY grid of the current scene, also kept as the default of new scenes.
 class GridDialog : public DialogTemplate {
  public:

@@ -12,14 +12,8 @@
 
 namespace Menu {
 
-namespace {
-
-using Registry = const std::vector<std::unique_ptr<Plugin::CommonMenuHandle>>& (Plugin::CommonPluginService::*)() const;
-using Runner = void (Plugin::CommonPluginService::*)(int32_t index);
-
-}  // namespace
-
-void addCommonPluginMenu(Window::WindowMenu& menu, const wchar_t* text, Registry registry, Runner run) {
+void addCommonPluginMenu(Window::WindowMenu& menu, const wchar_t* text, CommonPluginRegistry registry,
+                         CommonPluginRunner run) {
   const Plugin::CommonPluginService* service = Plugin::CommonPluginService::instance();
   if (!service || (service->*registry)().empty()) return;
   // The registries are fixed once the plug-ins have registered: the list is built once.
@@ -41,11 +35,6 @@ void addCommonPluginImportExport(Window::WindowMenu& menu) {
                       &Plugin::CommonPluginService::importMenuCallback);
   addCommonPluginMenu(menu, L"エクスポート", &Plugin::CommonPluginService::exportMenus,
                       &Plugin::CommonPluginService::exportMenuCallback);
-}
-
-void EditMenu::build() {
-  addCommonPluginMenu(*target, L"プラグイン", &Plugin::CommonPluginService::editMenus,
-                      &Plugin::CommonPluginService::editMenuCallback);
 }
 
 EditMenu::ObjectTextEditor& EditMenu::textEditor() {

@@ -12,6 +12,7 @@
 #include "project/Object.h"
 #include "project/UndoService.h"
 #include "project/UpdateSection.h"
+#include "ui/menu/EffectMenus.h"
 #include "ui/settings/EffectSetting.h"
 #include "ui/settings/SettingComponent.h"
 #include "ui/window/PopupMenu.h"
@@ -160,9 +161,9 @@ void EffectSetting::showMenu() {
   const bool filter = isFilter(*effect);
   Window::PopupMenu menu;
   {
-    // Filled by the effect menus once they exist; until then empty and greyed.
     Window::BaseMenu add(menu, L"フィルタ効果を追加");
-    greySubMenu(menu, add);
+    Menu::buildFilterEffectMenu(add, panel.targetObject, Menu::filterKindCode(*panel.targetObject), static_cast<uint8_t>(panel.objectMediaCode()), effect);
+    if (Platform::getMenuItemCount(add.menu()) == 0) greySubMenu(menu, add);
   }
   greyItem(menu.insertItem(L"フィルタ効果を削除",
                            [this] { Edit::EditCommand::removeEffect(panel.targetObject, effect.get()); }),
@@ -177,9 +178,11 @@ void EffectSetting::showMenu() {
   if (combined()) {
     menu.insertSeparator();
     Window::BaseMenu input(menu, L"オブジェクトの入力切替");
-    greySubMenu(menu, input);
+    Menu::buildFilterEffectMenu(input, panel.targetObject, 1, static_cast<uint8_t>(panel.objectMediaCode()), nullptr);
+    if (Platform::getMenuItemCount(input.menu()) == 0) greySubMenu(menu, input);
     Window::BaseMenu output(menu, L"オブジェクトの出力切替");
-    greySubMenu(menu, output);
+    Menu::buildFilterEffectMenu(output, panel.targetObject, 2, static_cast<uint8_t>(panel.objectMediaCode()), nullptr);
+    if (Platform::getMenuItemCount(output.menu()) == 0) greySubMenu(menu, output);
   }
   menu.insertSeparator();
   menu.insertItem(L"設定を初期化", [this] { setDefaultSetting(); });

@@ -4,10 +4,13 @@
 #include "effect/EffectBase.h"
 #include "project/EditCommandEffectFlags.h"
 #include "project/Object.h"
+#include "project/ObjectEffectChain.h"
+#include "ui/menu/EffectMenus.h"
 #include "ui/control/ControlPaint.h"
 #include "ui/settings/EffectSetting.h"
 #include "ui/settings/SettingComponent.h"
 #include "ui/window/Icons.h"
+#include "ui/window/PopupMenu.h"
 
 namespace Component {
 
@@ -81,16 +84,42 @@ void EffectSetting::setupHeader() {
     });
     h.placeButton(h.lockCheck);
   }
+  // The switch menus list the alternatives with the effect's label for the shown object.
+  const auto showSwitch = [this](void (*build)(SettingComponent&, EffectSetting&, Window::BaseMenu&)) {
+    return [this, build](Control::ButtonControl&) {
+      if (!panel.targetObject) return;
+      Window::PopupMenu menu;
+      build(panel, *this, menu);
+      menu.show();
+    };
+  };
   if (effect->kind == Effect::EffectKind::Filter) {
     h.switchButton.toolTipText = L"フィルタ効果を切替\n同じラベルのフィルタに切り替えます";
+    h.switchButton.onClick = showSwitch([](SettingComponent& p, EffectSetting& b, Window::BaseMenu& m) {
+      Menu::buildObjectKindMenu(m, p.targetObject, b.effect);
+    });
     h.placeButton(h.switchButton);
-  } else if (combined() || (effect->kind == Effect::EffectKind::Control &&
-                            static_cast<int32_t>(effect->flag) == 5 && effect->switchByLabel)) {
+  } else if (combined()) {
     h.switchButton.toolTipText = L"オブジェクトの切替\n同じラベルのオブジェクトに切り替えます";
+    h.switchButton.onClick = showSwitch([](SettingComponent& p, EffectSetting& b, Window::BaseMenu& m) {
+      Menu::buildEffectKindMenu(m, p.targetObject, b.effect, b.outputEffect);
+    });
+    h.placeButton(h.switchButton);
+  } else if (effect->kind == Effect::EffectKind::Control && static_cast<int32_t>(effect->flag) == 5 &&
+             effect->switchByLabel) {
+    h.switchButton.toolTipText = L"オブジェクトの切替\n同じラベルのオブジェクトに切り替えます";
+    h.switchButton.onClick = showSwitch([](SettingComponent& p, EffectSetting& b, Window::BaseMenu& m) {
+      Menu::buildEffectSubKindMenu(m, p.targetObject, b.effect);
+    });
     h.placeButton(h.switchButton);
   }
   if (hasItems) {
     h.presetButton.toolTipText = L"プリセットを適用";
+    h.presetButton.onClick = [this](Control::ButtonControl&) {
+      if (!panel.targetObject) return;
+      Edit::ObjectEffectChain chain(panel.targetObject);
+      panel.presetManager().showPresetMenu(chain, *effect, 0);
+    };
     h.placeButton(h.presetButton);
   }
   const Edit::Object* object = panel.targetObject.get();

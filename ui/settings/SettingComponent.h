@@ -13,6 +13,7 @@
 #include "project/EditService.h"
 #include "ui/control/ScrollBarControl.h"
 #include "ui/control/TextControl.h"
+#include "ui/menu/EffectMenus.h"
 #include "ui/settings/EffectSetting.h"
 #include "ui/settings/SettingHeader.h"
 #include "ui/window/WindowClient.h"
@@ -106,6 +107,8 @@ class SettingComponent final : public Edit::EditInstance,
   int32_t objectMediaCode() const;
   // The slider movement dialog; true on OK.
   bool showSliderDialog();
+  // The preset menus of the blocks and the header, over the panel's popup.
+  Effect::EffectPresetManager& presetManager();
 
   // ---- effect item rows (the factory; null for kinds without a row yet) ----
   Control createIntegerControl(Effect::EffectItemInteger& item) override;
@@ -149,6 +152,8 @@ class SettingComponent final : public Edit::EditInstance,
   std::shared_ptr<Effect::EffectBase>* buildingEffect = nullptr;
 
  private:
+  Menu::EffectPresetPopup presetPopup_;
+  std::optional<Effect::EffectPresetManager> presetManager_;
   struct Options {
     explicit Options(SettingComponent& c);
     System::Config config{"Setting"};

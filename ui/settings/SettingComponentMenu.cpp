@@ -2,9 +2,11 @@
 #include "ui/settings/SettingComponent.h"
 
 #include "effect/EffectBase.h"
+#include "effect/EffectService.h"
 #include "platform/window/Menu.h"
 #include "project/Object.h"
 #include "ui/control/SliderInputControl.h"
+#include "ui/menu/EffectMenus.h"
 #include "ui/settings/SliderSettingDialog.h"
 #include "ui/window/PopupMenu.h"
 
@@ -23,9 +25,9 @@ void SettingComponent::onContextMenu(int32_t, int32_t) {
   if (!targetObject) return;
   Window::PopupMenu menu;
   {
-    // Filled by the effect menus once they exist; until then empty and greyed.
     Window::BaseMenu add(menu, L"フィルタ効果を追加");
-    greySubMenu(menu, add);
+    Menu::buildFilterEffectMenu(add, targetObject, Menu::filterKindCode(*targetObject), static_cast<uint8_t>(objectMediaCode()), nullptr);
+    if (Platform::getMenuItemCount(add.menu()) == 0) greySubMenu(menu, add);
   }
   const Window::MenuItem paste = menu.insertItem(L"貼り付け", [this] { pasteClipboard(nullptr); });
   if (effectClipboard.empty()) Platform::enableMenuItem(paste.menu, static_cast<uint32_t>(paste.id), false);
@@ -85,6 +87,11 @@ void SettingComponent::fillWindowOptions(Window::BaseMenu& options) {
 void SettingComponent::applyOptionChange() {
   updateSectionIndex(sceneCursorFrame());
   requestRebuild();
+}
+
+Effect::EffectPresetManager& SettingComponent::presetManager() {
+  if (!presetManager_) presetManager_.emplace(Effect::EffectService::get(), presetPopup_);
+  return *presetManager_;
 }
 
 bool SettingComponent::showSliderDialog() {

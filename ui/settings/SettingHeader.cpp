@@ -12,7 +12,9 @@
 #include "project/EditCommandEffectFlags.h"
 #include "project/EditCommandSections.h"
 #include "project/Object.h"
+#include "project/ObjectEffectChain.h"
 #include "project/Scene.h"
+#include "ui/menu/EffectMenus.h"
 #include "ui/settings/SettingComponent.h"
 #include "ui/window/Icons.h"
 #include "ui/window/PopupMenu.h"
@@ -306,6 +308,20 @@ SettingHeader::SettingHeader(Window::WindowControlList& parent, SettingComponent
   addFilterButton.iconBrush = Window::StyleBrushList::Text;
   addFilterButton.toolTipText = L"フィルタ効果を追加";
   presetButton.enabled = addFilterButton.enabled = false;
+  presetButton.onClick = [this](Control::ButtonControl&) {
+    const std::shared_ptr<Edit::Object> object = this->panel.targetObject;
+    if (!object || object->effects.empty()) return;
+    Edit::ObjectEffectChain chain(object);
+    this->panel.presetManager().showPresetMenu(chain, *object->effects.front(), 1);
+  };
+  addFilterButton.onClick = [this](Control::ButtonControl&) {
+    const std::shared_ptr<Edit::Object> object = this->panel.targetObject;
+    if (!object) return;
+    Window::PopupMenu menu;
+    Menu::buildFilterEffectMenu(menu, object, Menu::filterKindCode(*object),
+                                static_cast<uint8_t>(this->panel.objectMediaCode()), nullptr);
+    menu.show();
+  };
 }
 
 void SettingHeader::updateTarget() {

@@ -14,6 +14,7 @@
 #include "project/EditCommandSections.h"
 #include "project/Object.h"
 #include "project/Scene.h"
+#include "ui/menu/EffectMenus.h"
 #include "ui/timeline/EditComponent.h"
 #include "ui/timeline/EditLayerObjectControl.h"
 #include "ui/window/PopupCommandMenu.h"
@@ -64,13 +65,18 @@ void EditLayerObjectControl::onContextMenu(int32_t x, int32_t y) {
   const bool hasRange = s->rangeStart >= 0 && s->rangeEnd >= 0;
   const bool canPaste = !editService->objectClipboard.objects.empty();
   if (selection.objects.empty()) {
-    // Filled by the menus' object lists once they exist; until then empty and greyed. The two
-    // object menus share a group, the filter effects have one of their own.
-    for (const auto& [label, separatorAfter] : {std::pair{L"メディアオブジェクトを追加", false},
-                                                {L"フィルタオブジェクトを追加", true}, {L"フィルタ効果を追加", true}}) {
-      Window::BaseMenu add(menu, label);
-      greySubMenu(menu, add, false);
-      if (separatorAfter) menu.insertSeparator();
+    // The two object menus share a group, the filter effects have one of their own.
+    struct Add {
+      const wchar_t* label;
+      uint8_t kind;
+      bool separatorAfter;
+    };
+    for (const Add& a : {Add{L"メディアオブジェクトを追加", 200, false}, {L"フィルタオブジェクトを追加", 202, true},
+                         {L"フィルタ効果を追加", 201, true}}) {
+      Window::BaseMenu add(menu, a.label);
+      Menu::buildObjectAddMenu(add, layer, frame, a.kind);
+      greySubMenu(menu, add, Platform::getMenuItemCount(add.menu()) > 0);
+      if (a.separatorAfter) menu.insertSeparator();
     }
     grey(menu.insertItem(L"貼り付け", [layer, frame] { EditCommand::pasteObject(layer, frame); }), canPaste);
     menu.insertItem(L"空のフレームを挿入", [frame] { EditCommand::insertNullFrame(frame); });

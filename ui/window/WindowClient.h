@@ -75,6 +75,8 @@ class WindowClient : public WindowMouse {
   bool isFloating() const { return layout.floating != 0; }
   const MouseRect& rect() const { return rect_; }
   const wchar_t* title() const { return title_; }
+  // The section of its layout settings ("Window." and its name).
+  const char* settingsSection() const { return config_.section; }
 
   WindowService& windowService;
   ClientLayout layout;

@@ -3,14 +3,20 @@
 // not hold shows the first format and is replaced on OK.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "foundation/FileName.h"
 #include "project/EditService.h"
 #include "project/Scene.h"
 #include "project/UndoService.h"
+#include "tests/support/TestSupport.h"
 #include "tests/ui/dialog/DialogTestSupport.h"
 #include "tests/ui/window/PopupTestSupport.h"
 #include "ui/dialog/DialogItems.h"
@@ -97,6 +103,82 @@ TEST_F(SettingPagesUiTest, AnUnknownAviTypeShowsTheFirstFormatAndIsReplacedOnOk)
   EXPECT_TRUE(result);
   EXPECT_EQ(video, L"RGB24bit");
   EXPECT_EQ(audio, L"PCM(float)32bit");
+}
+
+// The backup page over a data folder holding ten automatic backups.
+class BackupPageUiTest : public SettingPagesUiTest {
+ protected:
+  void SetUp() override {
+    install = TestSupport::makeScratchFolder("backup-page");
+    backups = install / "data" / "Backup";
+    std::filesystem::create_directories(backups);
+    for (int day = 1; day <= 10; ++day) {
+      char name[64];
+      std::snprintf(name, sizeof name, "AutoBackup_2024-01-%02d_10-00-00-000.knp2", day);
+      std::ofstream(backups / name) << "[project]\n";
+    }
+    // The program's own settings files, found beside the install folder as at a real start.
+    for (const char* file : {"style.conf", "effect.conf", "system.conf"}) {
+      std::filesystem::copy_file(std::filesystem::path(KINELO_SOURCE_DATA_DIR) / file, install / file,
+                                 std::filesystem::copy_options::overwrite_existing);
+    }
+    System::FileName::initializeVariableList(install.wstring());
+    SettingPagesUiTest::SetUp();
+  }
+  void TearDown() override {
+    SettingPagesUiTest::TearDown();
+    System::FileName::resetVariableList();
+  }
+  std::vector<std::string> onDisk() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(backups)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  std::filesystem::path install, backups;
+};
+
+TEST_F(BackupPageUiTest, LoweringTheMaximumFrom20To3DeletesTheSevenOldestAndReArmsTheTimer) {
+  Edit::EditService& e = **edit;
+  e.AutoBackupFileMax = 20;
+  e.applyHistoryLimits();
+  ASSERT_EQ(onDisk().size(), 10u);
+  e.backupHistory.stopTimer();
+  const bool ran = drive([] { return Dialog::BackupDialog(L"バックアップ履歴の設定").show(); },
+                         {settle(),
+                          [] {
+                            replace(*item<Dialog::DialogItemInteger>(3).edit(), "3");
+                            return true;
+                          },
+                          [] { return item<Dialog::DialogItemInteger>(3).edit()->text == L"3"; },
+                          [] {
+                            click(*dialog().okButton());
+                            return true;
+                          }});
+  ASSERT_TRUE(ran);
+  EXPECT_TRUE(result);
+  EXPECT_EQ(e.AutoBackupFileMax, 3);
+  EXPECT_EQ(onDisk(), (std::vector<std::string>{"AutoBackup_2024-01-08_10-00-00-000.knp2",
+                                                "AutoBackup_2024-01-09_10-00-00-000.knp2",
+                                                "AutoBackup_2024-01-10_10-00-00-000.knp2"}));
+  EXPECT_TRUE(e.backupHistory.timer.isSet()) << "automatic backups on: the timer runs again";
+
+  // Cancel changes nothing, also with the field edited.
+  const bool cancelled = drive([] { return Dialog::BackupDialog(L"バックアップ履歴の設定").show(); },
+                               {settle(),
+                                [] {
+                                  replace(*item<Dialog::DialogItemInteger>(3).edit(), "1");
+                                  return true;
+                                },
+                                [] {
+                                  tap(0xff1b);  // Escape
+                                  return true;
+                                }});
+  ASSERT_TRUE(cancelled);
+  EXPECT_FALSE(result);
+  EXPECT_EQ(e.AutoBackupFileMax, 3);
+  EXPECT_EQ(onDisk().size(), 3u);
 }
 
 }  // namespace

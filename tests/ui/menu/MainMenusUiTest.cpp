@@ -1,11 +1,17 @@
 // The main menus in the program's own process on a real X server: the File menu's rows and keys,
 // its project lists, the save question before the commands that drop the project, the defaults
-// of a new project, and the bar after a language change.
+// of a new project, and the bar after a language change; the keys, greying and checks of the other
+// four menus against the model, an edit undone and redone through the menu compared as saved
+// files, and a folder item reaching the desktop's folder handler.
 #include "ui/menu/MainMenus.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -14,6 +20,7 @@
 #include "foundation/EventService.h"
 #include "foundation/FileName.h"
 #include "foundation/SettingService.h"
+#include "foundation/Text.h"
 #include "foundation/TranslateService.h"
 #include "graphics/Direct2DService.h"
 #include "platform/window/KeyTranslation.h"
@@ -25,8 +32,12 @@
 #include "plugin/OutputService.h"
 #include "project/EditHooks.h"
 #include "project/EditService.h"
+#include "project/Group.h"
+#include "project/Object.h"
 #include "project/Scene.h"
 #include "project/UndoService.h"
+#include "tests/project/ProjectTestSupport.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/TestSupport.h"
 #include "ui/window/ShortcutManager.h"
@@ -67,6 +78,7 @@ class MainMenusUiTest : public testing::Test {
     (*mouse)->hooks.dispatchKey = [](uint32_t key) { return Window::ShortcutManager::get().dispatchKey(key); };
     windows.emplace();
     output.emplace();
+    Edit::EffectLookup::install(&registry);
     undo.emplace();
     edit.emplace();
     Edit::EditHooks::instance().sceneDialog = [this](const wchar_t* title, Edit::SceneDialogValues& values) {
@@ -84,6 +96,7 @@ class MainMenusUiTest : public testing::Test {
     Edit::EditHooks::instance().sceneDialog = nullptr;
     edit.reset();
     undo.reset();
+    Edit::EffectLookup::install(nullptr);
     output.reset();
     windows.reset();
     mouse.reset();
@@ -110,6 +123,7 @@ class MainMenusUiTest : public testing::Test {
   }
 
   fs::path install;
+  ProjectTest::FakeRegistry registry;
   std::optional<System::Singleton<Setting::SettingService>> settings;
   std::optional<System::Singleton<Translate::TranslateService>> translate;
   std::optional<System::Singleton<Event::EventService>> events;
@@ -258,6 +272,221 @@ TEST_F(MainMenusUiTest, ALanguageChangeRetitlesTheBarAndItsKeysStillRunTheItems)
   Platform::SyntheticInput::sendKey((*windows)->mainWindow(), 0xffe3, false, 0);
   EXPECT_EQ(dialogs, std::vector<std::wstring>{L"プロジェクトを新規作成"});
   (*translate)->setRetranslateHandler(nullptr);
+}
+
+// ---- the Edit, Display, Setting and Etc menus ----
+
+class ProgramMenusUiTest : public MainMenusUiTest {
+ protected:
+  Edit::Scene& scene() { return *(*edit)->currentScene; }
+  std::shared_ptr<Edit::Object> place(int32_t layer, int32_t start, int32_t end) {
+    std::shared_ptr<Edit::Object> object = scene().createObject(L"図形", layer, start, end);
+    scene().relayoutObjects();
+    return object;
+  }
+  // The item's state flags after a menu of the bar opened; -1 when it has no shortcut entry.
+  int32_t state(const std::wstring& name) {
+    const Window::Shortcut* s = shortcut(name);
+    if (!s) return -1;
+    (*windows)->onInitMenuPopup();
+    return Platform::getMenuItemState((*windows)->menuBar(), static_cast<uint32_t>(s->menuItemId));
+  }
+  bool enabled(const std::wstring& name) { return (state(name) & Platform::MenuGrayed) == 0; }
+  void runItem(const std::wstring& name) {
+    const Window::Shortcut* s = shortcut(name);
+    ASSERT_NE(s, nullptr) << testing::PrintToString(name);
+    (*windows)->runCommand(s->menuItemId);
+  }
+  std::string saved() {
+    const fs::path path = install / "state.knp2";
+    EXPECT_TRUE((*edit)->saveProject(path.wstring(), true));
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+  }
+};
+
+TEST_F(ProgramMenusUiTest, KeysGoToTheEarlierMenuAndTheEtcMenuRegistersNone) {
+  struct Row {
+    const wchar_t* name;
+    int32_t defaultCode, code;
+  };
+  for (const Row& r : {Row{L"編集:メディアを拡大", 0x6B, 0x6B}, {L"編集:メディアを縮小", 0x6D, 0x6D},
+                       {L"表示:ズームイン", 0x6B, 0}, {L"表示:ズームアウト", 0x6D, 0},
+                       {L"編集:オブジェクトを削除", 0x2E, 0x2E}, {L"編集:次のシーンに進む(表示履歴)", 0x10BE, 0x10BE},
+                       {L"表示:プレビュー再生・停止", 0x20, 0x20}, {L"設定:ログの設定", 0, 0},
+                       {L"編集:選択開始フレームに移動", 0, 0}}) {
+    const Window::Shortcut* s = shortcut(r.name);
+    ASSERT_NE(s, nullptr) << testing::PrintToString(std::wstring(r.name));
+    EXPECT_EQ(s->defaultCode, r.defaultCode) << testing::PrintToString(std::wstring(r.name));
+    EXPECT_EQ(s->code, r.code) << testing::PrintToString(std::wstring(r.name));
+  }
+  for (const wchar_t* name : {L"その他:プラグイン情報", L"その他:バージョン情報", L"その他:スクリプトフォルダ"}) {
+    EXPECT_EQ(shortcut(name), nullptr) << testing::PrintToString(std::wstring(name));
+  }
+  // Without plug-in entries the separator before "元に戻す" follows "シーン操作".
+  const Platform::MenuHandle editMenu = (*windows)->topMenu(1).menu();
+  const int32_t count = Platform::getMenuItemCount(editMenu);
+  std::vector<std::wstring> tail;
+  for (int32_t i = count - 6; i < count; ++i) tail.push_back(textAt(editMenu, i).substr(0, textAt(editMenu, i).find(L'\t')));
+  EXPECT_EQ(tail, (std::vector<std::wstring>{L"シーン操作", L"", L"元に戻す", L"やり直し", L"", L"キャッシュを破棄"}));
+  // The pages still to come are greyed from the build on; so is the empty plug-in sub-menu.
+  const Platform::MenuHandle settingMenu = (*windows)->topMenu(3).menu();
+  int32_t greyed = 0;
+  for (int32_t i = 0; i < Platform::getMenuItemCount(settingMenu); ++i) {
+    if (Platform::getMenuItemStateByPosition(settingMenu, i) & Platform::MenuGrayed) ++greyed;
+  }
+  EXPECT_EQ(greyed, 11);
+  EXPECT_TRUE(enabled(L"設定:バックアップ履歴の設定"));
+  EXPECT_FALSE(enabled(L"設定:言語の設定"));
+}
+
+TEST_F(ProgramMenusUiTest, GreyingAndChecksFollowTheModel) {
+  const auto a = place(0, 0, 99), b = place(1, 50, 149);
+  // What each item's state is, read from the model.
+  const auto targets = [&] { return !scene().selection.objects.empty() || (scene().focusObject() && scene().focusObject()->layer >= 0); };
+  const auto range = [&] { return scene().rangeStart >= 0 && scene().rangeEnd >= 0; };
+  const auto forTargets = [&](const std::function<bool(const Edit::Object&)>& test) {
+    if (!scene().selection.objects.empty()) {
+      return std::any_of(scene().selection.objects.begin(), scene().selection.objects.end(),
+                         [&](const auto& o) { return test(*o); });
+    }
+    return targets() && test(*scene().focusObject());
+  };
+  struct Item {
+    const wchar_t* name;
+    std::function<bool()> oracle;
+  };
+  const std::vector<Item> items = {
+      {L"編集:オブジェクトを切り取り", targets},
+      {L"編集:オブジェクトを貼り付け", [&] { return !(*edit)->objectClipboard.objects.empty(); }},
+      {L"編集:オブジェクトを分割",
+       [&] { return forTargets([&](const Edit::Object& o) { return o.start < scene().cursorFrame && scene().cursorFrame <= o.end; }); }},
+      {L"編集:オブジェクトを切り出し", [&] { return targets() && range(); }},
+      {L"編集:選択範囲を切り取りして詰める", range},
+      {L"編集:フレーム範囲選択を解除", range},
+      {L"編集:オブジェクトのグループ化", [&] { return scene().selection.objects.size() >= 2; }},
+      {L"編集:オブジェクトのグループ解除",
+       [&] { return targets() && !forTargets([](const Edit::Object& o) { return o.group == nullptr; }); }},
+      {L"編集:オブジェクトの開始点を揃える", [&] { return scene().selection.objects.size() >= 2; }},
+      {L"編集:メディアを上に移動", [&] { return scene().focusObject() != nullptr; }},
+      {L"編集:元に戻す", [&] { return scene().redoCount < scene().undoGroups.size(); }},
+      {L"編集:やり直し", [&] { return scene().redoCount > 0; }},
+      {L"編集:クリップボードにイメージをコピー", [] { return true; }},
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Step steps[] = {
+      {"nothing", [] {}},
+      {"focus, cursor inside", [&] {
+         (*edit)->setFocusObject(a);
+         (*edit)->setCursorFrame(60);
+       }},
+      {"cursor on the start", [&] { (*edit)->setCursorFrame(0); }},
+      {"a range", [&] {
+         scene().rangeStart = 10;
+         scene().rangeEnd = 20;
+       }},
+      {"one selected with a focus", [&] { (*edit)->selectObject(b, false); }},
+      {"two selected and grouped", [&] {
+         (*edit)->selectObject(a, false);
+         auto group = std::make_shared<Edit::Group>();
+         a->joinGroup(group);
+         b->joinGroup(group);
+       }},
+      {"copied", [&] { runItem(L"編集:オブジェクトをコピー"); }},
+      {"an edit", [&] { runItem(L"編集:オブジェクトを複製"); }},
+      {"undone", [&] { runItem(L"編集:元に戻す"); }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    for (const Item& item : items) {
+      EXPECT_EQ(enabled(item.name), item.oracle()) << testing::PrintToString(std::wstring(item.name));
+    }
+  }
+  // A display aid shows its switch as a check mark; without the timeline it stays clear.
+  EXPECT_EQ(state(L"表示:グリッド(BPM)の表示") & Platform::MenuChecked, 0);
+}
+
+TEST_F(ProgramMenusUiTest, AnEditUndoneLeavesTheSavedProjectAsBeforeAndKeysRunTheItems) {
+  const auto a = place(0, 0, 99);
+  place(2, 0, 49);
+  (*edit)->setFocusObject(a);
+  const std::string before = saved();
+  TestSupport::LogCapture log;
+  runItem(L"編集:オブジェクトを複製");
+  const std::string after = saved();
+  ASSERT_NE(after, before);
+  runItem(L"編集:元に戻す");
+  EXPECT_EQ(saved(), before);
+  EXPECT_EQ(log.texts("INFO", "Undo::UndoService::undo").size(), 1u) << "one INFO line per click";
+  runItem(L"編集:やり直し");
+  EXPECT_EQ(saved(), after);
+
+  // Entries that are no edit add no undo group.
+  const size_t groups = scene().undoGroups.size();
+  for (const wchar_t* name : {L"編集:次のフレームに移動", L"編集:現在のフレームを選択開始フレームにする",
+                              L"編集:現在のフレームのオブジェクトを選択", L"編集:オブジェクトをコピー"}) {
+    runItem(name);
+    EXPECT_EQ(scene().undoGroups.size(), groups) << testing::PrintToString(std::wstring(name));
+  }
+  // The default key of "オブジェクトを削除" runs the same command as the item.
+  scene().selection.clear();
+  (*edit)->setFocusObject(a);
+  const size_t objects = scene().layerEntry(0).objects.size();
+  EXPECT_TRUE((*shortcuts)->dispatchKey(0x2E));
+  EXPECT_EQ(scene().layerEntry(0).objects.size(), objects - 1);
+  EXPECT_EQ(scene().undoGroups.size(), groups + 1);
+}
+
+// A desktop of the test's own: one application, the default for folders, that writes what it was
+// given. The toolkit reads the desktop's folders once per process, so they are set before it starts.
+class FolderItemUiTest : public ProgramMenusUiTest {
+ protected:
+  void SetUp() override {
+    readBefore = Platform::MainLoop::toolkitReady();
+    desktop = TestSupport::makeScratchFolder("folder-item-desktop");
+    out = desktop / "opened.txt";
+    fs::create_directories(desktop / "applications");
+    const fs::path opener = desktop / "opener.sh";
+    std::ofstream(opener) << "#!/bin/sh\necho \"$1\" >> '" << out.string() << "'\n";
+    fs::permissions(opener, fs::perms::owner_all);
+    std::ofstream(desktop / "applications" / "kinelo-test-folder.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Folder test\nExec=" << opener.string()
+        << " %u\nMimeType=inode/directory;\n";
+    std::ofstream(desktop / "applications" / "mimeapps.list")
+        << "[Default Applications]\ninode/directory=kinelo-test-folder.desktop\n";
+    for (const char* variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_DATA_DIRS"}) {
+      setenv(variable, desktop.c_str(), 1);
+    }
+    ProgramMenusUiTest::SetUp();
+  }
+
+  bool readBefore = false;
+  fs::path desktop, out;
+};
+
+TEST_F(FolderItemUiTest, AFolderItemReachesTheDesktopsHandlerOfFolders) {
+  if (readBefore) GTEST_SKIP() << "an earlier test of this process started the toolkit with other folders";
+  const Platform::MenuHandle etc = (*windows)->topMenu(4).menu();
+  ASSERT_EQ(textAt(etc, 4), L"アプリケーションデータ");
+  const Platform::MenuHandle folders = Platform::getSubMenu(etc, 4);
+  ASSERT_EQ(Platform::getMenuItemCount(folders), 11);
+  ASSERT_EQ(textAt(folders, 1), L"スクリプトフォルダ");
+  (*windows)->runCommand(static_cast<int32_t>(Platform::getMenuItemIdByPosition(folders, 1)));
+  std::string opened;
+  for (int i = 0; i < 250 && opened.empty(); ++i) {
+    Platform::MainLoop::iterate(false);
+    std::ifstream in(out);
+    std::getline(in, opened);
+    if (opened.empty()) usleep(20000);
+  }
+  // The desktop hands a local folder over as its path.
+  std::wstring script = L"%Script%";
+  System::FileName::expandVariable(script);
+  EXPECT_EQ(fs::path(opened).lexically_normal().string(), fs::path(System::toNarrow(script)).lexically_normal().string());
 }
 
 }  // namespace
