@@ -4,12 +4,14 @@
 #include <cstdio>
 
 #include "effect/EffectBase.h"
+#include "effect/PaletteManager.h"
 #include "graphics/ColorConvert.h"
 #include "platform/draw/Brush.h"
 #include "project/EditCommandSelection.h"
 #include "project/Object.h"
 #include "project/Scene.h"
 #include "project/UndoService.h"
+#include "ui/menu/EffectMenus.h"
 #include "ui/settings/EffectItemRowSupport.h"
 #include "ui/settings/SettingComponent.h"
 #include "ui/window/PopupMenu.h"
@@ -74,6 +76,7 @@ EffectItemColorControl::EffectItemColorControl(Window::WindowControlList& parent
   hexBox.onChange = [this](Control::ButtonInputControl& box) { inputColorText(box.text); };
   hexBox.onBeginChange = [this](Control::ButtonInputControl&) { beginTyping(); };
   hexBox.onEndChange = [this](Control::ButtonInputControl&) { endTyping(); };
+  joinEditFocusGroup(hexBox.edit);
   eyedropper.bitmap = &bitmaps[Window::StyleBitmapList::Eyedropper];
   eyedropper.toolTipText = fixedText(L"画面上から色を取得");
   eyedropper.onClick = [this](Control::ButtonControl&) { beginScreenPick(); };
@@ -217,7 +220,10 @@ void EffectItemColorControl::onColorPicked(const uint8_t* rgb) {
 
 void EffectItemColorControl::showPresetColorMenu() {
   Window::PopupMenu menu;
-  // The preset colours come from the menu builders; a menu without entries is not shown.
+  Menu::buildPresetColorMenu(menu, [this](Effect::PresetColorDefine& define) {
+    applyPresetColor({define.color[0], define.color[1], define.color[2], define.color[3]});
+  });
+  // Without preset colours there is no menu to show.
   if (menu.commands.empty()) return;
   menu.show();
 }

@@ -1,5 +1,7 @@
 #include "ui/settings/EffectItemFontSelectControl.h"
 
+#include "graphics/FontManager.h"
+#include "ui/menu/EffectMenus.h"
 #include "ui/settings/EffectItemRowSupport.h"
 #include "ui/settings/EffectItemSelectControl.h"
 #include "ui/window/PopupMenu.h"
@@ -30,7 +32,9 @@ void EffectItemFontSelectControl::chooseFont(const std::wstring& family) {
 
 void EffectItemFontSelectControl::showFontMenu() {
   Window::PopupMenu menu;
-  // The font entries come from the menu builders; a menu without entries is not shown.
+  Menu::buildFontMenu(menu, [this](Media::FontDefine& font) { chooseFont(font.name); },
+                      choiceName(*item->list, item->value));
+  // Without fonts there is no menu to show.
   if (menu.commands.empty()) return;
   menu.show();
 }

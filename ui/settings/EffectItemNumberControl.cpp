@@ -16,6 +16,7 @@
 #include "project/Object.h"
 #include "project/Scene.h"
 #include "project/UpdateSection.h"
+#include "ui/menu/EffectMenus.h"
 #include "ui/settings/EffectItemRowSupport.h"
 #include "ui/settings/SettingComponent.h"
 #include "ui/window/PopupMenu.h"
@@ -230,8 +231,9 @@ void EffectItemNumberControl::showMovementMenu() {
 void EffectItemNumberControl::fillMovementMenu(Window::BaseMenu& menu) {
   const std::shared_ptr<Edit::Object> object = panel.targetObject;
   const Effect::MovementBase& movement = *item->movement;
-  // The list of movements comes from the menu builders of the main menus, which are not part of
-  // the program yet; the options below act on the movement in use.
+  // The movements the item allows, then the options of the movement in use.
+  Menu::buildMovementMenu(menu, *item,
+                          [this, object](Effect::MovementDefine& define) { updateMovement(object, define); });
   struct Flag {
     int32_t setting;
     const wchar_t* text;

@@ -3,7 +3,9 @@
 // selected objects, the project file after a typed value, and the movement menu.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "effect/EffectItemTimeRangeConverter.h"
 #include "effect/MovementDefine.h"
@@ -52,6 +54,23 @@ class NumberRowUiTest : public SettingRowFixture {
       entries.push_back({text, (state & Platform::MenuChecked) != 0, id});
     }
     return entries;
+  }
+  // The movements the item allows head its menu, the one in use checked; returns how many.
+  size_t expectMovementList(const std::vector<Entry>& entries, const wchar_t* current) {
+    size_t count = 0;
+    while (count < entries.size() && movementNames().count(entries[count].text)) {
+      EXPECT_EQ(entries[count].checked, entries[count].text == current) << entries[count].text;
+      ++count;
+    }
+    EXPECT_GT(count, 1u) << "the movements are listed";
+    return count;
+  }
+  std::set<std::wstring> movementNames() {
+    std::set<std::wstring> names;
+    for (const wchar_t* name : {L"移動無し", L"直線移動", L"直線移動(時間制御)", L"補間移動", L"補間移動(時間制御)",
+                                L"ランダム移動", L"瞬間移動", L"移動量指定"})
+      names.insert(name);
+    return names;
   }
 };
 
@@ -243,6 +262,7 @@ TEST_F(NumberRowUiTest, TheMovementMenuOffersTheOptionsOfTheMovementInUse) {
     std::vector<std::wstring> texts;
     int32_t separators;  // one before the flags, the parameters and the group each
   };
+  // The movement list comes first; the options of the movement in use follow it.
   const Case cases[] = {
       {L"移動無し", L"拡大率", {}, 0},
       {L"直線移動", L"拡大率", {L"加速", L"減速", L"中間点無視"}, 1},
@@ -258,10 +278,13 @@ TEST_F(NumberRowUiTest, TheMovementMenuOffersTheOptionsOfTheMovementInUse) {
     rebuild();
     Window::PopupMenu menu;
     numberRow(c.label).fillMovementMenu(menu);
+    const std::vector<Entry> entries = menuEntries(menu);
+    const size_t listed = expectMovementList(entries, c.movement);
     std::vector<std::wstring> texts;
-    for (const Entry& e : menuEntries(menu)) texts.push_back(e.text);
+    for (size_t i = listed; i < entries.size(); ++i) texts.push_back(entries[i].text);
     EXPECT_EQ(texts, c.texts) << c.movement << " on " << c.label;
-    EXPECT_EQ(Platform::getMenuItemCount(menu.menu()), static_cast<int32_t>(c.texts.size()) + c.separators)
+    EXPECT_EQ(Platform::getMenuItemCount(menu.menu()),
+              static_cast<int32_t>(listed + c.texts.size()) + c.separators)
         << c.movement << " on " << c.label;
   }
   // The group's check follows its link; the flags' checks follow the item's bits.
@@ -269,8 +292,9 @@ TEST_F(NumberRowUiTest, TheMovementMenuOffersTheOptionsOfTheMovementInUse) {
   rowEffect(*o).xy.linked = false;
   Window::PopupMenu menu;
   numberRow(L"X").fillMovementMenu(menu);
+  const std::vector<Entry> entries = menuEntries(menu);
   std::vector<bool> checks;
-  for (const Entry& e : menuEntries(menu)) checks.push_back(e.checked);
+  for (size_t i = expectMovementList(entries, L"直線移動"); i < entries.size(); ++i) checks.push_back(entries[i].checked);
   EXPECT_EQ(checks, (std::vector<bool>{false, true, false, false}));
 }
 
@@ -286,9 +310,10 @@ TEST_F(NumberRowUiTest, IgnoringMidPointsOnAGroupedItemChangesEveryMemberInOneUn
   Window::PopupMenu menu;
   numberRow(L"X").fillMovementMenu(menu);
   const std::vector<Entry> entries = menuEntries(menu);
-  ASSERT_EQ(entries.at(2).text, L"中間点無視");
+  const size_t flags = expectMovementList(entries, L"直線移動");
+  ASSERT_EQ(entries.at(flags + 2).text, L"中間点無視");
   TestSupport::LogCapture log;
-  menu.runCommand(entries[2].id);
+  menu.runCommand(entries[flags + 2].id);
   EXPECT_EQ(log.texts("INFO", "Component::EffectItemNumberControl::updateMovementFlag"),
             (std::vector<std::string>{"toggle move flag [4] layer=0 frame=0"}));
   EXPECT_EQ(e.x.flags, Effect::EffectItemNumber::kIgnoreSections);
@@ -315,7 +340,15 @@ TEST_F(NumberRowUiTest, ChoosingAMovementSetsItOnTheGroupAndTheSameMovementStill
   focus(o);
   const size_t before = undoSteps();
   TestSupport::LogCapture log;
-  numberRow(L"X").updateMovement(o, movement(L"補間移動"));
+  {
+    // Chosen from the row's movement menu.
+    Window::PopupMenu menu;
+    numberRow(L"X").fillMovementMenu(menu);
+    const std::vector<Entry> entries = menuEntries(menu);
+    const auto entry = std::find_if(entries.begin(), entries.end(), [](const Entry& x) { return x.text == L"補間移動"; });
+    ASSERT_NE(entry, entries.end());
+    menu.runCommand(entry->id);
+  }
   EXPECT_EQ(log.texts("INFO", "Component::EffectItemNumberControl::updateMovement"),
             (std::vector<std::string>{"set move type [補間移動] layer=0 frame=0"}));
   const Effect::MovementBase* chosen = movement(L"補間移動").movement().get();
