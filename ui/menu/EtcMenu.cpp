@@ -16,6 +16,7 @@
 #include "plugin/OutputService.h"
 #include "ui/dialog/ListViewDialog.h"
 #include "ui/menu/MainMenus.h"
+#include "ui/tools/ExplorerComponent.h"
 #include "ui/window/WindowService.h"
 
 namespace Menu {
@@ -127,17 +128,7 @@ void EtcMenu::build() {
   menu.insertItem(L"パッケージ情報", showPackageInformation);
   menu.insertSeparator();
   Window::BaseMenu folders(menu, L"アプリケーションデータ");
-  for (const auto& [text, variable] : {std::pair{L"アプリケーションデータフォルダ", L"%AppData%"},
-                                       {L"スクリプトフォルダ", L"%Script%"},
-                                       {L"プラグインフォルダ", L"%Plugin%"},
-                                       {L"図形ファイルフォルダ", L"%Figure%"},
-                                       {L"遷移画像ファイルフォルダ", L"%Transition%"},
-                                       {L"エイリアスファイルフォルダ", L"%Alias%"},
-                                       {L"オブジェクトプリセットフォルダ", L"%Preset%"},
-                                       {L"初期値・プリセットフォルダ", L"%Default%"},
-                                       {L"バックアップファイルフォルダ", L"%Backup%"},
-                                       {L"ログファイルフォルダ", L"%Log%"},
-                                       {L"言語ファイルフォルダ", L"%Language%"}}) {
+  for (const auto& [text, variable] : Component::ExplorerComponent::applicationFolders()) {
     folders.insertItem(text, [variable = variable] { openFolder(variable); });
   }
   Window::BaseMenu site(menu, L"ウェブサイト");

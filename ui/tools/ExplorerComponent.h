@@ -64,7 +64,7 @@ class ExplorerComponent final : public MultiInstanceComponent<ExplorerComponent>
   // Asks for the bookmark's name and adds it (an error box for a folder that does not exist).
   void addBookmark(const std::wstring& folder);
   void showBookmarkList();
-  // The context menu's folders: text and path-variable folder.
+  // The program's folders (the context menu's and the Etc menu's): text and path-variable folder.
   static const std::vector<std::pair<const wchar_t*, const wchar_t*>>& applicationFolders();
 
   Window::WindowControlList controls;
