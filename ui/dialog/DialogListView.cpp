@@ -337,7 +337,11 @@ void DialogItemListViewBase::create(DialogTemplate& dialog, int32_t x, int32_t y
     if (column.editor->hwnd) {
       column.editor->hwnd->visible = false;
       Control::hideOutOfReach(*column.editor->hwnd);
-      column.editor->messageHook = [this](Window::WindowMouse*, uint32_t message, uintptr_t, intptr_t) {
+      // The dialog's own hook on the editor keeps its turn, first.
+      column.editor->messageHook = [this, own = std::move(column.editor->messageHook)](
+                                       Window::WindowMouse* control, uint32_t message, uintptr_t wParam,
+                                       intptr_t lParam) {
+        if (own && own(control, message, wParam, lParam)) return true;
         if (message == Msg::KillFocus) commitEdit();
         return false;
       };
@@ -349,6 +353,24 @@ void DialogItemListViewBase::create(DialogTemplate& dialog, int32_t x, int32_t y
 void DialogItemListViewBase::createListViewItem() {
   lines_.clear();
   for (const auto& row : rows) lines_.push_back(row.get());
+  top_ = 0;
+  selected_ = -1;
+  repaint();
+}
+
+void DialogItemListViewBase::deleteAllItems() {
+  if (editRow >= 0 && editColumn >= 0) {
+    DialogItem* editor = columns[static_cast<size_t>(editColumn)].editor.get();
+    if (editor && editor->hwnd) Control::hideOutOfReach(*editor->hwnd);
+  }
+  editRow = editColumn = -1;
+  lines_.clear();
+  highlighted_.clear();
+  searchHits.clear();
+  viewOrder.clear();
+  contextItem = nullptr;
+  dragItem = nullptr;
+  dragging = false;
   top_ = 0;
   selected_ = -1;
   repaint();
