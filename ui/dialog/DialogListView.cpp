@@ -142,7 +142,11 @@ class DialogItemListViewBase::ListControl final : public Window::WindowControlRe
       return;
     }
     if (!owner_.commitEdit() || hit.line < 0 || hit.column < 0) return;
-    if (hit.checkBox) return;
+    // A press that ticks the line holds on, so that its release comes back here.
+    if (hit.checkBox) {
+      pressed = true;
+      return;
+    }
     Column& column = owner_.columns[static_cast<size_t>(hit.column)];
     if (column.editor) {
       if (hit.line != owner_.editRow || hit.column != owner_.editColumn) owner_.beginEdit(hit.line, hit.column);
@@ -152,6 +156,8 @@ class DialogItemListViewBase::ListControl final : public Window::WindowControlRe
       owner_.dragItem = owner_.getItem(hit.line);
       owner_.dragging = true;
       service->beginDrag(0, 0, &Window::WindowMouseService::CursorSizeNS);
+    } else if (owner_.checkBoxes) {
+      pressed = true;
     }
   }
 
@@ -187,7 +193,11 @@ class DialogItemListViewBase::ListControl final : public Window::WindowControlRe
 
   void onPressCancelled() override { owner_.dragging = false; }
 
-  void onRightDown(int32_t, int32_t) override { owner_.commitEdit(); }
+  void onRightDown(int32_t, int32_t) override {
+    owner_.commitEdit();
+    // Held, so that the release opens the context menu.
+    if (owner_.contextMenu_ && !owner_.contextMenu_->commands.empty()) pressed = true;
+  }
 
   void onRightUp(int32_t x, int32_t y) override {
     owner_.commitEdit();
