@@ -22,13 +22,7 @@ namespace {
 using AppTest::readAll;
 using AppTest::waitForExit;
 
-fs::path findLogFile(const fs::path& folder) {
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator(folder, ec)) {
-    if (e.path().extension() == ".log") return e.path();
-  }
-  return {};
-}
+using AppTest::findLogFile;
 
 // How the test knows that start-up has come far enough for the signal to end the run in order.
 enum class Started {

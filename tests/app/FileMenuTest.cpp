@@ -17,6 +17,7 @@
 #include "project/Project.h"
 #include "project/Scene.h"
 #include "tests/app/ChildProcess.h"
+#include "tests/support/SyntheticTyping.h"
 #include "tests/support/TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -42,18 +43,9 @@ bool near(const std::vector<uint8_t>& rgb, int32_t width, int32_t x, int32_t y, 
   return std::abs(p[0] - c.r) <= 2 && std::abs(p[1] - c.g) <= 2 && std::abs(p[2] - c.b) <= 2;
 }
 
-bool eventually(const std::function<bool()>& check, int tenths = 100) {
-  for (int i = 0; i < tenths * 2; ++i) {
-    if (check()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return false;
-}
+using AppTest::eventually;
 
-void tap(uint32_t keysym) {
-  Input::key(keysym, true);
-  Input::key(keysym, false);
-}
+void tap(uint32_t keysym) { TestSupport::tapKey(keysym); }
 
 void chord(uint32_t modifier, uint32_t keysym) {
   Input::key(modifier, true);
@@ -62,26 +54,9 @@ void chord(uint32_t modifier, uint32_t keysym) {
 }
 
 // Types ASCII text on the US layout the X server starts with.
-void type(const std::string& text) {
-  for (char c : text) {
-    const bool shifted = std::isupper(static_cast<unsigned char>(c)) || std::string("~!@#$%^&*()_+{}|:\"<>?").find(c) != std::string::npos;
-    static const std::string plain = "`1234567890-=[]\\;',./", shiftedOf = "~!@#$%^&*()_+{}|:\"<>?";
-    uint32_t keysym = static_cast<unsigned char>(std::tolower(static_cast<unsigned char>(c)));
-    if (const size_t k = shiftedOf.find(c); k != std::string::npos) keysym = static_cast<unsigned char>(plain[k]);
-    if (shifted) Input::key(kShift, true);
-    tap(keysym);
-    if (shifted) Input::key(kShift, false);
-    std::this_thread::sleep_for(std::chrono::milliseconds(15));
-  }
-}
+void type(const std::string& text) { TestSupport::typeAscii(text, 15); }
 
-fs::path findLogFile(const fs::path& folder) {
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator(folder, ec)) {
-    if (e.path().extension() == ".log") return e.path();
-  }
-  return {};
-}
+using AppTest::findLogFile;
 
 size_t count(const std::string& text, const std::string& part) {
   size_t n = 0;

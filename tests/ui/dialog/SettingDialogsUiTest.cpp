@@ -4,7 +4,6 @@
 // chosen is loaded at once.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -17,6 +16,7 @@
 #include "plugin/InputService.h"
 #include "project/EditService.h"
 #include "project/UndoService.h"
+#include "tests/support/SyntheticTyping.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui/dialog/DialogTestSupport.h"
 #include "tests/ui/window/PopupTestSupport.h"
@@ -30,20 +30,6 @@ namespace {
 
 using namespace DialogTest;
 namespace fs = std::filesystem;
-
-// Any printable ASCII text, with Shift for capitals and the shifted symbols.
-void typeText(const std::string& text) {
-  static const std::string plain = "`1234567890-=[]\\;',./", shifted = "~!@#$%^&*()_+{}|:\"<>?";
-  for (char c : text) {
-    uint32_t keysym = static_cast<unsigned char>(std::tolower(static_cast<unsigned char>(c)));
-    const size_t k = shifted.find(c);
-    if (k != std::string::npos) keysym = static_cast<unsigned char>(plain[k]);
-    const bool shift = std::isupper(static_cast<unsigned char>(c)) || k != std::string::npos;
-    if (shift) Input::key(kShift, true);
-    tap(keysym);
-    if (shift) Input::key(kShift, false);
-  }
-}
 
 // The screen point of a cell of a list view (line counted from the top line shown).
 Platform::Point cellPoint(const Dialog::DialogItemListViewBase& list, int32_t line, int32_t x) {
@@ -297,7 +283,7 @@ TEST_F(ServicePagesUiTest, EditedExtensionsAndANewOrderReachTheReaders) {
          Input::key(kShift, true);
          tap(kHome);
          Input::key(kShift, false);
-         typeText(" .MP4, avi;mkv");
+         TestSupport::typeAscii(" .MP4, avi;mkv");
          tap(kReturn);
        }),
        [&] { return list()->editRow < 0; },
