@@ -10,7 +10,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -53,24 +52,6 @@ inline pid_t startProgram(const std::filesystem::path& xdg, const std::vector<st
   const int failed = ::posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), envp.data());
   ::posix_spawn_file_actions_destroy(&actions);
   return failed != 0 ? 0 : pid;
-}
-
-// Checks every 50 ms until the check holds, for at most tenths tenths of a second.
-inline bool eventually(const std::function<bool()>& check, int tenths = 100) {
-  for (int i = 0; i < tenths * 2; ++i) {
-    if (check()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return false;
-}
-
-// The first log file of the folder, or none yet.
-inline std::filesystem::path findLogFile(const std::filesystem::path& folder) {
-  std::error_code ec;
-  for (const auto& e : std::filesystem::directory_iterator(folder, ec)) {
-    if (e.path().extension() == ".log") return e.path();
-  }
-  return {};
 }
 
 // Waits for the child to end; kills it when it does not end on its own (the test then fails).

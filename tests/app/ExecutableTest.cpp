@@ -22,7 +22,13 @@ namespace {
 using AppTest::readAll;
 using AppTest::waitForExit;
 
-using AppTest::findLogFile;
+fs::path findLogFile(const fs::path& folder) {
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(folder, ec)) {
+    if (e.path().extension() == ".log") return e.path();
+  }
+  return {};
+}
 
 // How the test knows that start-up has come far enough for the signal to end the run in order.
 enum class Started {
