@@ -34,14 +34,14 @@ std::string sectionValue(const fs::path& ini, const char* section, const char* k
 
 // The rows of a page painted in the button colour (list boxes, buttons, list headers), top to
 // bottom, as screen rows.
-struct Run {
+struct Band {
   int32_t top, bottom;
   int32_t middle() const { return (top + bottom) / 2; }
   int32_t height() const { return bottom - top; }
 };
-std::vector<Run> buttonRows(const Platform::Rect& dialog) {
+std::vector<Band> buttonRows(const Platform::Rect& dialog) {
   std::vector<uint8_t> rgb;
-  std::vector<Run> runs;
+  std::vector<Band> runs;
   if (!Input::captureScreen(dialog, rgb)) return runs;
   const int32_t w = dialog.width();
   for (int32_t y = 0; y < dialog.height(); ++y) {
@@ -68,7 +68,7 @@ void clickAndWait(int32_t x, int32_t y, int button = 1) {
 
 // The OK button: the right end of the last button row.
 void pressOk(const Platform::Rect& dialog) {
-  const std::vector<Run> runs = buttonRows(dialog);
+  const std::vector<Band> runs = buttonRows(dialog);
   ASSERT_FALSE(runs.empty());
   clickAndWait(dialog.right - 40, runs.back().middle());
 }
@@ -84,7 +84,7 @@ void retype(const std::string& text) {
 
 // A list box: its drop-down list opens below it, and a click takes the entry at index (the list's
 // rows are two pixels lower than the box, below a frame of two).
-void pickChoice(const Platform::Rect& dialog, const Run& box, int32_t index) {
+void pickChoice(const Platform::Rect& dialog, const Band& box, int32_t index) {
   clickAndWait(dialog.right - 60, box.middle());
   const int32_t item = box.height() - 2;
   clickAndWait(dialog.right - 60, box.bottom + 2 + index * item + item / 2);
@@ -146,7 +146,7 @@ TEST_F(SettingPagesAppTest, ThePagesWriteTheirKeysAndTheLanguageRetranslatesTheB
   // General: fourteen rows of one line, the first three list boxes; the drag scroll speed is row
   // 3, A and B rows 9 and 10.
   ASSERT_NO_FATAL_FAILURE(openPage(General, dialog));
-  const std::vector<Run> lists = buttonRows(dialog);
+  const std::vector<Band> lists = buttonRows(dialog);
   ASSERT_GE(lists.size(), 4u) << "three list boxes and OK";
   const auto generalRow = [&](int32_t row) {
     clickAndWait(dialog.right - 60, lists[0].middle() + row * (lists[1].top - lists[0].top));
@@ -167,7 +167,7 @@ TEST_F(SettingPagesAppTest, ThePagesWriteTheirKeysAndTheLanguageRetranslatesTheB
   // Output: the sound path typed into its field, then the next colour space and range.
   ASSERT_NO_FATAL_FAILURE(openPage(Output, dialog));
   const fs::path sound = xdg_ / "done.wav";
-  const std::vector<Run> rows = buttonRows(dialog);
+  const std::vector<Band> rows = buttonRows(dialog);
   ASSERT_EQ(rows.size(), 4u) << "the browse button, two list boxes and OK";
   clickAndWait(dialog.right - 130, rows[0].middle());
   retype(sound.string());
@@ -192,7 +192,7 @@ TEST_F(SettingPagesAppTest, ThePagesWriteTheirKeysAndTheLanguageRetranslatesTheB
   const size_t builtBefore = rebuilds();
   ASSERT_GE(builtBefore, 1u);
   ASSERT_NO_FATAL_FAILURE(openPage(InputPlugins, dialog));
-  const Run header = buttonRows(dialog).at(0);
+  const Band header = buttonRows(dialog).at(0);
   clickAndWait(dialog.left + 100, header.bottom + header.height() / 2, 3);
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   tap(kDown);
