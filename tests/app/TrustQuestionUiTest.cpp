@@ -191,7 +191,15 @@ class DroppedPluginUiTest : public TrustQuestionUiTest {
       Input::movePointer(from.x + (into.x - from.x) * step / 20, from.y + (into.y - from.y) * step / 20);
       pumpUntil([] { return true; });
     }
-    const bool accepted = pumpUntil([&] { return Input::dragSourceAccepted(source); });
+    // The window answers only when the drag moves; it keeps moving by a pixel until the preview
+    // (which may still be on its way) takes it.
+    int wiggle = 0;
+    const bool accepted = pumpUntil(
+        [&] {
+          Input::movePointer(into.x + (++wiggle % 2), into.y);
+          return Input::dragSourceAccepted(source);
+        },
+        30000);
     Input::button(1, false);
     EXPECT_TRUE(accepted) << "the main window did not take the drag";
     // The source waits for the program's answer, which comes after the question.
