@@ -25,6 +25,7 @@
 #include "tests/ui/settings/SettingPanelTestSupport.h"
 #include "ui/settings/EffectItemColorControl.h"
 #include "ui/tools/EffectColorSettingComponent.h"
+#include "ui/window/ToolTips.h"
 
 namespace {
 
@@ -347,6 +348,50 @@ TEST_F(ColorWindowUiTest, TheSwatchCornerSwapsBothColoursInOneUndoStep) {
   EXPECT_EQ(colorOf(effectOf(*text).color), "ffff00");
   (*undo)->redo();
   EXPECT_EQ(colorOf(effectOf(*text).color), "ff0000");
+}
+
+TEST_F(ColorWindowUiTest, WhileShownItFollowsTheFocusToTheFirstColourOfTheInputEffect) {
+  openFromIcon();
+  EffectColorSettingComponent& w = window_();
+  auto second = scene->createObject(kTextEffect, 1, 0, 59);
+  scene->relayoutObjects();
+  objects.push_back(second);
+  effectOf(*second).color.green = 0x80;
+  focus(second);
+  EXPECT_EQ(w.target.item, &effectOf(*second).color);
+  EXPECT_TRUE(w.target.otherEffects.empty());
+  const System::ColorRGBA orange{1, 0x80 / 255.0f, 0, 1};
+  EXPECT_EQ(w.startColor, orange);
+  // A figure has no colour in its input effect: the target goes, the caption shows the title.
+  focus(place(2, {}));
+  EXPECT_EQ(w.target.item, nullptr);
+  EXPECT_EQ(w.caption.titleText.text, L"色設定");
+}
+
+TEST_F(ColorWindowUiTest, TheCaptionMenuExplainsWhyItHasNothingToOffer) {
+  openFromIcon();
+  EffectColorSettingComponent& w = window_();
+  focus(place(2, {}));
+  w.showTargetMenu();
+  EXPECT_EQ(Window::ToolTips::text(), L"色の設定対象項目がありません");
+  EXPECT_EQ(Window::ToolTips::storedTimeout(), 3000);
+  focus(nullptr);
+  w.showTargetMenu();
+  EXPECT_EQ(Window::ToolTips::text(), L"設定対象のオブジェクトをフォーカスすると表示されます");
+  Window::ToolTips::hide();
+}
+
+TEST_F(ColorWindowUiTest, ANarrowWindowGivesTheRgbSlidersTheWholeWidth) {
+  openFromIcon();
+  EffectColorSettingComponent& w = window_();
+  EXPECT_GT(w.hsvInput.controlRect.width, 0);
+  w.layout.left = 0.8f;
+  panel().layout.right = 0.8f;
+  (*service)->updateLayout();
+  const Window::MouseRect& r = w.rect();
+  ASSERT_LT(r.width, 200);
+  EXPECT_EQ(w.hsvInput.controlRect.width, 0);
+  EXPECT_EQ(w.rgbInput.controlRect.left + w.rgbInput.controlRect.width, r.left + r.width - w.marginWidth);
 }
 
 TEST(ColorPaletteTest, CellsFromPoints) {
