@@ -219,6 +219,23 @@ TEST_F(ColorWindowUiTest, TheMarkersSitAtTheKeptHueAndSaturationValue) {
   const Platform::Point sv = circlePoint(right, upper);
   EXPECT_TRUE(areaShows(sv.x - 5, sv.y - 5, sv.x + 6, sv.y + 6, kAnchor));
   EXPECT_TRUE(areaShows(sv.x - 6, sv.y - 6, sv.x + 7, sv.y + 7, kAnchorEdge));
+
+  // A new base angle (as the option dialog sets it) rebuilds the ring: red at the top, and the hue
+  // marker with it.
+  const uint64_t builds = w.circle.rebuildCount;
+  w.ColorCircleAngle = 0;
+  w.circle.invalidateImage();
+  w.circle.paint();
+  settle();
+  EXPECT_EQ(w.circle.rebuildCount, builds + 1);
+  EXPECT_TRUE(areaShows(top.x - 4, top.y - 4, top.x + 5, top.y + 5, kAnchor));
+  // A little clockwise of the top the hue has grown: red with some green, no blue.
+  const Platform::Point beside = circlePoint(g.diameter / 2 + 8, g.ring / 2);
+  const uint32_t near = pixel(beside.x, beside.y);
+  EXPECT_GE(near >> 16, 250u);
+  EXPECT_GT((near >> 8) & 0xff, 5u);
+  EXPECT_LT((near >> 8) & 0xff, 60u);
+  EXPECT_LE(near & 0xff, 6u);
 }
 
 TEST_F(ColorWindowUiTest, TheEyedropperTakesThePixelOfAClickElsewhere) {
