@@ -37,6 +37,7 @@
 #include "script/ScriptRegistry.h"
 #include "script/ScriptService.h"
 #include "ui/control/ExpressionEvaluator.h"
+#include "ui/dialog/ConfirmTrustModule.h"
 #include "ui/dialog/EditDialogs.h"
 #include "ui/dialog/FileDialog.h"
 #include "ui/dialog/OutputDialogs.h"
@@ -49,6 +50,7 @@
 #include "ui/timeline/TimelinePluginAccess.h"
 #include "ui/tools/ExplorerComponent.h"
 #include "ui/tools/HistogramComponent.h"
+#include "ui/tools/EffectColorSettingComponent.h"
 #include "ui/tools/LayerSettingComponent.h"
 #include "ui/tools/LogComponent.h"
 #include "ui/tools/ObjectListComponent.h"
@@ -184,9 +186,23 @@ void acquireEditComponent(HolderStack& holders) {
   holders.acquire<Component::EditComponent>();
 }
 
+// While the main window exists, the module service asks its trust questions with the program's
+// dialogs: from here on the plug-in scans may ask about the files they find.
+struct TrustQuestionSlot final : HolderStack::Held {
+  TrustQuestionSlot() {
+    if (Plugin::ModuleService* modules = Plugin::ModuleService::instance()) {
+      modules->setTrustQuestions(std::make_unique<Dialog::TrustQuestionDialogs>());
+    }
+  }
+  ~TrustQuestionSlot() override {
+    if (Plugin::ModuleService* modules = Plugin::ModuleService::instance()) modules->setTrustQuestions(nullptr);
+  }
+};
+
 // The main window opens at once and shows that start-up goes on.
 void acquireWindowService(HolderStack& holders) {
   holders.acquire<Window::WindowService>().footer().setProgress(L"Initializing...", nullptr, 0);
+  holders.hold(std::make_unique<TrustQuestionSlot>());
 }
 
 // While the main menus exist: a language change rebuilds them, the editing commands ask with the
@@ -441,7 +457,8 @@ std::vector<StartupStep> makeStartupSteps() {
       {6, "System::Log::Logger", acquireLogger},
       {7, "start-up lines", logStartLines},
       {8, "Translate::TranslateService", acquireTranslateService},
-      // Loads the trust list; until the dialogs fill its question slot, nothing untrusted is used.
+      // Loads the trust list; until the dialogs fill its question slot at step 18, nothing untrusted
+      // is used.
       {9, "Plugin::ModuleService", acquire<Plugin::ModuleService>()},
       {10, "Media::ImageService", acquireImageService},
       {11, "Media::Direct2DService", acquire<Media::Direct2DService>()},
@@ -476,7 +493,7 @@ std::vector<StartupStep> makeStartupSteps() {
       {35, "Component::SettingComponent", acquire<Component::SettingComponent>()},
       {36, "Component::PreviewEditComponent", acquire<Component::PreviewEditComponent>()},
       {37, "Component::ScenePreviewComponent", acquire<Component::ScenePreviewComponent>()},
-      {38, "Component::EffectColorSettingComponent", {}},
+      {38, "Component::EffectColorSettingComponent", acquire<Component::EffectColorSettingComponent>()},
       {39, "Component::EffectTimeSettingComponent", {}},
       {40, "Component::EffectTextSettingComponent", {}},
       {41, "Component::LayerSettingComponent", acquire<Component::LayerSettingComponent>()},
