@@ -14,12 +14,13 @@
 #include "foundation/MessageBox.h"
 #include "foundation/StyleValues.h"
 #include "foundation/Text.h"
+#include "graphics/ColorConvert.h"
 #include "graphics/FontManager.h"
-#include "graphics/ImageResource.h"
 #include "project/Object.h"
 #include "project/Scene.h"
 #include "project/UndoService.h"
 #include "project/UpdateSection.h"
+#include "platform/window/KeyTranslation.h"
 #include "ui/menu/EffectMenus.h"
 #include "ui/window/PopupMenu.h"
 #include "ui/window/ShortcutManager.h"
@@ -218,16 +219,14 @@ bool EffectTextSettingControl::onEditKey(uint32_t virtualKey) {
     switch (virtualKey) {
       case VK::Space: {
         Window::ShortcutManager::flushCharMessages();
-        TextTag tag;
-        const bool onOpen = cursor < length() && text[static_cast<size_t>(cursor)] == L'<';
-        if (!onOpen && TextTag::find(text, cursor, tag)) {
-          const wchar_t letter = tag.letter(text);
-          if ((letter == L'#' && showColorMenu(tag)) || (letter == L'@' && showFontMenu(tag, 0)) ||
-              (letter == L's' && showFontMenu(tag, 1))) {
-            return true;
-          }
+        const TagMenu menu = chooseTagMenu(text, cursor);
+        if (menu.kind == TagMenu::Color) {
+          showColorMenu(menu);
+        } else if (menu.kind == TagMenu::Font) {
+          showFontMenu(menu);
+        } else {
+          showWordMenu();
         }
-        showWordMenu();
         return true;
       }
       case VK::Left: changePositionTag(-1, 0); return hasSelection();
@@ -314,76 +313,79 @@ void EffectTextSettingControl::insertWord(const std::wstring& before, const std:
 }
 
 void EffectTextSettingControl::showWordMenu() {
-  if (words.empty()) words = loadWordFile();
-  const std::vector<TextWord> list = words;
   Window::PopupMenu menu;
-  for (const TextWord& word : list) {
-    const std::wstring shown = std::wstring(Window::translateMenuText(word.label.c_str())) + L"\t" + word.before;
-    menu.insertItem(shown.c_str(), [this, word] { insertWord(word.before, word.after); });
-  }
+  fillWordMenu(menu);
   menu.show();
 }
 
-bool EffectTextSettingControl::selectTagField(const TextTag& tag, int32_t field) {
-  const int32_t inside = tag.open + 2;
-  int32_t commas = 0;
-  for (int32_t i = inside; i < cursor && i < tag.close; ++i) {
-    if (text[static_cast<size_t>(i)] == L',') ++commas;
+void EffectTextSettingControl::fillWordMenu(Window::BaseMenu& menu) {
+  if (words.empty()) words = loadWordFile();
+  for (const TextWord& word : words) {
+    const std::wstring shown = std::wstring(Window::translateMenuText(word.label.c_str())) + L"\t" + word.before;
+    menu.insertItem(shown.c_str(), [this, word] { insertWord(word.before, word.after); });
   }
-  if (commas != field) return false;
-  int32_t from = std::min(cursor, tag.close);
-  while (from > inside && text[static_cast<size_t>(from) - 1] != L',') --from;
-  int32_t to = std::max(cursor, inside);
-  while (to < tag.close && text[static_cast<size_t>(to)] != L',') ++to;
-  selectRange(from, to);
-  return true;
 }
 
-bool EffectTextSettingControl::showColorMenu(const TextTag& tag) {
+EffectTextSettingControl::TagMenu EffectTextSettingControl::chooseTagMenu(const std::wstring& text, int32_t caret) {
+  TextTag tag;
+  if (caret < static_cast<int32_t>(text.size()) && text[static_cast<size_t>(caret)] == L'<') return {};
+  if (!TextTag::find(text, caret, tag)) return {};
+  const wchar_t letter = tag.letter(text);
   const int32_t inside = tag.open + 2;
-  int32_t commas = 0;
-  for (int32_t i = inside; i < cursor && i < tag.close; ++i) {
-    if (text[static_cast<size_t>(i)] == L',') ++commas;
+  const int32_t at = std::clamp(caret, inside, tag.close);
+  const int32_t commas = static_cast<int32_t>(std::count(text.begin() + inside, text.begin() + at, L','));
+  TagMenu menu;
+  if (letter == L'#' && commas <= 1) {
+    menu.kind = TagMenu::Color;
+  } else if ((letter == L'@' && commas == 0) || (letter == L's' && commas == 1)) {
+    menu.kind = TagMenu::Font;
+  } else {
+    return {};
   }
-  if (commas > 1 || !selectTagField(tag, commas)) return false;
+  menu.from = at;
+  while (menu.from > inside && text[static_cast<size_t>(menu.from) - 1] != L',') --menu.from;
+  menu.to = at;
+  while (menu.to < tag.close && text[static_cast<size_t>(menu.to)] != L',') ++menu.to;
+  return menu;
+}
+
+void EffectTextSettingControl::replaceSelection(const std::wstring& value) {
+  const int32_t from = selectStart;
+  deleteRange(selectStart, selectEnd);
+  text.insert(static_cast<size_t>(std::clamp(from, 0, length())), value);
+  updateTextLayout();
+  selectRange(from, from + static_cast<int32_t>(value.size()));
+  refreshView();
+  commit();
+}
+
+void EffectTextSettingControl::showColorMenu(const TagMenu& field) {
+  selectRange(field.from, field.to);
   paint();
   if (service) service->requestedCursor = service->defaultCursor;
   Window::PopupMenu menu;
   Menu::buildPresetColorMenu(menu, [this](Effect::PresetColorDefine& preset) {
+    const std::array<uint8_t, 3> rgb =
+        Media::convertColorToBytes({preset.color[0], preset.color[1], preset.color[2], preset.color[3]});
     wchar_t hex[8];
-    const auto byte = [](float v) { return static_cast<unsigned>(std::clamp(std::lround(v * 255.0f), 0L, 255L)); };
-    std::swprintf(hex, 8, L"%02x%02x%02x", byte(preset.color[0]), byte(preset.color[1]), byte(preset.color[2]));
-    const int32_t from = selectStart;
-    deleteRange(selectStart, selectEnd);
-    text.insert(static_cast<size_t>(from), hex);
-    updateTextLayout();
-    selectRange(from, from + 6);
-    refreshView();
-    commit();
+    std::swprintf(hex, 8, L"%02x%02x%02x", unsigned{rgb[0]}, unsigned{rgb[1]}, unsigned{rgb[2]});
+    replaceSelection(hex);
   });
   menu.show();
-  return true;
 }
 
-bool EffectTextSettingControl::showFontMenu(const TextTag& tag, int32_t field) {
-  if (!selectTagField(tag, field)) return false;
+void EffectTextSettingControl::showFontMenu(const TagMenu& field) {
+  selectRange(field.from, field.to);
   paint();
   if (service) service->requestedCursor = service->defaultCursor;
   Window::PopupMenu menu;
-  Menu::buildFontMenu(
-      menu,
-      [this](Media::FontDefine& font) {
-        const int32_t from = selectStart;
-        deleteRange(selectStart, selectEnd);
-        text.insert(static_cast<size_t>(from), font.name);
-        updateTextLayout();
-        selectRange(from, from + static_cast<int32_t>(font.name.size()));
-        refreshView();
-        commit();
-      },
-      Setting::Style::DefaultFamily);
+  Menu::buildFontMenu(menu, [this](Media::FontDefine& font) { replaceSelection(font.name); },
+                      Setting::Style::DefaultFamily);
   menu.show();
-  return true;
+}
+
+bool EffectTextSettingControl::takesKeyBeforeInputMethod(uint32_t virtualKey, uint32_t modifiers) {
+  return item && virtualKey == VK::Space && modifiers == Platform::KeyTranslation::ModControl;
 }
 
 bool EffectTextSettingControl::onDragOver(int32_t, int32_t, Window::DropRequest& request) {

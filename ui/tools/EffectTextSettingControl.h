@@ -16,6 +16,10 @@ class EffectBase;
 class EffectItemText;
 }  // namespace Effect
 
+namespace Window {
+class BaseMenu;
+}
+
 namespace Component {
 
 // A control tag of a text: "<", a letter, fields separated by "," and ">".
@@ -52,6 +56,8 @@ class EffectTextSettingControl final : public Control::EditControl, public Edit:
   }
   ~EffectTextSettingControl() override;
 
+  // Ctrl+Space, which may switch input methods, opens the menus here.
+  bool takesKeyBeforeInputMethod(uint32_t virtualKey, uint32_t modifiers) override;
   bool onDragOver(int32_t x, int32_t y, Window::DropRequest& request) override;
   bool onDrop(int32_t x, int32_t y, Window::DropRequest& request) override;
 
@@ -65,10 +71,20 @@ class EffectTextSettingControl final : public Control::EditControl, public Edit:
   // Inserts a menu's texts around the selection (or before at the caret), selecting what comes
   // next to type, and commits.
   void insertWord(const std::wstring& before, const std::wstring& after);
-  // The menus of Ctrl+Space; the tag menus answer whether they opened.
+  // What Ctrl+Space opens at the caret: inside a colour tag's first two fields the preset colours,
+  // inside a font tag's first field or a size tag's second the fonts, each replacing the field
+  // [from, to); anywhere else the word menu.
+  struct TagMenu {
+    enum Kind { Word, Color, Font } kind = Word;
+    int32_t from = 0, to = 0;
+  };
+  static TagMenu chooseTagMenu(const std::wstring& text, int32_t caret);
   void showWordMenu();
-  bool showColorMenu(const TextTag& tag);
-  bool showFontMenu(const TextTag& tag, int32_t field);
+  void fillWordMenu(Window::BaseMenu& menu);
+  // The field selected, the menu shown; a choice replaces the field and stays selected.
+  void showColorMenu(const TagMenu& field);
+  void showFontMenu(const TagMenu& field);
+  void replaceSelection(const std::wstring& value);
   // The layout and scroll again, the caret shown and the input method moved to it, and a repaint.
   void refreshView();
 
@@ -89,8 +105,6 @@ class EffectTextSettingControl final : public Control::EditControl, public Edit:
   // then their fields move by the deltas, the ones after by the opposite.
   void wrapInTags(const wchar_t* empty, wchar_t letter, const std::vector<int32_t>& deltas);
   void selectRange(int32_t from, int32_t to);
-  // The field of the tag under the caret, selected; false when the caret is in another field.
-  bool selectTagField(const TextTag& tag, int32_t field);
 };
 
 }  // namespace Component

@@ -208,18 +208,27 @@ void EffectTimeSettingComponent::showTargetMenu() {
   const std::vector<TimeCurveTarget> targets = TimeCurveTarget::collect(focus);
   if (targets.empty()) return showHint(L"時間制御の設定対象の項目がありません");
   Window::PopupMenu menu;
+  fillTargetMenu(menu, targets);
+  menu.show();
+}
+
+void EffectTimeSettingComponent::fillTargetMenu(Window::BaseMenu& menu, const std::vector<TimeCurveTarget>& targets) {
   for (const TimeCurveTarget& target : targets) {
     const std::wstring label = target.getLabel();
     Window::MenuItem item = menu.insertItem(label.c_str(), [this, target] { takeTarget(target); });
     item.setRadioCheck();
     if (target.item == editor.targetItem) Platform::checkMenuItem(item.menu, static_cast<uint32_t>(item.id), true);
   }
-  menu.show();
 }
 
 void EffectTimeSettingComponent::showPresetMenu() {
   if (!editor.targetItem) return showHint(L"時間制御の設定対象を選択すると表示されます");
   Window::PopupMenu menu;
+  fillPresetMenu(menu);
+  menu.show();
+}
+
+void EffectTimeSettingComponent::fillPresetMenu(Window::BaseMenu& menu) {
   if (Effect::EffectService* registry = Effect::EffectService::instance()) {
     Menu::CategoryCache categories;
     for (Effect::MovementParamsDefine* preset : registry->movementParams().getMovementParamsList()) {
@@ -231,7 +240,6 @@ void EffectTimeSettingComponent::showPresetMenu() {
   }
   menu.insertSeparator();
   menu.insertItem(L"現在の設定でプリセットを作成", [this] { createPreset(); });
-  menu.show();
 }
 
 void EffectTimeSettingComponent::createPreset() {

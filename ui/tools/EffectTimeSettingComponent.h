@@ -69,6 +69,10 @@ class EffectTimeSettingComponent final : public Window::WindowClientRenderTarget
   void refresh(const std::shared_ptr<Edit::Object>& target);
   void showTargetMenu();
   void showPresetMenu();
+  // The menus' items: one radio item per target of the focus object; the presets in their label
+  // folders, then the creation item.
+  void fillTargetMenu(Window::BaseMenu& menu, const std::vector<TimeCurveTarget>& targets);
+  void fillPresetMenu(Window::BaseMenu& menu);
   void createPreset();
 
   int32_t DisplaySectionPosition = 1;

@@ -89,13 +89,6 @@ std::vector<double> EffectTimeSettingControl::writeControlPoints(const ControlAn
   return values;
 }
 
-double EffectTimeSettingControl::curveValueAt(const ControlAnchorList& points, double x) {
-  if (points.size() < 2) return x;
-  size_t i = 0;
-  while (i + 2 < points.size() && x > points[i + 1].x) ++i;
-  return segmentValue(points[i], points[i + 1], x);
-}
-
 // ---- the target ----
 
 bool EffectTimeSettingControl::setTarget(const std::shared_ptr<Edit::Object>& object,
@@ -279,7 +272,7 @@ void EffectTimeSettingControl::constrain(int32_t index) {
     p.hx = std::clamp(p.hx, 0.0, 1.0);
     p.hy = p.y - std::clamp(p.y - p.hy, 0.0, 1.0);
   } else {
-    // The handle keeps the shorter of its two halves inside the graph.
+    // Of the handle's two halves clamped to the graph, the longer one is kept.
     double a = std::clamp(p.x + p.hx, 0.0, 1.0) - p.x;
     double b = p.x - std::clamp(p.x - p.hx, 0.0, 1.0);
     p.hx = std::abs(b) < std::abs(a) ? a : b;
@@ -417,10 +410,14 @@ void EffectTimeSettingControl::endDrag() {
 }
 
 void EffectTimeSettingControl::onContextMenu(int32_t mx, int32_t my) {
-  const int32_t lx = mx + visibleRect.left - controlRect.left, ly = my + visibleRect.top - controlRect.top;
+  Window::PopupMenu menu;
+  fillContextMenu(menu, mx + visibleRect.left - controlRect.left, my + visibleRect.top - controlRect.top);
+  menu.show();
+}
+
+void EffectTimeSettingControl::fillContextMenu(Window::BaseMenu& menu, int32_t lx, int32_t ly) {
   const bool target = targetItem != nullptr;
   const int32_t removable = hoverPart == PartInnerPoint ? hoverIndex : -1;
-  Window::PopupMenu menu;
   const auto item = [&](const wchar_t* text, bool enabled, std::function<void()> action) {
     const Window::MenuItem made = menu.insertItem(text, std::move(action));
     Platform::enableMenuItem(made.menu, static_cast<uint32_t>(made.id), enabled);
@@ -435,7 +432,6 @@ void EffectTimeSettingControl::onContextMenu(int32_t mx, int32_t my) {
   item(L"貼り付け", target, [this] { commitControlPoints(clipboard); });
   menu.insertSeparator();
   owner_.appendWindowMenu(menu);
-  menu.show();
 }
 
 // ---- drawing ----

@@ -17,6 +17,10 @@ class EffectBase;
 class EffectItemNumber;
 }  // namespace Effect
 
+namespace Window {
+class BaseMenu;
+}
+
 namespace Component {
 
 class EffectTimeSettingComponent;
@@ -57,8 +61,6 @@ class EffectTimeSettingControl final : public Window::WindowControlRenderTarget,
   // The list that stands for the points: empty for the straight line y = x, 4 values for the two
   // end points' handles, else 4 values per point.
   static std::vector<double> writeControlPoints(const ControlAnchorList& points);
-  // The curve's y at time x, between the points (at least 2).
-  static double curveValueAt(const ControlAnchorList& points, double x);
 
   // ---- the target ----
   // False when all three are the current target; else shows the item's curve.
@@ -97,6 +99,8 @@ class EffectTimeSettingControl final : public Window::WindowControlRenderTarget,
   void onPressCancelled() override;
   void onDragInterrupted() override;
   void onContextMenu(int32_t x, int32_t y) override;
+  // The context menu's items for a press at the control point (lx, ly), the window's after them.
+  void fillContextMenu(Window::BaseMenu& menu, int32_t lx, int32_t ly);
   void paint() override;
   void resize() override;
 

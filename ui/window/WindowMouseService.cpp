@@ -122,9 +122,14 @@ const WindowMouseService::ExtraTest kDrop = [](WindowMouse& m) { return m.wantsD
 
 }  // namespace
 
-WindowMouseService::WindowMouseService() : system_(std::make_unique<DesktopMouseSystem>()) {}
+WindowMouseService::WindowMouseService() : system_(std::make_unique<DesktopMouseSystem>()) {
+  Platform::setKeyBeforeInputMethod([this](uint32_t virtualKey, uint32_t modifiers) {
+    return focusTarget && focusTarget->takesKeyBeforeInputMethod(virtualKey, modifiers);
+  });
+}
 
 WindowMouseService::~WindowMouseService() {
+  Platform::setKeyBeforeInputMethod(nullptr);
   for (WindowMouse* object : objects) object->service = nullptr;
 }
 
