@@ -172,7 +172,7 @@ void BM_TextWindowKeystroke5000(benchmark::State& state) {
   object->effects.push_back(effect);
   scene.relayoutObjects();
   std::wstring text;
-  for (int i = 0; text.size() < 5000; ++i) text += (i % 12 == 11) ? L'\n' : static_cast<wchar_t>(L'あ' + i % 40);
+  for (int i = 0; text.size() < 5000; ++i) text += (i % 60 == 59) ? L'\n' : static_cast<wchar_t>(L'あ' + i % 40);
   effect->text.text = text;
   (*services.settings)->userSettings().getOrAddValue("Window.setting.text", "hide").text = "0";
   std::optional<System::Singleton<Component::EffectTextSettingComponent>> window;
