@@ -4,13 +4,22 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "effect/MovementBase.h"
+#include "effect/MovementParamsManager.h"
 #include "effect/Movements.h"
+#include "platform/window/MessageBox.h"
 #include "project/EditCommandObjects.h"
+#include "tests/support/MessageBoxRecorder.h"
+#include "tests/ui/dialog/DialogTestSupport.h"
 #include "project/UpdateSection.h"
 #include "tests/ui/tools/ToolSettingTestSupport.h"
+#include "ui/dialog/DialogItems.h"
 #include "ui/settings/EffectItemNumberControl.h"
 #include "ui/window/PopupMenu.h"
 
@@ -431,6 +440,58 @@ TEST_F(TimeSettingUiTest, AGraphUnderThreePixelsWideDrawsNoCurveAndIgnoresDrags)
   EXPECT_DOUBLE_EQ(editor().points[0].y, 0) << "an empty graph turns no pixels into values";
   editor().dragPart = EffectTimeSettingControl::PartNone;
   expectValues(curve(*o), {0.25, 0, 0.25, 0}, "nothing written");
+}
+
+}  // namespace
+
+namespace {
+
+// The preset dialog driven through XTest from inside its own loop.
+class TimePresetUiTest : public TimeSettingUiTest {};
+
+TEST_F(TimePresetUiTest, AStraightLinePresetIsAnEmptyListAndAnExistingNameIsOverwrittenOnlyWhenConfirmed) {
+  using DialogTest::current;
+  using DialogTest::item;
+  placeTarget({});
+  const std::wstring path = Effect::MovementParamsManager::getUserPresetPath(L"flat");
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  std::filesystem::remove(std::filesystem::path(path));
+  const auto nameField = [] { return item<Dialog::DialogItemNameText>(0).edit(); };
+  const bool saved = DialogTest::drive([&] { timeWindow().createPreset(); },
+                                       {DialogTest::settle(), DialogTest::act([&] { DialogTest::replace(*nameField(), "flat"); }),
+                                        [&] { return nameField()->text == L"flat"; },
+                                        DialogTest::act([] { DialogTest::click(*current().okButton()); })});
+  ASSERT_TRUE(saved);
+  std::ifstream in{std::filesystem::path(path), std::ios::binary};
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "params=\r\n");
+  Effect::MovementParamsDefine* preset = (*registry)->movementParams().findMovementParams(L"flat");
+  ASSERT_NE(preset, nullptr);
+  EXPECT_TRUE(preset->values.empty());
+
+  // The same name again: declining the overwrite opens the dialog again with the name kept.
+  editor().commitControlPoints({0.5, 0, 0.5, 0});
+  TestSupport::MessageBoxRecorder boxes;
+  boxes.script = {Platform::MessageBox::ResultCancel};
+  int shown = 0;
+  const bool declined = DialogTest::drive([&] { timeWindow().createPreset(); },
+                                          {DialogTest::settle(), DialogTest::act([&] {
+                                             ++shown;
+                                             DialogTest::click(*current().okButton());
+                                           }),
+                                           DialogTest::settle(), DialogTest::act([&] {
+                                             ++shown;
+                                             EXPECT_EQ(nameField()->text, L"flat");
+                                             current().end(false);
+                                           })});
+  EXPECT_TRUE(declined);
+  EXPECT_EQ(shown, 2);
+  ASSERT_EQ(boxes.requests.size(), 1u);
+  EXPECT_NE(boxes.requests[0].text.find("上書きしますか"), std::string::npos);
+  std::ifstream again{std::filesystem::path(path), std::ios::binary};
+  const std::string kept((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(kept, "params=\r\n") << "not overwritten";
+  std::filesystem::remove(std::filesystem::path(path));
 }
 
 }  // namespace
