@@ -142,7 +142,11 @@ class DialogItemListViewBase::ListControl final : public Window::WindowControlRe
       return;
     }
     if (!owner_.commitEdit() || hit.line < 0 || hit.column < 0) return;
-    if (hit.checkBox) return;
+    // A press that ticks the line holds on, so that its release comes back here.
+    if (hit.checkBox) {
+      pressed = true;
+      return;
+    }
     Column& column = owner_.columns[static_cast<size_t>(hit.column)];
     if (column.editor) {
       if (hit.line != owner_.editRow || hit.column != owner_.editColumn) owner_.beginEdit(hit.line, hit.column);
@@ -152,6 +156,8 @@ class DialogItemListViewBase::ListControl final : public Window::WindowControlRe
       owner_.dragItem = owner_.getItem(hit.line);
       owner_.dragging = true;
       service->beginDrag(0, 0, &Window::WindowMouseService::CursorSizeNS);
+    } else if (owner_.checkBoxes) {
+      pressed = true;
     }
   }
 
@@ -187,7 +193,11 @@ class DialogItemListViewBase::ListControl final : public Window::WindowControlRe
 
   void onPressCancelled() override { owner_.dragging = false; }
 
-  void onRightDown(int32_t, int32_t) override { owner_.commitEdit(); }
+  void onRightDown(int32_t, int32_t) override {
+    owner_.commitEdit();
+    // Held, so that the release opens the context menu.
+    if (owner_.contextMenu_ && !owner_.contextMenu_->commands.empty()) pressed = true;
+  }
 
   void onRightUp(int32_t x, int32_t y) override {
     owner_.commitEdit();
@@ -337,7 +347,11 @@ void DialogItemListViewBase::create(DialogTemplate& dialog, int32_t x, int32_t y
     if (column.editor->hwnd) {
       column.editor->hwnd->visible = false;
       Control::hideOutOfReach(*column.editor->hwnd);
-      column.editor->messageHook = [this](Window::WindowMouse*, uint32_t message, uintptr_t, intptr_t) {
+      // The dialog's own hook on the editor keeps its turn, first.
+      column.editor->messageHook = [this, own = std::move(column.editor->messageHook)](
+                                       Window::WindowMouse* control, uint32_t message, uintptr_t wParam,
+                                       intptr_t lParam) {
+        if (own && own(control, message, wParam, lParam)) return true;
         if (message == Msg::KillFocus) commitEdit();
         return false;
       };
@@ -349,6 +363,24 @@ void DialogItemListViewBase::create(DialogTemplate& dialog, int32_t x, int32_t y
 void DialogItemListViewBase::createListViewItem() {
   lines_.clear();
   for (const auto& row : rows) lines_.push_back(row.get());
+  top_ = 0;
+  selected_ = -1;
+  repaint();
+}
+
+void DialogItemListViewBase::deleteAllItems() {
+  if (editRow >= 0 && editColumn >= 0) {
+    DialogItem* editor = columns[static_cast<size_t>(editColumn)].editor.get();
+    if (editor && editor->hwnd) Control::hideOutOfReach(*editor->hwnd);
+  }
+  editRow = editColumn = -1;
+  lines_.clear();
+  highlighted_.clear();
+  searchHits.clear();
+  viewOrder.clear();
+  contextItem = nullptr;
+  dragItem = nullptr;
+  dragging = false;
   top_ = 0;
   selected_ = -1;
   repaint();

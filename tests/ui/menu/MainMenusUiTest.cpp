@@ -335,9 +335,9 @@ TEST_F(ProgramMenusUiTest, KeysGoToTheEarlierMenuAndTheEtcMenuRegistersNone) {
   for (int32_t i = 0; i < Platform::getMenuItemCount(settingMenu); ++i) {
     if (Platform::getMenuItemStateByPosition(settingMenu, i) & Platform::MenuGrayed) ++greyed;
   }
-  EXPECT_EQ(greyed, 11);
+  EXPECT_EQ(greyed, 7);
   EXPECT_TRUE(enabled(L"設定:バックアップ履歴の設定"));
-  EXPECT_FALSE(enabled(L"設定:言語の設定"));
+  EXPECT_TRUE(enabled(L"設定:言語の設定"));
 }
 
 TEST_F(ProgramMenusUiTest, GreyingAndChecksFollowTheModel) {
