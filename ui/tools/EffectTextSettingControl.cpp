@@ -184,15 +184,7 @@ void EffectTextSettingControl::commit() {
     if (Undo::UndoService* undo = Undo::UndoService::instance()) undo->pushEffectUpdate(effect);
   }
   item->text = text;
-  if (item->reportsEvents) {
-    Effect::EffectItemEvent event;
-    event.kind = Effect::ItemEventKind::Changed;
-    event.scope = &scope;
-    event.object = object;
-    event.effect = effect;
-    event.item = item;
-    effect->onItemEvent(event);
-  }
+  Effect::EffectBase::notifyItemEvent(*item, scope, object, effect);
 }
 
 void EffectTextSettingControl::refreshView() {

@@ -32,15 +32,6 @@ namespace {
 constexpr wchar_t kTitle[] = L"時間制御編集";
 constexpr wchar_t kCaption[] = L"時間制御";
 
-// The name and menu label of a new time-curve preset.
-class PresetNameDialog final : public Dialog::InputNameLabelFolderDialog {
- public:
-  using InputNameLabelFolderDialog::InputNameLabelFolderDialog;
-  bool show(std::wstring& name, std::wstring& label, const std::vector<std::wstring>& labels) {
-    return addNameFolderComboBox(L"プリセット名", name, label, labels);
-  }
-};
-
 std::wstring itemLabel(const Effect::EffectItem& item, const Effect::EffectBase& effect) {
   return Effect::translateName(item.label, effect.name);
 }
@@ -248,8 +239,8 @@ void EffectTimeSettingComponent::createPreset() {
   Effect::MovementParamsManager& presets = registry->movementParams();
   const std::vector<std::wstring> labels = presets.getMovementParamsLabels();
   for (;;) {
-    PresetNameDialog dialog(L"プリセットを作成 - 時間制御");
-    if (!dialog.show(presetName_, presetLabel_, labels)) return;
+    Dialog::InputNameLabelFolderDialog dialog(L"プリセットを作成 - 時間制御");
+    if (!dialog.show(L"プリセット名", presetName_, presetLabel_, labels)) return;
     std::wstring path;
     try {
       // The name must stay a file of the preset folder: one with a separator or a dot is refused.
