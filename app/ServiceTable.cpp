@@ -49,6 +49,7 @@
 #include "ui/timeline/TimelinePluginAccess.h"
 #include "ui/tools/ExplorerComponent.h"
 #include "ui/tools/HistogramComponent.h"
+#include "ui/tools/EffectColorSettingComponent.h"
 #include "ui/tools/EffectTextSettingComponent.h"
 #include "ui/tools/EffectTimeSettingComponent.h"
 #include "ui/tools/LayerSettingComponent.h"
@@ -478,7 +479,7 @@ std::vector<StartupStep> makeStartupSteps() {
       {35, "Component::SettingComponent", acquire<Component::SettingComponent>()},
       {36, "Component::PreviewEditComponent", acquire<Component::PreviewEditComponent>()},
       {37, "Component::ScenePreviewComponent", acquire<Component::ScenePreviewComponent>()},
-      {38, "Component::EffectColorSettingComponent", {}},
+      {38, "Component::EffectColorSettingComponent", acquire<Component::EffectColorSettingComponent>()},
       {39, "Component::EffectTimeSettingComponent", acquire<Component::EffectTimeSettingComponent>()},
       {40, "Component::EffectTextSettingComponent", acquire<Component::EffectTextSettingComponent>()},
       {41, "Component::LayerSettingComponent", acquire<Component::LayerSettingComponent>()},
