@@ -179,7 +179,8 @@ void DialogEditControl::onWheel(int32_t x, int32_t y, int32_t delta) {
 }
 
 void DialogEditControl::onFocusLost(Window::WindowMouse* newTarget) {
-  filter(Msg::KillFocus, 0, 0);
+  // The control that takes the focus, so that a hook can tell its own companions from the rest.
+  filter(Msg::KillFocus, reinterpret_cast<uintptr_t>(newTarget), 0);
   EditControl::onFocusLost(newTarget);
 }
 

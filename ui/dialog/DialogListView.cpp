@@ -335,10 +335,14 @@ void DialogItemListViewBase::create(DialogTemplate& dialog, int32_t x, int32_t y
     if (!column.editor) continue;
     column.editor->create(dialog, x, y, 1, 1);
     if (column.editor->hwnd) {
-      column.editor->hwnd->visible = false;
-      Control::hideOutOfReach(*column.editor->hwnd);
-      column.editor->messageHook = [this](Window::WindowMouse*, uint32_t message, uintptr_t, intptr_t) {
-        if (message == Msg::KillFocus) commitEdit();
+      hideEditor(*column.editor);
+      Window::WindowMouse* companion = editorButton(*column.editor);
+      column.editor->messageHook = [this, companion](Window::WindowMouse*, uint32_t message, uintptr_t wParam,
+                                                     intptr_t) {
+        // The focus going to the editor's own drop-down button keeps the cell open.
+        if (message == Msg::KillFocus && (!companion || reinterpret_cast<Window::WindowMouse*>(wParam) != companion)) {
+          commitEdit();
+        }
         return false;
       };
     }
@@ -441,16 +445,37 @@ void DialogItemListViewBase::beginEdit(int32_t line, int32_t column) {
   getItem(line)->beginEdit(column, editor);
   editor->update();
   const Window::MouseRect r = control_->cellRect(line, column);
+  Control::TextButtonControl* button = editorButton(*editor);
+  // A combo box keeps its drop-down button at the cell's right end, one row height square.
+  const int32_t buttonWidth = button ? std::min(r.height, r.width / 2) : 0;
+  placeControl(*editor->hwnd, r.left, r.top, r.width - buttonWidth, r.height);
+  if (button) {
+    placeControl(*button, r.left + r.width - buttonWidth, r.top, buttonWidth, r.height);
+    button->paint();
+  }
   Window::WindowControl& c = *editor->hwnd;
-  c.anchorX = r.left;
-  c.anchorY = r.top;
-  c.anchorW = r.width;
-  c.anchorH = r.height;
+  if (auto* edit = dynamic_cast<DialogEditControl*>(&c)) edit->setFocus(true);
+  c.paint();
+}
+
+void DialogItemListViewBase::placeControl(Window::WindowControl& c, int32_t x, int32_t y, int32_t w, int32_t h) {
+  c.anchorX = x;
+  c.anchorY = y;
+  c.anchorW = w;
+  c.anchorH = h;
   c.visible = true;
   c.updateLayout();
   c.resize();
-  if (auto* edit = dynamic_cast<DialogEditControl*>(&c)) edit->setFocus(true);
-  c.paint();
+}
+
+Control::TextButtonControl* DialogItemListViewBase::editorButton(const DialogItem& editor) {
+  const auto* combo = dynamic_cast<const DialogItemComboBox*>(&editor);
+  return combo ? combo->dropButton() : nullptr;
+}
+
+void DialogItemListViewBase::hideEditor(DialogItem& editor) {
+  Control::hideOutOfReach(*editor.hwnd);
+  if (Control::TextButtonControl* button = editorButton(editor)) Control::hideOutOfReach(*button);
 }
 
 bool DialogItemListViewBase::commitEdit() {
@@ -465,7 +490,7 @@ bool DialogItemListViewBase::commitEdit() {
   item->endEdit(editColumn, editor);
   editRow = editColumn = -1;
   if (editor->hwnd) {
-    Control::hideOutOfReach(*editor->hwnd);
+    hideEditor(*editor);
     Window::WindowMouseService* mouse = Window::WindowMouseService::instance();
     if (mouse && mouse->focusTarget == editor->hwnd) mouse->releaseFocus(nullptr);
   }

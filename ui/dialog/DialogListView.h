@@ -112,6 +112,10 @@ class DialogItemListViewBase : public DialogItem {
   friend class ListControl;
   void sortHits();
   void beginEdit(int32_t line, int32_t column);
+  static void placeControl(Window::WindowControl& control, int32_t x, int32_t y, int32_t w, int32_t h);
+  // The drop-down button of a combo-box editor, which moves with the editor's field.
+  static Control::TextButtonControl* editorButton(const DialogItem& editor);
+  static void hideEditor(DialogItem& editor);
   void setSearchButtons(bool enabled);
   void repaint();
 
