@@ -160,6 +160,12 @@ void DialogEditControl::onLeftDown(int32_t x, int32_t y) {
 }
 
 void DialogEditControl::onRightDown(int32_t x, int32_t y) {
+  // The press is held whatever handles it, so that the release reaches the hooks too (the key
+  // field clears its key on it).
+  if (service && service->pressTarget == this) {
+    pressed = true;
+    service->dragStarted = true;
+  }
   if (filter(Msg::RButtonDown, 0, Platform::makeLParam(x, y))) return;
   if (contextMenuEnabled) EditControl::onRightDown(x, y);
 }

@@ -94,9 +94,17 @@ class DialogItemListViewBase::ListControl final : public Window::WindowControlRe
     for (int32_t c = 0; c < column; ++c) left += columnWidth(c);
     return left;
   }
+  // Columns of fixed widths that together pass the control's width are narrowed in proportion,
+  // so that every column shows; a column of width 0 takes the whole width.
   int32_t columnWidth(int32_t column) const {
     const int32_t w = owner_.columns[static_cast<size_t>(column)].width;
-    return w > 0 ? w : controlRect.width;
+    if (w <= 0) return controlRect.width;
+    int32_t total = 0;
+    for (const Column& c : owner_.columns) {
+      if (c.width <= 0) return w;
+      total += c.width;
+    }
+    return total > controlRect.width ? static_cast<int32_t>(int64_t{w} * controlRect.width / total) : w;
   }
   // The cell's rectangle in the dialog's client area.
   Window::MouseRect cellRect(int32_t line, int32_t column) const {
@@ -142,7 +150,10 @@ class DialogItemListViewBase::ListControl final : public Window::WindowControlRe
       return;
     }
     if (!owner_.commitEdit() || hit.line < 0 || hit.column < 0) return;
-    if (hit.checkBox) return;
+    if (hit.checkBox) {
+      holdPress();
+      return;
+    }
     Column& column = owner_.columns[static_cast<size_t>(hit.column)];
     if (column.editor) {
       if (hit.line != owner_.editRow || hit.column != owner_.editColumn) owner_.beginEdit(hit.line, hit.column);
@@ -152,7 +163,17 @@ class DialogItemListViewBase::ListControl final : public Window::WindowControlRe
       owner_.dragItem = owner_.getItem(hit.line);
       owner_.dragging = true;
       service->beginDrag(0, 0, &Window::WindowMouseService::CursorSizeNS);
+    } else if (owner_.checkBoxes) {
+      holdPress();
     }
+  }
+
+  // Keeps the press, so that its release (which ticks a line or opens the context menu) comes back
+  // to the list.
+  void holdPress() {
+    if (!service || service->pressTarget != this) return;
+    pressed = true;
+    service->dragStarted = true;
   }
 
   void onDragMove(int32_t x, int32_t y) override {
@@ -187,7 +208,10 @@ class DialogItemListViewBase::ListControl final : public Window::WindowControlRe
 
   void onPressCancelled() override { owner_.dragging = false; }
 
-  void onRightDown(int32_t, int32_t) override { owner_.commitEdit(); }
+  void onRightDown(int32_t, int32_t) override {
+    owner_.commitEdit();
+    holdPress();
+  }
 
   void onRightUp(int32_t x, int32_t y) override {
     owner_.commitEdit();
@@ -359,6 +383,10 @@ void DialogItemListViewBase::createListViewItem() {
 }
 
 void DialogItemListViewBase::update() { repaint(); }
+
+Window::MouseRect DialogItemListViewBase::cellRect(int32_t line, int32_t column) const {
+  return control_ ? control_->cellRect(line, column) : Window::MouseRect{};
+}
 
 void DialogItemListViewBase::repaint() {
   if (control_) control_->paint();

@@ -84,6 +84,8 @@ class DialogItemListViewBase : public DialogItem {
   // The lines that fit below the header.
   int32_t visibleLines() const;
   int32_t rowHeight() const { return rowHeight_; }
+  // A cell's rectangle in the dialog's client area (empty without the control).
+  Window::MouseRect cellRect(int32_t line, int32_t column) const;
   // Scrolls by lines, kept inside the list.
   void scrollBy(int32_t lines);
   void setTopLine(int32_t line);
