@@ -43,7 +43,9 @@ EffectDefine::EffectDefine(EffectService& service, std::shared_ptr<EffectBase> p
 
 EffectDefine::~EffectDefine() = default;
 
-std::wstring EffectDefine::getDisplayName() const { return prototype_->getDisplayName(); }
+// The kind's name: what an input shows of its file, text or figure belongs to an instance, and
+// the prototype's figure would stand for the whole kind in the menus.
+std::wstring EffectDefine::getDisplayName() const { return prototype_->EffectBase::getDisplayName(); }
 EffectKind EffectDefine::getKind() const { return prototype_->kind; }
 EffectMedia EffectDefine::getMedia() const { return prototype_->media; }
 EffectMenuClass EffectDefine::getFlag() const { return prototype_->flag; }

@@ -194,6 +194,15 @@ void RenderTarget::fillPolygons(std::span<const Draw::Point> points, std::span<c
   getTarget()->fillGeometry(*path, brush);
 }
 
+void RenderTarget::fillBoxes(std::span<const Draw::PixelArea> boxes, const Draw::Brush& brush) {
+  getTarget()->fillBoxes(boxes, originX, originY, brush);
+}
+
+bool RenderTarget::moveArea(const Draw::PixelArea& area, int32_t dx, int32_t dy) {
+  return getTarget()->moveArea({area.left + originX, area.top + originY, area.right + originX, area.bottom + originY},
+                               dx, dy);
+}
+
 void RenderTarget::drawIcon(const IconShape& shape, float x0, float y0, float scaleX, float scaleY,
                             const Draw::Brush& brush) {
   if (shape.triangle) {

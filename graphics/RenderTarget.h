@@ -80,6 +80,12 @@ class RenderTarget : public Direct2DInstance {
   // small shapes costs far less than one fill each.
   void fillPolygons(std::span<const Platform::Draw::Point> points, std::span<const int32_t> sizes,
                     const Platform::Draw::Brush& brush);
+  // Whole-pixel rectangles moved by the origin, each filled as fillRectangle would; a solid colour
+  // is written straight into the pixels, so thousands of boxes cost little.
+  void fillBoxes(std::span<const Platform::Draw::PixelArea> boxes, const Platform::Draw::Brush& brush);
+  // Moves the pixels of the area (moved by the origin) by (dx, dy) inside it, cut to the clip; the
+  // uncovered pixels keep their old values. False, nothing moved, when the clip is not whole pixels.
+  bool moveArea(const Platform::Draw::PixelArea& area, int32_t dx, int32_t dy);
   // A circle around (cx, cy), outlined or filled.
   void drawCircle(float cx, float cy, float radius, const Platform::Draw::Brush& brush, float strokeWidth,
                   const Platform::Draw::StrokeStyle* style = nullptr);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/draw/Bitmap.h"
@@ -70,6 +71,14 @@ class Canvas {
   void popAxisAlignedClip();
 
   void fillRectangle(const Rect& rect, const Brush& brush);
+  // Whole-pixel rectangles, each moved by (dx, dy) and filled in turn as fillRectangle would. A
+  // solid colour inside a clip of whole pixels is written straight into the surface's memory (the
+  // same pixels, without a path per box); any other brush or clip goes through cairo.
+  void fillBoxes(std::span<const PixelArea> boxes, int32_t dx, int32_t dy, const Brush& brush);
+  // Moves the pixels of the area by (dx, dy) inside it, cut to the clip: what leaves the area is
+  // dropped and the uncovered pixels keep their old values. False, nothing moved, when the clip is
+  // not whole pixels.
+  bool moveArea(const PixelArea& area, int32_t dx, int32_t dy);
   void drawRectangle(const Rect& rect, const Brush& brush, float strokeWidth, const StrokeStyle* style = nullptr);
   void drawRoundedRectangle(const Rect& rect, float radiusX, float radiusY, const Brush& brush, float strokeWidth,
                             const StrokeStyle* style = nullptr);
@@ -100,6 +109,9 @@ class Canvas {
   void fail(Status status);
   void stroke(const Brush& brush, float strokeWidth, const StrokeStyle* style);
   void fill(const Brush& brush, FillMode mode);
+  // The clip as whole-pixel rectangles inside the surface in clips_ (empty: everything clipped);
+  // false when it is not whole pixels or a transform is set.
+  bool pixelClips();
   // The bitmap halved the given number of times (each half a 2 x 2 average), in surfaces kept for
   // the next draw of the same size; null after a failure, which is kept.
   _cairo_surface* halve(Bitmap& bitmap, int32_t times);
@@ -116,6 +128,7 @@ class Canvas {
   AntialiasMode antialias_ = AntialiasMode::PerPrimitive;
   TextAntialiasMode textAntialias_ = TextAntialiasMode::Default;
   std::vector<std::unique_ptr<Surface>> halves_;
+  std::vector<PixelArea> clips_;
 };
 
 }  // namespace Platform::Draw

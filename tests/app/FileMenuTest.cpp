@@ -12,54 +12,17 @@
 #include <thread>
 
 #include "foundation/IniFile.h"
-#include "platform/window/MainLoop.h"
-#include "platform/window/SyntheticInput.h"
 #include "project/Project.h"
 #include "project/Scene.h"
-#include "tests/app/ChildProcess.h"
-#include "tests/support/TestSupport.h"
+#include "tests/app/ProgramDriver.h"
 
 namespace fs = std::filesystem;
-namespace Input = Platform::SyntheticInput;
+using namespace AppTest;
 
 namespace {
 
-constexpr const char* kTitle = "Kinelo Cutlay2";
-constexpr uint32_t kDown = 0xff54, kRight = 0xff53, kReturn = 0xff0d, kHome = 0xff50, kEscape = 0xff1b, kControl = 0xffe3,
-                   kShift = 0xffe1, kEnd = 0xff57, kTab = 0xff09;
-
 // The File menu's rows as Down presses from its title (separators are skipped).
 enum Row { New = 1, Open, Close, Recent, Backups, Save, SaveAs, Output, SaveAndExit, Exit };
-
-struct Rgb {
-  int r, g, b;
-};
-constexpr Rgb kBackground{0x20, 0x60, 0xa0};
-constexpr Rgb kFooter{0xc0, 0x80, 0x40};
-
-bool near(const std::vector<uint8_t>& rgb, int32_t width, int32_t x, int32_t y, Rgb c) {
-  const uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
-  return std::abs(p[0] - c.r) <= 2 && std::abs(p[1] - c.g) <= 2 && std::abs(p[2] - c.b) <= 2;
-}
-
-bool eventually(const std::function<bool()>& check, int tenths = 100) {
-  for (int i = 0; i < tenths * 2; ++i) {
-    if (check()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return false;
-}
-
-void tap(uint32_t keysym) {
-  Input::key(keysym, true);
-  Input::key(keysym, false);
-}
-
-void chord(uint32_t modifier, uint32_t keysym) {
-  Input::key(modifier, true);
-  tap(keysym);
-  Input::key(modifier, false);
-}
 
 // Types ASCII text on the US layout the X server starts with.
 void type(const std::string& text) {
@@ -75,20 +38,6 @@ void type(const std::string& text) {
   }
 }
 
-fs::path findLogFile(const fs::path& folder) {
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator(folder, ec)) {
-    if (e.path().extension() == ".log") return e.path();
-  }
-  return {};
-}
-
-size_t count(const std::string& text, const std::string& part) {
-  size_t n = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
-  return n;
-}
-
 void writeProject(const fs::path& path, const fs::path& storedPath, int32_t width) {
   Edit::Project project;
   project.findOrCreateScene(0)->width = width;
@@ -102,58 +51,9 @@ int32_t readWidth(const fs::path& path) {
   return project.findOrCreateScene(0)->width;
 }
 
-class FileMenuTest : public testing::Test {
+class FileMenuTest : public ProgramFixture {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(Platform::MainLoop::initializeToolkit(nullptr, nullptr));
-    xdg_ = TestSupport::makeScratchFolder("file-menu");
-    data_ = xdg_ / "kinelo2";
-    fs::create_directories(data_ / "Backup");
-    std::ofstream(data_ / "kinelo2.ini") << "[Window]\r\nx=100\r\ny=60\r\nw=900\r\nh=640\r\nzoom=0\r\n"
-                                         << "[Logger]\r\nFileLogLevel=2\r\n";
-    std::ofstream(data_ / "style.conf") << "[Color]\nBackground=2060a0\nFooter=c08040\n";
-  }
-  void TearDown() override {
-    int status = 0;
-    if (pid_ != 0 && ::waitpid(pid_, &status, WNOHANG) == 0) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, &status, 0);
-    }
-  }
-
-  std::string log() const { return AppTest::readAll(logFile_); }
-  bool logged(const std::string& line, size_t times = 1) const {
-    return eventually([&] { return count(log(), line) >= times; });
-  }
-  void shoot(const std::string& name) { Input::saveScreenPng({0, 0, 1920, 1080}, (xdg_ / (name + ".png")).string()); }
-
-  // Starts the program and waits for its main window with the footer band drawn.
-  void start() {
-    pid_ = AppTest::startProgram(xdg_);
-    ASSERT_NE(pid_, 0);
-    ASSERT_TRUE(eventually([&] { return (window_ = Input::findWindow(kTitle, pid_, &rect_)) != 0; }));
-    ASSERT_TRUE(eventually([&] { return !(logFile_ = findLogFile(data_ / "Log")).empty(); }));
-    std::vector<uint8_t> rgb;
-    ASSERT_TRUE(eventually([&] {
-      return Input::captureScreen(rect_, rgb) && near(rgb, rect_.width(), rect_.width() / 2, rect_.height() - 3, kFooter);
-    })) << "no footer band";
-  }
-
-  // Opens the File menu with a click on its title and checks that its drop-down shows below it.
-  void openFileMenu() {
-    Input::raiseWindow(window_);
-    Input::movePointer(rect_.left + 24, rect_.top + 12);
-    Input::button(1, true);
-    Input::button(1, false);
-    std::vector<uint8_t> rgb;
-    const Platform::Rect below{rect_.left + 10, rect_.top + 40, rect_.left + 60, rect_.top + 80};
-    const bool shown = eventually([&] {
-      return Input::captureScreen(below, rgb) && !near(rgb, below.width(), 20, 20, kBackground) &&
-             !near(rgb, below.width(), 20, 20, kFooter);
-    });
-    if (!shown) shoot("menu");
-    ASSERT_TRUE(shown) << "no drop-down below the title; see " << xdg_;
-  }
+  std::string scratchName() const override { return "file-menu"; }
 
   void choose(int row, bool intoSubMenu = false) {
     openFileMenu();
@@ -195,10 +95,6 @@ class FileMenuTest : public testing::Test {
     tap(kReturn);
   }
 
-  fs::path xdg_, data_, logFile_;
-  pid_t pid_ = 0;
-  uint64_t window_ = 0;
-  Platform::Rect rect_;
 };
 
 TEST_F(FileMenuTest, TheProjectLifeCycleRunsFromTheMenuBar) {

@@ -95,15 +95,35 @@ class BracketTranslator : public Effect::TextTranslator {
   std::wstring translateText(const std::wstring& text) const override { return L"<" + text + L">"; }
 };
 
-TEST_F(MenuDefineTest, MovementsFollowTheLanguageFileAndAliasesNever) {
+// An input that shows something of its own, as the figure input shows its figure's name.
+class ShowsItsFigure : public TestEffect {
+ public:
+  explicit ShowsItsFigure(const Header& header) : TestEffect(L"図形", header), header_(header) {}
+  std::shared_ptr<Effect::EffectBase> create() const override { return std::make_shared<ShowsItsFigure>(header_); }
+  std::wstring getDisplayName() override { return L"円"; }
+
+ private:
+  Header header_;
+};
+
+TEST_F(MenuDefineTest, MovementsAndEffectsFollowTheLanguageFileAndAliasesNever) {
   writeFile(folder(L"%Alias%") / "mine.effect", "");
+  for (size_t i = 0; i < table.entries().size(); ++i) {
+    if (std::wcscmp(table.entries()[i].key, L"図形") != 0) continue;
+    const TestEffect::Header header = builtinHeader(i);
+    table.provide(L"図形", [header] { return std::make_shared<ShowsItsFigure>(header); }, typeid(ShowsItsFigure));
+  }
   startSettings();
   Effect::EffectService& s = build();
+  // The kind's name, never what its prototype shows as an instance.
+  EXPECT_EQ(s.findEffect(L"図形").prototype()->getDisplayName(), L"円");
+  EXPECT_EQ(s.findEffect(L"図形").getDisplayName(), L"図形");
   BracketTranslator translator;
   Effect::TextTranslator::install(&translator);
   EXPECT_EQ(s.findMovement(L"直線移動").getDisplayName(), L"[直線移動/直線移動]");
   EXPECT_EQ(s.aliases().at(0)->getDisplayName(), L"mine");
-  EXPECT_EQ(s.findEffect(L"ぼかし").getDisplayName(), s.findEffect(L"ぼかし").prototype()->getDisplayName());
+  EXPECT_EQ(s.findEffect(L"ぼかし").getDisplayName(), L"[ぼかし/ぼかし]");
+  EXPECT_EQ(s.findEffect(L"図形").getDisplayName(), L"[図形/図形]");
   Effect::TextTranslator::install(nullptr);
   EXPECT_EQ(s.findMovement(L"直線移動").getDisplayName(), L"直線移動");
 }

@@ -2,7 +2,9 @@
 // chosen pixels of an image surface.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -340,6 +342,148 @@ TEST_F(DrawCanvasTest, ShrinkingWithTheMultiSampleFilterAveragesEverySourcePixel
     expectColor(at(x, 2), kBlack, 2.0f / 255, "the right half");
     expectColor(at(32 + x, 2), kWhite, 2.0f / 255, "the left half");
   }
+}
+
+// A background of varied colours and opacities, drawn the same on every surface it is given.
+void paintBackdrop(Draw::Canvas& canvas) {
+  Draw::LinearGradientBrush ramp({{0, {0.9f, 0.1f, 0.3f, 1}}, {1, {0.1f, 0.7f, 0.9f, 0.2f}}});
+  ramp.setStartPoint({0, 0});
+  ramp.setEndPoint({64, 0});
+  canvas.fillRectangle({0, 0, 64, 24}, ramp);
+  Draw::SolidColorBrush veil({0.2f, 0.4f, 1, 0.45f});
+  canvas.fillRectangle({10, 8, 50, 30}, veil);
+}
+
+// Every byte of two surfaces of one size, at most `tolerance` apart; the first difference named.
+void expectSamePixels(Draw::Surface& a, Draw::Surface& b, int tolerance, const char* where) {
+  const Draw::PixelRows pa = a.pixels(), pb = b.pixels();
+  for (int32_t y = 0; y < pa.height; ++y) {
+    for (int32_t x = 0; x < pa.width * 4; ++x) {
+      const int d = pa.data[y * pa.stride + x] - pb.data[y * pb.stride + x];
+      if (std::abs(d) > tolerance) {
+        ADD_FAILURE() << where << ": pixel (" << x / 4 << ", " << y << ") byte " << x % 4 << " differs by " << d;
+        return;
+      }
+    }
+  }
+}
+
+TEST(DrawCanvasBoxesTest, BoxesWrittenIntoMemoryMatchAFillOfTheSameRectangles) {
+  // Boxes crossing the clip and the surface's edges, one empty, one inside another.
+  const std::vector<Draw::PixelArea> boxes = {
+      {0, 0, 5, 30}, {6, 2, 7, 20}, {7, 4, 9, 22}, {20, -5, 30, 3}, {60, 10, 70, 40}, {30, 30, 30, 31},
+      {12, 12, 40, 18}, {15, 13, 16, 14}};
+  struct Case {
+    const char* name;
+    Draw::Color color;
+    Draw::Rect clip;  // {} for none
+    Draw::AntialiasMode clipMode;
+    bool gradient;
+  };
+  const Case cases[] = {
+      {"opaque, no clip", {0.25f, 0.5f, 0.75f, 1}, {}, Draw::AntialiasMode::Aliased, false},
+      {"translucent over varied alpha", {1, 0.6f, 0.1f, 0.37f}, {}, Draw::AntialiasMode::Aliased, false},
+      {"nearly clear", {0.3f, 0.3f, 0.3f, 0.002f}, {}, Draw::AntialiasMode::Aliased, false},
+      {"clipped to whole pixels", {0.9f, 0.2f, 0.5f, 0.8f}, {4, 3, 40, 25}, Draw::AntialiasMode::Aliased, false},
+      {"clip of half pixels (through cairo)", {0.9f, 0.2f, 0.5f, 0.6f}, {4.5f, 3, 40.5f, 25},
+       Draw::AntialiasMode::PerPrimitive, false},
+      {"a gradient (through cairo)", {}, {2, 2, 60, 30}, Draw::AntialiasMode::Aliased, true},
+  };
+  const int32_t dx = 3, dy = 1;
+  for (const Case& c : cases) {
+    auto fast = std::make_shared<Draw::Surface>(64, 32), slow = std::make_shared<Draw::Surface>(64, 32);
+    Draw::Canvas a(fast), b(slow);
+    Draw::SolidColorBrush solid(c.color);
+    Draw::LinearGradientBrush ramp({{0, {0, 1, 0, 1}}, {1, {1, 0, 1, 0.5f}}});
+    ramp.setStartPoint({0, 0});
+    ramp.setEndPoint({0, 32});
+    const Draw::Brush& brush = c.gradient ? static_cast<const Draw::Brush&>(ramp) : solid;
+    const bool clipped = c.clip.right > c.clip.left;
+    for (Draw::Canvas* canvas : {&a, &b}) {
+      canvas->beginDraw();
+      paintBackdrop(*canvas);
+      if (clipped) canvas->pushAxisAlignedClip(c.clip, c.clipMode);
+    }
+    a.fillBoxes(boxes, dx, dy, brush);
+    for (const Draw::PixelArea& box : boxes) {
+      b.fillRectangle({static_cast<float>(box.left + dx), static_cast<float>(box.top + dy),
+                       static_cast<float>(box.right + dx), static_cast<float>(box.bottom + dy)},
+                      brush);
+    }
+    for (Draw::Canvas* canvas : {&a, &b}) {
+      if (clipped) canvas->popAxisAlignedClip();
+      ASSERT_EQ(canvas->endDraw(), Draw::kOk) << c.name;
+    }
+    expectSamePixels(*fast, *slow, 0, c.name);
+    // The fill landed where it should: the brush shows inside the first box.
+    if (!c.gradient && c.color.a == 1) expectColor(DrawTest::pixelAt(fast->pixels(), 5, 10), c.color, 1.0f / 255, c.name);
+  }
+}
+
+TEST(DrawCanvasBoxesTest, AMovedAreaTakesItsOwnPixelsAndLeavesTheRestAlone) {
+  constexpr int32_t kW = 40, kH = 24;
+  // Every pixel different, so that a pixel taken from the wrong place shows.
+  const auto code = [](int32_t x, int32_t y) { return 0xff000000u | static_cast<uint32_t>(y) << 8 | x; };
+  struct Case {
+    const char* name;
+    Draw::PixelArea area;
+    int32_t dx, dy;
+    Draw::Rect clip;
+  };
+  const Case cases[] = {
+      {"right", {2, 1, 30, 20}, 7, 0, {}},
+      {"left", {2, 1, 30, 20}, -5, 0, {}},
+      {"down and left", {0, 0, kW, kH}, -3, 4, {}},
+      {"up and right", {0, 0, kW, kH}, 2, -6, {}},
+      {"cut by a clip", {0, 2, kW, 22}, -9, 0, {10, 0, 30, 15}},
+      {"past the surface", {-10, -4, kW + 10, kH + 4}, 6, 0, {}},
+      {"further than the area is wide", {5, 5, 15, 15}, 12, 0, {}},
+  };
+  for (const Case& c : cases) {
+    auto surface = std::make_shared<Draw::Surface>(kW, kH);
+    uint8_t* data = surface->data();
+    const int32_t stride = surface->stride();
+    for (int32_t y = 0; y < kH; ++y) {
+      for (int32_t x = 0; x < kW; ++x) reinterpret_cast<uint32_t*>(data + y * stride)[x] = code(x, y);
+    }
+    surface->markDirty();
+    Draw::Canvas canvas(surface);
+    canvas.beginDraw();
+    const bool clipped = c.clip.right > c.clip.left;
+    if (clipped) canvas.pushAxisAlignedClip(c.clip, Draw::AntialiasMode::Aliased);
+    EXPECT_TRUE(canvas.moveArea(c.area, c.dx, c.dy)) << c.name;
+    if (clipped) canvas.popAxisAlignedClip();
+    ASSERT_EQ(canvas.endDraw(), Draw::kOk) << c.name;
+    const Draw::PixelRows rows = surface->pixels();
+    int wrong = 0;
+    for (int32_t y = 0; y < kH; ++y) {
+      for (int32_t x = 0; x < kW; ++x) {
+        const auto inside = [&](int32_t px, int32_t py) {
+          return px >= std::max(c.area.left, 0) && px < std::min(c.area.right, kW) && py >= std::max(c.area.top, 0) &&
+                 py < std::min(c.area.bottom, kH);
+        };
+        const bool inClip = !clipped || (x >= c.clip.left && x < c.clip.right && y >= c.clip.top && y < c.clip.bottom);
+        const bool moved = inClip && inside(x, y) && inside(x - c.dx, y - c.dy);
+        const uint32_t expected = moved ? code(x - c.dx, y - c.dy) : code(x, y);
+        wrong += reinterpret_cast<const uint32_t*>(rows.data + y * rows.stride)[x] != expected;
+      }
+    }
+    EXPECT_EQ(wrong, 0) << c.name;
+  }
+}
+
+TEST(DrawCanvasBoxesTest, AnAreaUnderAClipOfPartPixelsDoesNotMove) {
+  auto surface = std::make_shared<Draw::Surface>(16, 8);
+  Draw::Canvas canvas(surface);
+  Draw::SolidColorBrush red(kRed);
+  canvas.beginDraw();
+  canvas.fillRectangle({0, 0, 4, 8}, red);
+  canvas.pushAxisAlignedClip({0.5f, 0, 12, 8}, Draw::AntialiasMode::PerPrimitive);
+  EXPECT_FALSE(canvas.moveArea({0, 0, 16, 8}, 6, 0));
+  canvas.popAxisAlignedClip();
+  ASSERT_EQ(canvas.endDraw(), Draw::kOk);
+  expectColor(DrawTest::pixelAt(surface->pixels(), 8, 4), kClear, 0, "nothing moved");
+  expectColor(DrawTest::pixelAt(surface->pixels(), 2, 4), kRed, 0, "nothing lost");
 }
 
 }  // namespace

@@ -265,7 +265,8 @@ class EditLayerObjectControl final : public Edit::EditInstance,
   std::unordered_map<std::wstring, std::shared_ptr<Platform::Draw::TextLayout>> names_;
   const Platform::Draw::TextFormat* namesFormat_ = nullptr;
   // Work lists of a row's paint, kept to spare the allocations.
-  std::vector<Platform::Draw::Point> markPoints_, wavePoints_;
+  std::vector<Platform::Draw::Point> markPoints_;
+  std::vector<Platform::Draw::PixelArea> waveBoxes_;
   std::vector<int32_t> polygonSizes_;
 };
 

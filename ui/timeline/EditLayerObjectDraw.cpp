@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "effect/EffectBase.h"
 #include "effect/EffectContext.h"
@@ -293,8 +294,11 @@ bool EditLayerObjectControl::paintWaveform(const Edit::Scene& scene, const std::
       scene.selection.objects.front().get() == &object && !drag_.edgeFrames.empty()) {
     shift = static_cast<double>(drag_.edgeFrames.front()) - object.start;
   }
+  // The column's frame from one integer numerator, so that a column shows the same frame however
+  // far the view has scrolled by whole pixels.
+  const int64_t viewStart = static_cast<int64_t>(scene.displayFrame) * zoom;
   const auto positionAt = [&](int32_t x) {
-    const double frame = static_cast<double>(x) * 10000.0 / zoom + scene.displayFrame + shift;
+    const double frame = static_cast<double>(static_cast<int64_t>(x) * 10000 + viewStart) / zoom + shift;
     const double whole = std::floor(frame);
     context.frame = static_cast<int32_t>(std::clamp<double>(whole, INT32_MIN, INT32_MAX));
     context.time = frame;
@@ -305,9 +309,8 @@ bool EditLayerObjectControl::paintWaveform(const Edit::Scene& scene, const std::
   const double scale = static_cast<double>(h - barTop_ - 1) / 256.0;
   Draw::Brush& brush = brushes[nameHidden ? StyleBrushList::ObjectWaveform : StyleBrushList::ObjectWaveformDim];
   const int32_t from = std::max(left, 0), to = std::min(right, controlRect.width);
-  // One rectangle per column (neighbours of the same extent joined), all filled at once: a path of
-  // pixel-aligned rectangles fills as plain boxes.
-  wavePoints_.clear();
+  // One box per column (neighbours of the same extent joined), written at once.
+  waveBoxes_.clear();
   double b = from < to ? positionAt(from) : 0;
   for (int32_t x = from; x < to; ++x) {
     const double a = b;
@@ -333,22 +336,21 @@ bool EditLayerObjectControl::paintWaveform(const Edit::Scene& scene, const std::
       high = std::max(2 * std::max(std::abs(high - 128), std::abs(low - 128)), 0);
       low = 0;
     }
-    const auto top = static_cast<float>(std::lround(h - high * scale));
-    const auto bottom = static_cast<float>(std::lround(h - low * scale));
-    const auto fx = static_cast<float>(x);
-    const size_t n = wavePoints_.size();
-    if (n >= 4 && wavePoints_[n - 3].x == fx && wavePoints_[n - 4].y == top && wavePoints_[n - 2].y == bottom) {
-      wavePoints_[n - 3].x = fx + 1;
-      wavePoints_[n - 2].x = fx + 1;
-      continue;
+    // A minimum above the maximum (damaged data) still fills the span between them.
+    auto top = static_cast<int32_t>(std::lround(h - high * scale));
+    auto bottom = static_cast<int32_t>(std::lround(h - low * scale));
+    if (top > bottom) std::swap(top, bottom);
+    if (top == bottom) continue;
+    if (!waveBoxes_.empty()) {
+      Draw::PixelArea& last = waveBoxes_.back();
+      if (last.right == x && last.top == top && last.bottom == bottom) {
+        last.right = x + 1;
+        continue;
+      }
     }
-    wavePoints_.push_back({fx, top});
-    wavePoints_.push_back({fx + 1, top});
-    wavePoints_.push_back({fx + 1, bottom});
-    wavePoints_.push_back({fx, bottom});
+    waveBoxes_.push_back({x, top, x + 1, bottom});
   }
-  polygonSizes_.assign(wavePoints_.size() / 4, 4);
-  fillPolygons(wavePoints_, polygonSizes_, brush);
+  fillBoxes(waveBoxes_, brush);
   return true;
 }
 

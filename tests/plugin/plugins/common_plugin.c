@@ -3,6 +3,7 @@
  *                     handler in both forms, both project handlers, change-scene and clear-cache
  *                     handlers, an edit handle, an input and a filter table.
  *   CRASH_AFTER_IMPORT  registers an import menu, then faults.
+ *   CRASH_IN_CONFIG     registers one config menu, which faults when chosen.
  *   HOST_FROM_MENU      its import menu calls a host table function after the scan.
  *   NO_TABLE            no GetCommonPluginTable.
  *   NO_REGISTER         no RegisterPlugin. */
@@ -64,6 +65,14 @@ static void config1(void* window, void* module) {
   state.configWindow = window;
   state.configModule = module;
 }
+
+#ifdef CRASH_IN_CONFIG
+static void configCrash(void* window, void* module) {
+  (void)window;
+  (void)module;
+  *(volatile int*)0 = 1;
+}
+#endif
 
 static void clearCache(EDIT_SECTION* edit) {
   ++state.clearCacheCalls;
@@ -142,6 +151,8 @@ KINELO2_EXPORT void RegisterPlugin(HOST_APP_TABLE* host) {
   *(volatile int*)0 = 1;
 #elif defined(HOST_FROM_MENU)
   host->registerImportMenu(u"late import", lateRegistration);
+#elif defined(CRASH_IN_CONFIG)
+  host->registerConfigMenu(u"config crash", configCrash);
 #else
 #ifndef NO_TABLE
   host->setPluginInformation(u"general plug-in of the tests");

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,35 @@ TEST_F(ListViewUiTest, HoverWheelDragSortAndSearchWorkWithThePointer) {
   // The order shown when the dialog closed.
   ASSERT_EQ(list->getItemViewList().size(), 40u);
   EXPECT_EQ(list->getItemViewList().front()->cells[0], L"item1");
+}
+
+// The table dialog takes only the rows with one text per column; the caller's callback sees the
+// list before the window exists and may add keyed rows of its own.
+TEST_F(ListViewUiTest, TheTableDialogLeavesOutRowsWithoutOneTextPerColumn) {
+  Dialog::ListViewDialog dialog(L"情報");
+  dialog.columnList = {{L"名前", 100}, {L"情報", 150}, {L"種別", 80}};
+  dialog.requestedWidth = 330;
+  dialog.rowList = {{L"a", L"a info", L"a kind"}, {L"short", L"row"}, {L"long", L"row", L"of", L"four"}, {},
+                    {L"d", L"d info", L"d kind"}};
+  bool calledBeforeWindow = false;
+  const auto callback = [&](Dialog::ListViewDialog::ListView& view) {
+    calledBeforeWindow = view.hwnd == nullptr && Dialog::DialogTemplate::current() == nullptr;
+    EXPECT_EQ(view.rows.size(), 2u);
+    auto row = std::make_unique<Row>();
+    row->cells = {L"e", L"e info", L"e kind"};
+    row->key = L"e-key";
+    view.rows.push_back(std::move(row));
+  };
+  std::vector<std::wstring> shown;
+  const bool done = drive([&] { dialog.show(callback); },
+                          {settle(), act([&] {
+                             list = dialog.listView;
+                             for (int32_t line = 0; line < list->lineCount(); ++line) shown.push_back(lineText(line));
+                             tap(kEscape);
+                           })});
+  EXPECT_TRUE(done);
+  EXPECT_TRUE(calledBeforeWindow);
+  EXPECT_EQ(shown, (std::vector<std::wstring>{L"a", L"d", L"e"}));
 }
 
 }  // namespace

@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cwctype>
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "effect/EffectItemNumber.h"
@@ -17,8 +19,12 @@
 #include "graphics/Direct2DService.h"
 #include "platform/window/MainLoop.h"
 #include "platform/window/Menu.h"
+#include "platform/window/SyntheticInput.h"
+#include "platform/window/Window.h"
 #include "project/Object.h"
 #include "tests/effect/RegistryTestSupport.h"
+#include "tests/support/MenuRowInk.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -168,6 +174,76 @@ TEST_F(EffectMenusUiTest, TheCurrentInputIsMarkedWithItsCategoryOnlyWhenThatIsAD
   EXPECT_EQ(marks(popup.menu(), L"標準描画"), kRadio | kChecked);
   choose(popup.menu(), L"映像再生");
   EXPECT_EQ(host.commands, Names{L"setEffect 映像再生 0"});
+}
+
+// The input switch shown on the screen: the bullet stands before the current input and before the
+// category entry that holds it, and nowhere else.
+TEST_F(EffectMenusUiTest, TheInputSwitchShowsBulletsOnTheCurrentInputAndItsCategory) {
+  namespace Input = Platform::SyntheticInput;
+  ASSERT_TRUE(Input::available());
+  show({{L"動画ファイル", L"メディア", 0}, {L"画像ファイル", L"メディア", 1}, {L"図形", L"", 2}});
+  const auto video = object({L"動画ファイル", L"標準描画"});
+  Window::PopupMenu menu;
+  Menu::buildFilterEffectMenu(menu, video, 1, 1, nullptr);
+  ASSERT_EQ(entries(menu.menu()), (Names{L"[メディア]", L"図形"}));
+  const Platform::MenuHandle media = sub(menu.menu(), L"[メディア]");
+  ASSERT_EQ(entries(media), (Names{L"動画ファイル", L"画像ファイル"}));
+
+  // A plain window of this process for the menu to open over.
+  ASSERT_TRUE(Platform::registerWindowClass("EffectMenusUiTest", &Platform::defWindowProc, nullptr, 0));
+  const Platform::WindowHandle window =
+      Platform::createWindow("EffectMenusUiTest", L"EffectMenusUiTest", Platform::StyleOverlapped, 100, 300, 400, 300, nullptr);
+  ASSERT_NE(window, nullptr);
+  Platform::showWindow(window, Platform::ShowCommand::Show);
+  const Platform::Point origin = Platform::clientToScreen(window, {0, 0});
+  Input::movePointer(origin.x + 380, origin.y + 280);  // away from the rows: none is highlighted
+
+  // The two top rows first; then the category row is pointed at and the rows of its sub-menu
+  // are read once it shows.
+  std::vector<TestSupport::RowInk> top(2), inner(2);
+  int stage = 0, passes = 0;
+  Platform::trackPopupMenu(menu.menu(), {origin.x + 10, origin.y + 10}, [&] {
+    Platform::MainLoop::iterate(false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    Platform::Rect r;
+    const auto captured = [&](Platform::MenuHandle m, std::vector<TestSupport::RowInk>& rows) {
+      for (int32_t i = 0; i < static_cast<int32_t>(rows.size()); ++i) {
+        if (!Platform::getMenuItemRectByPosition(m, i, r) || !TestSupport::captureInk(r, rows[static_cast<size_t>(i)])) return false;
+      }
+      return true;
+    };
+    if (++passes > 2000) stage = 3;
+    if (stage == 0 && captured(menu.menu(), top)) {
+      Platform::getMenuItemRectByPosition(menu.menu(), 0, r);
+      Input::movePointer((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+      stage = 1;
+    } else if (stage == 1 && captured(media, inner)) {
+      Input::saveScreenPng({origin.x, origin.y, origin.x + 400, origin.y + 300},
+                           (TestSupport::makeScratchFolder("input-switch") / "bullets.png").string());
+      stage = 2;
+    }
+    if (stage >= 2) {
+      Input::key(0xff1b, true);
+      Input::key(0xff1b, false);
+    }
+  });
+  Platform::destroyWindow(window);
+  Platform::unregisterWindowClass("EffectMenusUiTest");
+  ASSERT_EQ(stage, 2) << "the rows were not shown";
+
+  // The marks stand before the labels, which begin where the unmarked rows' ink begins.
+  const int32_t labels = std::min(top[1].leftmost(0, top[1].width), inner[1].leftmost(0, inner[1].width));
+  ASSERT_GT(labels, 8);
+  EXPECT_TRUE(top[1].mark(labels - 2).empty()) << "図形 is not the current input";
+  EXPECT_TRUE(inner[1].mark(labels - 2).empty()) << "画像ファイル is not the current input";
+  const std::vector<std::string> category = top[0].mark(labels - 2), current = inner[0].mark(labels - 2);
+  ASSERT_FALSE(category.empty()) << "no bullet on the category entry";
+  ASSERT_FALSE(current.empty()) << "no bullet on the current input";
+  EXPECT_LE(TestSupport::differences(category, current), 3u) << "the same mark on both";
+  // A bullet is round: it looks the same mirrored, which a check mark does not.
+  std::vector<std::string> mirrored = current;
+  for (std::string& line : mirrored) std::reverse(line.begin(), line.end());
+  EXPECT_LE(TestSupport::differences(current, mirrored), 3u) << testing::PrintToString(current);
 }
 
 TEST_F(EffectMenusUiTest, TheInputSwitchListsItsLabelThenASeparatorAndTheOutputsOfTheirLabel) {

@@ -1,0 +1,171 @@
+// The real program's Setting menu driven by XTest: the screen page's choice reaches kinelo2.ini
+// only through OK, and a general plug-in whose settings entry faults ends the run through the
+// exception box with the project backed up, instead of taking the process down.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "foundation/IniFile.h"
+#include "foundation/MessageBox.h"
+#include "platform/system/Checksum.h"
+#include "tests/app/ProgramDriver.h"
+
+namespace fs = std::filesystem;
+using namespace AppTest;
+
+namespace {
+
+constexpr uint32_t kF7 = 0xffc4;
+constexpr Rgb kTextSelect{0xff, 0x00, 0xff}, kButton{0x40, 0xc0, 0x40};
+
+// The runs of one colour down a one-pixel column of the screen, as [top, bottom) screen rows.
+std::vector<std::pair<int32_t, int32_t>> bandsOf(const Platform::Rect& column, Rgb colour) {
+  std::vector<std::pair<int32_t, int32_t>> bands;
+  std::vector<uint8_t> rgb;
+  if (!Input::captureScreen(column, rgb)) return bands;
+  for (int32_t y = 0; y < column.height(); ++y) {
+    if (!near(rgb, 1, 0, y, colour)) continue;
+    if (!bands.empty() && bands.back().second == column.top + y) {
+      ++bands.back().second;
+    } else {
+      bands.emplace_back(column.top + y, column.top + y + 1);
+    }
+  }
+  return bands;
+}
+
+class SettingMenuProgramTest : public ProgramFixture {
+ protected:
+  std::string scratchName() const override { return "setting-menu"; }
+  std::string extraSettings() const override { return "[Direct3D]\r\nHighDpiMode=1\r\n"; }
+  // The popup list marks its current row, and buttons have their body, in colours of their own.
+  std::string extraStyle() const override { return "TextSelect=ff00ff\nButtonBody=40c040\nButtonBodyHover=40c040\n"; }
+
+  int32_t storedHighDpiMode() const {
+    System::IniFile ini;
+    ini.loadFile((data_ / "kinelo2.ini").wstring());
+    return ini.getSection("Direct3D").getValue("HighDpiMode").toInt(-1);
+  }
+
+  // Opens "画面の設定" by the key bound to it and picks "固定サイズ表示" (the first row) in its list,
+  // whose current row is found by its colour below the list's button.
+  bool pickFixedSize() {
+    Input::raiseWindow(window_);
+    Input::movePointer(rect_.left + rect_.width() / 2, rect_.top + rect_.height() / 2);
+    tap(kF7);
+    if (!eventually([&] { return Input::findWindow("画面の設定", pid_, &dialog_) != 0; })) {
+      shoot("no-page");
+      ADD_FAILURE() << "no screen page";
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The list's button takes the first row right of its label, up to 12 pixels from the edge;
+    // the OK button ends at the same place, lower down.
+    column_ = {dialog_.right - 30, dialog_.top, dialog_.right - 29, dialog_.bottom + 120};
+    click(column_.left, dialog_.top + 18);
+    std::vector<std::pair<int32_t, int32_t>> current;
+    const bool found = eventually([&] { return !(current = bandsOf(column_, kTextSelect)).empty(); });
+    shoot("list");
+    if (!found) {
+      ADD_FAILURE() << "no list with its current row; see " << xdg_;
+      return false;
+    }
+    // The current row is the stored "拡大サイズ表示", the second; the first is right above it.
+    const auto [top, bottom] = current.front();
+    click(column_.left, top - (bottom - top) / 2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    shoot("picked");
+    return true;
+  }
+  bool pageGone() {
+    return eventually([&] { return Input::findWindow("画面の設定", pid_, &dialog_) == 0; }, 20);
+  }
+  // Esc again until the page goes: the first may come while the list's grab is still on its way.
+  bool cancelPage() {
+    for (int i = 0; i < 5; ++i) {
+      tap(kEscape);
+      if (pageGone()) return true;
+    }
+    return false;
+  }
+  bool pressOk() {
+    const std::vector<std::pair<int32_t, int32_t>> buttons = bandsOf(column_, kButton);
+    if (buttons.size() < 2) {
+      ADD_FAILURE() << "no OK button below the list's; see " << xdg_;
+      return false;
+    }
+    click(column_.left, (buttons.back().first + buttons.back().second) / 2);
+    return pageGone();
+  }
+
+  Platform::Rect dialog_, column_;
+};
+
+TEST_F(SettingMenuProgramTest, TheScreenPageWritesItsChoiceOnOkAndCancelKeepsTheStoredOne) {
+  std::ofstream(data_ / "keyboard.ini") << "[shortcut.0]\r\nname=設定:画面の設定\r\ncode=118\r\n";  // F7
+
+  // The choice changed and the page left with Esc: nothing of it is kept.
+  ASSERT_NO_FATAL_FAILURE(start());
+  ASSERT_TRUE(pickFixedSize());
+  ASSERT_TRUE(cancelPage()) << "the page stays";
+  int status = closeProgram();
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  EXPECT_EQ(storedHighDpiMode(), 1) << AppTest::readAll(data_ / "kinelo2.ini");
+
+  // The same choice taken with OK is in the file after the exit.
+  ASSERT_NO_FATAL_FAILURE(start());
+  ASSERT_TRUE(pickFixedSize());
+  ASSERT_TRUE(pressOk()) << "the page stays";
+  status = closeProgram();
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  EXPECT_EQ(storedHighDpiMode(), 0) << AppTest::readAll(data_ / "kinelo2.ini");
+}
+
+TEST_F(SettingMenuProgramTest, APlugInSettingsEntryThatFaultsEndsTheRunWithTheExceptionBoxAndABackup) {
+  const fs::path plugin = data_ / "Plugin" / "common_config_crash.knx2";
+  fs::create_directories(plugin.parent_path());
+  fs::copy_file(KINELO_CONFIG_CRASH_PLUGIN, plugin);
+  std::string hash;
+  ASSERT_EQ(Platform::Checksum::sha256File(plugin.string(), hash), 0);
+  std::ofstream(data_ / "module.ini") << "[common_config_crash.knx2]\r\ntrust=1\r\nhash=" << hash << "\r\n";
+  ASSERT_NO_FATAL_FAILURE(start());
+
+  // "設定" is the bar's fourth title; "プラグイン設定" is its last row (Up from no row wraps round
+  // to it), and the plug-in's entry the first of that.
+  ASSERT_NO_FATAL_FAILURE(openMenu(3));
+  shoot("setting-menu");
+  for (uint32_t key : {kUp, kRight}) {
+    tap(key);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  }
+  shoot("entry");
+  tap(kReturn);
+
+  const std::string caption = Dialog::exceptionCaption();
+  Platform::Rect box;
+  const bool shown = eventually([&] { return Input::findWindow(caption, pid_, &box) != 0; });
+  shoot("box");
+  ASSERT_TRUE(shown) << "no exception box; see " << xdg_ << "\n" << log();
+  // The backup is written before the box asks for the user.
+  std::vector<fs::path> backups;
+  for (const auto& e : fs::directory_iterator(data_ / "Backup")) backups.push_back(e.path());
+  ASSERT_EQ(backups.size(), 1u);
+  EXPECT_EQ(backups[0].filename().string().rfind("ExceptionBackup_", 0), 0u) << backups[0];
+  EXPECT_EQ(backups[0].extension(), ".knp2");
+  // The box names the fault and the plug-in.
+  const std::string text = log();
+  EXPECT_NE(text.find("show exception dialog.\nfunc_config() structured exception"), std::string::npos) << text;
+  EXPECT_NE(text.find("Code: 0xC0000005"), std::string::npos) << text;
+  EXPECT_NE(text.find("[Plugin]\n" + plugin.string()), std::string::npos) << text;
+
+  tap(kReturn);
+  const int status = waitForExit(pid_);
+  pid_ = 0;
+  EXPECT_TRUE(WIFEXITED(status)) << "ended by a signal: " << status;
+  EXPECT_TRUE(fs::exists(data_ / "recover.knp2")) << "offered for recovery at the next start";
+}
+
+}  // namespace
