@@ -335,8 +335,10 @@ TEST_F(ProgramMenusUiTest, KeysGoToTheEarlierMenuAndTheEtcMenuRegistersNone) {
   for (int32_t i = 0; i < Platform::getMenuItemCount(settingMenu); ++i) {
     if (Platform::getMenuItemStateByPosition(settingMenu, i) & Platform::MenuGrayed) ++greyed;
   }
-  EXPECT_EQ(greyed, 11);
+  EXPECT_EQ(greyed, 5);
   EXPECT_TRUE(enabled(L"設定:バックアップ履歴の設定"));
+  EXPECT_TRUE(enabled(L"設定:ショートカットキーの設定"));
+  EXPECT_TRUE(enabled(L"設定:フォントメニューの設定"));
   EXPECT_FALSE(enabled(L"設定:言語の設定"));
 }
 
