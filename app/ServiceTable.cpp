@@ -79,11 +79,8 @@ void acquireLogger(HolderStack& holders) {
 // Message boxes pass their wide texts through the "Message" table while a language is loaded.
 struct MessageTranslation final : HolderStack::Held {
   MessageTranslation() {
-    Dialog::setMessageTranslator([](const std::wstring& text) {
-      if (!Translate::TranslateService::isActive()) return text;
-      return std::wstring(
-          Translate::TranslateService::get().translateText(Translate::TranslateService::Table::Message, text.c_str()));
-    });
+    Dialog::setMessageTranslator(
+        [](const std::wstring& text) { return std::wstring(Translate::translateMessageText(text.c_str())); });
   }
   ~MessageTranslation() override { Dialog::setMessageTranslator(nullptr); }
 };

@@ -91,6 +91,19 @@ bool EffectBase::anchorEvent(Anchor::AnchorDrag&) { notImplemented("Effect::Effe
 
 bool EffectBase::onItemEvent(EffectItemEvent&) { return false; }
 
+void EffectBase::notifyItemEvent(EffectItem& item, Edit::UpdateSection& scope,
+                                 const std::shared_ptr<TimelineObject>& object,
+                                 const std::shared_ptr<EffectBase>& effect) {
+  if (!item.reportsEvents || !effect) return;
+  EffectItemEvent event;
+  event.kind = ItemEventKind::Changed;
+  event.scope = &scope;
+  event.object = object;
+  event.effect = effect;
+  event.item = &item;
+  effect->onItemEvent(event);
+}
+
 bool EffectBase::acceptDropFile(const std::wstring&) { return false; }
 
 void EffectBase::onRegister(EffectDefine&) {}

@@ -125,6 +125,9 @@ class EffectBase {
   virtual int32_t getReferenceScene();
   virtual bool anchorEvent(Anchor::AnchorDrag& event);
   virtual bool onItemEvent(EffectItemEvent& event);
+  // Tells the effect that the item changed inside the open scope, when the item reports events.
+  static void notifyItemEvent(EffectItem& item, Edit::UpdateSection& scope, const std::shared_ptr<TimelineObject>& object,
+                              const std::shared_ptr<EffectBase>& effect);
   virtual bool acceptDropFile(const std::wstring& path);
   virtual void onRegister(EffectDefine& define);
   virtual void updateItemState();

@@ -107,11 +107,12 @@ const std::array<float, 4>* PaletteManager::findPresetColor(std::wstring_view na
   return found == presetColors_.end() ? nullptr : &found->second.color;
 }
 
-bool PaletteManager::acceptNewName(const std::wstring& name) const {
+bool PaletteManager::acceptNewName(const std::wstring& name, bool mayReplace) const {
   if (!PaletteDefine::isValidKey(name)) {
     showError(L"%ls", kInvalidNameMessage);
     return false;
   }
+  if (mayReplace) return true;
   if (palettes_.find(name) != palettes_.end() || System::File::exists(PaletteDefine::getPalettePath(name))) {
     showError(L"%ls", kNameTakenMessage);
     return false;
@@ -119,19 +120,37 @@ bool PaletteManager::acceptNewName(const std::wstring& name) const {
   return true;
 }
 
-void PaletteManager::createPalette(const std::wstring& name, const Palette& source) {
-  const auto scope = EffectEditHost::openScope(kPaletteRefresh);
-  if (!acceptNewName(name)) return;
+void PaletteManager::writeCopy(const std::wstring& name, const Palette& source) {
   Palette palette(name, source.entries);
   for (PaletteEntry& entry : palette.entries) entry.name.clear();
+  // The file is written beside the old one and takes its place whole.
   PaletteDefine::save(palette);
   loadPalettes();
 }
 
-void PaletteManager::renamePalette(const std::wstring& oldName, const std::wstring& newName) {
+void PaletteManager::createPalette(const std::wstring& name, const Palette& source) {
   const auto scope = EffectEditHost::openScope(kPaletteRefresh);
-  if (oldName != newName && acceptNewName(newName)) {
-    const int error = System::File::move(PaletteDefine::getPalettePath(oldName), PaletteDefine::getPalettePath(newName));
+  if (acceptNewName(name)) writeCopy(name, source);
+}
+
+void PaletteManager::replacePalette(const std::wstring& name, const Palette& source) {
+  const auto scope = EffectEditHost::openScope(kPaletteRefresh);
+  if (acceptNewName(name, true)) writeCopy(name, source);
+}
+
+void PaletteManager::renamePalette(const std::wstring& oldName, const std::wstring& newName) {
+  moveFile(oldName, newName, false);
+}
+
+void PaletteManager::renamePaletteReplacing(const std::wstring& oldName, const std::wstring& newName) {
+  moveFile(oldName, newName, true);
+}
+
+void PaletteManager::moveFile(const std::wstring& oldName, const std::wstring& newName, bool replace) {
+  const auto scope = EffectEditHost::openScope(kPaletteRefresh);
+  if (oldName != newName && acceptNewName(newName, replace)) {
+    const std::wstring from = PaletteDefine::getPalettePath(oldName), to = PaletteDefine::getPalettePath(newName);
+    const int error = replace ? System::File::moveReplacing(from, to) : System::File::move(from, to);
     if (error == EEXIST) {
       showError(L"%ls", kNameTakenMessage);
     } else if (error != 0) {

@@ -56,8 +56,13 @@ class PaletteManager {
   // A new palette with the source's colours and no names. A name that is taken or not valid is
   // refused with a message.
   void createPalette(const std::wstring& name, const Palette& source);
+  // The same for a name the user agreed to take over: a palette of that name is replaced, its file
+  // written over in one step.
+  void replacePalette(const std::wstring& name, const Palette& source);
   // Gives a palette file a new name; never replaces another palette's file.
   void renamePalette(const std::wstring& oldName, const std::wstring& newName);
+  // The same, replacing the file of a palette under the new name in one step (the user agreed).
+  void renamePaletteReplacing(const std::wstring& oldName, const std::wstring& newName);
   void setPaletteColor(Palette& palette, size_t index, const std::array<float, 4>& color);
   // Gives the entry the preset name, taking it from any other entry that had it; none clears the
   // entry's name. A name that the palette file could not keep ("|", "=", line breaks) is refused.
@@ -68,8 +73,10 @@ class PaletteManager {
     using is_transparent = void;
     size_t operator()(std::wstring_view s) const { return std::hash<std::wstring_view>{}(s); }
   };
-  // True when the name is valid and free; otherwise the refusal has been shown.
-  bool acceptNewName(const std::wstring& name) const;
+  // True when the name is valid (and, unless it may replace, free); otherwise the refusal has been shown.
+  bool acceptNewName(const std::wstring& name, bool mayReplace = false) const;
+  void writeCopy(const std::wstring& name, const Palette& source);
+  void moveFile(const std::wstring& oldName, const std::wstring& newName, bool replace);
 
   std::unordered_map<std::wstring, std::shared_ptr<Palette>, NameHash, std::equal_to<>> palettes_;
   std::unordered_map<std::wstring, PresetColorDefine, NameHash, std::equal_to<>> presetColors_;

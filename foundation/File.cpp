@@ -250,6 +250,10 @@ int File::move(const std::wstring& from, const std::wstring& to) {
   return Platform::FileIo::renameNoReplace(toNative(from), toNative(to));
 }
 
+int File::moveReplacing(const std::wstring& from, const std::wstring& to) {
+  return Platform::FileIo::rename(toNative(from), toNative(to));
+}
+
 int File::copy(const std::wstring& from, const std::wstring& to) {
   namespace Io = Platform::FileIo;
   const std::string target = toNative(to);

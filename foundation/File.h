@@ -62,6 +62,8 @@ class File {
   // Gives a file a new name in the same file system; an existing file under the new name is never
   // replaced (EEXIST). Returns 0 or the errno of the failed step.
   static int move(const std::wstring& from, const std::wstring& to);
+  // The same, replacing a file under the new name in one step.
+  static int moveReplacing(const std::wstring& from, const std::wstring& to);
   static void createDirectory(const std::wstring& path);
   static std::wstring getSystemDirectory();
   // Files matching the wildcard pattern (folder part plus a name pattern), sorted by name. With a

@@ -46,6 +46,12 @@ std::wstring languageFolderPath(const std::wstring& name) {
 
 void replaceLineBreaks(std::wstring& text) { System::replaceAll(text, L"\\n", L"\n"); }
 
+const wchar_t* translateMessageText(const wchar_t* text) {
+  if (!TranslateService::isActive()) return text;
+  const TranslateService* service = TranslateService::instance();
+  return service ? service->translateText(TranslateService::Table::Message, text) : text;
+}
+
 bool isJapaneseInterface() {
   std::string language = Platform::Process::environment("LANGUAGE");
   language = language.substr(0, language.find(':'));

@@ -107,6 +107,9 @@ class TranslateService {
 // Replaces every backslash-"n" pair by a line feed, scanning on after each replacement.
 void replaceLineBreaks(std::wstring& text);
 
+// The text's translation in the "Message" table while a language file is active, else the text.
+const wchar_t* translateMessageText(const wchar_t* text);
+
 // True when the user's interface language (LANGUAGE, LC_ALL, LC_MESSAGES, LANG) is Japanese.
 bool isJapaneseInterface();
 

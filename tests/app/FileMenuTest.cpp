@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +14,7 @@
 #include "project/Project.h"
 #include "project/Scene.h"
 #include "tests/app/ProgramDriver.h"
+#include "tests/support/SyntheticTyping.h"
 
 namespace fs = std::filesystem;
 using namespace AppTest;
@@ -25,18 +25,7 @@ namespace {
 enum Row { New = 1, Open, Close, Recent, Backups, Save, SaveAs, Output, SaveAndExit, Exit };
 
 // Types ASCII text on the US layout the X server starts with.
-void type(const std::string& text) {
-  for (char c : text) {
-    const bool shifted = std::isupper(static_cast<unsigned char>(c)) || std::string("~!@#$%^&*()_+{}|:\"<>?").find(c) != std::string::npos;
-    static const std::string plain = "`1234567890-=[]\\;',./", shiftedOf = "~!@#$%^&*()_+{}|:\"<>?";
-    uint32_t keysym = static_cast<unsigned char>(std::tolower(static_cast<unsigned char>(c)));
-    if (const size_t k = shiftedOf.find(c); k != std::string::npos) keysym = static_cast<unsigned char>(plain[k]);
-    if (shifted) Input::key(kShift, true);
-    tap(keysym);
-    if (shifted) Input::key(kShift, false);
-    std::this_thread::sleep_for(std::chrono::milliseconds(15));
-  }
-}
+void type(const std::string& text) { TestSupport::typeAscii(text, 15); }
 
 void writeProject(const fs::path& path, const fs::path& storedPath, int32_t width) {
   Edit::Project project;

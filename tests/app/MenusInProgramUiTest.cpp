@@ -1,10 +1,14 @@
-// Menus of the running program over its real services on the Vulkan device: the Edit menu's two
-// image copies read back from the clipboard, and an object added through the timeline's context
-// menu under XTest, placed where the click was and taken back by one undo.
+// Menus of the running program over its real services on the Vulkan device: the Edit menu opened
+// and clicked under XTest, its two image copies read back from the clipboard, and an object added
+// through the timeline's context menu under XTest, placed where the click was and taken back by
+// one undo.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +25,8 @@
 #include "project/Scene.h"
 #include "tests/app/FakeServices.h"
 #include "tests/render/gpu/RenderTestSupport.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TestSupport.h"
 #include "tests/ui/window/LoopTestSupport.h"
 #include "ui/timeline/EditComponent.h"
 #include "ui/window/PopupMenu.h"
@@ -46,14 +52,61 @@ class MenuScript {
 
   bool runUntil(const std::function<bool()>& done) { return LoopTest::runUntil(*windows, done); }
 
+  const Window::Shortcut& shortcut(const std::wstring& name) {
+    for (const Window::Shortcut& s : Window::ShortcutManager::get().shortcuts()) {
+      if (s.name == name) return s;
+    }
+    ADD_FAILURE() << "no item " << testing::PrintToString(name);
+    static const Window::Shortcut none;
+    return none;
+  }
+
   // Chooses the item of the menu bar as a click on it does (its command follows through the loop);
   // false when it is not there or greyed.
   bool choose(const std::wstring& name) {
-    for (const Window::Shortcut& s : Window::ShortcutManager::get().shortcuts()) {
-      if (s.name == name) return Platform::activateMenuItem(windows->menuBar(), static_cast<uint32_t>(s.menuItemId));
-    }
-    ADD_FAILURE() << "no item " << testing::PrintToString(name);
-    return false;
+    const Window::Shortcut& s = shortcut(name);
+    return s.menuItemId != 0 && Platform::activateMenuItem(windows->menuBar(), static_cast<uint32_t>(s.menuItemId));
+  }
+
+  // XTest opens the bar's menu at that position with a click on its title; while it shows, the
+  // states of the named items are read, then the item `clicked` is clicked. False when the menu or
+  // the item did not show.
+  bool clickThroughMenu(int32_t title, const std::wstring& clicked, const std::vector<std::wstring>& read,
+                        std::vector<int32_t>& states) {
+    const Platform::MenuHandle bar = windows->menuBar();
+    const Platform::MenuHandle menu = Platform::getSubMenu(bar, title);
+    const auto id = static_cast<uint32_t>(shortcut(clicked).menuItemId);
+    int step = 0;
+    const auto centre = [](const Platform::Rect& r) { Input::movePointer((r.left + r.right) / 2, (r.top + r.bottom) / 2); };
+    return runUntil([&] {
+      Platform::Rect r{};
+      if (step == 0) {
+        if (!Platform::getMenuItemRectByPosition(bar, title, r)) return false;
+        centre(r);
+        Input::button(1, true);
+        Input::button(1, false);
+        step = 1;
+        return false;
+      }
+      if (step == 1) {
+        if (!Platform::getMenuItemRect(menu, id, r)) return false;
+        states.clear();
+        for (const std::wstring& name : read) {
+          states.push_back(Platform::getMenuItemState(bar, static_cast<uint32_t>(shortcut(name).menuItemId)));
+        }
+        centre(r);
+        step = 2;
+        return false;
+      }
+      if (step == 2) {
+        // The row under the pointer takes the click once it shows as hovered.
+        Input::button(1, true);
+        Input::button(1, false);
+        step = 3;
+        return false;
+      }
+      return !Platform::getMenuItemRect(menu, id, r);
+    });
   }
 
   Window::WindowService* windows = nullptr;
@@ -66,6 +119,62 @@ class MenuScript {
 int runScript(std::function<void(MenuScript&)> body) {
   MenuScript script(std::move(body));
   return AppTest::runWithoutSettingsPanel([&script] { script.run(); });
+}
+
+// The Edit menu opened by a click on its title: while it shows, its items are greyed as the model
+// says; "オブジェクトを複製" clicked runs once (one INFO line, one undo group), then "元に戻す"
+// clicked the same way, now usable, leaves the saved project as it was.
+TEST(MenusInProgramUiTest, TheEditMenuOpenedByAClickShowsTheModelAndRunsTheClickedItemOnce) {
+  const std::filesystem::path folder = TestSupport::makeScratchFolder("edit-menu-click");
+  const int code = runScript([&](MenuScript& s) {
+    Edit::Scene& scene = *s.edit->currentScene;
+    std::shared_ptr<Edit::Object> a;
+    {
+      Edit::UpdateSection scope = s.edit->beginEdit();
+      scope.relayout = true;
+      a = scene.createObject(L"図形", 0, 0, 99);
+      scene.createObject(L"図形", 1, 50, 149);
+      ASSERT_TRUE(a);
+    }
+    s.edit->setFocusObject(a);
+    s.edit->setCursorFrame(60);
+    const auto saved = [&] {
+      const std::filesystem::path path = folder / "state.knp2";
+      EXPECT_TRUE(s.edit->saveProject(path.wstring(), true));
+      std::ifstream in(path, std::ios::binary);
+      return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const auto objects = [&] {
+      size_t n = 0;
+      for (int32_t layer = 0; layer < 8; ++layer) n += scene.layerEntry(layer).objects.size();
+      return n;
+    };
+    const std::string before = saved();
+    const size_t groups = scene.undoGroups.size();
+
+    // The focus alone is the target; the cursor lies inside it; nothing is copied, no range, no edit.
+    const std::vector<std::wstring> read = {L"編集:オブジェクトを切り取り", L"編集:オブジェクトを貼り付け",
+                                            L"編集:オブジェクトを分割", L"編集:オブジェクトを切り出し",
+                                            L"編集:オブジェクトのグループ化", L"編集:元に戻す"};
+    const std::vector<bool> usable = {true, false, true, false, false, false};
+    std::vector<int32_t> states;
+    TestSupport::LogCapture log;
+    ASSERT_TRUE(s.clickThroughMenu(1, L"編集:オブジェクトを複製", read, states)) << "no menu or no item";
+    ASSERT_EQ(states.size(), read.size());
+    for (size_t i = 0; i < read.size(); ++i) {
+      EXPECT_EQ((states[i] & Platform::MenuGrayed) == 0, usable[i]) << testing::PrintToString(read[i]);
+    }
+    ASSERT_TRUE(s.runUntil([&] { return objects() == 3; })) << "nothing duplicated";
+    EXPECT_EQ(log.texts("INFO", "Edit::EditCommand::duplicateObject"), std::vector<std::string>{"duplicate object num=1"});
+    EXPECT_EQ(scene.undoGroups.size(), groups + 1);
+
+    ASSERT_TRUE(s.clickThroughMenu(1, L"編集:元に戻す", {L"編集:元に戻す"}, states));
+    EXPECT_EQ(states.at(0) & Platform::MenuGrayed, 0) << "an edit to undo";
+    ASSERT_TRUE(s.runUntil([&] { return objects() == 2; })) << "nothing undone";
+    EXPECT_EQ(log.texts("INFO", "Undo::UndoService::undo").size(), 1u);
+    EXPECT_EQ(saved(), before);
+  });
+  EXPECT_EQ(code, 0);
 }
 
 // One pixel of a top-down RGBA picture.

@@ -178,6 +178,33 @@ TEST_F(PaletteTest, CreatingAndRenamingNeverReplaceAnotherPalette) {
   EXPECT_TRUE(host.refreshes.back().timeCurve && host.refreshes.back().objectChanged);
 }
 
+TEST_F(PaletteTest, ReplacingOperationsTakeOverTheOtherPaletteWhole) {
+  writeFile(paletteFile("warm"), "0=ff0000|fire\n");
+  writeFile(paletteFile("cold"), "0=0000ff|ice\n1=00ff00\n");
+  writeFile(paletteFile("red"), "0=110000\n");
+  manager.loadPalettes();
+  TestEditHost host;
+
+  manager.replacePalette(L"cold", *manager.findPalette(L"warm"));
+  EXPECT_TRUE(messages.errors.empty());
+  EXPECT_EQ(manager.findPalette(L"cold")->entries[0].color, (std::array<float, 4>{1, 0, 0, 1}));
+  EXPECT_EQ(manager.findPalette(L"cold")->entries[0].name, L"") << "names stay with their palette";
+  EXPECT_EQ(manager.findPalette(L"cold")->entries[1].color, (std::array<float, 4>{0, 0, 0, 1}));
+  EXPECT_EQ(presetNames(), std::vector<std::wstring>{L"fire"});
+
+  // Only the case differs from another palette's name: on this file system it is another file.
+  writeFile(paletteFile("Red"), "0=220000\n");
+  manager.loadPalettes();
+  manager.renamePaletteReplacing(L"Red", L"red");
+  EXPECT_FALSE(fs::exists(paletteFile("Red")));
+  EXPECT_EQ(readFile(paletteFile("red")), "0=220000\n");
+  EXPECT_EQ(paletteNames(), (std::vector<std::wstring>{L"cold", L"red", L"warm"}));
+
+  manager.replacePalette(L"a.b.c", *manager.findPalette(L"warm"));
+  EXPECT_EQ(messages.errors, std::vector<std::wstring>{Effect::kInvalidNameMessage}) << "names are still checked";
+  EXPECT_EQ(host.openScopes, 0);
+}
+
 TEST_F(PaletteTest, APresetNameMovesToTheEntryThatIsGivenIt) {
   writeFile(paletteFile("a"), "0=ff0000|fire\n");
   writeFile(paletteFile("b"), "0=00ff00\n");

@@ -58,6 +58,19 @@ TEST_F(TranslateServiceTest, AutomaticChoiceTakesTheFirstLanguageFound) {
   EXPECT_EQ(user().getSection("Translate").findValue("Language").text, "English");
 }
 
+TEST_F(TranslateServiceTest, MessageTextsTranslateOnlyWhileALanguageIsActive) {
+  const wchar_t* text = L"読み込み";
+  EXPECT_EQ(Translate::translateMessageText(text), text) << "without the service";
+  writeLanguage("English.knl2", "[Message]\n読み込み=Loading\n[Menu]\n読み込み=Load\n");
+  {
+    Service service;
+    ASSERT_TRUE(TranslateService::isActive());
+    EXPECT_STREQ(Translate::translateMessageText(text), L"Loading") << "the message table, not the menu's";
+    EXPECT_STREQ(Translate::translateMessageText(L"未登録"), L"未登録");
+  }
+  EXPECT_EQ(Translate::translateMessageText(text), text);
+}
+
 TEST_F(TranslateServiceTest, AutomaticChoiceWithoutFilesOrOnAJapaneseSystemIsBuiltIn) {
   {
     Service service;

@@ -82,6 +82,15 @@ void SliderInputControl::setConversion(std::function<double(double, bool)> to, s
   converted = true;
 }
 
+void SliderInputControl::applySharedOptions() {
+  const SliderSettings& shared = settings();
+  showCursor = shared.sliderCursorHidden == 0;
+  endlessDrag = shared.slideMouseHidden != 0;
+  buttonsHidden = shared.sliderButtonHidden != 0;
+  showThumb = shared.sliderThumb != 0;
+  directMove = shared.sliderDirectMove != 0;
+}
+
 void SliderInputControl::setRange(double defaultValue, double minimum, double maximum, double step) {
   const double unconvertedDefault = defaultValue;
   if (converted) {

@@ -103,6 +103,8 @@ class SliderInputControl : public Window::WindowControlRenderTarget, public Cont
   void resize() override;
 
   void setRange(double defaultValue, double minimum, double maximum, double step);
+  // Takes the cursor, hidden-pointer, button, thumb and direct-move options of the shared record.
+  void applySharedOptions();
   void setConversion(std::function<double(double, bool)> to, std::function<double(double, bool)> from,
                      double step);
   double getValue() const;

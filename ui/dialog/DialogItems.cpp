@@ -331,6 +331,7 @@ void DialogItemListBox::openList() {
     Window::ListBox::setCommand(index, [this, index] {
       shown = index;
       showChoice();
+      if (onChange) onChange(*this);
     });
   }
   Window::ListBox::setSelectedIndex(shown);

@@ -135,6 +135,8 @@ class DialogItemListBox : public DialogItem {
 
   int32_t selected = 0;
   std::vector<std::wstring> choices;
+  // After the user picked a choice from the list (shown holds it).
+  std::function<void(DialogItemListBox&)> onChange;
 
   // The choice the control shows (-1: none).
   int32_t shown = -1;

@@ -150,8 +150,9 @@ class DialogItemListViewBase::ListControl final : public Window::WindowControlRe
       return;
     }
     if (!owner_.commitEdit() || hit.line < 0 || hit.column < 0) return;
+    // A press that ticks the line holds on, so that its release comes back here.
     if (hit.checkBox) {
-      holdPress();
+      pressed = true;
       return;
     }
     Column& column = owner_.columns[static_cast<size_t>(hit.column)];
@@ -164,16 +165,8 @@ class DialogItemListViewBase::ListControl final : public Window::WindowControlRe
       owner_.dragging = true;
       service->beginDrag(0, 0, &Window::WindowMouseService::CursorSizeNS);
     } else if (owner_.checkBoxes) {
-      holdPress();
+      pressed = true;
     }
-  }
-
-  // Keeps the press, so that its release (which ticks a line or opens the context menu) comes back
-  // to the list.
-  void holdPress() {
-    if (!service || service->pressTarget != this) return;
-    pressed = true;
-    service->dragStarted = true;
   }
 
   void onDragMove(int32_t x, int32_t y) override {
@@ -210,7 +203,8 @@ class DialogItemListViewBase::ListControl final : public Window::WindowControlRe
 
   void onRightDown(int32_t, int32_t) override {
     owner_.commitEdit();
-    holdPress();
+    // Held, so that the release opens the context menu.
+    if (owner_.contextMenu_ && !owner_.contextMenu_->commands.empty()) pressed = true;
   }
 
   void onRightUp(int32_t x, int32_t y) override {
@@ -361,8 +355,11 @@ void DialogItemListViewBase::create(DialogTemplate& dialog, int32_t x, int32_t y
     if (column.editor->hwnd) {
       hideEditor(*column.editor);
       Window::WindowMouse* companion = editorButton(*column.editor);
-      column.editor->messageHook = [this, companion](Window::WindowMouse*, uint32_t message, uintptr_t wParam,
-                                                     intptr_t) {
+      // The dialog's own hook on the editor keeps its turn, first.
+      column.editor->messageHook = [this, companion, own = std::move(column.editor->messageHook)](
+                                       Window::WindowMouse* control, uint32_t message, uintptr_t wParam,
+                                       intptr_t lParam) {
+        if (own && own(control, message, wParam, lParam)) return true;
         // The focus going to the editor's own drop-down button keeps the cell open.
         if (message == Msg::KillFocus && (!companion || reinterpret_cast<Window::WindowMouse*>(wParam) != companion)) {
           commitEdit();
@@ -377,6 +374,24 @@ void DialogItemListViewBase::create(DialogTemplate& dialog, int32_t x, int32_t y
 void DialogItemListViewBase::createListViewItem() {
   lines_.clear();
   for (const auto& row : rows) lines_.push_back(row.get());
+  top_ = 0;
+  selected_ = -1;
+  repaint();
+}
+
+void DialogItemListViewBase::deleteAllItems() {
+  if (editRow >= 0 && editColumn >= 0) {
+    DialogItem* editor = columns[static_cast<size_t>(editColumn)].editor.get();
+    if (editor && editor->hwnd) hideEditor(*editor);
+  }
+  editRow = editColumn = -1;
+  lines_.clear();
+  highlighted_.clear();
+  searchHits.clear();
+  viewOrder.clear();
+  contextItem = nullptr;
+  dragItem = nullptr;
+  dragging = false;
   top_ = 0;
   selected_ = -1;
   repaint();

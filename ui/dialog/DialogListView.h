@@ -59,6 +59,9 @@ class DialogItemListViewBase : public DialogItem {
 
   // The lines as objects in the order shown.
   void createListViewItem();
+  // Empties the shown list and forgets every row it points at, so that the rows can be freed and
+  // made again (then createListViewItem) without a repaint in between reading freed rows.
+  void deleteAllItems();
   // Moves the line shown at from to to (both clamped to the last line), shifting those between.
   void moveItem(int32_t from, int32_t to);
   int32_t getItemLine(const Item* item) const;

@@ -11,8 +11,26 @@ bool InputStringDialog::show(std::wstring& text) {
   return true;
 }
 
-bool InputNameLabelFolderDialog::addNameFolderComboBox(const wchar_t* nameLabel, std::wstring& name,
-                                                       std::wstring& label, const std::vector<std::wstring>& labels) {
+bool InputIntegerDialog::show(const wchar_t* label, int32_t& value, int32_t min, int32_t max) {
+  DialogItemInteger* item = addInteger(label, value, min, max);
+  if (!create(0)) return false;
+  value = item->value;
+  return true;
+}
+
+bool InputNameLabelDialog::show(const wchar_t* nameLabel, std::wstring& name, std::wstring& label,
+                                const std::vector<std::wstring>& labels) {
+  DialogItemNameText* nameItem = addNameText(nameLabel, name);
+  DialogItemNameComboBox* labelItem = addNameComboBox(label);
+  labelItem->choices = labels;
+  if (!create(0)) return false;
+  name = nameItem->text;
+  label = labelItem->text;
+  return true;
+}
+
+bool InputNameLabelFolderDialog::show(const wchar_t* nameLabel, std::wstring& name, std::wstring& label,
+                                      const std::vector<std::wstring>& labels) {
   DialogItemNameText* nameItem = addNameText(nameLabel, name);
   auto folder = std::make_unique<DialogItemNameFolderComboBox>();
   folder->label = L"ラベル";
@@ -26,7 +44,7 @@ bool InputNameLabelFolderDialog::addNameFolderComboBox(const wchar_t* nameLabel,
 }
 
 bool AliasDialog::show(std::wstring& name, std::wstring& label, const std::vector<std::wstring>& labels) {
-  return addNameFolderComboBox(L"エイリアス名", name, label, labels);
+  return InputNameLabelFolderDialog::show(L"エイリアス名", name, label, labels);
 }
 
 bool MovementSettingDialog::show(const std::vector<std::wstring>& labels, std::vector<double>& values, double min,

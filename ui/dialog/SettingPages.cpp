@@ -6,7 +6,9 @@
 
 #include "foundation/Log.h"
 #include "foundation/SettingService.h"
+#include "foundation/TranslateService.h"
 #include "graphics/Direct3DService.h"
+#include "graphics/YUVformat.h"
 #include "platform/system/Encoding.h"
 #include "plugin/InputService.h"
 #include "project/EditService.h"
@@ -14,6 +16,7 @@
 #include "render/CacheService.h"
 #include "render/RenderService.h"
 #include "ui/dialog/DialogItems.h"
+#include "ui/dialog/FileDialog.h"
 
 namespace Dialog {
 
@@ -239,6 +242,125 @@ bool SequentialFileSaveDialog::show(Platform::WindowHandle owner, int32_t& trans
   if (!create(0, owner)) return false;
   transparent = transparency->selected != 0 ? 1 : 0;
   quality = item->value;
+  return true;
+}
+
+// ---- language ----
+
+std::wstring LanguageDialog::chosenLanguage(const std::vector<std::wstring>& list, int32_t index) {
+  if (index <= 0 || index >= static_cast<int32_t>(list.size())) return {};
+  return list[static_cast<size_t>(index)];
+}
+
+bool LanguageDialog::show() {
+  Translate::TranslateService& translate = Translate::TranslateService::get();
+  const std::vector<std::wstring> languages = translate.getLanguageList();
+  DialogItemListBox* list = addListBox(L"言語", 0);
+  for (const std::wstring& name : languages) list->addItem(name);
+  // "*" (not chosen yet), an empty setting and a file that is gone leave "Default" selected.
+  list->selectItem(translate.Language);
+  okMode = 1;
+  if (!create(0)) return false;
+  translate.Language = chosenLanguage(languages, list->selected);
+  // Loads the tables again and builds the menus and texts on the screen in the new language.
+  translate.retranslateMenus();
+  return true;
+}
+
+// ---- general ----
+
+bool GeneralSettingDialog::show() {
+  Edit::EditService& edit = Edit::EditService::get();
+  Setting::SettingService& settings = Setting::SettingService::get();
+  const auto choice = [this](const wchar_t* label, int32_t value, std::initializer_list<const wchar_t*> texts) {
+    DialogItemListBox* list = addListBox(label, value);
+    for (const wchar_t* text : texts) list->addItem(text);
+    return list;
+  };
+  DialogItemListBox* selectRange = choice(L"フレーム移動時の範囲選択", edit.MoveFrameSelectRangeMode,
+                                          {L"しない", L"Shiftキーを押しながらフレーム移動した時"});
+  DialogItemListBox* enterSubmit =
+      choice(L"ダイアログをEnterキーで決定", settings.EnableEnterSubmit, {L"決定ボタンが無い時のみ", L"する"});
+  DialogItemListBox* altClick =
+      choice(L"Alt+左クリックドラックで右クリックドラック操作", edit.AltLeftClickToRightClick, {L"しない", L"する"});
+  DialogItemInteger* scrollRatio = addInteger(L"ドラッグ時の自動スクロール速度", settings.DragAutoScrollRatio, 5, 500);
+  addSeparator();
+  DialogItemInteger* moveDelta = addInteger(L"メディア移動量(ショートカットキー)", edit.MediaMoveDelta, 1, 1000);
+  DialogItemInteger* zoomDelta = addInteger(L"メディア拡大量(ショートカットキー)", edit.MediaZoomDelta, 1, 1000);
+  DialogItemInteger* rotateDelta = addInteger(L"メディア回転量(ショートカットキー)", edit.MediaRotateDelta, 1, 1000);
+  addSeparator();
+  DialogItemMoveFrameText* customA = addMoveFrameText(L"カスタムフレーム移動A", edit.CustomMoveFrameA);
+  DialogItemMoveFrameText* customB = addMoveFrameText(L"カスタムフレーム移動B", edit.CustomMoveFrameB);
+  DialogItemMoveFrameText* customC = addMoveFrameText(L"カスタムフレーム移動C", edit.CustomMoveFrameC);
+  DialogItemMoveFrameText* customD = addMoveFrameText(L"カスタムフレーム移動D", edit.CustomMoveFrameD);
+  addStatic(L"移動量は秒数もしくはフレーム数(\"5f\")で指定出来ます");
+  if (!create(0)) return false;
+  edit.MoveFrameSelectRangeMode = selectRange->selected;
+  settings.EnableEnterSubmit = enterSubmit->selected;
+  edit.AltLeftClickToRightClick = altClick->selected;
+  settings.DragAutoScrollRatio = scrollRatio->value;
+  edit.MediaMoveDelta = moveDelta->value;
+  edit.MediaZoomDelta = zoomDelta->value;
+  edit.MediaRotateDelta = rotateDelta->value;
+  edit.CustomMoveFrameA = customA->text;
+  edit.CustomMoveFrameB = customB->text;
+  edit.CustomMoveFrameC = customC->text;
+  edit.CustomMoveFrameD = customD->text;
+  return true;
+}
+
+// ---- file output ----
+
+std::vector<std::wstring> OutputFileSettingDialog::colorSpaceNames() {
+  std::vector<std::wstring> names;
+  for (const Media::YUVformat::Entry& entry : Media::YUVformat::rgbToYuv().entries) names.push_back(entry.name);
+  return names;
+}
+
+int32_t OutputFileSettingDialog::findColorSpaceIndex(const std::vector<std::wstring>& names, const std::wstring& name) {
+  if (name.empty()) return 0;
+  const auto it = std::find(names.begin(), names.end(), name);
+  return it == names.end() ? 0 : static_cast<int32_t>(it - names.begin()) + 1;
+}
+
+std::wstring OutputFileSettingDialog::colorSpaceName(const std::vector<std::wstring>& names, int32_t index) {
+  if (index <= 0 || index > static_cast<int32_t>(names.size())) return {};
+  return names[static_cast<size_t>(index - 1)];
+}
+
+bool OutputFileSettingDialog::show() {
+  Edit::EditService& edit = Edit::EditService::get();
+  Media::Direct3DService* d3d = System::Singleton<Media::Direct3DService>::instance();
+  const std::vector<std::wstring> names = colorSpaceNames();
+
+  auto file = std::make_unique<DialogItemFile>();
+  file->label = L"ファイル出力完了時のサウンド";
+  file->buttonText = L"ファイル";
+  file->text = edit.OutputCompleteSoundFile;
+  file->required = false;
+  DialogItemFile* sound = append(std::move(file));
+  // The browse button's record: no button of its own, its id given to the file row's button.
+  sound->buttonId = kFirstButtonId + static_cast<int32_t>(buttons.size());
+  buttons.push_back({nullptr, [sound] {
+                       std::wstring path = sound->edit() ? sound->edit()->text : sound->text;
+                       if (!selectOpenFile(path, L"WavFile (*.wav)\0*.wav\0")) return;
+                       sound->text = path;
+                       sound->update();
+                     }});
+  addMargin(2);
+  DialogItemListBox* space = addListBox(L"YUV色空間", findColorSpaceIndex(names, d3d ? d3d->OutputYUVColorSpace : L""));
+  space->addItem(L"自動");
+  for (const std::wstring& name : names) space->addItem(name);
+  DialogItemListBox* range = addListBox(L"YUVレンジ", d3d && d3d->OutputYUVColorRange != 0 ? 1 : 0);
+  range->addItem(L"Limited");
+  range->addItem(L"Full");
+  addStatic(L"ファイル出力時にYUVが利用される場合の設定です");
+  if (!create(0)) return false;
+  edit.OutputCompleteSoundFile = sound->text;
+  if (d3d) {
+    d3d->OutputYUVColorSpace = colorSpaceName(names, space->selected);
+    d3d->OutputYUVColorRange = range->selected;
+  }
   return true;
 }
 

@@ -81,4 +81,36 @@ class SequentialFileSaveDialog : public DialogTemplate {
   bool show(Platform::WindowHandle owner, int32_t& transparent, int32_t& quality);
 };
 
+// The language file of the user interface, applied at once on OK.
+class LanguageDialog : public DialogTemplate {
+ public:
+  using DialogTemplate::DialogTemplate;
+  bool show();
+  // The setting OK stores for the choice at index of the list ("Default" first): empty for the
+  // built-in texts.
+  static std::wstring chosenLanguage(const std::vector<std::wstring>& list, int32_t index);
+};
+
+// The editing operations' options: those of the edit service and the setting service's Enter and
+// drag-scroll options, which share the section "Edit".
+class GeneralSettingDialog : public DialogTemplate {
+ public:
+  using DialogTemplate::DialogTemplate;
+  bool show();
+};
+
+// The sound played when a file output ends, and the YUV colour space and range of YUV output.
+class OutputFileSettingDialog : public DialogTemplate {
+ public:
+  using DialogTemplate::DialogTemplate;
+  bool show();
+  // The list's choice for a colour-space name: 1 + its place among the conversion names, 0
+  // ("自動") when it is empty or not among them.
+  static int32_t findColorSpaceIndex(const std::vector<std::wstring>& names, const std::wstring& name);
+  // The setting for a choice: empty for "自動" or a choice out of range.
+  static std::wstring colorSpaceName(const std::vector<std::wstring>& names, int32_t index);
+  // The output conversion names in the table's order.
+  static std::vector<std::wstring> colorSpaceNames();
+};
+
 }  // namespace Dialog

@@ -17,6 +17,7 @@
 #include "platform/window/Menu.h"
 #include "project/Object.h"
 #include "project/ObjectEffectChain.h"
+#include "ui/dialog/EffectPresetDialog.h"
 
 namespace Menu {
 
@@ -241,9 +242,14 @@ Effect::EffectPresetUi::Choice EffectPresetPopup::showPresetMenu(const Effect::E
   return choice;
 }
 
-bool EffectPresetPopup::showPresetDialog(const std::wstring&, std::wstring&, std::wstring&, int32_t&,
-                                         Effect::EffectPresetTargetList&, const std::vector<std::wstring>&) {
-  return false;
+bool EffectPresetPopup::showPresetDialog(const std::wstring& title, std::wstring& name, std::wstring& group,
+                                         int32_t& targetChoice, Effect::EffectPresetTargetList& targets,
+                                         const std::vector<std::wstring>& groups) {
+  Dialog::EffectPresetDialog dialog(title);
+  bool includeFollowing = targetChoice == 1;
+  if (!dialog.show(name, group, includeFollowing, targets, groups)) return false;
+  targetChoice = includeFollowing ? 1 : 0;
+  return true;
 }
 
 }  // namespace Menu

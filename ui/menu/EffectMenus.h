@@ -71,8 +71,8 @@ void buildPresetColorMenu(Window::BaseMenu& menu, std::function<void(Effect::Pre
 void buildFontMenu(Window::BaseMenu& menu, std::function<void(Media::FontDefine&)> callback,
                    const std::wstring& currentFont);
 
-// The settings panel's preset popup: the presets in their groups, then the creation item. The
-// creation dialog answers Cancel until the preset settings dialog exists.
+// The settings panel's preset popup: the presets in their groups, then the creation item, whose
+// dialog is Dialog::EffectPresetDialog.
 class EffectPresetPopup final : public Effect::EffectPresetUi {
  public:
   Choice showPresetMenu(const Effect::EffectPresetMenu& menu) override;

@@ -7,6 +7,7 @@
 #include "plugin/CommonPluginService.h"
 #include "plugin/InputService.h"
 #include "plugin/PluginGuard.h"
+#include "ui/dialog/InputPluginDialog.h"
 #include "ui/dialog/MenuDefineDialog.h"
 #include "ui/dialog/SettingPages.h"
 #include "ui/dialog/ShortcutKeyDialog.h"
@@ -52,14 +53,14 @@ void SettingMenu::build() {
       {L"時間制御メニューの設定", openPage<Dialog::MovementParamsMenuDialog>},
       {L"プリセット色メニューの設定", openPage<Dialog::PresetColorMenuDialog>},
       {L"フォントメニューの設定", openPage<Dialog::FontMenuDialog>},
-      {L"入力プラグインの設定", nullptr},
+      {L"入力プラグインの設定", openPage<Dialog::InputPluginDialog>},
       {L"バックアップ履歴の設定", openPage<Dialog::BackupDialog>},
       {L"キャッシュサイズの設定", openPage<Dialog::CacheSizeDialog>},
-      {L"ファイル出力の設定", nullptr},
-      {L"共通操作の設定", nullptr},
+      {L"ファイル出力の設定", openPage<Dialog::OutputFileSettingDialog>},
+      {L"共通操作の設定", openPage<Dialog::GeneralSettingDialog>},
       {L"画面の設定", openPage<Dialog::DislpaySettingDialog>},
       {L"ログの設定", openPage<Dialog::LogSettingDialog>},
-      {L"言語の設定", nullptr},
+      {L"言語の設定", openPage<Dialog::LanguageDialog>},
   };
   for (const Page& page : pages) {
     Window::MenuItem item = menu.insertItem(page.text, page.open ? page.open(page.text) : std::function<void()>{});

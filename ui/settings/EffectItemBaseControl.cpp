@@ -136,15 +136,7 @@ void EffectItemBaseControl::writeValue(Effect::EffectItem& item, const std::func
     Undo::UndoService::get().pushEffectUpdate(changed);
   }
   set();
-  if (options.notify && item.reportsEvents) {
-    Effect::EffectItemEvent event;
-    event.kind = Effect::ItemEventKind::Changed;
-    event.scope = &scope;
-    event.object = object;
-    event.effect = changed;
-    event.item = &item;
-    changed->onItemEvent(event);
-  }
+  if (options.notify) Effect::EffectBase::notifyItemEvent(item, scope, object, changed);
   if (options.copyToSelection) {
     if (copy) {
       copy();
@@ -156,12 +148,7 @@ void EffectItemBaseControl::writeValue(Effect::EffectItem& item, const std::func
 }
 
 void EffectItemBaseControl::setUpSlider(Control::SliderInputControl& slider) {
-  const Control::SliderSettings& settings = Control::SliderSettings::shared();
-  slider.showCursor = settings.sliderCursorHidden == 0;
-  slider.endlessDrag = settings.slideMouseHidden != 0;
-  slider.buttonsHidden = settings.sliderButtonHidden != 0;
-  slider.showThumb = settings.sliderThumb != 0;
-  slider.directMove = settings.sliderDirectMove != 0;
+  slider.applySharedOptions();
   joinEditFocusGroup(slider.sliderEdit);
 }
 

@@ -62,18 +62,13 @@ LayerSettingComponent::LayerSettingComponent()
   lockButton = caption.addCheckBitmapButton();
   lockButton->setOnChange([this](Control::CheckButtonControl&) { toggleLock(); });
 
-  const Control::SliderSettings& sliderSettings = Control::SliderSettings::shared();
   for (size_t r = 0; r < RowCount; ++r) {
     const int32_t y = static_cast<int32_t>(r) * pitch;
     labels[r] = std::make_unique<Control::TextControl>(body, 0, y, labelWidth, itemHeight, labelText(kLabels[r]), 1);
     sliders[r] = std::make_unique<Control::SliderInputControl>(body, labelWidth + margin, y, itemHeight);
     Control::SliderInputControl& slider = *sliders[r];
     slider.setRange(kRanges[r][0], kRanges[r][1], kRanges[r][2], kRanges[r][3]);
-    slider.endlessDrag = sliderSettings.slideMouseHidden != 0;
-    slider.buttonsHidden = sliderSettings.sliderButtonHidden != 0;
-    slider.showCursor = sliderSettings.sliderCursorHidden == 0;
-    slider.directMove = sliderSettings.sliderDirectMove != 0;
-    slider.showThumb = sliderSettings.sliderThumb != 0;
+    slider.applySharedOptions();
     slider.onBeginChange = [this](Control::SliderInputControl&) { beginSlide(); };
     slider.onChange = [this, row = static_cast<Row>(r)](Control::SliderInputControl& s) { slide(row, s.getValue()); };
     slider.onEndChange = [this](Control::SliderInputControl&) { endSlide(); };

@@ -18,12 +18,7 @@ namespace {
 // Room between the border and the text.
 constexpr int32_t kPaddingX = 4, kPaddingY = 2;
 
-std::wstring translated(const std::wstring& text) {
-  if (!Translate::TranslateService::isActive()) return text;
-  const Translate::TranslateService* translate = Translate::TranslateService::instance();
-  return translate ? std::wstring(translate->translateText(Translate::TranslateService::Table::Message, text.c_str()))
-                   : text;
-}
+std::wstring translated(const std::wstring& text) { return Translate::translateMessageText(text.c_str()); }
 
 class ToolTipWindow final : public PopupWindow, public Event::EventInstance {
  public:

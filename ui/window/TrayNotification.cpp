@@ -48,12 +48,7 @@ void showTrayNotification() {
   }
   removeTrayIcon();
   std::wstring title = WindowService::kDefaultTitle;
-  std::wstring text = L"ファイル出力が完了しました";
-  if (Translate::TranslateService::isActive()) {
-    if (const Translate::TranslateService* translate = Translate::TranslateService::instance()) {
-      text = translate->translateText(Translate::TranslateService::Table::Message, text.c_str());
-    }
-  }
+  std::wstring text = Translate::translateMessageText(L"ファイル出力が完了しました");
   if (title.size() > kTitleLimit) title.resize(kTitleLimit);
   if (text.size() > kTextLimit) text.resize(kTextLimit);
   Platform::Notification::send(kNoticeId, title, text);

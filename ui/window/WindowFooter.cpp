@@ -36,12 +36,7 @@ void WindowFooter::setStatusText(const std::wstring* left, const std::wstring* r
 }
 
 void WindowFooter::setProgress(const std::wstring& label, const std::wstring* detail, float ratio) {
-  std::wstring text = label;
-  if (!label.empty() && Translate::TranslateService::isActive()) {
-    if (const Translate::TranslateService* translate = Translate::TranslateService::instance()) {
-      text = translate->translateText(Translate::TranslateService::Table::Message, label.c_str());
-    }
-  }
+  std::wstring text = label.empty() ? label : Translate::translateMessageText(label.c_str());
   if (detail) text += L" " + *detail;
   if (text == progressText_ && ratio == ratio_) return;
   if (text != progressText_) {

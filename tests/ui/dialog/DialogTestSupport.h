@@ -7,7 +7,10 @@
 #include "foundation/Timer.h"
 #include "platform/window/SyntheticInput.h"
 #include "platform/window/Window.h"
+#include "ui/dialog/DialogItems.h"
 #include "ui/dialog/DialogTemplate.h"
+#include "ui/window/ListBox.h"
+#include "ui/window/ToolTips.h"
 #include "ui/window/WindowControl.h"
 
 // Driving the program's dialogs by XTest from inside their own loop.
@@ -61,7 +64,7 @@ T& item(size_t index) {
 // answered true. False when they did not all run within twenty seconds (the dialog is then
 // cancelled, after onTimeout).
 inline bool drive(const std::function<void()>& open, std::vector<std::function<bool()>> steps,
-                  const std::function<void()>& onTimeout = {}) {
+                  const std::function<void()>& onTimeout = {}, size_t* reached = nullptr) {
   size_t next = 0;
   int ticks = 0;
   bool timedOut = false;
@@ -77,6 +80,7 @@ inline bool drive(const std::function<void()>& open, std::vector<std::function<b
   });
   open();
   tick.clear();
+  if (reached) *reached = next;
   return next == steps.size() && !timedOut;
 }
 
@@ -90,6 +94,42 @@ inline std::function<bool()> act(std::function<void()> action) {
     action();
     return true;
   };
+}
+
+// A step that clicks entry index of the open list of the list item at item.
+inline std::function<bool()> pickFromList(size_t item, int32_t index) {
+  return [item, index, opened = false]() mutable {
+    if (!opened) {
+      click(*DialogTest::item<Dialog::DialogItemListBox>(item).hwnd);
+      opened = true;
+      return false;
+    }
+    if (!Window::ListBox::isOpen()) return false;
+    const Platform::Rect r = Platform::getWindowRect(Window::ListBox::window());
+    const int32_t h = Window::ListBox::itemHeight();
+    Input::movePointer(r.left + 20, r.top + 2 + index * h + h / 2);
+    Input::button(1, true);
+    Input::button(1, false);
+    return true;
+  };
+}
+// A step that waits for the list item at item to show its entry index.
+inline std::function<bool()> shows(size_t item, int32_t index) {
+  return [item, index] { return DialogTest::item<Dialog::DialogItemListBox>(item).shown == index; };
+}
+// OK, or Enter on a page of one field, which has no OK button.
+inline std::function<bool()> pressOk() {
+  return act([] {
+    if (current().okButton()) {
+      click(*current().okButton());
+    } else {
+      tap(kReturn);
+    }
+  });
+}
+// A step that waits for the tooltip to show the text (a drive that never sees it fails).
+inline std::function<bool()> tooltipSays(std::wstring text) {
+  return [text = std::move(text)] { return Window::ToolTips::isShown() && Window::ToolTips::text() == text; };
 }
 
 }  // namespace DialogTest

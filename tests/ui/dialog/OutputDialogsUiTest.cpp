@@ -107,36 +107,6 @@ class OutputDialogsUiTest : public PopupTest::PopupFixture {
     return texts;
   }
 
-  // A step that clicks entry index of the open list of a list item.
-  static std::function<bool()> pickFromList(size_t item, int32_t index) {
-    return [item, index, opened = false]() mutable {
-      if (!opened) {
-        click(*DialogTest::item<Dialog::DialogItemListBox>(item).hwnd);
-        opened = true;
-        return false;
-      }
-      if (!Window::ListBox::isOpen()) return false;
-      const Platform::Rect r = Platform::getWindowRect(Window::ListBox::window());
-      const int32_t h = Window::ListBox::itemHeight();
-      Input::movePointer(r.left + 20, r.top + 2 + index * h + h / 2);
-      Input::button(1, true);
-      Input::button(1, false);
-      return true;
-    };
-  }
-  static std::function<bool()> shows(size_t item, int32_t index) {
-    return [item, index] { return DialogTest::item<Dialog::DialogItemListBox>(item).shown == index; };
-  }
-  // OK, or Enter on a page of one field, which has no OK button.
-  static std::function<bool()> pressOk() {
-    return act([] {
-      if (current().okButton()) {
-        click(*current().okButton());
-      } else {
-        tap(kReturn);
-      }
-    });
-  }
   void shoot(const std::string& name) {
     Input::saveScreenPng({0, 0, 1600, 1000}, (folder / (name + ".png")).string());
   }

@@ -39,3 +39,32 @@ TEST(CacheSizeDialogTest, TheCachesMayTakeAtMostTheInstalledMemory) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LanguageDialogTest, DefaultAndChoicesOutsideTheListStoreAnEmptyLanguage) {
+  const std::vector<std::wstring> list{L"Default", L"English", L"Test"};
+  EXPECT_EQ(Dialog::LanguageDialog::chosenLanguage(list, 0), L"");
+  EXPECT_EQ(Dialog::LanguageDialog::chosenLanguage(list, 2), L"Test");
+  EXPECT_EQ(Dialog::LanguageDialog::chosenLanguage(list, 3), L"");
+  EXPECT_EQ(Dialog::LanguageDialog::chosenLanguage({L"Default"}, 0), L"");
+}
+
+TEST(OutputFileSettingDialogTest, AColourSpaceNotInTheTableShowsAutomaticAndAutomaticStoresNothing) {
+  const std::vector<std::wstring> names{L"BT.601", L"BT.709", L"BT.601"};
+  struct Case {
+    const wchar_t* setting;
+    int32_t index;
+  };
+  for (const Case& c : {Case{L"", 0}, {L"BT.601", 1}, {L"BT.709", 2}, {L"bt.709", 0}, {L"BT.2020", 0}}) {
+    EXPECT_EQ(Dialog::OutputFileSettingDialog::findColorSpaceIndex(names, c.setting), c.index)
+        << testing::PrintToString(std::wstring(c.setting));
+  }
+  EXPECT_EQ(Dialog::OutputFileSettingDialog::findColorSpaceIndex({}, L"BT.709"), 0);
+  EXPECT_EQ(Dialog::OutputFileSettingDialog::colorSpaceName(names, 0), L"");
+  EXPECT_EQ(Dialog::OutputFileSettingDialog::colorSpaceName(names, 2), L"BT.709");
+  EXPECT_EQ(Dialog::OutputFileSettingDialog::colorSpaceName(names, 4), L"");
+  EXPECT_EQ(Dialog::OutputFileSettingDialog::colorSpaceName(names, -1), L"");
+}
+
+}  // namespace

@@ -381,11 +381,6 @@ TEST_F(EffectMenusUiTest, ThePresetPopupGroupsItsPresetsAndEndsWithTheCreateItem
   EXPECT_EQ(ui.choice.entry, 1u);
   choose(popup.menu(), L"現在の設定でプリセットを作成");
   EXPECT_EQ(ui.choice.kind, Effect::EffectPresetUi::Choice::Kind::create);
-  // The creation dialog is not there yet: it answers Cancel.
-  std::wstring name = L"n", group;
-  int32_t target = 0;
-  Effect::EffectPresetTargetList targets;
-  EXPECT_FALSE(ui.showPresetDialog(L"t", name, group, target, targets, {}));
 }
 
 }  // namespace

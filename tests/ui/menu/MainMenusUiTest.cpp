@@ -329,17 +329,17 @@ TEST_F(ProgramMenusUiTest, KeysGoToTheEarlierMenuAndTheEtcMenuRegistersNone) {
   std::vector<std::wstring> tail;
   for (int32_t i = count - 6; i < count; ++i) tail.push_back(textAt(editMenu, i).substr(0, textAt(editMenu, i).find(L'\t')));
   EXPECT_EQ(tail, (std::vector<std::wstring>{L"シーン操作", L"", L"元に戻す", L"やり直し", L"", L"キャッシュを破棄"}));
-  // The pages still to come are greyed from the build on; so is the empty plug-in sub-menu.
+  // Every page opens; only the empty plug-in sub-menu is greyed.
   const Platform::MenuHandle settingMenu = (*windows)->topMenu(3).menu();
   int32_t greyed = 0;
   for (int32_t i = 0; i < Platform::getMenuItemCount(settingMenu); ++i) {
     if (Platform::getMenuItemStateByPosition(settingMenu, i) & Platform::MenuGrayed) ++greyed;
   }
-  EXPECT_EQ(greyed, 5);
+  EXPECT_EQ(greyed, 1);
   EXPECT_TRUE(enabled(L"設定:バックアップ履歴の設定"));
   EXPECT_TRUE(enabled(L"設定:ショートカットキーの設定"));
   EXPECT_TRUE(enabled(L"設定:フォントメニューの設定"));
-  EXPECT_FALSE(enabled(L"設定:言語の設定"));
+  EXPECT_TRUE(enabled(L"設定:言語の設定"));
 }
 
 TEST_F(ProgramMenusUiTest, GreyingAndChecksFollowTheModel) {
@@ -441,6 +441,113 @@ TEST_F(ProgramMenusUiTest, AnEditUndoneLeavesTheSavedProjectAsBeforeAndKeysRunTh
   EXPECT_TRUE((*shortcuts)->dispatchKey(0x2E));
   EXPECT_EQ(scene().layerEntry(0).objects.size(), objects - 1);
   EXPECT_EQ(scene().undoGroups.size(), groups + 1);
+}
+
+// Every default key of the Edit and Display menus runs what its item runs: from the same start,
+// the key and a choice of the item leave the same project, cursor, range, selection, focus,
+// object clipboard, undo history and message boxes behind.
+TEST_F(ProgramMenusUiTest, EveryDefaultKeyDoesWhatItsItemDoes) {
+  const fs::path start = install / "start.knp2";
+  place(0, 0, 39);
+  place(0, 50, 99)->sectionOffsets = {10};  // a point at the cursor frame
+  place(0, 200, 249);
+  place(1, 50, 149);
+  place(2, 120, 199);
+  place(4, 300, 309);
+  // The name dialog answers with a name of its own.
+  Edit::EditHooks::instance().nameDialog = [](const wchar_t*, std::wstring& text) {
+    text = L"named";
+    return true;
+  };
+  struct Unhook {
+    ~Unhook() { Edit::EditHooks::instance().nameDialog = nullptr; }
+  } unhook;
+  ASSERT_TRUE((*edit)->saveProject(start.wstring(), true));
+  // Two starts, each with an edit to undo and one to redo and two objects on the clipboard: the
+  // focus alone as the target (between two objects of its layer), and two grouped objects
+  // selected over a frame range.
+  const auto arrange = [&](bool wide) {
+    (*undo)->setModified(false);
+    ASSERT_TRUE((*edit)->loadProject(start.wstring(), {}));
+    const auto on = [&](int32_t layer) { return scene().layerEntry(layer).objects.at(0); };
+    (*edit)->selectObject(on(1), false);
+    (*edit)->selectObject(on(2), false);
+    runItem(L"編集:オブジェクトをコピー");
+    runItem(L"編集:オブジェクトを複製");
+    runItem(L"編集:オブジェクトを複製");
+    runItem(L"編集:元に戻す");
+    scene().selection.clear();
+    (*edit)->setCursorFrame(60);
+    (*edit)->setCursorLayer(1);
+    if (!wide) {
+      (*edit)->setFocusObject(scene().layerEntry(0).objects.at(1));
+      return;
+    }
+    (*edit)->selectObject(on(1), false);
+    (*edit)->selectObject(on(2), false);
+    auto group = std::make_shared<Edit::Group>();
+    on(1)->joinGroup(group);
+    on(2)->joinGroup(group);
+    (*edit)->setFocusObject(on(1));
+    scene().rangeStart = 55;
+    scene().rangeEnd = 130;
+  };
+  const auto where = [](const std::shared_ptr<Edit::Object>& o) {
+    return o ? std::to_string(o->layer) + "@" + std::to_string(o->start) + "-" + std::to_string(o->end) : "-";
+  };
+  const auto snapshot = [&](const TestSupport::MessageBoxRecorder& boxes) {
+    std::string out = saved();
+    const Edit::Scene& s = scene();
+    out += "\ncursor " + std::to_string(s.cursorFrame) + " layer " + std::to_string(s.cursorLayer);
+    out += "\nrange " + std::to_string(s.rangeStart) + " " + std::to_string(s.rangeEnd);
+    out += "\nfocus " + where(scene().focusObject()) + "\nselected";
+    for (const auto& o : s.selection.objects) out += " " + where(o);
+    out += "\nclipboard " + std::to_string((*edit)->objectClipboard.objects.size());
+    out += "\nundo " + std::to_string(s.undoGroups.size()) + " " + std::to_string(s.redoCount);
+    for (const auto& r : boxes.requests) out += "\nbox " + r.text;
+    return out;
+  };
+  // What acts on what these starts lack: the timeline, the previews and the player, the outputs'
+  // position, zoom and rotation, the scenes' history, the text window, the caches.
+  const std::vector<std::wstring> withoutTargetHere = {
+      L"編集:メディアを上に移動", L"編集:メディアを下に移動", L"編集:メディアを左に移動", L"編集:メディアを右に移動",
+      L"編集:メディアを拡大", L"編集:メディアを縮小", L"編集:メディアを左回転", L"編集:メディアを右回転",
+      L"編集:次のシーンに進む(表示履歴)", L"編集:前のシーンに戻る(表示履歴)", L"編集:テキストを編集",
+      L"編集:キャッシュを破棄", L"表示:ズームイン(レイヤー)", L"表示:ズームアウト(レイヤー)",
+      L"表示:レイヤーの縦幅を大きく", L"表示:レイヤーの縦幅を小さく", L"表示:プレビュー再生・停止",
+      L"表示:プレビュー再生・一時停止", L"表示:再生バッファの最大まで取得して再生"};
+  std::vector<Window::Shortcut> keyed;
+  for (const Window::Shortcut& s : (*shortcuts)->shortcuts()) {
+    const bool ours = s.name.rfind(L"編集:", 0) == 0 || s.name.rfind(L"表示:", 0) == 0;
+    if (ours && s.defaultCode != 0 && s.code == s.defaultCode && s.menuItemId != 0) keyed.push_back(s);
+  }
+  ASSERT_FALSE(keyed.empty());
+  for (const Window::Shortcut& s : keyed) {
+    SCOPED_TRACE(testing::PrintToString(s.name));
+    bool changed = false;
+    for (const bool wide : {false, true}) {
+      SCOPED_TRACE(wide ? "selection and range" : "focus");
+      std::string byItem, byKey;
+      {
+        ASSERT_NO_FATAL_FAILURE(arrange(wide));
+        const std::string before = snapshot(TestSupport::MessageBoxRecorder());
+        TestSupport::MessageBoxRecorder boxes;
+        (*windows)->runCommand(s.menuItemId);
+        byItem = snapshot(boxes);
+        changed = changed || byItem != before;
+      }
+      {
+        ASSERT_NO_FATAL_FAILURE(arrange(wide));
+        TestSupport::MessageBoxRecorder boxes;
+        EXPECT_TRUE((*shortcuts)->dispatchKey(static_cast<uint32_t>(s.code)));
+        byKey = snapshot(boxes);
+      }
+      EXPECT_EQ(byKey, byItem);
+    }
+    // A key on the wrong item shows only where the item does something.
+    const bool targetless = std::find(withoutTargetHere.begin(), withoutTargetHere.end(), s.name) != withoutTargetHere.end();
+    EXPECT_EQ(changed, !targetless) << "changed nothing from either start";
+  }
 }
 
 // A desktop of the test's own: one application, the default for folders, that writes what it was

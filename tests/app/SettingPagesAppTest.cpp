@@ -1,0 +1,251 @@
+// The real program's Setting menu pages opened from the menu bar by XTest in a private data folder,
+// typed into and confirmed, checked by the settings file the exit writes, the log and the screen;
+// Escape and the close box leave the settings files as a run without the pages.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "foundation/IniFile.h"
+#include "tests/app/ProgramDriver.h"
+#include "tests/support/SyntheticTyping.h"
+
+namespace fs = std::filesystem;
+using namespace AppTest;
+
+namespace {
+
+// The Setting menu's pages as Up presses from its top (the list wraps round to its last enabled
+// item; the greyed plug-in settings entry is skipped).
+enum Page { Language = 1, General = 4, Output = 5, InputPlugins = 8 };
+constexpr const char* kPageTitles[] = {"", "言語の設定", "", "", "共通操作の設定", "ファイル出力の設定", "", "",
+                                       "入力プラグインの設定"};
+
+std::string sectionValue(const fs::path& ini, const char* section, const char* key) {
+  System::IniFile file;
+  file.loadFile(ini.wstring());
+  return file.getSection(section).findValue(key).text;
+}
+
+// The rows of a page painted in the button colour (list boxes, buttons, list headers), top to
+// bottom, as screen rows.
+struct Band {
+  int32_t top, bottom;
+  int32_t middle() const { return (top + bottom) / 2; }
+  int32_t height() const { return bottom - top; }
+};
+std::vector<Band> buttonRows(const Platform::Rect& dialog) {
+  std::vector<uint8_t> rgb;
+  std::vector<Band> runs;
+  if (!Input::captureScreen(dialog, rgb)) return runs;
+  const int32_t w = dialog.width();
+  for (int32_t y = 0; y < dialog.height(); ++y) {
+    int32_t inButton = 0;
+    for (int32_t x = 0; x < w; ++x) inButton += near(rgb, w, x, y, Rgb{0xff, 0, 0}) ? 1 : 0;
+    // Texts on the buttons leave enough of a row in the colour.
+    if (inButton < 20) continue;
+    if (!runs.empty() && runs.back().bottom >= dialog.top + y - 2) {
+      runs.back().bottom = dialog.top + y + 1;
+    } else {
+      runs.push_back({dialog.top + y, dialog.top + y + 1});
+    }
+  }
+  return runs;
+}
+
+void clickAndWait(int32_t x, int32_t y, int button = 1) {
+  Input::movePointer(x, y);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  Input::button(button, true);
+  Input::button(button, false);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+}
+
+// The OK button: the right end of the last button row.
+void pressOk(const Platform::Rect& dialog) {
+  const std::vector<Band> runs = buttonRows(dialog);
+  ASSERT_FALSE(runs.empty());
+  clickAndWait(dialog.right - 40, runs.back().middle());
+}
+
+// The field with the focus replaced by typing.
+void retype(const std::string& text) {
+  tap(kEnd);
+  Input::key(kShift, true);
+  tap(kHome);
+  Input::key(kShift, false);
+  TestSupport::typeAscii(text, 15);
+}
+
+// A list box: its drop-down list opens below it, and a click takes the entry at index (the list's
+// rows are two pixels lower than the box, below a frame of two).
+void pickChoice(const Platform::Rect& dialog, const Band& box, int32_t index) {
+  clickAndWait(dialog.right - 60, box.middle());
+  const int32_t item = box.height() - 2;
+  clickAndWait(dialog.right - 60, box.bottom + 2 + index * item + item / 2);
+}
+
+class SettingPagesAppTest : public ProgramFixture {
+ protected:
+  void SetUp() override {
+    ProgramFixture::SetUp();
+    fs::create_directories(data_ / "Language");
+    std::ofstream(data_ / "Language" / "Test.knl2") << "[Menu]\nファイル=XXXXXXXXXXXXXXXX\n編集=YYYYYYYYYYYYYYYY\n";
+  }
+  std::string scratchName() const override { return "setting-pages"; }
+  // The built-in texts, whatever the desktop language of the test machine.
+  std::string extraSettings() const override { return "[Translate]\r\nLanguage=\r\n"; }
+  // Buttons, list boxes and list headers in one colour the rows are found by.
+  std::string extraStyle() const override {
+    return "ButtonBody=ff0000\nButtonBodyHover=ff0000\nButtonBodyPress=ff0000\n";
+  }
+
+  void exitAndWait() {
+    const int status = closeProgram();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  }
+
+  // The bar's first titles as they look now.
+  std::vector<uint8_t> menuBar() {
+    std::vector<uint8_t> rgb;
+    Input::captureScreen({rect_.left, rect_.top, rect_.left + 300, rect_.top + 20}, rgb);
+    return rgb;
+  }
+
+  // Opens a page from the Setting menu (the bar's fourth title) and waits for it to settle.
+  void openPage(Page page, Platform::Rect& dialog) {
+    ASSERT_NO_FATAL_FAILURE(openMenu(3));
+    for (int i = 0; i < page; ++i) tap(kUp);
+    tap(kReturn);
+    const bool shown = eventually([&] { return Input::findWindow(kPageTitles[page], pid_, &dialog) != 0; });
+    if (!shown) shoot("no-page");
+    ASSERT_TRUE(shown) << kPageTitles[page] << "; see " << xdg_;
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    Input::findWindow(kPageTitles[page], pid_, &dialog);
+  }
+  bool pageGone(Page page) {
+    Platform::Rect r;
+    return eventually([&] { return Input::findWindow(kPageTitles[page], pid_, &r) == 0; });
+  }
+  bool pageStays(Page page) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    Platform::Rect r;
+    return Input::findWindow(kPageTitles[page], pid_, &r) != 0;
+  }
+};
+
+TEST_F(SettingPagesAppTest, ThePagesWriteTheirKeysAndTheLanguageRetranslatesTheBarAtOnce) {
+  ASSERT_NO_FATAL_FAILURE(start());
+  Platform::Rect dialog;
+
+  // General: fourteen rows of one line, the first three list boxes; the drag scroll speed is row
+  // 3, A and B rows 9 and 10.
+  ASSERT_NO_FATAL_FAILURE(openPage(General, dialog));
+  const std::vector<Band> lists = buttonRows(dialog);
+  ASSERT_GE(lists.size(), 4u) << "three list boxes and OK";
+  const auto generalRow = [&](int32_t row) {
+    clickAndWait(dialog.right - 60, lists[0].middle() + row * (lists[1].top - lists[0].top));
+  };
+  generalRow(3);
+  retype("120");
+  generalRow(9);
+  retype("45 f");
+  ASSERT_NO_FATAL_FAILURE(pressOk(dialog));
+  ASSERT_TRUE(pageStays(General)) << "a bad amount keeps the page open";
+  generalRow(9);
+  retype("1.5");
+  generalRow(10);
+  retype("45f");
+  ASSERT_NO_FATAL_FAILURE(pressOk(dialog));
+  ASSERT_TRUE(pageGone(General));
+
+  // Output: the sound path typed into its field, then the next colour space and range.
+  ASSERT_NO_FATAL_FAILURE(openPage(Output, dialog));
+  const fs::path sound = xdg_ / "done.wav";
+  const std::vector<Band> rows = buttonRows(dialog);
+  ASSERT_EQ(rows.size(), 4u) << "the browse button, two list boxes and OK";
+  clickAndWait(dialog.right - 130, rows[0].middle());
+  retype(sound.string());
+  pickChoice(dialog, rows[1], 1);
+  pickChoice(dialog, rows[2], 1);
+  shoot("output-page");
+  ASSERT_NO_FATAL_FAILURE(pressOk(dialog));
+  ASSERT_TRUE(pageGone(Output));
+
+  // Language: "Test" after "Default"; the bar shows the new texts before the exit.
+  const std::vector<uint8_t> before = menuBar();
+  ASSERT_NO_FATAL_FAILURE(openPage(Language, dialog));
+  pickChoice(dialog, buttonRows(dialog).at(0), 1);
+  ASSERT_NO_FATAL_FAILURE(pressOk(dialog));
+  ASSERT_TRUE(pageGone(Language));
+  EXPECT_TRUE(eventually([&] { return menuBar() != before; })) << "the bar was not retranslated";
+  shoot("retranslated");
+
+  // Input plug-ins: the first reader moved to the end by its context menu ("最後に移動"), below
+  // the list's header.
+  const auto rebuilds = [&] { return count(log(), "[Video] avi"); };
+  const size_t builtBefore = rebuilds();
+  ASSERT_GE(builtBefore, 1u);
+  ASSERT_NO_FATAL_FAILURE(openPage(InputPlugins, dialog));
+  const Band header = buttonRows(dialog).at(0);
+  clickAndWait(dialog.left + 100, header.bottom + header.height() / 2, 3);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  tap(kDown);
+  tap(kDown);
+  tap(kReturn);
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  shoot("input-plugins");
+  ASSERT_NO_FATAL_FAILURE(pressOk(dialog));
+  ASSERT_TRUE(pageGone(InputPlugins));
+  EXPECT_TRUE(eventually([&] { return rebuilds() > builtBefore; })) << "the extension tables were not rebuilt";
+
+  ASSERT_NO_FATAL_FAILURE(exitAndWait());
+  const fs::path ini = data_ / "kinelo2.ini";
+  const std::string text = readAll(ini);
+  EXPECT_EQ(sectionValue(ini, "Edit", "DragAutoScrollRatio"), "120") << text;
+  EXPECT_EQ(sectionValue(ini, "Edit", "CustomMoveFrameA"), "1.5") << text;
+  EXPECT_EQ(sectionValue(ini, "Edit", "CustomMoveFrameB"), "45f") << text;
+  EXPECT_EQ(sectionValue(ini, "Edit", "EnableEnterSubmit"), "0") << "both owners of the section keep their keys";
+  EXPECT_EQ(sectionValue(ini, "Edit", "OutputCompleteSoundFile"), sound.string()) << text;
+  EXPECT_EQ(sectionValue(ini, "Translate", "Language"), "Test") << text;
+  EXPECT_NE(text.find("OutputYUVColorSpace=BT.601"), std::string::npos) << text;
+  EXPECT_NE(text.find("OutputYUVColorRange=1"), std::string::npos) << text;
+  // The first reader registered went behind the three others.
+  EXPECT_EQ(sectionValue(ini, "Input.Uncompressed Image File Reader", "priority"), "3") << text;
+  EXPECT_EQ(sectionValue(ini, "Input.WIC image file reader", "priority"), "0") << text;
+}
+
+TEST_F(SettingPagesAppTest, EscapeAndTheCloseBoxLeaveTheSettingsFilesAsARunWithoutThePages) {
+  // A run that opens nothing, from the same fresh folder.
+  ASSERT_NO_FATAL_FAILURE(start());
+  ASSERT_NO_FATAL_FAILURE(exitAndWait());
+  const std::string plainSettings = readAll(data_ / "kinelo2.ini"), plainKeys = readAll(data_ / "keyboard.ini");
+  SetUp();
+
+  ASSERT_NO_FATAL_FAILURE(start());
+  Platform::Rect dialog;
+  ASSERT_NO_FATAL_FAILURE(openPage(General, dialog));
+  retype("120");
+  tap(kEscape);
+  ASSERT_TRUE(pageGone(General));
+  ASSERT_NO_FATAL_FAILURE(openPage(Language, dialog));
+  pickChoice(dialog, buttonRows(dialog).at(0), 1);
+  const uint64_t page = Input::findWindow(kPageTitles[Language], pid_, &dialog);
+  ASSERT_TRUE(Input::requestClose(page));
+  ASSERT_TRUE(pageGone(Language));
+  ASSERT_NO_FATAL_FAILURE(openPage(Output, dialog));
+  retype("/nowhere.wav");
+  tap(kEscape);
+  ASSERT_TRUE(pageGone(Output));
+  ASSERT_NO_FATAL_FAILURE(exitAndWait());
+
+  EXPECT_EQ(readAll(data_ / "kinelo2.ini"), plainSettings);
+  EXPECT_EQ(readAll(data_ / "keyboard.ini"), plainKeys);
+}
+
+}  // namespace
