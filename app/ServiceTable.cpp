@@ -50,6 +50,7 @@
 #include "ui/timeline/TimelinePluginAccess.h"
 #include "ui/tools/ExplorerComponent.h"
 #include "ui/tools/HistogramComponent.h"
+#include "ui/tools/EffectColorSettingComponent.h"
 #include "ui/tools/LayerSettingComponent.h"
 #include "ui/tools/LogComponent.h"
 #include "ui/tools/ObjectListComponent.h"
@@ -491,7 +492,7 @@ std::vector<StartupStep> makeStartupSteps() {
       {35, "Component::SettingComponent", acquire<Component::SettingComponent>()},
       {36, "Component::PreviewEditComponent", acquire<Component::PreviewEditComponent>()},
       {37, "Component::ScenePreviewComponent", acquire<Component::ScenePreviewComponent>()},
-      {38, "Component::EffectColorSettingComponent", {}},
+      {38, "Component::EffectColorSettingComponent", acquire<Component::EffectColorSettingComponent>()},
       {39, "Component::EffectTimeSettingComponent", {}},
       {40, "Component::EffectTextSettingComponent", {}},
       {41, "Component::LayerSettingComponent", acquire<Component::LayerSettingComponent>()},

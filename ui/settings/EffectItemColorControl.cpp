@@ -14,6 +14,7 @@
 #include "ui/menu/EffectMenus.h"
 #include "ui/settings/EffectItemRowSupport.h"
 #include "ui/settings/SettingComponent.h"
+#include "ui/tools/EffectColorSettingComponent.h"
 #include "ui/window/PopupMenu.h"
 
 namespace Component {
@@ -69,7 +70,7 @@ EffectItemColorControl::EffectItemColorControl(Window::WindowControlList& parent
   label.iconBitmap = &bitmaps[Window::StyleBitmapList::ColorCircles];
   label.iconToolTip = fixedText(L"色を編集");
   label.onClick = [this](Control::ButtonControl&) { showPresetColorMenu(); };
-  // The colour window opens from the icon once the program has one; until then the icon only shows.
+  label.onIconClick = [this](Control::TextIconButtonControl&, int32_t, int32_t) { openColorWindow(); };
   hexBox.pattern = &kHexPattern;
   hexBox.edit.inputPattern = &kHexCharacter;
   if (item.type == kMayBeNone) hexBox.placeholderText = fixedText(L"未指定");
@@ -90,6 +91,18 @@ EffectItemColorControl::~EffectItemColorControl() {
   if (typing) {
     if (Undo::UndoService* undo = Undo::UndoService::instance()) undo->commit();
   }
+}
+
+void EffectItemColorControl::openColorWindow() {
+  EffectColorSettingComponent* window = EffectColorSettingComponent::instance();
+  if (!window || !panel.targetObject) return;
+  window->setTargetItem({panel.targetObject, effect, item, {}}, item, true);
+}
+
+void EffectItemColorControl::paint() {
+  const EffectColorSettingComponent* window = EffectColorSettingComponent::instance();
+  label.iconActive = window && !window->hidden() && window->target.item == item;
+  EffectItemControl::paint();
 }
 
 void EffectItemColorControl::reloadValue() {

@@ -28,6 +28,8 @@ class EffectItemColorControl final : public EffectItemControl<Effect::EffectItem
   ~EffectItemColorControl() override;
 
   void reloadValue() override;
+  // The label's icon is lit while the colour window shows and edits this row's item.
+  void paint() override;
   // The end of a screen pick: the pixel's colour, or none when it was cancelled.
   void onColorPicked(const uint8_t* rgb) override;
 
@@ -42,6 +44,8 @@ class EffectItemColorControl final : public EffectItemControl<Effect::EffectItem
   void beginScreenPick();
   void drawSwatch(Control::RectControl& swatch);
   void showPresetColorMenu();
+  // The colour window on this item, with the same items of the other selected objects.
+  void openColorWindow();
 
   // The typing run: the undo records at its first change, one undo step at its end.
   void beginTyping();

@@ -11,11 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "effect/EffectPresetManager.h"
 #include "foundation/FileName.h"
 #include "foundation/TranslateService.h"
 #include "plugin/InputService.h"
 #include "project/EditService.h"
 #include "project/UndoService.h"
+#include "render/CacheService.h"
+#include "tests/effect/RegistryTestSupport.h"
+#include "tests/support/RiffBuilder.h"
 #include "tests/support/SyntheticTyping.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui/dialog/DialogTestSupport.h"
@@ -24,6 +28,7 @@
 #include "ui/dialog/EffectPresetDialog.h"
 #include "ui/dialog/InputPluginDialog.h"
 #include "ui/dialog/SettingPages.h"
+#include "ui/menu/EffectMenus.h"
 #include "ui/window/PopupMenu.h"
 
 namespace {
@@ -216,6 +221,27 @@ TEST_F(ServicePagesUiTest, TheGeneralPageRefusesBadAmountsAndWritesBothOwners) {
   EXPECT_EQ(e.MoveFrameSelectRangeMode, 1) << "untouched rows keep their values";
 }
 
+TEST_F(ServicePagesUiTest, AnEmptiedSoundFieldStoresNoSoundAndEscapeKeepsThePath) {
+  Edit::EditService& e = **edit;
+  e.OutputCompleteSoundFile = L"/sounds/done.wav";
+  const auto field = [] { return item<Dialog::DialogItemFile>(0).edit(); };
+  bool ran = run<Dialog::OutputFileSettingDialog>({settle(), [&] {
+                                                     EXPECT_EQ(field()->text, L"/sounds/done.wav");
+                                                     EXPECT_EQ(item<Dialog::DialogItemListBox>(2).shown, 0) << "自動";
+                                                     replace(*field(), "/other.wav");
+                                                     return true;
+                                                   },
+                                                   [&] { return field()->text == L"/other.wav"; }, act([] { tap(kEscape); })});
+  ASSERT_TRUE(ran) << "stopped at step " << reached;
+  EXPECT_FALSE(result);
+  EXPECT_EQ(e.OutputCompleteSoundFile, L"/sounds/done.wav");
+  ran = run<Dialog::OutputFileSettingDialog>(
+      {settle(), act([&] { replace(*field(), ""); }), [&] { return field()->text.empty(); }, pressOk()});
+  ASSERT_TRUE(ran) << "stopped at step " << reached;
+  EXPECT_TRUE(result);
+  EXPECT_EQ(e.OutputCompleteSoundFile, L"");
+}
+
 TEST_F(ServicePagesUiTest, TheLanguagePageListsTheFilesAndLoadsTheChoiceAtOnce) {
   translate.emplace();
   Translate::TranslateService& t = **translate;
@@ -263,6 +289,19 @@ TEST_F(ServicePagesUiTest, EditedExtensionsAndANewOrderReachTheReaders) {
   input.emplace();
   Plugin::InputService& in = **input;
   const std::vector<std::shared_ptr<Plugin::InputPlugin>> before = in.readers();
+  // A sound file held open by the service: OK closes it, so that it is opened again.
+  TestSupport::RiffBuilder riff;
+  riff.begin("RIFF", "WAVE");
+  riff.chunk("fmt ", TestSupport::RiffBuilder::waveFormat(1, 1, 8000, 16).substr(0, 16));
+  riff.chunk("data", std::string(1600, '\0'));
+  riff.end();
+  const fs::path sound = install / "sound.wav";
+  std::ofstream(sound, std::ios::binary) << riff.bytes();
+  in.updateExtTypeList();  // as start-up does once every reader is in
+  const std::shared_ptr<Plugin::InputFile> opened = in.getFileHandle(sound.wstring(), Plugin::MediaKind::Audio);
+  ASSERT_TRUE(opened);
+  ASSERT_EQ(in.getFileHandle(sound.wstring(), Plugin::MediaKind::Audio), opened) << "kept open";
+  const uint32_t generation = Cache::mediaGeneration();
   ASSERT_GE(before.size(), 3u);
   using Row = Dialog::InputPluginDialog::InputPluginItem;
   using List = Dialog::InputPluginDialog::ListView;
@@ -309,6 +348,46 @@ TEST_F(ServicePagesUiTest, EditedExtensionsAndANewOrderReachTheReaders) {
                                                                                    : table->image;
   ASSERT_TRUE(map.count(L"avimkv"));
   EXPECT_EQ(map.at(L"avimkv").front(), before[0]);
+  const std::shared_ptr<Plugin::InputFile> reopened = in.getFileHandle(sound.wstring(), Plugin::MediaKind::Audio);
+  ASSERT_TRUE(reopened);
+  EXPECT_NE(reopened, opened) << "the file is opened again";
+  EXPECT_EQ(Cache::mediaGeneration(), generation + 1) << "media objects drop what they decoded";
+}
+
+// The preset popup's creation item through the dialog to the file: only the ticked items of the
+// effect are in it.
+TEST_F(ServicePagesUiTest, ACreatedPresetHoldsOnlyTheTickedItems) {
+  Effect::BuiltinEffectTable table;
+  RegistryTest::provideBuiltins(table);
+  Effect::EffectService effects(table);
+  RegistryTest::RecordingMessages messages;
+  auto chain = std::make_shared<RegistryTest::TestChain>();
+  for (const wchar_t* name : {L"画像ファイル", L"標準描画", L"ぼかし"}) chain->chain.push_back(effects.getEffect(name));
+  dynamic_cast<RegistryTest::TestEffect&>(*chain->chain[2]).strength.setValue(44, 0);
+  Menu::EffectPresetPopup popup;
+  Effect::EffectPresetManager presets(effects, popup);
+  constexpr size_t kName = 0, kList = 3;
+  const bool ran = drive(
+      [&] { presets.createPreset(*chain, *chain->chain[2], 0); },
+      {settle(),
+       [] {
+         EXPECT_EQ(current().title, std::wstring(L"プリセットを作成 - ぼかし"));
+         return item<PresetList>(kList).lineCount() == 3;  // 強さ, サイズ, 固定; no button
+       },
+       act([] { replace(*item<Dialog::DialogItemNameText>(kName).edit(), "soft"); }),
+       [] { return item<Dialog::DialogItemNameText>(kName).edit()->text == L"soft"; },
+       act([] {
+         const PresetList& list = item<PresetList>(kList);
+         pressAt(cellPoint(list, 1, list.rowHeight() / 2), 1);
+       }),
+       [] { return !item<PresetList>(kList).getItem(1)->isChecked(); }, pressOk()},
+      {}, &reached);
+  ASSERT_TRUE(ran) << "stopped at step " << reached;
+  EXPECT_TRUE(messages.errors.empty());
+  const fs::path file = install / "data" / "Preset" / "ぼかし.soft.preset";
+  ASSERT_TRUE(fs::exists(file));
+  EXPECT_EQ(RegistryTest::readFile(file), "[Preset]\r\ntarget=self\r\n[Effect.0]\r\neffect.name=ぼかし\r\n強さ=44\r\n固定=0\r\n");
+  EXPECT_EQ(effects.findEffect(L"ぼかし").presetExclude, L"サイズ") << "the choice is kept for the next preset";
 }
 
 }  // namespace
