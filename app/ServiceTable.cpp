@@ -38,6 +38,7 @@
 #include "script/ScriptRegistry.h"
 #include "script/ScriptService.h"
 #include "ui/control/ExpressionEvaluator.h"
+#include "ui/dialog/ConfirmTrustModule.h"
 #include "ui/dialog/EditDialogs.h"
 #include "ui/dialog/FileDialog.h"
 #include "ui/dialog/OutputDialogs.h"
@@ -186,9 +187,23 @@ void acquireEditComponent(HolderStack& holders) {
   holders.acquire<Component::EditComponent>();
 }
 
+// While the main window exists, the module service asks its trust questions with the program's
+// dialogs: from here on the plug-in scans may ask about the files they find.
+struct TrustQuestionSlot final : HolderStack::Held {
+  TrustQuestionSlot() {
+    if (Plugin::ModuleService* modules = Plugin::ModuleService::instance()) {
+      modules->setTrustQuestions(std::make_unique<Dialog::TrustQuestionDialogs>());
+    }
+  }
+  ~TrustQuestionSlot() override {
+    if (Plugin::ModuleService* modules = Plugin::ModuleService::instance()) modules->setTrustQuestions(nullptr);
+  }
+};
+
 // The main window opens at once and shows that start-up goes on.
 void acquireWindowService(HolderStack& holders) {
   holders.acquire<Window::WindowService>().footer().setProgress(L"Initializing...", nullptr, 0);
+  holders.hold(std::make_unique<TrustQuestionSlot>());
 }
 
 // While the main menus exist: a language change rebuilds them, the editing commands ask with the
@@ -457,7 +472,8 @@ std::vector<StartupStep> makeStartupSteps() {
       {6, "System::Log::Logger", acquireLogger},
       {7, "start-up lines", logStartLines},
       {8, "Translate::TranslateService", acquireTranslateService},
-      // Loads the trust list; until the dialogs fill its question slot, nothing untrusted is used.
+      // Loads the trust list; until the dialogs fill its question slot at step 18, nothing untrusted
+      // is used.
       {9, "Plugin::ModuleService", acquire<Plugin::ModuleService>()},
       {10, "Media::ImageService", acquireImageService},
       {11, "Media::Direct2DService", acquire<Media::Direct2DService>()},

@@ -31,10 +31,9 @@ Media::ComResource<Draw::TextFormat>::Generator styleFormat(const char* key) {
 
 }  // namespace
 
-std::shared_ptr<Draw::TextFormat> TextFormat::create(const std::wstring& family, float size) {
-  auto format = std::make_shared<Draw::TextFormat>(*Media::Direct2DService::Get().writeFactory, family,
-                                                   Draw::kFontWeightNormal, Draw::FontStyle::Normal,
-                                                   Draw::kFontStretchNormal, size, L"");
+std::shared_ptr<Draw::TextFormat> TextFormat::create(const std::wstring& family, float size, int32_t weight) {
+  auto format = std::make_shared<Draw::TextFormat>(*Media::Direct2DService::Get().writeFactory, family, weight,
+                                                   Draw::FontStyle::Normal, Draw::kFontStretchNormal, size, L"");
   format->setWordWrapping(Draw::WordWrapping::NoWrap);
   return format;
 }

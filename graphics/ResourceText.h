@@ -19,8 +19,9 @@ class TextFormat {
   explicit TextFormat(Media::ComResource<Platform::Draw::TextFormat>::Generator generator)
       : format_(std::move(generator)) {}
 
-  // A format of the family and size: weight 400, normal style and stretch, no locale, no wrapping.
-  static std::shared_ptr<Platform::Draw::TextFormat> create(const std::wstring& family, float size);
+  // A format of the family and size: normal style and stretch, no locale, no wrapping.
+  static std::shared_ptr<Platform::Draw::TextFormat> create(const std::wstring& family, float size,
+                                                            int32_t weight = Platform::Draw::kFontWeightNormal);
 
   Platform::Draw::TextFormat* get() { return format_.createResource(); }
   void setGenerator(Media::ComResource<Platform::Draw::TextFormat>::Generator generator) {

@@ -45,7 +45,7 @@ void TextButtonControl::paint() {
   const int32_t w = controlRect.width, h = controlRect.height;
   fillControl(*this, stateBrush(*this));
   const Platform::Draw::TextLayout& layout =
-      layoutCache_.get(fontEntry(kControl), text, alignment == 2 ? static_cast<float>(w - 4) : -1.0f);
+      layoutCache_.get(ownFormat ? *ownFormat : fontEntry(kControl), text, alignment == 2 ? static_cast<float>(w - 4) : -1.0f);
   const TextSize size = textSize(layout);
   int32_t x = 0, y = 0;
   switch (alignment) {

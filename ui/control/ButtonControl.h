@@ -49,6 +49,9 @@ class TextButtonControl : public ButtonControl, public ControlFont {
 
   std::wstring text;
   int32_t alignment;
+  // A format of the owner's instead of the control font; the owner keeps it alive as long as the
+  // control.
+  Resource::TextFormat* ownFormat = nullptr;
 
  private:
   TextLayoutCache layoutCache_;

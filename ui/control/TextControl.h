@@ -28,6 +28,8 @@ class TextControl : public Window::WindowControlRenderTarget, public ControlFont
   int32_t alignment;
   // The entry of the interface's text formats the text is laid out in.
   size_t textFormat = kControl;
+  // A format of the owner's instead of the entry; the owner keeps it alive as long as the control.
+  Resource::TextFormat* ownFormat = nullptr;
   BrushSlot textBrush = Window::StyleBrushList::Text;
   BrushSlot backgroundBrush;
   BrushSlot borderBrush;

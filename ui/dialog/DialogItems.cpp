@@ -8,6 +8,7 @@
 #include <regex>
 
 #include "foundation/Exception.h"
+#include "platform/draw/Brush.h"
 #include "platform/window/Window.h"
 #include "ui/window/ListBox.h"
 #include "ui/window/ShortcutManager.h"
@@ -414,11 +415,55 @@ void DialogItemStatic::measure(const DialogMeasure& m) {
   height = m.textHeight(shownText, bold);
   iconSize = static_cast<int32_t>(std::lround(static_cast<float>(height) * iconScale));
   if (bordered) height += 8;
+  if (icon != Icon::None) {
+    width += iconSize + 6;
+    height = std::max(height, iconSize);
+  }
 }
 
+namespace {
+
+constexpr int32_t kBoldWeight = 700;
+
+// The warning sign, drawn by the program: an amber triangle with a dark exclamation mark.
+constexpr float kWarningBody[] = {0.5f, 0.04f, 0.98f, 0.94f, 0.02f, 0.94f};
+constexpr float kWarningMark[] = {0.445f, 0.34f, 0.555f, 0.66f, 0.445f, 0.72f, 0.555f, 0.84f};
+constexpr Media::IconShape kWarningBodyShape{kWarningBody, {}, {}};
+constexpr Media::IconShape kWarningMarkShape{nullptr, kWarningMark, {}};
+
+// The control font's family and size at the bold weight.
+std::unique_ptr<Resource::TextFormat> makeBoldFormat(const Control::ControlFont& font) {
+  Resource::TextFormat& base = font.fontEntry(Control::ControlFont::kControl);
+  return std::make_unique<Resource::TextFormat>(
+      [family = base.getName(), size = base.get()->getFontSize()](std::shared_ptr<Platform::Draw::TextFormat>& format) {
+        format = Resource::TextFormat::create(family, size, kBoldWeight);
+      });
+}
+
+void paintWarningIcon(Control::RectControl& control) {
+  static const Platform::Draw::SolidColorBrush body({1.0f, 0.78f, 0.08f, 1.0f});
+  static const Platform::Draw::SolidColorBrush mark({0.08f, 0.08f, 0.08f, 1.0f});
+  const auto w = static_cast<float>(control.controlRect.width), h = static_cast<float>(control.controlRect.height);
+  control.drawIcon(kWarningBodyShape, 0, 0, w, h, body);
+  control.drawIcon(kWarningMarkShape, 0, 0, w, h, mark);
+}
+
+}  // namespace
+
 void DialogItemStatic::create(DialogTemplate& dialog, int32_t x, int32_t y, int32_t w, int32_t h) {
+  if (icon != Icon::None) {
+    auto* picture = dialog.make<Control::RectControl>(x, y, std::max(1, iconSize), std::max(1, iconSize));
+    Control::removeFromMouse(*picture);
+    picture->onPaint = paintWarningIcon;
+    x += iconSize + 6;
+    w -= iconSize + 6;
+  }
   auto* control = dialog.make<Control::TextControl>(x, y, std::max(1, w), std::max(1, h), translateDialog(text.c_str()), 0);
   if (bordered) control->borderBrush = StyleBrushList::Border;
+  if (bold) {
+    boldFormat_ = makeBoldFormat(*control);
+    control->ownFormat = boldFormat_.get();
+  }
   hwnd = control;
 }
 
@@ -441,6 +486,9 @@ void DialogItemConfirmButton::create(DialogTemplate& dialog, int32_t x, int32_t 
   ok->onClick = [&dialog](Control::ButtonControl&) { dialog.command(DialogTemplate::kCommandOk); };
   auto* cancel = dialog.make<Control::TextButtonControl>(x + w - buttonWidth, y, buttonWidth, h, 0);
   cancel->text = translateDialog(cancelText);
+  boldFormat_ = makeBoldFormat(*ok);
+  ok->ownFormat = boldFormat_.get();
+  cancel->ownFormat = boldFormat_.get();
   cancel->onClick = [&dialog](Control::ButtonControl&) { dialog.command(DialogTemplate::kCommandCancel); };
   hwnd = ok;
 }

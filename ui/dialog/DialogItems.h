@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -193,9 +194,12 @@ class DialogItemCheckBox : public DialogItem {
   Control::CheckButtonControl* box_ = nullptr;
 };
 
-// A static text, framed when bordered.
+// A static text, framed when bordered, in the bold control font when bold, and with an icon
+// before it: a square of iconScale text lines at the row's top.
 class DialogItemStatic : public DialogItem {
  public:
+  enum class Icon { None, Warning };
+
   void create(DialogTemplate& dialog, int32_t x, int32_t y, int32_t width, int32_t height) override;
   bool submit() override { return true; }
   void update() override {}
@@ -205,7 +209,11 @@ class DialogItemStatic : public DialogItem {
   float iconScale = 1.0f;
   std::wstring text;
   bool bordered = false;
+  Icon icon = Icon::None;
   bool bold = false;
+
+ private:
+  std::unique_ptr<Resource::TextFormat> boldFormat_;
 };
 
 // A read-only text of several lines that scrolls with the wheel.
@@ -218,7 +226,8 @@ class DialogItemStaticText : public DialogItem {
   std::wstring text;
 };
 
-// Two buttons: the first (command 6) submits, the second (command 2) cancels.
+// Two buttons in the bold control font: the first (command 6) submits, the second (command 2)
+// cancels.
 class DialogItemConfirmButton : public DialogItem {
  public:
   void create(DialogTemplate& dialog, int32_t x, int32_t y, int32_t width, int32_t height) override;
@@ -228,6 +237,9 @@ class DialogItemConfirmButton : public DialogItem {
   int32_t buttonWidth = 64;
   const wchar_t* okText = L"OK";
   const wchar_t* cancelText = L"Cancel";
+
+ private:
+  std::unique_ptr<Resource::TextFormat> boldFormat_;
 };
 
 class DialogItemSeparator : public DialogItem {

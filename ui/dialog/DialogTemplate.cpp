@@ -81,7 +81,7 @@ Platform::Draw::TextFormat& measureFormat(bool bold) {
   if (!format) {
     const Resource::GdiFontList fonts;
     const Resource::GdiFontList::Font& f = bold ? fonts.bold : fonts.normal;
-    format = Resource::TextFormat::create(f.faceName, static_cast<float>(f.height));
+    format = Resource::TextFormat::create(f.faceName, static_cast<float>(f.height), f.weight);
   }
   return *format;
 }

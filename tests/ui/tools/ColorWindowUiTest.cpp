@@ -19,7 +19,9 @@
 #include "foundation/ColorText.h"
 #include "foundation/FileName.h"
 #include "graphics/ColorConvert.h"
+#include "platform/window/Menu.h"
 #include "platform/window/MessageBox.h"
+#include "ui/window/PopupMenu.h"
 #include "project/EditCommandObjects.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/ui/settings/SettingPanelTestSupport.h"
@@ -453,8 +455,57 @@ class ColorPaletteUiTest : public ColorWindowUiTest {
       return answers[n++];
     };
   }
+
+  // The texts of the cell menu a context click opens, each with whether it is greyed; the menu is
+  // closed with Esc.
+  std::vector<std::pair<std::wstring, bool>> openCellMenu(int32_t cell) {
+    Component::EffectColorPaletteControl& palette = window_().palette;
+    std::vector<std::pair<std::wstring, bool>> items;
+    bool shown = false, read = false;
+    int32_t passes = 0;
+    runUntil([&] {
+      if (!shown) {
+        shown = true;
+        palette.hoverCell = cell;
+        palette.onContextMenu(0, 0);
+        return true;
+      }
+      const Platform::MenuHandle menu = Window::popupMenuTracked;
+      Platform::Rect first{};
+      if (!menu || !Platform::getMenuItemRectByPosition(menu, 0, first)) return false;
+      if (!read) {
+        read = true;
+        for (int32_t i = 0; i < Platform::getMenuItemCount(menu); ++i) {
+          std::wstring text;
+          Platform::getMenuItemTextByPosition(menu, i, text);
+          const int32_t state = Platform::getMenuItemStateByPosition(menu, i);
+          items.emplace_back(text, state >= 0 && (state & Platform::MenuGrayed) != 0);
+        }
+      }
+      if (++passes % 20 == 1) {
+        Input::key(0xff1b, true);
+        Input::key(0xff1b, false);
+      }
+      return false;
+    });
+    return items;
+  }
+
   std::vector<std::wstring> shownNames;
 };
+
+TEST_F(ColorPaletteUiTest, TheCellMenuGreysClearingOnAnEntryWithoutAPresetName) {
+  Component::EffectColorPaletteControl& palette = window_().palette;
+  using Items = std::vector<std::pair<std::wstring, bool>>;
+  const Items named = openCellMenu(0);
+  EXPECT_EQ(named, (Items{{L"現在の色を登録", false}, {L"", false}, {L"コピー", false}, {L"貼り付け", false},
+                          {L"", false}, {L"プリセット名を設定", false}, {L"プリセット名を解除", false}}));
+  const Items unnamed = openCellMenu(1);
+  ASSERT_EQ(unnamed.size(), 7u);
+  EXPECT_TRUE(unnamed.back().second) << "nothing to clear";
+  EXPECT_FALSE(palette.menuOpen);
+  EXPECT_EQ(palette.hoverCell, -1) << "the pointer is taken to have left once the menu closed";
+}
 
 TEST_F(ColorPaletteUiTest, TheHintNamesThePresetThePaletteWithItsLabelAndTheBytes) {
   Component::EffectColorPaletteControl& palette = window_().palette;
