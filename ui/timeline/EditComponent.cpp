@@ -164,7 +164,11 @@ void EditComponent::redraw(bool objectsChanged, bool layerScrollChanged, bool fr
     frameScrollBar.paint();
     timeGauge.paint();
     if (s) paintedCursorFrame_ = s->cursorFrame;
-    layerObjects.paint();
+    if (cursorFrameChanged || objectsChanged) {
+      layerObjects.paint();
+    } else {
+      layerObjects.paintScrolled();
+    }
   } else if (objectsChanged) {
     if (row < 0) {
       layerObjects.paint();

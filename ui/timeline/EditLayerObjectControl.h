@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "foundation/EventService.h"
@@ -90,6 +91,10 @@ class EditLayerObjectControl final : public Edit::EditInstance,
   void paint() override;
   // The row of a layer (nothing when it is not shown).
   void drawLayer(int32_t layer);
+  // The area after the view scrolled along the frames alone. When the step is a whole number of
+  // pixels and the pixels still show the last paint, they are moved in the back buffer and only
+  // the columns the step uncovers or changes are painted (true); otherwise all of it (false).
+  bool paintScrolled();
   // The playback marker at the scene's playback frame, over a saved strip of the area.
   void drawPlayerCursor();
   // A guide line at the middle of the frame, over a saved strip; the previous strip goes back first.
@@ -182,19 +187,44 @@ class EditLayerObjectControl final : public Edit::EditInstance,
     int32_t bandX = 0, bandY = 0, bandWidth = 0, bandHeight = 0;
   };
 
+  // An object as its row draws it: its columns after the running free column.
+  struct Placement {
+    const Edit::Object* object = nullptr;  // compared only: the object may be gone since
+    int32_t start = 0, end = 0;
+    int32_t left = 0, right = 0;
+  };
+  // What the area's pixels show: the view of the last paint and each row's placements.
+  struct ShownView {
+    bool valid = false;
+    const void* surface = nullptr;
+    const Edit::Scene* scene = nullptr;
+    int32_t firstFrame = 0, firstLayer = 0, zoom = 0, visibleFrames = 0, rowHeight = 0;
+    Window::MouseRect control, visible;
+    std::vector<std::vector<Placement>> rows;
+  };
+
   const Edit::Scene* currentScene() const;
   Edit::Scene* currentScene();
   int32_t xOf(int64_t frame) const;
   int64_t frameAt(int32_t x) const;
   int32_t layerAt(int32_t y) const;
 
-  // One row in control coordinates, inside an open paint scope.
-  void paintRow(const Edit::Scene& scene, int32_t layer, int32_t top);
+  // The objects a row draws, in order, with their columns.
+  void placeRow(const Edit::Scene& scene, int32_t layer, std::vector<Placement>& plan) const;
+  // The columns [from, to) of a row in control coordinates, inside an open paint scope.
+  void paintRow(const Edit::Scene& scene, int32_t layer, int32_t top, const std::vector<Placement>& plan,
+                int32_t from, int32_t to);
   void paintObject(const Edit::Scene& scene, const std::shared_ptr<Edit::Object>& object, bool hiddenLayer,
-                   int32_t left, int32_t right);
-  // The object's waveform between its columns; false when it has none to show.
+                   int32_t left, int32_t right, int32_t from, int32_t to);
+  // The object's waveform between its columns, cut to [from, to); false when it has none to show.
   bool paintWaveform(const Edit::Scene& scene, const std::shared_ptr<Edit::Object>& object, int32_t left, int32_t right,
-                     bool nameHidden);
+                     int32_t from, int32_t to, bool nameHidden);
+  // Records the view the area is painted for (except the rows' placements).
+  void noteShownView(const Edit::Scene& scene);
+  // Whether the pixels show this view, the first frame aside.
+  bool showsViewOf(const Edit::Scene& scene) const;
+  // The columns of a row a scroll by dx pixels leaves wrong, from the old and the new placements.
+  void collectScrollSpans(const std::vector<Placement>& before, const std::vector<Placement>& after, int32_t dx);
   void paintTempoGrid(const Edit::Scene& scene, int32_t rowBottom);
   // The corners of a section mark at x cut to the object's columns.
   void appendSectionMark(std::vector<Platform::Draw::Point>& points, int32_t x, int32_t left, int32_t right) const;
@@ -268,6 +298,9 @@ class EditLayerObjectControl final : public Edit::EditInstance,
   std::vector<Platform::Draw::Point> markPoints_;
   std::vector<Platform::Draw::PixelArea> waveBoxes_;
   std::vector<int32_t> polygonSizes_;
+  ShownView shown_;
+  std::vector<Placement> plan_;
+  std::vector<std::pair<int32_t, int32_t>> spans_;
 };
 
 }  // namespace Component

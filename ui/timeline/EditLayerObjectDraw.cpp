@@ -88,18 +88,27 @@ int32_t EditLayerObjectControl::sectionPointX(int64_t frame) const {
 }
 
 void EditLayerObjectControl::paint() {
+  shown_.valid = false;
   if (!Control::canPaint(*this)) return;
   const Edit::Scene* s = currentScene();
   if (!s) return;
   owner_.ensureLayers();
   Control::PaintScope scope(*this);
   const int32_t rows = owner_.visibleLayers();
-  for (int32_t i = 0; i < rows; ++i) paintRow(*s, s->displayLayer + i, i * rowHeight_);
+  noteShownView(*s);
+  shown_.rows.resize(static_cast<size_t>(std::max(rows, 0)));
+  for (int32_t i = 0; i < rows; ++i) {
+    std::vector<Placement>& plan = shown_.rows[static_cast<size_t>(i)];
+    placeRow(*s, s->displayLayer + i, plan);
+    paintRow(*s, s->displayLayer + i, i * rowHeight_, plan, 0, controlRect.width);
+  }
   const int64_t covered = static_cast<int64_t>(rows) * rowHeight_;
   if (covered < controlRect.height) {
     fillRectangle(0, static_cast<float>(covered), static_cast<float>(controlRect.width),
                   static_cast<float>(controlRect.height), brushes[StyleBrushList::Layer]);
   }
+  // The band lies over the rows: a scroll must not move it along.
+  shown_.valid = !bandActive();
   if (bandActive()) paintBand();
 }
 
@@ -113,16 +122,51 @@ void EditLayerObjectControl::drawLayer(int32_t layer) {
   const Edit::Scene* s = currentScene();
   if (!s || layer < 0 || layer < s->displayLayer || layer >= s->displayLayer + owner_.visibleLayers()) return;
   Control::PaintScope scope(*this);
-  paintRow(*s, layer, (layer - s->displayLayer) * rowHeight_);
+  const auto row = static_cast<size_t>(layer - s->displayLayer);
+  // A marker or guide line left in the other rows, or rows of another view, are not what a
+  // scroll may move.
+  if (overlaySaved_ || !showsViewOf(*s) || s->displayFrame != shown_.firstFrame || row >= shown_.rows.size()) {
+    shown_.valid = false;
+  }
+  std::vector<Placement>& plan = shown_.valid ? shown_.rows[row] : plan_;
+  placeRow(*s, layer, plan);
+  paintRow(*s, layer, (layer - s->displayLayer) * rowHeight_, plan, 0, controlRect.width);
 }
 
-void EditLayerObjectControl::paintRow(const Edit::Scene& scene, int32_t layer, int32_t top) {
+void EditLayerObjectControl::placeRow(const Edit::Scene& scene, int32_t layer, std::vector<Placement>& plan) const {
+  plan.clear();
+  const Edit::LayerEntry& entry = scene.layerEntry(layer);
+  const int32_t firstFrame = scene.displayFrame;
+  const int32_t lastFrame = static_cast<int32_t>(
+      std::min<int64_t>(static_cast<int64_t>(firstFrame) + owner_.visibleFrames(), INT32_MAX));
+  int32_t freeX = -100000;
+  for (auto it = entry.lowerBoundObjectEnd(firstFrame); it != entry.objects.end() && (*it)->start <= lastFrame; ++it) {
+    const Edit::Object& object = **it;
+    // Inside an open scope the list may still hold an object that moved away.
+    if (object.layer != layer) continue;
+    int32_t left = xOf(object.start), right = xOf(static_cast<int64_t>(object.end) + 1);
+    if (left < freeX) {
+      if (right <= freeX) continue;
+      left = freeX;
+    }
+    if (right == left) {
+      right = left + 1;
+      freeX = right;
+    }
+    plan.push_back({&object, object.start, object.end, left, right});
+  }
+}
+
+void EditLayerObjectControl::paintRow(const Edit::Scene& scene, int32_t layer, int32_t top,
+                                      const std::vector<Placement>& plan, int32_t from, int32_t to) {
   const Window::MouseRect& r = controlRect;
   const Window::MouseRect& v = visibleRect;
   const int32_t rowTop = std::max(r.top + top, v.top), rowBottom = std::min(r.top + top + rowHeight_, v.top + v.height);
-  if (rowBottom <= rowTop || v.width <= 0) return;
-  // Row coordinates: the origin at the row's unclipped corner, clipped to the row and the area.
-  DrawScope row(*this, v.left, rowTop, v.left + v.width, rowBottom, true);
+  const int32_t clipLeft = std::max(v.left, r.left + from), clipRight = std::min(v.left + v.width, r.left + to);
+  if (rowBottom <= rowTop || clipRight <= clipLeft) return;
+  // Row coordinates: the origin at the row's unclipped corner, clipped to the row, the area and
+  // the columns asked for.
+  DrawScope row(*this, clipLeft, rowTop, clipRight, rowBottom, true);
   originX = r.left;
   originY = r.top + top;
   const int32_t w = r.width, h = rowHeight_;
@@ -168,26 +212,14 @@ void EditLayerObjectControl::paintRow(const Edit::Scene& scene, int32_t layer, i
   }
   fillRectangle(-1, 0, fw + 1, 1, brushes[StyleBrushList::Border]);
 
-  int32_t freeX = -100000;
-  markPoints_.clear();
-  for (auto it = entry.lowerBoundObjectEnd(firstFrame); it != entry.objects.end() && (*it)->start <= lastFrame; ++it) {
-    const Edit::Object& object = **it;
-    // Inside an open scope the list may still hold an object that moved away.
-    if (object.layer != layer) continue;
-    int32_t left = xOf(object.start), right = xOf(static_cast<int64_t>(object.end) + 1);
-    if (left < freeX) {
-      if (right <= freeX) continue;
-      left = freeX;
-    }
-    if (right == left) {
-      right = left + 1;
-      freeX = right;
-    }
-    paintObject(scene, *it, hiddenLayer, left, right);
-  }
-  if (!markPoints_.empty()) {
-    polygonSizes_.assign(markPoints_.size() / 3, 3);
-    fillPolygons(markPoints_, polygonSizes_, brushes[StyleBrushList::ObjectSection]);
+  // The plan holds the drawn objects in the list's order.
+  size_t next = 0;
+  for (auto it = entry.lowerBoundObjectEnd(firstFrame); next < plan.size() && it != entry.objects.end(); ++it) {
+    if (it->get() != plan[next].object) continue;
+    const Placement& p = plan[next++];
+    // An outline reaches a pixel past the object's columns.
+    if (p.right + 1 <= from || p.left - 1 >= to) continue;
+    paintObject(scene, *it, hiddenLayer, p.left, p.right, from, to);
   }
 
   paintHoverTarget(scene, layer);
@@ -206,7 +238,7 @@ void EditLayerObjectControl::paintRow(const Edit::Scene& scene, int32_t layer, i
 }
 
 void EditLayerObjectControl::paintObject(const Edit::Scene& scene, const std::shared_ptr<Edit::Object>& shared,
-                                         bool hiddenLayer, int32_t left, int32_t right) {
+                                         bool hiddenLayer, int32_t left, int32_t right, int32_t from, int32_t to) {
   const Edit::Object& object = *shared;
   const int32_t h = rowHeight_;
   const auto fl = static_cast<float>(left), fr = static_cast<float>(right), fh = static_cast<float>(h);
@@ -236,11 +268,11 @@ void EditLayerObjectControl::paintObject(const Edit::Scene& scene, const std::sh
     const bool nameHiddenByWave = owner_.HideObjectNameWaveform || isHovered;
     bool waveform = false;
     if (owner_.DisplayWaveform && carriesSound(object) && !hiddenLayer && enabled) {
-      waveform = paintWaveform(scene, shared, left, right, nameHiddenByWave);
+      waveform = paintWaveform(scene, shared, left, right, from, to, nameHiddenByWave);
     }
     if (!(waveform && nameHiddenByWave)) {
       const int32_t textLeft = owner_.DisplayObjectNameFromHead ? std::max(1, left + 4) : left + 4;
-      if (textLeft < right) {
+      if (textLeft < right && textLeft < to && right > from) {
         const std::wstring text = objectDisplayText(object);
         if (!text.empty()) {
           const int32_t savedX = originX, savedY = originY;
@@ -257,10 +289,14 @@ void EditLayerObjectControl::paintObject(const Edit::Scene& scene, const std::sh
     }
   }
   if (right - left >= sectionSize_ && !object.sectionOffsets.empty()) {
-    // Filled with the row's other marks at once.
+    // The object's marks at once, apart from other objects': the edges a fill rasterises together
+    // shade each other's pixels, and an object must look the same wherever the view begins.
+    markPoints_.clear();
     for (const int32_t offset : object.sectionOffsets) {
       appendSectionMark(markPoints_, sectionPointX(static_cast<int64_t>(object.start) + offset), left, right);
     }
+    polygonSizes_.assign(markPoints_.size() / 3, 3);
+    fillPolygons(markPoints_, polygonSizes_, brushes[StyleBrushList::ObjectSection]);
   }
 }
 
@@ -272,7 +308,7 @@ void EditLayerObjectControl::appendSectionMark(std::vector<Draw::Point>& points,
 }
 
 bool EditLayerObjectControl::paintWaveform(const Edit::Scene& scene, const std::shared_ptr<Edit::Object>& shared,
-                                           int32_t left, int32_t right, bool nameHidden) {
+                                           int32_t left, int32_t right, int32_t from, int32_t to, bool nameHidden) {
   const Edit::Object& object = *shared;
   Effect::EffectBase& input = *object.effects.front();
   Effect::EffectContext context;
@@ -308,11 +344,11 @@ bool EditLayerObjectControl::paintWaveform(const Edit::Scene& scene, const std::
   const int32_t h = rowHeight_;
   const double scale = static_cast<double>(h - barTop_ - 1) / 256.0;
   Draw::Brush& brush = brushes[nameHidden ? StyleBrushList::ObjectWaveform : StyleBrushList::ObjectWaveformDim];
-  const int32_t from = std::max(left, 0), to = std::min(right, controlRect.width);
+  const int32_t first = std::max({left, 0, from}), last = std::min({right, controlRect.width, to});
   // One box per column (neighbours of the same extent joined), written at once.
   waveBoxes_.clear();
-  double b = from < to ? positionAt(from) : 0;
-  for (int32_t x = from; x < to; ++x) {
+  double b = first < last ? positionAt(first) : 0;
+  for (int32_t x = first; x < last; ++x) {
     const double a = b;
     b = positionAt(x + 1);
     if (!(a >= 0 && a < count && b >= 0 && b < count)) continue;

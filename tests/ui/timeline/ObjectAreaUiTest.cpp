@@ -2,7 +2,11 @@
 // scenes, and its pixels in the back buffer (objects, section marks, the tempo grid, the focus
 // frame, the cursor, a waveform and the playback marker), with one colour per object type.
 #include <cmath>
+#include <cstddef>
 #include <limits>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "graphics/AudioBuffer.h"
 #include "tests/support/MessageBoxRecorder.h"
@@ -60,6 +64,15 @@ class ObjectAreaUiTest : public TimelineFixture {
     ASSERT_EQ(scene->zoom.value, zoom);
     ASSERT_EQ(scene->displayFrame, first);
     view().paint();
+  }
+  // The tempo grid on, at 120 beats a minute and four to a bar over 30 frames a second.
+  void useTempoGrid(float offset) {
+    view().TempoGrid = 1;
+    scene->videoRate = 30;
+    scene->videoScale = 1;
+    scene->tempoBpm = 120;
+    scene->tempoBeat = 4;
+    scene->tempoOffset = offset;
   }
   // How many pixels of column x in row `row`, from y0 to the row's bottom, have the colour.
   int32_t countInColumn(int32_t x, int32_t row, uint32_t colour, int32_t y0 = 1) {
@@ -170,12 +183,7 @@ TEST_F(ObjectAreaUiTest, ASectionPointIsATriangleInTheTopStrip) {
 }
 
 TEST_F(ObjectAreaUiTest, TheTempoGridShowsBeatsBarsOrNothingByTheZoom) {
-  view().TempoGrid = 1;
-  scene->videoRate = 30;
-  scene->videoScale = 1;
-  scene->tempoBpm = 120;
-  scene->tempoBeat = 4;
-  scene->tempoOffset = 0;
+  useTempoGrid(0);
   // 120 beats a minute at 30 frames: a beat every 15 frames, a bar every 60.
   struct Case {
     int32_t zoom;
@@ -294,6 +302,82 @@ TEST_F(ObjectAreaUiTest, ThePlaybackMarkerIsDrawnAndErasedBackToTheSamePixels) {
   EXPECT_EQ(at(300, kRow + 20), kGuide) << "the guide line replaced the marker";
   area().restoreOverlay();
   EXPECT_EQ(at(300, kRow + 20), kVideo);
+}
+
+// ---- scrolling ----
+
+TEST_F(ObjectAreaUiTest, AScrollOfWholePixelsMovesThePixelsAndPaintsWhatAFullRepaintPaints) {
+  // Named objects with points back to back, a waveform, a layer range reaching the row below,
+  // runs of one-frame objects narrower than a pixel at the smaller zooms, the tempo grid, the
+  // cursor one frame left of the first view, a hovered and a focused object.
+  std::vector<std::shared_ptr<Edit::Object>> named;
+  for (int32_t i = 0; i < 40; ++i) {
+    named.push_back(scene->createObject(L"図形", 0, i * 150, i * 150 + 149));
+    named.back()->name = L"オブジェクト " + std::to_wstring(i);
+    named.back()->sectionOffsets = {20, 75};
+  }
+  scene->createObject(L"波形", 1, 1040, 1900);
+  const auto control = scene->createObject(L"時間制御(オブジェクト)", 2, 300, 2999);
+  for (int32_t f = 0; f < 6000; f += 7) scene->createObject(L"図形", 4, f, f);
+  for (int32_t f = 0; f < 6000; f += 90) scene->createObject(L"図形", 5, f, f + 44);
+  scene->relayoutObjects();
+  ASSERT_TRUE(control->layerRange);
+  useTempoGrid(0.1f);
+  scene->cursorFrame = 999;
+  scene->setFocusObject(named[8]);
+  (*events)->focusObjectListeners.fire(named[8]);
+
+  const auto areaPixels = [&] {
+    const Window::MouseRect& v = area().visibleRect;
+    const Platform::Draw::PixelRows rows = Platform::windowSurface(window)->backBuffer().pixels();
+    std::vector<uint32_t> out;
+    for (int32_t y = v.top; y < v.top + v.height; ++y) {
+      const auto* row = reinterpret_cast<const uint32_t*>(rows.data + static_cast<ptrdiff_t>(y) * rows.stride);
+      out.insert(out.end(), row + v.left, row + v.left + v.width);
+    }
+    return out;
+  };
+  struct Case {
+    int32_t zoom, first;
+    std::vector<int32_t> steps;
+    bool moved;  // whether the steps are whole pixels
+  };
+  const Case cases[] = {
+      {10000, 1000, {100, -100, 37, -1, 1, -250}, true},
+      {10000, 1000, {4000}, false},  // further than the area is wide
+      {20000, 500, {3, -5, 1}, true},
+      {30000, 1050, {1, -2}, true},
+      {500, 0, {20, 200, -40, 1000}, true},
+      {1500, 2000, {20, -60}, true},
+      {3000, 1000, {1, 7}, false},
+  };
+  for (const Case& c : cases) {
+    show(c.zoom, c.first);
+    area().onMouseMove(60, 20);  // over an object of row 0 that the steps take past the left edge
+    ASSERT_NE(area().hoverTarget().object, nullptr) << c.zoom;
+    for (const int32_t step : c.steps) {
+      const int32_t target = scene->displayFrame + step;
+      // The playback marker is in the pixels before the step and must not be moved along.
+      scene->playFrame = scene->displayFrame + 50;
+      area().drawPlayerCursor();
+      view().setScrollFrame(target, false);
+      ASSERT_EQ(scene->displayFrame, target);
+      EXPECT_EQ(area().paintScrolled(), c.moved) << c.zoom << " by " << step;
+      const std::vector<uint32_t> scrolled = areaPixels();
+      area().paint();
+      const std::vector<uint32_t> full = areaPixels();
+      ASSERT_EQ(scrolled.size(), full.size());
+      size_t wrong = 0, first = 0;
+      for (size_t i = 0; i < full.size(); ++i) {
+        if (scrolled[i] != full[i] && wrong++ == 0) first = i;
+      }
+
+      const auto width = static_cast<size_t>(area().visibleRect.width);
+      EXPECT_EQ(wrong, 0u) << "zoom " << c.zoom << ", step " << step << " to " << target << ": first at x "
+                           << first % width << ", y " << first / width << std::hex << ": 0x"
+                           << scrolled[first] << " for 0x" << full[first];
+    }
+  }
 }
 
 // ---- selection commands, wheel, hints and drops ----
