@@ -52,6 +52,8 @@
 #include "ui/tools/ExplorerComponent.h"
 #include "ui/tools/HistogramComponent.h"
 #include "ui/tools/EffectColorSettingComponent.h"
+#include "ui/tools/EffectTextSettingComponent.h"
+#include "ui/tools/EffectTimeSettingComponent.h"
 #include "ui/tools/LayerSettingComponent.h"
 #include "ui/tools/LogComponent.h"
 #include "ui/tools/ObjectListComponent.h"
@@ -509,8 +511,8 @@ std::vector<StartupStep> makeStartupSteps() {
       {36, "Component::PreviewEditComponent", acquire<Component::PreviewEditComponent>()},
       {37, "Component::ScenePreviewComponent", acquire<Component::ScenePreviewComponent>()},
       {38, "Component::EffectColorSettingComponent", acquire<Component::EffectColorSettingComponent>()},
-      {39, "Component::EffectTimeSettingComponent", {}},
-      {40, "Component::EffectTextSettingComponent", {}},
+      {39, "Component::EffectTimeSettingComponent", acquire<Component::EffectTimeSettingComponent>()},
+      {40, "Component::EffectTextSettingComponent", acquire<Component::EffectTextSettingComponent>()},
       {41, "Component::LayerSettingComponent", acquire<Component::LayerSettingComponent>()},
       {42, "Component::SceneListComponent", acquire<Component::SceneListComponent>()},
       {43, "Component::ObjectListComponent", acquire<Component::ObjectListComponent>()},
