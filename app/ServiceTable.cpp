@@ -3,6 +3,7 @@
 #include "app/EffectHosts.h"
 #include "app/ReferenceHosts.h"
 #include "effect/EffectService.h"
+#include "effect/MenuDefineBase.h"
 #include "graphics/Direct2DService.h"
 #include "graphics/Direct3DService.h"
 #include "graphics/GraphicsResourceRegistry.h"
@@ -422,10 +423,24 @@ void acquireOutputService(HolderStack& holders) {
   holders.hold(std::make_unique<OutputServiceHooks>());
 }
 
+// The font menu's entries keep their label, order and hide flag in "Font.<family>" of the user
+// settings, as the registry's own definitions do; written back before the font list goes.
+struct FontMenuDefines final : HolderStack::Held {
+  FontMenuDefines() {
+    Media::Direct2DService::Get().fontManager.bindMenuDefines([this](Media::FontDefine& font) {
+      settings.push_back(std::make_unique<Menu::MenuDefineSettings>(font.getSettingSection(), &font.label,
+                                                                    &font.order, &font.hide, std::wstring(),
+                                                                    font.defaultOrder, font.defaultHide));
+    });
+  }
+  std::vector<std::unique_ptr<Menu::MenuDefineSettings>> settings;
+};
+
 void acquireEffectService(HolderStack& holders) {
   holders.hold(makeEffectHosts());
   holders.hold(makeReferenceHosts());
   holders.acquire<Effect::EffectService>();
+  holders.hold(std::make_unique<FontMenuDefines>());
   holders.hold(makeModelEffectLookup());
 }
 
