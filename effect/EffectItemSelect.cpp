@@ -1,5 +1,7 @@
 #include "effect/EffectItemSelect.h"
 
+#include <algorithm>
+
 #include "effect/EffectItemControlFactory.h"
 #include "effect/ItemText.h"
 #include "effect/TextTranslator.h"
@@ -9,14 +11,11 @@
 namespace Effect {
 
 void EffectItemSelect::SharedList::add(int32_t value, const std::wstring& name) {
+  if (valueToName_.contains(value)) return;
   names_.push_back(name);
-  insert(value, &names_.back());
-}
-
-void EffectItemSelect::SharedList::insert(int32_t value, const std::wstring* name) {
-  valueToName_.emplace(value, name);
-  nameToValue_.clear();
-  for (const auto& [v, n] : valueToName_) nameToValue_.emplace(*n, v);
+  valueToName_.emplace(value, &names_.back());
+  const auto [at, added] = nameToValue_.emplace(name, value);
+  if (!added) at->second = std::min(at->second, value);
 }
 
 int32_t EffectItemSelect::SharedList::findValue(const std::wstring& name) const {

@@ -17,7 +17,7 @@ class EffectItemSelect : public EffectItem {
   // the class's first instance is built, read-only afterwards.
   class SharedList {
    public:
-    // Appends the name and inserts value -> name when the value is new.
+    // Adds value -> name when the value is new (a value given again keeps its first name).
     void add(int32_t value, const std::wstring& name);
     // Throws "invalid unordered_map<K, T> key" for an unknown name.
     int32_t findValue(const std::wstring& name) const;
@@ -32,11 +32,9 @@ class EffectItemSelect : public EffectItem {
     const wchar_t* translationContext = nullptr;  // the effect name choice names translate under
 
    private:
-    void insert(int32_t value, const std::wstring* name);
-
     std::deque<std::wstring> names_;  // insertion order; a deque keeps the texts in place
     std::map<int32_t, const std::wstring*> valueToName_;
-    // Rebuilt after every insertion in ascending value order, so a repeated name keeps its smaller value.
+    // A name given to several values maps to the smallest of them.
     std::unordered_map<std::wstring, int32_t> nameToValue_;
   };
 

@@ -439,6 +439,8 @@ void onTrackedDeactivate(GtkMenuShell*, gpointer data) { static_cast<Tracking*>(
 
 }  // namespace
 
+bool popupMenuTracking() { return g_tracking != nullptr; }
+
 uint32_t trackPopupMenu(MenuHandle menu, Point screen, const std::function<void()>& pump) {
   if (!menu || menu->bar || menu->parent || g_tracking) {
     errno = EINVAL;

@@ -162,6 +162,10 @@ void applyCursor(TopLevelWindow& window);
 // DragDrop.cpp and Menu.cpp: what goes with a window.
 void endDrag(TopLevelWindow& window);
 void detachMenu(TopLevelWindow& window);
+// Menu.cpp: whether a free menu of trackPopupMenu is open. Its keyboard grab takes the focus from
+// the window below only in the toolkit's eyes: the window keeps it, so that its focused control
+// keeps its caret and selection for the command the menu runs.
+bool popupMenuTracking();
 // The desktop's display, or null.
 GdkDisplay* display();
 

@@ -190,7 +190,7 @@ gboolean onFocusOut(GtkWidget*, GdkEventFocus*, gpointer data) {
   gtk_im_context_focus_out(w.im);
   w.keysDown.clear();
   releaseAllKeys();
-  noteFocusOut(w);
+  if (!popupMenuTracking()) noteFocusOut(w);
   return FALSE;
 }
 

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "effect/EffectItemButton.h"
 #include "effect/EffectItemCheck.h"
@@ -290,6 +293,37 @@ TEST(EffectItemTest, ChoicesByNameAndByLegacyValue) {
   item.value = 3;  // not in the list
   EXPECT_THROW(item.toString(), std::runtime_error);
   EXPECT_THROW(list->findValue(L"未知"), std::runtime_error);
+}
+
+TEST(EffectItemTest, AChoiceListKeepsTheFirstNameOfAValueAndTheSmallestValueOfAName) {
+  using Pairs = std::vector<std::pair<int32_t, std::wstring>>;
+  struct Case {
+    const char* what;
+    Pairs added;
+    Pairs entries;  // value -> name, ascending
+    Pairs byName;   // name -> value; a value of -99 stands for no such name
+  };
+  const Case cases[] = {
+      {"a name again with a larger value", {{0, L"a"}, {1, L"b"}, {5, L"b"}}, {{0, L"a"}, {1, L"b"}, {5, L"b"}},
+       {{1, L"b"}, {0, L"a"}}},
+      {"a name again with a smaller value", {{5, L"b"}, {1, L"b"}}, {{1, L"b"}, {5, L"b"}}, {{1, L"b"}}},
+      {"a value again", {{2, L"x"}, {2, L"y"}}, {{2, L"x"}}, {{2, L"x"}, {-99, L"y"}}},
+      {"three of one name", {{3, L"z"}, {-1, L"z"}, {7, L"z"}}, {{-1, L"z"}, {3, L"z"}, {7, L"z"}}, {{-1, L"z"}}},
+      {"a name first refused with its value", {{4, L"p"}, {4, L"q"}, {1, L"q"}}, {{1, L"q"}, {4, L"p"}},
+       {{4, L"p"}, {1, L"q"}}},
+  };
+  for (const Case& c : cases) {
+    Effect::EffectItemSelect::SharedList list;
+    for (const auto& [value, name] : c.added) list.add(value, name);
+    Pairs entries;
+    for (const auto& [value, name] : list.entries()) entries.emplace_back(value, *name);
+    EXPECT_EQ(entries, c.entries) << c.what;
+    for (const auto& [value, name] : c.byName) {
+      const int32_t* found = list.lookupValue(name);
+      EXPECT_EQ(found ? *found : -99, value) << c.what << ": " << testing::PrintToString(name);
+    }
+    EXPECT_EQ(list.smallestValue(), c.entries.front().first) << c.what;
+  }
 }
 
 TEST(EffectItemTest, ChoiceNamesTranslateUnderTheirEffect) {

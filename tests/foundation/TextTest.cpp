@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include "foundation/Exception.h"
 #include "foundation/Log.h"
@@ -144,6 +146,30 @@ TEST(TextTest, Conversions) {
   // Shift_JIS "あ" from the legacy code page.
   EXPECT_EQ(System::fromLegacyCodePage("\x82\xA0"), L"\u3042");
   EXPECT_EQ(System::toLegacyCodePage(L"\u3042"), "\x82\xA0");
+}
+
+// Nothing fails to convert: the empty text stays empty, and each broken sequence gives one U+FFFD
+// without taking the characters after it along.
+TEST(TextTest, ConversionsOfEmptyAndBrokenTexts) {
+  const std::pair<std::string, std::wstring> toWide[] = {
+      {"", L""},
+      {"\xE3\x81" "a", L"\uFFFDa"},   // cut short before an ASCII letter
+      {"\xC0\x80", L"\uFFFD"},         // an overlong NUL
+      {"\xED\xA0\x80", L"\uFFFD"},    // a surrogate
+      {"\xF4\x90\x80\x80", L"\uFFFD"},  // past U+10FFFF
+      {"a\x80" "b", L"a\uFFFDb"},      // a lone continuation byte
+  };
+  for (const auto& [utf8, wide] : toWide) {
+    EXPECT_EQ(System::toWide(utf8), wide) << testing::PrintToString(utf8);
+  }
+  const std::pair<std::wstring, std::string> toNarrow[] = {
+      {L"", ""},
+      {std::wstring(1, static_cast<wchar_t>(0xD800)), "\xEF\xBF\xBD"},
+      {std::wstring(1, static_cast<wchar_t>(0x110000)) + L"x", "\xEF\xBF\xBDx"},
+  };
+  for (const auto& [wide, utf8] : toNarrow) {
+    EXPECT_EQ(System::toNarrow(wide), utf8) << testing::PrintToString(utf8);
+  }
 }
 
 TEST(TextTest, CompareTextIgnoreCaseReadsLikePeople) {

@@ -2,17 +2,25 @@
 // inserted words, dropped text files and the text-only undo, through the editor and through XTest.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "effect/EffectService.h"
+#include "effect/PaletteManager.h"
 #include "foundation/FileName.h"
+#include "platform/window/KeyTranslation.h"
 #include "project/UpdateSection.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/ui/tools/ToolSettingTestSupport.h"
+#include "ui/menu/EffectMenus.h"
 #include "ui/menu/MainMenus.h"
 #include "ui/window/DropTarget.h"
 #include "ui/window/PopupMenu.h"
+#include "ui/window/ToolTips.h"
 
 namespace {
 
@@ -20,6 +28,8 @@ using namespace ToolSettingTest;
 
 class TextSettingUiTest : public ToolSettingFixture {
  protected:
+  static constexpr uint32_t kSpace = 0x20, kEscape = 0xff1b;
+
   // A focused text object holding the text.
   std::shared_ptr<Edit::Object> placeFocused(const std::wstring& text) {
     auto o = placeText(0, text);
@@ -54,6 +64,117 @@ class TextSettingUiTest : public ToolSettingFixture {
     const std::filesystem::path path = folder / name;
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
+  }
+  // The user's word file ("%Default%/default.word") with the bytes.
+  std::filesystem::path writeWordFile(const std::string& bytes) {
+    std::wstring path = L"%Default%/default.word";
+    System::FileName::expandVariable(path);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(std::filesystem::path(path), std::ios::binary) << bytes;
+    return path;
+  }
+  // A click right of the end of the first line: the editor takes the focus, the caret goes to
+  // the line's end.
+  void clickRightOfTheFirstLine() {
+    const Window::MouseRect& r = textEditor().visibleRect;
+    moveTo(r.left + r.width - 20, r.top + 10);
+    Input::button(1, true);
+    settle();
+    Input::button(1, false);
+    ASSERT_TRUE(runUntil([&] { return textEditor().focused; }));
+  }
+  static std::vector<std::wstring> menuTexts(Platform::MenuHandle menu) {
+    std::vector<std::wstring> texts;
+    for (int32_t i = 0; i < Platform::getMenuItemCount(menu); ++i) {
+      std::wstring text;
+      Platform::getMenuItemTextByPosition(menu, i, text);
+      texts.push_back(text);
+    }
+    return texts;
+  }
+  // Ctrl+Space pressed on the keyboard: the texts of the popup menu it opens (empty when none
+  // opens), which is then left by a click on the item of the text choose, or else by Esc.
+  std::vector<std::wstring> ctrlSpaceMenu(const std::wstring& choose = L"") {
+    Input::key(kControl, true);
+    settle();
+    Input::key(kSpace, true);
+    Input::key(kSpace, false);
+    std::vector<std::wstring> texts;
+    bool read = false;
+    int32_t passes = 0;
+    runUntil([&] {
+      const Platform::MenuHandle menu = Window::popupMenuTracked;
+      Platform::Rect first{};
+      if (!read) {
+        if (!menu || !Platform::getMenuItemRectByPosition(menu, 0, first)) return ++passes > 100;
+        read = true;
+        texts = menuTexts(menu);
+        const auto at = std::find(texts.begin(), texts.end(), choose);
+        Platform::Rect item{};
+        if (!choose.empty() && at != texts.end() &&
+            Platform::getMenuItemRectByPosition(menu, static_cast<int32_t>(at - texts.begin()), item)) {
+          Input::movePointer((item.left + item.right) / 2, (item.top + item.bottom) / 2);
+          usleep(50000);
+          Input::button(1, true);
+          Input::button(1, false);
+          return false;
+        }
+      }
+      if (!Window::popupMenuOpen) return true;
+      if (++passes % 20 == 1) {
+        Input::key(kEscape, true);
+        Input::key(kEscape, false);
+      }
+      return false;
+    });
+    Input::key(kControl, false);
+    settle();
+    return texts;
+  }
+  // A file dragged from another window of this process through the screen points in turn, and
+  // let go over the last. At each point the drag moves by a pixel to and fro until the drop hint
+  // is up or down as given; whether it got so comes back in reached. With drop the button waits
+  // at the last point until the window under it has taken the drag.
+  struct DragStep {
+    Platform::Point at;
+    bool hint;
+  };
+  void dragFile(const std::filesystem::path& file, const std::vector<DragStep>& steps, bool drop,
+                std::vector<bool>& reached) {
+    static int32_t sources = 0;
+    const std::string title = "text drag source " + std::to_string(++sources);
+    const Platform::Point from{1530, 730};
+    const uintptr_t source = Input::openDragSource(title, {"file://" + file.string()}, {1500, 700, 1560, 760});
+    ASSERT_NE(source, 0u);
+    ASSERT_TRUE(runUntil([&] { return Input::findWindow(title, 0, nullptr) != 0; }));
+    Input::movePointer(from.x, from.y);
+    settle();
+    Input::button(1, true);
+    Platform::Point at = from;
+    for (const DragStep& step : steps) {
+      for (int i = 1; i <= 20; ++i) {
+        Input::movePointer(at.x + (step.at.x - at.x) * i / 20, at.y + (step.at.y - at.y) * i / 20);
+        runUntil([] { return true; });
+      }
+      at = step.at;
+      int32_t wiggle = 0;
+      reached.push_back(runUntil([&] {
+        Input::movePointer(at.x + (++wiggle % 2), at.y);
+        return (Window::ToolTips::isShown() && Window::ToolTips::text() == L"テキストを追加") == step.hint;
+      }));
+    }
+    if (drop) {
+      int32_t wiggle = 0;
+      EXPECT_TRUE(runUntil([&] {
+        Input::movePointer(at.x + (++wiggle % 2), at.y);
+        return Input::dragSourceAccepted(source);
+      })) << "the drag was not taken";
+    }
+    Input::button(1, false);
+    // A drag let go where nothing takes it flies back to its window before it ends.
+    int32_t passes = 0;
+    runUntil([&] { return ++passes > 200; });
+    Input::closeDragSource(source);
   }
 };
 
@@ -162,10 +283,7 @@ TEST_F(TextSettingUiTest, AnInsertedWordSelectsTheInsideOfAWholeTagOrItself) {
 
 TEST_F(TextSettingUiTest, TheWordMenuComesFromTheWordFileReadOnce) {
   placeFocused(L"");
-  std::wstring path = L"%Default%/default.word";
-  System::FileName::expandVariable(path);
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  std::ofstream(std::filesystem::path(path), std::ios::binary) << "big|<s+10>\nred|<#ff0000>|<#>\n";
+  const std::filesystem::path path = writeWordFile("big|<s+10>\nred|<#ff0000>|<#>\n");
   Window::PopupMenu menu;
   textEditor().fillWordMenu(menu);
   ASSERT_EQ(Platform::getMenuItemCount(menu.menu()), 2);
@@ -175,7 +293,7 @@ TEST_F(TextSettingUiTest, TheWordMenuComesFromTheWordFileReadOnce) {
   menu.runCommand(Window::PopupMenu::kFirstCommandId + 1);
   EXPECT_EQ(textEditor().text, L"<#ff0000>");
 
-  std::filesystem::remove(std::filesystem::path(path));
+  std::filesystem::remove(path);
   Window::PopupMenu again;
   textEditor().fillWordMenu(again);
   EXPECT_EQ(Platform::getMenuItemCount(again.menu()), 2) << "kept after the first reading";
@@ -234,13 +352,7 @@ TEST_F(TextSettingUiTest, TheTextUndoTakesBackOnlyGroupsThatChangedTheTextAlone)
 TEST_F(TextSettingUiTest, TypingThroughXTestIsOneUndoStepAndCtrlZUndoesOnlyThat) {
   auto o = placeFocused(L"abc");
   ASSERT_EQ(textEffect(*o).color.red, 255);
-  // Right of the end of the only line: the caret goes after "c".
-  const Window::MouseRect& r = textEditor().visibleRect;
-  moveTo(r.left + r.width - 20, r.top + 10);
-  Input::button(1, true);
-  settle();
-  Input::button(1, false);
-  ASSERT_TRUE(runUntil([&] { return textEditor().focused; }));
+  ASSERT_NO_FATAL_FAILURE(clickRightOfTheFirstLine());
   EXPECT_EQ(textEditor().cursor, 3);
   const size_t steps = undoSteps();
   tap('d');
@@ -264,6 +376,120 @@ TEST_F(TextSettingUiTest, TypingThroughXTestIsOneUndoStepAndCtrlZUndoesOnlyThat)
   textEditor().cursor = textEditor().anchor = 1;
   EXPECT_TRUE(drop(file.wstring(), editorCentre()));
   EXPECT_EQ(textEffect(*o).text.text, L"aXYbc");
+}
+
+// Ctrl+Space from the keyboard: the focused editor claims the chord ahead of the input method,
+// and it opens the menu of the tag around the caret, or the word menu; a space alone is typed.
+TEST_F(TextSettingUiTest, CtrlSpaceOnTheKeyboardOpensTheMenuAtTheCaretAndASpaceAloneIsTyped) {
+  namespace VK = Platform::VirtualKey;
+  using Platform::KeyTranslation::ModControl, Platform::KeyTranslation::ModShift;
+  Effect::EffectService::get().palettes().loadPalettes();
+  writeWordFile("big|<s+10>\nred|<#ff0000>|<#>\n");
+  const std::wstring text = L"<#ff0000>abc<@Sans>d";
+  auto o = placeFocused(text);
+  ASSERT_NO_FATAL_FAILURE(clickRightOfTheFirstLine());
+  ASSERT_EQ((*mouse)->focusTarget, &textEditor());
+
+  struct Claim {
+    uint32_t key, modifiers;
+    bool taken;
+  };
+  for (const Claim& c : {Claim{VK::Space, ModControl, true}, {VK::Space, 0, false}, {VK::Space, ModControl | ModShift, false},
+                         {VK::Left, ModControl, false}}) {
+    EXPECT_EQ(textEditor().takesKeyBeforeInputMethod(c.key, c.modifiers), c.taken) << c.key << " " << c.modifiers;
+  }
+
+  // The menus as their builders make them.
+  Window::PopupMenu colours, fonts, words;
+  Menu::buildPresetColorMenu(colours, [](Effect::PresetColorDefine&) {});
+  Menu::buildFontMenu(fonts, [](Media::FontDefine&) {}, Setting::Style::DefaultFamily);
+  textEditor().fillWordMenu(words);
+  const std::vector<std::wstring> colourTexts = menuTexts(colours.menu()), fontTexts = menuTexts(fonts.menu()),
+                                  wordTexts = menuTexts(words.menu());
+  ASSERT_NE(std::find(colourTexts.begin(), colourTexts.end(), L"blue"), colourTexts.end());
+  ASSERT_FALSE(fontTexts.empty());
+  ASSERT_EQ(wordTexts, (std::vector<std::wstring>{L"big\t<s+10>", L"red\t<#ff0000>"}));
+
+  struct Case {
+    int32_t caret;
+    const std::vector<std::wstring>* menu;
+    const wchar_t* field;  // selected while the menu is open
+  };
+  const Case cases[] = {
+      {4, &colourTexts, L"ff0000"},
+      {14, &fontTexts, L"Sans"},
+      {0, &wordTexts, L""},  // right before "<"
+      {10, &wordTexts, L""},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(textEditor().focused);
+    select(c.caret, c.caret);
+    const size_t steps = undoSteps();
+    EXPECT_EQ(ctrlSpaceMenu(), *c.menu) << "at " << c.caret;
+    EXPECT_EQ(selected(), c.field) << "at " << c.caret;
+    EXPECT_EQ(textEditor().text, text) << "no space typed at " << c.caret;
+    EXPECT_EQ(undoSteps(), steps);
+  }
+
+  // A colour chosen takes the place of the field; a word wraps the selection, which the menu
+  // leaves as it was. Each is one undo step.
+  struct Choice {
+    int32_t from, to;
+    const wchar_t* item;
+    const std::vector<std::wstring>* menu;
+    const wchar_t* text;
+    const wchar_t* selection;
+  };
+  const Choice choices[] = {
+      {4, 4, L"blue", &colourTexts, L"<#0000ff>abc<@Sans>d", L"0000ff"},
+      {9, 12, L"red\t<#ff0000>", &wordTexts, L"<#0000ff><#ff0000>abc<#><@Sans>d", L"ff0000"},
+  };
+  for (const Choice& c : choices) {
+    select(c.from, c.to);
+    const size_t steps = undoSteps();
+    EXPECT_EQ(ctrlSpaceMenu(c.item), *c.menu) << testing::PrintToString(c.item);
+    EXPECT_EQ(textEffect(*o).text.text, c.text);
+    EXPECT_EQ(selected(), c.selection);
+    EXPECT_EQ(undoSteps(), steps + 1);
+  }
+
+  select(32, 32);
+  const size_t steps = undoSteps();
+  tap(kSpace);
+  EXPECT_EQ(textEffect(*o).text.text, L"<#0000ff><#ff0000>abc<#><@Sans>d ");
+  EXPECT_EQ(undoSteps(), steps + 1);
+
+  focus(nullptr);
+  EXPECT_FALSE(textEditor().takesKeyBeforeInputMethod(VK::Space, ModControl)) << "nothing to claim it for";
+}
+
+// A .txt file dragged over from another window: the hint is up only while the drag is over the
+// editor, and the file's text goes in at the caret, not where it was let go, as one undo step.
+TEST_F(TextSettingUiTest, ATextFileDraggedFromAnotherWindowHintsOnlyOverTheEditorAndGoesInAtTheCaret) {
+  auto o = placeFocused(L"abc");
+  textEditor().cursor = textEditor().anchor = 1;
+  const std::filesystem::path file = writeFile("drag.txt", "XY");
+  const Platform::Point editor = screen(editorCentre().x, editorCentre().y);
+  const Window::MouseRect& p = panel().rect();
+  const Platform::Point elsewhere = screen(p.left + p.width / 2, p.top + p.height / 2);
+  const Platform::Point outside{1200, 400};  // the bare screen
+  const size_t steps = undoSteps();
+
+  std::vector<bool> reached;
+  dragFile(file, {{editor, true}, {elsewhere, false}, {editor, true}, {outside, false}}, false, reached);
+  EXPECT_EQ(reached, (std::vector<bool>{true, true, true, true})) << "over, another control, over, out of the window";
+  EXPECT_EQ(textEffect(*o).text.text, L"abc");
+  EXPECT_EQ(undoSteps(), steps);
+
+  reached.clear();
+  dragFile(file, {{editor, true}}, true, reached);
+  EXPECT_EQ(reached, std::vector<bool>{true});
+  EXPECT_TRUE(runUntil([&] { return textEffect(*o).text.text == L"aXYbc"; })) << textEffect(*o).text.text;
+  EXPECT_EQ(textEditor().cursor, 3);
+  EXPECT_EQ(undoSteps(), steps + 1);
+  EXPECT_TRUE(runUntil([] { return !Window::ToolTips::isShown(); }));
+  (*undo)->undo();
+  EXPECT_EQ(textEffect(*o).text.text, L"abc");
 }
 
 }  // namespace
