@@ -1,11 +1,12 @@
-// The real program's shortcut key and menu definition pages, opened from the Setting menu and
-// driven by XTest: a key bound in the list is in keyboard.ini at once, runs its command instead of
+// The real program's shortcut key, menu definition and input plug-in pages, opened from the
+// Setting menu and driven by XTest: a key bound in the list is in keyboard.ini at once, runs its command instead of
 // the old key and stays bound after a restart; hiding every entry of the effect and font lists
 // reaches kinelo2.ini; pages left with Esc or the close box leave both files as a run without them.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -187,20 +188,53 @@ TEST_F(SettingDialogsProgramTest, PagesLeftWithEscapeOrTheCloseBoxLeaveTheFilesA
 
   std::ofstream(data_ / "kinelo2.ini", std::ios::binary | std::ios::trunc) << initial;
   ASSERT_NO_FATAL_FAILURE(restart({}, kTitle));
-  // A key pressed in the first line, then Esc twice: the capture ends, then the page.
-  ASSERT_TRUE(openPage(1, kShortcutPage));
-  click(dialog_.right - 60, dialog_.top + 90);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  tap(kF7);
-  tap(kEscape);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  tap(kEscape);
-  ASSERT_TRUE(pageGone(kShortcutPage)) << "the page stays; see " << xdg_;
-  // Every effect hidden, then the close box.
-  ASSERT_TRUE(openPage(2, kEffectPage));
-  chooseLastContextEntry();
-  Input::requestClose(page_);
-  ASSERT_TRUE(pageGone(kEffectPage)) << "the page stays; see " << xdg_;
+  // Each page changed, then left without OK.
+  const std::function<void()> bindF7 = [&] {
+    // A key pressed in the first line; the first Esc ends the capture, not the page.
+    click(dialog_.right - 60, dialog_.top + 90);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    tap(kF7);
+    tap(kEscape);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  };
+  const std::function<void()> hideEvery = [&] { chooseLastContextEntry(); };
+  const std::function<void()> moveFirstReaderLast = [&] {
+    Input::movePointer(dialog_.left + 100, dialog_.top + 60);
+    Input::button(3, true);
+    Input::button(3, false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    tap(kDown);
+    tap(kDown);
+    tap(kReturn);  // "最後に移動"
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  };
+  struct Case {
+    int row;
+    const char* title;
+    const std::function<void()>& change;
+    bool closeBox;  // else Esc
+  };
+  const Case cases[] = {
+      {1, kShortcutPage, bindF7, false},
+      {2, kEffectPage, hideEvery, true},
+      {3, "トラックバー移動メニューの設定", hideEvery, false},
+      {4, "時間制御メニューの設定", hideEvery, true},
+      {5, "プリセット色メニューの設定", hideEvery, false},
+      {6, kFontPage, hideEvery, true},
+      {7, "入力プラグインの設定", moveFirstReaderLast, false},
+      {7, "入力プラグインの設定", moveFirstReaderLast, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    ASSERT_TRUE(openPage(c.row, c.title));
+    c.change();
+    if (c.closeBox) {
+      Input::requestClose(page_);
+    } else {
+      tap(kEscape);
+    }
+    ASSERT_TRUE(pageGone(c.title)) << "the page stays; see " << xdg_;
+  }
   expectExit();
 
   EXPECT_EQ(readAll(data_ / "kinelo2.ini"), without);
