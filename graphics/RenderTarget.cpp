@@ -198,6 +198,10 @@ void RenderTarget::fillBoxes(std::span<const Draw::PixelArea> boxes, const Draw:
   getTarget()->fillBoxes(boxes, originX, originY, brush);
 }
 
+void RenderTarget::fillMask(const Draw::CoverageMask& mask, int32_t x0, int32_t y0, const Draw::Brush& brush) {
+  getTarget()->fillMask(mask, x0 + originX, y0 + originY, brush);
+}
+
 bool RenderTarget::moveArea(const Draw::PixelArea& area, int32_t dx, int32_t dy) {
   return getTarget()->moveArea({area.left + originX, area.top + originY, area.right + originX, area.bottom + originY},
                                dx, dy);

@@ -86,6 +86,8 @@ class RenderTarget : public Direct2DInstance {
   // Moves the pixels of the area (moved by the origin) by (dx, dy) inside it, cut to the clip; the
   // uncovered pixels keep their old values. False, nothing moved, when the clip is not whole pixels.
   bool moveArea(const Platform::Draw::PixelArea& area, int32_t dx, int32_t dy);
+  // The brush through a coverage mask placed at the whole-pixel position (x, y) moved by the origin.
+  void fillMask(const Platform::Draw::CoverageMask& mask, int32_t x, int32_t y, const Platform::Draw::Brush& brush);
   // A circle around (cx, cy), outlined or filled.
   void drawCircle(float cx, float cy, float radius, const Platform::Draw::Brush& brush, float strokeWidth,
                   const Platform::Draw::StrokeStyle* style = nullptr);

@@ -18,10 +18,13 @@ uint32_t channelByte(double value) {
   return static_cast<uint32_t>(static_cast<uint16_t>(std::clamp(value, 0.0, 1.0) * 65535.0 + 0.5)) >> 8;
 }
 
-// x * a / 255, rounded as the compositor does.
-uint32_t multiply(uint32_t x, uint32_t a) {
-  const uint32_t t = x * a + 0x80;
-  return (t + (t >> 8)) >> 8;
+// Each byte of a pixel times a / 255, rounded as the compositor does, two channels at a time.
+uint32_t multiply(uint32_t pixel, uint32_t a) {
+  uint32_t rb = (pixel & 0xff00ff) * a + 0x800080;
+  rb = ((rb + ((rb >> 8) & 0xff00ff)) >> 8) & 0xff00ff;
+  uint32_t ag = ((pixel >> 8) & 0xff00ff) * a + 0x800080;
+  ag = (ag + ((ag >> 8) & 0xff00ff)) & 0xff00ff00;
+  return rb | ag;
 }
 
 PixelArea intersect(const PixelArea& a, const PixelArea& b) {
@@ -94,11 +97,8 @@ void Canvas::fillBoxes(std::span<const PixelArea> boxes, int32_t dx, int32_t dy,
           std::fill_n(row, n, pixel);
           continue;
         }
-        for (int32_t i = 0; i < n; ++i) {
-          const uint32_t d = row[i];
-          row[i] = (a + multiply(d >> 24, keep)) << 24 | (r + multiply(d >> 16 & 0xff, keep)) << 16 |
-                   (g + multiply(d >> 8 & 0xff, keep)) << 8 | (b + multiply(d & 0xff, keep));
-        }
+        // Premultiplied, no channel of the sum passes 255.
+        for (int32_t i = 0; i < n; ++i) row[i] = pixel + multiply(row[i], keep);
       }
     }
   }
