@@ -3,6 +3,7 @@
 #include "app/EffectHosts.h"
 #include "app/ReferenceHosts.h"
 #include "effect/EffectService.h"
+#include "effect/MenuDefineBase.h"
 #include "graphics/Direct2DService.h"
 #include "graphics/Direct3DService.h"
 #include "graphics/GraphicsResourceRegistry.h"
@@ -51,6 +52,8 @@
 #include "ui/tools/ExplorerComponent.h"
 #include "ui/tools/HistogramComponent.h"
 #include "ui/tools/EffectColorSettingComponent.h"
+#include "ui/tools/EffectTextSettingComponent.h"
+#include "ui/tools/EffectTimeSettingComponent.h"
 #include "ui/tools/LayerSettingComponent.h"
 #include "ui/tools/LogComponent.h"
 #include "ui/tools/ObjectListComponent.h"
@@ -420,10 +423,24 @@ void acquireOutputService(HolderStack& holders) {
   holders.hold(std::make_unique<OutputServiceHooks>());
 }
 
+// The font menu's entries keep their label, order and hide flag in "Font.<family>" of the user
+// settings, as the registry's own definitions do; written back before the font list goes.
+struct FontMenuDefines final : HolderStack::Held {
+  FontMenuDefines() {
+    Media::Direct2DService::Get().fontManager.bindMenuDefines([this](Media::FontDefine& font) {
+      settings.push_back(std::make_unique<Menu::MenuDefineSettings>(font.getSettingSection(), &font.label,
+                                                                    &font.order, &font.hide, std::wstring(),
+                                                                    font.defaultOrder, font.defaultHide));
+    });
+  }
+  std::vector<std::unique_ptr<Menu::MenuDefineSettings>> settings;
+};
+
 void acquireEffectService(HolderStack& holders) {
   holders.hold(makeEffectHosts());
   holders.hold(makeReferenceHosts());
   holders.acquire<Effect::EffectService>();
+  holders.hold(std::make_unique<FontMenuDefines>());
   holders.hold(makeModelEffectLookup());
 }
 
@@ -494,8 +511,8 @@ std::vector<StartupStep> makeStartupSteps() {
       {36, "Component::PreviewEditComponent", acquire<Component::PreviewEditComponent>()},
       {37, "Component::ScenePreviewComponent", acquire<Component::ScenePreviewComponent>()},
       {38, "Component::EffectColorSettingComponent", acquire<Component::EffectColorSettingComponent>()},
-      {39, "Component::EffectTimeSettingComponent", {}},
-      {40, "Component::EffectTextSettingComponent", {}},
+      {39, "Component::EffectTimeSettingComponent", acquire<Component::EffectTimeSettingComponent>()},
+      {40, "Component::EffectTextSettingComponent", acquire<Component::EffectTextSettingComponent>()},
       {41, "Component::LayerSettingComponent", acquire<Component::LayerSettingComponent>()},
       {42, "Component::SceneListComponent", acquire<Component::SceneListComponent>()},
       {43, "Component::ObjectListComponent", acquire<Component::ObjectListComponent>()},

@@ -1,6 +1,7 @@
 // The tool windows' hot paths: counting the four histogram bands of a 1920 x 1080 frame (the
 // worker's part of every edit-preview frame), shortening the log lines one paint draws, listing and
-// sorting a folder of 10,000 files for the media explorer, and painting their details view.
+// sorting a folder of 10,000 files for the media explorer, painting their details view, and one
+// keystroke in the text window.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -15,11 +16,16 @@
 #include <vector>
 
 #include "bench/UiBenchWindow.h"
+#include "effect/EffectBase.h"
+#include "effect/EffectItemText.h"
+#include "project/Object.h"
+#include "project/Scene.h"
 #include "foundation/StyleValues.h"
 #include "platform/window/FolderListing.h"
 #include "ui/control/ExplorerControl.h"
 #include "ui/tools/ExplorerComponent.h"
 #include "ui/tools/HistogramComponent.h"
+#include "ui/tools/EffectTextSettingComponent.h"
 #include "ui/tools/LogComponent.h"
 
 namespace {
@@ -142,5 +148,57 @@ void BM_ExplorerDetailsPaint(benchmark::State& state) {
   Component::ExplorerComponent::bookmarks().clear();
 }
 BENCHMARK(BM_ExplorerDetailsPaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A text object's input effect with its text.
+class BenchTextEffect final : public Effect::EffectBase {
+ public:
+  BenchTextEffect() : EffectBase(L"テキスト", Effect::EffectKind::Input, Effect::EffectMedia::Video, Effect::EffectMenuClass::Video) {}
+  std::shared_ptr<Effect::EffectBase> create() const override { return std::make_shared<BenchTextEffect>(); }
+
+  Effect::EffectItemText text{items, L"テキスト", L""};
+};
+
+// One key typed into the text window's editor holding a text of 5,000 characters, in the middle:
+// the edit, the editor's repaint, and the commit with its undo record (the item's before and after
+// snapshots compared and cut to what differs). Keys alternate between a letter and the backspace,
+// so the text keeps its length.
+void BM_TextWindowKeystroke5000(benchmark::State& state) {
+  UiBenchServices services("Window.setting.text", {{"SettingItemHeight", "20"}}, 1280, 800);
+  if (!services.service) return state.SkipWithError("no display");
+  Edit::Scene& scene = *(*services.edit)->currentScene;
+  (*services.undo)->setCurrentHistory((*services.edit)->currentScene);
+  std::shared_ptr<Edit::Object> object = scene.cloneObject(0, 0, 299);
+  auto effect = std::make_shared<BenchTextEffect>();
+  object->effects.push_back(effect);
+  scene.relayoutObjects();
+  std::wstring text;
+  for (int i = 0; text.size() < 5000; ++i) text += (i % 60 == 59) ? L'\n' : static_cast<wchar_t>(L'あ' + i % 40);
+  effect->text.text = text;
+  (*services.settings)->userSettings().getOrAddValue("Window.setting.text", "hide").text = "0";
+  std::optional<System::Singleton<Component::EffectTextSettingComponent>> window;
+  window.emplace();
+  (*services.service)->updateLayout();
+  Component::EffectTextSettingControl& editor = (*window)->editor;
+  editor.object = object;
+  editor.effect = effect;
+  editor.item = &effect->text;
+  editor.text = text;
+  editor.enabled = true;
+  editor.cursor = editor.anchor = 2500;
+  editor.updateTextLayout();
+  editor.updateScroll();
+  bool letter = true;
+  for (auto _ : state) {
+    editor.onChar(letter ? L'x' : L'\b');
+    letter = !letter;
+  }
+  if (effect->text.text.size() < 5000 || (*window)->hidden()) state.SkipWithError("the keys did not reach the item");
+  editor.object.reset();
+  editor.effect.reset();
+  editor.item = nullptr;
+  window.reset();
+  object.reset();
+}
+BENCHMARK(BM_TextWindowKeystroke5000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -11,8 +11,30 @@
 
 namespace Menu {
 
+// The user's label, order and hide settings of one menu entry, kept in variables of its owner and
+// bound to the section of the user settings file: read when this is built, written back (keys
+// added when missing) when it is destroyed. UI thread only; the variables must outlive it.
+class MenuDefineSettings {
+ public:
+  MenuDefineSettings(std::string section, std::wstring* label, int32_t* order, int32_t* hide,
+                     const std::wstring& defaultLabel, int32_t defaultOrder, int32_t defaultHide);
+  MenuDefineSettings(const MenuDefineSettings&) = delete;
+  MenuDefineSettings& operator=(const MenuDefineSettings&) = delete;
+
+  const std::string& section() const { return section_; }
+
+ private:
+  std::string section_;
+  System::Singleton<Setting::UserSettingFile> userSettings_;  // kept until the values are written back
+  System::Config group_;
+  System::Config::String label_;
+  System::Config::Int order_;
+  System::Config::Int hide_;
+  System::Config::Binding binding_;
+};
+
 // An entry that a menu offers from a registry (an effect, an alias, a movement, a movement preset,
-// a preset colour, a font). The user's label, order and hide settings live in the section
+// a preset colour). The user's label, order and hide settings live in the section
 // "<category>.<name>" of the user settings file: read when the definition is built, written back
 // (keys added when missing) when it is destroyed.
 // Built, read, changed and destroyed on the UI thread only. Not copyable or movable: the settings
@@ -29,7 +51,7 @@ class MenuDefineBase {
   // The text a menu shows; the name unless a definition translates it.
   virtual std::wstring getDisplayName() const;
 
-  const std::string& section() const { return section_; }
+  const std::string& section() const { return settings_.section(); }
 
   // Read and changed in place by the menus and the menu-settings dialogs.
   std::wstring label;
@@ -37,13 +59,7 @@ class MenuDefineBase {
   int32_t hide = 0;  // nonzero: menus leave the definition out (the registry's lists still hold it)
 
  private:
-  std::string section_;
-  System::Singleton<Setting::UserSettingFile> userSettings_;  // kept until the values are written back
-  System::Config group_;
-  System::Config::String label_;
-  System::Config::Int order_;
-  System::Config::Int hide_;
-  System::Config::Binding binding_;
+  MenuDefineSettings settings_;
 };
 
 // The one comparison every definition list is sorted with: ascending order, no second key (equal

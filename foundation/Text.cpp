@@ -152,28 +152,27 @@ void ansiToWide(const char* text, std::wstring& out) {
   out = toWide(text);
 }
 
-namespace {
-
-// The text as compareTextIgnoreCase sees it: folded, katakana as hiragana, no symbols or spaces.
-std::wstring comparable(std::wstring_view text) {
+std::wstring textSortKey(std::wstring_view text) {
   std::wstring folded = Platform::Encoding::foldCompatibilityAndCase(text);
-  std::wstring out;
-  out.reserve(folded.size());
+  // Folded in place: the key never grows, and one buffer serves both steps.
+  size_t n = 0;
   for (wchar_t c : folded) {
     if (c >= 0x30a1 && c <= 0x30f6) c = static_cast<wchar_t>(c - 0x60);
     const bool cjkSymbol = (c >= 0x3000 && c <= 0x3003) || (c >= 0x3008 && c <= 0x3011) || c == 0x30fb;
     if (cjkSymbol || std::iswspace(static_cast<wint_t>(c)) || std::iswpunct(static_cast<wint_t>(c))) continue;
-    out.push_back(c);
+    folded[n++] = c;
   }
-  return out;
+  folded.resize(n);
+  return folded;
 }
+
+namespace {
 
 bool isDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 
 }  // namespace
 
-int compareTextIgnoreCase(std::wstring_view a, std::wstring_view b) {
-  const std::wstring x = comparable(a), y = comparable(b);
+int compareTextSortKeys(std::wstring_view x, std::wstring_view y) {
   size_t i = 0, j = 0;
   while (i < x.size() && j < y.size()) {
     if (isDigit(x[i]) && isDigit(y[j])) {
@@ -196,6 +195,10 @@ int compareTextIgnoreCase(std::wstring_view a, std::wstring_view b) {
   if (i < x.size()) return 1;
   if (j < y.size()) return -1;
   return 0;
+}
+
+int compareTextIgnoreCase(std::wstring_view a, std::wstring_view b) {
+  return compareTextSortKeys(textSortKey(a), textSortKey(b));
 }
 
 void expandBracedVariables(std::wstring& text,

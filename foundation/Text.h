@@ -18,6 +18,11 @@ void ansiToWide(const char* text, std::wstring& out);
 // make no difference, symbols and spaces are passed over, and runs of digits compare as numbers
 // ("a2" before "a10"). -1, 0 or +1.
 int compareTextIgnoreCase(std::wstring_view a, std::wstring_view b);
+// The two halves of compareTextIgnoreCase, for ordering many texts: the key of a text, made once,
+// and the comparison of two keys. compareTextSortKeys(textSortKey(a), textSortKey(b)) is
+// compareTextIgnoreCase(a, b).
+std::wstring textSortKey(std::wstring_view text);
+int compareTextSortKeys(std::wstring_view x, std::wstring_view y);
 // Wide <-> UTF-16 (the texts of plug-in records); unpaired surrogates and invalid code points
 // become U+FFFD. fromUtf16 of null is empty.
 std::u16string toUtf16(std::wstring_view wide);

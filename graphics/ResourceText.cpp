@@ -48,6 +48,15 @@ float TextFormat::getLineHeight() {
   return lineHeight_;
 }
 
+int32_t TextFormat::getTextWidth(const std::wstring& text) {
+  for (const auto& [measured, width] : textWidths_) {
+    if (measured == text) return width;
+  }
+  const int32_t width = TextLayout::getSize(*get(), text);
+  textWidths_.emplace_back(text, width);
+  return width;
+}
+
 std::shared_ptr<Draw::TextLayout> TextLayout::create(const Draw::TextFormat& format, const wchar_t* text,
                                                      uint32_t length) {
   const std::wstring_view view(text, length == 0 ? std::wcslen(text) : length);

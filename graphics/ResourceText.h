@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "graphics/ComResource.h"
 #include "platform/draw/TextFormat.h"
@@ -31,10 +33,14 @@ class TextFormat {
   const Platform::Draw::EllipsisTrimmingSign* getTrimmingSign();
   // The height of an empty line in the format.
   float getLineHeight();
+  // The width of the text in the format, rounded up to a whole pixel, measured once per text: for
+  // the few fixed texts by which controls size themselves.
+  int32_t getTextWidth(const std::wstring& text);
 
  private:
   Media::ComResource<Platform::Draw::TextFormat> format_;
   float lineHeight_ = 0;
+  std::vector<std::pair<std::wstring, int32_t>> textWidths_;
   std::shared_ptr<Platform::Draw::EllipsisTrimmingSign> trimmingSign_;
 };
 

@@ -3,6 +3,7 @@
 #include <glib.h>
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 
@@ -174,6 +175,15 @@ std::string wideToCodePage(std::wstring_view text, const char* codePage) {
 }
 
 std::wstring foldCompatibilityAndCase(std::wstring_view text) {
+  // Plain ASCII is its own compatibility form and folds to lower case: the common case of file and
+  // effect names skips the two conversions and GLib's tables.
+  if (std::all_of(text.begin(), text.end(), [](wchar_t c) { return c > 0 && c < 0x80; })) {
+    std::wstring out(text);
+    for (wchar_t& c : out) {
+      if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
+    }
+    return out;
+  }
   const std::string utf8 = wideToUtf8(text);
   gchar* normal = g_utf8_normalize(utf8.data(), static_cast<gssize>(utf8.size()), G_NORMALIZE_NFKC);
   if (!normal) return std::wstring(text);

@@ -5,3 +5,4 @@ target_link_libraries(kinelo_platform PRIVATE PkgConfig::KINELO_LIBZIP)
 # GLib's checksums (SHA-256 of trusted plug-ins and scripts).
 pkg_check_modules(KINELO_GLIB REQUIRED IMPORTED_TARGET glib-2.0)
 target_link_libraries(kinelo_platform PRIVATE PkgConfig::KINELO_GLIB)
+target_link_libraries(kinelo_platform_internal INTERFACE PkgConfig::KINELO_GLIB)

@@ -2,7 +2,10 @@
 
 #include <gio/gio.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <string_view>
+#include <unordered_set>
 
 #include "platform/system/Encoding.h"
 #include "platform/window/MainLoop.h"
@@ -37,9 +40,26 @@ int errnoOf(const GError* e) {
   }
 }
 
+// Hidden entries are told by their names here (dot-files and the folder's ".hidden" list), not by
+// asking GIO for each entry's hidden flag, which costs as much as the rest of the query together.
 constexpr const char* kAttributes = G_FILE_ATTRIBUTE_STANDARD_NAME "," G_FILE_ATTRIBUTE_STANDARD_TYPE
-    "," G_FILE_ATTRIBUTE_STANDARD_SIZE "," G_FILE_ATTRIBUTE_STANDARD_IS_HIDDEN "," G_FILE_ATTRIBUTE_TIME_MODIFIED
-    "," G_FILE_ATTRIBUTE_TIME_MODIFIED_USEC;
+    "," G_FILE_ATTRIBUTE_STANDARD_SIZE "," G_FILE_ATTRIBUTE_TIME_MODIFIED "," G_FILE_ATTRIBUTE_TIME_MODIFIED_USEC;
+
+// The names the folder's ".hidden" file lists, one a line, as the desktop's file managers read it.
+std::unordered_set<std::string> hiddenNames(const std::string& folder) {
+  std::unordered_set<std::string> names;
+  gchar* contents = nullptr;
+  const std::string file = folder + (!folder.empty() && folder.back() == '/' ? "" : "/") + ".hidden";
+  if (!g_file_get_contents(file.c_str(), &contents, nullptr, nullptr)) return names;
+  const std::string_view text(contents);  // up to the first NUL, as GLib splits it
+  for (size_t start = 0; start <= text.size();) {
+    const size_t end = std::min(text.find('\n', start), text.size());
+    if (end > start) names.emplace(text.substr(start, end - start));
+    start = end + 1;
+  }
+  g_free(contents);
+  return names;
+}
 
 }  // namespace
 
@@ -55,13 +75,14 @@ bool listFolder(const std::string& path, std::vector<FolderEntry>& entries, int&
     message = failure ? failure->message : "g_file_enumerate_children";
     return false;
   }
+  const std::unordered_set<std::string> hidden = hiddenNames(path);
   for (;;) {
     raw = nullptr;
     GObjectPtr<GFileInfo> info(g_file_enumerator_next_file(e.get(), nullptr, &raw));
     failure.reset(raw);
     if (!info) break;
     const char* name = g_file_info_get_name(info.get());
-    if (!name || name[0] == '.' || g_file_info_get_is_hidden(info.get())) continue;
+    if (!name || name[0] == '.' || (!hidden.empty() && hidden.count(name))) continue;
     FolderEntry entry;
     entry.name = Encoding::utf8ToWide(name);
     entry.folder = g_file_info_get_file_type(info.get()) == G_FILE_TYPE_DIRECTORY;

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "platform/system/Encoding.h"
 #include "platform/window/KeyTranslation.h"
 #include "platform/window/TopLevelWindow.h"
 
@@ -178,6 +179,42 @@ bool key(uint32_t keysym, bool down) {
   const KeyCode code = XKeysymToKeycode(x, keysym);
   if (code == 0) return false;
   XTestFakeKeyEvent(x, code, down ? True : False, CurrentTime);
+  XSync(x, False);
+  return true;
+}
+
+bool typeText(const std::string& utf8) {
+  Display* x = xDisplay();
+  if (!x) return false;
+  int minCode = 0, maxCode = 0, perCode = 0;
+  XDisplayKeycodes(x, &minCode, &maxCode);
+  KeySym* map = XGetKeyboardMapping(x, static_cast<KeyCode>(minCode), maxCode - minCode + 1, &perCode);
+  if (!map) return false;
+  // The highest key code without a symbol is free to carry one.
+  int spare = 0;
+  for (int code = maxCode; code >= minCode && spare == 0; --code) {
+    bool empty = true;
+    for (int i = 0; i < perCode && empty; ++i) empty = map[(code - minCode) * perCode + i] == NoSymbol;
+    if (empty) spare = code;
+  }
+  XFree(map);
+  if (spare == 0) return false;
+  for (const wchar_t c : Encoding::utf8ToWide(utf8)) {
+    const auto point = static_cast<KeySym>(c);
+    KeySym syms[2];
+    syms[0] = syms[1] = point < 0x100 ? point : (0x01000000 | point);
+    XChangeKeyboardMapping(x, spare, 2, syms, 1);
+    XSync(x, False);
+    // The receiving program reads the new mapping before the key, and handles the key before the
+    // mapping changes again.
+    g_usleep(30000);
+    XTestFakeKeyEvent(x, static_cast<unsigned>(spare), True, CurrentTime);
+    XTestFakeKeyEvent(x, static_cast<unsigned>(spare), False, CurrentTime);
+    XSync(x, False);
+    g_usleep(60000);
+  }
+  KeySym none[2] = {NoSymbol, NoSymbol};
+  XChangeKeyboardMapping(x, spare, 2, none, 1);
   XSync(x, False);
   return true;
 }

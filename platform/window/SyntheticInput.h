@@ -17,6 +17,9 @@ bool movePointer(int32_t screenX, int32_t screenY);
 // Button 1 left, 2 middle, 3 right, 4 and 5 the wheel up and down.
 bool button(uint32_t number, bool down);
 bool key(uint32_t keysym, bool down);
+// Types the text key by key, each character on a spare key of the keyboard mapped to it for its
+// press (so any character can be typed, whatever the layout holds); the mapping is restored.
+bool typeText(const std::string& utf8);
 // A key event handed straight to one window of this process, as if it had the keyboard focus.
 // modifiers: KeyTranslation::Modifier flags held during the event.
 bool sendKey(WindowHandle window, uint32_t keysym, bool down, uint32_t modifiers);

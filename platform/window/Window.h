@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/window/WindowTypes.h"
@@ -168,6 +169,11 @@ void discardPendingChars();
 // Whether a KeyDown of the key waits in the window's input queue (the key repeats faster than it
 // is handled).
 bool isKeyDownQueued(WindowHandle window, uint32_t virtualKey);
+
+// Asked with each key press (virtual key, KeyTranslation modifiers) before the input method sees
+// it: true hands the key to the window as a plain key press. One hook for the process; UI thread.
+using KeyBeforeInputMethod = std::function<bool(uint32_t virtualKey, uint32_t modifiers)>;
+void setKeyBeforeInputMethod(KeyBeforeInputMethod hook);
 
 // The input method. A window without one gets the typed characters only; with one, compositions
 // arrive as ImeStartComposition, ImeComposition and ImeEndComposition.

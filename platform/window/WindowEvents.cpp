@@ -244,6 +244,7 @@ bool sendCommits(TopLevelWindow& w, const std::vector<std::string>& commits, boo
 
 // Set by discardPendingChars while a key's KeyDown is handled.
 bool g_discardChars = false;
+KeyBeforeInputMethod g_keyBeforeInputMethod;
 
 gboolean onKeyPress(GtkWidget*, GdkEventKey* e, gpointer data) {
   TopLevelWindow& w = of(data);
@@ -261,8 +262,14 @@ gboolean onKeyPress(GtkWidget*, GdkEventKey* e, gpointer data) {
   const bool alt = (e->state & GDK_MOD1_MASK) != 0 || vk == VirtualKey::Menu;
   const bool sys = (alt && !control) || vk == VirtualKey::F10;
   const intptr_t lParam = keyParam(e, alt, wasDown, false);
+  uint32_t modifiers = 0;
+  if (e->state & GDK_SHIFT_MASK) modifiers |= KeyTranslation::ModShift;
+  if (control) modifiers |= KeyTranslation::ModControl;
+  if (e->state & GDK_MOD1_MASK) modifiers |= KeyTranslation::ModAlt;
+  // A chord the focused control claims goes past the input method, which might switch itself.
+  const bool claimed = vk && g_keyBeforeInputMethod && g_keyBeforeInputMethod(vk, modifiers);
 
-  if (w.imeEnabled) {
+  if (w.imeEnabled && !claimed) {
     const bool wasComposing = w.preedit;
     w.collectingCommits = true;
     w.commits.clear();
@@ -279,10 +286,6 @@ gboolean onKeyPress(GtkWidget*, GdkEventKey* e, gpointer data) {
 
   w.sysDefaultReached = false;
   if (!deliverGuarded(w, sys ? Message::SysKeyDown : Message::KeyDown, vk, lParam)) return TRUE;
-  uint32_t modifiers = 0;
-  if (e->state & GDK_SHIFT_MASK) modifiers |= KeyTranslation::ModShift;
-  if (control) modifiers |= KeyTranslation::ModControl;
-  if (e->state & GDK_MOD1_MASK) modifiers |= KeyTranslation::ModAlt;
   if (const uint32_t c = g_discardChars ? 0 : KeyTranslation::characterFromKeysym(e->keyval, modifiers)) {
     if (!sendChar(w, sys ? Message::SysChar : Message::Char, c)) return TRUE;
   }
@@ -369,5 +372,7 @@ void connectWindowEvents(TopLevelWindow& w) {
 }
 
 void discardPendingChars() { g_discardChars = true; }
+
+void setKeyBeforeInputMethod(KeyBeforeInputMethod hook) { g_keyBeforeInputMethod = std::move(hook); }
 
 }  // namespace Platform

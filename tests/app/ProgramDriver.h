@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/window/MainLoop.h"
@@ -62,6 +63,22 @@ inline void click(int32_t x, int32_t y) {
   Input::button(1, false);
 }
 
+// The runs of one colour down a one-pixel column of the screen, as [top, bottom) screen rows.
+inline std::vector<std::pair<int32_t, int32_t>> bandsOf(const Platform::Rect& column, Rgb colour) {
+  std::vector<std::pair<int32_t, int32_t>> bands;
+  std::vector<uint8_t> rgb;
+  if (!Input::captureScreen(column, rgb)) return bands;
+  for (int32_t y = 0; y < column.height(); ++y) {
+    if (!near(rgb, 1, 0, y, colour)) continue;
+    if (!bands.empty() && bands.back().second == column.top + y) {
+      ++bands.back().second;
+    } else {
+      bands.emplace_back(column.top + y, column.top + y + 1);
+    }
+  }
+  return bands;
+}
+
 inline std::filesystem::path findLogFile(const std::filesystem::path& folder) {
   std::error_code ec;
   for (const auto& e : std::filesystem::directory_iterator(folder, ec)) {
@@ -109,11 +126,12 @@ class ProgramFixture : public testing::Test {
   }
   void shoot(const std::string& name) { Input::saveScreenPng({0, 0, 1920, 1080}, (xdg_ / (name + ".png")).string()); }
 
-  // Starts the program and waits for its main window with the footer band drawn.
-  void start() {
-    pid_ = startProgram(xdg_);
+  // Starts the program and waits for its main window with the footer band drawn; the window is
+  // found by its title (the project's file name once one is open).
+  void start(const std::vector<std::string>& arguments = {}, const std::string& title = kTitle) {
+    pid_ = startProgram(xdg_, arguments);
     ASSERT_NE(pid_, 0);
-    ASSERT_TRUE(eventually([&] { return (window_ = Input::findWindow(kTitle, pid_, &rect_)) != 0; }));
+    ASSERT_TRUE(eventually([&] { return (window_ = Input::findWindow(title, pid_, &rect_)) != 0; }));
     ASSERT_TRUE(eventually([&] { return !(logFile_ = findLogFile(data_ / "Log")).empty(); }));
     std::vector<uint8_t> rgb;
     ASSERT_TRUE(eventually([&] {

@@ -21,22 +21,6 @@ namespace {
 constexpr uint32_t kF7 = 0xffc4;
 constexpr Rgb kTextSelect{0xff, 0x00, 0xff}, kButton{0x40, 0xc0, 0x40};
 
-// The runs of one colour down a one-pixel column of the screen, as [top, bottom) screen rows.
-std::vector<std::pair<int32_t, int32_t>> bandsOf(const Platform::Rect& column, Rgb colour) {
-  std::vector<std::pair<int32_t, int32_t>> bands;
-  std::vector<uint8_t> rgb;
-  if (!Input::captureScreen(column, rgb)) return bands;
-  for (int32_t y = 0; y < column.height(); ++y) {
-    if (!near(rgb, 1, 0, y, colour)) continue;
-    if (!bands.empty() && bands.back().second == column.top + y) {
-      ++bands.back().second;
-    } else {
-      bands.emplace_back(column.top + y, column.top + y + 1);
-    }
-  }
-  return bands;
-}
-
 class SettingMenuProgramTest : public ProgramFixture {
  protected:
   std::string scratchName() const override { return "setting-menu"; }

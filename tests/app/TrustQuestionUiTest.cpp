@@ -169,6 +169,20 @@ TEST_F(TrustQuestionUiTest, AnUntrustedPluginIsAskedAboutAtStartUpAndTheAnswerIs
   EXPECT_EQ(readAll(data / "module.ini"), "[filter_plugin.knf2]\r\ntrust=1\r\nhash=" + hash + "\r\n");
 }
 
+// The session's end while the question waits for its answer: the program ends by itself, and the
+// plug-in counts as refused.
+TEST_F(TrustQuestionUiTest, TheSessionsEndWhileTheQuestionIsOpenEndsTheProgramAsARefusal) {
+  copyInto(testPlugin("filter_plugin"), data / "Plugin");
+  start();
+  Platform::Rect rect;
+  ASSERT_NE(waitForWindow(kTrustTitle, pid, rect), 0u);
+  terminate();
+  const std::string log = allLogs(data);
+  EXPECT_EQ(log.find("LoadLibrary: " + (data / "Plugin" / "filter_plugin.knf2").string()), std::string::npos)
+      << log;
+  EXPECT_EQ(readAll(data / "module.ini").find("filter_plugin"), std::string::npos);
+}
+
 class DroppedPluginUiTest : public TrustQuestionUiTest {
  protected:
   // Drags the file from a window of this process onto the middle of the main window's edit

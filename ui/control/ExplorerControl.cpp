@@ -92,18 +92,33 @@ std::wstring keyTextOfColumn(ExplorerColumn column) {
 
 void sortFolderEntries(std::vector<Platform::FolderEntry>& entries, const ExplorerSort& sort) {
   const int32_t direction = sort.direction < 0 ? -1 : 1;
-  std::stable_sort(entries.begin(), entries.end(), [&](const Platform::FolderEntry& a, const Platform::FolderEntry& b) {
+  // The name keys are made once per entry, not twice per comparison; the entries are sorted as
+  // indices and moved once into their places.
+  std::vector<std::wstring> keys;
+  if (sort.byColumn) {
+    keys.reserve(entries.size());
+    for (const Platform::FolderEntry& e : entries) keys.push_back(System::textSortKey(e.name));
+  }
+  std::vector<uint32_t> order(entries.size());
+  for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](uint32_t ia, uint32_t ib) {
+    const Platform::FolderEntry& a = entries[ia];
+    const Platform::FolderEntry& b = entries[ib];
     if (a.folder != b.folder) return a.folder;
-    int order = 0;
+    int result = 0;
     if (sort.byColumn && sort.column == ExplorerColumn::Size) {
-      order = a.size < b.size ? -1 : a.size > b.size ? 1 : 0;
+      result = a.size < b.size ? -1 : a.size > b.size ? 1 : 0;
     } else if (sort.byColumn && sort.column == ExplorerColumn::Modified) {
-      order = a.modified < b.modified ? -1 : a.modified > b.modified ? 1 : 0;
+      result = a.modified < b.modified ? -1 : a.modified > b.modified ? 1 : 0;
     }
-    if (order == 0 && sort.byColumn) order = System::compareTextIgnoreCase(a.name, b.name);
-    if (order == 0) return sort.byColumn ? false : a.name < b.name;
-    return order * direction < 0;
+    if (result == 0 && sort.byColumn) result = System::compareTextSortKeys(keys[ia], keys[ib]);
+    if (result == 0) return sort.byColumn ? false : a.name < b.name;
+    return result * direction < 0;
   });
+  std::vector<Platform::FolderEntry> sorted;
+  sorted.reserve(entries.size());
+  for (uint32_t i : order) sorted.push_back(std::move(entries[i]));
+  entries = std::move(sorted);
 }
 
 std::wstring formatEntrySize(const Platform::FolderEntry& entry) {

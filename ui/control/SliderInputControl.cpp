@@ -38,7 +38,7 @@ SliderSettings& SliderSettings::shared() {
 
 void SliderInputControl::setUp() {
   textFormat = &fontEntry(kEditControl);
-  minWidthForButtons = Resource::TextLayout::getSize(*textFormat->get(), L"-999999.000");
+  minWidthForButtons = textFormat->getTextWidth(L"-999999.000");
   sliderEdit.visible = false;
   buttonBack.onClick = [this](ButtonControl&) { stepButton(-1); };
   buttonForward.onClick = [this](ButtonControl&) { stepButton(1); };
@@ -142,6 +142,8 @@ void SliderInputControl::updateText() {
 
 void SliderInputControl::copyTextToEdit() {
   sliderEdit.text = text;
+  // A closed box is never drawn or hit; it lays its text out when it opens.
+  if (!sliderEdit.visible) return;
   sliderEdit.updateTextLayout();
   sliderEdit.updateScroll();
 }

@@ -161,6 +161,12 @@ void DialogEditControl::onLeftDown(int32_t x, int32_t y) {
 }
 
 void DialogEditControl::onRightDown(int32_t x, int32_t y) {
+  // The press is held whatever handles it, so that the release reaches the hooks too (the key
+  // field clears its key on it).
+  if (service && service->pressTarget == this) {
+    pressed = true;
+    service->dragStarted = true;
+  }
   if (filter(Msg::RButtonDown, 0, Platform::makeLParam(x, y))) return;
   if (contextMenuEnabled) EditControl::onRightDown(x, y);
 }
@@ -180,7 +186,8 @@ void DialogEditControl::onWheel(int32_t x, int32_t y, int32_t delta) {
 }
 
 void DialogEditControl::onFocusLost(Window::WindowMouse* newTarget) {
-  filter(Msg::KillFocus, 0, 0);
+  // The control that takes the focus, so that a hook can tell its own companions from the rest.
+  filter(Msg::KillFocus, reinterpret_cast<uintptr_t>(newTarget), 0);
   EditControl::onFocusLost(newTarget);
 }
 

@@ -103,6 +103,8 @@ class DialogItemComboBox : public DialogItemText {
 
   std::vector<std::wstring> choices;
   std::function<void(std::vector<std::wstring>&)> refreshChoices;
+  // The button that opens the list (while the dialog runs).
+  Control::TextButtonControl* dropButton() const { return dropButton_; }
 
  private:
   void openList();

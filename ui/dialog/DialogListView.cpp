@@ -94,9 +94,17 @@ class DialogItemListViewBase::ListControl final : public Window::WindowControlRe
     for (int32_t c = 0; c < column; ++c) left += columnWidth(c);
     return left;
   }
+  // Columns of fixed widths that together pass the control's width are narrowed in proportion,
+  // so that every column shows; a column of width 0 takes the whole width.
   int32_t columnWidth(int32_t column) const {
     const int32_t w = owner_.columns[static_cast<size_t>(column)].width;
-    return w > 0 ? w : controlRect.width;
+    if (w <= 0) return controlRect.width;
+    int32_t total = 0;
+    for (const Column& c : owner_.columns) {
+      if (c.width <= 0) return w;
+      total += c.width;
+    }
+    return total > controlRect.width ? static_cast<int32_t>(int64_t{w} * controlRect.width / total) : w;
   }
   // The cell's rectangle in the dialog's client area.
   Window::MouseRect cellRect(int32_t line, int32_t column) const {
@@ -345,14 +353,17 @@ void DialogItemListViewBase::create(DialogTemplate& dialog, int32_t x, int32_t y
     if (!column.editor) continue;
     column.editor->create(dialog, x, y, 1, 1);
     if (column.editor->hwnd) {
-      column.editor->hwnd->visible = false;
-      Control::hideOutOfReach(*column.editor->hwnd);
+      hideEditor(*column.editor);
+      Window::WindowMouse* companion = editorButton(*column.editor);
       // The dialog's own hook on the editor keeps its turn, first.
-      column.editor->messageHook = [this, own = std::move(column.editor->messageHook)](
+      column.editor->messageHook = [this, companion, own = std::move(column.editor->messageHook)](
                                        Window::WindowMouse* control, uint32_t message, uintptr_t wParam,
                                        intptr_t lParam) {
         if (own && own(control, message, wParam, lParam)) return true;
-        if (message == Msg::KillFocus) commitEdit();
+        // The focus going to the editor's own drop-down button keeps the cell open.
+        if (message == Msg::KillFocus && (!companion || reinterpret_cast<Window::WindowMouse*>(wParam) != companion)) {
+          commitEdit();
+        }
         return false;
       };
     }
@@ -371,7 +382,7 @@ void DialogItemListViewBase::createListViewItem() {
 void DialogItemListViewBase::deleteAllItems() {
   if (editRow >= 0 && editColumn >= 0) {
     DialogItem* editor = columns[static_cast<size_t>(editColumn)].editor.get();
-    if (editor && editor->hwnd) Control::hideOutOfReach(*editor->hwnd);
+    if (editor && editor->hwnd) hideEditor(*editor);
   }
   editRow = editColumn = -1;
   lines_.clear();
@@ -387,6 +398,10 @@ void DialogItemListViewBase::deleteAllItems() {
 }
 
 void DialogItemListViewBase::update() { repaint(); }
+
+Window::MouseRect DialogItemListViewBase::cellRect(int32_t line, int32_t column) const {
+  return control_ ? control_->cellRect(line, column) : Window::MouseRect{};
+}
 
 void DialogItemListViewBase::repaint() {
   if (control_) control_->paint();
@@ -473,16 +488,37 @@ void DialogItemListViewBase::beginEdit(int32_t line, int32_t column) {
   getItem(line)->beginEdit(column, editor);
   editor->update();
   const Window::MouseRect r = control_->cellRect(line, column);
+  Control::TextButtonControl* button = editorButton(*editor);
+  // A combo box keeps its drop-down button at the cell's right end, one row height square.
+  const int32_t buttonWidth = button ? std::min(r.height, r.width / 2) : 0;
+  placeControl(*editor->hwnd, r.left, r.top, r.width - buttonWidth, r.height);
+  if (button) {
+    placeControl(*button, r.left + r.width - buttonWidth, r.top, buttonWidth, r.height);
+    button->paint();
+  }
   Window::WindowControl& c = *editor->hwnd;
-  c.anchorX = r.left;
-  c.anchorY = r.top;
-  c.anchorW = r.width;
-  c.anchorH = r.height;
+  if (auto* edit = dynamic_cast<DialogEditControl*>(&c)) edit->setFocus(true);
+  c.paint();
+}
+
+void DialogItemListViewBase::placeControl(Window::WindowControl& c, int32_t x, int32_t y, int32_t w, int32_t h) {
+  c.anchorX = x;
+  c.anchorY = y;
+  c.anchorW = w;
+  c.anchorH = h;
   c.visible = true;
   c.updateLayout();
   c.resize();
-  if (auto* edit = dynamic_cast<DialogEditControl*>(&c)) edit->setFocus(true);
-  c.paint();
+}
+
+Control::TextButtonControl* DialogItemListViewBase::editorButton(const DialogItem& editor) {
+  const auto* combo = dynamic_cast<const DialogItemComboBox*>(&editor);
+  return combo ? combo->dropButton() : nullptr;
+}
+
+void DialogItemListViewBase::hideEditor(DialogItem& editor) {
+  Control::hideOutOfReach(*editor.hwnd);
+  if (Control::TextButtonControl* button = editorButton(editor)) Control::hideOutOfReach(*button);
 }
 
 bool DialogItemListViewBase::commitEdit() {
@@ -497,7 +533,7 @@ bool DialogItemListViewBase::commitEdit() {
   item->endEdit(editColumn, editor);
   editRow = editColumn = -1;
   if (editor->hwnd) {
-    Control::hideOutOfReach(*editor->hwnd);
+    hideEditor(*editor);
     Window::WindowMouseService* mouse = Window::WindowMouseService::instance();
     if (mouse && mouse->focusTarget == editor->hwnd) mouse->releaseFocus(nullptr);
   }

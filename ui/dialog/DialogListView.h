@@ -87,6 +87,8 @@ class DialogItemListViewBase : public DialogItem {
   // The lines that fit below the header.
   int32_t visibleLines() const;
   int32_t rowHeight() const { return rowHeight_; }
+  // A cell's rectangle in the dialog's client area (empty without the control).
+  Window::MouseRect cellRect(int32_t line, int32_t column) const;
   // Scrolls by lines, kept inside the list.
   void scrollBy(int32_t lines);
   void setTopLine(int32_t line);
@@ -115,6 +117,10 @@ class DialogItemListViewBase : public DialogItem {
   friend class ListControl;
   void sortHits();
   void beginEdit(int32_t line, int32_t column);
+  static void placeControl(Window::WindowControl& control, int32_t x, int32_t y, int32_t w, int32_t h);
+  // The drop-down button of a combo-box editor, which moves with the editor's field.
+  static Control::TextButtonControl* editorButton(const DialogItem& editor);
+  static void hideEditor(DialogItem& editor);
   void setSearchButtons(bool enabled);
   void repaint();
 

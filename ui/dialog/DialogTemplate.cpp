@@ -9,6 +9,7 @@
 #include "foundation/TranslateService.h"
 #include "graphics/ResourceFontFace.h"
 #include "graphics/ResourceText.h"
+#include "platform/window/MainLoop.h"
 #include "platform/window/Window.h"
 #include "ui/control/ControlPaint.h"
 #include "ui/control/EditControl.h"
@@ -489,8 +490,10 @@ bool DialogTemplate::create(int32_t requestedWidth, Platform::WindowHandle owner
   Platform::setForegroundWindow(window_->window);
   Platform::setFocus(window_->window);
   focusFirstField();
-  while (running_) service.processOneMessage();
-  return result_;
+  // A quit asked for meanwhile (the session's end) cancels the dialog, and every dialog around it,
+  // so that the program can go on to its end.
+  while (running_ && !Platform::MainLoop::quitRequested()) service.processOneMessage();
+  return running_ ? false : result_;
 }
 
 void DialogTemplate::focusFirstField() {

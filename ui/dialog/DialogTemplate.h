@@ -99,7 +99,8 @@ class DialogItem {
 };
 
 // A dialog laid out from its list of items: one row per item with a label column, then a button row.
-// create runs it modally on the UI thread's loop and answers whether it was submitted.
+// create runs it modally on the UI thread's loop and answers whether it was submitted; a quit request
+// of the main loop ends it as cancelled.
 // UI thread only.
 class DialogTemplate {
  public:

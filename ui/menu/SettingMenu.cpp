@@ -8,7 +8,9 @@
 #include "plugin/InputService.h"
 #include "plugin/PluginGuard.h"
 #include "ui/dialog/InputPluginDialog.h"
+#include "ui/dialog/MenuDefineDialog.h"
 #include "ui/dialog/SettingPages.h"
+#include "ui/dialog/ShortcutKeyDialog.h"
 #include "ui/menu/MainMenus.h"
 #include "ui/window/WindowService.h"
 
@@ -45,12 +47,12 @@ void SettingMenu::build() {
     std::function<void()> (*open)(const wchar_t*);  // null: its page is not there yet, the item is greyed
   };
   const Page pages[] = {
-      {L"ショートカットキーの設定", nullptr},
-      {L"オブジェクト追加メニューの設定", nullptr},
-      {L"トラックバー移動メニューの設定", nullptr},
-      {L"時間制御メニューの設定", nullptr},
-      {L"プリセット色メニューの設定", nullptr},
-      {L"フォントメニューの設定", nullptr},
+      {L"ショートカットキーの設定", openPage<Dialog::ShortcutKeyDialog>},
+      {L"オブジェクト追加メニューの設定", openPage<Dialog::EffectMenuDialog>},
+      {L"トラックバー移動メニューの設定", openPage<Dialog::MovementMenuDialog>},
+      {L"時間制御メニューの設定", openPage<Dialog::MovementParamsMenuDialog>},
+      {L"プリセット色メニューの設定", openPage<Dialog::PresetColorMenuDialog>},
+      {L"フォントメニューの設定", openPage<Dialog::FontMenuDialog>},
       {L"入力プラグインの設定", openPage<Dialog::InputPluginDialog>},
       {L"バックアップ履歴の設定", openPage<Dialog::BackupDialog>},
       {L"キャッシュサイズの設定", openPage<Dialog::CacheSizeDialog>},

@@ -19,6 +19,7 @@
 #include "ui/menu/EffectMenus.h"
 #include "ui/settings/EffectItemRowSupport.h"
 #include "ui/settings/SettingComponent.h"
+#include "ui/tools/EffectTimeSettingComponent.h"
 #include "ui/window/PopupMenu.h"
 
 namespace Component {
@@ -40,8 +41,12 @@ EffectItemNumberControl::EffectItemNumberControl(Window::WindowControlList& pare
   label.text = itemLabel(*effect, *this->item);
   label.onClick = [this](Control::ButtonControl&) { showMovementMenu(); };
   label.onIconClick = [this](Control::TextIconButtonControl&, int32_t, int32_t) {
-    // The time-curve window is not part of the program yet; the gear opens the parameter dialog.
-    if (!this->item->movement->usesTimeCurve && !this->item->movement->defaultParams.empty()) {
+    // The clock opens the item in the time-curve window, the gear the parameter dialog.
+    if (this->item->movement->usesTimeCurve) {
+      if (EffectTimeSettingComponent* window = EffectTimeSettingComponent::instance()) {
+        window->setTargetItem(panel.targetObject, *this->item);
+      }
+    } else if (!this->item->movement->defaultParams.empty()) {
       Edit::EditCommand::setMovementSettingsOfItem(panel.targetObject, *this->item);
     }
   };
@@ -321,14 +326,18 @@ void EffectItemNumberControl::updateMovement(const std::shared_ptr<Edit::Object>
   System::Log::info("Component::EffectItemNumberControl::updateMovement", L"set move type [%ls] layer=%d frame=%d",
                     movement.getName().c_str(), object->layer, object->start);
   const Effect::MovementBase& chosen = *movement.movement();
-  Edit::UpdateSection scope = editService->beginEdit();
-  requestMovementRefreshes(scope, object);
-  applyToSelection([&](const std::shared_ptr<Edit::Object>& owner, Effect::EffectItemNumber& target) {
-    if (target.movement == &chosen) return;
-    if (undoService) undoService->pushObjectSection(owner);
-    target.setMovement(chosen, *owner);
-    target.updateMovementFlags(*owner);
-  });
+  {
+    Edit::UpdateSection scope = editService->beginEdit();
+    requestMovementRefreshes(scope, object);
+    applyToSelection([&](const std::shared_ptr<Edit::Object>& owner, Effect::EffectItemNumber& target) {
+      if (target.movement == &chosen) return;
+      if (undoService) undoService->pushObjectSection(owner);
+      target.setMovement(chosen, *owner);
+      target.updateMovementFlags(*owner);
+    });
+  }
+  EffectTimeSettingComponent* window = EffectTimeSettingComponent::instance();
+  if (chosen.usesTimeCurve && window && window->ShowWindowTargetMovement == 1) window->setTargetItem(object, *item);
 }
 
 }  // namespace Component

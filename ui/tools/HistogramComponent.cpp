@@ -28,33 +28,57 @@ std::wstring label(size_t i) {
   return Translate::TranslateService::get().translateText(Translate::TranslateService::Table::Name, kLabels[i]);
 }
 
+// lroundf(0.587 G + 0.299 R + 0.114 B) within 0..255, without the float sum for nearly every pixel:
+// in thousandths the weighted sum is a whole number, and the float sum's error is far below half a
+// thousandth, so both round alike unless the sum lies exactly halfway between two values. There
+// the float sum's own error decides, so it is taken as it always was.
+inline uint32_t luminanceOf(const uint8_t* p) {
+  const uint32_t thousandths = 587u * p[1] + 299u * p[0] + 114u * p[2];
+  const uint32_t rounded = (thousandths + 500u) / 1000u;
+  if (rounded * 1000u != thousandths + 500u) return rounded;
+  const long l = std::lroundf(0.587f * p[1] + 0.299f * p[0] + 0.114f * p[2]);
+  return static_cast<uint32_t>(std::clamp(l, 0L, 255L));
+}
+
 }  // namespace
 
 void computeHistogram(const uint8_t* pixels, uint32_t width, int32_t height, int32_t pitch,
                       const std::array<uint8_t, 3>& selector, HistogramCounts& out) {
-  std::array<uint32_t, 256> counts{};
   const uint64_t total = static_cast<uint64_t>(width) * static_cast<uint64_t>(std::max(height, 0));
   out = HistogramCounts{};
   if (total == 0) return;
   const bool luminance = selector[0] != 0 && selector[1] != 0 && selector[2] != 0;
   const size_t channel = selector[0] ? 0 : selector[1] ? 1 : 2;
+  // Four partial counts taken in turn: runs of one value (flat areas) would otherwise make each
+  // increment wait for the one before it. Extremes and sum come from the counts afterwards.
+  std::array<std::array<uint32_t, 256>, 4> partial{};
+  const auto countRows = [&](auto valueOf) {
+    for (int32_t y = 0; y < height; ++y) {
+      const uint8_t* p = pixels + static_cast<size_t>(y) * static_cast<size_t>(pitch);
+      uint32_t x = 0;
+      for (; x + 4 <= width; x += 4, p += 16) {
+        ++partial[0][valueOf(p)];
+        ++partial[1][valueOf(p + 4)];
+        ++partial[2][valueOf(p + 8)];
+        ++partial[3][valueOf(p + 12)];
+      }
+      for (; x < width; ++x, p += 4) ++partial[0][valueOf(p)];
+    }
+  };
+  if (luminance) {
+    countRows([](const uint8_t* p) { return luminanceOf(p); });
+  } else {
+    countRows([channel](const uint8_t* p) { return static_cast<uint32_t>(p[channel]); });
+  }
+  std::array<uint32_t, 256> counts{};
   uint32_t minimum = 255, maximum = 0;
   uint64_t sum = 0;
-  for (int32_t y = 0; y < height; ++y) {
-    const uint8_t* p = pixels + static_cast<size_t>(y) * static_cast<size_t>(pitch);
-    for (uint32_t x = 0; x < width; ++x, p += 4) {
-      uint32_t v;
-      if (luminance) {
-        const long l = std::lroundf(0.587f * p[1] + 0.299f * p[0] + 0.114f * p[2]);
-        v = static_cast<uint32_t>(std::clamp(l, 0L, 255L));
-      } else {
-        v = p[channel];
-      }
-      ++counts[v];
-      minimum = std::min(minimum, v);
-      maximum = std::max(maximum, v);
-      sum += v;
-    }
+  for (uint32_t i = 0; i < 256; ++i) {
+    counts[i] = partial[0][i] + partial[1][i] + partial[2][i] + partial[3][i];
+    if (counts[i] == 0) continue;
+    minimum = std::min(minimum, i);
+    maximum = i;
+    sum += static_cast<uint64_t>(i) * counts[i];
   }
   uint64_t running = 0;
   int32_t median = 255;

@@ -74,6 +74,9 @@ class WindowMouse {
   // A key pressed with Alt held (offered to the focused object before the shortcuts).
   virtual bool onSysKeyDown(uint32_t /*virtualKey*/) { return false; }
   virtual bool onChar(wchar_t /*character*/) { return false; }
+  // Asked while this object holds the keyboard focus: true makes the key chord (Platform
+  // KeyTranslation modifiers) skip the input method, so that it arrives as a key press.
+  virtual bool takesKeyBeforeInputMethod(uint32_t /*virtualKey*/, uint32_t /*modifiers*/) { return false; }
   // The input method's result; by default one onChar per character.
   virtual void onImeText(const std::wstring& text);
   virtual void onFocusLost(WindowMouse* /*newTarget*/) {}

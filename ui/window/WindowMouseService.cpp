@@ -122,9 +122,14 @@ const WindowMouseService::ExtraTest kDrop = [](WindowMouse& m) { return m.wantsD
 
 }  // namespace
 
-WindowMouseService::WindowMouseService() : system_(std::make_unique<DesktopMouseSystem>()) {}
+WindowMouseService::WindowMouseService() : system_(std::make_unique<DesktopMouseSystem>()) {
+  Platform::setKeyBeforeInputMethod([this](uint32_t virtualKey, uint32_t modifiers) {
+    return focusTarget && focusTarget->takesKeyBeforeInputMethod(virtualKey, modifiers);
+  });
+}
 
 WindowMouseService::~WindowMouseService() {
+  Platform::setKeyBeforeInputMethod(nullptr);
   for (WindowMouse* object : objects) object->service = nullptr;
 }
 
@@ -251,7 +256,7 @@ void WindowMouseService::setFocusTarget(WindowMouse* control, bool withIme) {
   }
 }
 
-void WindowMouseService::beginDrag(int32_t dx, int32_t dy, MouseCursor* cursor) {
+void WindowMouseService::beginDrag(int32_t dx, int32_t dy, MouseCursor* cursor, bool bothAxes) {
   if (pressTarget) {
     pressTarget->pressed = true;
     dragging = true;
@@ -262,6 +267,7 @@ void WindowMouseService::beginDrag(int32_t dx, int32_t dy, MouseCursor* cursor) 
     return;
   }
   requestedCursor = cursor;
+  endlessBothAxes = bothAxes;
   if (cursor == &CursorHidden) savedCursorPos = system_->getCursorPos();
 }
 
@@ -370,11 +376,13 @@ bool WindowMouseService::mouseMove(Platform::WindowHandle window, uintptr_t, int
   if (lParam != lastMoveLParam && hooks.hideTooltipWithNegativeTimeout) hooks.hideTooltipWithNegativeTimeout();
   const int32_t x = pointX(lParam), y = pointY(lParam);
   if (dragging && requestedCursor == &CursorHidden) {
-    // Endless drag: the pointer is put back after every move, and only the horizontal motion counts.
+    // Endless drag: the pointer is put back after every move, and only the horizontal motion
+    // counts unless the drag asked for both axes.
     if (dragStarted) {
       const Platform::Point now = system_->getCursorPos();
       if (now.x != savedCursorPos.x || now.y != savedCursorPos.y) {
         dragOffsetX += savedCursorPos.x - now.x;
+        if (endlessBothAxes) dragOffsetY += savedCursorPos.y - now.y;
         system_->setCursorPos(savedCursorPos);
         return true;
       }

@@ -104,8 +104,9 @@ class WindowMouseService {
   void removeMouse(WindowMouse* object);
 
   // From a down handler: the press becomes a drag; moves report the client point minus
-  // (area corner + dx, dy). With CursorHidden the pointer stays where it is (endless drag).
-  void beginDrag(int32_t dx, int32_t dy, MouseCursor* cursor);
+  // (area corner + dx, dy). With CursorHidden the pointer stays where it is (endless drag), and
+  // only its horizontal motion counts unless bothAxes is set.
+  void beginDrag(int32_t dx, int32_t dy, MouseCursor* cursor, bool bothAxes = false);
   void beginColorPick(WindowMouse* picker);
   bool pickScreenColor();
   // Takes the keyboard focus from its holder; false when there is none or it is newTarget.
@@ -143,6 +144,7 @@ class WindowMouseService {
   int32_t dragOffsetY = 0;
   bool dragStarted = false;
   Platform::Point savedCursorPos;
+  bool endlessBothAxes = false;
 
   uint32_t lastButtonMessage = 0;
   uint64_t lastButtonTime = 0;

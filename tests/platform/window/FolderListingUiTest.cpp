@@ -26,7 +26,9 @@ class FolderListingUiTest : public testing::Test {
     fs::remove_all(folder);
     fs::create_directories(folder / "sub");
     std::ofstream(folder / "a.txt") << "12345";
-    std::ofstream(folder / ".hidden") << "x";
+    // A dot-file, and a file the folder's ".hidden" list names.
+    std::ofstream(folder / ".hidden") << "x\nlisted.png\n";
+    std::ofstream(folder / "listed.png") << "png";
   }
   void TearDown() override { fs::remove_all(folder); }
 

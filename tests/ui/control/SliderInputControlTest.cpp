@@ -216,12 +216,14 @@ TEST_F(SliderInputTest, AClickOpensTheEditAndEnterClosesIt) {
   auto s = make(200);
   s->setRange(0, 0, 100, 1);
   s->setValue(7);
+  s->setValue(42);  // while the edit is closed
   down(100, 20);
   up(100, 20);
   ASSERT_TRUE(s->sliderEdit.visible);
   EXPECT_FALSE(s->sliderButton.visible);
   EXPECT_TRUE(s->sliderEdit.focused);
-  EXPECT_EQ(s->sliderEdit.selectEnd, 1) << "the whole text selected";
+  EXPECT_EQ(s->sliderEdit.selectEnd, 2) << "the whole text selected";
+  EXPECT_EQ(s->sliderEdit.textWidth, s->sliderEdit.textFormat->getTextWidth(L"42")) << "laid out as it opened";
   EXPECT_FALSE(mouse->imeState.associated) << "numbers are typed without the input method";
   EXPECT_EQ(ends, 1) << "the press's change ends as the editing begins";
   s->sliderEdit.onChar(L'4');

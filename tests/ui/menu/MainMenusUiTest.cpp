@@ -329,14 +329,16 @@ TEST_F(ProgramMenusUiTest, KeysGoToTheEarlierMenuAndTheEtcMenuRegistersNone) {
   std::vector<std::wstring> tail;
   for (int32_t i = count - 6; i < count; ++i) tail.push_back(textAt(editMenu, i).substr(0, textAt(editMenu, i).find(L'\t')));
   EXPECT_EQ(tail, (std::vector<std::wstring>{L"シーン操作", L"", L"元に戻す", L"やり直し", L"", L"キャッシュを破棄"}));
-  // The pages still to come are greyed from the build on; so is the empty plug-in sub-menu.
+  // Every page opens; only the empty plug-in sub-menu is greyed.
   const Platform::MenuHandle settingMenu = (*windows)->topMenu(3).menu();
   int32_t greyed = 0;
   for (int32_t i = 0; i < Platform::getMenuItemCount(settingMenu); ++i) {
     if (Platform::getMenuItemStateByPosition(settingMenu, i) & Platform::MenuGrayed) ++greyed;
   }
-  EXPECT_EQ(greyed, 7);
+  EXPECT_EQ(greyed, 1);
   EXPECT_TRUE(enabled(L"設定:バックアップ履歴の設定"));
+  EXPECT_TRUE(enabled(L"設定:ショートカットキーの設定"));
+  EXPECT_TRUE(enabled(L"設定:フォントメニューの設定"));
   EXPECT_TRUE(enabled(L"設定:言語の設定"));
 }
 

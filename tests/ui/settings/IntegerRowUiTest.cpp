@@ -38,8 +38,7 @@ class IntegerRowUiTest : public SettingRowFixture {
 TEST_F(IntegerRowUiTest, ADragOfAnIntegerIsOneUndoStepAndLeavesTheOtherSelectedObjects) {
   auto o = placeRows(0);
   auto other = placeRows(1);
-  select(o);
-  select(other);
+  select({o, other});
   focus(o);
   auto* r = row<EffectItemIntegerControl>(L"個数");
   ASSERT_NE(r, nullptr);

@@ -128,7 +128,7 @@ TEST_F(NumberRowUiTest, ADragOfXOverThreeSelectedObjectsIsOneUndoStepAndSkipsObj
   auto otherMovement = placeRows(3), otherCount = placeRows(4);
   rowEffect(*otherMovement).x.movement = movement(L"直線移動").movement().get();
   rowEffect(*otherCount).x.values = {0, 0};
-  for (const auto& s : {o, same1, same2, otherMovement, otherCount}) select(s);
+  select({o, same1, same2, otherMovement, otherCount});
   focus(o);
   EffectItemNumberControl& r = numberRow(L"X");
   Control::SliderInputControl& slider = r.leftSlider;
@@ -335,8 +335,7 @@ TEST_F(NumberRowUiTest, ChoosingAMovementSetsItOnTheGroupAndTheSameMovementStill
   auto selected = placeRows(1);
   selected->sectionOffsets = {30};
   RowEffect& e = rowEffect(*o);
-  select(o);
-  select(selected);
+  select({o, selected});
   focus(o);
   const size_t before = undoSteps();
   TestSupport::LogCapture log;

@@ -5,7 +5,7 @@
 
 #include "foundation/ColorText.h"
 #include "project/EditService.h"
-#include "tests/ui/settings/SettingRowsTestSupport.h"
+#include "tests/ui/settings/SettingRowTestSupport.h"
 #include "ui/settings/EffectItemButtonControl.h"
 #include "ui/settings/EffectItemCheckButtonControl.h"
 #include "ui/settings/EffectItemCheckControl.h"
@@ -18,8 +18,6 @@ namespace {
 using namespace SettingTest;
 using Component::EffectItemColorControl;
 
-constexpr uint32_t kReturnKeysym = 0xff0d, kBackSpaceKeysym = 0xff08;
-
 class CheckRowsUiTest : public RowsFixture<CheckRowsEffect> {
  protected:
   void SetUp() override {
@@ -29,25 +27,6 @@ class CheckRowsUiTest : public RowsFixture<CheckRowsEffect> {
     ASSERT_EQ(panel().targetObject, o);
   }
   CheckRowsEffect& shown() { return effectOf(*o); }
-  // A press and release of the left button at a point of the window's client area.
-  void click(int32_t clientX, int32_t clientY) {
-    moveTo(clientX, clientY);
-    Input::button(1, true);
-    settle();
-    Input::button(1, false);
-    settle();
-  }
-  void clickOn(const Window::WindowControl& control, int32_t dx = -1) {
-    const Window::MouseRect& r = control.visibleRect;
-    click(r.left + (dx < 0 ? r.width / 2 : dx), r.top + r.height / 2);
-  }
-  void typeKeys(const std::string& ascii) {
-    for (char c : ascii) {
-      Input::key(static_cast<unsigned char>(c), true);
-      Input::key(static_cast<unsigned char>(c), false);
-      settle();
-    }
-  }
   std::string colorOf(const Effect::EffectItemColor& c) {
     return c.none ? "none" : System::toColorHexText(c.red, c.green, c.blue);
   }
@@ -78,12 +57,12 @@ TEST_F(CheckRowsUiTest, ChecksWithoutAShownFlagGetNoRowAndCheckButtonsShareOneLi
 TEST_F(CheckRowsUiTest, AClickedCheckSetsTheSameStateOnEverySelectedObjectInOneStep) {
   auto a = placeWith(1), b = placeWith(2);
   effectOf(*a).check.value = true;
-  selectAll({o, a, b});
+  select({o, a, b});
   auto& check = row<Component::EffectItemCheckControl>(shown().check);
   EXPECT_EQ(check.label.text, L"反転");
   const size_t steps = undoSteps();
   // A press on the label, not the box: the row's action clicks the box.
-  clickOn(check.label);
+  click(centre(check.label));
   EXPECT_TRUE(shown().check.value);
   EXPECT_TRUE(check.checkBox.checked);
   EXPECT_TRUE(effectOf(*a).check.value) << "set, not toggled";
@@ -98,10 +77,10 @@ TEST_F(CheckRowsUiTest, AClickedCheckSetsTheSameStateOnEverySelectedObjectInOneS
   // The box itself toggles too, and a check button writes the same way.
   auto& again = row<Component::EffectItemCheckControl>(shown().check);
   EXPECT_FALSE(again.checkBox.checked);
-  clickOn(again.checkBox);
+  click(centre(again.checkBox));
   EXPECT_TRUE(shown().check.value);
   auto& middle = row<Component::EffectItemCheckButtonControl>(shown().middle);
-  clickOn(middle.button);
+  click(centre(middle.button));
   EXPECT_FALSE(shown().middle.value);
   EXPECT_FALSE(effectOf(*a).middle.value);
   EXPECT_FALSE(middle.button.checked);
@@ -109,7 +88,7 @@ TEST_F(CheckRowsUiTest, AClickedCheckSetsTheSameStateOnEverySelectedObjectInOneS
 
 TEST_F(CheckRowsUiTest, ASectionCheckShowsAndTogglesTheLastBitBeyondTheListAndCopiesNothing) {
   auto a = placeWith(1);
-  selectAll({o, a});
+  select({o, a});
   auto& sections = row<Component::EffectItemCheckSectionControl>(shown().sections);
   shown().sections.values = {false, true, false};
   struct Case {
@@ -125,7 +104,7 @@ TEST_F(CheckRowsUiTest, ASectionCheckShowsAndTogglesTheLastBitBeyondTheListAndCo
   panel().shownPoint = 4;
   sections.updateSection();
   const size_t steps = undoSteps();
-  clickOn(sections.label);
+  click(centre(sections.label));
   EXPECT_EQ(shown().sections.values, (std::vector<bool>{false, true, true}));
   EXPECT_TRUE(sections.checkBox.checked);
   EXPECT_EQ(effectOf(*a).sections.values, (std::vector<bool>{false, false, false})) << "not copied";
@@ -141,7 +120,7 @@ TEST_F(CheckRowsUiTest, ASectionCheckWithoutABitStaysOffAfterAClickAndStoresNoth
   EXPECT_EQ(sections.bitIndex, -1);
   EXPECT_FALSE(sections.checkBox.checked);
   const size_t steps = undoSteps();
-  clickOn(sections.checkBox);
+  click(centre(sections.checkBox));
   EXPECT_FALSE(sections.checkBox.checked) << "the box shows what is stored";
   EXPECT_TRUE(shown().sections.values.empty());
   EXPECT_EQ(shown().changedItems, std::vector<Effect::EffectItem*>{&shown().sections}) << "still notified";
@@ -169,11 +148,11 @@ TEST_F(CheckRowsUiTest, AButtonRunsItsActionWithItsRowAndOneWithoutAnActionDoesN
   auto& idle = row<Component::EffectItemButtonControl>(shown().idle);
   EXPECT_EQ(idle.controlRect.top, action.controlRect.top);
   EXPECT_EQ(action.button.text, L"実行");
-  clickOn(action.button);
+  click(centre(action.button));
   EXPECT_EQ(calls, std::vector<Component::EffectItemBaseControl*>{&action});
   const uint64_t edits = Edit::EditService::editCounter();
   const size_t steps = undoSteps();
-  clickOn(idle.button);
+  click(centre(idle.button));
   EXPECT_EQ(Edit::EditService::editCounter(), edits) << "no scope";
   EXPECT_EQ(undoSteps(), steps);
   // The row outside the button takes no press.
@@ -237,24 +216,20 @@ TEST_F(CheckRowsUiTest, TypedColourTextsSetWhatParsesAndLeaveTheRestAlone) {
 
 TEST_F(CheckRowsUiTest, SixKeystrokesIntoTheHexBoxAreOneUndoStepOnEverySelectedObject) {
   auto a = placeWith(1), b = placeWith(2);
-  selectAll({o, a, b});
+  select({o, a, b});
   auto& color = row<EffectItemColorControl>(shown().color);
   const size_t steps = undoSteps();
-  clickOn(color.hexBox);
+  click(centre(color.hexBox));
   ASSERT_TRUE(color.hexBox.edit.focused) << "the box turned into an edit";
-  typeKeys("00ff0z");
+  type("00ff0z");
   EXPECT_EQ(color.hexBox.edit.text, L"00ff0z");
   EXPECT_EQ(colorOf(shown().color), "00ff00") << "'z' is taken as a character but ends no hex pair";
-  Input::key(kBackSpaceKeysym, true);
-  Input::key(kBackSpaceKeysym, false);
-  settle();
+  tap(kBackSpace);
   EXPECT_EQ(colorOf(shown().color), "00ff00") << "five characters are no colour";
-  typeKeys("a");
+  type("a");
   EXPECT_EQ(colorOf(shown().color), "00ff0a");
   EXPECT_EQ(colorOf(effectOf(*a).color), "00ff0a");
-  Input::key(kReturnKeysym, true);
-  Input::key(kReturnKeysym, false);
-  settle();
+  tap(kReturn);
   EXPECT_FALSE(color.typing);
   EXPECT_EQ(color.hexBox.text, L"00ff0a");
   EXPECT_EQ(undoSteps(), steps + 1);
@@ -264,7 +239,7 @@ TEST_F(CheckRowsUiTest, SixKeystrokesIntoTheHexBoxAreOneUndoStepOnEverySelectedO
 
 TEST_F(CheckRowsUiTest, APresetColourIsOneStepOnEverySelectedObject) {
   auto a = placeWith(1), b = placeWith(2);
-  selectAll({o, a, b});
+  select({o, a, b});
   auto& color = row<EffectItemColorControl>(shown().optionalColor);
   shown().optionalColor.none = true;
   const size_t steps = undoSteps();
@@ -279,9 +254,9 @@ TEST_F(CheckRowsUiTest, APresetColourIsOneStepOnEverySelectedObject) {
 
 TEST_F(CheckRowsUiTest, TheEyedropperPicksThePixelOfAClickElsewhere) {
   auto a = placeWith(1);
-  selectAll({o, a});
+  select({o, a});
   auto& color = row<EffectItemColorControl>(shown().color);
-  clickOn(color.eyedropper);
+  click(centre(color.eyedropper));
   ASSERT_TRUE(color.pickMode);
   EXPECT_EQ(color.decimalText.text, L"マウスクリックで色を取得");
   EXPECT_EQ(colorOf(shown().color), "123456") << "a colour that cannot be none stays";
@@ -291,7 +266,7 @@ TEST_F(CheckRowsUiTest, TheEyedropperPicksThePixelOfAClickElsewhere) {
   const uint32_t rgb = pixel(x, y);
   EXPECT_EQ(rgb, kGrouping);
   const size_t steps = undoSteps();
-  click(x, y);
+  click({x, y});
   EXPECT_FALSE(color.pickMode);
   char expected[8];
   std::snprintf(expected, sizeof expected, "%06x", rgb);
@@ -304,15 +279,15 @@ TEST_F(CheckRowsUiTest, TheEyedropperPicksThePixelOfAClickElsewhere) {
 
 TEST_F(CheckRowsUiTest, StartingAPickMakesAnOptionalColourNoneAndAClickOnTheRowKeepsItSo) {
   auto a = placeWith(1);
-  selectAll({o, a});
+  select({o, a});
   auto& color = row<EffectItemColorControl>(shown().optionalColor);
   const size_t steps = undoSteps();
-  clickOn(color.eyedropper);
+  click(centre(color.eyedropper));
   EXPECT_EQ(colorOf(shown().optionalColor), "none");
   EXPECT_EQ(colorOf(effectOf(*a).optionalColor), "ffffff") << "only the shown object";
   EXPECT_TRUE(shown().changedItems.empty());
   EXPECT_EQ(undoSteps(), steps + 1);
-  clickOn(color.decimalText);
+  click(centre(color.decimalText));
   EXPECT_FALSE(color.pickMode);
   EXPECT_EQ(colorOf(shown().optionalColor), "none");
   EXPECT_TRUE(color.decimalText.text.empty());

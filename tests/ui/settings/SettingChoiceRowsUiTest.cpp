@@ -10,7 +10,7 @@
 #include "platform/window/FileChooser.h"
 #include "platform/window/Menu.h"
 #include "plugin/InputService.h"
-#include "tests/ui/settings/SettingRowsTestSupport.h"
+#include "tests/ui/settings/SettingRowTestSupport.h"
 #include "ui/settings/EffectItemComboFileControl.h"
 #include "ui/settings/EffectItemFileControl.h"
 #include "ui/settings/EffectItemFontSelectControl.h"
@@ -157,7 +157,7 @@ TEST(ChoiceRowTextTest, CtrlWheelStepsThroughTheChoicesAndStopsAtTheEnds) {
 
 TEST_F(ChoiceRowsUiTest, FileRowsShowTheirNamesAndTheClearMarkStoresAnEmptyPath) {
   auto a = placeWith(1);
-  selectAll({o, a});
+  select({o, a});
   auto& file = row<Component::EffectItemFileControl>(shown().file);
   EXPECT_EQ(file.nameField.text, L"未選択");
   EXPECT_EQ(row<Component::EffectItemFileControl>(shown().wave).nameField.text, L"現在のシーンの音声");
@@ -295,7 +295,7 @@ TEST_F(ChoiceRowsUiTest, TheSceneEntryIsGreyedWithOnlyTheRootAndTheVirtualBuffer
 
 TEST_F(ChoiceRowsUiTest, AComboListChoiceClearsTheFileAndAFileClearsTheChoice) {
   auto a = placeWith(1);
-  selectAll({o, a});
+  select({o, a});
   auto& combo = row<Component::EffectItemComboFileControl>(shown().combo);
   EXPECT_EQ(combo.choiceButton.text, L"乙");
   EXPECT_EQ(combo.label.toolTipText, L"ファイルから選択");
@@ -316,7 +316,7 @@ TEST_F(ChoiceRowsUiTest, AComboListChoiceClearsTheFileAndAFileClearsTheChoice) {
 
 TEST_F(ChoiceRowsUiTest, ASelectChoiceFollowsTheValueRuleOnEverySelectedObjectInOneStep) {
   auto a = placeWith(1), b = placeWith(2);
-  selectAll({o, a, b});
+  select({o, a, b});
   auto& select = row<Component::EffectItemSelectControl>(shown().select);
   EXPECT_EQ(select.label.text, L"種類");
   EXPECT_EQ(select.choiceButton.text, L"乙");
@@ -351,7 +351,7 @@ TEST_F(ChoiceRowsUiTest, ASelectChoiceFollowsTheValueRuleOnEverySelectedObjectIn
 
 TEST_F(ChoiceRowsUiTest, TheSelectButtonMenuHoldsOneRadioItemPerChoice) {
   auto a = placeWith(1);
-  selectAll({o, a});
+  select({o, a});
   auto& button = row<Component::EffectItemSelectButtonControl>(shown().selectButton);
   EXPECT_EQ(button.button.text, L"甲");
   EXPECT_EQ(button.button.controlRect.left, button.controlRect.left + button.marginWidth);
@@ -408,7 +408,7 @@ TEST_F(ChoiceRowsUiTest, AMaskSceneAddsTheFitCheckRowThroughTheDeferredRebuildAn
 
 TEST_F(ChoiceRowsUiTest, TheMaskMenuMarksItsSourceAndFilesAreNotCarried) {
   auto a = placeWith(1);
-  selectAll({o, a});
+  select({o, a});
   auto& mask = row<Component::EffectItemMaskSelectControl>(shown().mask);
   const MenuEntry separator{L"", false, false};
   Window::PopupMenu figureMenu;

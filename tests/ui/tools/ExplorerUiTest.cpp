@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -89,6 +90,30 @@ TEST(ExplorerViewTest, FoldersComeFirstThenTheSortColumnInItsDirection) {
   EXPECT_EQ(Control::formatEntrySize({L"x", false, 1, 0}), L"1 KB");
   EXPECT_EQ(Control::formatEntrySize({L"x", false, 5u * 1024 * 1024, 0}), L"5,120 KB");
   EXPECT_EQ(Control::formatEntrySize({L"x", true, 4096, 0}), L"") << "folders show no size";
+}
+
+// Names that read alike in many ways, sorted by name both ways: the order of comparing every pair
+// of names as they stand, with ties in the listing's order.
+TEST(ExplorerViewTest, SortingByNameGivesThePairwiseOrderAndKeepsTiesInListingOrder) {
+  const std::vector<std::wstring> names = {
+      L"clip7.png", L"CLIP007.png", L"clip 7.png", L"\uFF43\uFF4C\uFF49\uFF50" L"7.png", L"clip10.png", L"Clip2.png",
+      L"\u304F\u308A\u3063\u3077", L"\u30AF\u30EA\u30C3\u30D7", L"b10", L"B9", L"a-b", L"ab", L"a_b", L"\u00C9t\u00E9",
+      L"\u00E9t\u00E9", L"x\u3000y", L"xy", L"007", L"7", L"", L"Z", L"z"};
+  for (const int32_t direction : {1, -1}) {
+    std::vector<FolderEntry> entries;
+    for (size_t i = 0; i < names.size(); ++i) entries.push_back({names[i], i % 5 == 0, i, 0});
+    std::vector<FolderEntry> expected = entries;
+    std::stable_sort(expected.begin(), expected.end(), [&](const FolderEntry& a, const FolderEntry& b) {
+      if (a.folder != b.folder) return a.folder;
+      const int order = System::compareTextIgnoreCase(a.name, b.name);
+      return order != 0 && order * direction < 0;
+    });
+    Control::sortFolderEntries(entries, {true, ExplorerColumn::Name, direction});
+    std::vector<std::wstring> got, want;
+    for (const FolderEntry& e : entries) got.push_back(e.name);
+    for (const FolderEntry& e : expected) want.push_back(e.name);
+    EXPECT_EQ(got, want) << "direction " << direction;
+  }
 }
 
 TEST(ExplorerViewTest, ThumbnailsAreAreaAveragesThatNeverGrow) {

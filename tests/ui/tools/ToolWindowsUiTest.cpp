@@ -3,6 +3,8 @@
 
 #include <poll.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -536,6 +538,43 @@ TEST(HistogramTest, CountsWholePixelsIntoBinsThatSumTo8192) {
     EXPECT_NEAR(out.maximum, c.maximum, 1e-3f);
     EXPECT_NEAR(out.average, c.average, 1e-3f);
     EXPECT_NEAR(out.median, c.median, 1e-3f);
+  }
+}
+
+// Every colour once, 256 x 256 of them per picture (red across, green down, one blue each), in rows
+// with padding that holds white: each pixel is counted in the bin of lroundf of its weighted sum.
+TEST(HistogramTest, EveryColourLandsInTheBinOfItsRoundedLuminance) {
+  constexpr uint32_t kSide = 256, kPitch = kSide * 4 + 12;
+  std::vector<uint8_t> pixels(static_cast<size_t>(kPitch) * kSide, 255);
+  Component::HistogramCounts out;
+  for (uint32_t b = 0; b < 256; ++b) {
+    std::array<uint32_t, 256> expected{};
+    for (uint32_t g = 0; g < kSide; ++g) {
+      for (uint32_t r = 0; r < kSide; ++r) {
+        uint8_t* q = &pixels[static_cast<size_t>(g) * kPitch + r * 4];
+        q[0] = static_cast<uint8_t>(r);
+        q[1] = static_cast<uint8_t>(g);
+        q[2] = static_cast<uint8_t>(b);
+        q[3] = 255;
+        const long l = std::lroundf(0.587f * q[1] + 0.299f * q[0] + 0.114f * q[2]);
+        ++expected[static_cast<size_t>(std::clamp(l, 0L, 255L))];
+      }
+    }
+    Component::computeHistogram(pixels.data(), kSide, static_cast<int32_t>(kSide), static_cast<int32_t>(kPitch),
+                                {255, 255, 255}, out);
+    uint32_t first = 255, last = 0, sum = 0;
+    for (uint32_t i = 0; i < 256; ++i) {
+      // A bin is count x 8192 / 65536, exact in float.
+      ASSERT_EQ(out.bins[i], static_cast<float>(expected[i]) / 8) << "blue " << b << " value " << i;
+      if (expected[i]) {
+        first = std::min(first, i);
+        last = i;
+      }
+      sum += i * expected[i];
+    }
+    EXPECT_FLOAT_EQ(out.minimum, static_cast<float>(first) * 100.0f / 255.0f) << b;
+    EXPECT_FLOAT_EQ(out.maximum, static_cast<float>(last) * 100.0f / 255.0f) << b;
+    EXPECT_FLOAT_EQ(out.average, static_cast<float>(sum * 100.0 / (65536.0 * 255.0))) << b;
   }
 }
 

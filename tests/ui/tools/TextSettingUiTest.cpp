@@ -1,0 +1,269 @@
+// The text window under Xvfb: which objects it edits, the tag keys, the word menu and its file,
+// inserted words, dropped text files and the text-only undo, through the editor and through XTest.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "foundation/FileName.h"
+#include "project/UpdateSection.h"
+#include "tests/support/MessageBoxRecorder.h"
+#include "tests/ui/tools/ToolSettingTestSupport.h"
+#include "ui/menu/MainMenus.h"
+#include "ui/window/DropTarget.h"
+#include "ui/window/PopupMenu.h"
+
+namespace {
+
+using namespace ToolSettingTest;
+
+class TextSettingUiTest : public ToolSettingFixture {
+ protected:
+  // A focused text object holding the text.
+  std::shared_ptr<Edit::Object> placeFocused(const std::wstring& text) {
+    auto o = placeText(0, text);
+    focus(o);
+    return o;
+  }
+  void select(int32_t from, int32_t to) {
+    textEditor().selectStart = from;
+    textEditor().selectEnd = to;
+    textEditor().anchor = from;
+    textEditor().cursor = to;
+  }
+  std::wstring selected() {
+    const auto& e = textEditor();
+    return e.text.substr(static_cast<size_t>(e.selectStart), static_cast<size_t>(e.selectEnd - e.selectStart));
+  }
+  bool drop(const std::wstring& path, Platform::Point client) {
+    Window::DropRequest request;
+    request.files = {path};
+    request.point = Platform::clientToScreen(window, client);
+    (*mouse)->dispatchMessage(window, Window::DropTarget::DragOver, 0, reinterpret_cast<intptr_t>(&request));
+    const bool accepted = request.accepted;
+    (*mouse)->dispatchMessage(window, Window::DropTarget::Drop, 0, reinterpret_cast<intptr_t>(&request));
+    (*mouse)->dispatchMessage(window, Window::DropTarget::DragLeave, 0, 0);
+    return accepted;
+  }
+  Platform::Point editorCentre() {
+    const Window::MouseRect& r = textEditor().visibleRect;
+    return {r.left + r.width / 2, r.top + r.height / 2};
+  }
+  std::filesystem::path writeFile(const char* name, const std::string& bytes) {
+    const std::filesystem::path path = folder / name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+};
+
+TEST_F(TextSettingUiTest, TheWindowEditsTheFocusedTextObjectOnly) {
+  auto figure = place(1, {});
+  auto text = placeFocused(L"abc");
+  EXPECT_EQ(textEditor().item, &textEffect(*text).text);
+  EXPECT_EQ(textEditor().text, L"abc");
+  EXPECT_TRUE(textEditor().enabled);
+  EXPECT_EQ(textWindow().caption.titleText.textBrush, Control::BrushSlot(Window::StyleBrushList::Text));
+  // The edit menu's command reaches the window through its slot.
+  const Menu::EditMenu::ObjectTextEditor& menu = Menu::EditMenu::textEditor();
+  ASSERT_TRUE(menu.findTextItem);
+  EXPECT_TRUE(menu.findTextItem(*text));
+  EXPECT_FALSE(menu.findTextItem(*figure));
+
+  focus(figure);
+  EXPECT_EQ(textEditor().item, nullptr);
+  EXPECT_EQ(textEditor().text, L"");
+  EXPECT_FALSE(textEditor().enabled);
+  EXPECT_EQ(textWindow().caption.titleText.textBrush, Control::BrushSlot(Window::StyleBrushList::TextDisable));
+
+  // Hidden, it lets go; with the option a focused text object shows it again.
+  focus(text);
+  Control::hideClient(textWindow());
+  EXPECT_EQ(textEditor().item, nullptr);
+  focus(figure);
+  focus(text);
+  EXPECT_TRUE(textWindow().hidden());
+  textWindow().ShowWindowFocusTextObject = 1;
+  focus(figure);
+  focus(text);
+  EXPECT_FALSE(textWindow().hidden());
+  EXPECT_EQ(textEditor().item, &textEffect(*text).text);
+  textWindow().ShowWindowFocusTextObject = 0;
+}
+
+TEST_F(TextSettingUiTest, TagKeysWrapTheSelectionAndMoveOnlyTheSignedFields) {
+  struct Step {
+    enum Kind { Position, Size } kind;
+    int32_t a, b;
+  };
+  struct Case {
+    const wchar_t* text;
+    int32_t from, to;
+    std::vector<Step> steps;
+    const wchar_t* expected;
+  };
+  const Case cases[] = {
+      {L"abc", 0, 3, {{Step::Position, 1, 0}, {Step::Position, 1, 0}}, L"<p+2,+0>abc<p-2,+0>"},
+      {L"abc", 0, 3, {{Step::Position, 1, 0}, {Step::Position, 1, 0}, {Step::Position, 0, -1}}, L"<p+2,-1>abc<p-2,+1>"},
+      {L"x<p+1,+0>abc<p-1,+0>y", 9, 12, {{Step::Position, 1, 0}}, L"x<p+2,+0>abc<p-2,+0>y"},
+      {L"<p10,+0>abc", 8, 11, {{Step::Position, 1, 1}}, L"<p10,+1>abc<p-1,-1>"},
+      {L"<p+9,+0>abc<p-9,+0>", 8, 11, {{Step::Position, 1, 0}}, L"<p+10,+0>abc<p-10,+0>"},
+      {L"<pa,+0>abc", 7, 10, {{Step::Position, -1, 0}}, L"<pa,+0>abc<p+1,+0>"},
+      {L"abc", 0, 3, {{Step::Size, 1, 0}}, L"<s+1>abc<s-1>"},
+      {L"abc", 0, 3, {{Step::Size, 1, 0}, {Step::Size, -1, 0}}, L"<s+0>abc<s+0>"},
+      {L"abc", 1, 1, {{Step::Position, 1, 0}, {Step::Size, 1, 0}}, L"abc"},  // no selection
+  };
+  auto o = placeFocused(L"");
+  for (const Case& c : cases) {
+    textEditor().text = textEffect(*o).text.text = c.text;
+    textEditor().updateTextLayout();
+    select(c.from, c.to);
+    const size_t steps = undoSteps();
+    for (const Step& s : c.steps) {
+      if (s.kind == Step::Position) {
+        textEditor().changePositionTag(s.a, s.b);
+      } else {
+        textEditor().changeSizeTag(s.a);
+      }
+    }
+    EXPECT_EQ(textEditor().text, c.expected) << c.expected;
+    if (c.from == c.to) continue;
+    EXPECT_EQ(selected(), L"abc") << c.expected;
+    EXPECT_EQ(textEffect(*o).text.text, c.expected) << "committed";
+    EXPECT_EQ(undoSteps(), steps + c.steps.size()) << c.expected;
+  }
+}
+
+TEST_F(TextSettingUiTest, AnInsertedWordSelectsTheInsideOfAWholeTagOrItself) {
+  auto o = placeFocused(L"xyz");
+  struct Case {
+    int32_t from, to;
+    const wchar_t* before;
+    const wchar_t* after;
+    const wchar_t* expected;
+    const wchar_t* selection;
+  };
+  const Case cases[] = {
+      {1, 1, L"<s+0>", L"", L"x<s+0>yz", L"+0"},
+      {0, 3, L"<#ff0000>", L"<#>", L"<#ff0000>xyz<#>", L"ff0000"},
+      {3, 3, L"hello", L"", L"xyzhello", L"hello"},
+      {1, 2, L"[", L"]", L"x[y]z", L"["},
+  };
+  for (const Case& c : cases) {
+    textEditor().text = L"xyz";
+    textEditor().updateTextLayout();
+    select(c.from, c.to);
+    textEditor().insertWord(c.before, c.after);
+    EXPECT_EQ(textEditor().text, c.expected);
+    EXPECT_EQ(selected(), c.selection) << c.expected;
+    EXPECT_EQ(textEffect(*o).text.text, c.expected);
+  }
+}
+
+TEST_F(TextSettingUiTest, TheWordMenuComesFromTheWordFileReadOnce) {
+  placeFocused(L"");
+  std::wstring path = L"%Default%/default.word";
+  System::FileName::expandVariable(path);
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  std::ofstream(std::filesystem::path(path), std::ios::binary) << "big|<s+10>\nred|<#ff0000>|<#>\n";
+  Window::PopupMenu menu;
+  textEditor().fillWordMenu(menu);
+  ASSERT_EQ(Platform::getMenuItemCount(menu.menu()), 2);
+  std::wstring shown;
+  Platform::getMenuItemTextByPosition(menu.menu(), 1, shown);
+  EXPECT_EQ(shown, L"red\t<#ff0000>");
+  menu.runCommand(Window::PopupMenu::kFirstCommandId + 1);
+  EXPECT_EQ(textEditor().text, L"<#ff0000>");
+
+  std::filesystem::remove(std::filesystem::path(path));
+  Window::PopupMenu again;
+  textEditor().fillWordMenu(again);
+  EXPECT_EQ(Platform::getMenuItemCount(again.menu()), 2) << "kept after the first reading";
+}
+
+TEST_F(TextSettingUiTest, OnlyATxtFileIsTakenByTheEditorAndItGoesInAtTheCaret) {
+  auto o = placeFocused(L"abc");
+  textEditor().cursor = textEditor().anchor = 1;
+  const std::filesystem::path upper = writeFile("a.TXT", "one\r\ntwo");
+  const std::filesystem::path other = writeFile("a.text", "no");
+  EXPECT_FALSE(drop(other.wstring(), editorCentre()));
+  EXPECT_EQ(textEffect(*o).text.text, L"abc");
+  const size_t steps = undoSteps();
+  EXPECT_TRUE(drop(upper.wstring(), editorCentre()));
+  EXPECT_EQ(textEffect(*o).text.text, L"aone\ntwobc");
+  EXPECT_EQ(textEditor().cursor, 8);
+  EXPECT_EQ(undoSteps(), steps + 1);
+
+  TestSupport::MessageBoxRecorder boxes;
+  EXPECT_TRUE(drop((folder / "missing.txt").wstring(), editorCentre()));
+  EXPECT_EQ(textEffect(*o).text.text, L"aone\ntwobc");
+  ASSERT_TRUE(runUntil([&] { return !boxes.requests.empty(); }));
+  EXPECT_NE(boxes.requests.front().text.find("ファイルの読み込みに失敗しました"), std::string::npos);
+
+  focus(nullptr);
+  EXPECT_FALSE(drop(upper.wstring(), editorCentre())) << "nothing without a target";
+}
+
+TEST_F(TextSettingUiTest, TheTextUndoTakesBackOnlyGroupsThatChangedTheTextAlone) {
+  auto o = placeFocused(L"abc");
+  textEditor().text = L"abcd";
+  textEditor().commit();
+  ASSERT_EQ(textEffect(*o).text.text, L"abcd");
+  // A change of the colour of the same effect comes between.
+  {
+    Edit::UpdateSection scope = (*edit)->beginEdit();
+    scope.beginUndo();
+    (*undo)->pushEffectUpdate(o->effects[0]);
+    textEffect(*o).color.red = 0;
+    textEffect(*o).color.green = 255;
+  }
+  (*undo)->undoText(textEffect(*o).text);
+  EXPECT_EQ(textEffect(*o).text.text, L"abcd");
+  EXPECT_EQ(textEffect(*o).color.green, 255);
+  (*undo)->undo();
+  EXPECT_EQ(textEffect(*o).color.red, 255);
+  EXPECT_EQ(textEffect(*o).color.green, 0);
+  (*undo)->undoText(textEffect(*o).text);
+  EXPECT_EQ(textEffect(*o).text.text, L"abc");
+  EXPECT_EQ(textEditor().text, L"abc") << "the window shows the restored text";
+  (*undo)->redoText(textEffect(*o).text);
+  EXPECT_EQ(textEffect(*o).text.text, L"abcd");
+}
+
+// The walk-through: typing after the last letter, the undo key, and a dropped file.
+TEST_F(TextSettingUiTest, TypingThroughXTestIsOneUndoStepAndCtrlZUndoesOnlyThat) {
+  auto o = placeFocused(L"abc");
+  ASSERT_EQ(textEffect(*o).color.red, 255);
+  // Right of the end of the only line: the caret goes after "c".
+  const Window::MouseRect& r = textEditor().visibleRect;
+  moveTo(r.left + r.width - 20, r.top + 10);
+  Input::button(1, true);
+  settle();
+  Input::button(1, false);
+  ASSERT_TRUE(runUntil([&] { return textEditor().focused; }));
+  EXPECT_EQ(textEditor().cursor, 3);
+  const size_t steps = undoSteps();
+  tap('d');
+  EXPECT_EQ(textEffect(*o).text.text, L"abcd");
+  EXPECT_EQ(undoSteps(), steps + 1);
+
+  Input::key(kControl, true);
+  tap('z');
+  Input::key(kControl, false);
+  settle();
+  EXPECT_EQ(textEffect(*o).text.text, L"abc");
+  EXPECT_EQ(textEditor().text, L"abc");
+  EXPECT_EQ(textEffect(*o).color.red, 255) << "nothing else undone";
+  Input::key(kControl, true);
+  tap('z');
+  Input::key(kControl, false);
+  settle();
+  EXPECT_EQ(textEffect(*o).text.text, L"abc") << "no more steps of the text";
+
+  const std::filesystem::path file = writeFile("add.txt", "XY");
+  textEditor().cursor = textEditor().anchor = 1;
+  EXPECT_TRUE(drop(file.wstring(), editorCentre()));
+  EXPECT_EQ(textEffect(*o).text.text, L"aXYbc");
+}
+
+}  // namespace
