@@ -297,17 +297,15 @@ void EditLayerObjectControl::paintObject(const Edit::Scene& scene, const std::sh
     if (!(waveform && nameHiddenByWave)) {
       const int32_t textLeft = owner_.DisplayObjectNameFromHead ? std::max(1, left + 4) : left + 4;
       if (textLeft < right && textLeft < to && right > from) {
-        const std::wstring text = objectDisplayText(object);
+        // A name of its own is looked up as it stands, without a copy.
+        std::wstring shown;
+        if (object.name.empty()) shown = objectDisplayText(object);
+        const std::wstring& text = object.name.empty() ? shown : object.name;
         if (!text.empty()) {
-          const int32_t savedX = originX, savedY = originY;
-          {
-            // The name is cut at the object's right end.
-            DrawScope clip(*this, savedX + textLeft, savedY + textTop_, savedX + right, savedY + h, true);
-            originX = savedX;
-            originY = savedY;
-            fillMask(*name(text).glyphs, textLeft, textTop_,
-                     brushes[!hiddenLayer && enabled ? StyleBrushList::Text : StyleBrushList::TextDisable]);
-          }
+          // The name is cut at the object's right end.
+          fillMask(*name(text).glyphs, textLeft, textTop_,
+                   brushes[!hiddenLayer && enabled ? StyleBrushList::Text : StyleBrushList::TextDisable],
+                   {textLeft, textTop_, right, h});
         }
       }
     }
