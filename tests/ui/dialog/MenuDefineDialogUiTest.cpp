@@ -24,17 +24,6 @@ namespace {
 
 using namespace DialogTest;
 
-// The steps counted as they pass, for the message of a drive that did not end.
-std::vector<std::function<bool()>> counted(size_t& passed, std::vector<std::function<bool()>> steps) {
-  for (std::function<bool()>& step : steps) {
-    step = [&passed, inner = std::move(step)] {
-      const bool done = inner();
-      if (done) ++passed;
-      return done;
-    };
-  }
-  return steps;
-}
 using Fonts = std::vector<Media::FontDefine*>;
 
 class MenuDefineDialogUiTest : public PopupTest::PopupFixture {
@@ -95,7 +84,7 @@ TEST_F(MenuDefineDialogUiTest, EditsInTheListReachTheDefinitionsAndTheNextMenu) 
   Dialog::DialogItemNameFolderComboBox* editor = nullptr;
   const std::wstring moved = fonts[3]->name;
   const bool done = drive(
-      [&] { result = dialog.show(); }, counted(passed,
+      [&] { result = dialog.show(); },
       {settle(),
        [&] {
          EXPECT_EQ(list().lineCount(), static_cast<int32_t>((*direct2D)->fontManager.size()));
@@ -159,7 +148,7 @@ TEST_F(MenuDefineDialogUiTest, EditsInTheListReachTheDefinitionsAndTheNextMenu) 
        [&] {
          click(*dialog.okButton());
          return true;
-       }}));
+       }}, {}, &passed);
   ASSERT_TRUE(done) << passed << " steps passed";
   EXPECT_TRUE(result);
   EXPECT_EQ(fonts[3]->order, 0);
@@ -185,7 +174,7 @@ TEST_F(MenuDefineDialogUiTest, EditsInTheListReachTheDefinitionsAndTheNextMenu) 
 }
 
 TEST_F(MenuDefineDialogUiTest, EscapeAfterReorderingChangesNothing) {
-  const bool done = drive([&] { result = dialog.show(); }, counted(passed,
+  const bool done = drive([&] { result = dialog.show(); },
                           {settle(),
                            [&] {
                              press(cell(2, 0), 3);
@@ -201,7 +190,7 @@ TEST_F(MenuDefineDialogUiTest, EscapeAfterReorderingChangesNothing) {
                            [&] {
                              tap(kEscape);
                              return true;
-                           }}));
+                           }}, {}, &passed);
   ASSERT_TRUE(done) << passed << " steps passed";
   EXPECT_FALSE(result);
   for (size_t i = 0; i < fonts.size(); ++i) {

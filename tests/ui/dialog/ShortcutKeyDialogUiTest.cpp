@@ -25,17 +25,6 @@ namespace {
 
 using namespace DialogTest;
 
-// The steps counted as they pass, for the message of a drive that did not end.
-std::vector<std::function<bool()>> counted(size_t& passed, std::vector<std::function<bool()>> steps) {
-  for (std::function<bool()>& step : steps) {
-    step = [&passed, inner = std::move(step)] {
-      const bool done = inner();
-      if (done) ++passed;
-      return done;
-    };
-  }
-  return steps;
-}
 constexpr uint32_t kF7Keysym = 0xffc4;
 constexpr int32_t kF7 = 0x76, kCtrlQ = 0x4051;
 
@@ -103,7 +92,7 @@ class ShortcutKeyDialogUiTest : public PopupTest::PopupFixture {
 TEST_F(ShortcutKeyDialogUiTest, AKeyPressedInPlaceIsBoundSavedAndShownInTheMenu) {
   ASSERT_EQ(itemText(0), L"分割\tS");
   const bool done = drive(
-      [&] { result = dialog.show(); }, counted(passed,
+      [&] { result = dialog.show(); },
       {settle(),
        [&] {
          EXPECT_EQ(list().lineCount(), 4);
@@ -174,7 +163,7 @@ TEST_F(ShortcutKeyDialogUiTest, AKeyPressedInPlaceIsBoundSavedAndShownInTheMenu)
        [&] {
          click(*dialog.okButton());
          return true;
-       }}));
+       }}, {}, &passed);
   ASSERT_TRUE(done) << passed << " steps passed";
   EXPECT_TRUE(result);
   EXPECT_EQ((*shortcuts)->shortcuts()[0].code, kF7);
@@ -188,7 +177,7 @@ TEST_F(ShortcutKeyDialogUiTest, AKeyPressedInPlaceIsBoundSavedAndShownInTheMenu)
 }
 
 TEST_F(ShortcutKeyDialogUiTest, EscapeLeavesKeysMenuAndFileAsTheyWere) {
-  const bool done = drive([&] { result = dialog.show(); }, counted(passed,
+  const bool done = drive([&] { result = dialog.show(); },
                           {settle(),
                            [&] {
                              press(keyCell(1));
@@ -205,7 +194,7 @@ TEST_F(ShortcutKeyDialogUiTest, EscapeLeavesKeysMenuAndFileAsTheyWere) {
                              // Outside the key cell Esc cancels the dialog.
                              tap(kEscape);
                              return true;
-                           }}));
+                           }}, {}, &passed);
   ASSERT_TRUE(done) << passed << " steps passed";
   EXPECT_FALSE(result);
   EXPECT_EQ((*shortcuts)->shortcuts()[1].code, kCtrlQ);
