@@ -213,7 +213,7 @@ void BM_ButtonRepaintAfterHoverChange(benchmark::State& state) {
 BENCHMARK(BM_ButtonRepaintAfterHoverChange)->Unit(benchmark::kMicrosecond);
 
 // One character typed and taken back in a focused edit of 100 lines of 49 characters: each edit
-// lays the whole text out again, scrolls to the caret and repaints the edit.
+// lays its line out again, scrolls to the caret and repaints the edit.
 void BM_EditTypeIntoLongText(benchmark::State& state) {
   MainWindow w;
   if (!w.ready()) return state.SkipWithError("no display");

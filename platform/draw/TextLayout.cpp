@@ -62,6 +62,21 @@ TextLayout::TextLayout(std::wstring_view text, const TextFormat& format, float m
 
 TextLayout::~TextLayout() { g_object_unref(layout_); }
 
+void TextLayout::setText(std::wstring_view text) {
+  // Converted into the kept buffer, NULs made zero-width spaces as layoutText does.
+  utf8_.clear();
+  for (size_t from = 0; from <= text.size();) {
+    const size_t nul = std::min(text.find(L'\0', from), text.size());
+    Encoding::appendUtf8(utf8_, text.substr(from, nul - from));
+    if (nul < text.size()) utf8_ += "\u200B";
+    from = nul + 1;
+  }
+  length_ = static_cast<uint32_t>(text.size());
+  offsets_.clear();
+  pango_layout_set_text(layout_, utf8_.data(), static_cast<int>(utf8_.size()));
+  update();
+}
+
 void TextLayout::setMaxWidth(float width) {
   maxWidth_ = std::max(width, 0.0f);
   update();

@@ -58,6 +58,8 @@ class TextLayout {
   // Without a sign the text is left whole (the drawing clip cuts it).
   void setTrimming(TrimmingGranularity granularity, const EllipsisTrimmingSign* sign);
   uint32_t textLength() const { return length_; }
+  // Sets another text in the same format and box, keeping the layout's storage.
+  void setText(std::wstring_view text);
 
   // The character under a point (layout coordinates); trailing when the point is on its second
   // half, inside when the point is on the text at all.

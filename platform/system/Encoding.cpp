@@ -100,9 +100,7 @@ std::wstring utf8ToWide(std::string_view text) {
   return out;
 }
 
-std::string wideToUtf8(std::wstring_view text) {
-  std::string out;
-  out.reserve(text.size());
+void appendUtf8(std::string& out, std::wstring_view text) {
   for (wchar_t c : text) {
     const auto cp = static_cast<char32_t>(c);
     if (cp < 0x80) {
@@ -111,6 +109,12 @@ std::string wideToUtf8(std::wstring_view text) {
       encodeOne(out, cp);
     }
   }
+}
+
+std::string wideToUtf8(std::wstring_view text) {
+  std::string out;
+  out.reserve(text.size());
+  appendUtf8(out, text);
   return out;
 }
 

@@ -10,6 +10,8 @@ namespace Platform::Encoding {
 std::wstring utf8ToWide(std::string_view text);
 // Wide text to UTF-8; a value that is no code point becomes U+FFFD.
 std::string wideToUtf8(std::wstring_view text);
+// The same, appended to out.
+void appendUtf8(std::string& out, std::wstring_view text);
 // True when the bytes form valid UTF-8 (no overlong forms, no surrogates).
 bool isValidUtf8(std::string_view bytes);
 

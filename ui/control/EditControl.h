@@ -9,7 +9,7 @@
 
 #include "foundation/Timer.h"
 #include "graphics/ResourceText.h"
-#include "platform/draw/TextLayout.h"
+#include "platform/draw/ParagraphLayout.h"
 #include "ui/control/ControlPaint.h"
 #include "ui/window/WindowControl.h"
 
@@ -105,7 +105,8 @@ class EditControl : public Window::WindowControlRenderTarget, public EditFocusGr
   bool hasSelection() const { return selectStart < selectEnd; }
   int32_t length() const { return static_cast<int32_t>(text.size()); }
 
-  // Layout, scrolling and drawing.
+  // Layout, scrolling and drawing. The layout follows the text: updateTextLayout lays out again
+  // only the lines an edit changed.
   void updateTextLayout();
   void updateScroll();
   int32_t getTextPosition(int32_t x, int32_t y) const;
@@ -140,7 +141,7 @@ class EditControl : public Window::WindowControlRenderTarget, public EditFocusGr
   // Typed text goes through the input method; numeric edits clear it.
   bool takesIme = true;
   EditScrollBarControl* scrollBar = nullptr;
-  std::shared_ptr<Platform::Draw::TextLayout> textLayout;
+  std::unique_ptr<Platform::Draw::ParagraphLayout> textLayout;
   BrushSlot backgroundBrush = Window::StyleBrushList::Background;
   std::function<void(EditControl&)> changeCallback;
   std::function<void(EditControl&)> scrollCallback;
@@ -169,6 +170,8 @@ class EditControl : public Window::WindowControlRenderTarget, public EditFocusGr
   // The caret cell: the box of the cursor position in layout coordinates.
   Platform::Draw::HitTestMetrics caretCell() const;
   void placeImeWindow(const Platform::Draw::HitTestMetrics& cell);
+  // Draws the lines that meet the band of window rows [top, bottom), origin at the text's corner.
+  void drawTextBetween(int32_t top, int32_t bottom);
 };
 
 // An edit box that stands in for its owner control while a value is typed: the focus arriving from

@@ -57,7 +57,8 @@ void EditControl::updateTextLayout() {
     anchor = cursor;
     selectStart = selectEnd = 0;
   }
-  textLayout = std::make_shared<Draw::TextLayout>(text, *textFormat->get(), kLayoutSize, kLayoutSize);
+  if (!textLayout) textLayout = std::make_unique<Draw::ParagraphLayout>(kLayoutSize, kLayoutSize);
+  textLayout->setText(text, *textFormat->get());
   const Draw::TextMetrics m = textLayout->getMetrics();
   // The layer's layouts do not reorder bidirectional runs: one hit-test box per line at most.
   hitTestCapacity = static_cast<int32_t>(m.lineCount);
@@ -157,9 +158,21 @@ void EditControl::paint() {
     originX = c.left - scrollX + 4;
     originY = c.top - scrollY + 4;
     drawSelectRange();
-    drawTextLayout(0, 0, *textLayout, brushes[StyleBrushList::Text]);
+    drawTextBetween(top, bottom);
   }
   drawCursor(true);
+}
+
+void EditControl::drawTextBetween(int32_t top, int32_t bottom) {
+  // A line's glyphs may reach out of its box: the lines next to the band are drawn as well.
+  const double reach = std::ceil(lineHeight());
+  const auto [first, last] =
+      textLayout->paragraphsBetween(top - originY - reach, bottom - originY + reach);
+  Draw::Brush& brush = brushes[StyleBrushList::Text];
+  for (size_t i = first; i < last; ++i) {
+    const Draw::ParagraphLayout::Paragraph& p = textLayout->paragraphs()[i];
+    drawTextLayout(0, static_cast<float>(p.top), *p.layout, brush);
+  }
 }
 
 void EditControl::drawSelectRange() {
@@ -191,7 +204,7 @@ void EditControl::drawCursor(bool on) {
     fillArea(backgroundBrush.get(brushes));
     originX = c.left - scrollX + 4;
     originY = c.top - scrollY + 4;
-    drawTextLayout(0, 0, *textLayout, brushes[StyleBrushList::Text]);
+    drawTextBetween(t, b);
   }
 }
 

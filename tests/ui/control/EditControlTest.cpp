@@ -387,4 +387,148 @@ TEST_F(EditControlTest, TheBoundScrollBarFollowsTheTextAndScrollsIt) {
   EXPECT_EQ(edit->scrollY, std::max(0, before - bar.step)) << "the wheel goes through the bar";
 }
 
+// A caret cell of the edit's layout: the box of the cursor position.
+Platform::Draw::HitTestMetrics cellOf(const EditControl& edit, int32_t position) {
+  float x = 0, y = 0;
+  return edit.textLayout->hitTestTextPosition(static_cast<uint32_t>(position), false, x, y);
+}
+
+TEST_F(EditControlTest, EditsAcrossLinesPaintAndMeasureAsTheSameTextLaidOutAfresh) {
+  // Side by side: one edit takes the keys, a new one beside it is given each result.
+  auto edited = make(10, 10, 140, 110);
+  const std::wstring start = L"line zero\nline one is longer\n\nline three\nfour\nfive five five\nsix\nseven\neight\nnine";
+  setText(*edited, start, 0);
+  struct Step {
+    const char* name;
+    int32_t cursor, selectStart, selectEnd;
+    bool ctrl;
+    wchar_t character;
+    std::wstring inserted;  // through the input method, as a paste inserts, when not empty
+  };
+  const Step steps[] = {
+      {"a letter in a middle line", 13, 0, 0, false, L'x', L""},
+      {"Enter splits the line", 15, 0, 0, false, 13, L""},
+      {"Backspace at a line's start joins it to the one above", 16, 0, 0, false, 8, L""},
+      {"Delete at a line's end joins the next line", 9, 0, 0, false, 127, L""},
+      {"typing over a selection across three lines", 5, 5, 32, false, L'Y', L""},
+      {"many lines inserted at once", 3, 0, 0, false, 0, L"one\ntwo\n\nthree\r\nfour\n"},
+      {"a selection across lines deleted", 0, 2, 40, false, 8, L""},
+      {"Ctrl+Delete to the end of the first line", 0, 0, 0, true, 127, L""},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    edited->cursor = edited->anchor = step.cursor;
+    edited->selectStart = step.selectStart;
+    edited->selectEnd = step.selectEnd;
+    if (step.ctrl) hold({VK::Control});
+    if (!step.inserted.empty()) {
+      edited->onImeText(step.inserted);
+    } else {
+      edited->onChar(step.character);
+    }
+    hold({});
+    auto fresh = make(170, 10, 140, 110);
+    setText(*fresh, edited->text, edited->cursor);
+    EXPECT_EQ(edited->textWidth, fresh->textWidth);
+    EXPECT_EQ(edited->textHeight, fresh->textHeight);
+    EXPECT_EQ(edited->hitTestCapacity, fresh->hitTestCapacity);
+    for (int32_t p = 0; p <= edited->length(); ++p) {
+      const auto a = cellOf(*edited, p), b = cellOf(*fresh, p);
+      EXPECT_EQ(a.top, b.top) << p;
+      EXPECT_EQ(a.left, b.left) << p;
+    }
+    // A selection over the same lines in both, painted at the same scroll.
+    for (EditControl* e : {edited.get(), fresh.get()}) {
+      e->selectStart = 1;
+      e->selectEnd = std::min(e->length(), 30);
+      e->scrollX = edited->scrollX;
+      e->scrollY = edited->scrollY;
+      e->paint();
+    }
+    int32_t differing = 0;
+    for (int32_t y = 10; y < 120; ++y) {
+      for (int32_t x = 0; x < 140; ++x) {
+        const Color a = at(10 + x, y), b = at(170 + x, y);
+        if (std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b) > 0.01f) ++differing;
+      }
+    }
+    EXPECT_EQ(differing, 0) << "pixels that differ from the text laid out afresh";
+    // And the lines in view are drawn: each line with letters shows ink in its row.
+    const auto isInk = [&](const Color& c) {
+      for (uint32_t plain : {kBackground, kTextSelect}) {
+        const Color p = rgb(plain);
+        if (std::fabs(c.r - p.r) + std::fabs(c.g - p.g) + std::fabs(c.b - p.b) < 0.01f) return false;
+      }
+      return true;
+    };
+    const EditControl::Frame f = edited->frame();
+    for (const auto& p : edited->textLayout->paragraphs()) {
+      const auto top = static_cast<int32_t>(std::ceil(p.top)) - edited->scrollY;
+      const auto bottom = static_cast<int32_t>(p.top + p.metrics.height) - edited->scrollY;
+      if (p.length == 0 || top < 0 || bottom > f.innerH) continue;
+      bool ink = false;
+      for (int32_t y = 14 + top; y < 14 + bottom && !ink; ++y) {
+        for (int32_t x = 14; x < 14 + f.innerW && !ink; ++x) ink = isInk(at(x, y));
+      }
+      EXPECT_TRUE(ink) << "the line at " << p.start;
+    }
+    edited->selectStart = edited->selectEnd = 0;
+  }
+  EXPECT_EQ(edited->text, L"\nsix\nseven\neight\nnine");
+}
+
+TEST_F(EditControlTest, UpDownAndScrollingFollowLinesThatEditsAddAndRemove) {
+  auto edit = make(10, 10, 200, 100);
+  setText(*edit, L"aaaaaa\naa\naaaaaa", 3);
+  edit->onChar(13);
+  ASSERT_EQ(edit->text, L"aaa\naaa\naa\naaaaaa");
+  struct Move {
+    uint32_t key;
+    int32_t cursor;
+  };
+  // Columns of one letter are one width: a move keeps the column where the line reaches it.
+  for (const Move& m : {Move{VK::Up, 0}, {VK::Down, 4}, {VK::Down, 8}, {VK::End, 10}, {VK::Up, 6}, {VK::Down, 10},
+                        {VK::Down, 13}, {VK::Home, 11}}) {
+    edit->onKeyDown(m.key);
+    EXPECT_EQ(edit->cursor, m.cursor) << "after the split, key " << m.key;
+  }
+  edit->cursor = edit->anchor = 8;
+  edit->onChar(8);
+  ASSERT_EQ(edit->text, L"aaa\naaaaa\naaaaaa");
+  ASSERT_EQ(edit->cursor, 7);
+  for (const Move& m : {Move{VK::Down, 13}, {VK::Up, 7}, {VK::Up, 3}, {VK::Up, 3}}) {
+    edit->onKeyDown(m.key);
+    EXPECT_EQ(edit->cursor, m.cursor) << "after the join, key " << m.key;
+  }
+
+  // A low edit scrolls down with every line Enter adds and back up when the lines go.
+  auto low = make(10, 120, 120, 60);
+  setText(*low, L"a\nb\nc", 5);
+  const auto inView = [&](const char* when) {
+    const auto cell = cellOf(*low, low->cursor);
+    const EditControl::Frame f = low->frame();
+    EXPECT_GE(cell.top - static_cast<float>(low->scrollY), 0.0f) << when;
+    EXPECT_LE(cell.top + cell.height - static_cast<float>(low->scrollY), static_cast<float>(f.innerH)) << when;
+    EXPECT_LE(low->scrollY, f.maxScrollY) << when;
+  };
+  const float line = low->lineHeight();
+  for (int i = 0; i < 8; ++i) {
+    const int32_t height = low->textHeight;
+    low->onChar(13);
+    EXPECT_NEAR(low->textHeight, height + line, 1.0f) << "one line more";
+    inView("Enter at the end");
+  }
+  EXPECT_GT(low->scrollY, 0);
+  for (int i = 0; i < 8; ++i) {
+    low->onChar(8);
+    inView("Backspace at the end");
+  }
+  EXPECT_EQ(low->text, L"a\nb\nc");
+  hold({VK::Control});
+  low->onKeyDown(VK::Home);
+  hold({});
+  EXPECT_EQ(low->scrollY, 0);
+  inView("Ctrl+Home");
+}
+
 }  // namespace

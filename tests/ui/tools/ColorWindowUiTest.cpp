@@ -25,6 +25,7 @@
 #include "project/EditCommandObjects.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/ui/settings/SettingPanelTestSupport.h"
+#include "tests/ui/tools/ToolSettingTestSupport.h"
 #include "ui/settings/EffectItemColorControl.h"
 #include "ui/tools/EffectColorSettingComponent.h"
 #include "ui/window/ToolTips.h"
@@ -34,23 +35,10 @@ namespace {
 using namespace SettingTest;
 using Component::EffectColorCircleControl;
 using Component::EffectColorSettingComponent;
-
-constexpr const wchar_t* kTextEffect = L"テキスト";
+using ToolSettingTest::kTextEffect;
+using ToolSettingTest::TextObjectEffect;
 // Marker colours that neither the ring nor a red square contains.
 constexpr uint32_t kAnchor = 0x4080c8, kAnchorEdge = 0x204060, kAnchorHover = 0xc88040;
-
-// The text object of these tests: its text and its colour, after the test effect's own items.
-class TextLikeEffect : public RegistryTest::TestEffect {
- public:
-  explicit TextLikeEffect(const Header& header) : TestEffect(kTextEffect, header), header_(header) {}
-  std::shared_ptr<Effect::EffectBase> create() const override { return std::make_shared<TextLikeEffect>(header_); }
-
-  Effect::EffectItemText text{items, L"テキスト", L"abc"};
-  Effect::EffectItemColor color{items, L"文字色", 0xff0000};
-
- private:
-  Header header_;
-};
 
 class ColorWindowUiTest : public SettingPanelFixture {
  protected:
@@ -60,8 +48,9 @@ class ColorWindowUiTest : public SettingPanelFixture {
     for (size_t i = 0; i < entries.size(); ++i) {
       if (std::wstring_view(entries[i].key) != kTextEffect) continue;
       const RegistryTest::TestEffect::Header header = RegistryTest::builtinHeader(i);
-      effects.provide(kTextEffect, [header] { return std::make_shared<TextLikeEffect>(header); },
-                      typeid(TextLikeEffect));
+      // The text object of these tests holds "abc".
+      effects.provide(kTextEffect, [header] { return std::make_shared<TextObjectEffect>(header, L"abc"); },
+                      typeid(TextObjectEffect));
     }
   }
   void SetUp() override {
@@ -93,7 +82,7 @@ class ColorWindowUiTest : public SettingPanelFixture {
   }
 
   EffectColorSettingComponent& window_() { return **colorHolder; }
-  TextLikeEffect& effectOf(const Edit::Object& o) { return dynamic_cast<TextLikeEffect&>(*o.effects.front()); }
+  TextObjectEffect& effectOf(const Edit::Object& o) { return dynamic_cast<TextObjectEffect&>(*o.effects.front()); }
   std::string colorOf(const Effect::EffectItemColor& c) {
     return c.none ? "none" : System::toColorHexText(c.red, c.green, c.blue);
   }

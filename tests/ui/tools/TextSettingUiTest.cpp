@@ -230,6 +230,60 @@ TEST_F(TextSettingUiTest, TheTextUndoTakesBackOnlyGroupsThatChangedTheTextAlone)
   EXPECT_EQ(textEffect(*o).text.text, L"abcd");
 }
 
+TEST_F(TextSettingUiTest, LineEditsUndoneAndRedoneLayTheirTextOutAgain) {
+  std::wstring lines;
+  for (int i = 0; i < 30; ++i) lines += L"line " + std::to_wstring(i) + L"\n";
+  auto o = placeFocused(lines);
+  Component::EffectTextSettingControl& editor = textEditor();
+  struct State {
+    std::wstring text;
+    int32_t height, width;
+    size_t paragraphs;
+  };
+  const auto state = [&] {
+    return State{editor.text, editor.textHeight, editor.textWidth, editor.textLayout->paragraphs().size()};
+  };
+  struct Step {
+    const char* name;
+    int32_t cursor;
+    std::wstring inserted;  // empty: the character
+    wchar_t character;
+  };
+  const Step steps[] = {
+      {"many lines pasted into a line", 9, L"a longer pasted line\nb\n\nc", 0},
+      {"a line joined to the one above", 7, L"", 8},
+      {"a line split", 40, L"", 13},
+  };
+  std::vector<State> states{state()};
+  for (const Step& step : steps) {
+    editor.cursor = editor.anchor = step.cursor;
+    if (!step.inserted.empty()) {
+      editor.onImeText(step.inserted);
+    } else {
+      editor.onChar(step.character);
+    }
+    ASSERT_EQ(textEffect(*o).text.text, editor.text) << step.name;
+    states.push_back(state());
+    EXPECT_NE(states.back().paragraphs, states[states.size() - 2].paragraphs) << step.name << " changes the lines";
+  }
+  const auto expectState = [&](const State& want, const std::string& when) {
+    EXPECT_EQ(textEffect(*o).text.text, want.text) << when;
+    EXPECT_EQ(editor.text, want.text) << when;
+    EXPECT_EQ(editor.textHeight, want.height) << when;
+    EXPECT_EQ(editor.textWidth, want.width) << when;
+    ASSERT_EQ(editor.textLayout->paragraphs().size(), want.paragraphs) << when;
+    EXPECT_EQ(editor.textLayout->paragraphs().back().end(), static_cast<uint32_t>(want.text.size())) << when;
+  };
+  for (size_t i = states.size() - 1; i > 0; --i) {
+    (*undo)->undoText(textEffect(*o).text);
+    expectState(states[i - 1], "undo of " + std::string(steps[i - 1].name));
+  }
+  for (size_t i = 1; i < states.size(); ++i) {
+    (*undo)->redoText(textEffect(*o).text);
+    expectState(states[i], "redo of " + std::string(steps[i - 1].name));
+  }
+}
+
 // The walk-through: typing after the last letter, the undo key, and a dropped file.
 TEST_F(TextSettingUiTest, TypingThroughXTestIsOneUndoStepAndCtrlZUndoesOnlyThat) {
   auto o = placeFocused(L"abc");

@@ -36,17 +36,22 @@ inline constexpr uint32_t kAnchor = 0xe0e040, kAnchorSelect = 0x40e0e0, kAnchorI
 inline constexpr uint32_t kShift = 0xffe1, kControl = 0xffe3;
 inline constexpr int32_t kUndo = Window::KeyCode::Ctrl | 'Z', kRedo = Window::KeyCode::Ctrl | Window::KeyCode::Shift | 'Z';
 
-// The text object: its text, then its colour "文字色".
+// The text object: its text (empty unless another default is given), then its colour "文字色".
 class TextObjectEffect : public RegistryTest::TestEffect {
  public:
-  explicit TextObjectEffect(const Header& header) : TestEffect(kTextEffect, header), header_(header) {}
-  std::shared_ptr<Effect::EffectBase> create() const override { return std::make_shared<TextObjectEffect>(header_); }
+  explicit TextObjectEffect(const Header& header, std::wstring defaultText = L"")
+      : TestEffect(kTextEffect, header), text{items, L"テキスト", defaultText}, header_(header),
+        defaultText_(std::move(defaultText)) {}
+  std::shared_ptr<Effect::EffectBase> create() const override {
+    return std::make_shared<TextObjectEffect>(header_, defaultText_);
+  }
 
-  Effect::EffectItemText text{items, L"テキスト", L""};
+  Effect::EffectItemText text;
   Effect::EffectItemColor color{items, L"文字色", 0xff0000};
 
  private:
   Header header_;
+  std::wstring defaultText_;
 };
 
 // The standard drawing with its position: X, Y and Z grouped, then the zoom.
