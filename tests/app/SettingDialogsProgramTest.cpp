@@ -1,11 +1,13 @@
-// The real program's shortcut key and menu definition pages, opened from the Setting menu and
-// driven by XTest: a key bound in the list is in keyboard.ini at once, runs its command instead of
+// The real program's shortcut key, menu definition and input plug-in pages, opened from the
+// Setting menu and driven by XTest: a key bound in the list is in keyboard.ini at once, runs its command instead of
 // the old key and stays bound after a restart; hiding every entry of the effect and font lists
-// reaches kinelo2.ini; pages left with Esc or the close box leave both files as a run without them.
+// reaches kinelo2.ini; pages and the preset creation dialog left with Esc or the close box leave
+// both files as a run without them.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,6 +26,7 @@ constexpr Rgb kHit{0xff, 0x00, 0xff};
 constexpr const char* kShortcutPage = "ショートカットキーの設定";
 constexpr const char* kEffectPage = "オブジェクト追加メニューの設定";
 constexpr const char* kFontPage = "フォントメニューの設定";
+constexpr const char* kPresetDialog = "プリセットを作成 - 図形";
 
 // One figure object over frames 0 to 99, focused, with the cursor at frame 50.
 constexpr const char* kProject =
@@ -48,6 +51,23 @@ class SettingDialogsProgramTest : public ProgramFixture {
     if (!eventually([&] { return (page_ = Input::findWindow(title, pid_, &dialog_)) != 0; })) {
       shoot("no-page");
       ADD_FAILURE() << "no page " << title << "; see " << xdg_;
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    return true;
+  }
+  // The preset creation dialog of the focused figure: the list button at the right end of the
+  // settings panel's object header, then the last entry of its menu.
+  bool openPresetDialog() {
+    Input::raiseWindow(window_);
+    click(rect_.right - 48, rect_.top + 295);
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    tap(kUp);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    tap(kReturn);
+    if (!eventually([&] { return (page_ = Input::findWindow(kPresetDialog, pid_, &dialog_)) != 0; })) {
+      shoot("no-preset-dialog");
+      ADD_FAILURE() << "no preset dialog; see " << xdg_;
       return false;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
@@ -180,31 +200,71 @@ TEST_F(SettingDialogsProgramTest, HidingEveryEffectAndFontReachesTheUserSettings
 }
 
 TEST_F(SettingDialogsProgramTest, PagesLeftWithEscapeOrTheCloseBoxLeaveTheFilesAsARunWithoutThem) {
+  // Both runs open the project, so that the settings panel shows its object.
+  const fs::path project = xdg_ / "split.knp2";
+  std::ofstream(project, std::ios::binary) << kProject;
   const std::string initial = readAll(data_ / "kinelo2.ini");
-  ASSERT_NO_FATAL_FAILURE(start());
+  ASSERT_NO_FATAL_FAILURE(start({project.string()}, "split.knp2"));
   expectExit();
   const std::string without = readAll(data_ / "kinelo2.ini");
 
   std::ofstream(data_ / "kinelo2.ini", std::ios::binary | std::ios::trunc) << initial;
-  ASSERT_NO_FATAL_FAILURE(restart({}, kTitle));
-  // A key pressed in the first line, then Esc twice: the capture ends, then the page.
-  ASSERT_TRUE(openPage(1, kShortcutPage));
-  click(dialog_.right - 60, dialog_.top + 90);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  tap(kF7);
-  tap(kEscape);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  tap(kEscape);
-  ASSERT_TRUE(pageGone(kShortcutPage)) << "the page stays; see " << xdg_;
-  // Every effect hidden, then the close box.
-  ASSERT_TRUE(openPage(2, kEffectPage));
-  chooseLastContextEntry();
-  Input::requestClose(page_);
-  ASSERT_TRUE(pageGone(kEffectPage)) << "the page stays; see " << xdg_;
+  ASSERT_NO_FATAL_FAILURE(restart({project.string()}, "split.knp2"));
+  // Each page changed, then left without OK.
+  const std::function<void()> bindF7 = [&] {
+    // A key pressed in the first line; the first Esc ends the capture, not the page.
+    click(dialog_.right - 60, dialog_.top + 90);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    tap(kF7);
+    tap(kEscape);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  };
+  const std::function<void()> hideEvery = [&] { chooseLastContextEntry(); };
+  const std::function<void()> moveFirstReaderLast = [&] {
+    Input::movePointer(dialog_.left + 100, dialog_.top + 60);
+    Input::button(3, true);
+    Input::button(3, false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    tap(kDown);
+    tap(kDown);
+    tap(kReturn);  // "最後に移動"
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  };
+  const std::function<void()> typeName = [&] { ASSERT_TRUE(Input::typeText("soft")); };
+  struct Case {
+    int row;  // 0: the preset creation dialog
+    const char* title;
+    const std::function<void()>& change;
+    bool closeBox;  // else Esc
+  };
+  const Case cases[] = {
+      {1, kShortcutPage, bindF7, false},
+      {2, kEffectPage, hideEvery, true},
+      {3, "トラックバー移動メニューの設定", hideEvery, false},
+      {4, "時間制御メニューの設定", hideEvery, true},
+      {5, "プリセット色メニューの設定", hideEvery, false},
+      {6, kFontPage, hideEvery, true},
+      {7, "入力プラグインの設定", moveFirstReaderLast, false},
+      {7, "入力プラグインの設定", moveFirstReaderLast, true},
+      {0, kPresetDialog, typeName, false},
+      {0, kPresetDialog, typeName, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    ASSERT_TRUE(c.row == 0 ? openPresetDialog() : openPage(c.row, c.title));
+    c.change();
+    if (c.closeBox) {
+      Input::requestClose(page_);
+    } else {
+      tap(kEscape);
+    }
+    ASSERT_TRUE(pageGone(c.title)) << "the page stays; see " << xdg_;
+  }
   expectExit();
 
   EXPECT_EQ(readAll(data_ / "kinelo2.ini"), without);
   EXPECT_FALSE(fs::exists(data_ / "keyboard.ini"));
+  EXPECT_FALSE(fs::exists(data_ / "Preset" / "図形.soft.preset"));
 }
 
 }  // namespace

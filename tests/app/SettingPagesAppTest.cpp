@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "foundation/IniFile.h"
+#include "platform/image/ImageCodec.h"
 #include "tests/app/ProgramDriver.h"
 #include "tests/support/SyntheticTyping.h"
 
@@ -218,6 +219,74 @@ TEST_F(SettingPagesAppTest, ThePagesWriteTheirKeysAndTheLanguageRetranslatesTheB
   // The first reader registered went behind the three others.
   EXPECT_EQ(sectionValue(ini, "Input.Uncompressed Image File Reader", "priority"), "3") << text;
   EXPECT_EQ(sectionValue(ini, "Input.WIC image file reader", "priority"), "0") << text;
+}
+
+// A 64 x 48 picture of one colour.
+void writePicture(const fs::path& path, Rgb colour) {
+  std::vector<uint8_t> pixels;
+  for (int i = 0; i < 64 * 48; ++i) {
+    pixels.insert(pixels.end(), {static_cast<uint8_t>(colour.r), static_cast<uint8_t>(colour.g), static_cast<uint8_t>(colour.b)});
+  }
+  Platform::Image::EncodeRequest request;
+  request.path = path.string();
+  request.pixels = pixels.data();
+  request.width = 64;
+  request.height = 48;
+  request.stride = 64 * 3;
+  ASSERT_TRUE(Platform::Image::encodeFile(request).ok()) << path;
+}
+
+TEST_F(SettingPagesAppTest, TheInputPluginPageStoresTheSortedOrderAndTheExtensionsAndReopensAPicture) {
+  // A project showing a picture at its cursor.
+  const fs::path picture = xdg_ / "shown.png", project = xdg_ / "picture.knp2";
+  ASSERT_NO_FATAL_FAILURE(writePicture(picture, {0x10, 0xe0, 0x10}));
+  std::ofstream(project, std::ios::binary)
+      << "[project]\r\n[scene.0]\r\nscene=0\r\nvideo.width=640\r\nvideo.height=480\r\nvideo.rate=30\r\n"
+      << "video.scale=1\r\naudio.rate=48000\r\ncursor.frame=0\r\n[0]\r\nlayer=0\r\nframe=0,99\r\n[0.0]\r\n"
+      << "effect.name=画像ファイル\r\nファイル=" << picture.string() << "\r\n";
+  ASSERT_NO_FATAL_FAILURE(start({project.string()}, "picture.knp2"));
+  const std::string opened = "open media file [" + picture.string() + "]";
+  ASSERT_TRUE(logged(opened)) << log();
+  // The next frame's preview takes the picture from the caches.
+  const auto nextFrame = [&](uint32_t arrow) {
+    Input::raiseWindow(window_);
+    Input::movePointer(rect_.left + rect_.width() / 2, rect_.top + rect_.height() / 2);
+    tap(arrow);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  };
+  nextFrame(kRight);
+  const size_t opensBefore = count(log(), opened);
+  EXPECT_EQ(opensBefore, 1u) << log();
+
+  Platform::Rect dialog;
+  ASSERT_NO_FATAL_FAILURE(openPage(InputPlugins, dialog));
+  const Band header = buttonRows(dialog).at(0);
+  const auto line = [&](int32_t l) { return header.bottom + l * header.height() + header.height() / 2; };
+  // The name header sorts by name: "AVI/AVI2 File Reader", "Uncompressed Image File Reader",
+  // "Wave File Reader", "WIC image file reader".
+  clickAndWait(dialog.left + 100, header.middle());
+  // The sound reader's extensions, typed into its cell and stored by Enter.
+  clickAndWait(dialog.right - 150, line(2));
+  retype("WAV, bwf");
+  tap(kReturn);
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  shoot("input-plugins-sorted");
+  ASSERT_NO_FATAL_FAILURE(pressOk(dialog));
+  ASSERT_TRUE(pageGone(InputPlugins));
+  // The picture is read again for the next preview.
+  nextFrame(kLeft);
+  EXPECT_TRUE(eventually([&] { return count(log(), opened) > opensBefore; })) << log();
+
+  ASSERT_NO_FATAL_FAILURE(exitAndWait());
+  const fs::path ini = data_ / "kinelo2.ini";
+  const std::string text = readAll(ini);
+  const char* const sorted[] = {"AVI/AVI2 File Reader", "Uncompressed Image File Reader", "Wave File Reader",
+                                "WIC image file reader"};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(sectionValue(ini, (std::string("Input.") + sorted[i]).c_str(), "priority"), std::to_string(i)) << text;
+  }
+  EXPECT_EQ(sectionValue(ini, "Input.Wave File Reader", "ext"), "wav,bwf") << text;
+  EXPECT_EQ(sectionValue(ini, "Input.AVI/AVI2 File Reader", "ext"), "") << "the reader's own list stores nothing";
 }
 
 TEST_F(SettingPagesAppTest, EscapeAndTheCloseBoxLeaveTheSettingsFilesAsARunWithoutThePages) {

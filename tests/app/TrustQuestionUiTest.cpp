@@ -7,12 +7,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/system/Checksum.h"
@@ -82,6 +86,45 @@ bool waitUntilAnswered(const char* title, pid_t pid, uint64_t question) {
   return pumpUntil([&] { return Input::findWindow(title, pid, nullptr) != question; });
 }
 
+// A question as it shows on the screen, once it has been painted (its pixels stay the same over
+// two captures).
+std::vector<uint8_t> questionPixels(const Platform::Rect& rect) {
+  std::vector<uint8_t> shown, again;
+  pumpUntil([&] {
+    shown = again;
+    return Input::captureScreen(rect, again) && again == shown;
+  });
+  return shown;
+}
+
+// The rows where two pictures of one size differ, as [first, last]; {-1, -1} when none do.
+std::pair<int32_t, int32_t> differingRows(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int32_t width) {
+  std::pair<int32_t, int32_t> rows{-1, -1};
+  const size_t stride = static_cast<size_t>(width) * 3;
+  for (size_t y = 0; y * stride < a.size() && y * stride < b.size(); ++y) {
+    if (!std::equal(a.begin() + y * stride, a.begin() + (y + 1) * stride, b.begin() + y * stride)) {
+      if (rows.first < 0) rows.first = static_cast<int32_t>(y);
+      rows.second = static_cast<int32_t>(y);
+    }
+  }
+  return rows;
+}
+
+// The pixels of the rows [first, last] that stand out from the rows' commonest brightness (the
+// text on its field).
+size_t inkIn(const std::vector<uint8_t>& rgb, int32_t width, std::pair<int32_t, int32_t> rows) {
+  std::vector<int> brightness;
+  for (size_t i = static_cast<size_t>(rows.first) * width * 3; i < static_cast<size_t>(rows.second + 1) * width * 3;
+       i += 3) {
+    brightness.push_back((rgb[i] * 3 + rgb[i + 1] * 6 + rgb[i + 2]) / 10);
+  }
+  int counts[256] = {};
+  for (int b : brightness) ++counts[b];
+  const int field = static_cast<int>(std::max_element(std::begin(counts), std::end(counts)) - std::begin(counts));
+  return static_cast<size_t>(std::count_if(brightness.begin(), brightness.end(),
+                                           [field](int b) { return std::abs(b - field) > 64; }));
+}
+
 class TrustQuestionUiTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -132,10 +175,21 @@ TEST_F(TrustQuestionUiTest, AnUntrustedPluginIsAskedAboutAtStartUpAndTheAnswerIs
   Platform::Rect rect;
   uint64_t question = waitForWindow(kTrustTitle, pid, rect);
   ASSERT_NE(question, 0u);
+  const Platform::Rect firstRect = rect;
+  const std::vector<uint8_t> first = questionPixels(rect);
   clickAccept(rect);
   ASSERT_TRUE(waitUntilAnswered(kTrustTitle, pid, question));
   question = waitForWindow(kTrustTitle, pid, rect);
   ASSERT_NE(question, 0u) << "no question about the second plug-in";
+  // The questions differ in the key's row alone ("filter_plugin.knf2", then the longer
+  // "sub\filter_listed.knf2"): one line of text, which holds more ink the second time.
+  const std::vector<uint8_t> second = questionPixels(rect);
+  ASSERT_EQ(rect.width(), firstRect.width());
+  ASSERT_EQ(rect.height(), firstRect.height());
+  const std::pair<int32_t, int32_t> keyRow = differingRows(first, second, rect.width());
+  ASSERT_GE(keyRow.first, 0) << "both questions look the same";
+  EXPECT_LT(keyRow.second - keyRow.first, 30) << "rows " << keyRow.first << " to " << keyRow.second;
+  EXPECT_GT(inkIn(second, rect.width(), keyRow), inkIn(first, rect.width(), keyRow) * 11 / 10);
   clickRefuse(rect);
   ASSERT_TRUE(waitUntilAnswered(kTrustTitle, pid, question));
   ASSERT_TRUE(scansDone());

@@ -148,6 +148,8 @@ bool InputPluginDialog::show() {
   }
   Edit::UpdateSection scope = Edit::EditService::get().beginEdit();
   if (caches) {
+    // The VRAM store holds pictures by path too: without this a shown picture is never read again.
+    caches->vram.clear();
     caches->image.clear();
     caches->audio.clear();
     caches->waveform.clear();

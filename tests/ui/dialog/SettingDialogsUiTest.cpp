@@ -1,7 +1,7 @@
 // The preset, input plug-in, general and language pages on a real X server, driven by XTest: ticks
 // change the caller's list at once, switching the range refills the list, bad names and amounts are
-// refused under their fields, edited extensions and a new order reach the readers, and a language
-// chosen is loaded at once.
+// refused under their fields, edited extensions and a new order reach the readers, the plug-in
+// settings entry is greyed for a reader without settings, and a language chosen is loaded at once.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,6 +14,8 @@
 #include "effect/EffectPresetManager.h"
 #include "foundation/FileName.h"
 #include "foundation/TranslateService.h"
+#include "platform/window/Menu.h"
+#include "platform/window/Window.h"
 #include "plugin/InputService.h"
 #include "project/EditService.h"
 #include "project/UndoService.h"
@@ -352,6 +354,71 @@ TEST_F(ServicePagesUiTest, EditedExtensionsAndANewOrderReachTheReaders) {
   ASSERT_TRUE(reopened);
   EXPECT_NE(reopened, opened) << "the file is opened again";
   EXPECT_EQ(Cache::mediaGeneration(), generation + 1) << "media objects drop what they decoded";
+}
+
+// A reader that opens nothing and records the owner its settings dialog was given.
+class SettingReader final : public Plugin::InputPlugin {
+ public:
+  SettingReader(const wchar_t* name, uint32_t flags)
+      : InputPlugin(name, Plugin::makeFileFilter({name, L"*.xyz"}), flags) {}
+  std::shared_ptr<Plugin::InputFile> open(const std::wstring&, uint32_t) override { return nullptr; }
+  void showSetting(void* parentWindow) override { owners.push_back(parentWindow); }
+  std::vector<void*> owners;
+};
+
+TEST_F(ServicePagesUiTest, ThePlugInSettingEntryIsGreyedForAReaderWithoutSettings) {
+  input.emplace();
+  Plugin::InputService& in = **input;
+  const auto plain = std::make_shared<SettingReader>(L"設定なし", Plugin::InputPlugin::Video);
+  const auto withSetting =
+      std::make_shared<SettingReader>(L"設定あり", Plugin::InputPlugin::Video | Plugin::InputPlugin::HasSetting);
+  in.registerPlugin(plain);
+  in.registerPlugin(withSetting);
+  const int32_t plainLine = static_cast<int32_t>(in.readers().size()) - 2, settingLine = plainLine + 1;
+  using List = Dialog::InputPluginDialog::ListView;
+  constexpr int32_t kSettingEntry = 5;  // after two moves, a separator, the reset and a separator
+  const auto list = [] { return &item<List>(0); };
+  const auto openMenuAt = [&](int32_t line) {
+    return [&, line, pressed = false]() mutable {
+      if (!pressed) {
+        pressAt(cellPoint(*list(), line, 40), 3);
+        pressed = true;
+        return false;
+      }
+      return Window::popupMenuTracked != nullptr;
+    };
+  };
+  const auto greyed = [] {
+    return (Platform::getMenuItemStateByPosition(Window::popupMenuTracked, kSettingEntry) & Platform::MenuGrayed) != 0;
+  };
+  const auto closed = [] { return Window::popupMenuTracked == nullptr; };
+  void* owner = nullptr;
+  const bool ran = run<Dialog::InputPluginDialog>(
+      {settle(), [&] { return list()->lineCount() > settingLine; },
+       // The reader with settings first: a greyed entry would stay greyed for it.
+       openMenuAt(plainLine), [&] {
+         EXPECT_TRUE(greyed()) << "no settings function";
+         return true;
+       },
+       choosePopupEntry(kSettingEntry), act([] { tap(kEscape); }), closed, openMenuAt(settingLine),
+       [&] {
+         EXPECT_FALSE(greyed()) << "a settings function";
+         owner = Platform::toolkitWindow(current().window());
+         return true;
+       },
+       choosePopupEntry(kSettingEntry), closed, [&] { return !withSetting->owners.empty(); },
+       // And greyed again for the reader without.
+       openMenuAt(plainLine), [&] {
+         EXPECT_TRUE(greyed());
+         return true;
+       },
+       act([] { tap(kEscape); }), closed, act([] { tap(kEscape); })});
+  ASSERT_TRUE(ran) << "stopped at step " << reached;
+  EXPECT_FALSE(result);
+  EXPECT_TRUE(plain->owners.empty()) << "the greyed entry does nothing";
+  ASSERT_EQ(withSetting->owners.size(), 1u);
+  EXPECT_NE(owner, nullptr);
+  EXPECT_EQ(withSetting->owners[0], owner) << "the page's own window owns the reader's dialog";
 }
 
 // The preset popup's creation item through the dialog to the file: only the ticked items of the

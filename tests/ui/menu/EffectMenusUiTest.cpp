@@ -1,6 +1,6 @@
 // The popup menus built from menu definitions, on real toolkit menus: the category sub-menus,
-// the order and hide settings, the radio marks, the switch menus' candidates and the commands the
-// entries carry to the effect framework's edit host.
+// the order and hide settings (as the definition dialog stores them), the radio marks, the switch
+// menus' candidates and the commands the entries carry to the effect framework's edit host.
 #include "ui/menu/EffectMenus.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +25,7 @@
 #include "tests/effect/RegistryTestSupport.h"
 #include "tests/support/MenuRowInk.h"
 #include "tests/support/TestSupport.h"
+#include "ui/dialog/MenuDefineDialog.h"
 
 namespace {
 
@@ -132,6 +133,34 @@ TEST_F(EffectMenusUiTest, LabelsNestCategoriesOncePerPathAndEntriesInterleaveInO
   Menu::buildObjectAddMenu(filters, 0, 7, 201);
   choose(filters, filters.menu(), L"発光");
   EXPECT_EQ(host.commands.back(), L"createObject 発光 0 7 -");
+}
+
+// What the definition dialog's OK stores is what the next add menu shows: a line moved to the
+// top comes first, an unticked one has gone, a new label is a category.
+TEST_F(EffectMenusUiTest, TheNextAddMenuFollowsTheDefinitionDialogsOk) {
+  show({{L"グロー", L"", 0}, {L"ぼかし", L"", 1}, {L"発光", L"", 2}, {L"閃光", L"", 3}});
+  Menu::buildObjectAddMenu(popup, 0, 0, 201);
+  ASSERT_EQ(entries(popup.menu()), (Names{L"グロー", L"ぼかし", L"発光", L"閃光"}));
+
+  Dialog::EffectMenuDialog dialog(L"オブジェクト追加メニューの設定");
+  dialog.buildList().createListViewItem();
+  Dialog::EffectMenuDialog::ListView& list = *dialog.listView;
+  const auto row = [&](const wchar_t* name) {
+    for (Dialog::EffectMenuDialog::MenuDefineItem* r : list.getItemList()) {
+      if (r->define == &registry->get().findEffect(name)) return r;
+    }
+    ADD_FAILURE() << "no line for " << testing::PrintToString(std::wstring(name));
+    return list.getItemList().front();
+  };
+  list.moveItem(list.getItemLine(row(L"発光")), 0);
+  row(L"ぼかし")->setChecked(false);
+  row(L"閃光")->label = L"光";
+  dialog.apply();
+
+  Window::PopupMenu next;
+  Menu::buildObjectAddMenu(next, 0, 0, 201);
+  EXPECT_EQ(entries(next.menu()), (Names{L"発光", L"グロー", L"[光]"}));
+  EXPECT_EQ(entries(sub(next.menu(), L"[光]")), Names{L"閃光"});
 }
 
 TEST_F(EffectMenusUiTest, TheCurrentInputIsMarkedWithItsCategoryOnlyWhenThatIsADirectChild) {
