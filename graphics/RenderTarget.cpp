@@ -1,6 +1,7 @@
 #include "graphics/RenderTarget.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <memory>
 
@@ -198,6 +199,17 @@ void RenderTarget::fillBoxes(std::span<const Draw::PixelArea> boxes, const Draw:
   getTarget()->fillBoxes(boxes, originX, originY, brush);
 }
 
+void RenderTarget::fillMask(const Draw::CoverageMask& mask, int32_t x0, int32_t y0, const Draw::Brush& brush) {
+  getTarget()->fillMask(mask, x0 + originX, y0 + originY, brush);
+}
+
+void RenderTarget::fillMask(const Draw::CoverageMask& mask, int32_t x0, int32_t y0, const Draw::Brush& brush,
+                            const Draw::PixelArea& within) {
+  const Draw::PixelArea moved{within.left + originX, within.top + originY, within.right + originX,
+                              within.bottom + originY};
+  getTarget()->fillMask(mask, x0 + originX, y0 + originY, brush, &moved);
+}
+
 bool RenderTarget::moveArea(const Draw::PixelArea& area, int32_t dx, int32_t dy) {
   return getTarget()->moveArea({area.left + originX, area.top + originY, area.right + originX, area.bottom + originY},
                                dx, dy);
@@ -234,6 +246,13 @@ void RenderTarget::drawBitmap(Draw::Bitmap& bitmap, float x0, float y0, float x1
 
 void RenderTarget::fillRectangleGradient(float left, float top, float right, float bottom,
                                          Draw::LinearGradientBrush& brush) {
+  const auto whole = [](float v) { return v == std::floor(v) && std::fabs(v) < 1e9f; };
+  if (whole(left) && whole(top) && whole(right) && whole(bottom) && left <= right && top <= bottom) {
+    getTarget()->fillGradientBox({static_cast<int32_t>(left) + originX, static_cast<int32_t>(top) + originY,
+                                  static_cast<int32_t>(right) + originX, static_cast<int32_t>(bottom) + originY},
+                                 brush);
+    return;
+  }
   const auto ox = static_cast<float>(originX), oy = static_cast<float>(originY);
   const float middle = (top + bottom) * 0.5f + oy;
   brush.setStartPoint({left + ox, middle});

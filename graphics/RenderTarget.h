@@ -86,6 +86,11 @@ class RenderTarget : public Direct2DInstance {
   // Moves the pixels of the area (moved by the origin) by (dx, dy) inside it, cut to the clip; the
   // uncovered pixels keep their old values. False, nothing moved, when the clip is not whole pixels.
   bool moveArea(const Platform::Draw::PixelArea& area, int32_t dx, int32_t dy);
+  // The brush through a coverage mask placed at the whole-pixel position (x, y) moved by the origin.
+  void fillMask(const Platform::Draw::CoverageMask& mask, int32_t x, int32_t y, const Platform::Draw::Brush& brush);
+  // The same cut to `within` (moved by the origin too).
+  void fillMask(const Platform::Draw::CoverageMask& mask, int32_t x, int32_t y, const Platform::Draw::Brush& brush,
+                const Platform::Draw::PixelArea& within);
   // A circle around (cx, cy), outlined or filled.
   void drawCircle(float cx, float cy, float radius, const Platform::Draw::Brush& brush, float strokeWidth,
                   const Platform::Draw::StrokeStyle* style = nullptr);
@@ -96,7 +101,8 @@ class RenderTarget : public Direct2DInstance {
   void drawBitmap(Platform::Draw::Bitmap& bitmap, float x0, float y0, float x1, float y1, float opacity,
                   Platform::Draw::Interpolation interpolation);
   // A gradient from the left edge to the right edge (vertical: from the top to the middle, the
-  // lower half keeping the end colour), its points moved to the rectangle.
+  // lower half keeping the end colour), its points moved to the rectangle. A horizontal one over
+  // whole pixels is written as a box of column colours (Canvas::fillGradientBox).
   void fillRectangleGradient(float left, float top, float right, float bottom, Platform::Draw::LinearGradientBrush& brush);
   void fillRectangleGradientVertical(float left, float top, float right, float bottom,
                                      Platform::Draw::LinearGradientBrush& brush);

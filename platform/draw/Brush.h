@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/draw/DrawTypes.h"
@@ -49,9 +52,23 @@ class LinearGradientBrush final : public Brush {
   Point getEndPoint() const { return end_; }
   const std::vector<GradientStop>& getStops() const { return stops_; }
   void applyTo(_cairo* context) const override;
+  // The colours of the stops spread from x = 0 to x = width over one row of pixels, one per column,
+  // premultiplied as an ARGB32 image holds them: what cairo fills a row with. Made once per width
+  // and kept with the brush (at most kRowCacheLimit pixels); `opaque` tells whether every one is.
+  // Null when the row cannot be made.
+  const uint32_t* rowColours(int32_t width, bool& opaque) const;
+
+  static constexpr size_t kRowCacheLimit = size_t{1} << 20;
 
  private:
+  struct Row {
+    std::vector<uint32_t> colours;
+    bool opaque = false;
+  };
+
   std::vector<GradientStop> stops_;
+  mutable std::unordered_map<int32_t, Row> rows_;
+  mutable size_t rowPixels_ = 0;
   Point start_;
   Point end_;
   // Rebuilt on first use after the points changed.

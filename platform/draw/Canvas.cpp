@@ -45,6 +45,7 @@ void Canvas::beginDraw() {
   // A call made while no drawing was open is reported by this drawing's end.
   if (context_) return fail(kWrongState);
   clipDepth_ = 0;
+  clipStack_.clear();
   damage_.clear();
   damageAll_ = false;
   drawing_ = window_ ? &window_->backBuffer() : surface_.get();
@@ -104,6 +105,20 @@ void Canvas::pushAxisAlignedClip(const Rect& rect, AntialiasMode mode) {
   cairo_rectangle(context_, left, top, std::max(0.0, right - left), std::max(0.0, bottom - top));
   cairo_clip(context_);
   if (clipDepth_++ == 0) noteDamage(left, top, right, bottom);
+  const bool whole = left == std::floor(left) && top == std::floor(top) && right == std::floor(right) &&
+                     bottom == std::floor(bottom);
+  const PixelArea surface{0, 0, drawing_->width(), drawing_->height()};
+  const PixelClip& outer = clipStack_.empty() ? PixelClip{surface, true} : clipStack_.back();
+  PixelClip inner{outer.area, outer.whole && whole};
+  if (inner.whole) {
+    const auto clampTo = [](double v, int32_t low, int32_t high) {
+      return static_cast<int32_t>(std::clamp(v, static_cast<double>(low), static_cast<double>(high)));
+    };
+    const PixelArea& o = outer.area;
+    inner.area = {clampTo(left, o.left, o.right), clampTo(top, o.top, o.bottom), clampTo(right, o.left, o.right),
+                  clampTo(bottom, o.top, o.bottom)};
+  }
+  clipStack_.push_back(inner);
 }
 
 void Canvas::noteDamage(double left, double top, double right, double bottom) {
@@ -121,6 +136,7 @@ void Canvas::popAxisAlignedClip() {
   if (!ready()) return;
   if (clipDepth_ == 0) return fail(kWrongState);
   --clipDepth_;
+  clipStack_.pop_back();
   cairo_restore(context_);
 }
 
@@ -183,12 +199,6 @@ void Canvas::fillGeometry(const PathGeometry& geometry, const Brush& brush, cons
   if (!geometry.isClosed()) return fail(kWrongState);
   geometry.appendTo(context_, offset, true);
   fill(brush, geometry.fillMode());
-}
-
-void Canvas::fillMask(const CoverageMask& mask, int32_t x, int32_t y, const Brush& brush) {
-  if (!canDraw() || mask.empty()) return;
-  brush.applyTo(context_);
-  cairo_mask_surface(context_, mask.handle(), x + mask.left(), y + mask.top());
 }
 
 void Canvas::drawGeometry(const PathGeometry& geometry, const Brush& brush, float strokeWidth,

@@ -88,8 +88,17 @@ class Canvas {
   void fillGeometry(const PathGeometry& geometry, const Brush& brush, const Point& offset = {});
   void drawGeometry(const PathGeometry& geometry, const Brush& brush, float strokeWidth,
                     const StrokeStyle* style = nullptr, const Point& offset = {});
-  // Draws the brush through a coverage mask placed at the whole-pixel position (x, y).
-  void fillMask(const CoverageMask& mask, int32_t x, int32_t y, const Brush& brush);
+  // Draws the brush through a coverage mask placed at the whole-pixel position (x, y), cut to
+  // `within` when given. A solid colour inside a clip of whole pixels is blended straight into the
+  // surface's memory (the pixels cairo would make); anything else goes through cairo.
+  void fillMask(const CoverageMask& mask, int32_t x, int32_t y, const Brush& brush,
+                const PixelArea* within = nullptr);
+  // The box filled with the brush's colours spread from its left edge to its right, one colour per
+  // column: the pixels of fillRectangle with the gradient's points on those edges. Inside a clip of
+  // whole pixels that holds the box's left edge the brush's row of colours for the box's width is
+  // written straight into the surface's memory; else the brush's points move to the box and it
+  // goes through cairo.
+  void fillGradientBox(const PixelArea& box, LinearGradientBrush& brush);
   // Draws the source rectangle of the bitmap (the whole bitmap when null) into destination.
   void drawBitmap(Bitmap& bitmap, const Rect& destination, float opacity, Interpolation interpolation,
                   const Rect* source = nullptr);
@@ -112,6 +121,13 @@ class Canvas {
   // The clip as whole-pixel rectangles inside the surface in clips_ (empty: everything clipped);
   // false when it is not whole pixels or a transform is set.
   bool pixelClips();
+  // The clip as one whole-pixel rectangle inside the surface (maybe empty); false when it is not
+  // whole pixels or a transform is set.
+  bool pixelClip(PixelArea& clip);
+  // The surface's memory, flushed for writing (null after a failure, which is kept), and the
+  // changed area noted afterwards.
+  uint8_t* beginPixels();
+  void endPixels(const PixelArea& changed);
   // The bitmap halved the given number of times (each half a 2 x 2 average), in surfaces kept for
   // the next draw of the same size; null after a failure, which is kept.
   _cairo_surface* halve(Bitmap& bitmap, int32_t times);
@@ -129,6 +145,12 @@ class Canvas {
   TextAntialiasMode textAntialias_ = TextAntialiasMode::Default;
   std::vector<std::unique_ptr<Surface>> halves_;
   std::vector<PixelArea> clips_;
+  // What the pushed clips leave, innermost last: the rectangle, when all of them are whole pixels.
+  struct PixelClip {
+    PixelArea area;
+    bool whole;
+  };
+  std::vector<PixelClip> clipStack_;
 };
 
 }  // namespace Platform::Draw

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "platform/draw/TextLayout.h"
+
 namespace Platform::Draw {
 
 namespace {
@@ -68,6 +70,28 @@ std::shared_ptr<CoverageMask> CoverageMask::make(const PathGeometry& path, float
   cairo_destroy(context);
   cairo_surface_flush(surface);
   mask->surface_ = surface;
+  return mask;
+}
+
+std::shared_ptr<CoverageMask> CoverageMask::text(const TextLayout& layout) {
+  std::shared_ptr<CoverageMask> mask(new CoverageMask());
+  const PixelArea ink = layout.inkArea();
+  if (ink.right <= ink.left || ink.bottom <= ink.top) return mask;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, ink.right - ink.left, ink.bottom - ink.top);
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    return mask;
+  }
+  // Glyphs laid over an empty mask leave their own coverage, which a brush through the mask puts
+  // on the pixels as drawing the glyphs would.
+  cairo_t* context = cairo_create(surface);
+  cairo_set_source_rgba(context, 0, 0, 0, 1);
+  layout.drawTo(context, {static_cast<float>(-ink.left), static_cast<float>(-ink.top)}, true);
+  cairo_destroy(context);
+  cairo_surface_flush(surface);
+  mask->surface_ = surface;
+  mask->left_ = ink.left;
+  mask->top_ = ink.top;
   return mask;
 }
 

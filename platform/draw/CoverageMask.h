@@ -11,6 +11,8 @@ struct _cairo_surface;
 
 namespace Platform::Draw {
 
+class TextLayout;
+
 // The coverage of a path, filled or stroked, rasterised once by the canvas's rasteriser into an
 // 8-bit mask and then drawn in any brush at whole-pixel positions (Canvas::fillMask): drawn at
 // (x, y) it covers what the path drawn at (x + phase.x, y + phase.y) covers. Immutable once made.
@@ -19,6 +21,9 @@ class CoverageMask {
   static std::shared_ptr<CoverageMask> fill(const PathGeometry& path, const Point& phase);
   static std::shared_ptr<CoverageMask> stroke(const PathGeometry& path, float width, const StrokeStyle* style,
                                               const Point& phase);
+  // The glyphs of a layout drawn with its box's corner at the drawing position, cut to its box:
+  // drawn in a solid brush, the pixels of drawing the layout itself, for a fraction of the cost.
+  static std::shared_ptr<CoverageMask> text(const TextLayout& layout);
   ~CoverageMask();
   CoverageMask(const CoverageMask&) = delete;
   CoverageMask& operator=(const CoverageMask&) = delete;

@@ -250,6 +250,17 @@ std::vector<HitTestMetrics> TextLayout::hitTestTextRange(uint32_t position, uint
   return boxes;
 }
 
+PixelArea TextLayout::inkArea() const {
+  PangoRectangle ink;
+  pango_layout_get_extents(layout_, &ink, nullptr);
+  // A pixel more on each side: antialiased edges reach past the outlines' extents.
+  const double left = std::floor(ink.x / kScale + offsetX_) - 1, top = std::floor(ink.y / kScale) - 1;
+  const double right = std::ceil((ink.x + ink.width) / kScale + offsetX_) + 1;
+  const double bottom = std::ceil((ink.y + ink.height) / kScale) + 1;
+  const auto cut = [](double v, double high) { return static_cast<int32_t>(std::clamp(v, 0.0, high)); };
+  return {cut(left, maxWidth_), cut(top, maxHeight_), cut(right, maxWidth_), cut(bottom, maxHeight_)};
+}
+
 void TextLayout::drawTo(cairo_t* context, const Point& origin, bool clip) const {
   if (clip) {
     cairo_save(context);

@@ -73,6 +73,8 @@ class TextLayout {
   // Draws the text with its box's top-left corner at origin, clipped to the box when asked
   // (layer internal).
   void drawTo(_cairo* context, const Point& origin, bool clip) const;
+  // The whole pixels its ink may touch when drawn with the box's corner at (0, 0), cut to the box.
+  PixelArea inkArea() const;
 
  private:
   void update();

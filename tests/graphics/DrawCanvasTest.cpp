@@ -7,9 +7,11 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/draw/Canvas.h"
+#include "platform/draw/CoverageMask.h"
 #include "tests/graphics/DrawTestSupport.h"
 
 namespace {
@@ -417,6 +419,127 @@ TEST(DrawCanvasBoxesTest, BoxesWrittenIntoMemoryMatchAFillOfTheSameRectangles) {
     expectSamePixels(*fast, *slow, 0, c.name);
     // The fill landed where it should: the brush shows inside the first box.
     if (!c.gradient && c.color.a == 1) expectColor(DrawTest::pixelAt(fast->pixels(), 5, 10), c.color, 1.0f / 255, c.name);
+  }
+}
+
+TEST(DrawCanvasBoxesTest, GradientBoxesWrittenIntoMemoryMatchAFillWithThePointsOnTheirEdges) {
+  constexpr int32_t kW = 300, kH = 40;
+  // One pixel wide, over the top and bottom edges, widths of the timeline's bodies (the same one
+  // twice), past the surface's left and right edges, and empty.
+  const std::vector<Draw::PixelArea> boxes = {{3, 2, 4, 30},      {5, -3, 22, 45},  {30, 8, 54, 31},
+                                              {120, 3, 137, 25}, {60, 5, 349, 36}, {-12, 4, 20, 20},
+                                              {100, 10, 100, 20}, {140, 0, 141, 40}};
+  struct Case {
+    const char* name;
+    std::vector<Draw::GradientStop> stops;
+    std::vector<Draw::Rect> clips;  // pushed in turn
+    Draw::AntialiasMode clipMode;
+  };
+  const std::vector<Draw::GradientStop> opaque = {{0, {0.9f, 0.1f, 0.2f, 1}}, {1, {0.1f, 0.3f, 0.95f, 1}}};
+  const Case cases[] = {
+      {"two opaque stops", opaque, {}, Draw::AntialiasMode::Aliased},
+      {"translucent stops over varied alpha",
+       {{0, {1, 0.5f, 0, 0.8f}}, {1, {0, 0.3f, 1, 0.1f}}},
+       {},
+       Draw::AntialiasMode::Aliased},
+      {"three stops, one clear", {{0, {0, 0, 1, 1}}, {0.3f, {1, 1, 0, 0}}, {1, {0, 1, 0, 1}}}, {},
+       Draw::AntialiasMode::Aliased},
+      {"one colour", {{0, {0.3f, 0.6f, 0.2f, 1}}, {1, {0.3f, 0.6f, 0.2f, 1}}}, {}, Draw::AntialiasMode::Aliased},
+      {"a clip of whole pixels cutting boxes on either side", opaque, {{10, 6, 131, 33}}, Draw::AntialiasMode::Aliased},
+      {"translucent, cut on either side",
+       {{0, {1, 0.5f, 0, 0.8f}}, {1, {0, 0.3f, 1, 0.1f}}},
+       {{40, 0, 200, 28}},
+       Draw::AntialiasMode::PerPrimitive},
+      {"nested clips, the inner one reaching past the outer",
+       opaque,
+       {{4, 2, 250, 38}, {25, -10, 400, 30}},
+       Draw::AntialiasMode::Aliased},
+      {"a clip of half pixels (through cairo)", opaque, {{10.5f, 6, 130.5f, 33}}, Draw::AntialiasMode::PerPrimitive},
+      {"half pixels outside, whole pixels inside (through cairo)",
+       opaque,
+       {{2.5f, 0, 290.5f, 40}, {30, 4, 200, 30}},
+       Draw::AntialiasMode::PerPrimitive},
+  };
+  for (const Case& c : cases) {
+    auto fast = std::make_shared<Draw::Surface>(kW, kH), slow = std::make_shared<Draw::Surface>(kW, kH);
+    Draw::Canvas a(fast), b(slow);
+    Draw::LinearGradientBrush written(c.stops), filled(c.stops);
+    for (Draw::Canvas* canvas : {&a, &b}) {
+      canvas->beginDraw();
+      paintBackdrop(*canvas);
+      for (const Draw::Rect& clip : c.clips) canvas->pushAxisAlignedClip(clip, c.clipMode);
+    }
+    for (const Draw::PixelArea& box : boxes) {
+      a.fillGradientBox(box, written);
+      const auto left = static_cast<float>(box.left), right = static_cast<float>(box.right);
+      filled.setStartPoint({left, 0});
+      filled.setEndPoint({right, 0});
+      b.fillRectangle({left, static_cast<float>(box.top), right, static_cast<float>(box.bottom)}, filled);
+    }
+    for (Draw::Canvas* canvas : {&a, &b}) {
+      for (size_t k = 0; k < c.clips.size(); ++k) canvas->popAxisAlignedClip();
+      ASSERT_EQ(canvas->endDraw(), Draw::kOk) << c.name;
+    }
+    expectSamePixels(*fast, *slow, 0, c.name);
+  }
+  // The colours run from the first stop at the left to the last at the right.
+  auto surface = std::make_shared<Draw::Surface>(kW, kH);
+  Draw::Canvas canvas(surface);
+  Draw::LinearGradientBrush ramp(opaque);
+  canvas.beginDraw();
+  canvas.fillGradientBox({10, 0, 210, kH}, ramp);
+  ASSERT_EQ(canvas.endDraw(), Draw::kOk);
+  for (const int32_t y : {0, kH - 1}) {
+    expectColor(DrawTest::pixelAt(surface->pixels(), 10, y), opaque[0].color, 2.0f / 255, "the left column");
+    expectColor(DrawTest::pixelAt(surface->pixels(), 209, y), opaque[1].color, 2.0f / 255, "the right column");
+    expectColor(DrawTest::pixelAt(surface->pixels(), 9, y), kClear, 0, "left of the box");
+    expectColor(DrawTest::pixelAt(surface->pixels(), 210, y), kClear, 0, "right of the box");
+  }
+}
+
+TEST(DrawCanvasBoxesTest, MasksBlendedIntoMemoryMatchCairosMask) {
+  constexpr int32_t kW = 64, kH = 32;
+  // A star with curves (every edge pixel partly covered) and a thick stroke of it.
+  Draw::PathGeometry star;
+  DrawTest::addSlantedStar(star);
+  const std::shared_ptr<Draw::CoverageMask> filled = Draw::CoverageMask::fill(star, {0.25f, 0.5f});
+  const std::shared_ptr<Draw::CoverageMask> stroked = Draw::CoverageMask::stroke(star, 3, nullptr, {});
+  struct Case {
+    const char* name;
+    const Draw::CoverageMask* mask;
+    int32_t x, y;
+    Draw::Color color;
+    std::optional<Draw::PixelArea> within;
+    Draw::Rect clip;  // {} for none
+  };
+  const Case cases[] = {
+      {"opaque", filled.get(), 10, 2, {0.2f, 0.6f, 1, 1}, {}, {}},
+      {"translucent", stroked.get(), 20, 0, {1, 0.8f, 0.1f, 0.55f}, {}, {}},
+      {"past the left and top edges", stroked.get(), -9, -6, {0.2f, 0.6f, 1, 1}, {}, {}},
+      {"past the right and bottom edges", filled.get(), 48, 12, {0.9f, 0.1f, 0.4f, 0.7f}, {}, {}},
+      {"cut to a box", filled.get(), 8, 1, {0.2f, 0.6f, 1, 1}, Draw::PixelArea{12, 4, 26, 20}, {}},
+      {"cut to a box and a clip", stroked.get(), 30, 2, {1, 1, 1, 0.6f}, Draw::PixelArea{28, 0, 50, 40},
+       {34, 5, 60, 25}},
+      {"a box outside", filled.get(), 8, 1, {0.2f, 0.6f, 1, 1}, Draw::PixelArea{40, 0, 60, 32}, {}},
+  };
+  for (const Case& c : cases) {
+    auto fast = std::make_shared<Draw::Surface>(kW, kH), slow = std::make_shared<Draw::Surface>(kW, kH);
+    Draw::Canvas a(fast), b(slow);
+    const Draw::SolidColorBrush brush(c.color);
+    for (Draw::Canvas* canvas : {&a, &b}) canvas->beginDraw();
+    paintBackdrop(a);
+    paintBackdrop(b);
+    // A clip of part pixels around the whole surface leaves every pixel but takes cairo's way.
+    b.pushAxisAlignedClip({-0.5f, -0.5f, kW + 0.5f, kH + 0.5f}, Draw::AntialiasMode::PerPrimitive);
+    const bool clipped = c.clip.right > c.clip.left;
+    for (Draw::Canvas* canvas : {&a, &b}) {
+      if (clipped) canvas->pushAxisAlignedClip(c.clip, Draw::AntialiasMode::Aliased);
+      canvas->fillMask(*c.mask, c.x, c.y, brush, c.within ? &*c.within : nullptr);
+      if (clipped) canvas->popAxisAlignedClip();
+    }
+    b.popAxisAlignedClip();
+    for (Draw::Canvas* canvas : {&a, &b}) ASSERT_EQ(canvas->endDraw(), Draw::kOk) << c.name;
+    expectSamePixels(*fast, *slow, 0, c.name);
   }
 }
 

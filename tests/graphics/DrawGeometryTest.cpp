@@ -155,21 +155,9 @@ TEST(DrawGeometryTest, HollowFiguresAreStrokedButNotFilled) {
 
 namespace {
 
-// A slanted star with curves: every edge pixel is partly covered.
-void addShape(Draw::PathGeometry& path) {
-  Draw::PathGeometry::Sink* sink = path.open();
-  sink->setFillMode(Draw::FillMode::Winding);
-  sink->beginFigure({16, 1}, Draw::FigureBegin::Filled);
-  sink->addLine({21, 27});
-  sink->addQuadraticBezier({2, 6}, {30, 11});
-  sink->addBezier({20, 20}, {9, 31}, {3, 26});
-  sink->endFigure(Draw::FigureEnd::Closed);
-  ASSERT_EQ(sink->close(), Draw::kOk);
-}
-
 TEST(DrawGeometryTest, ACoverageMaskDrawsWhatThePathDrawsAtItsPhase) {
   Draw::PathGeometry path;
-  addShape(path);
+  DrawTest::addSlantedStar(path);
   const Draw::SolidColorBrush brush({0.2f, 0.6f, 1.0f, 0.8f});
   for (const Draw::Point& phase : {Draw::Point{0, 0}, Draw::Point{0.25f, 0.75f}, Draw::Point{0.5f, 0.5f}}) {
     for (const float width : {0.0f, 3.0f}) {

@@ -112,4 +112,17 @@ class ServiceTest : public testing::Test {
   Resource::StrokeStyleList strokeStyles;
 };
 
+// A slanted star with curves: every edge pixel is partly covered.
+inline void addSlantedStar(Platform::Draw::PathGeometry& path) {
+  namespace Draw = Platform::Draw;
+  Draw::PathGeometry::Sink* sink = path.open();
+  sink->setFillMode(Draw::FillMode::Winding);
+  sink->beginFigure({16, 1}, Draw::FigureBegin::Filled);
+  sink->addLine({21, 27});
+  sink->addQuadraticBezier({2, 6}, {30, 11});
+  sink->addBezier({20, 20}, {9, 31}, {3, 26});
+  sink->endFigure(Draw::FigureEnd::Closed);
+  ASSERT_EQ(sink->close(), Draw::kOk);
+}
+
 }  // namespace DrawTest

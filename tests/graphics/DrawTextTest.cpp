@@ -2,10 +2,13 @@
 // Latin text, in wide-character positions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "platform/draw/Canvas.h"
+#include "platform/draw/CoverageMask.h"
 #include "platform/draw/FontFace.h"
 #include "platform/draw/TextFactory.h"
 #include "platform/draw/TextFormat.h"
@@ -211,6 +214,57 @@ TEST_F(DrawTextTest, DrawnTextStaysInsideItsClippedBox) {
   }
   EXPECT_GT(inside, 50.0f) << "glyphs were drawn";
   EXPECT_EQ(outside, 0.0f) << "nothing outside the box";
+}
+
+TEST_F(DrawTextTest, TheGlyphsCoverageDrawsWhatTheLayoutDraws) {
+  // Japanese and Latin glyphs, a size of its own, a box that cuts the text, a brush that lets the
+  // background through, over a background of several colours.
+  Draw::TextFormat small(*factory, kJapaneseFamily, 400, Draw::FontStyle::Normal, 5, 11.5f, L"");
+  struct Case {
+    const wchar_t* text;
+    const Draw::TextFormat* format;
+    float width, height;
+    Draw::Color colour;
+  };
+  const Case cases[] = {
+      {L"オブジェクト 12-3", &format, 400, 40, {0.25f, 0.9f, 0.25f, 1}},
+      {L"Waveform g/j, AVWA", &small, 400, 40, {1, 1, 1, 0.6f}},
+      {L"日本語テキスト", &format, 55, 16, {0.1f, 0.1f, 0.8f, 1}},
+  };
+  Draw::LinearGradientBrush backdrop({{0, {0.8f, 0, 0, 1}}, {1, {0.1f, 0.4f, 0.2f, 1}}});
+  backdrop.setStartPoint({0, 0});
+  backdrop.setEndPoint({240, 0});
+  for (const Case& c : cases) {
+    Draw::TextLayout layout(c.text, *c.format, c.width, c.height);
+    const std::shared_ptr<Draw::CoverageMask> glyphs = Draw::CoverageMask::text(layout);
+    ASSERT_FALSE(glyphs->empty());
+    auto direct = std::make_shared<Draw::Surface>(240, 48), masked = std::make_shared<Draw::Surface>(240, 48);
+    auto plain = std::make_shared<Draw::Surface>(240, 48);
+    Draw::Canvas a(direct), b(masked), none(plain);
+    const Draw::SolidColorBrush brush(c.colour);
+    for (Draw::Canvas* canvas : {&a, &b, &none}) {
+      canvas->beginDraw();
+      canvas->fillRectangle({0, 0, 240, 48}, backdrop);
+    }
+    a.drawTextLayout({7, 3}, layout, brush, true);
+    b.fillMask(*glyphs, 7, 3, brush);
+    ASSERT_EQ(a.endDraw(), Draw::kOk);
+    ASSERT_EQ(b.endDraw(), Draw::kOk);
+    ASSERT_EQ(none.endDraw(), Draw::kOk);
+    const Draw::PixelRows pa = direct->pixels(), pb = masked->pixels(), pn = plain->pixels();
+    int differing = 0, largest = 0, changed = 0;
+    for (int32_t y = 0; y < 48; ++y) {
+      for (int32_t x = 0; x < 240 * 4; ++x) {
+        const int d = std::abs(pa.data[y * pa.stride + x] - pb.data[y * pb.stride + x]);
+        differing += d != 0;
+        largest = std::max(largest, d);
+        changed += pa.data[y * pa.stride + x] != pn.data[y * pn.stride + x];
+      }
+    }
+    EXPECT_GT(changed, 40) << "glyphs were drawn";
+    EXPECT_LE(largest, 1) << "at most one level apart where glyphs overlap";
+    EXPECT_LT(differing, 8) << "the same pixels but for rounding";
+  }
 }
 
 }  // namespace

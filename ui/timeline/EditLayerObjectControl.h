@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -232,7 +233,14 @@ class EditLayerObjectControl final : public Edit::EditInstance,
   void paintHoverTarget(const Edit::Scene& scene, int32_t layer);
   void paintFocusTarget(const Edit::Scene& scene, int32_t layer);
   void paintBand();
-  Platform::Draw::TextLayout& nameLayout(const std::wstring& text);
+  // A name's layout and its glyphs' coverage, kept while the names and the format stay.
+  struct Name {
+    std::shared_ptr<Platform::Draw::TextLayout> layout;
+    std::shared_ptr<Platform::Draw::CoverageMask> glyphs;
+  };
+  const Name& name(const std::wstring& text);
+  // The coverage of a section mark whose corners lie from `left` to `right` of its point's column.
+  const Platform::Draw::CoverageMask& sectionMark(int32_t left, int32_t right);
   // The object's columns as drawn (at least one pixel wide).
   std::pair<int32_t, int32_t> objectColumns(const Edit::Object& object) const;
 
@@ -291,13 +299,11 @@ class EditLayerObjectControl final : public Edit::EditInstance,
   Media::WindowTemporaryImage overlay_;
   bool overlaySaved_ = false;
   int32_t lastMouseX_ = -1, lastMouseY_ = -1;
-  // The names' layouts, kept while the names and the format stay.
-  std::unordered_map<std::wstring, std::shared_ptr<Platform::Draw::TextLayout>> names_;
+  std::unordered_map<std::wstring, Name> names_;
+  std::map<std::pair<int32_t, int32_t>, std::shared_ptr<Platform::Draw::CoverageMask>> sectionMarks_;
   const Platform::Draw::TextFormat* namesFormat_ = nullptr;
   // Work lists of a row's paint, kept to spare the allocations.
-  std::vector<Platform::Draw::Point> markPoints_;
   std::vector<Platform::Draw::PixelArea> waveBoxes_;
-  std::vector<int32_t> polygonSizes_;
   ShownView shown_;
   std::vector<Placement> plan_;
   std::vector<std::pair<int32_t, int32_t>> spans_;

@@ -11,6 +11,7 @@
 #include "graphics/AudioBuffer.h"
 #include "graphics/ObjectBrush.h"
 #include "graphics/ResourceText.h"
+#include "platform/draw/CoverageMask.h"
 #include "project/Object.h"
 #include "project/Scene.h"
 #include "ui/timeline/EditComponent.h"
@@ -27,6 +28,7 @@ namespace {
 constexpr size_t kDashStyle = 1;    // the standard dash
 constexpr size_t kCustomDash = 0;   // 3 on, 3 off
 constexpr size_t kNameCacheLimit = 4096;
+constexpr size_t kMarkCacheLimit = 256;
 
 bool isInput(const Effect::EffectBase& e) { return e.kind == Effect::EffectKind::Input; }
 
@@ -64,15 +66,37 @@ std::wstring objectDisplayText(const Edit::Object& object) {
   return object.effects[0]->getDisplayName();
 }
 
-Draw::TextLayout& EditLayerObjectControl::nameLayout(const std::wstring& text) {
+const EditLayerObjectControl::Name& EditLayerObjectControl::name(const std::wstring& text) {
   const Draw::TextFormat& format = *fontEntry(kObjectNameFont).get();
   if (namesFormat_ != &format || names_.size() > kNameCacheLimit) {
     names_.clear();
     namesFormat_ = &format;
   }
-  std::shared_ptr<Draw::TextLayout>& layout = names_[text];
-  if (!layout) layout = Resource::TextLayout::create(format, text.c_str(), 0);
-  return *layout;
+  Name& entry = names_[text];
+  if (!entry.layout) {
+    entry.layout = Resource::TextLayout::create(format, text.c_str(), 0);
+    entry.glyphs = Draw::CoverageMask::text(*entry.layout);
+  }
+  return entry;
+}
+
+const Draw::CoverageMask& EditLayerObjectControl::sectionMark(int32_t left, int32_t right) {
+  if (sectionMarks_.size() > kMarkCacheLimit) sectionMarks_.clear();
+  std::shared_ptr<Draw::CoverageMask>& mask = sectionMarks_[{left, right}];
+  if (!mask) {
+    std::vector<Draw::Point> corners;
+    appendSectionMark(corners, 0, left, right);
+    std::shared_ptr<Draw::PathGeometry> path = Direct2D.factory->createPathGeometry();
+    if (Draw::PathGeometry::Sink* sink = path->open()) {
+      sink->beginFigure(corners[0], Draw::FigureBegin::Filled);
+      sink->addLine(corners[1]);
+      sink->addLine(corners[2]);
+      sink->endFigure(Draw::FigureEnd::Closed);
+      sink->close();
+    }
+    mask = Draw::CoverageMask::fill(*path, {});
+  }
+  return *mask;
 }
 
 std::pair<int32_t, int32_t> EditLayerObjectControl::objectColumns(const Edit::Object& object) const {
@@ -273,30 +297,27 @@ void EditLayerObjectControl::paintObject(const Edit::Scene& scene, const std::sh
     if (!(waveform && nameHiddenByWave)) {
       const int32_t textLeft = owner_.DisplayObjectNameFromHead ? std::max(1, left + 4) : left + 4;
       if (textLeft < right && textLeft < to && right > from) {
-        const std::wstring text = objectDisplayText(object);
+        // A name of its own is looked up as it stands, without a copy.
+        std::wstring shown;
+        if (object.name.empty()) shown = objectDisplayText(object);
+        const std::wstring& text = object.name.empty() ? shown : object.name;
         if (!text.empty()) {
-          const int32_t savedX = originX, savedY = originY;
-          {
-            // The name is cut at the object's right end.
-            DrawScope clip(*this, savedX + textLeft, savedY + textTop_, savedX + right, savedY + h, true);
-            originX = savedX;
-            originY = savedY;
-            drawTextLayout(static_cast<float>(textLeft), static_cast<float>(textTop_), nameLayout(text),
-                           brushes[!hiddenLayer && enabled ? StyleBrushList::Text : StyleBrushList::TextDisable]);
-          }
+          // The name is cut at the object's right end.
+          fillMask(*name(text).glyphs, textLeft, textTop_,
+                   brushes[!hiddenLayer && enabled ? StyleBrushList::Text : StyleBrushList::TextDisable],
+                   {textLeft, textTop_, right, h});
         }
       }
     }
   }
   if (right - left >= sectionSize_ && !object.sectionOffsets.empty()) {
-    // The object's marks at once, apart from other objects': the edges a fill rasterises together
-    // shade each other's pixels, and an object must look the same wherever the view begins.
-    markPoints_.clear();
+    // Each mark from its own coverage: a mark looks the same wherever the view begins and
+    // whichever clip cuts the row.
+    Draw::Brush& brush = brushes[StyleBrushList::ObjectSection];
     for (const int32_t offset : object.sectionOffsets) {
-      appendSectionMark(markPoints_, sectionPointX(static_cast<int64_t>(object.start) + offset), left, right);
+      const int32_t x = sectionPointX(static_cast<int64_t>(object.start) + offset);
+      fillMask(sectionMark(std::max(left - x, -sectionSize_), std::min(right - x, sectionSize_ + 1)), x, 0, brush);
     }
-    polygonSizes_.assign(markPoints_.size() / 3, 3);
-    fillPolygons(markPoints_, polygonSizes_, brushes[StyleBrushList::ObjectSection]);
   }
 }
 

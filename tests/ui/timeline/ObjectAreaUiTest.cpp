@@ -1,7 +1,9 @@
 // The timeline's object area docked in a real main window under Xvfb: the hit tests on fixture
 // scenes, and its pixels in the back buffer (objects, section marks, the tempo grid, the focus
 // frame, the cursor, a waveform and the playback marker), with one colour per object type.
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstddef>
 #include <limits>
 #include <memory>
@@ -165,6 +167,65 @@ TEST_F(ObjectAreaUiTest, ObjectsAreFilledBelowTheTopStripAndSelectedOnesInTheirS
   EXPECT_EQ(at(250, top + 20), kLayer);
   EXPECT_EQ(at(250, top), PopupTest::kBorder) << "the line along the row's top";
   static_cast<void>(plain);
+}
+
+TEST_F(ObjectAreaUiTest, ABodysGradientShowsTheSameColumnsWhereverTheViewCutsIt) {
+  // A filter object keeps the style's gradient of two colours. 100 columns at zoom 10000; a name
+  // without ink leaves the body's pixels alone.
+  const auto object = make(1, 1000, 1099, L"ぼかし");
+  object->name = L" ";
+  const int32_t bodyTop = kRow + area().sectionSize() + 2;  // row 1
+  const auto columns = [&](int32_t x0, int32_t count, int32_t y) {
+    std::vector<uint32_t> out;
+    for (int32_t x = x0; x < x0 + count; ++x) out.push_back(at(x, y));
+    return out;
+  };
+  show(10000, 900);
+  const std::vector<uint32_t> whole = columns(100, 100, bodyTop);
+  ASSERT_NE(whole.front(), whole.back()) << "a gradient across the body";
+  EXPECT_NE(at(99, bodyTop), whole.front()) << "the body begins at column 100";
+  EXPECT_NE(at(200, bodyTop), whole.back()) << "and ends at column 199";
+  EXPECT_EQ(at(150, bodyTop - 1), kLayer) << "the top strip";
+  for (int32_t y = bodyTop + 1; y < 2 * kRow; ++y) {
+    EXPECT_EQ(columns(100, 100, y), whole) << "row " << y << ": one colour a column down to the row's last";
+  }
+  // Each channel of two colours at most one level apart: cairo's fill of a body cut on its left
+  // begins its colours afresh at the cut.
+  const auto near = [](uint32_t a, uint32_t b) {
+    for (const int shift : {0, 8, 16}) {
+      if (std::abs(static_cast<int>((a >> shift) & 0xff) - static_cast<int>((b >> shift) & 0xff)) > 1) return false;
+    }
+    return true;
+  };
+  const int32_t w = area().visibleRect.width;
+  struct Case {
+    const char* name;
+    int32_t first;                 // the view's first frame
+    int32_t step;                  // a scroll after it, painting only the columns it uncovers
+    int32_t firstColumn, skipped;  // where the body's columns show, how many are cut off on its left
+  };
+  const Case cases[] = {
+      {"cut by the area's left edge", 1050, 0, 0, 50},
+      {"cut by the area's right edge", 1030 - w, 0, w - 30, 0},
+      {"uncovered at the area's right edge by a scroll", 1010 - w, 20, w - 30, 0},
+      {"uncovered at the area's left edge by a scroll", 1060, -11, 0, 49},
+  };
+  for (const Case& c : cases) {
+    show(10000, c.first);
+    if (c.step != 0) {
+      view().setScrollFrame(c.first + c.step, false);
+      ASSERT_TRUE(area().paintScrolled()) << c.name;
+    }
+    const int32_t shown = std::min(100 - c.skipped, w - c.firstColumn);
+    for (const int32_t y : {bodyTop, 2 * kRow - 1}) {
+      const std::vector<uint32_t> cut = columns(c.firstColumn, shown, y);
+      for (int32_t i = 0; i < shown; ++i) {
+        EXPECT_TRUE(near(cut[static_cast<size_t>(i)], whole[static_cast<size_t>(c.skipped + i)]))
+            << c.name << ", column " << c.skipped + i << " of the body, row " << y << std::hex << ": 0x"
+            << cut[static_cast<size_t>(i)] << " for 0x" << whole[static_cast<size_t>(c.skipped + i)];
+      }
+    }
+  }
 }
 
 TEST_F(ObjectAreaUiTest, ASectionPointIsATriangleInTheTopStrip) {
