@@ -12,6 +12,7 @@
 
 #include "graphics/FontManager.h"
 #include "platform/window/Menu.h"
+#include "tests/support/MenuTexts.h"
 #include "tests/ui/dialog/DialogTestSupport.h"
 #include "tests/ui/window/PopupTestSupport.h"
 #include "ui/dialog/DialogItems.h"
@@ -161,12 +162,7 @@ TEST_F(MenuDefineDialogUiTest, EditsInTheListReachTheDefinitionsAndTheNextMenu) 
   // The next font menu: the moved font first, the unticked one nowhere, "grp" a category.
   Window::PopupMenu menu;
   Menu::buildFontMenu(menu, [](Media::FontDefine&) {}, L"");
-  std::vector<std::wstring> texts;
-  for (int32_t i = 0; i < Platform::getMenuItemCount(menu.menu()); ++i) {
-    std::wstring text;
-    Platform::getMenuItemTextByPosition(menu.menu(), i, text);
-    texts.push_back(text);
-  }
+  const std::vector<std::wstring> texts = TestSupport::menuTexts(menu.menu());
   ASSERT_FALSE(texts.empty());
   EXPECT_EQ(texts.front(), moved);
   EXPECT_NE(std::find(texts.begin(), texts.end(), L"grp"), texts.end());

@@ -14,6 +14,7 @@
 #include "foundation/FileName.h"
 #include "platform/window/KeyTranslation.h"
 #include "project/UpdateSection.h"
+#include "tests/support/MenuTexts.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/ui/tools/ToolSettingTestSupport.h"
 #include "ui/menu/EffectMenus.h"
@@ -83,15 +84,6 @@ class TextSettingUiTest : public ToolSettingFixture {
     Input::button(1, false);
     ASSERT_TRUE(runUntil([&] { return textEditor().focused; }));
   }
-  static std::vector<std::wstring> menuTexts(Platform::MenuHandle menu) {
-    std::vector<std::wstring> texts;
-    for (int32_t i = 0; i < Platform::getMenuItemCount(menu); ++i) {
-      std::wstring text;
-      Platform::getMenuItemTextByPosition(menu, i, text);
-      texts.push_back(text);
-    }
-    return texts;
-  }
   // Ctrl+Space pressed on the keyboard: the texts of the popup menu it opens (empty when none
   // opens), which is then left by a click on the item of the text choose, or else by Esc.
   std::vector<std::wstring> ctrlSpaceMenu(const std::wstring& choose = L"") {
@@ -108,7 +100,7 @@ class TextSettingUiTest : public ToolSettingFixture {
       if (!read) {
         if (!menu || !Platform::getMenuItemRectByPosition(menu, 0, first)) return ++passes > 100;
         read = true;
-        texts = menuTexts(menu);
+        texts = TestSupport::menuTexts(menu);
         const auto at = std::find(texts.begin(), texts.end(), choose);
         Platform::Rect item{};
         if (!choose.empty() && at != texts.end() &&
@@ -458,8 +450,9 @@ TEST_F(TextSettingUiTest, CtrlSpaceOnTheKeyboardOpensTheMenuAtTheCaretAndASpaceA
   Menu::buildPresetColorMenu(colours, [](Effect::PresetColorDefine&) {});
   Menu::buildFontMenu(fonts, [](Media::FontDefine&) {}, Setting::Style::DefaultFamily);
   textEditor().fillWordMenu(words);
-  const std::vector<std::wstring> colourTexts = menuTexts(colours.menu()), fontTexts = menuTexts(fonts.menu()),
-                                  wordTexts = menuTexts(words.menu());
+  const std::vector<std::wstring> colourTexts = TestSupport::menuTexts(colours.menu()),
+                                  fontTexts = TestSupport::menuTexts(fonts.menu()),
+                                  wordTexts = TestSupport::menuTexts(words.menu());
   ASSERT_NE(std::find(colourTexts.begin(), colourTexts.end(), L"blue"), colourTexts.end());
   ASSERT_FALSE(fontTexts.empty());
   ASSERT_EQ(wordTexts, (std::vector<std::wstring>{L"big\t<s+10>", L"red\t<#ff0000>"}));

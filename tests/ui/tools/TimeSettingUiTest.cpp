@@ -15,9 +15,10 @@
 #include "effect/Movements.h"
 #include "platform/window/MessageBox.h"
 #include "project/EditCommandObjects.h"
+#include "project/UpdateSection.h"
+#include "tests/support/MenuTexts.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/ui/dialog/DialogTestSupport.h"
-#include "project/UpdateSection.h"
 #include "tests/ui/tools/ToolSettingTestSupport.h"
 #include "ui/dialog/DialogItems.h"
 #include "ui/settings/EffectItemNumberControl.h"
@@ -55,15 +56,7 @@ class TimeSettingUiTest : public ToolSettingFixture {
     ASSERT_EQ(actual.size(), expected.size()) << what;
     for (size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(actual[i], expected[i], 1e-9) << what << " [" << i << "]";
   }
-  static std::vector<std::wstring> menuTexts(Window::PopupMenu& menu) {
-    std::vector<std::wstring> texts;
-    for (int32_t i = 0; i < Platform::getMenuItemCount(menu.menu()); ++i) {
-      std::wstring text;
-      Platform::getMenuItemTextByPosition(menu.menu(), i, text);
-      texts.push_back(text);
-    }
-    return texts;
-  }
+  static std::vector<std::wstring> menuTexts(Window::PopupMenu& menu) { return TestSupport::menuTexts(menu.menu()); }
 };
 
 // ---- targets ----

@@ -19,6 +19,7 @@
 #include "platform/window/MainLoop.h"
 #include "platform/window/SyntheticInput.h"
 #include "platform/window/Window.h"
+#include "tests/support/MenuTexts.h"
 #include "tests/ui/window/LoopTestSupport.h"
 #include "ui/window/PopupMenu.h"
 #include "ui/window/WindowClient.h"
@@ -266,20 +267,11 @@ TEST_F(WindowDockingUiTest, DraggingASeparatorByAHundredPixelsMovesItsWholeLine)
 
 TEST_F(WindowDockingUiTest, TheWindowMenuOffersWhatTheClientsStateAllows) {
   makeThree();
-  const auto texts = [](Platform::MenuHandle menu) {
-    std::vector<std::wstring> result;
-    for (int32_t i = 0; i < Platform::getMenuItemCount(menu); ++i) {
-      std::wstring text;
-      Platform::getMenuItemTextByPosition(menu, i, text);
-      result.push_back(text);
-    }
-    return result;
-  };
   const auto windowMenu = [&](WindowClient& client, std::vector<std::wstring>& items, Platform::MenuHandle& sub) {
     auto menu = std::make_unique<Window::PopupMenu>();
     client.appendWindowMenu(*menu);
     sub = Platform::getSubMenu(menu->menu(), 0);
-    items = texts(sub);
+    items = TestSupport::menuTexts(sub);
     return menu;
   };
   std::vector<std::wstring> items;
@@ -580,13 +572,7 @@ TEST_F(WindowDockingUiTest, AFloatingClientSavedMaximisedOpensSoAndMergesBackFro
     Window::PopupMenu menu;
     b->appendWindowMenu(menu);
     const Platform::MenuHandle sub = Platform::getSubMenu(menu.menu(), 0);
-    std::vector<std::wstring> items;
-    for (int32_t i = 0; i < Platform::getMenuItemCount(sub); ++i) {
-      std::wstring text;
-      Platform::getMenuItemTextByPosition(sub, i, text);
-      items.push_back(text);
-    }
-    EXPECT_EQ(items, (std::vector<std::wstring>{L"ウィンドウを統合", L"", L"ウィンドウを閉じる"}));
+    EXPECT_EQ(TestSupport::menuTexts(sub), (std::vector<std::wstring>{L"ウィンドウを統合", L"", L"ウィンドウを閉じる"}));
   }
 
   // The system menu's first command merges it back into the left area, below A.
