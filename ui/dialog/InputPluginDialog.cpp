@@ -148,14 +148,13 @@ bool InputPluginDialog::show() {
   }
   Edit::UpdateSection scope = Edit::EditService::get().beginEdit();
   if (caches) {
-    // The VRAM store holds pictures by path too: without this a shown picture is never read again.
-    caches->vram.clear();
-    caches->image.clear();
-    caches->audio.clear();
-    caches->waveform.clear();
+    // Every media store, the VRAM one among them (it holds pictures by path too), the open files
+    // and the reload counter: the readers' new order applies to everything shown from now on.
+    caches->clearCaches();
+  } else {
+    input.clearFileHandleCache();
+    Cache::raiseMediaGeneration();
   }
-  input.clearFileHandleCache();
-  Cache::raiseMediaGeneration();
   input.updateExtTypeList();
   return true;
 }
