@@ -386,10 +386,7 @@ bool EffectTextSettingControl::onDragOver(int32_t, int32_t, Window::DropRequest&
   return true;
 }
 
-void EffectTextSettingControl::onDragLeave() { Window::ToolTips::hide(); }
-
 bool EffectTextSettingControl::onDrop(int32_t, int32_t, Window::DropRequest& request) {
-  Window::ToolTips::hide();
   if (!item || request.files.empty() || !isTextFile(request.files.front())) return false;
   std::wstring content;
   if (!System::File::read(request.files.front(), content)) {

@@ -60,7 +60,6 @@ class EffectTextSettingControl final : public Control::EditControl, public Edit:
   bool takesKeyBeforeInputMethod(uint32_t virtualKey, uint32_t modifiers) override;
   bool onDragOver(int32_t x, int32_t y, Window::DropRequest& request) override;
   bool onDrop(int32_t x, int32_t y, Window::DropRequest& request) override;
-  void onDragLeave() override;
 
   // Stores the editor's text in the item as one undo step and tells the effect.
   void commit();
