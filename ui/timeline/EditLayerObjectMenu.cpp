@@ -1,9 +1,12 @@
 // The object area's context menus (the empty-area menu and the object menu) and its selection
 // commands, which the Edit menu also calls.
 #include <algorithm>
+#include <memory>
 #include <utility>
+#include <vector>
 
 #include "platform/window/Menu.h"
+#include "plugin/CommonPluginService.h"
 #include "project/EditCommand.h"
 #include "project/EditCommandAlias.h"
 #include "project/EditCommandAlign.h"
@@ -33,6 +36,22 @@ void grey(const Window::MenuItem& item, bool enabled) {
 
 void greySubMenu(const Window::BaseMenu& parent, const Window::BaseMenu& sub, bool enabled) {
   if (!enabled) Platform::enableMenuItemByPosition(parent.menu(), parent.getSubMenuPosition(sub), false);
+}
+
+// "プラグイン": the entries the general plug-ins registered for this menu, in registration order,
+// each running its plug-in's callback; nothing when there are none.
+void addPluginEntries(Window::BaseMenu& menu,
+                      const std::vector<std::unique_ptr<Plugin::CommonMenuHandle>>& (Plugin::CommonPluginService::*registry)()
+                          const) {
+  const Plugin::CommonPluginService* service = Plugin::CommonPluginService::instance();
+  if (!service || (service->*registry)().empty()) return;
+  Window::BaseMenu list(menu, L"プラグイン");
+  for (const auto& entry : (service->*registry)()) {
+    const Plugin::CommonMenuHandle* handle = entry.get();
+    list.insertItem(handle->name.c_str(), [handle] {
+      if (Plugin::CommonPluginService* s = Plugin::CommonPluginService::instance()) s->callEditSection(*handle);
+    });
+  }
 }
 
 }  // namespace
@@ -93,6 +112,7 @@ void EditLayerObjectControl::onContextMenu(int32_t x, int32_t y) {
       // A selection made without Ctrl would end as soon as the menu closes.
       greySubMenu(menu, select, ctrl);
     }
+    addPluginEntries(menu, &Plugin::CommonPluginService::layerMenus);
     menu.insertSeparator();
     owner_.appendWindowMenu(menu);
   } else {
@@ -131,6 +151,7 @@ void EditLayerObjectControl::onContextMenu(int32_t x, int32_t y) {
       menu.insertItem(L"音声を分離", [] { EditCommand::separateAudioObject(); });
     }
     grey(menu.insertItem(L"オブジェクト名を変更", [target] { EditCommand::renameObject(target); }), target != nullptr);
+    addPluginEntries(menu, &Plugin::CommonPluginService::objectMenus);
     menu.insertSeparator();
     const bool anyRange = std::any_of(selection.objects.begin(), selection.objects.end(),
                                       [](const auto& o) { return o->layerRange; });

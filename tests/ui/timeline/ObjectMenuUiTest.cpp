@@ -2,11 +2,23 @@
 // and which are greyed, read while the menu is shown and closed with Esc.
 #include <unistd.h>
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "foundation/FileName.h"
 #include "foundation/Text.h"
 #include "platform/window/Menu.h"
+#include "plugin/CommonPluginService.h"
+#include "plugin/FilterPlugin.h"
+#include "plugin/InputService.h"
+#include "plugin/ModuleService.h"
+#include "plugin/PluginHandles.h"
+#include "tests/plugin/PluginTestSupport.h"
+#include "tests/support/MenuTexts.h"
+#include "tests/support/MessageBoxRecorder.h"
+#include "tests/support/TestSupport.h"
 #include "tests/ui/timeline/TimelineTestSupport.h"
 
 namespace {
@@ -62,6 +74,7 @@ class ObjectMenuUiTest : public ObjectAreaFixture {
           Platform::getMenuItemTextByPosition(menu, i, item.text);
           const int32_t state = Platform::getMenuItemStateByPosition(menu, i);
           item.greyed = !item.text.empty() && state >= 0 && (state & Platform::MenuGrayed);
+          if (item.text == L"プラグイン") pluginEntries = TestSupport::menuTexts(Platform::getSubMenu(menu, i));
           items.push_back(item);
         }
       }
@@ -81,6 +94,7 @@ class ObjectMenuUiTest : public ObjectAreaFixture {
   std::shared_ptr<Edit::Object> pointed, other;
   // Seen while the last menu was shown.
   bool guideShown = false, pointedSelected = false;
+  std::vector<std::wstring> pluginEntries;
 };
 
 const std::vector<Item> kEmptyAreaMenu = {
@@ -148,6 +162,64 @@ TEST_F(ObjectMenuUiTest, TheObjectMenuActsOnTheClickedObjectAndItsPoint) {
     // A selection the click made ends with the menu; one made before stays.
     EXPECT_EQ(pointed->selected, c.selectBoth);
   }
+}
+
+// With a general plug-in that registers entries for the empty area and for objects, both menus
+// list them under "プラグイン", in registration order, after their last command.
+class ObjectMenuPluginUiTest : public ObjectMenuUiTest {
+ protected:
+  void SetUp() override {
+    ObjectMenuUiTest::SetUp();
+    root = TestSupport::makeScratchFolder(testing::UnitTest::GetInstance()->current_test_info()->name());
+    const std::filesystem::path plugin = root / "install" / "data" / "Plugin" / "common_plugin.knx2";
+    std::filesystem::create_directories(plugin.parent_path());
+    std::filesystem::copy_file(std::filesystem::path(KINELO_TEST_PLUGIN_DIR) / "common_plugin.knx2", plugin);
+    System::FileName::resetVariableList();
+    System::FileName::initializeVariableList((root / "install").wstring());
+    logHandles.emplace();
+    configHandles.emplace();
+    modules.emplace();
+    (*modules)->setTrustQuestions(std::make_unique<PluginTest::RecordingQuestions>(asked, true));
+    input.emplace();
+    filters.emplace();
+    common.emplace();
+    for (const auto& r : boxes.requests) ADD_FAILURE() << r.text;
+  }
+  void TearDown() override {
+    common.reset();
+    filters.reset();
+    input.reset();
+    modules.reset();
+    configHandles.reset();
+    logHandles.reset();
+    System::FileName::resetVariableList();
+    ObjectMenuUiTest::TearDown();
+  }
+
+  std::filesystem::path root;
+  std::vector<PluginTest::RecordingQuestions::Asked> asked;
+  std::optional<System::Singleton<Plugin::LogHandleRegistry>> logHandles;
+  std::optional<System::Singleton<Plugin::ConfigHandleRegistry>> configHandles;
+  std::optional<System::Singleton<Plugin::ModuleService>> modules;
+  std::optional<System::Singleton<Plugin::InputService>> input;
+  std::optional<System::Singleton<Plugin::FilterPluginService>> filters;
+  std::optional<System::Singleton<Plugin::CommonPluginService>> common;
+  TestSupport::MessageBoxRecorder boxes;
+};
+
+TEST_F(ObjectMenuPluginUiTest, BothMenusListThePluginsEntriesForThem) {
+  ASSERT_EQ((*common)->layerMenus().size(), 2u) << "the plug-in did not register";
+  std::vector<Item> empty = kEmptyAreaMenu;
+  empty.insert(empty.begin() + 12, Item{L"プラグイン", false});
+  EXPECT_EQ(openMenu(500, 2 * kRow + 10, empty.size()), empty);
+  EXPECT_EQ(pluginEntries, (std::vector<std::wstring>{L"layer plain", L"layer param"}));
+
+  pluginEntries.clear();
+  const std::vector<Item> objectTail = {{L"オブジェクト名を変更", false}, {L"プラグイン", false}, kSeparator};
+  const std::vector<Item> items = openMenu(250, kRow + 20, 17);
+  ASSERT_EQ(items.size(), 17u);
+  EXPECT_EQ(std::vector<Item>(items.begin() + 14, items.end()), objectTail);
+  EXPECT_EQ(pluginEntries, (std::vector<std::wstring>{L"object plain", L"object param"}));
 }
 
 }  // namespace
