@@ -5,6 +5,7 @@
 #include "effect/EffectBase.h"
 #include "foundation/Exception.h"
 #include "foundation/File.h"
+#include "foundation/IniText.h"
 #include "foundation/Log.h"
 #include "foundation/SettingService.h"
 #include "foundation/Text.h"
@@ -13,12 +14,7 @@ namespace Effect {
 
 namespace {
 
-void appendLine(std::string& out, std::string_view key, std::string_view value) {
-  out += key;
-  out += '=';
-  out += value;
-  out += "\r\n";
-}
+using System::IniText::appendLine;
 
 // labels: the preset's chosen items, or null for the whole block.
 void writeBlock(const EffectBase& effect, System::File& file, const std::vector<std::wstring>* labels) {

@@ -9,6 +9,7 @@
 #include "foundation/File.h"
 #include "foundation/FileName.h"
 #include "foundation/GlobalTables.h"
+#include "foundation/IniText.h"
 #include "foundation/Log.h"
 #include "foundation/Text.h"
 
@@ -36,7 +37,8 @@ bool readLine(std::string_view line, std::vector<PaletteEntry>& entries) {
   int32_t index = 0;
   if (ItemText::readInt(parts[0], index) != ItemText::ParseResult::ok) return false;
   if (index < 0 || index >= static_cast<int32_t>(entries.size())) return false;
-  const std::vector<std::string> pieces = System::splitString(parts[1], '|');
+  // A name with a line break was written encoded.
+  const std::vector<std::string> pieces = System::splitString(System::IniText::decode(parts[1]), '|');
   const std::string_view colorText = trimSpaces(pieces[0]);
   if (colorText.size() != 6) return false;
   uint8_t red = 0, green = 0, blue = 0;
@@ -116,16 +118,15 @@ void PaletteDefine::savePaletteFile(const std::wstring& path, const std::vector<
   System::FileName::expandVariable(expanded);
   std::string out;
   out.reserve(entries.size() * 16);
+  std::string value;
   for (size_t j = 0; j < entries.size(); ++j) {
     const PaletteEntry& entry = entries[j];
-    out += std::to_string(j);
-    out += '=';
-    out += System::toColorHexText(toByte(entry.color[0]), toByte(entry.color[1]), toByte(entry.color[2]));
+    value = System::toColorHexText(toByte(entry.color[0]), toByte(entry.color[1]), toByte(entry.color[2]));
     if (!entry.name.empty()) {
-      out += '|';
-      out += System::toNarrow(entry.name);
+      value += '|';
+      value += System::toNarrow(entry.name);
     }
-    out += "\r\n";
+    System::IniText::appendLine(out, std::to_string(j), value);
   }
   System::File file;
   file.open(expanded, 1);

@@ -268,15 +268,8 @@ void IniFile::Save(const std::wstring& path) const {
   std::string out;
   out.reserve(64 * 1024);
   for (const auto* s : sections_.entries()) {
-    out += '[';
-    out += upToNul(s->first);
-    out += "]\r\n";
-    for (const auto* k : s->second.entries()) {
-      out += IniText::encodeKey(k->first);
-      out += '=';
-      out += IniText::encodeValue(k->second.text);
-      out += "\r\n";
-    }
+    IniText::appendSection(out, upToNul(s->first));
+    for (const auto* k : s->second.entries()) IniText::appendLine(out, k->first, k->second.text);
   }
   std::wstring expanded = path;
   FileName::expandVariable(expanded);
@@ -307,11 +300,7 @@ IniFile::VALUE& IniFile::getOrAddValue(std::string_view section, std::string_vie
 
 void IniFile::writeValue(File& file, std::string_view key, std::wstring_view value) {
   std::string line;
-  line.reserve(key.size() + value.size() + 3);
-  line += IniText::encodeKey(key);
-  line += '=';
-  line += IniText::encodeValue(toNarrow(value));
-  line += "\r\n";
+  IniText::appendLine(line, key, toNarrow(value));
   file.write(line.data(), static_cast<int32_t>(line.size()));
 }
 

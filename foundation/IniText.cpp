@@ -1,5 +1,7 @@
 #include "foundation/IniText.h"
 
+#include "foundation/Exception.h"
+
 namespace System::IniText {
 
 namespace {
@@ -64,6 +66,24 @@ std::string decode(std::string_view text) {
     }
   }
   return out;
+}
+
+bool isSectionName(std::string_view name) { return name.find_first_of(std::string_view("\n\0", 2)) == std::string_view::npos; }
+
+void appendLine(std::string& out, std::string_view key, std::string_view value) {
+  out += encodeKey(key);
+  out += '=';
+  out += encodeValue(value);
+  out += "\r\n";
+}
+
+void appendSection(std::string& out, std::string_view name) {
+  if (!isSectionName(name)) {
+    throw makeException("System::IniText::appendSection", "section name holds a line break");
+  }
+  out += '[';
+  out += name;
+  out += "]\r\n";
 }
 
 }  // namespace System::IniText

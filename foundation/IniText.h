@@ -19,4 +19,15 @@ bool isEncoded(std::string_view text);
 // The original bytes of either form; a text without the prefix is returned as it is.
 std::string decode(std::string_view text);
 
+// Whether the text can stand between "[" and "]" on a section line: no LF, which ends the line, and
+// no NUL. Section names are never encoded (the readers take the line as it stands); a CR inside the
+// brackets reads back as it is.
+bool isSectionName(std::string_view name);
+
+// The one way every writer of a line-based file puts down its lines, ending each in CR LF.
+// "key=value" with key and value encoded as needed.
+void appendLine(std::string& out, std::string_view key, std::string_view value);
+// "[name]"; throws when the name is not a section name, so that no name can open lines of its own.
+void appendSection(std::string& out, std::string_view name);
+
 }  // namespace System::IniText

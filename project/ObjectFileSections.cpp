@@ -19,7 +19,6 @@
 #include "project/ProjectConvert.h"
 #include "project/Scene.h"
 #include "project/SectionLines.h"
-#include "foundation/IniText.h"
 
 namespace Edit {
 
@@ -56,7 +55,7 @@ void appendObjectFlags(std::string& out, const Object& object) {
   if (!object.groupControl) Lines::addInt(out, "group.control", 0);
   if (!object.camera) Lines::addInt(out, "camera", 0);
   if (object.clipping) Lines::addInt(out, "clipping", 1);
-  if (!object.name.empty()) Lines::add(out, "name", System::IniText::encodeValue(System::toNarrow(object.name)));
+  if (!object.name.empty()) Lines::add(out, "name", System::toNarrow(object.name));
 }
 
 std::string indexedName(std::string_view base, size_t index) {
@@ -183,7 +182,7 @@ void Layer::writeLayerSection(const Layer& layer, System::File& writer, int32_t 
   std::string out;
   Lines::addInt(out, "layer", index);
   if (sceneId != 0) Lines::addInt(out, "scene", sceneId);
-  if (!layer.name.empty()) Lines::add(out, "name", System::IniText::encodeValue(System::toNarrow(layer.name)));
+  if (!layer.name.empty()) Lines::add(out, "name", System::toNarrow(layer.name));
   if (layer.lock) Lines::addInt(out, "lock", 1);
   if (layer.hide) Lines::addInt(out, "hide", 1);
   if (layer.x != 0) Lines::addInt(out, "x", layer.x);

@@ -21,7 +21,6 @@
 #include "project/Project.h"
 #include "project/Scene.h"
 #include "project/SectionLines.h"
-#include "foundation/IniText.h"
 
 namespace Edit {
 
@@ -95,10 +94,10 @@ void writePluginSections(System::File& file, const Project::PluginData& data) {
     if (keys.empty()) continue;
     out.clear();
     Lines::addSection(out, indexedName("plugin", written++));
-    Lines::add(out, kPluginNameKey, System::IniText::encodeValue(pluginName));
+    Lines::add(out, kPluginNameKey, pluginName);
     for (const auto& [key, value] : keys) {
       if (key == kPluginNameKey) continue;
-      Lines::add(out, System::IniText::encodeKey(key), System::IniText::encodeValue(value));
+      Lines::add(out, key, value);
     }
     file.write(out);
   }
@@ -191,7 +190,7 @@ void Project::writeProjectFile(const Project& project, const std::wstring& path)
   std::string out;
   Lines::addSection(out, "project");
   Lines::addInt(out, "version", kFileVersion);
-  Lines::add(out, "file", System::IniText::encodeValue(System::toNarrow(project.path)));
+  Lines::add(out, "file", System::toNarrow(project.path));
   Lines::addInt(out, "display.scene", project.displaySceneId);
   Lines::addInt(out, "preview.scene", project.previewSceneId);
   file.write(out);
@@ -218,7 +217,7 @@ void Project::writeSceneFile(const std::wstring& path, const Scene& scene) {
   std::string out;
   Lines::addSection(out, "scene");
   Lines::addInt(out, "version", kFileVersion);
-  Lines::add(out, "file", System::IniText::encodeValue(System::toNarrow(path)));
+  Lines::add(out, "file", System::toNarrow(path));
   file.write(out);
   scene.writeSceneSection(file, scene.id);
   SectionCounters counters;

@@ -11,7 +11,6 @@
 #include "project/DefaultNames.h"
 #include "project/Scene.h"
 #include "project/SectionLines.h"
-#include "foundation/IniText.h"
 
 namespace Edit {
 
@@ -149,7 +148,7 @@ void Scene::writeSceneSection(System::File& writer, int32_t sceneId) const {
   std::string out;
   out.reserve(1024);
   Lines::addInt(out, "scene", sceneId);
-  if (!name.empty()) Lines::add(out, "name", System::IniText::encodeValue(System::toNarrow(name)));
+  if (!name.empty()) Lines::add(out, "name", System::toNarrow(name));
   Lines::addInt(out, "video.width", width);
   Lines::addInt(out, "video.height", height);
   Lines::addInt(out, "video.rate", videoRate);
@@ -165,7 +164,7 @@ void Scene::writeSceneSection(System::File& writer, int32_t sceneId) const {
   if (outputWidth > 0) Lines::addInt(out, "output.width", outputWidth);
   if (outputHeight > 0) Lines::addInt(out, "output.height", outputHeight);
   if (!outputAudio) Lines::addInt(out, "output.audio", 0);
-  if (!outputFile.empty()) Lines::add(out, "output.file", System::IniText::encodeValue(System::toNarrow(outputFile)));
+  if (!outputFile.empty()) Lines::add(out, "output.file", System::toNarrow(outputFile));
   Lines::addInt(out, "cursor.frame", cursorFrame);
   Lines::addInt(out, "cursor.layer", cursorLayer);
   Lines::addInt(out, "preview.frame", previewFrame);

@@ -5,23 +5,19 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/IniText.h"
 #include "foundation/NumberText.h"
 
 // Builds the "[section]" and "key=value" lines of project and scene files, each ending in CR LF.
 // Numbers are written in the "C" locale.
 namespace Edit::SectionLines {
 
-inline void addSection(std::string& out, std::string_view name) {
-  out += '[';
-  out += name;
-  out += "]\r\n";
-}
+// Through the ini encoder: a value or key that could break its line is written encoded, and a
+// section name that could is refused.
+inline void addSection(std::string& out, std::string_view name) { System::IniText::appendSection(out, name); }
 
 inline void add(std::string& out, std::string_view key, std::string_view value) {
-  out += key;
-  out += '=';
-  out += value;
-  out += "\r\n";
+  System::IniText::appendLine(out, key, value);
 }
 
 inline void appendInt(std::string& out, int64_t value) {

@@ -85,6 +85,21 @@ TEST_F(PaletteTest, SavingWritesEveryEntryRounded) {
   EXPECT_TRUE(file.starts_with("0=000000\r\n"));
 }
 
+TEST_F(PaletteTest, ANameWithALineBreakReadsBackWithoutAddingEntries) {
+  Effect::Palette palette(L"sun", std::vector<Effect::PaletteEntry>(64));
+  const std::wstring name = L"x\r\n7=ff0000";
+  palette.entries[2] = {{1, 0.5f, 0, 1}, name};
+  Effect::PaletteDefine::save(palette);
+  const std::string file = readFile(paletteFile("sun"));
+  EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), 64);
+  manager.loadPalettes();
+  const auto back = manager.findPalette(L"sun");
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->entries[2].name, name);
+  EXPECT_EQ(back->entries[2].color, (std::array<float, 4>{1, 128 / 255.0f, 0, 1}));
+  EXPECT_EQ(back->entries[7].color, (std::array<float, 4>{0, 0, 0, 1}));
+}
+
 TEST_F(PaletteTest, SplitNameTakesOneDotBetweenTwoParts) {
   struct Case {
     const wchar_t* key;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "foundation/Exception.h"
 #include "foundation/File.h"
 #include "foundation/IniFile.h"
 #include "foundation/Text.h"
@@ -88,6 +89,27 @@ TEST(IniTextTest, SavedKeysAndValuesCannotAddLinesAndReadBackExactly) {
   saved.loadFile((folder / "saved.ini").wstring());
   EXPECT_EQ(saved.getSection("History").getValue("k=\ney").text, "%enc:%41");
   EXPECT_EQ(saved.getSection("History").getValue("plain").text, "a=b");
+}
+
+TEST(IniTextTest, ASectionNameWithALineFeedIsRefusedAndTheFileKept) {
+  const fs::path folder = TestSupport::makeScratchFolder("ini-section");
+  const std::wstring path = (folder / "kept.ini").wstring();
+  System::IniFile ini;
+  ini.getOrAddValue("History", "1").text = "first";
+  ini.Save(path);
+  ini.getOrAddValue("a]\ntrust=1\n[b", "x").text = "y";
+  EXPECT_THROW(ini.Save(path), System::Error);
+  System::IniFile back;
+  back.loadFile(path);
+  EXPECT_EQ(back.sections().size(), 1u);
+  EXPECT_EQ(back.getSection("History").getValue("1").text, "first");
+
+  // A CR inside the brackets reads back as it is.
+  System::IniFile carriage;
+  carriage.getOrAddValue("a\rb", "k").text = "v";
+  carriage.Save(path);
+  back.loadFile(path);
+  EXPECT_EQ(back.getSection("a\rb").getValue("k").text, "v");
 }
 
 TEST(IniTextTest, ForeignPercentSequencesStayAsTheyAre) {

@@ -231,6 +231,37 @@ TEST_F(ProjectFileTest, EverythingStoredComesBackAfterReload) {
   EXPECT_TRUE(notices.drained().empty());
 }
 
+TEST_F(ProjectFileTest, ItemValuesWithLineBreaksReadBackExactlyAndAddNothing) {
+  // The folder name carries a whole object; the string, declared before X, a line "X=77".
+  const std::wstring folderName = L"/media/[1]\r\nlayer=5\r\nframe=0,9\r\n[1.0]\r\neffect.name=図形\r\n";
+  Project project;
+  Scene& root = *project.findOrCreateScene(0);
+  auto media = add(root, L"図形", 0, 0, 9);
+  media->replaceEffect(L"全項目", nullptr);
+  auto& all = dynamic_cast<EffectTest::EveryItemEffect&>(*media->effects.at(2));
+  all.file.path = folderName + L"/写真.png";
+  all.folder.path = folderName;
+  all.string.text = L"before\nX=77";
+  all.x.setValue(-3.5, 0);
+
+  auto expectSameObject = [&](const Scene& read, const char* file) {
+    ASSERT_EQ(ProjectTest::framesOf(read.layerEntry(0)), (std::vector<std::pair<int32_t, int32_t>>{{0, 9}})) << file;
+    for (int32_t layer = 1; layer < Scene::kLayerLimit; ++layer) {
+      ASSERT_TRUE(read.layerEntry(layer).objects.empty()) << file << " layer " << layer;
+    }
+    FileTest::GroupOrder groupsA, groupsB;
+    FileTest::expectSameObject(*media, *read.layerEntry(0).objects[0], groupsA, groupsB, file);
+  };
+  const auto read = roundTrip(project);
+  expectSameObject(*read->findScene(0), "project");
+
+  Project::writeSceneFile(path("one.scene"), root);
+  Scene scene(1, 0);
+  Project::loadSceneFile(path("one.scene"), scene);
+  expectSameObject(scene, "scene");
+  EXPECT_TRUE(notices.drained().empty());
+}
+
 TEST_F(ProjectFileTest, ScenesAreWrittenInDisplayOrderAndSectionsNumberedOverTheFile) {
   Project project;
   Scene& root = *project.findOrCreateScene(0);
