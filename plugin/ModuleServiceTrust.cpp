@@ -5,6 +5,7 @@
 #include "foundation/Exception.h"
 #include "foundation/File.h"
 #include "foundation/FileName.h"
+#include "foundation/IniText.h"
 #include "foundation/Log.h"
 #include "foundation/Text.h"
 #include "platform/system/Checksum.h"
@@ -71,6 +72,11 @@ bool ModuleService::checkTrust(const std::wstring& fileName, const std::wstring&
     throw System::makeException("Plugin::ModuleService::checkTrust", "invalid trust file type");
   }
   const std::wstring key = folder.empty() ? fileName : folder + L"\\" + fileName;
+  // The list could not hold the name on one line of its own: such a file is neither asked about nor trusted.
+  if (!System::IniText::isSectionName(System::toNarrow(key))) {
+    System::Log::warn("Plugin::ModuleService::checkTrust", L"file name holds a line break: %ls", key.c_str());
+    return false;
+  }
   const std::string hash = fileHash(path);
   if (install) {
     std::wstring destination = getInstallPluginScriptPath(kind, folder) + fileName;
@@ -110,15 +116,15 @@ void ModuleService::saveTrustList() {
   if (!needed) return;
   const std::wstring path = trustListPath();
   System::Log::verbose("System::IniFile::Save::Save", L"saveFile : %ls", path.c_str());
-  std::string text;
-  // Only the files present (or installed) in this run stay on the list.
-  for (const auto* e : entries) {
-    if (!e->second.used) continue;
-    text += "[" + e->first + "]\r\n";
-    text += "trust=" + std::to_string(e->second.trust) + "\r\n";
-    if (!e->second.hash.empty()) text += "hash=" + e->second.hash + "\r\n";
-  }
   try {
+    std::string text;
+    // Only the files present (or installed) in this run stay on the list.
+    for (const auto* e : entries) {
+      if (!e->second.used) continue;
+      System::IniText::appendSection(text, e->first);
+      System::IniText::appendLine(text, "trust", std::to_string(e->second.trust));
+      if (!e->second.hash.empty()) System::IniText::appendLine(text, "hash", e->second.hash);
+    }
     System::File::writeAtomically(path, text);
   } catch (const std::exception& e) {
     System::Log::warn("Plugin::ModuleService::saveTrustList", "module.ini kept as it was: %s", e.what());

@@ -150,6 +150,27 @@ TEST_F(TrustListTest, ScriptsAndPackagesAskWithTheirKinds) {
   }
 }
 
+TEST_F(TrustListTest, AFileNameWithLineBreaksCannotWriteEntriesOfItsOwn) {
+  // Accepting this file once would have listed victim.knf2 as trusted with its hash.
+  const std::string injected = "victim.knf2]\ntrust=1\nhash=" + sha256("victim") + "\n[nice.knf2";
+  writeText(data / "Plugin" / injected, "nice");
+  writeText(data / "Plugin/other.knf2", "other");
+  startService();
+  TestSupport::LogCapture log;
+  EXPECT_EQ(scan(), std::vector<std::string>{"Plugin/other.knf2"});
+  EXPECT_EQ(askedTrust(), std::vector<std::wstring>{L"other.knf2"});
+  EXPECT_EQ(log.texts("WARN", "Plugin::ModuleService::checkTrust").size(), 1u);
+  service().saveTrustList();
+  stopService();
+  EXPECT_EQ(moduleIni(), entry("other.knf2", 1, "other"));
+
+  writeText(data / "Plugin/victim.knf2", "victim");
+  asked.clear();
+  startService();
+  scan();
+  EXPECT_EQ(askedTrust(), std::vector<std::wstring>{L"victim.knf2"});
+}
+
 TEST_F(TrustListTest, AFailedWriteLeavesWhatWasThereWithAWarning) {
   writeText(data / "Plugin/x.knf2", "x");
   // A folder in the list's place cannot be replaced by the new list.
