@@ -114,6 +114,9 @@ class Scene {
   bool moveLayer(int32_t from, int32_t to);
   // Puts a layer at the index (the layers from there move down): the given settings, or fresh ones.
   std::shared_ptr<Layer>& insertLayer(int32_t at, std::shared_ptr<Layer> layerSettings);
+  // Whether insertLayer has an entry to move: false while the last layer holds an object or
+  // settings of its own (insertLayer then throws "invalid layer number.").
+  bool canInsertLayer() const { return lastUsedLayer() < kLayerLimit - 1; }
   // Takes the layer's objects out of the scene and moves the layers below it up by one.
   void deleteLayer(int32_t index);
   // Drops all objects and layers; one empty layer remains.

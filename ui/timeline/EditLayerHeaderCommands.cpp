@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/MessageBox.h"
 #include "project/Layer.h"
 #include "project/LayerUndo.h"
 #include "project/Object.h"
@@ -16,6 +17,8 @@
 namespace Component {
 
 namespace {
+
+constexpr wchar_t kNoRoomForLayer[] = L"最後のレイヤーが使われているため、レイヤーを挿入できません";
 
 void markLayersChanged(Edit::UpdateSection& scope) {
   scope.notifyObjectChanged = true;
@@ -33,6 +36,10 @@ std::function<void(int32_t layer)>& EditLayerHeaderControl::openLayerSettings() 
 
 void EditLayerHeaderControl::insertLayer(int32_t layer) {
   if (!owner_.scene() || !Edit::Scene::isValidLayer(layer)) return;
+  if (!owner_.scene()->canInsertLayer()) {
+    Dialog::showError(L"%ls", kNoRoomForLayer);
+    return;
+  }
   Edit::UpdateSection scope = editService->beginEdit();
   Edit::Scene& scene = *scope.scene;
   scope.relayout = true;

@@ -3,6 +3,7 @@
 // headers, with a style of distinct colours.
 #include <tuple>
 
+#include "tests/support/MessageBoxRecorder.h"
 #include "tests/ui/timeline/TimelineTestSupport.h"
 #include "ui/timeline/TimelinePluginAccess.h"
 
@@ -276,6 +277,22 @@ TEST_F(TimelineUiTest, LayerCommandsAreOneUndoStepEachAndKeepANamedEmptyLayer) {
     EXPECT_EQ(state(), step.after) << "redone";
     before = step.after;
   }
+}
+
+TEST_F(TimelineUiTest, InsertingALayerWithTheLastOneInUseIsRefusedWithAMessage) {
+  const auto a = place(0, 0, 9);
+  const auto last = place(Edit::Scene::kLayerLimit - 1, 0, 9);
+  TestSupport::MessageBoxRecorder boxes;
+  view().layerHeader.insertLayer(0);
+  ASSERT_EQ(boxes.requests.size(), 1u);
+  EXPECT_EQ(boxes.requests[0].text, "最後のレイヤーが使われているため、レイヤーを挿入できません");
+  EXPECT_EQ(a->layer, 0);
+  EXPECT_EQ(last->layer, Edit::Scene::kLayerLimit - 1);
+  EXPECT_EQ(scene->layerEntry(Edit::Scene::kLayerLimit - 1).objects.size(), 1u);
+  // Nothing was recorded: undo takes nothing back from the placed objects.
+  (*undo)->undo();
+  EXPECT_EQ(a->layer, 0);
+  EXPECT_EQ(last->layer, Edit::Scene::kLayerLimit - 1);
 }
 
 // ---- XTest on the headers ----
