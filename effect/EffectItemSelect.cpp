@@ -56,9 +56,18 @@ bool EffectItemSelect::equals(const EffectItem& other) const { return value == o
 
 std::unique_ptr<EffectItem> EffectItemSelect::clone() const { return std::make_unique<EffectItemSelect>(*this); }
 
-std::string EffectItemSelect::toString() const { return System::toNarrow(list->getName(value)); }
+// A script's select may declare no choices at all: its value then stands for itself.
+std::string EffectItemSelect::toString() const {
+  if (list->empty()) return std::to_string(value);
+  return System::toNarrow(list->getName(value));
+}
 
 void EffectItemSelect::fromString(const std::string& text) {
+  if (list->empty()) {
+    int32_t v = 0;
+    if (ItemText::readInt(text, v) == ItemText::ParseResult::ok) value = v;
+    return;
+  }
   if (const int32_t* v = list->lookupValue(System::toWide(text))) value = *v;
 }
 

@@ -175,8 +175,11 @@ void ScriptEffect::DirectiveReader::readCheck() {
     if (!acceptKey(key)) return;
     const std::wstring label = wide(token());
     const bool on = token() == "true";
-    auto& item = static_cast<EffectItemCheckSection&>(effect_.addItem<EffectItemCheckSection>(key, label));
-    if (item.type == 24) item.values.assign(1, on);
+    // A key taken by an item of another kind returns that item.
+    EffectItem& item = effect_.addItem<EffectItemCheckSection>(key, label);
+    if (auto* sections = dynamic_cast<EffectItemCheckSection*>(&item); sections && item.type == 24) {
+      sections->values.assign(1, on);
+    }
     return;
   }
   bool atForm = false;
@@ -208,7 +211,7 @@ void ScriptEffect::DirectiveReader::readColor() {
   if (initial.empty() || initial == "nil") {
     auto& item = effect_.addItem<EffectItemColor>(key, label, 0u, uint8_t{16});
     // Black is the colour items' none value.
-    if (item.type == 16) static_cast<EffectItemColor&>(item).none = true;
+    if (auto* color = dynamic_cast<EffectItemColor*>(&item); color && item.type == 16) color->none = true;
     return;
   }
   effect_.addItem<EffectItemColor>(key, label, readHex(initial) & 0xFFFFFF, uint8_t{10});

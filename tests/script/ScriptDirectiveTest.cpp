@@ -14,6 +14,8 @@
 #include "effect/EffectItemNumberGroup.h"
 #include "effect/EffectItemSelect.h"
 #include "effect/EffectItemText.h"
+#include "foundation/File.h"
+#include "foundation/IniFile.h"
 #include "foundation/Text.h"
 #include "tests/script/ScriptEffectTestSupport.h"
 
@@ -197,6 +199,40 @@ TEST_F(ScriptDirectiveTest, AFailingLineEndsTheHeaderAndKeepsWhatWasRead) {
     EXPECT_NE(warnings[0].find(c.error), std::string::npos) << warnings[0];
     // The engine is chosen all the same.
     EXPECT_NE(effect->resource()->info.plugin, nullptr);
+  }
+}
+
+TEST_F(ScriptDirectiveTest, ASelectWithoutChoicesStoresItsValueAsItIs) {
+  const std::string text = "--select@s:Mode\n--track@x:X,0,100,5\n";
+  auto effect = makeScript(text, L"Empty");
+  ASSERT_EQ(effect->itemCount(), 2u);
+  ASSERT_EQ(effect->items.size(), 2u);
+  auto& select = dynamic_cast<Effect::EffectItemSelect&>(*effect->items[0]);
+  EXPECT_TRUE(select.list->empty());
+  select.value = 7;
+  System::File file;
+  file.openMemory();
+  effect->writeEffectSection(file);
+  const std::string written = file.takeMemory();
+  EXPECT_NE(written.find("\r\nMode=7\r\n"), std::string::npos) << written;
+
+  System::IniFile ini;
+  ini.loadMemory(("[Effect.0]\r\n" + written).c_str());
+  auto back = makeScript(text, L"Empty");
+  back->loadIniSectionParameter(ini.getSection("Effect.0"));
+  EXPECT_EQ(back->item(0).to<Effect::EffectItemSelect>().value, 7);
+  EXPECT_EQ(back->item(1).toString(), effect->item(1).toString());
+}
+
+TEST_F(ScriptDirectiveTest, AKeyTakenByAnotherKindOfItemIsNotTakenForTheNewKind) {
+  // Each second line names the key of an item of another kind; it refers to that item and changes nothing.
+  for (const char* second : {"--checksection@x:S,true\n", "--color@x:C,nil\n"}) {
+    SCOPED_TRACE(second);
+    auto effect = makeScript(std::string("--track@x:X,0,100,5\n") + second, L"Taken");
+    ASSERT_EQ(effect->itemCount(), 2u);
+    EXPECT_EQ(&effect->item(1), &effect->item(0));
+    EXPECT_EQ(effect->item(0).type, 1);
+    EXPECT_EQ(effect->item(0).toString(), makeScript("--track@x:X,0,100,5\n", L"One")->item(0).toString());
   }
 }
 
