@@ -1,6 +1,7 @@
 #include "graphics/BuiltinShaders.h"
 
 #include "foundation/Exception.h"
+#include "foundation/Log.h"
 
 namespace Media {
 
@@ -32,7 +33,10 @@ void prepareBuiltinShaders(const BuiltinShaders& builtins) {
       desc.rasterizerState = (*builtins.rasterizers)[0].createResource();
       desc.renderTargetFormat = target;
       desc.topology = Gpu::Topology::TriangleStrip;
-      d3d.device->prepareGraphicsPipeline(desc);
+      // Only made ahead of the first draw, which makes it again and reports its own failure.
+      if (const Gpu::Result result = d3d.device->prepareGraphicsPipeline(desc); result != Gpu::kOk) {
+        System::Log::warn("Media::prepareBuiltinShaders", "pipeline not prepared ahead. result=%d", result);
+      }
     }
   }
   (*builtins.samplers)[2].createResource();

@@ -140,7 +140,8 @@ Direct3DService::Direct3DService() {
                                 Gpu::Format::R16G16B16A16_SNORM};
   for (Gpu::Format format : logged) {
     uint32_t support = 0;
-    device->checkFormatSupport(format, support);
+    // A format the device does not know is logged as unsupported.
+    if (device->checkFormatSupport(format, support) != Gpu::kOk) support = 0;
     System::Log::info(kPlace, "D3D %s Texture2D Supported : %d", Gpu::formatName(format),
                       (support & Gpu::SupportTexture2D) ? 1 : 0);
   }
