@@ -31,7 +31,7 @@ namespace Media {
 class AudioBuffer;
 class RenderBuffer;
 class ResourceBuffer;
-class WaveformBuffer;
+struct WaveformBuffer;
 }  // namespace Media
 
 namespace Effect {

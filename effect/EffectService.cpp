@@ -29,7 +29,8 @@ EffectService::EffectService() : EffectService(BuiltinEffectTable::instance()) {
 EffectService::EffectService(const BuiltinEffectTable& builtins) : builtins_(builtins) {
   // The built-in movements are the shared instances every number item already points to.
   for (const std::shared_ptr<MovementBase>& movement : builtinMovements()) {
-    registerMovement([&] { return movement; }, typeid(*movement));
+    const MovementBase& instance = *movement;
+    registerMovement([&] { return movement; }, typeid(instance));
   }
   for (const wchar_t* name : kPublishedMovements) findMovement(name);
   MovementCatalog::install(&catalog_);

@@ -93,6 +93,8 @@ void pushObjTable(LuaModule& lua, Lua::State* state) {
 
 }  // namespace
 
+LuaValue::LuaValue() = default;
+
 LuaValue LuaValue::fromBoolean(bool value) {
   LuaValue out;
   out.kind = Kind::Boolean;

@@ -23,6 +23,9 @@ struct LuaValue {
   std::string text;  // any bytes
   std::vector<std::pair<LuaValue, LuaValue>> table;
 
+  // Declared here, made where the value type is complete: the table's pairs need that of their
+  // element type, and clang checks it where the constructor is declared.
+  LuaValue();
   static LuaValue nil() { return {}; }
   static LuaValue fromBoolean(bool value);
   static LuaValue fromNumber(double value);

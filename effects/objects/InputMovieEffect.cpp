@@ -471,9 +471,10 @@ bool InputMovieEffect::onObjectRangeChanged(EffectItemEvent& event) {
 
   const MediaInformation info = information();
   const MediaInformation sourceInfo = source == this ? info : source->information();
-  const auto [rate, scale] = sceneRate(scene);
+  // Named, not bound: clang 14 cannot capture a structured binding.
+  const std::pair<int32_t, int32_t> sceneRates = sceneRate(scene);
   const auto at = [&](int64_t frame) {
-    return source->rawPosition(sourceInfo, reference, static_cast<double>(frame), rate, scale);
+    return source->rawPosition(sourceInfo, reference, static_cast<double>(frame), sceneRates.first, sceneRates.second);
   };
   const auto [a, b] = playRange(info);
   double h = positionIsRange() ? a : positionValue(info, 0);

@@ -74,7 +74,8 @@ namespace {
 
 bool brandFromCpuid(std::string& brand) {
 #if defined(__x86_64__) || defined(__i386__)
-  if (__get_cpuid_max(0x80000000u, nullptr) < 0x80000004u) return false;
+  // GCC declares the result unsigned, clang int.
+  if (static_cast<unsigned>(__get_cpuid_max(0x80000000u, nullptr)) < 0x80000004u) return false;
   char bytes[48];
   for (unsigned leaf = 0; leaf < 3; ++leaf) {
     unsigned regs[4] = {};

@@ -269,7 +269,8 @@ TEST(EffectItemNumberTest, CopyCompareAndClone) {
   position.zeroText = L"---";
   const std::unique_ptr<Effect::EffectItem> copy = position.clone();
   EXPECT_EQ(copy->type, 2);
-  EXPECT_EQ(typeid(*copy), typeid(EffectItemNumber));
+  const Effect::EffectItem& made = *copy;
+  EXPECT_EQ(typeid(made), typeid(EffectItemNumber));
   const auto& number = copy->to<EffectItemNumber>();
   EXPECT_TRUE(static_cast<bool>(number.movementFilter));
   EXPECT_STREQ(number.zeroText, L"---");

@@ -129,7 +129,8 @@ TEST(EffectItemTest, CloneCopiesTypeLabelFlagsAndValueAndBelongsToNoEffect) {
     EXPECT_EQ(copy->label, item->label) << k.kind;
     EXPECT_TRUE(copy->reportsEvents && copy->hidden && !copy->notStored) << k.kind;
     EXPECT_TRUE(copy->equals(*item)) << k.kind;
-    EXPECT_EQ(typeid(*copy), typeid(*item)) << k.kind;
+    const Effect::EffectItem &made = *copy, &original = *item;
+    EXPECT_EQ(typeid(made), typeid(original)) << k.kind;
   }
 }
 

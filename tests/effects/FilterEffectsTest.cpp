@@ -111,7 +111,8 @@ TEST(FilterEffectsTest, HeadersAndItemsInTheirSavedOrder) {
     EXPECT_EQ(labelsOf(*f.effect), f.labels) << what;
     // A new instance is of the same class with its own id.
     const std::shared_ptr<Effect::EffectBase> copy = f.effect->create();
-    EXPECT_EQ(typeid(*copy), typeid(*f.effect)) << what;
+    const Effect::EffectBase &made = *copy, &original = *f.effect;
+    EXPECT_EQ(typeid(made), typeid(original)) << what;
     EXPECT_NE(copy->id, f.effect->id) << what;
   }
 }

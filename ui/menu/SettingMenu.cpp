@@ -26,7 +26,8 @@ std::function<void()> openPage(const wchar_t* title) {
       Page page(title);
       page.show();
     } else {
-      Page page;  // titled with the same text by its class
+      (void)title;  // titled with the same text by its class
+      Page page;
       page.show();
     }
   };

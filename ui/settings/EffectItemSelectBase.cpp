@@ -55,8 +55,10 @@ void setUpChoiceButton(Control::TextButtonWheelControl& button, const std::share
     const ChoiceList& choices = list();
     Window::ListBox::initialize();
     const int32_t value = current();
-    for (const auto& [choice, name] : choices.entries()) {
-      const int32_t index = Window::ListBox::addString(Effect::translateName(*name, choices.translationContext));
+    for (const auto& entry : choices.entries()) {
+      // Named, not bound: clang 14 cannot capture a structured binding.
+      const int32_t choice = entry.first;
+      const int32_t index = Window::ListBox::addString(Effect::translateName(*entry.second, choices.translationContext));
       Window::ListBox::setCommand(index, [alive, select, choice] {
         if (!alive.expired()) select(choice);
       });

@@ -62,7 +62,7 @@ WindowMenu::ItemList& WindowMenu::insertItemList(int32_t count, ItemList::TextPr
       if (command) command(k);
     });
   }
-  manager_->itemLists.push_back(std::make_unique<ItemList>(*manager_, menu_, firstId, count, std::move(textProvider)));
+  manager_->itemLists.push_back(std::make_unique<ItemList>(menu_, firstId, count, std::move(textProvider)));
   return *manager_->itemLists.back();
 }
 

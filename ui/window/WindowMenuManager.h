@@ -50,9 +50,8 @@ class WindowMenu : public BaseMenu {
    public:
     using TextProvider = std::function<std::vector<std::wstring>()>;
 
-    ItemList(WindowMenuManager& manager, Platform::MenuHandle menu, int32_t firstId, int32_t count,
-             TextProvider provider)
-        : manager_(manager), menu_(menu), firstId_(firstId), count_(count), provider_(std::move(provider)) {}
+    ItemList(Platform::MenuHandle menu, int32_t firstId, int32_t count, TextProvider provider)
+        : menu_(menu), firstId_(firstId), count_(count), provider_(std::move(provider)) {}
 
     // Fills the menu anew from the provider: numbered "&1 text", ... or, grouped, texts with an
     // inner backslash in sub-menus named by the part before it. Nothing when frozen.
@@ -67,7 +66,6 @@ class WindowMenu : public BaseMenu {
     bool grouped = false;
 
    private:
-    WindowMenuManager& manager_;
     Platform::MenuHandle menu_;
     int32_t firstId_;
     int32_t count_;

@@ -107,13 +107,13 @@ TEST_F(GpuLayerTest, WaitingForASubmissionMarkReclaimsWhatItReleased) {
     Media::ResourceBuffer warmUp(64, 64);
     copy.drawResourceFromResource(target, warmUp, nullptr, nullptr);
   }
-  context().finish();
+  EXPECT_EQ(context().finish(), Platform::Gpu::kOk);
   const uint64_t created = d3d().device->createdImageCount();
   {
     Media::ResourceBuffer source(32, 64);
     copy.drawResourceFromResource(target, source, nullptr, nullptr);
   }  // released while its draw is only recorded
-  context().flush();
+  EXPECT_EQ(context().flush(), Platform::Gpu::kOk);
   const uint64_t mark = context().submissionMark();
   {
     Media::ResourceBuffer later(16, 64);
@@ -125,7 +125,7 @@ TEST_F(GpuLayerTest, WaitingForASubmissionMarkReclaimsWhatItReleased) {
   EXPECT_EQ(d3d().device->createdImageCount(), created + 2);  // reused: only source and later were new
   Media::ResourceBuffer notYet(16, 64);
   EXPECT_EQ(d3d().device->createdImageCount(), created + 3);  // its old image is still in use
-  context().finish();
+  EXPECT_EQ(context().finish(), Platform::Gpu::kOk);
 }
 
 TEST_F(GpuLayerTest, RepeatedFramesDoNotGrowMemory) {

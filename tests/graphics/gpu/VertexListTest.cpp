@@ -90,7 +90,8 @@ TEST_F(VertexListTest, QuadListsDrawOneQuadThroughTheSharedStripAndMoreFromATemp
 
 TEST_F(VertexListTest, TheSharedQuadIsCentredWithTheTextureFromTheTopLeft) {
   const std::shared_ptr<Media::VertexListQuadPosUv> quad = Media::VertexListQuadPosUv::setSharedQuad(100, 50);
-  EXPECT_EQ(typeid(*quad), typeid(Media::VertexListQuadPosUvCommon));
+  const Media::VertexList& shared = *quad;
+  EXPECT_EQ(typeid(shared), typeid(Media::VertexListQuadPosUvCommon));
   EXPECT_EQ(Media::VertexListQuadPosUv::setSharedQuad(100, 50), quad);
   ASSERT_EQ(quad->vertices.size(), 4u);
   const float expected[4][7] = {
@@ -98,10 +99,12 @@ TEST_F(VertexListTest, TheSharedQuadIsCentredWithTheTextureFromTheTopLeft) {
   EXPECT_EQ(std::memcmp(quad->vertices.data(), expected, sizeof(expected)), 0);
   // Its empty copies are plain textured quad lists.
   const auto empty = quad->createEmpty();
-  EXPECT_EQ(typeid(*empty), typeid(Media::VertexListQuadPosUv));
+  const Media::VertexList& emptied = *empty;
+  EXPECT_EQ(typeid(emptied), typeid(Media::VertexListQuadPosUv));
   EXPECT_TRUE(empty->isEmpty());
-  EXPECT_EQ(typeid(*std::make_shared<Media::VertexListTrianglePosColorNorm>()->createEmpty()),
-            typeid(Media::VertexListTrianglePosColorNorm));
+  const auto triangles = std::make_shared<Media::VertexListTrianglePosColorNorm>()->createEmpty();
+  const Media::VertexList& emptiedTriangles = *triangles;
+  EXPECT_EQ(typeid(emptiedTriangles), typeid(Media::VertexListTrianglePosColorNorm));
 }
 
 struct NormalCase {
