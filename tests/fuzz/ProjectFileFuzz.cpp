@@ -1,0 +1,138 @@
+// libFuzzer entry of the project and scene files: any bytes are read as a project file (and, as a
+// second reader, as a scene file); what was read is written, read again and written again. The two
+// writes must hold the same sections and values: what the writer puts down, the reader takes back
+// whole.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "effect/EffectItemNumber.h"
+#include "effect/EffectItemText.h"
+#include "foundation/Exception.h"
+#include "foundation/IniFile.h"
+#include "project/EffectLookup.h"
+#include "project/Project.h"
+#include "project/Scene.h"
+#include "tests/effect/EveryItemEffect.h"
+#include "tests/fuzz/FuzzFolder.h"
+
+namespace {
+
+// A media object's effects: an input with a number and a text, and its output.
+class FuzzEffect : public Effect::EffectBase {
+ public:
+  FuzzEffect(const wchar_t* name, Effect::EffectKind kind)
+      : EffectBase(name, kind, Effect::EffectMedia::Video, Effect::EffectMenuClass::Video) {}
+  std::shared_ptr<Effect::EffectBase> create() const override { return std::make_shared<FuzzEffect>(name, kind); }
+
+  Effect::EffectItemNumber x{items, L"X", 0, -10000, 10000, 0.1};
+  Effect::EffectItemString text{items, L"テキスト", L""};
+};
+
+class FuzzRegistry : public Edit::EffectLookup {
+ public:
+  const Effect::EffectBase& findEffect(const std::wstring& name) override {
+    if (name == shape.name) return shape;
+    if (name == output.name) return output;
+    if (name == allKinds.name) return allKinds;
+    throw System::makeException("Effect::EffectService::findEffect", "not found effect.");
+  }
+  const Effect::EffectBase& getOutputEffect(const Effect::EffectBase&) override { return output; }
+  const Effect::EffectBase* getRequiredInput(const Effect::EffectBase&) override { return nullptr; }
+  const Effect::EffectBase* getDefaultOutput(const Effect::EffectBase&) override { return nullptr; }
+  void applyDefaultValues(const Effect::EffectBase&, Effect::EffectBase&) override {}
+  void copyItemData(Effect::EffectBase& target, const Effect::EffectBase& source) override {
+    target.setItemData(source);
+  }
+
+  FuzzEffect shape{L"図形", Effect::EffectKind::Input};
+  FuzzEffect output{L"標準描画", Effect::EffectKind::Output};
+  EffectTest::EveryItemEffect allKinds;
+};
+
+// A written file as the ini reader takes it, in an order of its own: the plug-ins' data is kept in
+// hash maps, whose order two equal projects need not share, so sections and keys are sorted and the
+// plug-in sections ("plugin.N", numbered in that order) are known by their content alone.
+std::vector<std::string> sortedSections(const std::filesystem::path& path) {
+  System::IniFile ini;
+  ini.loadFile(path.wstring());
+  std::vector<std::string> sections;
+  for (const auto* section : ini.sections().entries()) {
+    std::vector<std::string> lines;
+    for (const auto* key : section->second.entries()) lines.push_back(key->first + '\0' + key->second.text);
+    std::sort(lines.begin(), lines.end());
+    std::string text = section->first.starts_with("plugin.") ? std::string("plugin") : section->first;
+    for (const std::string& line : lines) text += '\n' + line;
+    sections.push_back(std::move(text));
+  }
+  std::sort(sections.begin(), sections.end());
+  return sections;
+}
+
+// Reads the file with read and writes what it read with write; false when the reader refused it.
+template <typename Read, typename Write>
+bool roundTrip(const std::filesystem::path& from, const std::filesystem::path& to, Read read, Write write) {
+  try {
+    read(from.wstring());
+  } catch (const std::exception&) {
+    return false;
+  }
+  write(to.wstring());
+  return true;
+}
+
+void checkProject(const std::filesystem::path& input) {
+  const std::filesystem::path& folder = FuzzSupport::folder();
+  Edit::Project first, second;
+  if (!roundTrip(input, folder / "once.knp2", [&](const std::wstring& p) { Edit::Project::readProjectFile(first, p); },
+                 [&](const std::wstring& p) { Edit::Project::writeProjectFile(first, p); })) {
+    return;
+  }
+  // What the writer wrote, the reader must take.
+  if (!roundTrip(folder / "once.knp2", folder / "twice.knp2",
+                 [&](const std::wstring& p) { Edit::Project::readProjectFile(second, p); },
+                 [&](const std::wstring& p) { Edit::Project::writeProjectFile(second, p); })) {
+    std::abort();
+  }
+  if (sortedSections(folder / "once.knp2") != sortedSections(folder / "twice.knp2")) std::abort();
+}
+
+void checkScene(const std::filesystem::path& input) {
+  const std::filesystem::path& folder = FuzzSupport::folder();
+  Edit::Scene first(1, 0), second(1, 0);
+  if (!roundTrip(input, folder / "once.scene", [&](const std::wstring& p) { Edit::Project::loadSceneFile(p, first); },
+                 [&](const std::wstring& p) { Edit::Project::writeSceneFile(p, first); })) {
+    return;
+  }
+  if (!roundTrip(folder / "once.scene", folder / "twice.scene",
+                 [&](const std::wstring& p) { Edit::Project::loadSceneFile(p, second); },
+                 [&](const std::wstring& p) { Edit::Project::writeSceneFile(p, second); })) {
+    std::abort();
+  }
+  // The file names its own path: the two differ only there.
+  std::string once = FuzzSupport::readBack(folder / "once.scene");
+  std::string twice = FuzzSupport::readBack(folder / "twice.scene");
+  const std::string a = (folder / "once.scene").string(), b = (folder / "twice.scene").string();
+  if (const size_t at = once.find(a); at != std::string::npos) once.replace(at, a.size(), b);
+  if (once != twice) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  FuzzSupport::makeFolder();
+  static FuzzRegistry registry;
+  Edit::EffectLookup::install(&registry);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::filesystem::path input = FuzzSupport::folder() / "input.knp2";
+  FuzzSupport::writeInput(input, data, size);
+  checkProject(input);
+  checkScene(input);
+  return 0;
+}
