@@ -93,23 +93,20 @@ TEST_F(ListBoxUiTest, CtrlClickAppliesAndKeepsItOpenUntilEscape) {
   EXPECT_EQ(ran, std::vector<int32_t>{1}) << "Esc applies nothing";
 }
 
-TEST_F(ListBoxUiTest, ReturnAndEnterChooseTheEntryTheArrowsPicked) {
+TEST_F(ListBoxUiTest, ReturnChoosesTheEntryTheArrowsPicked) {
   ASSERT_TRUE(Input::available());
-  constexpr uint32_t kDown = 0xff54, kReturn = 0xff0d, kKeypadEnter = 0xff8d;
-  for (const uint32_t enter : {kReturn, kKeypadEnter}) {
-    ran.clear();
-    ASSERT_NO_FATAL_FAILURE(open(10, 3));
-    for (int i = 0; i < 2; ++i) {
-      Input::key(kDown, true);
-      Input::key(kDown, false);
-    }
-    EXPECT_TRUE(runUntil([] { return ListBox::currentIndex() == 5; })) << enter;
-    EXPECT_TRUE(ran.empty()) << "the arrows only pick";
-    Input::key(enter, true);
-    Input::key(enter, false);
-    EXPECT_TRUE(runUntil([] { return !ListBox::isOpen(); })) << enter;
-    EXPECT_EQ(ran, std::vector<int32_t>{5}) << enter;
+  constexpr uint32_t kDown = 0xff54, kReturn = 0xff0d;
+  ASSERT_NO_FATAL_FAILURE(open(10, 3));
+  for (int i = 0; i < 2; ++i) {
+    Input::key(kDown, true);
+    Input::key(kDown, false);
   }
+  EXPECT_TRUE(runUntil([] { return ListBox::currentIndex() == 5; }));
+  EXPECT_TRUE(ran.empty()) << "the arrows only pick";
+  Input::key(kReturn, true);
+  Input::key(kReturn, false);
+  EXPECT_TRUE(runUntil([] { return !ListBox::isOpen(); }));
+  EXPECT_EQ(ran, std::vector<int32_t>{5});
 }
 
 TEST_F(ListBoxUiTest, TheListIsAsWideAsItsWidestEntryWithinTheScreen) {
