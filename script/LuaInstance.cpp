@@ -282,6 +282,7 @@ void LuaInstance::executeEffect(const std::string& text) {
   }
   setObjectVariables(variables);
   if (variables.hasExpressions()) {
+    lease_.runInterpreted();
     LuaBase::Lease evaluation(engine_, ScriptOrigin::ProjectBlock);
     variables.evaluate(evaluation, record_->name);
   }
