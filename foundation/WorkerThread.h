@@ -59,6 +59,8 @@ class WorkerThread {
   bool processTask();
   // Takes one count of the bound; false once the worker stopped.
   bool acquireRoom();
+  // The ERROR line of a task that threw and the error handed to the UI thread.
+  void reportTaskFailure(const char* text);
   void threadMain();
   // Yields until a task is queued, the worker stops or the idle spin has passed.
   void spinForTask();
