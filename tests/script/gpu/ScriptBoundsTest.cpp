@@ -98,6 +98,13 @@ class ScriptBoundsTest : public RenderTest::DrawingRenderFixture {
     return instance<Effect::ScriptFilter>(name);
   }
 
+  static Effect::EffectItem* itemLabelled(const Effect::EffectBase& effect, const wchar_t* label) {
+    for (const auto& item : effect.items) {
+      if (item->label == std::wstring(label)) return item;
+    }
+    return nullptr;
+  }
+
   // The objects (chains of an input, the standard output and filters, one layer each) written to a
   // project file and read back by the project reader into the rendered project.
   void open(std::vector<std::vector<std::shared_ptr<Effect::EffectBase>>> objects) {
@@ -174,10 +181,7 @@ TEST_F(ScriptBoundsTest, HostileBlocksAndControlsEndAtTheirBoundAndTheNextOnesRe
 
 TEST_F(ScriptBoundsTest, ATrustedScriptsLoopDrivenByAProjectValueEndsAtTheDeadline) {
   auto filter = scriptFile(L"Sum", "--param:n=10\nlocal x = 0 for i = 1, n do x = x + i % 7 end obj.alpha = 1\n");
-  Effect::EffectItem* count = nullptr;
-  for (const auto& item : filter->items) {
-    if (item->label == std::wstring(L"n")) count = item;
-  }
+  Effect::EffectItem* count = itemLabelled(*filter, L"n");
   ASSERT_NE(count, nullptr);
   count->to<Effect::EffectItemString>().text = L"1e12";
   open({{text("A"), filter}});
@@ -237,10 +241,7 @@ TEST_F(ScriptBoundsTest, AScriptThatReplacesObjLeavesTheNextScriptsObjAsItWas) {
 TEST_F(ScriptBoundsTest, AnExpressionSeesNoVariableOfAnotherScriptsEvaluation) {
   scriptFile(L"Holder", "--text@secret:S,topsecret\n--value@x:X,1\nobj.alpha = 1\n");
   auto reader = scriptFile(L"Reader", "--value@y:Y,0\nerror('seen ' .. tostring(y))\n");
-  Effect::EffectItem* value = nullptr;
-  for (const auto& item : reader->items) {
-    if (item->label == std::wstring(L"Y")) value = item;
-  }
+  Effect::EffectItem* value = itemLabelled(*reader, L"Y");
   ASSERT_NE(value, nullptr);
   value->to<Effect::EffectItemString>().text = L"secret";
   for (int round = 0; round < 2; ++round) {
