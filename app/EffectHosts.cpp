@@ -5,6 +5,7 @@
 #include "effect/TextTranslator.h"
 #include "effects/anchor/AnchorEffects.h"
 #include "effects/filters/FilterEffects.h"
+#include "effects/objects/MediaObjectHooks.h"
 #include "effects/objects/ObjectEffects.h"
 #include "foundation/MessageBox.h"
 #include "foundation/TranslateService.h"
@@ -12,6 +13,8 @@
 #include "project/EffectServiceLookup.h"
 #include "project/ModelEffectEditHost.h"
 #include "script/BuiltinScriptEffects.h"
+#include "platform/window/Menu.h"
+#include "ui/window/PopupMenu.h"
 #include "ui/window/ToolTips.h"
 
 namespace App {
@@ -42,6 +45,20 @@ class LanguageTranslator final : public Effect::TextTranslator {
   }
 };
 
+void appendMediaMenu(Window::BaseMenu& menu, const std::vector<Effect::MediaMenuEntry>& entries) {
+  for (const Effect::MediaMenuEntry& entry : entries) {
+    if (!entry.children.empty() || !entry.choose) {
+      Window::BaseMenu sub(menu, entry.text.c_str());
+      appendMediaMenu(sub, entry.children);
+      if (entry.disabled) Platform::enableMenuItemByPosition(menu.menu(), menu.getSubMenuPosition(sub), false);
+      continue;
+    }
+    const Window::MenuItem item = menu.insertItem(entry.text.c_str(), entry.choose);
+    if (entry.checked) Platform::checkMenuItem(item.menu, static_cast<uint32_t>(item.id), true);
+    if (entry.disabled) Platform::enableMenuItem(item.menu, static_cast<uint32_t>(item.id), false);
+  }
+}
+
 // Also gives the registry the built-in effect classes and the commands their hooks.
 struct EffectHosts final : HolderStack::Held {
   EffectHosts() {
@@ -52,8 +69,14 @@ struct EffectHosts final : HolderStack::Held {
     Effect::provideScriptEffects();
     Edit::CommandHooks::instance().isBasicOutput = &Effect::isBasicOutput;
     Edit::CommandHooks::instance().getPositionItems = &Effect::getPositionItems;
+    Effect::MediaObjectHooks::instance().showPopupMenu = [](const std::vector<Effect::MediaMenuEntry>& entries) {
+      Window::PopupMenu menu;
+      appendMediaMenu(menu, entries);
+      menu.show();
+    };
   }
   ~EffectHosts() override {
+    Effect::MediaObjectHooks::instance().showPopupMenu = nullptr;
     Edit::CommandHooks::instance().getPositionItems = nullptr;
     Edit::CommandHooks::instance().isBasicOutput = nullptr;
     Effect::TextTranslator::install(nullptr);

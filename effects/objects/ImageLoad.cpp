@@ -42,12 +42,6 @@ int32_t parseNumber(const std::wstring& digits) {
   return static_cast<int32_t>(value);
 }
 
-std::optional<Cache::MediaFileInformation> openAsVideo(const std::wstring& path) {
-  const auto& open = Cache::MediaFileHooks::instance().openInformation;
-  if (path.empty() || !open) return std::nullopt;
-  return open(path, Cache::MediaFileKind::Video);
-}
-
 }  // namespace
 
 ImageLoad::ImageLoad()
@@ -222,7 +216,7 @@ bool ImageLoad::onChanged(EffectItemEvent& event) {
     markNotScanned();
     invalidateInformation();
     if (file.path.empty()) return false;
-    if (!openAsVideo(file.path)) {
+    if (!openMediaInformation(file.path, InputMediaKind::Video)) {
       file.path.clear();
       Dialog::postNotice(L"%ls", L"このファイルには対応していません");
       return false;
@@ -234,7 +228,7 @@ bool ImageLoad::onChanged(EffectItemEvent& event) {
 
 bool ImageLoad::showImageInformation() {
   if (file.path.empty()) return false;
-  const auto image = openAsVideo(file.path);
+  const auto image = openMediaInformation(file.path, InputMediaKind::Video);
   if (!image) {
     showToolTip(file.path);
     return true;

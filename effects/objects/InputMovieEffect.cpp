@@ -54,11 +54,6 @@ int32_t floorFrame(double t) {
   return static_cast<int32_t>(f);
 }
 
-std::optional<Cache::MediaFileInformation> openInformation(const std::wstring& path, InputMediaKind kind) {
-  const auto& open = Cache::MediaFileHooks::instance().openInformation;
-  if (!open) return std::nullopt;
-  return open(path, kind == InputMediaKind::Audio ? Cache::MediaFileKind::Audio : Cache::MediaFileKind::Video);
-}
 
 const wchar_t* pixelFormatName(int32_t format) {
   switch (format) {
@@ -90,6 +85,12 @@ Edit::Scene* eventScene(const EffectItemEvent& event) { return event.scope ? eve
 
 }  // namespace
 
+std::optional<Cache::MediaFileInformation> openMediaInformation(const std::wstring& path, InputMediaKind kind) {
+  const auto& open = Cache::MediaFileHooks::instance().openInformation;
+  if (path.empty() || !open) return std::nullopt;
+  return open(path, kind == InputMediaKind::Audio ? Cache::MediaFileKind::Audio : Cache::MediaFileKind::Video);
+}
+
 // ---- information ----
 
 MediaInformation InputMovieEffect::information() const {
@@ -118,7 +119,7 @@ bool InputMovieEffect::updateInformation(const Edit::Scene*) {
   MediaInformation info;
   info.generation = generation;
   const std::wstring path = filePath();
-  if (const auto file = path.empty() ? std::nullopt : openInformation(path, mediaKind)) {
+  if (const auto file = path.empty() ? std::nullopt : openMediaInformation(path, mediaKind)) {
     using Flags = Cache::MediaFileInformation;
     info.hasVideo = (file->flags & Flags::kHasVideo) != 0;
     info.hasAudio = (file->flags & Flags::kHasAudio) != 0;
@@ -559,7 +560,7 @@ std::wstring formatMediaInformation(const std::wstring& path, const Cache::Media
 bool InputMovieEffect::showInformation() {
   const std::wstring path = filePath();
   if (path.empty()) return false;
-  const auto file = openInformation(path, mediaKind);
+  const auto file = openMediaInformation(path, mediaKind);
   showToolTip(file ? formatMediaInformation(path, *file, mediaKind) : path);
   return true;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -140,6 +141,10 @@ class InputMovieEffect : public EffectItemTimeRangeConverter {
   mutable std::mutex informationMutex_;
   MediaInformation information_;
 };
+
+// What the media caches' reader tells of a file, opened as the kind's media; none for an empty
+// path, a file no reader opens, or while no reader is hooked in.
+std::optional<Cache::MediaFileInformation> openMediaInformation(const std::wstring& path, InputMediaKind kind);
 
 // The text of a file's information tooltip: path and length, then the video and audio lines the
 // file has, then the reader's name.

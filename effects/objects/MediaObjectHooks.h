@@ -16,8 +16,8 @@ struct MediaMenuEntry {
 };
 
 // The window side of the media objects: pop-up menus at the pointer (their hints go through
-// Effect::showToolTip). The menu component fills the slot at start-up; an empty slot shows
-// nothing. UI thread.
+// Effect::showToolTip). The application fills the slot with the window layer's popup menu while
+// the effect registry exists; an empty slot shows nothing. UI thread.
 struct MediaObjectHooks {
   static MediaObjectHooks& instance();
 

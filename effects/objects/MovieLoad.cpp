@@ -18,14 +18,6 @@ namespace {
 
 constexpr const wchar_t* kColorSpaceButton = L"YUVの設定";
 
-std::optional<Cache::MediaFileInformation> openAsVideo(const std::wstring& path) {
-  const auto& open = Cache::MediaFileHooks::instance().openInformation;
-  if (path.empty() || !open) return std::nullopt;
-  return open(path, Cache::MediaFileKind::Video);
-}
-
-
-
 // The current scene's focus object when the edit service exists.
 std::shared_ptr<Edit::Object> focusObject() {
   Edit::EditService* edit = Edit::EditService::instance();
@@ -72,7 +64,7 @@ std::shared_ptr<Media::WaveformBuffer> MovieLoad::getWaveform(EffectContext&) {
 float MovieLoad::getWaveformPosition(EffectContext& context) { return mediaWaveformPosition(context); }
 
 uint32_t MovieLoad::getSourceSize() {
-  const auto video = openAsVideo(file.path);
+  const auto video = openMediaInformation(file.path, InputMediaKind::Video);
   if (!video || !(video->flags & Cache::MediaFileInformation::kHasVideo)) return 0;
   return static_cast<uint32_t>(video->height) << 16 | (static_cast<uint32_t>(video->width) & 0xFFFF);
 }
@@ -80,7 +72,7 @@ uint32_t MovieLoad::getSourceSize() {
 int32_t MovieLoad::getTrackInfo(int32_t query) {
   if (query == 0) return file.path.empty() ? 0 : hasSound.value;
   if (query == 1) {
-    const auto video = openAsVideo(file.path);
+    const auto video = openMediaInformation(file.path, InputMediaKind::Video);
     return video && (video->flags & Cache::MediaFileInformation::kHasAudio) ? video->audioTrackCount : 0;
   }
   return 0;

@@ -178,8 +178,7 @@ std::wstring WaveImageInput::getDisplayName() { return mediaDisplayName(*this); 
 void WaveImageInput::setupItemControl(ItemControlSetup& setup) { attachFileHover(*this, file, setup); }
 
 bool WaveImageInput::acceptDropFile(const std::wstring& path) {
-  const auto& open = Cache::MediaFileHooks::instance().openInformation;
-  return open && !path.empty() && open(path, Cache::MediaFileKind::Audio).has_value();
+  return openMediaInformation(path, InputMediaKind::Audio).has_value();
 }
 
 bool WaveImageInput::onItemEvent(EffectItemEvent& event) {

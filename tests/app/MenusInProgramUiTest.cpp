@@ -24,6 +24,7 @@
 #include "project/Object.h"
 #include "project/Scene.h"
 #include "tests/app/FakeServices.h"
+#include "tests/app/ProgramWindowsScript.h"
 #include "tests/render/gpu/RenderTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestSupport.h"
@@ -245,23 +246,6 @@ TEST(MenusInProgramUiTest, BothImageCopiesPutTheCursorFrameOnTheClipboardInTheir
   EXPECT_EQ(code, 0);
 }
 
-// The menu's path to the entry of that text, as positions from the menu down; empty when none.
-std::vector<int32_t> pathTo(Platform::MenuHandle menu, const std::wstring& text) {
-  for (int32_t i = 0; i < Platform::getMenuItemCount(menu); ++i) {
-    if (const Platform::MenuHandle sub = Platform::getSubMenu(menu, i)) {
-      std::vector<int32_t> inner = pathTo(sub, text);
-      if (!inner.empty()) {
-        inner.insert(inner.begin(), i);
-        return inner;
-      }
-      continue;
-    }
-    std::wstring shown;
-    if (Platform::getMenuItemTextByPosition(menu, i, shown) && shown == text) return {i};
-  }
-  return {};
-}
-
 // A right click on layer 3 at frame 37, with the cursor elsewhere, then the figure entry of
 // "メディアオブジェクトを追加" pointed through its sub-menus and clicked.
 TEST(MenusInProgramUiTest, AnObjectAddedFromTheTimelineMenuSitsAtTheClickedLayerAndFrame) {
@@ -308,7 +292,7 @@ TEST(MenusInProgramUiTest, AnObjectAddedFromTheTimelineMenuSitsAtTheClickedLayer
         std::wstring text;
         Platform::getMenuItemTextByPosition(menu, 0, text);
         EXPECT_EQ(text, L"メディアオブジェクトを追加");
-        path = pathTo(menu, L"図形");
+        path = AppTest::ProgramScript::pathTo(menu, L"図形");
         EXPECT_GE(path.size(), 2u) << "no figure entry below the first item";
         if (path.size() < 2 || path[0] != 0) return true;
         point(item, false);

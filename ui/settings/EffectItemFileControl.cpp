@@ -44,6 +44,23 @@ void EffectItemFileControl::updateFile(const std::wstring& path) {
 
 void EffectItemFileControl::reloadValue() { nameField.text = shownFileName(item->path, item->emptyText); }
 
+void EffectItemFileControl::addButton(const std::wstring& text, std::function<void()> click) {
+  extraButton.reset();
+  extraButton = std::make_unique<Control::TextButtonControl>(valueArea, 0, 0, 0, 0, 0);
+  Control::TextButtonControl& button = *extraButton;
+  button.text = text;
+  const int32_t width = button.fontEntry(Control::ControlFont::kControl).getTextWidth(text) + 2 * marginWidth;
+  button.anchorX = -width;
+  button.anchorW = width;
+  nameField.anchorW = -(width + marginWidth);
+  // Copied: what it runs may build the panel's rows again.
+  button.onClick = [click = std::move(click)](Control::ButtonControl&) {
+    const std::function<void()> run = click;
+    run();
+  };
+  Window::WindowControl::layoutChildren(children);
+}
+
 EffectItemFolderControl::EffectItemFolderControl(Window::WindowControlList& parent,
                                                  std::shared_ptr<Effect::EffectBase>& effect,
                                                  Effect::EffectItemFolder& item)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -20,10 +21,14 @@ class EffectItemFileControl final : public EffectItemControl<Effect::EffectItemF
 
   void updateFile(const std::wstring& path) override;
   void reloadValue() override;
+  // A button as wide as its text at the row's right end, the name field narrowed for it; one per
+  // row, a second call replaces the first.
+  void addButton(const std::wstring& text, std::function<void()> click);
 
   const std::shared_ptr<int> token = std::make_shared<int>(0);
   Control::TextIconButtonControl label;
   Control::TextClearButtonControl nameField;
+  std::unique_ptr<Control::TextButtonControl> extraButton;
 };
 
 // The row of a folder, as the file row with the folder picker.

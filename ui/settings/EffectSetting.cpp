@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string>
 
 #include "effect/EffectBase.h"
 #include "effect/EffectItemControlFactory.h"
+#include "effect/ItemControlSetup.h"
 #include "foundation/EventService.h"
 #include "foundation/SettingService.h"
 #include "platform/window/WindowTypes.h"
@@ -14,6 +17,7 @@
 #include "project/UpdateSection.h"
 #include "ui/control/ControlPaint.h"
 #include "ui/settings/EffectItemBaseControl.h"
+#include "ui/settings/EffectItemFileControl.h"
 #include "ui/settings/SettingComponent.h"
 #include "ui/window/Icons.h"
 #include "ui/window/ShortcutManager.h"
@@ -71,6 +75,29 @@ int32_t keyCommand(uint32_t virtualKey) {
 }
 
 constexpr int32_t kDeleteKey = 46, kCopyKey = 0x4043, kPasteKey = 0x4056, kCutKey = 0x4058;
+
+// What an effect adds to the rows of its items once the block has built them.
+class BlockItemSetup final : public Effect::ItemControlSetup {
+ public:
+  explicit BlockItemSetup(EffectSetting& block) : block_(block) {}
+  void setHoverCallback(Effect::EffectItem& item, std::function<void()> hover) override {
+    if (EffectItemBaseControl* row = rowOf(item)) row->tooltipAction = std::move(hover);
+  }
+  void addButton(Effect::EffectItem& item, const std::wstring& text, std::function<void()> click) override {
+    if (auto* row = dynamic_cast<EffectItemFileControl*>(rowOf(item))) row->addButton(text, std::move(click));
+  }
+
+ private:
+  // The item's own row: a group label that stands for its effect names the same first item.
+  EffectItemBaseControl* rowOf(const Effect::EffectItem& item) const {
+    for (const std::shared_ptr<EffectItemBaseControl>& row : block_.itemControls) {
+      if (row->getItem() == &item && !dynamic_cast<EffectItemGroupLabelControl*>(row.get())) return row.get();
+    }
+    return nullptr;
+  }
+
+  EffectSetting& block_;
+};
 
 }  // namespace
 
@@ -167,6 +194,9 @@ void EffectSetting::createItemControls() {
   for (Effect::EffectItem* item : effect->items) addItemControl(effect, *item);
   HoverHintItems hints(panel, *this);
   effect->collectFiles(hints);
+  BlockItemSetup setup(*this);
+  effect->setupItemControl(setup);
+  if (combined()) outputEffect->setupItemControl(setup);
 }
 
 void EffectSetting::addGroupLabel(std::shared_ptr<Effect::EffectBase>& owner, Effect::EffectItem* item) {

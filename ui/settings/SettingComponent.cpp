@@ -148,6 +148,8 @@ void SettingComponent::setTargetObject(const std::shared_ptr<Edit::Object>& obje
   contentHeight = 0;
   retireBlocks();
   updateScrollRange(0);
+  // The cursor moved unseen while no object was shown.
+  header.gauge.cursorFrame = sceneCursorFrame();
   if (object) {
     targetObject = object;
     updateSectionIndex(sceneCursorFrame());

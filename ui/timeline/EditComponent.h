@@ -93,6 +93,8 @@ class EditComponent final : public Edit::EditInstance,
   void onCursorLayerChanged(int32_t layer);
   // A playback frame of the edited scene was shown: the view follows page by page.
   void onPlaybackFrame(int32_t frame);
+  // Whether the frame's column lies inside the object area at the current view.
+  bool drawnInsideArea(const Edit::Scene& s, int32_t frame) const;
 
   // ---- layer height ----
   void stepLayerHeight(int32_t steps);

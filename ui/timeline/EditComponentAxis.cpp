@@ -142,11 +142,16 @@ void EditComponent::onCursorFrameChanged(int32_t frame) {
   Edit::Scene* s = scene();
   if (!s || frame == paintedCursorFrame_) return;
   updateRangeByCursor(frame);
-  // The view shows [first, first + visible): a cursor at first + visible is already off screen.
-  if (frame < s->displayFrame || frame >= s->displayFrame + visibleFrames_) {
-    setScrollFrame(frame - visibleFrames_ / 2, false);
-  }
+  if (!drawnInsideArea(*s, frame)) setScrollFrame(frame - visibleFrames_ / 2, false);
   repaintFrameAxis();
+}
+
+// The visible count holds one frame more than the area's columns (the one cut by the right edge),
+// so the test is the frame's column, not the count.
+bool EditComponent::drawnInsideArea(const Edit::Scene& s, int32_t frame) const {
+  if (frame < s.displayFrame) return false;
+  const int32_t x = TimeAxis::frameToX(frame, s.displayFrame, s.zoom.value);
+  return x < layerObjects.controlRect.width;
 }
 
 void EditComponent::onCursorLayerChanged(int32_t layer) {
@@ -161,7 +166,7 @@ void EditComponent::onCursorLayerChanged(int32_t layer) {
 void EditComponent::onPlaybackFrame(int32_t frame) {
   Edit::Scene* s = scene();
   if (!s) return;
-  if (frame < s->displayFrame || frame >= s->displayFrame + visibleFrames_) {
+  if (!drawnInsideArea(*s, frame)) {
     setScrollFrame(frame, false);
     repaintFrameAxis();
   } else {

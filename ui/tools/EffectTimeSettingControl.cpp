@@ -99,6 +99,8 @@ bool EffectTimeSettingControl::setTarget(const std::shared_ptr<Edit::Object>& ob
   targetEffect = effect;
   targetItem = item;
   setControlPoints(item ? item->timeCurve : std::vector<double>{});
+  const Edit::Scene* scene = editService->currentScene.get();
+  if (scene) updateCursorPosition(scene->cursorFrame);
   paint();
   return true;
 }

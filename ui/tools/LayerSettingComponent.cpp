@@ -9,8 +9,10 @@
 #include "project/LayerEntry.h"
 #include "project/Scene.h"
 #include "ui/control/TitleHeaderControl.h"
+#include "ui/timeline/EditLayerHeaderControl.h"
 #include "ui/window/Icons.h"
 #include "ui/window/PopupMenu.h"
+#include "ui/window/WindowService.h"
 
 namespace Component {
 
@@ -86,9 +88,18 @@ LayerSettingComponent::LayerSettingComponent()
     updateTargetLayer(false);
     repaint();
   });
+  // The layer header's menu has set the cursor layer before it opens the window.
+  EditLayerHeaderControl::openLayerSettings() = [this](int32_t) {
+    if (hidden()) {
+      windowService.switchClientVisible(this);
+      return;
+    }
+    updateTargetLayer(true);
+    repaint();
+  };
 }
 
-LayerSettingComponent::~LayerSettingComponent() = default;
+LayerSettingComponent::~LayerSettingComponent() { EditLayerHeaderControl::openLayerSettings() = nullptr; }
 
 void LayerSettingComponent::updateTargetLayer(bool force) {
   if (hidden()) return;

@@ -4,6 +4,7 @@
 #include "project/ScopeHooks.h"
 #include "ui/window/WindowClient.h"
 #include "ui/window/WindowFloating.h"
+#include "ui/window/WindowMouseService.h"
 #include "ui/window/WindowService.h"
 
 namespace Window {
@@ -25,6 +26,12 @@ ModalScope::ModalScope() {
 }
 
 ModalScope::~ModalScope() {
+  // Only the outermost scope (the one that found the main window taking input): an inner one ends
+  // while the loop of the window below it still runs.
+  const auto main = windows_.find(mainWindow_);
+  if (main != windows_.end() && main->second) {
+    if (WindowMouseService* mouse = WindowMouseService::instance()) mouse->cancelPress();
+  }
   bool mainEnabled = false;
   for (const auto& [window, enabled] : windows_) {
     if (!enabled) continue;

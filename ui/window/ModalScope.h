@@ -8,7 +8,8 @@ namespace Window {
 
 // While a message box, a file chooser or a dialog of the program is open, the main window and the
 // floating windows of the clients take no input, and playback stops. Scopes nest: an inner scope
-// finds the windows already disabled and leaves them so; the outermost one enables them again and
+// finds the windows already disabled and leaves them so; the outermost one ends the press that was
+// held when it began (its release never reached the control), enables the windows again and
 // brings the main window to the front. UI thread only.
 class ModalScope {
  public:

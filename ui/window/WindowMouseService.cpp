@@ -210,6 +210,14 @@ void WindowMouseService::switchPress(WindowMouse* target) {
   }
 }
 
+void WindowMouseService::cancelPress() {
+  if (!pressTarget) return;
+  switchPress(nullptr);
+  requestedCursor = defaultCursor;
+  updateWindowCursor();
+  system_->releaseCapture();
+}
+
 void WindowMouseService::takePress(WindowMouse* target) {
   releaseFocus(target);
   switchPress(target);

@@ -109,6 +109,9 @@ class WindowMouseService {
   void beginDrag(int32_t dx, int32_t dy, MouseCursor* cursor, bool bothAxes = false);
   void beginColorPick(WindowMouse* picker);
   bool pickScreenColor();
+  // Ends the press in progress, as a lost capture does: after a modal window the press that was
+  // held when it opened has had its release taken by that window or dropped by the disabled ones.
+  void cancelPress();
   // Takes the keyboard focus from its holder; false when there is none or it is newTarget.
   bool releaseFocus(WindowMouse* newTarget);
   // Gives a control the keyboard focus (withIme: it takes typed text through the input method).

@@ -534,3 +534,36 @@ TEST_F(ObjectAreaUiTest, DroppedFilesGoOneLayerEachIntoFreeFramesAndAnUnknownOne
 }
 
 }  // namespace
+
+// ---- the view following the cursor ----
+
+namespace {
+
+class CursorFollowUiTest : public ObjectAreaFixture {};
+
+// One pixel a frame: the ruler clicked at the area's last column puts the cursor on the last frame
+// drawn and the view stays; the next frame would be drawn at x = width, outside, and the view
+// follows it, as playback does.
+TEST_F(CursorFollowUiTest, TheViewFollowsOnceTheCursorIsNoLongerDrawnInsideTheArea) {
+  const int32_t width = area().controlRect.width;
+  const int32_t visible = view().visibleFrames();
+  ASSERT_GT(width, 100);
+  ASSERT_EQ(scene->displayFrame, 0);
+  moveTo(kHeader + width - 1, kGauge / 2);
+  settle();
+  Input::button(1, true);
+  Input::button(1, false);
+  ASSERT_TRUE(runUntil([&] { return scene->cursorFrame == width - 1; })) << "cursor " << scene->cursorFrame;
+  EXPECT_EQ(scene->displayFrame, 0) << "the last drawn frame needs no scroll";
+  (*edit)->setCursorFrame(width);
+  EXPECT_EQ(scene->displayFrame, width - visible / 2) << "centred on a cursor past the area";
+
+  (*edit)->setCursorFrame(0);
+  ASSERT_EQ(scene->displayFrame, 0);
+  (*events)->videoRenderedListeners.fire(Render::RenderTaskType::EditPlayback, width - 1);
+  EXPECT_EQ(scene->displayFrame, 0);
+  (*events)->videoRenderedListeners.fire(Render::RenderTaskType::EditPlayback, width);
+  EXPECT_EQ(scene->displayFrame, width) << "the page turns at the first frame not drawn";
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/ui/timeline/TimelineTestSupport.h"
+#include "ui/timeline/TimeAxis.h"
 #include "ui/timeline/TimelinePluginAccess.h"
 
 namespace {
@@ -131,21 +132,25 @@ TEST_F(TimelineUiTest, ShiftMovesExtendTheSelectionFromTheAnchor) {
 TEST_F(TimelineUiTest, TheViewFollowsTheCursorAndPlaybackOverItsRightEdge) {
   fillScene();
   const int32_t visible = view().visibleFrames();
-  // The first frame past the view: [first, first + visible) is what shows.
-  (*edit)->setCursorFrame(visible);
-  EXPECT_EQ(scene->displayFrame, visible - visible / 2) << "centred on the cursor";
-  (*edit)->setCursorFrame(scene->displayFrame + visible - 1);
-  EXPECT_EQ(scene->displayFrame, visible - visible / 2) << "still inside: no scroll";
+  // The frames drawn inside the area: the count holds one more, cut by the right edge.
+  const int32_t width = view().layerObjects.controlRect.width;
+  int32_t drawn = 0;
+  while (Component::TimeAxis::frameToX(drawn, 0, scene->zoom.value) < width) ++drawn;
+  ASSERT_LT(drawn, visible);
+  (*edit)->setCursorFrame(drawn);
+  EXPECT_EQ(scene->displayFrame, drawn - visible / 2) << "centred on the cursor";
+  (*edit)->setCursorFrame(scene->displayFrame + drawn - 1);
+  EXPECT_EQ(scene->displayFrame, drawn - visible / 2) << "still inside: no scroll";
   (*edit)->setCursorFrame(5);
   EXPECT_EQ(scene->displayFrame, 0);
 
-  // Playback turns pages: the frame that leaves the right edge becomes the first.
-  (*events)->videoRenderedListeners.fire(Render::RenderTaskType::EditPlayback, visible - 1);
+  // Playback turns pages: the first frame not drawn inside becomes the first.
+  (*events)->videoRenderedListeners.fire(Render::RenderTaskType::EditPlayback, drawn - 1);
   EXPECT_EQ(scene->displayFrame, 0);
-  (*events)->videoRenderedListeners.fire(Render::RenderTaskType::EditPlayback, visible);
-  EXPECT_EQ(scene->displayFrame, visible);
+  (*events)->videoRenderedListeners.fire(Render::RenderTaskType::EditPlayback, drawn);
+  EXPECT_EQ(scene->displayFrame, drawn);
   (*events)->videoRenderedListeners.fire(Render::RenderTaskType::ScenePlayback, 0);
-  EXPECT_EQ(scene->displayFrame, visible) << "only the edited scene's playback";
+  EXPECT_EQ(scene->displayFrame, drawn) << "only the edited scene's playback";
 }
 
 TEST_F(TimelineUiTest, LayerHeightsStepThroughTheMenuAndTheDefaultIsStoredAsZero) {

@@ -3,6 +3,7 @@
 // undo step a gesture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -52,6 +53,13 @@ class TimeSettingUiTest : public ToolSettingFixture {
     editor().onLeftUp(x + dx, y + dy);
   }
   Values& curve(const Edit::Object& o) { return drawEffect(o).x.timeCurve; }
+  // Whether the one-pixel cursor line on the pixel boundary at x tints the two columns beside it
+  // towards the cursor colour, against the column 15 pixels on (near the graph's top).
+  bool cursorLineAt(int32_t x) {
+    const int32_t plain = colorDistance(editorPixel(x + 15, 5), kFrameCursor);
+    return std::min(colorDistance(editorPixel(x - 1, 5), kFrameCursor), colorDistance(editorPixel(x, 5), kFrameCursor)) <
+           plain - 60;
+  }
   static void expectValues(const Values& actual, const Values& expected, const char* what) {
     ASSERT_EQ(actual.size(), expected.size()) << what;
     for (size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(actual[i], expected[i], 1e-9) << what << " [" << i << "]";
@@ -373,6 +381,37 @@ TEST_F(TimeSettingUiTest, AClickOnTheGraphSeeksWithinTheObjectAndAPressThatDoesN
   EXPECT_EQ(editor().dragPart, EffectTimeSettingControl::PartNone);
   EXPECT_EQ(undoSteps(), steps) << "an unmoved press";
   EXPECT_TRUE(curve(*o).empty());
+}
+
+// A target taken while the cursor already stands inside the object shows the cursor line at once,
+// before the cursor moves: for the focus's first item and for one chosen through the clock icon.
+TEST_F(TimeSettingUiTest, ANewTargetShowsTheCursorLineWithoutACursorMove) {
+  auto o = placeText(0, L"abc");
+  giveTimeMovement(*o, drawEffect(*o).x);
+  giveTimeMovement(*o, drawEffect(*o).zoom);
+  sizeEditor(420, 220);
+  (*edit)->setCursorFrame(33);
+  focus(o);
+  ASSERT_EQ(editor().targetItem, &drawEffect(*o).x);
+  EXPECT_FLOAT_EQ(editor().cursorPosition, 33.0f / 99);
+  const int32_t column = static_cast<int32_t>(std::lroundf(400 * 33.0f / 99)) + EffectTimeSettingControl::kMargin;
+  EXPECT_TRUE(cursorLineAt(column)) << "no cursor line";
+
+  // Without a target the cursor moves unseen.
+  editor().clearTarget();
+  (*edit)->setCursorFrame(66);
+  Component::EffectItemNumberControl* zoomRow = nullptr;
+  for (const auto& block : panel().effectSettings) {
+    for (const auto& row : block->itemControls) {
+      if (row->getItem() == &drawEffect(*o).zoom) zoomRow = dynamic_cast<Component::EffectItemNumberControl*>(row.get());
+    }
+  }
+  ASSERT_NE(zoomRow, nullptr);
+  zoomRow->label.onIconClick(zoomRow->label, 0, 0);
+  ASSERT_EQ(editor().targetItem, &drawEffect(*o).zoom);
+  EXPECT_FLOAT_EQ(editor().cursorPosition, 66.0f / 99);
+  const int32_t later = static_cast<int32_t>(std::lroundf(400 * 66.0f / 99)) + EffectTimeSettingControl::kMargin;
+  EXPECT_TRUE(cursorLineAt(later)) << "no cursor line";
 }
 
 // The walk-through: a drag of the first point's handle end through XTest.

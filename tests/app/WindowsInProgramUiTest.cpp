@@ -1,0 +1,220 @@
+// The windows of the running program reached the way a user reaches them: menu entries and buttons
+// clicked by XTest and what then shows read back from the windows.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "effect/EffectBase.h"
+#include "effect/EffectItemFile.h"
+#include "effect/EffectItemCheck.h"
+#include "effect/EffectItemInteger.h"
+#include "effect/EffectItemReference.h"
+#include "project/LayerEntry.h"
+#include "project/Object.h"
+#include "project/Scene.h"
+#include "tests/app/ProgramWindowsScript.h"
+#include "tests/support/TestSupport.h"
+#include "ui/settings/EffectItemButtonControl.h"
+#include "ui/settings/EffectItemFileControl.h"
+#include "ui/settings/EffectSetting.h"
+#include "ui/settings/SettingComponent.h"
+#include "ui/timeline/EditComponent.h"
+#include "ui/tools/LayerSettingComponent.h"
+#include "ui/window/ToolTips.h"
+
+namespace {
+
+using AppTest::ProgramScript;
+namespace Input = Platform::SyntheticInput;
+namespace fs = std::filesystem;
+
+// The first item of the type in the object's first effect.
+template <class T>
+T* firstItem(const Edit::Object& object, int32_t type) {
+  for (Effect::EffectItem* item : object.effects.at(0)->items) {
+    if (item->type == type) return &item->to<T>();
+  }
+  return nullptr;
+}
+
+// The row of the class in the settings panel's first block that shows the item (a group label may
+// stand for the same item).
+template <class Row>
+Row* rowOf(const Effect::EffectItem* item) {
+  Component::SettingComponent* panel = Component::SettingComponent::instance();
+  if (!panel || panel->effectSettings.empty()) return nullptr;
+  for (const auto& row : panel->effectSettings.front()->itemControls) {
+    if (row->getItem() == item) {
+      if (auto* shown = dynamic_cast<Row*>(row.get())) return shown;
+    }
+  }
+  return nullptr;
+}
+
+// A one-second 64 x 48 movie of YUY2 frames, made by ffmpeg.
+fs::path yuy2Movie(const char* scratch) {
+  const fs::path path = TestSupport::makeScratchFolder(scratch) / "yuy2.avi";
+  const std::string command = "ffmpeg -v error -y -f lavfi -i testsrc2=s=64x48:r=10:d=1 -c:v rawvideo -pix_fmt yuyv422 '" +
+                              path.string() + "' >/dev/null 2>&1";
+  return std::system(command.c_str()) == 0 ? path : fs::path();
+}
+
+// A focused object of the effect on layer 0, frames 0 to 99, with its file item set to the path.
+std::shared_ptr<Edit::Object> placeFocused(ProgramScript& s, const wchar_t* effect, const fs::path& path = {}) {
+  std::shared_ptr<Edit::Object> object;
+  {
+    Edit::UpdateSection scope = s.edit->beginEdit();
+    scope.relayout = true;
+    object = s.edit->currentScene->createObject(effect, 0, 0, 99);
+    if (!object) return nullptr;
+    if (!path.empty()) firstItem<Effect::EffectItemFile>(*object, 9)->setFilePath(path.wstring());
+  }
+  s.edit->setFocusObject(object);
+  return object;
+}
+
+// The screen point inside a layer header row.
+Platform::Point headerRow(int32_t layer) {
+  const Component::EditLayerHeaderControl& header = Component::EditComponent::get().layerHeader;
+  return ProgramScript::screenPoint(header, 20, layer * header.layerHeight() + header.layerHeight() / 2);
+}
+
+// "レイヤーを設定" of the header's menu shows the hidden window on the clicked layer; chosen on
+// another layer while the window shows, it moves the window to that layer.
+TEST(WindowsInProgramUiTest, TheLayerHeaderMenuOpensTheLayerSettingsOnTheClickedLayer) {
+  const int code = AppTest::runProgram([](ProgramScript& s) {
+    Component::LayerSettingComponent& window = Component::LayerSettingComponent::get();
+    ASSERT_TRUE(window.hidden());
+    Edit::Scene& scene = *s.edit->currentScene;
+    scene.layerEntry(4).layer->name = L"背景";
+    for (const int32_t layer : {2, 4}) {
+      SCOPED_TRACE(layer);
+      bool greyed = true;
+      ASSERT_TRUE(s.chooseFromPopup(headerRow(layer), 3, L"レイヤーを設定", &greyed));
+      EXPECT_FALSE(greyed);
+      ASSERT_TRUE(s.runUntil([&] { return !window.hidden() && window.target() == scene.layerEntry(layer).layer; }))
+          << "hidden " << window.hidden() << ", layer " << (window.target() ? window.target()->number : -1);
+      EXPECT_GT(window.rect().width, 0);
+      EXPECT_EQ(window.caption.titleText.text, s.edit->getLayerName(layer));
+    }
+  });
+  EXPECT_EQ(code, 0);
+}
+
+// The pointer resting on a movie's file row shows the media information of the file; the row's
+// "YUVの設定" button of a YUY2 movie opens the colour-space menu, whose "Full" sets the range.
+TEST(WindowsInProgramUiTest, AMovieRowShowsItsMediaInformationAndTheYuvButtonOpensItsMenu) {
+  const fs::path movie = yuy2Movie("movie-row");
+  ASSERT_FALSE(movie.empty()) << "ffmpeg made no movie";
+  const int code = AppTest::runProgram([&](ProgramScript& s) {
+    const std::shared_ptr<Edit::Object> object = placeFocused(s, L"動画ファイル", movie);
+    ASSERT_TRUE(object);
+    Effect::EffectItemFile* file = firstItem<Effect::EffectItemFile>(*object, 9);
+    Component::EffectItemFileControl* row = nullptr;
+    ASSERT_TRUE(s.runUntil([&] { return (row = rowOf<Component::EffectItemFileControl>(file)) != nullptr; }));
+
+    Window::ToolTips::hide();
+    const Platform::Point name = ProgramScript::centreOf(row->nameField);
+    Input::movePointer(name.x - 2, name.y);
+    Input::movePointer(name.x, name.y);
+    const std::wstring expected = movie.wstring() + L"\nTotalTime: ";
+    ASSERT_TRUE(s.runUntil([&] { return Window::ToolTips::isShown() && Window::ToolTips::text().starts_with(expected); }))
+        << "hint: " << testing::PrintToString(Window::ToolTips::text());
+    EXPECT_NE(Window::ToolTips::text().find(L"\nVideo: 64 x 48 / 10fps / YUY2\n"), std::wstring::npos)
+        << testing::PrintToString(Window::ToolTips::text());
+
+    ASSERT_NE(row->extraButton, nullptr) << "no YUV button";
+    EXPECT_EQ(row->extraButton->text, L"YUVの設定");
+    EXPECT_GT(row->extraButton->controlRect.width, 0);
+    EXPECT_LE(row->nameField.controlRect.left + row->nameField.controlRect.width, row->extraButton->controlRect.left);
+    const Effect::EffectItemYUV* yuv = firstItem<Effect::EffectItemYUV>(*object, 20);
+    ASSERT_NE(yuv, nullptr);
+    ASSERT_EQ(yuv->range, 0);
+    ASSERT_TRUE(s.chooseFromPopup(ProgramScript::centreOf(*row->extraButton), 1, L"Full"));
+    EXPECT_TRUE(s.runUntil([&] { return firstItem<Effect::EffectItemYUV>(*object, 20)->range == 1; }));
+  });
+  EXPECT_EQ(code, 0);
+}
+
+// An image file's row has the hint too, and a movie whose frames are not YUV has no YUV button.
+TEST(WindowsInProgramUiTest, AnImageRowShowsItsSizeAndNoYuvButton) {
+  const fs::path folder = TestSupport::makeScratchFolder("image-row");
+  const fs::path image = folder / "red.png";
+  ASSERT_EQ(std::system(("ffmpeg -v error -y -f lavfi -i color=c=red:s=40x30 -frames:v 1 '" + image.string() + "' >/dev/null 2>&1").c_str()), 0);
+  const int code = AppTest::runProgram([&](ProgramScript& s) {
+    const std::shared_ptr<Edit::Object> object = placeFocused(s, L"画像ファイル", image);
+    ASSERT_TRUE(object);
+    Component::EffectItemFileControl* row = nullptr;
+    Effect::EffectItemFile* file = firstItem<Effect::EffectItemFile>(*object, 9);
+    ASSERT_NE(file, nullptr);
+    ASSERT_TRUE(s.runUntil([&] { return (row = rowOf<Component::EffectItemFileControl>(file)) != nullptr; }))
+        << "path " << testing::PrintToString(file->path);
+    EXPECT_EQ(row->extraButton, nullptr) << "a picture has no YUV table to choose";
+    Window::ToolTips::hide();
+    const Platform::Point name = ProgramScript::centreOf(row->nameField);
+    Input::movePointer(name.x - 2, name.y);
+    Input::movePointer(name.x, name.y);
+    const std::wstring expected = image.wstring() + L"\nImage: 40 x 30 ";
+    EXPECT_TRUE(s.runUntil([&] { return Window::ToolTips::isShown() && Window::ToolTips::text().starts_with(expected); }))
+        << "hint: " << testing::PrintToString(Window::ToolTips::text());
+  });
+  EXPECT_EQ(code, 0);
+}
+
+// The waveform object's "波形のプリセット" button opens the preset menu; "Type5" sets its six values.
+TEST(WindowsInProgramUiTest, TheWaveformPresetButtonOpensThePresetMenu) {
+  const int code = AppTest::runProgram([](ProgramScript& s) {
+    const std::shared_ptr<Edit::Object> object = placeFocused(s, L"音声波形表示");
+    ASSERT_TRUE(object);
+    const Effect::EffectItem* preset = nullptr;
+    for (Effect::EffectItem* item : object->effects.at(0)->items) {
+      if (item->label == L"波形のプリセット") preset = item;
+    }
+    ASSERT_NE(preset, nullptr);
+    Component::EffectItemButtonControl* row = nullptr;
+    ASSERT_TRUE(s.runUntil([&] { return (row = rowOf<Component::EffectItemButtonControl>(preset)) != nullptr; }));
+    ASSERT_TRUE(s.chooseFromPopup(ProgramScript::centreOf(row->button), 1, L"Type5"));
+    const auto value = [&](const wchar_t* name) {
+      for (Effect::EffectItem* item : object->effects.at(0)->items) {
+        if (item->label == name) return item->type == 6 ? static_cast<double>(item->to<Effect::EffectItemCheckButton>().value)
+                                                       : static_cast<double>(item->to<Effect::EffectItemInteger>().value);
+      }
+      return -1.0;
+    };
+    EXPECT_TRUE(s.runUntil([&] { return value(L"横解像度") == 40; })) << value(L"横解像度");
+    EXPECT_EQ(value(L"縦解像度"), 40);
+    EXPECT_EQ(value(L"横スペース"), 80);
+    EXPECT_EQ(value(L"縦スペース"), 0);
+    EXPECT_EQ(value(L"スペクトラム表示"), 1);
+    EXPECT_EQ(value(L"ミラー表示"), 1);
+  });
+  EXPECT_EQ(code, 0);
+}
+
+// Switched through the scene button's menu to a scene whose cursor stands at 0 with nothing
+// focused, the panel shows nothing; the gauge of the next object shown there tells that cursor,
+// not the one the last object was shown at.
+TEST(WindowsInProgramUiTest, TheSettingsGaugeAfterASceneSwitchShowsTheNewScenesCursor) {
+  const int code = AppTest::runProgram([](ProgramScript& s) {
+    ASSERT_TRUE(placeFocused(s, L"図形"));
+    s.edit->setCursorFrame(89);
+    Component::SettingComponent& panel = Component::SettingComponent::get();
+    ASSERT_EQ(panel.header.gauge.cursorFrame, 89);
+    const std::shared_ptr<Edit::Scene> other = s.edit->project.findOrCreateScene(s.edit->project.newSceneId());
+    other->name = L"第二";
+    ASSERT_EQ(other->cursorFrame, 0);
+    ASSERT_TRUE(s.chooseFromPopup(ProgramScript::centreOf(Component::EditComponent::get().sceneButton), 1, L"第二"));
+    ASSERT_TRUE(s.runUntil([&] { return s.edit->currentScene == other; }));
+    EXPECT_EQ(panel.targetObject, nullptr);
+    ASSERT_TRUE(placeFocused(s, L"図形"));
+    ASSERT_TRUE(s.runUntil([&] { return panel.targetObject != nullptr; }));
+    EXPECT_EQ(panel.header.gauge.cursorFrame, 0);
+  });
+  EXPECT_EQ(code, 0);
+}
+
+}  // namespace
