@@ -119,10 +119,14 @@ class PlaybackScript {
     }));
     buildScene();
     Observer observer(*preview);
+    ASSERT_TRUE(captureSettled(strip().playButton, pristinePlay));
     playAndFollow(observer);
     checkMeter();
     pause(observer);
     stopReturns(observer);
+    std::vector<uint8_t> stopped;
+    ASSERT_TRUE(captureSettled(strip().playButton, stopped));
+    EXPECT_TRUE(stopped == pristinePlay) << "after the stop the play button shows its icon alone";
     dragVolume();
   }
 
@@ -141,6 +145,37 @@ class PlaybackScript {
     runUntil([] { return true; });
     Input::button(1, true);
     Input::button(1, false);
+  }
+
+  // A control's pixels on the screen with the pointer elsewhere, once two captures agree.
+  bool captureSettled(const Window::WindowControl& c, std::vector<uint8_t>& rgb) {
+    const Platform::Point away = centreOnScreen(preview->picture());
+    Input::movePointer(away.x, away.y);
+    const Platform::Point corner = Platform::clientToScreen(windows->mainWindow(), {c.controlRect.left, c.controlRect.top});
+    const Platform::Rect r{corner.x, corner.y, corner.x + c.controlRect.width, corner.y + c.controlRect.height};
+    std::vector<uint8_t> previous;
+    return runUntil([&] {
+      const bool same = Input::captureScreen(r, rgb) && rgb == previous;
+      previous = rgb;
+      return same;
+    });
+  }
+  // While playing, the button shows the pause icon alone: some pixels of the play icon are the
+  // strip's background again.
+  void checkPauseIcon() {
+    std::vector<uint8_t> rgb;
+    ASSERT_TRUE(captureSettled(strip().playButton, rgb));
+    ASSERT_EQ(rgb.size(), pristinePlay.size());
+    const Rgb background = style(StyleBrushList::Background);
+    int cleared = 0, triangle = 0;
+    for (size_t i = 0; i + 2 < rgb.size(); i += 3) {
+      const Rgb before{pristinePlay[i], pristinePlay[i + 1], pristinePlay[i + 2]}, now{rgb[i], rgb[i + 1], rgb[i + 2]};
+      if (near(before, background)) continue;
+      ++triangle;
+      cleared += near(now, background) ? 1 : 0;
+    }
+    EXPECT_GT(triangle, 20) << "the play icon has ink";
+    EXPECT_GT(cleared, 5) << "of " << triangle << " pixels of the play icon, none was cleared";
   }
 
   void buildScene() {
@@ -172,6 +207,7 @@ class PlaybackScript {
     ASSERT_TRUE(runUntil([&] { return !observer.states.empty(); }));
     EXPECT_EQ(observer.states[0], std::pair(RenderTaskType::EditPlayback, true));
     EXPECT_EQ(strip().playButton.toolTipText, L"プレビュー一時停止");
+    checkPauseIcon();
     ASSERT_TRUE(runUntil([&] { return observer.shown >= 10 && observer.lastText != L"00:00:00.00"; }))
         << observer.shown << " frames shown";
     EXPECT_EQ(observer.followed, observer.shown) << testing::PrintToString(observer.mismatches);
@@ -251,6 +287,9 @@ class PlaybackScript {
     EXPECT_EQ(scene().cursorFrame, scene().playFrame) << "the cursor stays on the frame reached";
     EXPECT_EQ(strip().playButton.toolTipText, L"プレビュー再生");
     EXPECT_EQ(strip().trackBar.position, scene().cursorFrame);
+    std::vector<uint8_t> paused;
+    ASSERT_TRUE(captureSettled(strip().playButton, paused));
+    EXPECT_TRUE(paused == pristinePlay) << "after the pause the play button shows its icon alone";
   }
 
   // Playing from frame 10 with the pointer over the meter shows its labels, which go when the
@@ -297,6 +336,7 @@ class PlaybackScript {
   Edit::EditService* edit = nullptr;
   Component::PreviewEditComponent* preview = nullptr;
   Render::MoviePlayer* player = nullptr;
+  std::vector<uint8_t> pristinePlay;
 };
 
 TEST(PreviewPlaybackUiTest, TheStripPlaysPausesAndStopsTheEditedSceneWithItsSoundLevels) {
