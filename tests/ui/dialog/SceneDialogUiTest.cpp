@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "project/EditCommandAttributes.h"
 #include "project/EditService.h"
 #include "project/Project.h"
 #include "project/Scene.h"
@@ -160,6 +161,24 @@ TEST_F(SceneDialogUiTest, TypedValuesReachTheSceneAndTheFile) {
                               act([&] { tap(kEscape); })});
   ASSERT_TRUE(escaped);
   EXPECT_EQ(scene->width, 1280);
+}
+
+// The time jump's OK is its default button: Enter moves the cursor to the typed frame also with
+// the setting that leaves Enter to dialogs without OK.
+TEST_F(SceneDialogUiTest, EnterInTheTimeJumpDialogMovesTheCursor) {
+  (*settings)->EnableEnterSubmit = 0;
+  scene->lastFrame = 299;
+  scene->cursorFrame = 10;
+  // Enter ignored would leave the dialog open until the drive gives up and cancels it.
+  const bool ran = drive([&] { Edit::EditCommand::jumpToTime(); },
+                         {settle(), [] {
+                            EXPECT_EQ(std::wstring(current().title), L"指定時間に移動");
+                            return true;
+                          },
+                          act([] { replace(*item<Dialog::DialogItemInteger>(1).edit(), "120"); }), settle(),
+                          act([] { tap(kReturn); })});
+  EXPECT_TRUE(ran) << "Enter closed the dialog";
+  EXPECT_EQ(scene->cursorFrame, 120);
 }
 
 }  // namespace
