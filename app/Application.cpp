@@ -7,6 +7,7 @@
 #include "platform/window/MainLoop.h"
 #include "platform/window/FileChooser.h"
 #include "platform/window/MessageBox.h"
+#include "script/LuaBounds.h"
 #include "ui/window/WindowService.h"
 
 namespace App {
@@ -66,6 +67,8 @@ void Application::endLoopWithException(const std::exception& e) {
 
 void installTerminationHandler() {
   Platform::MainLoop::setTerminationHandler([] {
+    // A script run in progress ends at its next check instead of at its deadline.
+    Plugin::RunDeadline::expireAll();
     Dialog::setUnattended(true);
     runHook(System::Application::hooks().saveRecoveryFile);
     Platform::MessageBox::closeAll();

@@ -15,6 +15,8 @@ using Number = double;
 using Integer = std::ptrdiff_t;
 using CFunction = int (*)(State*);
 using Hook = void (*)(State*, Debug*);
+// lua_Alloc: (context, block, old size, new size); a new size of 0 frees.
+using Alloc = void* (*)(void*, void*, size_t, size_t);
 
 // luaL_Reg: a name and function pair; a list ends with a null name.
 struct Reg {

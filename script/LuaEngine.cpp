@@ -6,6 +6,7 @@
 #include "foundation/Exception.h"
 #include "foundation/Log.h"
 #include "foundation/Text.h"
+#include "script/LuaBounds.h"
 #include "script/LuaFunctionList.h"
 
 namespace Plugin {
@@ -19,6 +20,8 @@ thread_local LuaModule* currentModule = nullptr;
 thread_local int32_t runDepth = 0;
 thread_local int64_t runStart = 0;
 thread_local int32_t callNesting = 0;
+// Runs of project-carried code in progress on this thread: trusted code they reach runs interpreted.
+thread_local int32_t restrictedRuns = 0;
 
 int64_t monotonicNow() {
   timespec now{};
@@ -31,7 +34,7 @@ int64_t monotonicNow() {
 void timeLimitHook(Lua::State* state, Lua::Debug*) {
   LuaModule* lua = currentModule;
   if (!lua || runDepth == 0) return;
-  if (monotonicNow() - runStart > timeLimitNanoseconds.load(std::memory_order_relaxed)) {
+  if (RunDeadline::expired() || monotonicNow() - runStart > timeLimitNanoseconds.load(std::memory_order_relaxed)) {
     lua->lua_sethook(state, timeLimitHook, Lua::MaskCount, 1);
     lua->luaL_error(state, "script time limit exceeded");
     return;
@@ -137,18 +140,33 @@ void openLibrary(LuaModule& lua, Lua::State* state, Lua::CFunction open, const c
 // The stack depth the running outermost run started at; scopes of one run on this thread.
 class RunScope {
  public:
-  explicit RunScope(LuaModule& lua) : saved_(currentModule) {
+  RunScope(LuaModule& lua, Lua::State* state, bool restricted) : saved_(currentModule), restricted_(restricted) {
     currentModule = &lua;
     if (runDepth++ == 0) runStart = monotonicNow();
+    restrictedRuns += restricted_;
+    RunDeadline::enter(lua, state, timeLimitNanoseconds.load(std::memory_order_relaxed), timeLimitHook);
   }
   ~RunScope() {
+    RunDeadline::leave();
+    restrictedRuns -= restricted_;
     --runDepth;
     currentModule = saved_;
   }
 
  private:
   LuaModule* saved_;
+  bool restricted_;
 };
+
+constexpr const char* kOutOfMemory = "not enough memory";
+
+// The message of a failed run: a refused allocation names the bound that refused it.
+std::string boundedMessage(std::string message, const MemoryBudget* budget) {
+  if (message != kOutOfMemory) return message;
+  if (budget && budget->exceeded) return "script memory limit exceeded";
+  if (RunDeadline::expired()) return "script time limit exceeded";
+  return message;
+}
 
 }  // namespace
 
@@ -191,6 +209,8 @@ void LuaBase::closeStates() {
   }
   if (immediate_ && !immediateAbandoned_) lua_close(immediate_);
   chunkCaches_.clear();
+  interpretedStates_.clear();
+  budgets_.clear();
   immediate_ = nullptr;
 }
 
@@ -206,9 +226,9 @@ int32_t LuaBase::depth(ScriptOrigin origin) const {
   return origin == ScriptOrigin::TrustedFile ? fullPool_.depth : restrictedPool_.depth;
 }
 
-Lua::State* LuaBase::newState(const char* place) {
+Lua::State* LuaBase::newState(const char* place, MemoryBudget* budget) {
   loadModule(libraryFile());
-  Lua::State* state = luaL_newstate();
+  Lua::State* state = budget ? lua_newstate(MemoryBudget::allocate, budget) : luaL_newstate();
   if (!state) throw System::makeException(place, "luaL_newstate() failed.");
   lua_sethook(state, timeLimitHook, Lua::MaskCount, kHookInstructions);
   return state;
@@ -224,12 +244,15 @@ Lua::State* LuaBase::createFullState() {
 }
 
 Lua::State* LuaBase::createRestrictedState() {
-  Lua::State* state = newState("Plugin::LuaBase::createLuaStateRestricted");
+  auto budget = std::make_unique<MemoryBudget>();
+  Lua::State* state = newState("Plugin::LuaBase::createLuaStateRestricted", budget.get());
+  budgets_[state] = std::move(budget);
   // No code of the setup runs compiled, and neither does any project code after it.
   setCompiler(*this, state, false);
   openLibrary(*this, state, luaopen_base, "");
   openLibrary(*this, state, luaopen_table, "table");
   openLibrary(*this, state, luaopen_string, "string");
+  registerBoundedStringFunctions(*this, state);
   openLibrary(*this, state, luaopen_math, "math");
   if (luaopen_bit) openLibrary(*this, state, luaopen_bit, "bit");
   openLibrary(*this, state, luaopen_os, "os");
@@ -238,15 +261,42 @@ Lua::State* LuaBase::createRestrictedState() {
   lua_settop(state, 0);
   if (luaL_loadstring(state, kRestrictSetup) != 0 || lua_pcall(state, 0, 0, 0) != 0) {
     const std::string message = errorMessage(*this, state);
-    lua_close(state);
+    closeState(state);
     throw System::makeException("Plugin::LuaBase::createLuaStateRestricted", message.c_str());
   }
   return state;
 }
 
+void LuaBase::closeState(Lua::State* state) {
+  lua_close(state);
+  chunkCaches_.erase(state);
+  interpretedStates_.erase(state);
+  budgets_.erase(state);
+}
+
+MemoryBudget* LuaBase::budgetOf(Lua::State* state) const {
+  auto found = budgets_.find(state);
+  return found == budgets_.end() ? nullptr : found->second.get();
+}
+
+void LuaBase::setTrustedCompiler(Lua::State* state, bool on) {
+  if (!luaJIT_setmode) return;
+  const bool interpreted = interpretedStates_.count(state) != 0;
+  if (!on && !interpreted) {
+    // Compiled traces run no hooks and turning the compiler off keeps the ones made: they go too.
+    luaJIT_setmode(state, 0, Lua::JitModeEngine | Lua::JitModeFlush);
+    setCompiler(*this, state, false);
+    interpretedStates_.insert(state);
+  } else if (on && interpreted) {
+    setCompiler(*this, state, true);
+    interpretedStates_.erase(state);
+  }
+}
+
 LuaBase::Lease::Lease(LuaBase& engine, ScriptOrigin origin) : engine_(engine), origin_(origin) {
   if (origin == ScriptOrigin::ProjectRun) {
     state_ = engine.createRestrictedState();
+    budget_ = engine.budgetOf(state_);
     return;
   }
   Pool& pool = engine.pool(origin);
@@ -258,14 +308,22 @@ LuaBase::Lease::Lease(LuaBase& engine, ScriptOrigin origin) : engine_(engine), o
   if (!slot) slot = origin == ScriptOrigin::TrustedFile ? engine.createFullState() : engine.createRestrictedState();
   state_ = slot;
   slot_ = pool.depth++;
+  if (origin != ScriptOrigin::TrustedFile) budget_ = engine.budgetOf(state_);
 }
 
 LuaBase::Lease::~Lease() {
   if (origin_ == ScriptOrigin::ProjectRun) {
-    if (state_) engine_.lua_close(state_);
+    if (state_) engine_.closeState(state_);
     return;
   }
-  --engine_.pool(origin_).depth;
+  Pool& pool = engine_.pool(origin_);
+  --pool.depth;
+  // What a state held when it passed its budget is freed with it; its slot is made anew.
+  Lua::State*& slot = pool.states[slot_];
+  if (budget_ && budget_->exceeded && slot == state_) {
+    engine_.closeState(state_);
+    slot = nullptr;
+  }
 }
 
 void LuaBase::Lease::setPackagePath(const std::wstring& folder) {
@@ -291,8 +349,13 @@ void LuaBase::Lease::run(const std::string& chunk, int nresults, const char* pla
                          int nargs, void (*pushArguments)(Lua::State*, LuaModule&, void*), void* argumentContext) {
   LuaModule& lua = engine_;
   CallNesting nesting;
-  RunScope scope(lua);
-  if (restricted()) setCompiler(lua, state_, false);
+  const bool reachedFromProject = restrictedRuns > 0;
+  RunScope scope(lua, state_, restricted());
+  if (restricted()) {
+    setCompiler(lua, state_, false);
+  } else {
+    engine_.setTrustedCompiler(state_, !interpreted_ && !reachedFromProject);
+  }
   int status = 0;
   if (restricted() && !chunk.empty() && chunk[0] == '\x1b') {
     lua.lua_pushstring(state_, "'binary chunk' is not available in project scripts");
@@ -307,7 +370,7 @@ void LuaBase::Lease::run(const std::string& chunk, int nresults, const char* pla
     status = callLoaded(nargs, nresults, place);
   }
   if (status != 0) {
-    const std::string message = errorMessage(lua, state_);
+    const std::string message = boundedMessage(errorMessage(lua, state_), budget_);
     lua.lua_settop(state_, -2);
     reportScriptError(scriptName, message, chunk);
     throw System::makeException(place, message.c_str());
@@ -339,7 +402,10 @@ int LuaBase::Lease::callLoaded(int nargs, int nresults, const char* place) {
   LuaModule& lua = engine_;
   CallContext call{&lua, state_, nargs, nresults, 0};
   System::StructuredExceptionInfo info;
-  if (!Platform::FaultGuard::run(callProtected, &call, info)) {
+  if (budget_) ++budget_->runs;
+  const bool ran = Platform::FaultGuard::run(callProtected, &call, info);
+  if (budget_) --budget_->runs;
+  if (!ran) {
     // The fault left the state halfway through a call: it is never touched again.
     if (origin_ == ScriptOrigin::ProjectRun) {
       state_ = nullptr;
@@ -347,6 +413,7 @@ int LuaBase::Lease::callLoaded(int nargs, int nresults, const char* place) {
       engine_.chunkCaches_.erase(state_);
       engine_.pool(origin_).states[slot_] = nullptr;
     }
+    budget_ = nullptr;
     throw System::makeStructuredException("lua.pcall", place, info);
   }
   return call.status;
@@ -371,12 +438,12 @@ void LuaBase::Lease::protect(void (*body)(Lua::State*, LuaModule&, void*), void*
                              const std::wstring& scriptName) {
   LuaModule& lua = engine_;
   CallNesting nesting;
-  RunScope scope(lua);
+  RunScope scope(lua, state_, restricted());
   ProtectedBody protectedBody{body, context};
   lua.lua_pushcclosure(state_, protectedTrampoline, 0);
   lua.lua_pushlightuserdata(state_, &protectedBody);
   if (callLoaded(1, 0, place) != 0) {
-    const std::string message = errorMessage(lua, state_);
+    const std::string message = boundedMessage(errorMessage(lua, state_), budget_);
     lua.lua_settop(state_, -2);
     reportScriptError(scriptName, message, "");
     throw System::makeException(place, message.c_str());
@@ -392,7 +459,7 @@ double LuaBase::executeScript(const std::string& chunk) {
   if (!immediate_) immediate_ = newState("Plugin::LuaBase::getImmediateLuaState");
   Lua::State* state = immediate_;
   CallNesting nesting;
-  RunScope scope(*this);
+  RunScope scope(*this, state, true);
   setCompiler(*this, state, false);
   lua_settop(state, 0);
   if (luaL_loadstring(state, chunk.c_str()) != 0) {

@@ -4,11 +4,14 @@
 #include <cstdio>
 #include <exception>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "effect/ScriptMovement.h"
+#include "script/LuaBounds.h"
 #include "script/LuaLock.h"
 #include "script/LuaModule.h"
 
@@ -92,6 +95,10 @@ class LuaBase : public ScriptPlugin, public LuaModule, public Effect::ScriptMove
     void protect(void (*body)(Lua::State*, LuaModule&, void*), void* context, const char* place,
                  const std::wstring& scriptName);
 
+    // The runs of a trusted state go interpreted: its code is driven by values that project code
+    // computed, and compiled traces run no hook that could stop them.
+    void runInterpreted() { interpreted_ = true; }
+
    private:
     int callLoaded(int nargs, int nresults, const char* place);
 
@@ -99,6 +106,8 @@ class LuaBase : public ScriptPlugin, public LuaModule, public Effect::ScriptMove
     ScriptOrigin origin_;
     Lua::State* state_ = nullptr;
     int32_t slot_ = -1;
+    MemoryBudget* budget_ = nullptr;  // a restricted state's
+    bool interpreted_ = false;
   };
 
   // Evaluates chunk on the bare state (no libraries) and returns its first result as a number
@@ -132,7 +141,10 @@ class LuaBase : public ScriptPlugin, public LuaModule, public Effect::ScriptMove
   // luaL_loadstring through the state's cache of compiled chunks.
   int loadCached(Lua::State* state, const std::string& chunk);
   Pool& pool(ScriptOrigin origin);
-  Lua::State* newState(const char* place);
+  Lua::State* newState(const char* place, MemoryBudget* budget = nullptr);
+  void closeState(Lua::State* state);
+  MemoryBudget* budgetOf(Lua::State* state) const;
+  void setTrustedCompiler(Lua::State* state, bool on);
   Lua::State* createFullState();
   Lua::State* createRestrictedState();
   void closeStates();
@@ -142,6 +154,8 @@ class LuaBase : public ScriptPlugin, public LuaModule, public Effect::ScriptMove
   Pool restrictedPool_;
   Lua::State* immediate_ = nullptr;
   std::unordered_map<Lua::State*, std::vector<std::string>> chunkCaches_;
+  std::unordered_set<Lua::State*> interpretedStates_;  // trusted states whose compiler is off for now
+  std::unordered_map<Lua::State*, std::unique_ptr<MemoryBudget>> budgets_;
   bool immediateAbandoned_ = false;
 };
 

@@ -72,11 +72,12 @@ std::array<double, 3> scaleFromVariables(bool previousGeneration, const std::arr
   return scale;
 }
 
-LuaInstance::LuaInstance(LuaBase& engine, const ScriptSource& source, Render::RenderObject& context)
+LuaInstance::LuaInstance(LuaBase& engine, const ScriptSource& source, Render::RenderObject& context,
+                         LuaBase::Lease* shared)
     : engine_(engine),
       record_(&source.scriptRecord()),
       lock_(engine.lock()),
-      lease_(engine, source.scriptRecord().origin),
+      lease_(shared ? *shared : ownLease_.emplace(engine, source.scriptRecord().origin)),
       source_(&source),
       renderObject_(&context),
       context_(context) {
@@ -90,7 +91,7 @@ LuaInstance::LuaInstance(LuaBase& engine, ScriptRecord record, const Effect::Eff
       ownRecord_(std::make_unique<ScriptRecord>(std::move(record))),
       record_(ownRecord_.get()),
       lock_(engine.lock()),
-      lease_(engine, ScriptOrigin::TrustedFile),
+      lease_(ownLease_.emplace(engine, ScriptOrigin::TrustedFile)),
       context_(context),
       item_(item),
       position_(position) {
@@ -281,6 +282,7 @@ void LuaInstance::executeEffect(const std::string& text) {
   }
   setObjectVariables(variables);
   if (variables.hasExpressions()) {
+    lease_.runInterpreted();
     LuaBase::Lease evaluation(engine_, ScriptOrigin::ProjectBlock);
     variables.evaluate(evaluation, record_->name);
   }
@@ -288,6 +290,14 @@ void LuaInstance::executeEffect(const std::string& text) {
   startTime = std::chrono::steady_clock::now();
   variables.run(lease_, text, 0, "Plugin::LuaInstance::executeEffect", record_->name);
   getObjectVariables();
+  // The script put the object into the frame itself: its output only shows the handles, and the
+  // caller gets no image to draw a second time. A filter object's effects work on the frame, which
+  // they hand on.
+  Render::RenderObject& target = getRenderVideoTarget();
+  if (drawn && image && !target.singleObject) {
+    target.applyPartialFilterAudio(static_cast<int32_t>(image->width), static_cast<int32_t>(image->height));
+    image.reset();
+  }
 }
 
 double LuaInstance::executeMovement(const std::string& text) {

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,8 +45,10 @@ std::array<double, 3> scaleFromVariables(bool previousGeneration, const std::arr
 // Created, run once and destroyed on one thread.
 class LuaInstance : public Effect::ScriptMovementInstance {
  public:
-  // An effect run: the state is chosen by the record's origin.
-  LuaInstance(LuaBase& engine, const ScriptSource& source, Render::RenderObject& context);
+  // An effect run: the state is chosen by the record's origin, unless the run is given the lease of
+  // a state to run on (the blocks of one text share one).
+  LuaInstance(LuaBase& engine, const ScriptSource& source, Render::RenderObject& context,
+              LuaBase::Lease* shared = nullptr);
   // A movement run of a script file, on a full pooled state, for the item it moves.
   LuaInstance(LuaBase& engine, ScriptRecord record, const Effect::EffectContext& context,
               const Effect::EffectItemNumber* item = nullptr, const Effect::EffectTimePosition* position = nullptr);
@@ -135,7 +138,8 @@ class LuaInstance : public Effect::ScriptMovementInstance {
   std::unique_ptr<ScriptRecord> ownRecord_;  // a movement's record
   const ScriptRecord* record_;
   std::unique_lock<LuaLock> lock_;
-  LuaBase::Lease lease_;
+  std::optional<LuaBase::Lease> ownLease_;  // none while the run is on a state given to it
+  LuaBase::Lease& lease_;
   const ScriptSource* source_ = nullptr;
   Render::RenderObject* renderObject_ = nullptr;
   const Effect::EffectContext& context_;

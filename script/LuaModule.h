@@ -60,7 +60,10 @@ namespace Plugin {
   X(lua_pushlstring, void, (Lua::State*, const char*, size_t))              \
   X(luaopen_os, int, (Lua::State*))                                         \
   X(lua_topointer, const void*, (Lua::State*, int))                         \
-  X(lua_error, int, (Lua::State*))
+  X(lua_error, int, (Lua::State*))                                          \
+  X(lua_newstate, Lua::State*, (Lua::Alloc, void*))                         \
+  X(lua_replace, void, (Lua::State*, int))                                  \
+  X(lua_insert, void, (Lua::State*, int))
 
 // Exported by LuaJIT only; null for an engine without them.
 #define KINELO_LUA_OPTIONAL_FUNCTIONS(X)        \

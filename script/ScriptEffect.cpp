@@ -182,11 +182,12 @@ void ScriptEffect::shareResource(const EffectBase& prototype) {
 
 ScriptEffect::RunResult ScriptEffect::runEffectScript(Render::RenderObject& context,
                                                       std::shared_ptr<Media::ResourceBuffer> image,
-                                                      const std::string& text, float sceneChangeRatio) const {
+                                                      const std::string& text, float sceneChangeRatio,
+                                                      Plugin::LuaBase::Lease* shared) const {
   Plugin::ScriptPlugin* plugin = resource_ ? resource_->info.plugin.get() : nullptr;
   auto* engine = dynamic_cast<Plugin::LuaBase*>(plugin);
   if (!engine) throw System::makeException("Effect::ScriptEffect::runEffectScript", "not found script plugin.");
-  Plugin::LuaInstance instance(*engine, *this, context);
+  Plugin::LuaInstance instance(*engine, *this, context, shared);
   instance.image = std::move(image);
   instance.sceneChangeRatio = sceneChangeRatio;
   instance.executeEffect(text);

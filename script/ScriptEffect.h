@@ -102,9 +102,10 @@ class ScriptEffect : public EffectBase, public Plugin::ScriptSource {
 
   // Runs text on the script's engine for the render object: the instance gets the image and the
   // scene-change ratio, and the run's image, message and drawn flag come back. A failed run throws
-  // (the engine has logged the script error).
+  // (the engine has logged the script error). Given a lease, the run is on its state.
   RunResult runEffectScript(Render::RenderObject& context, std::shared_ptr<Media::ResourceBuffer> image,
-                            const std::string& text, float sceneChangeRatio = 0) const;
+                            const std::string& text, float sceneChangeRatio = 0,
+                            Plugin::LuaBase::Lease* shared = nullptr) const;
 
   // ---- the header directives ----
   // Reads the "--" lines of the stored text into items, information, engine and label; an error

@@ -6,6 +6,7 @@
 #include "effect/EffectItemColor.h"
 #include "effect/EffectItemFile.h"
 #include "effect/EffectItemNumber.h"
+#include "effect/EffectItemReference.h"
 #include "effect/EffectItemSelect.h"
 #include "effect/EffectItemText.h"
 #include "foundation/Exception.h"
@@ -104,6 +105,16 @@ void addScriptItemVariable(ScriptVariables& variables, const std::string& key, c
       return;
     }
     case 11: chunkOnly(LuaValue::fromNumber(item.to<Effect::EffectItemSelect>().value)); return;
+    case 18: {
+      const auto& font = item.to<Effect::EffectItemFontSelect>();
+      chunkOnly(text(font.list->getName(font.value)));
+      return;
+    }
+    case 19: {
+      const auto& figure = item.to<Effect::EffectItemFigureSelect>();
+      chunkOnly(text(figure.index < 0 ? figure.path : figure.list->getName(figure.index)));
+      return;
+    }
     case 24: {
       const auto& sections = item.to<Effect::EffectItemCheckSection>().values;
       const int32_t section = context.position.section;

@@ -187,6 +187,18 @@ void applyValueTime(LuaModule& lua, Lua::State* state, Render::RenderObject& cop
   Render::updateSectionPosition(copy.position, object, copy.frame, copy.time);
 }
 
+// The view of an object that no effect has placed yet: only what the scene walk gives every object
+// (the frame, the active camera, group control and composite, the layer's shift) stays.
+Effect::OutputView startPlacement(const Effect::OutputView& view) {
+  Effect::OutputView start;
+  start.target = view.target;
+  start.camera = view.camera;
+  start.groupControl = view.groupControl;
+  start.composite = view.composite;
+  start.layerMatrix = view.layerMatrix;
+  return start;
+}
+
 bool isVideoInput(const Effect::EffectBase& effect) {
   return effect.kind == Effect::EffectKind::Input &&
          (effect.media == Effect::EffectMedia::Video || effect.media == Effect::EffectMedia::VideoAudio) &&
@@ -240,10 +252,13 @@ int pushViewValue(LuaModule& lua, Lua::State* state, Render::RenderObject& copy,
     lua.lua_pushinteger(state, key == "frame_s" ? start : (object ? object->end : 0));
     return 1;
   }
+  // The placement the object's output gives it in the copy; the input itself places nothing.
   Effect::OutputView view;
   Edit::Object* current = copy.currentObject();
   if (current && !current->effects.empty() && current->effects.front()->kind == Effect::EffectKind::Input) {
-    view = current->effects.front()->getOutputView(copy);
+    view = current->effects.size() >= 2 && current->effects[1]->kind == Effect::EffectKind::Output
+               ? current->effects[1]->getOutputView(copy)
+               : copy.view;
   }
   const std::pair<const char*, float> fields[] = {
       {"x", view.x},           {"y", view.y},           {"z", view.z},           {"rx", view.rotationX},
@@ -542,6 +557,10 @@ int getvalue(Lua::State* state) {
       }
       if (!other) return 0;
       copy.setCurrentObject(other);
+      // The other object is placed from where the scene walk starts every object, not from what
+      // this object's effects made of its own placement.
+      copy.view = startPlacement(copy.view);
+      copy.skipOutputPosition = false;
     } else if (!item) {
       const Edit::Object* current = copy.currentObject();
       if (current && !current->effects.empty() && current->effects.front()->kind != Effect::EffectKind::Input &&

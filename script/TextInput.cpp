@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cwctype>
 #include <exception>
+#include <mutex>
+#include <optional>
 
 #include "effect/EffectContext.h"
 #include "effect/MovementBase.h"
@@ -133,10 +135,19 @@ void TextInput::createResource() { createResourceWithDefaultEngine(); }
 // ---- layout ----
 
 std::wstring TextInput::expandScript(Render::RenderObject& context, const std::wstring& source) const {
+  // The blocks of one expansion run on one state, made for it: a block sees the globals the blocks
+  // before it left, and nothing of other texts, objects or frames.
+  auto* engine = dynamic_cast<Plugin::LuaBase*>(resource() ? resource()->info.plugin.get() : nullptr);
+  std::unique_lock<Plugin::LuaLock> lock;
+  std::optional<Plugin::LuaBase::Lease> blocks;
   return replaceBlocks(source, [&](std::wstring code) -> std::wstring {
     if (!code.empty() && code.front() == L'=') code = L"mes(" + code.substr(1) + L")";
     try {
-      return runEffectScript(context, nullptr, System::toNarrow(code)).message;
+      if (engine && !blocks) {
+        lock = std::unique_lock<Plugin::LuaLock>(engine->lock());
+        blocks.emplace(*engine, scriptRecord().origin);
+      }
+      return runEffectScript(context, nullptr, System::toNarrow(code), 0, blocks ? &*blocks : nullptr).message;
     } catch (const std::exception& e) {
       System::Log::warn("Effect::TextInput::expandScript", "script exception: %s", e.what());
       return {};

@@ -51,7 +51,10 @@ std::string runText(LuaBase& engine, LuaBase::Lease& lease, const std::string& c
 class LuaEngineTest : public ::testing::TestWithParam<EngineCase> {
  protected:
   void SetUp() override { engine_ = GetParam().make(lock_); }
-  void TearDown() override { LuaBase::setTimeLimit(std::chrono::seconds(10)); }
+  void TearDown() override {
+    LuaBase::setTimeLimit(std::chrono::seconds(10));
+    Plugin::setMemoryLimit(size_t{256} << 20);
+  }
 
   Plugin::LuaLock lock_;
   std::unique_ptr<LuaBase> engine_;
@@ -321,6 +324,198 @@ TEST_P(LuaEngineTest, ALentLockLetsAnotherThreadsScriptIn) {
   held.unlock();
   other.join();
   EXPECT_EQ(otherResult, 42);
+}
+
+// What one call gives, as text: each result's type and value, "error" for a call that fails.
+constexpr const char* kDescribe =
+    "local function describe(ok, ...) "
+    "  if not ok then return 'error' end "
+    "  local out = {} "
+    "  for i = 1, select('#', ...) do local v = select(i, ...) out[#out + 1] = type(v) .. ':' .. tostring(v) end "
+    "  return table.concat(out, '|') "
+    "end ";
+
+TEST_P(LuaEngineTest, RestrictedPatternFunctionsAnswerAsTheEnginesOwn) {
+  std::lock_guard guard(lock_);
+  // Calls written as "f, arguments" for pcall; the gmatch cases collect every match.
+  const char* const calls[] = {
+      "string.find, 'hello world', 'o w'",
+      "string.find, 'hello world', 'l+'",
+      "string.find, 'hello world', 'l+', 5",
+      "string.find, 'hello world', 'o', -3",
+      "string.find, 'hello', '', 10",
+      "string.find, 'hello', 'l', -100",
+      "string.find, 'a.b', '.', 1, true",
+      "string.find, 'key = value', '(%w+)%s*=%s*(%w+)'",
+      "string.find, 'abc', '^b'",
+      "string.find, 'abc', 'c$'",
+      "string.find, 'a$c', '$c'",
+      "string.find, 'THE (quick) fox', '%((%a+)%)'",
+      "string.find, 'f(a(b)c)d', '%b()'",
+      "string.find, 'THE quick', '%f[%a]%a+', 4",
+      "string.find, 'abcabc', '(a)(b)c%1%2'",
+      "string.find, 'hello', '()ll()'",
+      "string.find, 'x = [[y]]', '[%[%]]+'",
+      "string.find, 'a-b', '[a%-]+'",
+      "string.find, 'Z09', '[^%d]'",
+      "string.find, 'aaab', 'a-b'",
+      "string.find, 'aaa', 'a?a?a?a'",
+      "string.find, '\\0a\\0', '%z'",
+      "string.find, 'abc', '[b-'",
+      "string.find, 'abc', '%'",
+      "string.find, 'abc', '(()'",
+      "string.find, 'abc', 'a)'",
+      "string.find, 'abc', '%1'",
+      "string.find, 'abc', '%f'",
+      "string.match, '  trim me  ', '^%s*(.-)%s*$'",
+      "string.match, '2024-01-02', '(%d+)-(%d+)-(%d+)'",
+      "string.match, 'hello', 'xyz'",
+      "string.match, 'hello', '.', -1",
+      "string.match, 'hello', '()'",
+      "string.match, 'A1 b2', '%u%d'",
+      "string.match, 'tab\\tend', '%c'",
+      "string.match, 'x!y', '%p'",
+      "string.match, 'cafe', '%x+'",
+      "string.match, 'abc', '[%a-z]+'",
+      "string.match, 'a]b', '[]]'",
+      "string.gsub, 'hello world', 'o', '0'",
+      "string.gsub, 'hello world', '(%w+)', '<%1>'",
+      "string.gsub, 'hello world', '%w+', '%0 %0', 1",
+      "string.gsub, 'abc', '', '-'",
+      "string.gsub, 'abc', '^', '>'",
+      "string.gsub, 'abc', '.', {a = 1, b = true}",
+      "string.gsub, 'abc', '%w', function(c) if c == 'b' then return nil end return c:upper() end",
+      "string.gsub, 'abc', '(a)(b)', function(a, b) return b .. a end",
+      "string.gsub, 'abc', '()', '%1'",
+      "string.gsub, 'a%b', '%%', '%%%%'",
+      "string.gsub, 'abc', 'b', '%2'",
+      "string.gsub, 'abc', 'b', function() return {} end",
+      "string.gsub, 'abc', 'b'",
+      "string.gsub, 12345, 3, 9",
+      "string.rep, 'ab', 3",
+      "string.rep, 'ab', 0",
+      "string.rep, '', 5",
+      "string.rep, 'x', -1",
+      "string.rep, nil, 2",
+  };
+  LuaBase::Lease restricted(*engine_, ScriptOrigin::ProjectRun);
+  LuaBase::Lease trusted(*engine_, ScriptOrigin::TrustedFile);
+  for (const char* call : calls) {
+    SCOPED_TRACE(call);
+    const std::string chunk = std::string(kDescribe) + "return describe(pcall(" + call + "))";
+    EXPECT_EQ(runText(*engine_, restricted, chunk), runText(*engine_, trusted, chunk));
+  }
+  const char* const iterations[] = {
+      "for k, v in string.gmatch('a=1, b=2', '(%w+)=(%w+)') do out[#out + 1] = k .. v end",
+      "for w in ('one two  three'):gmatch('%a+') do out[#out + 1] = w end",
+      "for p in ('abc'):gmatch('()') do out[#out + 1] = p end",
+      "for w in ('^a^a'):gmatch('^a') do out[#out + 1] = w end",
+      "for w in ('aXbXc'):gmatch('[^X]*') do out[#out + 1] = '<' .. w .. '>' end",
+  };
+  for (const char* loop : iterations) {
+    SCOPED_TRACE(loop);
+    const std::string chunk = std::string("local out = {} ") + loop + " return table.concat(out, ',')";
+    EXPECT_EQ(runText(*engine_, restricted, chunk), runText(*engine_, trusted, chunk));
+  }
+}
+
+TEST_P(LuaEngineTest, LongLibraryCallsOfARestrictedRunEndAtTheDeadline) {
+  std::lock_guard guard(lock_);
+  LuaBase::setTimeLimit(std::chrono::milliseconds(200));
+  // The budget a user's setting gives, small enough to be reached well within the deadline.
+  Plugin::setMemoryLimit(size_t{32} << 20);
+  struct Case {
+    const char* code;
+    const char* message;
+  };
+  // Each of them runs for minutes, or takes gigabytes, without the bounds.
+  const Case cases[] = {
+      {"local s = string.rep('a', 100000) s:find('.-b')", "script time limit exceeded"},
+      {"local s = string.rep('a', 20000) for i = 1, 20 do s:find('.-b') end", "script time limit exceeded"},
+      {"local s = string.rep('a', 100000) s:match('(.-)(.-)b')", "script time limit exceeded"},
+      {"for w in string.rep('a', 100000):gmatch('.-b') do end", "script time limit exceeded"},
+      {"local s = string.rep('a', 30000) s:gsub('.', function(c) return s:find('.-b') end)",
+       "script time limit exceeded"},
+      {"local s = string.rep('(', 100000) s:gsub('%b()', '')", "script time limit exceeded"},
+      {"local s = string.rep('a', 2^31)", "script memory limit exceeded"},
+      {"local s = string.rep('ab', 2^30, 'c')", "script memory limit exceeded"},
+      {"local s = string.rep('a', 1e6) s:gsub('a', string.rep('b', 1000))", "script memory limit exceeded"},
+      {"local t, s = {}, string.rep('x', 2^20) for i = 1, 2^11 do t[i] = s .. i end", "script memory limit exceeded"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    LuaBase::Lease lease(*engine_, ScriptOrigin::ProjectBlock);
+    const auto start = std::chrono::steady_clock::now();
+    const std::string error = runError(lease, c.code);
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    // Only a guard against a hang: the run's own end is what the message shows.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    EXPECT_EQ(runError(lease, "local s = string.rep('a', 1000) assert(s:find('a+$') == 1)"), "");
+  }
+  Plugin::setMemoryLimit(size_t{256} << 20);
+}
+
+TEST_P(LuaEngineTest, TrustedCodeReachedFromProjectCodeRunsUnderTheDeadline) {
+  std::lock_guard guard(lock_);
+  LuaBase::setTimeLimit(std::chrono::milliseconds(200));
+  static constexpr const char* kSum = "local n = ... local x = 0 for i = 1, n do x = x + i % 7 end return x";
+  static LuaBase* engine = nullptr;
+  engine = engine_.get();
+  static constexpr auto pushCount = [](Plugin::Lua::State* state, Plugin::LuaModule& lua, void* count) {
+    lua.lua_pushnumber(state, *static_cast<double*>(count));
+  };
+  {
+    // The trusted state compiles the loop first, as a script file's ordinary runs do.
+    LuaBase::Lease trusted(*engine_, ScriptOrigin::TrustedFile);
+    double count = 1e6;
+    trusted.run(kSum, 1, "Test::run", kScriptName, 1, pushCount, &count);
+    engine_->lua_settop(trusted.state(), 0);
+  }
+  // A host function of the project code's run runs the trusted loop with a count from it.
+  auto reach = [](Plugin::Lua::State* state) {
+    Plugin::LuaModule& lua = *Plugin::runningLuaModule();
+    double count = lua.lua_tonumber(state, 1);
+    return Plugin::luaBoundary(state, lua, [&] {
+      LuaBase::Lease trusted(*engine, ScriptOrigin::TrustedFile);
+      trusted.run(kSum, 1, "Test::run", kScriptName, 1, pushCount, &count);
+      return 0;
+    });
+  };
+  LuaBase::Lease project(*engine_, ScriptOrigin::ProjectRun);
+  const auto start = std::chrono::steady_clock::now();
+  std::string error;
+  try {
+    project.run(
+        "local reach = ... reach(1e12)", 0, "Test::run", kScriptName, 1,
+        [](Plugin::Lua::State* state, Plugin::LuaModule& lua, void* function) {
+          lua.lua_pushcclosure(state, reinterpret_cast<Plugin::Lua::CFunction>(function), 0);
+        },
+        reinterpret_cast<void*>(static_cast<Plugin::Lua::CFunction>(reach)));
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  EXPECT_NE(error.find("script time limit exceeded"), std::string::npos) << error;
+  // Only a guard against a hang: compiled, the loop would run for many minutes.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+}
+
+TEST_P(LuaEngineTest, WhatARestrictedStateHeldPastItsBudgetIsFreed) {
+  std::lock_guard guard(lock_);
+  Plugin::setMemoryLimit(size_t{64} << 20);
+  {
+    LuaBase::Lease lease(*engine_, ScriptOrigin::ProjectBlock);
+    EXPECT_EQ(runError(lease, "kept = 'before'"), "");
+    EXPECT_NE(runError(lease, "held = {} local s = string.rep('x', 2^20) for i = 1, 2^11 do held[i] = s .. i end")
+                  .find("script memory limit exceeded"),
+              std::string::npos);
+  }
+  // The pooled state went with what it held; the next run at that depth has a new one.
+  LuaBase::Lease next(*engine_, ScriptOrigin::ProjectBlock);
+  EXPECT_EQ(runText(*engine_, next, "return tostring(held) .. tostring(kept)"), "nilnil");
+  EXPECT_EQ(runText(*engine_, next, "local s = string.rep('x', 2^20) local t = {} for i = 1, 8 do t[i] = s .. i end "
+                                    "return #t"),
+            "8");
+  Plugin::setMemoryLimit(size_t{256} << 20);
 }
 
 INSTANTIATE_TEST_SUITE_P(

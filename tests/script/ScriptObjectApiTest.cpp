@@ -7,6 +7,7 @@
 
 #include "effect/EffectBase.h"
 #include "effect/EffectItemNumber.h"
+#include "effects/objects/BasicOutput.h"
 #include "foundation/Text.h"
 #include "project/LayerEntry.h"
 #include "project/Layer.h"
@@ -20,17 +21,12 @@ namespace {
 using namespace ScriptEffectTest;
 
 // An input whose placement is known: x 12 and sy 0.5 with a number item "強さ".
+// An input that places nothing itself, as no built-in input does.
 class PlacedInput final : public Effect::EffectBase {
  public:
   explicit PlacedInput(const wchar_t* name = L"placed")
       : EffectBase(name, Effect::EffectKind::Input, Effect::EffectMedia::Video, Effect::EffectMenuClass::Video) {}
   std::shared_ptr<Effect::EffectBase> create() const override { return std::make_shared<PlacedInput>(name); }
-  Effect::OutputView getOutputView(Effect::EffectContext&) override {
-    Effect::OutputView view;
-    view.x = 12;
-    view.zoomY = 0.5f;
-    return view;
-  }
   Effect::EffectItemNumber strength{items, L"強さ", 10, 0, 100, 1};
 };
 
@@ -205,12 +201,16 @@ TEST_F(ScriptObjectApiTest, GetValueReadsItemsLayersTimesAndOtherEffects) {
   EXPECT_EQ(line("print(obj.getvalue('time', 1.5))"), "1.5");
   EXPECT_EQ(line("print(obj.getvalue('time', 0, -1) * 30)"), "59");
 
-  // Layer 3 (index 2) holds an input at x 12; layer 99 does not exist.
+  // Layer 3 (index 2) holds an object its output places at x 12, half as high as wide; layer 99
+  // does not exist.
   scene.ensureLayer(2);
   auto other = std::make_shared<Edit::Object>(nullptr);
   other->layer = 2;
   other->end = 59;
-  other->effects = {std::make_shared<PlacedInput>()};
+  auto output = std::make_shared<Effect::VideoOutput>();
+  output->x.setValue(12, 0);
+  output->aspect.setValue(-50, 0);
+  other->effects = {std::make_shared<PlacedInput>(), output};
   scene.layers[2]->objects.push_back(other);
   scene.lastLayer = 2;
   const LineCase layers[] = {
@@ -228,7 +228,7 @@ TEST_F(ScriptObjectApiTest, GetValueReadsItemsLayersTimesAndOtherEffects) {
   auto first = std::make_shared<PlacedInput>(L"eff");
   auto second = std::make_shared<PlacedInput>(L"eff");
   second->strength.setValue(20, 0);
-  object->effects = {first, second};
+  object->effects = {first, std::make_shared<Effect::VideoOutput>(), second};
   const LineCase items[] = {
       {"print(obj.getvalue('eff', '強さ'))", "10"},
       {"print(obj.getvalue('eff:1', '強さ'))", "20"},

@@ -2,16 +2,28 @@
 // on the device and read back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "effect/EffectItemReference.h"
 #include "effects/objects/BasicOutput.h"
+#include "effects/objects/FigureLoad.h"
+#include "effects/objects/GroupControl.h"
+#include "effects/objects/ImageLoad.h"
+#include "effects/objects/SceneLoad.h"
 #include "foundation/Singleton.h"
 #include "foundation/Text.h"
 #include "script/ScriptEffect.h"
+#include "script/ScriptRegistry.h"
 #include "script/ScriptService.h"
+#include "script/TextInput.h"
 #include "tests/render/gpu/RenderTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -21,8 +33,12 @@ using RenderTest::Pixel;
 constexpr Pixel kClear{0, 0, 0, 0};
 constexpr Pixel kRed{1, 0, 0, 1};
 
+Effect::EffectItemFontSelect::FontSource testFonts() { return {{L"DejaVu Sans", L"Noto Sans CJK JP"}, L"DejaVu Sans"}; }
+
 class ScriptObjectsTest : public RenderTest::DrawingRenderFixture {
  protected:
+  static void SetUpTestSuite() { Effect::EffectItemFontSelect::installFontSource(&testFonts); }
+
   // A script file's prototype of kind T holding the text, then an instance of it as the registry
   // makes one.
   template <typename T>
@@ -122,6 +138,186 @@ TEST_F(ScriptObjectsTest, ScriptControlAndScriptFiltersWorkOnTheObjectsImage) {
     EXPECT_EQ(exceptions(place).size(), k.exception ? 1u : 0u) << k.what;
     project.clear();
   }
+}
+
+TEST_F(ScriptObjectsTest, AnObjectItsScriptDrewItselfIsNotDrawnAgainByItsOutput) {
+  constexpr Pixel kGreen{0, 1, 0, 1};
+  enum class Kind { Custom, FilterFile, ScriptControl };
+  struct Case {
+    const char* what;
+    Kind kind;
+    std::string text;
+    Pixel colour;
+    std::vector<int32_t> copies;  // the squares' centres, in pixels right of the frame's centre
+  };
+  const Case cases[] = {
+      {"a custom object that draws its square", Kind::Custom,
+       "obj.load(\"figure\", \"四角形\", 0x00ff00, 20) obj.draw(40, 0)", kGreen, {40}},
+      {"an animation effect that draws the square", Kind::FilterFile, "obj.draw(40, 0)", kRed, {40}},
+      {"script control drawing the square", Kind::ScriptControl, "obj.draw(-40, 0)", kRed, {-40}},
+      {"four copies and the object left in the middle", Kind::FilterFile,
+       "obj.multiobject(4, function() obj.ox = obj.index * 30 - 45 end) obj.ox = 0", kRed, {-45, -15, 15, 45}},
+  };
+  for (const Case& k : cases) {
+    if (k.kind == Kind::Custom) {
+      addObject(scene160(), 0, {fromFile<Effect::ScriptInput>(k.text), std::make_shared<Effect::VideoOutput>()});
+    } else if (k.kind == Kind::FilterFile) {
+      squareWith({fromFile<Effect::ScriptFilter>(k.text)});
+    } else {
+      squareWith({scriptEdit(System::toWide(k.text))});
+    }
+    const FrameResult f = frame();
+    ASSERT_TRUE(f.completed) << k.what;
+    // Each square is 20 pixels wide: its middle is lit, and every 30 pixels from the frame's
+    // centre that no square covers is clear.
+    for (int32_t dx = -60; dx <= 60; dx += 10) {
+      bool covered = false;
+      for (int32_t c : k.copies) covered = covered || (dx >= c - 10 && dx < c + 10);
+      if (covered && std::find(k.copies.begin(), k.copies.end(), dx) == k.copies.end()) continue;
+      expectPixel(f.at(static_cast<uint32_t>(80 + dx), 45), covered ? k.colour : kClear,
+                  std::string(k.what) + " at " + std::to_string(dx));
+    }
+    EXPECT_TRUE(exceptions("Effect::ScriptInput::inputVideo").empty()) << k.what;
+    EXPECT_TRUE(exceptions("Effect::ScriptFilter::filterVideo").empty()) << k.what;
+    project.clear();
+  }
+}
+
+TEST_F(ScriptObjectsTest, AnObjectItsScriptDrewItselfStillShowsItsOutputsHandles) {
+  // The edit preview asks for the handles; the output publishes its handles for the picture
+  // whether the object's output or the script drew it.
+  struct Case {
+    const char* what;
+    std::string text;
+  };
+  const Case cases[] = {{"left to the output", "obj.ox = 40"}, {"drawn by the script", "obj.draw(40, 0)"}};
+  size_t handles[2] = {};
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    squareWith({fromFile<Effect::ScriptFilter>(cases[i].text)});
+    const FrameResult f = render(Render::RenderTaskType::EditPreview, 1, 0);
+    ASSERT_TRUE(f.completed) << cases[i].what;
+    expectPixel(f.at(120, 45), kRed, cases[i].what);
+    expectPixel(f.at(80, 45), kClear, cases[i].what);
+    handles[i] = f.anchors;
+    project.clear();
+  }
+  EXPECT_GT(handles[0], 0u);
+  EXPECT_EQ(handles[1], handles[0]);
+}
+
+TEST_F(ScriptObjectsTest, FontAndFigureParametersOfAScriptFileReachItsScript) {
+  // The parameters' defaults decide the figure and its size: a 20-pixel red square in the middle
+  // only when both names arrive.
+  struct Case {
+    const char* what;
+    std::string header;
+  };
+  const Case cases[] = {
+      {"--font and --figure", "--font@f:Font,Noto Sans CJK JP\n--figure@g:Figure,四角形\n"},
+      {"the plain forms", "--font:Font,Noto Sans CJK JP\n--figure:Figure,四角形\n"},
+      {"a dialog's /fig field", "--font@f:Font,Noto Sans CJK JP\n--dialog:Shape/fig,local g=\"四角形\";\n"},
+  };
+  const std::string body =
+      "local font, figure = f or font, g or figure\n"
+      "obj.load(\"figure\", figure, 0xff0000, font == \"Noto Sans CJK JP\" and 20 or 40)\n";
+  Plugin::ScriptRegistry registry(*scripts);
+  const std::filesystem::path folder = TestSupport::makeScratchFolder("script-objects/font-figure");
+  for (const Case& k : cases) {
+    const std::filesystem::path file = folder / "Shape.obj2";
+    std::ofstream(file, std::ios::binary) << k.header << body;
+    std::vector<Effect::ScriptEntry> entries = registry.loadScriptFile(file.wstring(), false, false);
+    ASSERT_EQ(entries.size(), 1u) << k.what;
+    std::shared_ptr<Effect::EffectBase> prototype = registry.makeScriptEffect(Effect::ScriptEffectKind::Input, L"Shape");
+    prototype->createResource();
+    registry.setScript(*prototype, std::move(entries[0]), folder.wstring(), nullptr, nullptr);
+    std::shared_ptr<Effect::EffectBase> custom = prototype->create();
+    custom->shareResource(*prototype);
+    prototypes.push_back(prototype);
+    addObject(scene160(), 0, {custom, std::make_shared<Effect::VideoOutput>()});
+    const FrameResult f = frame();
+    ASSERT_TRUE(f.completed) << k.what;
+    expectPixel(f.at(70, 35), kRed, std::string(k.what) + ": the square's top-left pixel");
+    expectPixel(f.at(89, 54), kRed, std::string(k.what) + ": its bottom-right pixel");
+    expectPixel(f.at(65, 45), kClear, std::string(k.what) + ": left of it");
+    EXPECT_TRUE(exceptions("Effect::ScriptInput::inputVideo").empty()) << k.what;
+    project.clear();
+  }
+}
+
+TEST_F(ScriptObjectsTest, GetValueOfALayerReadsThePlacementItsOutputGivesTheObjectThere) {
+  // Layers 2 to 5 hold objects of every input kind, each placed by its standard output with values
+  // of its own; layer 6 a group control and layer 7 nothing. The square on layer 1, which a script
+  // control has moved, faded and enlarged, prints its own placement, then, for each layer, whether
+  // it counts as an object and every key's value.
+  Edit::Scene& scene = scene160();
+  makeScene(2);
+  auto image = std::make_shared<Effect::ImageLoad>();
+  image->file.path = L"/nonexistent/picture.png";
+  auto figure = std::make_shared<Effect::FigureLoad>();
+  auto text = std::make_shared<Effect::TextInput>();
+  text->createResource();
+  text->text.text = L"A";
+  text->alignmentSelect.value = 4;
+  auto shown = std::make_shared<Effect::SceneLoad>();
+  shown->scene.value = 2;
+  const std::shared_ptr<Effect::EffectBase> inputs[] = {image, figure, text, shown};
+  for (int32_t k = 2; k <= 5; ++k) {
+    auto output = std::make_shared<Effect::VideoOutput>();
+    output->x.setValue(10.0 * k, 0);
+    output->y.setValue(-5.0 * k, 0);
+    output->z.setValue(2.0 * k, 0);
+    output->rotationX.setValue(4.0 * k, 0);
+    output->rotationY.setValue(5.0 * k, 0);
+    output->rotationZ.setValue(6.0 * k, 0);
+    output->centerX.setValue(1.0 * k, 0);
+    output->centerY.setValue(2.0 * k, 0);
+    output->centerZ.setValue(3.0 * k, 0);
+    output->zoom.setValue(150, 0);
+    output->aspect.setValue(20, 0);
+    output->transparency.setValue(25, 0);
+    addObject(scene, k - 1, {inputs[k - 2], output}, 5, 50);
+  }
+  addObject(scene, 5, {std::make_shared<Effect::GroupControl>()}, 0, 99);
+  auto reader = fromFile<Effect::ScriptFilter>(
+      "local keys = {'x', 'y', 'z', 'rx', 'ry', 'rz', 'sx', 'sy', 'sz', 'cx', 'cy', 'cz', 'alpha', 'zoom',\n"
+      "              'aspect', 'time', 'frame_s', 'frame_e'}\n"
+      "local function shown(...)\n"
+      "  if select('#', ...) == 0 then return 'none' end\n"
+      "  local v = ...\n"
+      "  return type(v) == 'number' and string.format('%.3f', v) or tostring(v)\n"
+      "end\n"
+      "print(shown(obj.getvalue('x')) .. ' ' .. shown(obj.getvalue('alpha')) .. ' ' .. shown(obj.getvalue('zoom')))\n"
+      "for layer = 2, 7 do\n"
+      "  local line = {shown(obj.getvalue('layer' .. layer))}\n"
+      "  for _, key in ipairs(keys) do line[#line + 1] = shown(obj.getvalue('layer' .. layer .. '.' .. key)) end\n"
+      "  print(table.concat(line, ' '))\n"
+      "end\n");
+  addObject(scene, 0,
+            {std::make_shared<RenderTest::SolidInput>(kRed, 20, 20), std::make_shared<Effect::VideoOutput>(),
+             scriptEdit(L"obj.ox = 7 obj.alpha = 0.5 obj.zoom = 2"), reader},
+            0, 99);
+  ASSERT_TRUE(render(Render::RenderTaskType::OneOff, 1, 10).completed);
+
+  std::vector<std::string> expected = {"7.000 0.500 200.000"};
+  for (int32_t k = 2; k <= 5; ++k) {
+    char line[512];
+    // Zoom 150 % with the aspect 20 narrows x to 1.2; the object began 5 frames ago at 30 fps.
+    std::snprintf(line, sizeof(line),
+                  "true %.3f %.3f %.3f %.3f %.3f %.3f 1.200 1.500 1.500 %.3f %.3f %.3f 0.750 150.000 0.200 0.167 "
+                  "5.000 50.000",
+                  10.0 * k, -5.0 * k, 2.0 * k, 4.0 * k, 5.0 * k, 6.0 * k, 1.0 * k, 2.0 * k, 3.0 * k);
+    expected.push_back(line);
+  }
+  std::string nothing = "false";
+  for (int i = 0; i < 18; ++i) nothing += " none";
+  expected.push_back(nothing);  // the group control is no object with a picture of its own
+  expected.push_back(nothing);
+  std::vector<std::string> printed;
+  for (const GpuTest::LogLine& line : logLines()) {
+    if (line.type == "SCRIPT" && line.place == "Test") printed.push_back(line.text);
+  }
+  EXPECT_EQ(printed, expected);
+  EXPECT_TRUE(exceptions("Effect::ScriptFilter::filterVideo").empty());
 }
 
 }  // namespace

@@ -322,6 +322,8 @@ TEST_F(TextObjectTest, ScriptBlocksDrawWhatTheyWriteAndAFailingOneNothing) {
       {L"a<?mes(\"b\") obj.mes(\"c\")?>d<?=\"e\"?>", L"abcde", 0},
       {L"<?error(\"broken\")?>A", L"A", 1},
       {L"open <? only", L"open <? only", 0},
+      {L"S:X<?a=5?>Y<?=tostring(a)?>Z", L"S:XY5Z", 0},
+      {L"<?local hidden = 1?><?=tostring(hidden)?>", L"nil", 0},
   };
   for (const Case& k : cases) {
     place(scene(), textObject(k.plain));
@@ -362,6 +364,31 @@ TEST_F(TextObjectTest, EachCharacterPartRunsTheScriptsWithItsIndexAndTheCount) {
   }
   ASSERT_EQ(runs.size(), 5u);
   for (size_t i = 0; i < runs.size(); ++i) EXPECT_NEAR(runs[i], (i + 1) / 5.0, 0.02) << "part " << i;
+}
+
+TEST_F(TextObjectTest, TheBlocksOfOneTextShareNothingWithOtherTextsOrFrames) {
+  // Two texts in one frame, 80 pixels apart; the second reads what the first assigned, and each
+  // reads its own assignment before making it.
+  auto twoTexts = [&](const std::wstring& left, const std::wstring& right) {
+    Edit::Scene& s = scene();
+    const std::wstring texts[] = {left, right};
+    for (int32_t i = 0; i < 2; ++i) {
+      auto output = std::make_shared<Effect::VideoOutput>();
+      output->x.setValue(i == 0 ? -40 : 40, 0);
+      addObject(s, i, {textObject(texts[i], 4), output});
+    }
+  };
+  twoTexts(L"nil 1", L"nil");
+  const FrameResult expected = frame();
+  ASSERT_GT(litPixels(expected), 0);
+  project.clear();
+  twoTexts(L"<?=tostring(shared)?> <?shared = 1?><?=tostring(shared)?>", L"<?=tostring(shared)?>");
+  for (int32_t at = 0; at < 2; ++at) {
+    const FrameResult f = frame(at);
+    ASSERT_TRUE(f.completed);
+    EXPECT_EQ(differences(f, expected), 0) << "frame " << at;
+  }
+  EXPECT_TRUE(linesOf("Effect::TextInput::expandScript").empty());
 }
 
 }  // namespace

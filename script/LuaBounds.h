@@ -1,0 +1,48 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+#include "script/LuaApi.h"
+
+namespace Plugin {
+
+class LuaModule;
+
+// The deadline of the outermost script run on a thread. A count hook alone cannot keep it: a
+// library call or an allocation runs as long as it likes without returning to the VM. So a watchdog
+// thread marks the run expired when its deadline passes and sets a hook that fires on the next
+// instruction on every state the run has entered; the bounded library functions and the restricted
+// states' allocator read the mark.
+namespace RunDeadline {
+
+// The outermost run on this thread starts (deadline now + limit) or a nested one enters a state.
+void enter(LuaModule& lua, Lua::State* state, int64_t limitNanoseconds, Lua::Hook hook);
+void leave();
+// Whether the run on this thread is past its deadline (false outside a run).
+bool expired();
+// Every run in progress, on any thread, is past its deadline from now on: the program is ending.
+void expireAll();
+
+}  // namespace RunDeadline
+
+// The memory a restricted state may hold; its allocator refuses growth past the limit (and any
+// growth once the run is past its deadline) while project code runs, never while the host sets up
+// or reads the state, so host calls outside a protected call cannot fail.
+struct MemoryBudget {
+  size_t used = 0;
+  int32_t runs = 0;       // protected calls in progress on the state
+  bool exceeded = false;  // a growth was refused since the state was made
+  static void* allocate(void* budget, void* block, size_t oldSize, size_t newSize);
+};
+
+// The limit every restricted state's budget has; 256 MB unless changed. Process-wide.
+void setMemoryLimit(size_t bytes);
+size_t memoryLimit();
+
+// Replaces find, match, gmatch, gsub and rep in the string table of a restricted state by versions
+// that count their steps against the deadline and keep their results within the memory limit.
+void registerBoundedStringFunctions(LuaModule& lua, Lua::State* state);
+
+}  // namespace Plugin

@@ -1,0 +1,191 @@
+// Project-carried Lua that would run for minutes or take gigabytes, in text-object blocks and
+// "スクリプト制御" of a project file read by the project reader, rendered by the video worker.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "effect/EffectItemReference.h"
+#include "effect/EffectItemText.h"
+#include "effects/objects/BasicOutput.h"
+#include "foundation/Singleton.h"
+#include "foundation/Text.h"
+#include "project/EffectLookup.h"
+#include "project/Project.h"
+#include "script/LuaEngine.h"
+#include "script/ScriptEffect.h"
+#include "script/ScriptService.h"
+#include "script/TextInput.h"
+#include "tests/render/gpu/RenderTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+using RenderTest::FrameResult;
+
+Effect::EffectItemFontSelect::FontSource testFonts() { return {{L"DejaVu Sans"}, L"DejaVu Sans"}; }
+
+// The effects the project files of these tests name, as the registry gives them.
+class Lookup final : public Edit::EffectLookup {
+ public:
+  Lookup() {
+    for (const auto& prototype : std::initializer_list<std::shared_ptr<Effect::EffectBase>>{
+             std::make_shared<Effect::TextInput>(), std::make_shared<Effect::ScriptEdit>(),
+             std::make_shared<Effect::VideoOutput>()}) {
+      add(prototype);
+    }
+  }
+  void add(const std::shared_ptr<Effect::EffectBase>& prototype) {
+    prototype->createResource();
+    prototypes.push_back(prototype);
+  }
+  const Effect::EffectBase& findEffect(const std::wstring& name) override {
+    for (const auto& prototype : prototypes) {
+      if (name == prototype->name) return *prototype;
+    }
+    throw std::runtime_error("not found effect.");
+  }
+  const Effect::EffectBase& getOutputEffect(const Effect::EffectBase&) override { return findEffect(L"標準描画"); }
+  const Effect::EffectBase* getRequiredInput(const Effect::EffectBase&) override { return nullptr; }
+  const Effect::EffectBase* getDefaultOutput(const Effect::EffectBase&) override { return nullptr; }
+  void applyDefaultValues(const Effect::EffectBase&, Effect::EffectBase&) override {}
+  void copyItemData(Effect::EffectBase&, const Effect::EffectBase&) override {}
+
+  std::vector<std::shared_ptr<Effect::EffectBase>> prototypes;
+};
+
+class ScriptBoundsTest : public RenderTest::DrawingRenderFixture {
+ protected:
+  static void SetUpTestSuite() { Effect::EffectItemFontSelect::installFontSource(&testFonts); }
+  void SetUp() override {
+    DrawingRenderFixture::SetUp();
+    Edit::EffectLookup::install(&lookup);
+    Plugin::LuaBase::setTimeLimit(std::chrono::milliseconds(300));
+  }
+  void TearDown() override {
+    Plugin::LuaBase::setTimeLimit(std::chrono::seconds(10));
+    DrawingRenderFixture::TearDown();
+    Edit::EffectLookup::install(nullptr);
+  }
+
+  template <typename T>
+  std::shared_ptr<T> instance(const std::wstring& name) {
+    auto effect = std::dynamic_pointer_cast<T>(lookup.findEffect(name).create());
+    effect->shareResource(lookup.findEffect(name));
+    return effect;
+  }
+  std::shared_ptr<Effect::TextInput> text(const std::string& content) {
+    auto input = instance<Effect::TextInput>(L"テキスト");
+    input->text.text = System::toWide(content);
+    input->size.setValue(24, 0);
+    return input;
+  }
+  std::shared_ptr<Effect::ScriptEdit> control(const std::string& code) {
+    auto edit = instance<Effect::ScriptEdit>(L"スクリプト制御");
+    edit->script.text = System::toWide(code);
+    return edit;
+  }
+  // A trusted script file's filter, known to the registry under its name.
+  std::shared_ptr<Effect::ScriptFilter> scriptFile(const std::wstring& name, const std::string& text) {
+    auto prototype = std::make_shared<Effect::ScriptFilter>(name.c_str());
+    prototype->createResource();
+    Effect::ScriptFileParser::setScript(*prototype, {name, text}, L"/scripts", nullptr, nullptr);
+    lookup.prototypes.push_back(prototype);
+    return instance<Effect::ScriptFilter>(name);
+  }
+
+  // The objects (chains of an input, the standard output and filters, one layer each) written to a
+  // project file and read back by the project reader into the rendered project.
+  void open(std::vector<std::vector<std::shared_ptr<Effect::EffectBase>>> objects) {
+    project.clear();
+    Edit::Scene& s = scene160();
+    int32_t layer = 0;
+    for (auto& chain : objects) {
+      chain.insert(chain.begin() + 1, instance<Effect::VideoOutput>(L"標準描画"));
+      addObject(s, layer++, std::move(chain));
+    }
+    const std::wstring path = (folder / "bounds.knp2").wstring();
+    Edit::Project::writeProjectFile(project, path);
+    project.clear();
+    Edit::Project::readProjectFile(project, path);
+  }
+
+  // The failed runs the log reports so far whose message holds text.
+  int linesWith(const std::string& text) {
+    int count = 0;
+    for (const GpuTest::LogLine& line : logLines()) {
+      count += line.type == "WARN" && line.text.rfind("script exception: ", 0) == 0 &&
+               line.text.find(text) != std::string::npos;
+    }
+    return count;
+  }
+  static int litPixels(const FrameResult& f) {
+    int lit = 0;
+    for (const RenderTest::Pixel& p : f.pixels) lit += p[3] > 0;
+    return lit;
+  }
+
+  System::Singleton<Plugin::ScriptService> scripts;  // before the prototypes, which take its engine
+  Lookup lookup;
+  std::filesystem::path folder = TestSupport::makeScratchFolder("script-bounds");
+};
+
+TEST_F(ScriptBoundsTest, HostileBlocksAndControlsEndAtTheirBoundAndTheNextOnesRender) {
+  struct Case {
+    const char* code;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"local s = string.rep('a', 100000) s:find('.-b')", "script time limit exceeded"},
+      {"local s = string.rep('a', 20000) for i = 1, 20 do s:find('.-b') end", "script time limit exceeded"},
+      {"local t = {} local s = string.rep('x', 4096) while true do t[#t + 1] = s .. #t end", "limit exceeded"},
+      {"local s = string.rep('a', 2^31)", "script memory limit exceeded"},
+      {"local s = string.rep('a', 200000) s:gsub('a', function(c) return s:find('.-b') end)",
+       "script time limit exceeded"},
+      {"local t = {} for i = 1, 3000 do t[i] = (i * 7919) % 3000 end "
+       "table.sort(t, function(a, b) for i = 1, 10000 do end return a < b end)",
+       "script time limit exceeded"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    const int before = linesWith(c.message);
+    open({{text(std::string("<?") + c.code + "?>A")}, {text("B"), control(c.code)}});
+    const auto start = std::chrono::steady_clock::now();
+    const FrameResult hostile = frame();
+    // Only a guard against a hang: the messages show where each run ended.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+    ASSERT_TRUE(hostile.completed);
+    // The block's text object and the control's object each report their run's end once.
+    EXPECT_EQ(linesWith(c.message) - before, 2);
+    EXPECT_GT(litPixels(hostile), 0) << "the text around the block is drawn";
+
+    open({{text("<?mes('A')?>")}, {text("B"), control("obj.alpha = 1")}});
+    const int errors = linesWith("script exception");
+    const FrameResult next = frame();
+    ASSERT_TRUE(next.completed);
+    EXPECT_GT(litPixels(next), 0);
+    EXPECT_EQ(linesWith("script exception"), errors);
+  }
+}
+
+TEST_F(ScriptBoundsTest, ATrustedScriptsLoopDrivenByAProjectValueEndsAtTheDeadline) {
+  auto filter = scriptFile(L"Sum", "--param:n=10\nlocal x = 0 for i = 1, n do x = x + i % 7 end obj.alpha = 1\n");
+  Effect::EffectItem* count = nullptr;
+  for (const auto& item : filter->items) {
+    if (item->label == std::wstring(L"n")) count = item;
+  }
+  ASSERT_NE(count, nullptr);
+  count->to<Effect::EffectItemString>().text = L"1e12";
+  open({{text("A"), filter}});
+  const int before = linesWith("script time limit exceeded");
+  const auto start = std::chrono::steady_clock::now();
+  const FrameResult f = frame();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+  ASSERT_TRUE(f.completed);
+  EXPECT_EQ(linesWith("script time limit exceeded") - before, 1);
+}
+
+}  // namespace
