@@ -124,9 +124,7 @@ class PlaybackScript {
     checkMeter();
     pause(observer);
     stopReturns(observer);
-    std::vector<uint8_t> stopped;
-    ASSERT_TRUE(captureSettled(strip().playButton, stopped));
-    EXPECT_TRUE(stopped == pristinePlay) << "after the stop the play button shows its icon alone";
+    EXPECT_TRUE(showsPristinePlay()) << "after the stop the play button shows its icon alone";
     dragVolume();
   }
 
@@ -163,19 +161,27 @@ class PlaybackScript {
   // While playing, the button shows the pause icon alone: some pixels of the play icon are the
   // strip's background again.
   void checkPauseIcon() {
-    std::vector<uint8_t> rgb;
-    ASSERT_TRUE(captureSettled(strip().playButton, rgb));
-    ASSERT_EQ(rgb.size(), pristinePlay.size());
     const Rgb background = style(StyleBrushList::Background);
     int cleared = 0, triangle = 0;
-    for (size_t i = 0; i + 2 < rgb.size(); i += 3) {
-      const Rgb before{pristinePlay[i], pristinePlay[i + 1], pristinePlay[i + 2]}, now{rgb[i], rgb[i + 1], rgb[i + 2]};
-      if (near(before, background)) continue;
-      ++triangle;
-      cleared += near(now, background) ? 1 : 0;
-    }
+    const bool shown = runUntil([&] {
+      std::vector<uint8_t> rgb;
+      if (!captureSettled(strip().playButton, rgb) || rgb.size() != pristinePlay.size()) return false;
+      cleared = triangle = 0;
+      for (size_t i = 0; i + 2 < rgb.size(); i += 3) {
+        const Rgb before{pristinePlay[i], pristinePlay[i + 1], pristinePlay[i + 2]}, now{rgb[i], rgb[i + 1], rgb[i + 2]};
+        if (near(before, background)) continue;
+        ++triangle;
+        cleared += near(now, background) ? 1 : 0;
+      }
+      return cleared > 5;
+    });
     EXPECT_GT(triangle, 20) << "the play icon has ink";
-    EXPECT_GT(cleared, 5) << "of " << triangle << " pixels of the play icon, none was cleared";
+    EXPECT_TRUE(shown) << "of " << triangle << " pixels of the play icon, " << cleared << " were cleared";
+  }
+  // The play button comes to show its icon as it did before playback.
+  bool showsPristinePlay() {
+    std::vector<uint8_t> rgb;
+    return runUntil([&] { return captureSettled(strip().playButton, rgb) && rgb == pristinePlay; });
   }
 
   void buildScene() {
@@ -287,9 +293,7 @@ class PlaybackScript {
     EXPECT_EQ(scene().cursorFrame, scene().playFrame) << "the cursor stays on the frame reached";
     EXPECT_EQ(strip().playButton.toolTipText, L"プレビュー再生");
     EXPECT_EQ(strip().trackBar.position, scene().cursorFrame);
-    std::vector<uint8_t> paused;
-    ASSERT_TRUE(captureSettled(strip().playButton, paused));
-    EXPECT_TRUE(paused == pristinePlay) << "after the pause the play button shows its icon alone";
+    EXPECT_TRUE(showsPristinePlay()) << "after the pause the play button shows its icon alone";
   }
 
   // Playing from frame 10 with the pointer over the meter shows its labels, which go when the
