@@ -45,7 +45,14 @@ ParseResult readDouble(std::string_view text, double& out) {
   errno = 0;
   const double v = strtod_l(copy.c_str(), &end, cLocale());
   if (end == copy.c_str()) return ParseResult::invalid;
-  if (errno == ERANGE && std::isinf(v)) return ParseResult::outOfRange;
+  // Files hold decimal numbers only: strtod's "nan", "inf" and hexadecimal forms are not numbers here.
+  for (const char* c = copy.c_str(); c != end; ++c) {
+    if (!isBlank(*c) && !(*c >= '0' && *c <= '9') && *c != '+' && *c != '-' && *c != '.' && *c != 'e' && *c != 'E') {
+      return ParseResult::invalid;
+    }
+  }
+  // Too large or too small to be held (overflow and underflow alike) is out of range.
+  if (errno == ERANGE || !std::isfinite(v)) return ParseResult::outOfRange;
   out = v;
   return ParseResult::ok;
 }

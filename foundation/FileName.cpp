@@ -9,7 +9,9 @@
 
 #include "foundation/Exception.h"
 #include "foundation/File.h"
+#include "foundation/Log.h"
 #include "foundation/Text.h"
+#include "platform/system/Encoding.h"
 #include "platform/system/FileIo.h"
 #include "platform/system/Process.h"
 
@@ -153,7 +155,18 @@ std::vector<std::wstring> listMatchingFiles(const std::wstring& folder, const st
   std::vector<std::wstring> paths;
   if (Platform::FileIo::listDirectory(toNarrow(expanded), files) != 0) return paths;
   for (const auto& f : files) {
-    if (!f.isDirectory && Platform::FileIo::matchWildcard(pattern, f.name)) paths.push_back(expanded + L"/" + toWide(f.name));
+    if (f.isDirectory || !Platform::FileIo::matchWildcard(pattern, f.name)) continue;
+    // What is listed must open by the listed path: a name that is not UTF-8 would come back as
+    // another name, and a link to nothing opens nothing.
+    if (!Platform::Encoding::isValidUtf8(f.name)) {
+      Log::warn("System::FileName::listMatchingFiles", L"file name is not UTF-8, not listed : %ls/%ls", expanded.c_str(),
+                toWide(f.name).c_str());
+    } else if (!f.isFile) {
+      Log::warn("System::FileName::listMatchingFiles", L"not a readable file, not listed : %ls/%ls", expanded.c_str(),
+                toWide(f.name).c_str());
+    } else {
+      paths.push_back(expanded + L"/" + toWide(f.name));
+    }
   }
   std::sort(paths.begin(), paths.end());
   return paths;

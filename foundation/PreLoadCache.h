@@ -170,8 +170,8 @@ class PreLoadCache {
   void loadTask(const Key& key, const Loader& loader, const LoadTask& task) {
     try {
       if (loader) loader();
-    } catch (const std::exception&) {
-      // A failed load leaves nothing stored; the next get tries again.
+    } catch (...) {
+      // A failed load, whatever it threw, leaves nothing stored; the next get tries again.
     }
     std::lock_guard lock(mutex_);
     const auto it = pending_.find(key);

@@ -115,13 +115,20 @@ bool WorkerThread::processTask() {
   try {
     entry.task();
   } catch (const std::exception& e) {
-    System::Log::error("Worker::WorkerThread::processTask", "[%s] exception.\n%s", name_, e.what());
-    auto* copy = new System::Error(e.what());
-    if (!Event::HandOffQueue::instance().post(Event::EventCommandType::RethrowException, reinterpret_cast<intptr_t>(copy))) {
-      delete copy;  // no main window to take it: the ERROR line is all that remains
-    }
+    reportTaskFailure(e.what());
+  } catch (...) {
+    // A plug-in or library may throw a type of its own; it must not end the process from here.
+    reportTaskFailure("unknown exception");
   }
   return true;
+}
+
+void WorkerThread::reportTaskFailure(const char* text) {
+  System::Log::error("Worker::WorkerThread::processTask", "[%s] exception.\n%s", name_, text);
+  auto* copy = new System::Error(text);
+  if (!Event::HandOffQueue::instance().post(Event::EventCommandType::RethrowException, reinterpret_cast<intptr_t>(copy))) {
+    delete copy;  // no main window to take it: the ERROR line is all that remains
+  }
 }
 
 void WorkerThread::threadMain() {

@@ -51,6 +51,8 @@ class WorkerThread {
   };
 
   bool processTask();
+  // The ERROR line of a task that threw and the error handed to the UI thread.
+  void reportTaskFailure(const char* text);
   void threadMain();
 
   mutable std::mutex mutex_;

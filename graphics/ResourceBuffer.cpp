@@ -157,11 +157,20 @@ void ResourceBuffer::copyRegionFrom(ResourceBuffer& source, uint32_t x, uint32_t
   Direct3D.context->copySubresourceRegion(texture.get(), 0, 0, source.texture.get(), &box);
 }
 
-std::unique_ptr<ResourceBuffer> ResourceBuffer::clone() {
-  auto copy = std::make_unique<ResourceBuffer>(width, height);
-  if (texture && copy->texture) Direct3D.context->copyResource(copy->texture.get(), texture.get());
+std::unique_ptr<ResourceBuffer> ResourceBuffer::copyAs(Gpu::Format copyFormat) {
+  auto copy = std::make_unique<ResourceBuffer>(width, height, copyFormat);
+  if (!texture || !copy->texture) return copy;
+  // A whole-resource copy between two formats is no copy at all on the device: it leaves the
+  // target undefined.
+  if (copyFormat == format) {
+    Direct3D.context->copyResource(copy->texture.get(), texture.get());
+  } else {
+    BuiltinShaders::get().shaders->copy.drawResourceFromResource(*copy, *this, nullptr, nullptr);
+  }
   return copy;
 }
+
+std::unique_ptr<ResourceBuffer> ResourceBuffer::clone() { return copyAs(Direct3D.pixelFormat); }
 
 std::unique_ptr<ResourceBuffer> ResourceBuffer::createCropped(uint32_t w, uint32_t h, int32_t x, int32_t y) {
   auto cropped = std::make_unique<ResourceBuffer>(w, h);

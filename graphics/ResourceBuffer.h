@@ -59,7 +59,11 @@ class ResourceBuffer final : public D2DImageTarget {
   void clearRect(const float color[4], int32_t left, int32_t top, int32_t right, int32_t bottom);
   // The box (x, y)-(x + w, y + h) of the source to (0, 0); the copy is clipped to both textures.
   void copyRegionFrom(ResourceBuffer& source, uint32_t x, uint32_t y, uint32_t w, uint32_t h);
-  // A new buffer of the same size in the pixel format, copied whole from this one.
+  // A new buffer of the same size in the format: the texture copied whole when that is this
+  // buffer's own format, otherwise drawn into it, which converts (an 8-bit format clamps the values
+  // a float one holds beyond 0..1).
+  std::unique_ptr<ResourceBuffer> copyAs(Gpu::Format copyFormat);
+  // The same in the pixel format.
   std::unique_ptr<ResourceBuffer> clone();
   // A new w by h buffer in the pixel format, transparent, with this buffer's pixel (0, 0) at (x, y):
   // negative offsets crop, positive ones pad.

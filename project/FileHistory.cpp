@@ -59,6 +59,7 @@ void FileHistory::addPath(const std::wstring& path) {
   if (fileNamePart(path).empty()) return;
   std::erase(entries_, path);
   entries_.insert(entries_.begin(), path);
+  changed_ = true;
   trim();
 }
 
@@ -66,6 +67,7 @@ void FileHistory::trim() {
   while (static_cast<int64_t>(entries_.size()) > std::max(max, 0)) {
     removeEntry(entries_.back());
     entries_.pop_back();
+    changed_ = true;
   }
 }
 
@@ -84,13 +86,20 @@ std::wstring ProjectHistory::filePath() {
 
 void ProjectHistory::load() {
   entries_.clear();
+  changed_ = false;
   try {
     System::IniFile file;
     file.loadFile(filePath());
     const System::IniFile::SectionRef section = file.getSection("project");
     for (int32_t i = 1; i <= kHistoryKeys; ++i) {
       const System::IniFile::VALUE* value = section.keys().find(std::to_string(i));
-      if (value) entries_.push_back(value->toString());
+      if (!value) continue;
+      // One bad entry costs only itself: the rest of the user's list stays.
+      try {
+        entries_.push_back(value->toString());
+      } catch (const std::exception& e) {
+        System::Log::warn("Edit::ProjectHistory::load", "history entry %d skipped: %s", i, e.what());
+      }
     }
   } catch (const std::exception&) {
     // A missing or unreadable list leaves what was read.
@@ -98,6 +107,8 @@ void ProjectHistory::load() {
 }
 
 void ProjectHistory::save() {
+  // Unchanged, the file stays as it is: entries this run could not read are not lost by a rewrite.
+  if (!changed_) return;
   const std::wstring path = filePath();
   System::Log::verbose("System::IniFile::Save::Save", L"saveFile : %ls", path.c_str());
   try {

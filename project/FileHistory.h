@@ -38,15 +38,18 @@ class FileHistory {
 
  protected:
   std::vector<std::wstring> entries_;
+  // Whether the list differs from what load() read: a path added or trimmed away since.
+  bool changed_ = false;
 };
 
 // The recently used projects, kept in "%AppData%/history.ini".
 class ProjectHistory final : public FileHistory {
  public:
-  // Keys "1" to "100" of section "project", in key order; missing keys are skipped. Any error ends
-  // the load quietly with what was read so far.
+  // Keys "1" to "100" of section "project", in key order; missing keys are skipped, and an entry that
+  // cannot be read (an empty value) is skipped with a warning. An unreadable file gives what was read.
   void load() override;
-  // Writes the keys from "1" without gaps; an error ends the save quietly (the previous file stays).
+  // Writes the keys from "1" without gaps when the list changed since it was loaded; an error ends
+  // the save quietly (the previous file stays).
   void save() override;
 
   static std::wstring filePath();

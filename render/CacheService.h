@@ -38,6 +38,8 @@ class CacheService {
   // The start of a top-level video frame render of the request type (render thread, between
   // frames): the VRAM cache's frame accounting and its per-object images of that type.
   void beginVideoFrame(int32_t requestType = 0) { vram.beginFrame(requestType); }
+  // The end of that render, once its object tasks have run: the scene frames held for it go.
+  void endVideoFrame() { image.releaseHeldFrames(); }
   // The clear-cache command (inside an update scope): the model cache, the VRAM cache, the
   // waveform cache, the image and audio caches, then the input service's open files; the media generation goes up.
   void clearCaches();

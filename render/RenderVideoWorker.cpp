@@ -145,6 +145,12 @@ bool RenderVideoWorker::renderFrame(RenderTaskType type, int32_t sceneId, int32_
   if (!scene) throw System::makeException("Edit::EditService::findSceneOrThrow", "invalid scene index");
   if (cache) cache->beginVideoFrame(static_cast<int32_t>(type));
 
+  struct FrameEnd {
+    Cache::CacheService* cache;
+    ~FrameEnd() {
+      if (cache) cache->endVideoFrame();
+    }
+  } frameEnd{cache};
   Media::RenderBuffer buffer;
   ResourceCache resources(static_cast<uint64_t>(temporaryImageCacheSize));
   resources.trim();

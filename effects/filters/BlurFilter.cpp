@@ -19,8 +19,6 @@ namespace {
 
 constexpr int32_t kMaxSize = static_cast<int32_t>(Media::ResourceBuffer::kMaxSize);
 
-std::shared_ptr<Media::ResourceBuffer> copyOf(Media::ResourceBuffer& image) { return image.clone(); }
-
 std::atomic<const Resource::FigureList*> g_figureList{nullptr};
 
 // The format of the lens blur's images: half floats for the exponential colours.
@@ -50,7 +48,7 @@ std::shared_ptr<Media::ResourceBuffer> BlurFilter::filterVideo(EffectContext& co
 
 std::shared_ptr<Media::ResourceBuffer> BlurFilter::radialBlur(Media::ResourceBuffer& image, OutputView& view,
                                                               float r, float x, float y, bool fixed) {
-  if (r <= 0) return copyOf(image);
+  if (r <= 0) return Filter::copyOf(image);
   const int32_t w = static_cast<int32_t>(image.width);
   const int32_t h = static_cast<int32_t>(image.height);
   const float cx = static_cast<float>(w) * 0.5f + x;
@@ -107,7 +105,7 @@ std::shared_ptr<Media::ResourceBuffer> BlurDirectionFilter::filterVideo(
 
 std::shared_ptr<Media::ResourceBuffer> BlurDirectionFilter::directionalBlur(Media::ResourceBuffer& image, float r,
                                                                             float a, float ratio, bool fixed) {
-  if (r <= 0) return copyOf(image);
+  if (r <= 0) return Filter::copyOf(image);
   const float theta = a * 0.017453292f;
   const float dx = -std::sin(theta) * r;
   const float dy = std::cos(theta) * r;

@@ -124,7 +124,7 @@ std::shared_ptr<Media::ResourceBuffer> GradationFilter::filterVideo(EffectContex
     shared.upload();
     shaders.copyAlpha.drawResourceFromResource(*picture, *gradient, shared.buffer.get(), Filter::blendState(Filter::kBlendOverInside));
   } else {
-    const std::unique_ptr<Media::ResourceBuffer> below = picture->clone();
+    const std::shared_ptr<Media::ResourceBuffer> below = Filter::copyOf(*picture);
     shared.set(0, mode);
     shared.set(4, s);
     shared.upload();

@@ -56,13 +56,9 @@ inline std::shared_ptr<Media::ResourceBuffer> newPassImage(uint32_t width, uint3
   return image;
 }
 
-// A copy of the image in its own format (ResourceBuffer::clone copies into the pixel format, which
-// a half-float light image or an 8-bit pixel format does not match).
-inline std::shared_ptr<Media::ResourceBuffer> copyOf(Media::ResourceBuffer& image) {
-  auto copy = newPassImage(image.width, image.height, image.format);
-  copy->copyRegionFrom(image, 0, 0, image.width, image.height);
-  return copy;
-}
+// A copy of the image in its own format, so that a half-float light image keeps its values under
+// an 8-bit pixel format.
+inline std::shared_ptr<Media::ResourceBuffer> copyOf(Media::ResourceBuffer& image) { return image.copyAs(image.format); }
 
 // Draws the source into the target with the source's pixel (0, 0) at (x, y) (the offset copy,
 // transparent outside the source), blended by the state of that index or replacing.

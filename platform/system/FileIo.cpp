@@ -137,6 +137,7 @@ int listDirectory(const std::string& path, std::vector<DirEntry>& entries) {
     struct stat st;
     if (::fstatat(dfd, e->d_name, &st, 0) == 0) {
       entry.isDirectory = S_ISDIR(st.st_mode);
+      entry.isFile = S_ISREG(st.st_mode);
       entry.size = static_cast<uint64_t>(st.st_size);
       entry.modifiedSeconds = st.st_mtim.tv_sec;
       entry.modifiedNanoseconds = st.st_mtim.tv_nsec;

@@ -106,6 +106,10 @@ void onActivate(GtkMenuItem* widget, gpointer data) {
   if (TopLevelWindow* w = windowOf(item->owner)) postMessage(w, Message::Command, item->id, 0);
 }
 
+// The widest a menu text is shown, in average character widths (about 700 pixels at the usual
+// sizes): long paths in the recent lists still show whole.
+constexpr int kMaxLabelCharacters = 100;
+
 void applyText(Menu::Item& item) {
   const size_t tab = item.text.find(L'\t');
   const std::wstring_view text(item.text);
@@ -145,6 +149,10 @@ GtkWidget* makeWidget(Menu::Item& item) {
     GtkWidget* box = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
     item.label = gtk_label_new(nullptr);
     gtk_label_set_xalign(GTK_LABEL(item.label), 0);
+    // A text of any length (a translation, a path) is cut with an ellipsis, so that no menu and no
+    // menu bar grows its window past what a screen can show.
+    gtk_label_set_ellipsize(GTK_LABEL(item.label), PANGO_ELLIPSIZE_END);
+    gtk_label_set_max_width_chars(GTK_LABEL(item.label), kMaxLabelCharacters);
     item.keyLabel = gtk_label_new(nullptr);
     gtk_label_set_xalign(GTK_LABEL(item.keyLabel), 1);
     gtk_widget_set_margin_start(item.keyLabel, 24);

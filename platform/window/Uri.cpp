@@ -17,11 +17,16 @@ bool openUri(const std::string& uri) {
 }
 
 bool showUri(WindowHandle window, const std::string& uri) {
+  // Launched here rather than through gtk_show_uri_on_window: with a parent window the toolkit may
+  // hand the page to a desktop portal and answer success before anything was shown.
   const TopLevelWindow* w = liveWindow(window);
+  GdkDisplay* display = w ? gtk_widget_get_display(w->window) : gdk_display_get_default();
+  GdkAppLaunchContext* context = display ? gdk_display_get_app_launch_context(display) : nullptr;
   GError* error = nullptr;
-  const bool shown = gtk_show_uri_on_window(w ? GTK_WINDOW(w->window) : nullptr, uri.c_str(), GDK_CURRENT_TIME,
-                                            &error) != FALSE;
+  const bool shown =
+      g_app_info_launch_default_for_uri(uri.c_str(), context ? G_APP_LAUNCH_CONTEXT(context) : nullptr, &error) != FALSE;
   if (error) g_error_free(error);
+  if (context) g_object_unref(context);
   return shown;
 }
 

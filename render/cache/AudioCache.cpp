@@ -137,7 +137,9 @@ bool AudioCache::readAudio(Media::AudioBuffer& out, const std::wstring& source, 
     for (uint32_t i = 0; i < count; ++i) {
       left[i] = reader.left();
       right[i] = reader.right();
-      if (i + 1 < count && !reader.advance()) {
+      // Also after the last sample: a span that ends exactly where a missing block begins loses
+      // the sample before it, as every other cut does.
+      if (!reader.advance()) {
         cutOutput(out, i, p.reverse);
         return true;
       }

@@ -3,7 +3,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "foundation/PreLoadCache.h"
 #include "graphics/ImageBuffer.h"
@@ -15,9 +18,12 @@ namespace Cache {
 // Still images and video frames in CPU memory ("ImageCacheSize", 768 MB by default), keyed by
 // {source, frame}; an image costs height x pitch bytes. File frames load on the cache's worker
 // through the input files (MediaFileHooks); scene frames ("*" sources) come from the scene
-// renderer slot and arrive through put.
+// renderer slot and arrive through put. A scene frame is also held by reference until the video
+// frame that asked for it ends (releaseHeldFrames), so that one the budget cannot keep still
+// reaches the object that asked.
 // Threads: every member from any thread but the worker's; the get operations wait. The renderer
-// slot is set before renders start.
+// slot is set before renders start. sceneMutex_ guards held_, rendering_ and warned_ and is held
+// for container work only.
 class ImageCache {
  public:
   using Store = System::PreLoadCache<ImageCacheKey, Media::ImageBuffer, MediaCacheKeyHash>;
@@ -43,16 +49,22 @@ class ImageCache {
   void removeIf(const Predicate& predicate) {
     store_.removeIf(predicate);
   }
+  // Also lets go of the scene frames held for the frame being rendered.
   void removeSceneSources() {
     store_.removeIf([](const ImageCacheKey& key) { return isSceneSource(key.source); });
+    releaseHeldFrames();
   }
-  void clear() { store_.clear(); }
-  void setCacheSize(int32_t megabytes) {
-    setting.megabytes = megabytes;
-    store_.setCacheSize(megabytes);
+  void clear() {
+    store_.clear();
+    releaseHeldFrames();
   }
+  void setCacheSize(int32_t megabytes);
   void stop() { store_.stop(); }
   void setSceneRenderer(SceneRenderer renderer) { sceneRenderer_ = std::move(renderer); }
+
+  // The end of a video frame render (render thread, once its object tasks have run): the scene
+  // frames held for it are let go.
+  void releaseHeldFrames();
 
   // On the worker: reads the key's frame and puts it.
   void loadFileFrame(const ImageCacheKey& key);
@@ -65,8 +77,20 @@ class ImageCache {
   // The key of a time: the track's source name and the frame; false when there is no such frame.
   bool frameKey(const std::wstring& source, uint32_t track, double time, ImageCacheKey& key) const;
 
+  // The scene frame's render is done: held for the frame being rendered, then stored (with one
+  // warning per scene while it is larger than the budget).
+  void putSceneFrame(const ImageCacheKey& key, int32_t sceneId, Image image);
+  // A frame whose own render is still walking on this thread asked for again: a scene that shows
+  // itself. The walk is run once more, so that its recursion check gives the background, and the
+  // picture goes to the asking object only; the pending frame is left to its own render.
+  void renderRecursiveFrame(const ImageCacheKey& key, int32_t sceneId);
+
   SceneRenderer sceneRenderer_;
   Store store_{setting.megabytes, 16};
+  std::mutex sceneMutex_;
+  std::unordered_map<ImageCacheKey, Image, MediaCacheKeyHash> held_;
+  std::unordered_set<ImageCacheKey, MediaCacheKeyHash> rendering_;
+  std::unordered_set<std::wstring> warned_;
 };
 
 // The frame of a scene at a time in seconds: rate x time / scale (plus 1e-9 against rounding

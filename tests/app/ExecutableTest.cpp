@@ -42,7 +42,8 @@ enum class Started {
 // with SIGTERM and gives its log file (empty when it wrote none); the program must end by itself
 // with the exit code.
 fs::path runUntilTerminated(const fs::path& xdg, const std::vector<std::string>& arguments, int exitCode = 0,
-                            const fs::path& standardError = {}, Started started = Started::ByLogFile) {
+                            const fs::path& standardError = {}, Started started = Started::ByLogFile,
+                            const std::string& awaitedLogText = {}) {
   const pid_t pid = AppTest::startProgram(xdg, arguments, standardError);
   if (pid == 0) {
     ADD_FAILURE() << "cannot start kinelo2";
@@ -68,6 +69,14 @@ fs::path runUntilTerminated(const fs::path& xdg, const std::vector<std::string>&
   // Mostly in the message loop by now; a signal that comes earlier ends the run as well, once
   // start-up is complete.
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  if (!awaitedLogText.empty() && !logFile.empty()) {
+    bool seen = false;
+    for (int i = 0; i < 300 && !seen; ++i) {
+      seen = readAll(logFile).find(awaitedLogText) != std::string::npos;
+      if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_TRUE(seen) << "no \"" << awaitedLogText << "\" in the log";
+  }
   ::kill(pid, SIGTERM);
   const int status = waitForExit(pid);
   EXPECT_TRUE(WIFEXITED(status)) << "status " << status;
@@ -132,6 +141,36 @@ TEST(ExecutableTest, OpensTheProjectOnItsCommandLine) {
   EXPECT_NE(log.find("[Edit::EditService::loadProject] load project file : " + project.string()), std::string::npos) << log;
   // The recent list is written when the program ends.
   EXPECT_NE(readAll(data / "history.ini").find("1=" + project.string()), std::string::npos);
+}
+
+// A project whose root shows scene 1, scene 1 shows scene 2 and scene 2 shows scene 1.
+void writeSceneCycleProject(const fs::path& path) {
+  auto scene = [](int32_t n, int32_t id) {
+    return "[scene." + std::to_string(n) + "]\r\nscene=" + std::to_string(id) +
+           "\r\nvideo.width=64\r\nvideo.height=36\r\nvideo.rate=30\r\nvideo.scale=1\r\n";
+  };
+  auto shows = [](int32_t k, int32_t sceneId, int32_t shown) {
+    const std::string n = std::to_string(k);
+    return "[" + n + "]\r\nlayer=0\r\n" + (sceneId != 0 ? "scene=" + std::to_string(sceneId) + "\r\n" : "") +
+           "frame=0,99\r\n[" + n + ".0]\r\neffect.name=シーン\r\nシーン=" + std::to_string(shown) + "\r\n[" + n +
+           ".1]\r\neffect.name=標準描画\r\n";
+  };
+  std::ofstream(path, std::ios::binary) << "[project]\r\nversion=2003700\r\nfile=" << path.string() << "\r\n"
+                                        << scene(0, 0) << shows(0, 0, 1) << scene(1, 1) << shows(1, 1, 2)
+                                        << scene(2, 2) << shows(2, 2, 1);
+}
+
+TEST(ExecutableTest, AProjectWithASceneCycleIsShownAndTheProgramEndsOnSigterm) {
+  const fs::path xdg = TestSupport::makeScratchFolder("executable-scene-cycle");
+  const fs::path data = xdg / "kinelo2";
+  fs::create_directories(data);
+  std::ofstream(data / "kinelo2.ini") << "[Logger]\r\nFileLogLevel=2\r\n";
+  const fs::path project = xdg / "cycle.knp2";
+  writeSceneCycleProject(project);
+  const std::string warning = "[WARN] [Render::RenderWorkerBase::RenderSection::RenderSection] recursive scene.";
+  const std::string log = readAll(runUntilTerminated(xdg, {project.string()}, 0, {}, Started::ByLogFile, warning));
+  EXPECT_NE(log.find("load project file : " + project.string()), std::string::npos) << log;
+  EXPECT_NE(log.find(warning), std::string::npos) << log;
 }
 
 TEST(ExecutableTest, ARestartOpensTheRestartFileInsteadOfTheProject) {

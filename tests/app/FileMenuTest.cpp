@@ -296,4 +296,27 @@ TEST_F(FileMenuTest, ANewProjectTakesItsTypedSettingsIntoTheFileAndTheNextStart)
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
 }
 
+// A project written by hand, opened by the program at its start.
+class ProjectNumbersTest : public ProgramFixture {
+ protected:
+  std::string scratchName() const override { return "project-numbers"; }
+};
+
+TEST_F(ProjectNumbersTest, AValueThatIsNoFiniteDecimalIsReportedAndItsItemKeepsItsDefault) {
+  const fs::path project = xdg_ / "numbers.knp2";
+  std::ofstream(project, std::ios::binary)
+      << "[project]\r\nversion=2003700\r\n[scene.0]\r\nscene=0\r\nvideo.width=640\r\nvideo.height=480\r\n"
+         "video.rate=30\r\nvideo.scale=1\r\n"
+         "[0]\r\nlayer=0\r\nframe=0,9\r\n[0.0]\r\neffect.name=図形\r\n"
+         "[0.1]\r\neffect.name=標準描画\r\nX=0,100,直線移動(時間制御),0|nan,nan,nan,nan\r\n"
+         "[1]\r\nlayer=0\r\nframe=10,19\r\n[1.0]\r\neffect.name=図形\r\n"
+         "[1.1]\r\neffect.name=標準描画\r\nX=0x1p3\r\n"
+         "[2]\r\nlayer=0\r\nframe=20,29\r\n[2.0]\r\neffect.name=図形\r\n"
+         "[2.1]\r\neffect.name=標準描画\r\nX=-1.5e1\r\n";
+  ASSERT_NO_FATAL_FAILURE(start({project.string()}, "numbers.knp2"));
+  // Each bad value is reported and its item keeps its default; the decimal with an exponent reads.
+  EXPECT_TRUE(logged("ini file effect parameter invalid.(invalid stod argument", 2)) << log();
+  EXPECT_EQ(count(log(), "ini file effect parameter invalid."), 2u) << log();
+}
+
 }  // namespace

@@ -180,4 +180,19 @@ TEST_F(MainWindowTest, APlacementBeyondEveryMonitorOpensInsideTheScreenWithItsSi
   closeAndReadBack(window, xdg);
 }
 
+TEST_F(MainWindowTest, AMenuTranslationOfAnyLengthLeavesTheWindowItsSavedSize) {
+  const fs::path xdg = prepare("main-window-long-menu", {100, 80, 800, 600, 0});
+  const fs::path data = xdg / "kinelo2";
+  fs::create_directories(data / "Language");
+  std::ofstream(data / "Language" / "Long.knl2", std::ios::binary)
+      << "[Menu]\r\n編集=" << std::string(4000, 'X') << "\r\nファイル=" << std::string(600, 'W') << "\r\n";
+  std::ofstream(data / "kinelo2.ini", std::ios::app) << "[Translate]\r\nLanguage=Long\r\n";
+  Platform::Rect rect;
+  const uint64_t window = start(xdg, rect);
+  ASSERT_NE(window, 0u) << "the main window appears";
+  EXPECT_EQ(rect, (Platform::Rect{100, 80, 900, 680})) << "the menu bar does not widen the window";
+  const Placement written = closeAndReadBack(window, xdg);
+  EXPECT_EQ(written.w, 800);
+}
+
 }  // namespace

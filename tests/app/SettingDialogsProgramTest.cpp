@@ -141,8 +141,13 @@ TEST_F(SettingDialogsProgramTest, AKeyBoundInTheListIsSavedAtOnceRunsItsCommandA
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   shoot("bound");
   ASSERT_TRUE(pressOk(kShortcutPage)) << "the page stays; see " << xdg_;
-  const std::string keyboard = readAll(data_ / "keyboard.ini");
-  EXPECT_NE(keyboard.find("name=編集:オブジェクトを分割\r\ncode=118\r\n"), std::string::npos) << keyboard;
+  // The program writes the file after the page has gone; waiting for it keeps a busy machine from
+  // reading it first.
+  std::string keyboard;
+  EXPECT_TRUE(eventually([&] {
+    keyboard = readAll(data_ / "keyboard.ini");
+    return keyboard.find("name=編集:オブジェクトを分割\r\ncode=118\r\n") != std::string::npos;
+  })) << keyboard;
 
   // S no longer splits, F7 does.
   pressOnMain('s');

@@ -67,7 +67,7 @@ TEST(EffectItemNumberTest, ReadingRoundsHalfAwayFromZeroAndClamps) {
   const struct {
     const char* text;
     int32_t value;
-  } cases[] = {{"0.125", 13}, {"-0.125", -13}, {"5000", 10000}, {"-5000", -10000}, {"  2.5xyz", 250}, {"nan", 100}};
+  } cases[] = {{"0.125", 13}, {"-0.125", -13}, {"5000", 10000}, {"-5000", -10000}, {"  2.5xyz", 250}};
   for (const auto& k : cases) {
     item.fromString(k.text);
     EXPECT_EQ(item.values, stored({k.value})) << k.text;
@@ -140,6 +140,12 @@ TEST(EffectItemNumberTest, ABadTextLeavesTheItemExactlyAsItWas) {
       {"1,2,直線移動,x", "invalid stoi argument"},
       {"1,2,ランダム移動,0|abc", "invalid stod argument"},
       {"0,10,直線移動(時間制御),0|0.25,x,0,0", "invalid stod argument"},
+      {"nan", "invalid stod argument"},
+      {"inf", "invalid stod argument"},
+      {"-Infinity", "invalid stod argument"},
+      {"0x1p3", "invalid stod argument"},
+      {"1e-400", "stod argument out of range"},
+      {"0,100,直線移動(時間制御),0|nan,nan,nan,nan", "invalid stod argument"},
   };
   EffectItemList owner;
   EffectItemNumber item(owner, L"X", 0, -1000, 1000, 0.1);

@@ -80,6 +80,26 @@ TEST_F(MovementParamsTest, DuplicatesAndBadNumbersAreReportedAndLoadingGoesOn) {
   EXPECT_EQ(manager.findMovementParams(L"z")->order, 4);
 }
 
+TEST_F(MovementParamsTest, NumbersThatAreNotFiniteDecimalsAreReported) {
+  const struct {
+    const char* value;
+    const char* message;
+  } cases[] = {
+      {"nan", "invalid stod argument"},     {"1,inf", "invalid stod argument"}, {"-inf", "invalid stod argument"},
+      {"0x1p3", "invalid stod argument"},   {"1e-400", "stod argument out of range"},
+      {"1e999", "stod argument out of range"},
+  };
+  for (const auto& c : cases) {
+    writeFile(userFile("odd.params"), std::string("odd=") + c.value + "\n");
+    messages.errors.clear();
+    manager.loadMovementParams();
+    for (const std::wstring& name : names()) EXPECT_EQ(name.find(L"odd"), std::wstring::npos) << c.value;
+    ASSERT_EQ(messages.errors.size(), 1u) << c.value;
+    EXPECT_NE(System::toNarrow(messages.errors[0]).find(c.message), std::string::npos)
+        << c.value << ": " << System::toNarrow(messages.errors[0]);
+  }
+}
+
 TEST_F(MovementParamsTest, SavedFilesHoldOneTrimmedLine) {
   const std::wstring path = Effect::MovementParamsManager::getUserPresetPath(L"mine");
   Effect::MovementParamsDefine::saveMovementParamsFile(path, {0.5, 1});

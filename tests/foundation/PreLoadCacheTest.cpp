@@ -184,6 +184,21 @@ TEST(PreLoadCacheTest, AFailedLoadReleasesItsWaitersAndTheNextGetLoadsAgain) {
   ASSERT_NE(cache.get(4, loader.make(4)), nullptr);
 }
 
+TEST(PreLoadCacheTest, ALoaderThrowingAForeignTypeReleasesItsWaiters) {
+  TestSupport::Watchdog watchdog("foreign throw");
+  Cache cache(1, 16);
+  int runs = 0;
+  const Cache::Loader throwing = [&] {
+    ++runs;
+    throw 7;
+  };
+  EXPECT_EQ(cache.get(5, throwing), nullptr);
+  EXPECT_FALSE(cache.isPending(5));
+  EXPECT_EQ(runs, 1);
+  CountingLoader loader{cache};
+  ASSERT_NE(cache.get(5, loader.make(5)), nullptr);
+}
+
 TEST(PreLoadCacheTest, ZeroBudgetStoresNothingButHandsOutTheValue) {
   TestSupport::Watchdog watchdog("zero budget");
   Cache cache(0, 16);

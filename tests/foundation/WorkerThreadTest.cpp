@@ -4,7 +4,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -273,6 +275,42 @@ TEST(WorkerThreadTest, AThrowingTaskIsLoggedPostedAndTheWorkerGoesOn) {
   ASSERT_EQ(commands.size(), 1u);
   EXPECT_EQ(commands[0].first, Event::EventCommandType::RethrowException);
   EXPECT_EQ(commands[0].second, "task failed");
+}
+
+// What a library outside the program's error classes may throw from inside a task.
+struct ForeignError {};
+
+TEST(WorkerThreadTest, AnyThrownTypeIsLoggedPostedAndTheWorkerGoesOn) {
+  struct Case {
+    const char* what;
+    std::function<void()> task;
+    std::string text;
+  } cases[] = {
+      {"a standard exception", [] { throw std::runtime_error("bad state"); }, "bad state"},
+      {"an int", [] { throw 42; }, "unknown exception"},
+      {"a foreign class", [] { throw ForeignError{}; }, "unknown exception"},
+  };
+  for (const Case& c : cases) {
+    TestSupport::LogCapture log;
+    std::vector<std::string> posted;
+    TestSupport::HandOffReceiver receiver([&](Event::EventCommandType command, intptr_t payload) {
+      std::unique_ptr<System::Error> e(reinterpret_cast<System::Error*>(payload));
+      if (command == Event::EventCommandType::RethrowException) posted.emplace_back(e->what());
+    });
+    std::atomic<bool> nextRan{false};
+    {
+      Worker::WorkerThread worker("Foreign");
+      worker.pushTask(0, c.task);
+      worker.pushTask(0, [&] { nextRan = true; });
+      worker.waitTasks();
+    }
+    EXPECT_TRUE(nextRan.load()) << c.what;
+    EXPECT_EQ(log.texts("ERROR", "Worker::WorkerThread::processTask"),
+              std::vector<std::string>{"[Foreign] exception.\n" + c.text})
+        << c.what;
+    receiver.drain();
+    EXPECT_EQ(posted, std::vector<std::string>{c.text}) << c.what;
+  }
 }
 
 // The UI thread waits for a worker whose task sends to the UI thread: the wait serves the send.

@@ -14,6 +14,7 @@
 #include "graphics/RenderTargetDirect3D.h"
 #include "graphics/ResourceBrush.h"
 #include "tests/graphics/DrawTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -128,6 +129,31 @@ TEST_F(DrawDirect3DTest, FigureListHoldsTheBuiltInsThenTheSvgFiles) {
   EXPECT_EQ(list.getFigure(11), nullptr);
   ASSERT_EQ(choices.size(), 11u);
   EXPECT_EQ(choices[10], std::make_pair(int32_t{10}, std::wstring(L"円")));
+}
+
+TEST_F(DrawDirect3DTest, FigureFilesThatCannotBeOpenedByTheirListedNameAreLeftOutWithAWarning) {
+  std::wstring folder = L"%Figure%";
+  System::FileName::expandVariable(folder);
+  const std::filesystem::path dir(folder);
+  std::filesystem::create_directories(dir);
+  const std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='8' height='8'><rect width='8' height='8'/></svg>";
+  std::ofstream(dir / "good.svg") << svg;
+  std::ofstream(dir / "caf\xe9.svg") << svg;  // Latin-1 bytes, no UTF-8 name
+  std::ofstream(dir / "caf\xe8.svg") << svg;
+  std::filesystem::create_directory(dir / "folder.svg");
+  std::filesystem::create_symlink(dir / "missing.svg", dir / "dangling.svg");
+  TestSupport::LogCapture log;
+  Resource::FigureList list(shapes, nullptr);
+  std::filesystem::remove_all(dir / "folder.svg");
+  for (const char* name : {"good.svg", "caf\xe9.svg", "caf\xe8.svg", "dangling.svg"}) std::filesystem::remove(dir / name);
+
+  ASSERT_EQ(list.getCount(), 9);
+  EXPECT_EQ(list.getFigure(8)->name, L"good");
+  const std::vector<std::string> warnings = log.texts("WARN", "System::FileName::listMatchingFiles");
+  ASSERT_EQ(warnings.size(), 3u);  // the two names and the link; a folder is no file and no surprise
+  EXPECT_NE(warnings[0].find("not UTF-8"), std::string::npos) << warnings[0];
+  EXPECT_NE(warnings[1].find("not UTF-8"), std::string::npos) << warnings[1];
+  EXPECT_NE(warnings[2].find("dangling.svg"), std::string::npos) << warnings[2];
 }
 
 class DrawFigureTest : public DrawDirect3DTest {

@@ -177,6 +177,39 @@ TEST_F(EditApplicationTest, BeginAppliesTheHistoryLimitsAndStartsTheBackups) {
   EXPECT_EQ(readFile(appData / "history.ini"), "[project]\r\n");  // saved empty
 }
 
+TEST_F(EditApplicationTest, ABadHistoryEntryCostsOnlyItselfAndAnUnchangedListIsNotRewritten) {
+  // An empty entry first, among valid ones; keys past 100 are not the list's.
+  std::string text = "[project]\r\n1=\r\n";
+  for (int i = 2; i <= 124; ++i) text += std::to_string(i) + "=/p/" + std::to_string(i) + ".knp2\r\n";
+  writeFile(appData / "history.ini", text);
+  {
+    TestSupport::LogCapture log;
+    service().HistoryFileMax = 100;
+    begin();
+    const std::vector<std::wstring>& list = service().projectHistory.getPathList();
+    ASSERT_EQ(list.size(), 99u);
+    EXPECT_EQ(list.front(), L"/p/2.knp2");
+    EXPECT_EQ(list.back(), L"/p/100.knp2");
+    const std::vector<std::string> warnings = log.texts("WARN", "Edit::ProjectHistory::load");
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("history entry 1 skipped"), std::string::npos) << warnings[0];
+    edit.reset();
+  }
+  EXPECT_EQ(readFile(appData / "history.ini"), text);  // nothing changed: the user's file stays whole
+
+  // Once the user opens a project, the list is written as it now stands, without the bad entry.
+  service().HistoryFileMax = 100;
+  begin();
+  service().projectHistory.addPath(L"/p/new.knp2");
+  edit.reset();
+  Edit::ProjectHistory reread;
+  reread.load();
+  ASSERT_EQ(reread.getPathList().size(), 100u);
+  EXPECT_EQ(reread.getPath(0), L"/p/new.knp2");
+  EXPECT_EQ(reread.getPath(1), L"/p/2.knp2");
+  EXPECT_EQ(reread.getPath(99), L"/p/100.knp2");
+}
+
 TEST_F(EditApplicationTest, ANormalEndWritesTheResumeFileWhenAskedFor) {
   EditService& s = service();
   begin();

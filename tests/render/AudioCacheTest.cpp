@@ -199,6 +199,20 @@ TEST(AudioCacheTest, SilenceRules) {
     const float expected = i < 99 ? s.left[nearEnd + i] : 0.0f;
     ASSERT_EQ(out->getChannel(0)[i], expected) << i;
   }
+  // A span that ends exactly where the missing block begins loses its last sample the same way.
+  for (const double speed : {1.0, -1.0}) {
+    out = cache.getAudio(L"s48000", 0, AudioSamplePosition{nearEnd, 48000}, 100, 0, speed);
+    ASSERT_NE(out, nullptr);
+    ASSERT_EQ(out->samples, 100u);
+    for (uint32_t i = 0; i < 100; ++i) {
+      const float expected = i >= 99 ? 0.0f : speed > 0 ? s.left[nearEnd + i] : s.left[nearEnd + 98 - i];
+      ASSERT_EQ(out->getChannel(0)[i], expected) << speed << " " << i;
+    }
+  }
+  // A span that ends one sample earlier keeps all of its samples.
+  out = cache.getAudio(L"s48000", 0, AudioSamplePosition{nearEnd, 48000}, 99, 0, 1.0);
+  ASSERT_NE(out, nullptr);
+  for (uint32_t i = 0; i < 99; ++i) ASSERT_EQ(out->getChannel(0)[i], s.left[nearEnd + i]) << i;
   // Backwards, the part before the cut is reversed.
   out = cache.getAudio(L"s48000", 0, AudioSamplePosition{nearEnd, 48000}, 300, 0, -1.0);
   ASSERT_NE(out, nullptr);

@@ -185,6 +185,9 @@ TEST(ImageCacheTest, AFrameOverTheBudgetReachesItsWaiterAndLeavesNoPendingKey) {
   finish(Media::ImageBuffer::create(88, 8, 2, 0));
   reader.join();
   EXPECT_NE(got, nullptr);
+  // Held for the video frame that asked, to its end.
+  EXPECT_EQ(cache.getFrame(scene, 0, 0.0), got);
+  cache.releaseHeldFrames();
   // Evicted by its own insert: the next lookup is no picture, and the next pre-load claims anew.
   EXPECT_EQ(cache.getFrame(scene, 0, 0.0), nullptr);
   cache.preLoadFrame(scene, 0, 0.0);

@@ -421,13 +421,15 @@ TEST_P(LuaEngineTest, RestrictedPatternFunctionsAnswerAsTheEnginesOwn) {
 
 TEST_P(LuaEngineTest, LongLibraryCallsOfARestrictedRunEndAtTheDeadline) {
   std::lock_guard guard(lock_);
-  LuaBase::setTimeLimit(std::chrono::milliseconds(200));
   // The budget a user's setting gives, small enough to be reached well within the deadline.
   Plugin::setMemoryLimit(size_t{32} << 20);
   struct Case {
     const char* code;
     const char* message;
   };
+  // The time cases run under a short deadline; the memory cases under the full one, so that a busy
+  // machine reaches the budget before the clock.
+  const std::string timeLimit = "script time limit exceeded";
   // Each of them runs for minutes, or takes gigabytes, without the bounds.
   const Case cases[] = {
       {"local s = string.rep('a', 100000) s:find('.-b')", "script time limit exceeded"},
@@ -444,6 +446,7 @@ TEST_P(LuaEngineTest, LongLibraryCallsOfARestrictedRunEndAtTheDeadline) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
+    LuaBase::setTimeLimit(c.message == timeLimit ? std::chrono::milliseconds(200) : std::chrono::milliseconds(10000));
     LuaBase::Lease lease(*engine_, ScriptOrigin::ProjectBlock);
     const auto start = std::chrono::steady_clock::now();
     const std::string error = runError(lease, c.code);

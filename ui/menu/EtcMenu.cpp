@@ -92,11 +92,14 @@ void showPackageInformation() {
   });
 }
 
-// The folder of a path variable in the desktop's file manager; what it answers is not looked at.
+// The folder of a path variable in the desktop's file manager. Without one (or when it cannot be
+// started) the user is told the folder, to open it by hand.
 void openFolder(const wchar_t* variable) {
   std::wstring path = std::wstring(variable) + L"/";
   System::FileName::expandVariable(path);
-  (void)Platform::openUri(Platform::fileUri(System::toNarrow(path)));
+  if (!Platform::openUri(Platform::fileUri(System::toNarrow(path)))) {
+    Dialog::showWarning(L"フォルダを開けませんでした\n" + path);
+  }
 }
 
 }  // namespace
@@ -134,7 +137,9 @@ void EtcMenu::build() {
   Window::BaseMenu site(menu, L"ウェブサイト");
   site.insertItem(kSiteTitle, [] {
     const Window::WindowService* windows = Window::WindowService::instance();
-    (void)Platform::showUri(windows ? windows->mainWindow() : nullptr, kSiteAddress);
+    if (!Platform::showUri(windows ? windows->mainWindow() : nullptr, kSiteAddress)) {
+      Dialog::showWarning(L"ウェブサイトを開けませんでした\n" + System::toWide(kSiteAddress));
+    }
   });
   menu.insertSeparator();
   menu.insertItem(L"バージョン情報", [] { Dialog::showInformation(kVersionText, L"Kinelo Cutlay2"); });

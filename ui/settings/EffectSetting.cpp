@@ -39,6 +39,22 @@ const Effect::EffectBase* chainNeighbour(const Edit::Object& object, const Effec
 
 int32_t roundAway(double value) { return static_cast<int32_t>(std::lround(value)); }
 
+// The file and folder items an effect names: their rows' hover hint is the effect's answer to the
+// hover event of the item (its path). Other paths it names are not rows.
+class HoverHintItems final : public Effect::FileCollector {
+ public:
+  HoverHintItems(SettingComponent& panel, EffectSetting& block) : panel_(panel), block_(block) {}
+  void addFile(const std::wstring&) override {}
+  void addFileItem(Effect::EffectItem& item) override {
+    EffectItemBaseControl* row = panel_.findItemControl(block_, &item);
+    if (row) EffectItemBaseControl::enableEffectTooltip(*row);
+  }
+
+ private:
+  SettingComponent& panel_;
+  EffectSetting& block_;
+};
+
 // The code a key has with the modifiers held, through the shortcut table when there is one.
 int32_t keyCommand(uint32_t virtualKey) {
   if (const Window::ShortcutManager* shortcuts = Window::ShortcutManager::instance()) {
@@ -149,6 +165,8 @@ void EffectSetting::createItemControls() {
     addGroupLabel(effect, nullptr);
   }
   for (Effect::EffectItem* item : effect->items) addItemControl(effect, *item);
+  HoverHintItems hints(panel, *this);
+  effect->collectFiles(hints);
 }
 
 void EffectSetting::addGroupLabel(std::shared_ptr<Effect::EffectBase>& owner, Effect::EffectItem* item) {

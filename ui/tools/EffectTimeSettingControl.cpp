@@ -141,8 +141,9 @@ void EffectTimeSettingControl::writeCurve(const std::vector<double>& values, boo
 
 void EffectTimeSettingControl::commitControlPoints(const std::vector<double>& values) {
   if (!targetItem) return;
+  // What is stored is what the editor shows: a list that is no curve becomes the straight line.
   setControlPoints(values);
-  writeCurve(values, true);
+  writeCurve(writeControlPoints(points), true);
 }
 
 void EffectTimeSettingControl::storeTimeCurve(const std::vector<double>& values) {

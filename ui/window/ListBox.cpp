@@ -61,6 +61,9 @@ class ListBoxWindow final : public PopupWindow {
     thumbDrag = false;
   }
 
+  // The outer width that shows the widest entry whole, the frame and a scroll bar included.
+  int32_t widestEntry();
+
   std::vector<std::wstring> items;
   int32_t current = -1;
   int32_t top = 0;
@@ -93,7 +96,7 @@ class ListBoxWindow final : public PopupWindow {
     const int32_t free = track - (t.bottom - t.top);
     if (free > 0) setTop((y - thumbGrip - kInset) * maxTop() / free);
   }
-  const Platform::Draw::TextLayout& layoutOf(int32_t index);
+  Platform::Draw::TextLayout& layoutOf(int32_t index);
 
   std::vector<std::shared_ptr<Platform::Draw::TextLayout>> layouts;
   bool thumbDrag = false;
@@ -115,7 +118,7 @@ ListBoxState& state() {
   return *s;
 }
 
-const Platform::Draw::TextLayout& ListBoxWindow::layoutOf(int32_t index) {
+Platform::Draw::TextLayout& ListBoxWindow::layoutOf(int32_t index) {
   if (layouts.size() < items.size()) layouts.resize(items.size());
   auto& layout = layouts[static_cast<size_t>(index)];
   if (!layout) {
@@ -124,6 +127,16 @@ const Platform::Draw::TextLayout& ListBoxWindow::layoutOf(int32_t index) {
   }
   layout->setMaxWidth(static_cast<float>(std::max(0, rowsRight() - kInset - kTextIndent)));
   return *layout;
+}
+
+int32_t ListBoxWindow::widestEntry() {
+  float widest = 0;
+  for (int32_t i = 0; i < count(); ++i) {
+    Platform::Draw::TextLayout& layout = layoutOf(i);
+    layout.setMaxWidth(65536.0f);
+    widest = std::max(widest, layout.getMetrics().widthIncludingTrailingWhitespace);
+  }
+  return static_cast<int32_t>(std::ceil(widest)) + 2 * kTextIndent + ListBox::kFrame + ListBox::kScrollBarWidth;
 }
 
 void ListBoxWindow::paint() {
@@ -158,6 +171,11 @@ intptr_t ListBoxWindow::onMessage(uint32_t message, uintptr_t wParam, intptr_t l
     case Msg::KeyDown:
       switch (wParam) {
         case Platform::VirtualKey::Escape: ListBox::close(); break;
+        case Platform::VirtualKey::Return:
+          // Return and the keypad's Enter choose the entry the keys or the pointer picked.
+          ListBox::invokeSelection();
+          ListBox::close();
+          break;
         case Platform::VirtualKey::Up: if (count()) { setCurrent(std::max(0, current - 1)); reveal(current); } break;
         case Platform::VirtualKey::Down: if (count()) { setCurrent(std::min(count() - 1, current + 1)); reveal(current); } break;
         case Platform::VirtualKey::Prior: if (count()) { setCurrent(std::max(0, current - visibleRows())); reveal(current); } break;
@@ -273,7 +291,11 @@ void ListBox::show(Platform::WindowHandle window, int32_t x, int32_t y, int32_t 
   const int32_t height = listHeight(mainHeight, list.count(), list.itemHeight);
   const int32_t top = listTop(screen.y, anchorHeight, height, Platform::getVirtualScreen().bottom);
   list.outerHeight = height;
-  Platform::moveWindow(list.window(), screen.x, top, width, height);
+  // As wide as its widest entry (never narrower than what opened it), within the screen.
+  const Platform::Rect area = Platform::getWorkArea(screen);
+  const int32_t outerWidth = std::min(std::max(width, list.widestEntry()), area.width());
+  const int32_t left = std::clamp(screen.x, area.left, area.right - outerWidth);
+  Platform::moveWindow(list.window(), left, top, outerWidth, height);
   list.setCurrent(s.selected < list.count() ? s.selected : -1);
   list.setTop(s.selected);
   Platform::showWindow(list.window(), Platform::ShowCommand::Show);

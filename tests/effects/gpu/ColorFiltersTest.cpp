@@ -83,6 +83,8 @@ TEST_F(ColorFiltersTest, ColorCorrectionFollowsTheFormulas) {
       {"brightness 200", {.brightness = 200}},
       {"brightness 0", {.brightness = 0}},
       {"hue 180", {.hue = 180}},
+      {"chroma 50 only", {.chroma = 50}},
+      {"chroma 160 only, no saturation", {.chroma = 160, .saturate = false}},
       {"hue 33, contrast 150, chroma 140", {.contrast = 150, .hue = 33, .chroma = 140}},
       {"no saturation, brightness 180", {.brightness = 180, .saturate = false}},
       {"no saturation, luminance 200", {.luminance = 200, .saturate = false}},

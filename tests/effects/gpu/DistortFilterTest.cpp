@@ -336,7 +336,8 @@ TEST_F(DistortFilterTest, ResizeWithoutInterpolationTakesTheNearestTexel) {
   struct Case {
     double x, y;
   };
-  for (const Case& c : {Case{300, 200}, Case{50, 75}, Case{130, 90}}) {
+  // 101 x 99 percent of 64 x 48 is 64.64 x 47.52: the size is taken to the nearest pixel.
+  for (const Case& c : {Case{300, 200}, Case{50, 75}, Case{130, 90}, Case{101, 99}}) {
     auto filter = makeFilter<Effect::ResizeFilter>();
     filter->nearest.value = true;
     filter->x.setValue(c.x, 0);

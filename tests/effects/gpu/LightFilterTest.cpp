@@ -8,6 +8,7 @@
 #include "effect/EffectService.h"
 #include "effects/filters/BlurFilter.h"
 #include "effects/filters/BokashiFilter.h"
+#include "effects/filters/ColorFilters.h"
 #include "effects/filters/LightFilter.h"
 #include "tests/effects/gpu/FilterTestSupport.h"
 
@@ -65,10 +66,14 @@ TEST_F(LightFilterTest, BloomAddsFourHalosOfWideningSizeOnTheGrownPicture) {
   struct Case {
     double speed;
     int32_t sizes[4];
+    double strength = 100;
   };
-  for (const Case& k : {Case{0, {10, 5, 2, 1}}, Case{60, {10, 11, 12, 13}}}) {
+  // Above 100 the gain grows three times as fast: (s + 2 (s - 1)) x 1.25 of s = strength / 100.
+  for (const Case& k : {Case{0, {10, 5, 2, 1}}, Case{60, {10, 11, 12, 13}}, Case{0, {10, 5, 2, 1}, 150}}) {
     filter->spreadSpeed.setValue(k.speed, 0);
-    const Image light = brightReference(picture, 0.2f, 1.25f);
+    filter->strength.setValue(k.strength, 0);
+    const float s = static_cast<float>(k.strength / 100);
+    const Image light = brightReference(picture, 0.2f, (s > 1 ? s + 2 * (s - 1) : s) * 1.25f);
     Image expected(84, 68);
     addAt(expected, picture, 10, 10, Add::Over);
     for (const int32_t size : k.sizes) addAt(expected, FilterTest::blurReference(light, size, 0, 0), 10 - size, 10 - size, Add::ColourOver);
@@ -104,6 +109,60 @@ TEST_F(LightFilterTest, TheLightImageKeepsBrightnessAboveOne) {
   const Image result = download(*run(*filter, white));
   // Four halos of the light, each channel at most the gain, all over the picture.
   EXPECT_GT(result(16, 16)[0], 10.0f);
+}
+
+// The light picture of "発光" is half floats whatever the pixel format; the filters after it copy
+// it in its own format. A blur of range 0 returns it unchanged, and a white gradient multiplied over
+// its opaque texels leaves them as they are, above 1 included.
+TEST_F(LightFilterTest, TheLightPictureSurvivesTheFiltersAfterItInEveryPixelFormat) {
+  const Platform::Gpu::Format formats[] = {
+      Platform::Gpu::Format::R16G16B16A16_FLOAT, Platform::Gpu::Format::R32G32B32A32_FLOAT,
+      Platform::Gpu::Format::R16G16B16A16_UNORM, Platform::Gpu::Format::R8G8B8A8_UNORM,
+      Platform::Gpu::Format::B8G8R8A8_UNORM};
+  int32_t accepted = 0;
+  for (const Platform::Gpu::Format format : formats) {
+    const std::string name = Platform::Gpu::formatName(format);
+    SCOPED_TRACE(name);
+    effects.reset();
+    stopServices();
+    startServices("PixelFormat=" + std::to_string(static_cast<int>(format)) + "\nMaskFormat=65\nShadowBufferSize=64\n");
+    effects = std::make_unique<System::Singleton<Effect::EffectService>>(table);
+    if (d3d().pixelFormat != format) continue;  // not one this device renders into
+    ++accepted;
+    auto bloom = makeFilter<Effect::BloomFilter>();
+    bloom->spread.setValue(4, 0);
+    bloom->strength.setValue(300, 0);
+    bloom->threshold.setValue(0, 0);
+    bloom->fixedSize.value = true;
+    // Made on the device in the pixel format: the picture an object hands its filters.
+    auto white = std::make_shared<Media::ResourceBuffer>(24, 24);
+    const float opaqueWhite[4] = {1, 1, 1, 1};
+    white->clear(opaqueWhite);
+    const std::shared_ptr<Media::ResourceBuffer> light = run(*bloom, white);
+    ASSERT_EQ(light->format, Platform::Gpu::Format::R16G16B16A16_FLOAT);
+    const Image lit = download(*light);
+    ASSERT_GT(lit(12, 12)[0], 1.5f) << "the light holds more than 1";
+
+    auto radial = makeFilter<Effect::BlurFilter>();
+    radial->range.setValue(0, 0);
+    auto directional = makeFilter<Effect::BlurDirectionFilter>();
+    directional->range.setValue(0, 0);
+    auto gradient = makeFilter<Effect::GradationFilter>();
+    gradient->blend.value = 3;  // 乗算
+    gradient->endColor.none = false;
+    gradient->endColor.red = gradient->endColor.green = gradient->endColor.blue = 255;
+    struct Step {
+      const char* what;
+      Effect::EffectBase& filter;
+    } steps[] = {{"放射ブラー", *radial}, {"方向ブラー", *directional}, {"グラデーション", *gradient}};
+    for (const Step& step : steps) {
+      const Image result = download(*run(step.filter, light->copyAs(light->format)));
+      ASSERT_EQ(result.width, lit.width) << step.what;
+      ASSERT_EQ(result.height, lit.height) << step.what;
+      FilterTest::expectImage(result, lit, {2}, std::string(step.what) + " " + name);
+    }
+  }
+  EXPECT_GE(accepted, 2);
 }
 
 TEST_F(LightFilterTest, TheFlashIsScaledAndComposedByItsMode) {

@@ -17,6 +17,7 @@
 #include "render/cache/MediaFileHooks.h"
 #include "tests/render/gpu/RenderTestSupport.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/Watchdog.h"
 
 namespace {
 
@@ -119,6 +120,67 @@ TEST_F(SceneObjectsTest, ASceneObjectShowsTheOtherSceneAndItselfOnlyAsBackground
   auto none = std::make_shared<Effect::SceneLoad>();
   EXPECT_FALSE(none->updateInformation(nullptr));
   EXPECT_EQ(none->getSourceSize(), 0u);
+}
+
+// Root shows scene 1, each scene of the cycle shows the next 10 px to the right and the last shows
+// scene 1 again: every scene's own background shows in a band of 10 px, and where the cycle closes
+// scene 1 has nothing but its background. The frame completes with one warning.
+TEST_F(SceneObjectsTest, ASceneCycleOfAnyLengthEndsInTheBackgroundWithOneWarning) {
+  TestSupport::Watchdog watchdog("scene cycles", std::chrono::seconds(60));
+  const Pixel colours[] = {kGreen, kBlue, kRed};
+  for (int32_t length = 1; length <= 3; ++length) {
+    SCOPED_TRACE("cycle of " + std::to_string(length));
+    const int32_t first = 10 * length;
+    Edit::Scene& root = makeFrameScene(first);
+    for (int32_t k = 1; k <= length; ++k) {
+      Edit::Scene& scene = makeFrameScene(first + k, colours[k - 1]);
+      auto next = std::make_shared<Effect::SceneLoad>();
+      next->scene.value = first + (k == length ? 1 : k + 1);
+      addDrawn(scene, 0, next, 10);
+    }
+    auto shown = std::make_shared<Effect::SceneLoad>();
+    shown->scene.value = first + 1;
+    addDrawn(root, 0, shown, 10);
+    const size_t before = linesOf(kWalkPlace).size();
+    const RenderTest::FrameResult r = render(RenderTaskType::OneOff, first, 3);
+    ASSERT_TRUE(r.completed);
+    expectNear(r.at(5, 18), kClear, "the root's own band");
+    for (int32_t k = 1; k <= length; ++k) {
+      expectNear(r.at(static_cast<uint32_t>(10 * k + 5), 18), colours[k - 1], "the band of scene " + std::to_string(k));
+    }
+    expectNear(r.at(static_cast<uint32_t>(10 * (length + 1) + 5), 18), kGreen, "scene 1 where the cycle closes");
+    expectNear(r.at(kWidth - 1, 18), kGreen, "scene 1 where the cycle closes, right edge");
+    const std::vector<std::string> warnings = linesOf(kWalkPlace);
+    ASSERT_EQ(warnings.size(), before + 1);
+    EXPECT_EQ(warnings.back().rfind("recursive scene.", 0), 0u) << warnings.back();
+  }
+}
+
+// A nested scene frame larger than the image cache's budget is still shown, with one warning
+// naming the scene and the budget, and again on the next frame without another warning.
+TEST_F(SceneObjectsTest, ASceneFrameLargerThanTheImageCacheStillShowsWithOneWarning) {
+  TestSupport::Watchdog watchdog("over budget");
+  (*caches)->image.setCacheSize(0);
+  Edit::Scene& inner = makeFrameScene(1, kGreen);
+  inner.name = L"内側";
+  addSquare(inner, 0, kRed, 8);
+  Edit::Scene& outer = makeFrameScene(0);
+  auto shown = std::make_shared<Effect::SceneLoad>();
+  shown->scene.value = 1;
+  addDrawn(outer, 0, shown, 20);
+  for (int32_t frame : {3, 4}) {
+    SCOPED_TRACE("frame " + std::to_string(frame));
+    const RenderTest::FrameResult r = render(RenderTaskType::OneOff, 0, frame);
+    ASSERT_TRUE(r.completed);
+    expectNear(around(r, 20, 0), kRed, "the square");
+    expectNear(around(r, 20 - 6, 0), kGreen, "the other scene's background");
+  }
+  const std::vector<std::string> warnings = linesOf("Cache::ImageCache::preLoadFrame");
+  ASSERT_EQ(warnings.size(), 1u);
+  const std::string bytes = std::to_string(kWidth * kHeight * 8);
+  EXPECT_EQ(warnings[0], "the frame of scene 1 (内側, 64 x 36) needs " + bytes +
+                             " bytes, more than the image cache's budget of 0 bytes: it is rendered for each use "
+                             "and not kept");
 }
 
 TEST_F(SceneObjectsTest, TheReferenceSceneTimeMapsThePlayRange) {

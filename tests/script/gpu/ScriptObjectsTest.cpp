@@ -207,19 +207,23 @@ TEST_F(ScriptObjectsTest, AnObjectItsScriptDrewItselfStillShowsItsOutputsHandles
 
 TEST_F(ScriptObjectsTest, FontAndFigureParametersOfAScriptFileReachItsScript) {
   // The parameters' defaults decide the figure and its size: a 20-pixel red square in the middle
-  // only when both names arrive.
+  // only when both names arrive. The font is the last of the program's list (built once for the
+  // process, by whichever test asks first).
+  const auto& fonts = Effect::EffectItemFontSelect::getFontList().entries();
+  ASSERT_FALSE(fonts.empty());
+  const std::string font = System::toNarrow(*fonts.rbegin()->second);
   struct Case {
     const char* what;
     std::string header;
   };
   const Case cases[] = {
-      {"--font and --figure", "--font@f:Font,Noto Sans CJK JP\n--figure@g:Figure,四角形\n"},
-      {"the plain forms", "--font:Font,Noto Sans CJK JP\n--figure:Figure,四角形\n"},
-      {"a dialog's /fig field", "--font@f:Font,Noto Sans CJK JP\n--dialog:Shape/fig,local g=\"四角形\";\n"},
+      {"--font and --figure", "--font@f:Font," + font + "\n--figure@g:Figure,四角形\n"},
+      {"the plain forms", "--font:Font," + font + "\n--figure:Figure,四角形\n"},
+      {"a dialog's /fig field", "--font@f:Font," + font + "\n--dialog:Shape/fig,local g=\"四角形\";\n"},
   };
   const std::string body =
       "local font, figure = f or font, g or figure\n"
-      "obj.load(\"figure\", figure, 0xff0000, font == \"Noto Sans CJK JP\" and 20 or 40)\n";
+      "obj.load(\"figure\", figure, 0xff0000, font == \"" + font + "\" and 20 or 40)\n";
   Plugin::ScriptRegistry registry(*scripts);
   const std::filesystem::path folder = TestSupport::makeScratchFolder("script-objects/font-figure");
   for (const Case& k : cases) {
@@ -239,7 +243,7 @@ TEST_F(ScriptObjectsTest, FontAndFigureParametersOfAScriptFileReachItsScript) {
     expectPixel(f.at(70, 35), kRed, std::string(k.what) + ": the square's top-left pixel");
     expectPixel(f.at(89, 54), kRed, std::string(k.what) + ": its bottom-right pixel");
     expectPixel(f.at(65, 45), kClear, std::string(k.what) + ": left of it");
-    EXPECT_TRUE(exceptions("Effect::ScriptInput::inputVideo").empty()) << k.what;
+    EXPECT_EQ(exceptions("Effect::ScriptInput::inputVideo"), std::vector<std::string>{}) << k.what;
     project.clear();
   }
 }

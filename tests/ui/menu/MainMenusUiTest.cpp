@@ -620,4 +620,35 @@ TEST_F(FolderItemUiTest, AFolderItemReachesTheDesktopsHandlerOfFolders) {
   EXPECT_EQ(fs::path(opened).lexically_normal().string(), fs::path(System::toNarrow(script)).lexically_normal().string());
 }
 
+// A desktop that knows no application for folders or web pages.
+class NoHandlerUiTest : public ProgramMenusUiTest {
+ protected:
+  void SetUp() override {
+    readBefore = Platform::MainLoop::toolkitReady();
+    const fs::path desktop = TestSupport::makeScratchFolder("no-handler-desktop");
+    fs::create_directories(desktop / "applications");
+    for (const char* variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_DATA_DIRS"}) setenv(variable, desktop.c_str(), 1);
+    ProgramMenusUiTest::SetUp();
+  }
+  bool readBefore = false;
+};
+
+TEST_F(NoHandlerUiTest, FolderAndSiteItemsNameWhatTheyCouldNotOpen) {
+  if (readBefore) GTEST_SKIP() << "an earlier test of this process started the toolkit with other folders";
+  const Platform::MenuHandle etc = (*windows)->topMenu(4).menu();
+  ASSERT_EQ(textAt(etc, 4), L"アプリケーションデータ");
+  ASSERT_EQ(textAt(etc, 5), L"ウェブサイト");
+  TestSupport::MessageBoxRecorder boxes;
+  const Platform::MenuHandle folders = Platform::getSubMenu(etc, 4);
+  ASSERT_EQ(textAt(folders, 1), L"スクリプトフォルダ");
+  (*windows)->runCommand(static_cast<int32_t>(Platform::getMenuItemIdByPosition(folders, 1)));
+  std::wstring script = L"%Script%/";
+  System::FileName::expandVariable(script);
+  ASSERT_EQ(boxes.requests.size(), 1u);
+  EXPECT_EQ(boxes.requests[0].text, "フォルダを開けませんでした\n" + System::toNarrow(script));
+  (*windows)->runCommand(static_cast<int32_t>(Platform::getMenuItemIdByPosition(Platform::getSubMenu(etc, 5), 0)));
+  ASSERT_EQ(boxes.requests.size(), 2u);
+  EXPECT_TRUE(boxes.requests[1].text.starts_with("ウェブサイトを開けませんでした\nhttp")) << boxes.requests[1].text;
+}
+
 }  // namespace

@@ -487,4 +487,35 @@ TEST_F(TimePresetUiTest, AStraightLinePresetIsAnEmptyListAndAnExistingNameIsOver
   std::filesystem::remove(std::filesystem::path(path));
 }
 
+// A preset whose list the editor cannot show as a curve is committed as the line the editor shows.
+TEST_F(TimePresetUiTest, APresetThatIsNoCurveIsCommittedAsTheStraightLine) {
+  auto o = placeTarget({0.5, 0, 0.5, 0});
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "kinelo-time-presets";
+  std::filesystem::create_directories(folder);
+  const struct {
+    const char* name;
+    const char* line;
+    Values stored;
+  } cases[] = {
+      {"three", "params=0.5,0,0.5\r\n", {}},
+      {"six", "params=0,0,0.25,0.25,1,1\r\n", {}},
+      {"two points", "params=0,0,0.1,0.2,1,1,0.3,0.4\r\n", {0.1, 0.2, 0.3, 0.4}},
+  };
+  for (const auto& c : cases) {
+    const std::filesystem::path file = folder / (std::string(c.name) + ".params");
+    std::ofstream(file, std::ios::binary) << c.line;
+    (*registry)->movementParams().registerMovementParams(file.wstring(), false);
+    Window::PopupMenu menu;
+    timeWindow().fillPresetMenu(menu);
+    const std::vector<std::wstring> texts = menuTexts(menu);
+    const auto at = std::find(texts.begin(), texts.end(), System::toWide(c.name));
+    ASSERT_NE(at, texts.end()) << c.name;
+    menu.runCommand(static_cast<int32_t>(Platform::getMenuItemIdByPosition(menu.menu(), static_cast<int32_t>(at - texts.begin()))));
+    expectValues(curve(*o), c.stored, c.name);
+    EXPECT_EQ(EffectTimeSettingControl::writeControlPoints(editor().points), curve(*o)) << c.name << ": what is shown is stored";
+    editor().commitControlPoints({0.5, 0, 0.5, 0});
+  }
+  std::filesystem::remove_all(folder);
+}
+
 }  // namespace

@@ -93,6 +93,51 @@ TEST_F(ListBoxUiTest, CtrlClickAppliesAndKeepsItOpenUntilEscape) {
   EXPECT_EQ(ran, std::vector<int32_t>{1}) << "Esc applies nothing";
 }
 
+TEST_F(ListBoxUiTest, ReturnChoosesTheEntryTheArrowsPicked) {
+  ASSERT_TRUE(Input::available());
+  constexpr uint32_t kDown = 0xff54, kReturn = 0xff0d;
+  ASSERT_NO_FATAL_FAILURE(open(10, 3));
+  for (int i = 0; i < 2; ++i) {
+    Input::key(kDown, true);
+    Input::key(kDown, false);
+  }
+  EXPECT_TRUE(runUntil([] { return ListBox::currentIndex() == 5; }));
+  EXPECT_TRUE(ran.empty()) << "the arrows only pick";
+  Input::key(kReturn, true);
+  Input::key(kReturn, false);
+  EXPECT_TRUE(runUntil([] { return !ListBox::isOpen(); }));
+  EXPECT_EQ(ran, std::vector<int32_t>{5});
+}
+
+TEST_F(ListBoxUiTest, TheListIsAsWideAsItsWidestEntryWithinTheScreen) {
+  ASSERT_TRUE(Input::available());
+  const Platform::Rect screen = Platform::getWorkArea(Platform::clientToScreen(window, {100, 100}));
+  // A name of 46 characters is well over 300 pixels in any of the shipped fonts' sizes.
+  const struct {
+    std::wstring entry;
+    int32_t least, most;
+  } cases[] = {
+      {L"短い", 200, 200},
+      {L"とても長いフォントの名前 Noto Sans CJK JP Bold Italic", 300, screen.width() - 1},
+      {std::wstring(2000, L'W'), screen.width(), screen.width()},
+  };
+  for (const auto& c : cases) {
+    ListBox::initialize();
+    ListBox::addString(L"a");
+    ListBox::addString(c.entry);
+    ListBox::show(window, 100, 100, 200, 20, nullptr);
+    ASSERT_TRUE(ListBox::isOpen());
+    Platform::Rect r;
+    EXPECT_TRUE(runUntil([&] {
+      r = Platform::getWindowRect(ListBox::window());
+      return r.width() >= c.least && r.width() <= c.most;
+    })) << c.least << ".." << c.most << ": " << r.width();
+    EXPECT_GE(r.left, screen.left);
+    EXPECT_LE(r.right, screen.right);
+    ListBox::close();
+  }
+}
+
 TEST_F(ListBoxUiTest, TheWheelScrollsTwoRowsAndTheScrollBarPages) {
   ASSERT_TRUE(Input::available());
   ASSERT_NO_FATAL_FAILURE(open(40));
