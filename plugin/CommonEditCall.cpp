@@ -7,6 +7,7 @@
 #include "foundation/Exception.h"
 #include "foundation/HandOffQueue.h"
 #include "foundation/Log.h"
+#include "foundation/MessageBox.h"
 #include "foundation/Text.h"
 #include "plugin/CommonEditFunctions.h"
 #include "plugin/CommonFileDropHandle.h"
@@ -17,6 +18,7 @@
 #include "project/EditService.h"
 #include "project/ModelLock.h"
 #include "project/Scene.h"
+#include "project/UndoService.h"
 #include "render/CacheService.h"
 
 namespace Plugin {
@@ -274,12 +276,19 @@ void CommonPluginService::fillEditSection(Edit::UpdateSection& scope) {
 }
 
 template <typename Call>
-void CommonPluginService::runInScope(const void* address, Call&& call) {
+void CommonPluginService::runInScope(const void* address, Call&& call, bool rollBack) {
   edit.moduleName = moduleNameOf(address);
   Edit::UpdateSection scope = Edit::EditService::get().beginEdit();
   EditBinding binding(edit);
   fillEditSection(scope);
-  call();
+  try {
+    call();
+  } catch (...) {
+    if (rollBack) {
+      if (Undo::UndoService* undo = Undo::UndoService::instance()) undo->rollBack(scope);
+    }
+    throw;
+  }
 }
 
 void CommonPluginService::callEditSection(void (*callback)(EDIT_SECTION* edit)) {
@@ -300,14 +309,25 @@ void CommonPluginService::callEditSection(const ParamCall& call) {
 }
 
 void CommonPluginService::callEditSection(const CommonMenuHandle& handle) {
-  if (handle.callbackParam) {
-    edit.moduleName = moduleNameOf(reinterpret_cast<const void*>(handle.callbackParam));
-    const auto callback = handle.callbackParam;
-    void* param = handle.param;
-    callPluginGuarded([callback, param] { callback(param); }, "handle->callbackparam", kCallPlace, edit.moduleName);
-    return;
+  try {
+    if (handle.callbackParam) {
+      edit.moduleName = moduleNameOf(reinterpret_cast<const void*>(handle.callbackParam));
+      const auto callback = handle.callbackParam;
+      void* param = handle.param;
+      callPluginGuarded([callback, param] { callback(param); }, "handle->callbackparam", kCallPlace, edit.moduleName);
+      return;
+    }
+    const auto callback = handle.callback;
+    runInScope(
+        reinterpret_cast<const void*>(callback),
+        [this, callback] {
+          EDIT_SECTION* section = &editSection;
+          callPluginGuarded([callback, section] { callback(section); }, "callback", kCallPlace, edit.moduleName);
+        },
+        true);
+  } catch (const std::exception& e) {
+    Dialog::showException(e);
   }
-  callEditSection(handle.callback);
 }
 
 void CommonPluginService::callEditSection(CommonFileDropHandle& handle, const std::wstring& path, int32_t layer,

@@ -111,6 +111,8 @@ class CommonPluginService {
   // ---- edit callbacks (UI thread) ----
   // Each runs the callback in a new update scope, one undo step; errors of the plug-in propagate.
   void callEditSection(void (*callback)(EDIT_SECTION* edit));
+  // A menu entry: a fault or error of the plug-in is shown, what the callback had changed is put
+  // back without an undo step, and the program goes on.
   void callEditSection(const CommonMenuHandle& handle);
   void callEditSection(CommonFileDropHandle& handle, const std::wstring& path, int32_t layer, int32_t frame);
   void callEditSection(const ParamCall& call);
@@ -168,8 +170,9 @@ class CommonPluginService {
   friend struct EditHandleFunctions;
 
   void fillEditSection(Edit::UpdateSection& scope);
+  // With rollBack, an error leaving call first puts back what the scope's records saw before.
   template <typename Call>
-  void runInScope(const void* address, Call&& call);
+  void runInScope(const void* address, Call&& call, bool rollBack = false);
   // The plug-in whose RegisterPlugin runs; raises "not register except initialize" afterwards.
   CommonPlugin& registeringPlugin(const char* place) const;
   void runMenu(const std::vector<std::unique_ptr<CommonMenuHandle>>& menus, int32_t index, const char* message,

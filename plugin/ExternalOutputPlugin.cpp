@@ -216,7 +216,10 @@ void* ExternalOutputFile::getVideoFrameForPlugin(int32_t frame, DWORD format) {
     // The rows' padding is not written by the conversion: the plug-in gets zeros there, not what
     // the buffer held before.
     std::memset(dib.buffer.data(), 0, dib.buffer.size());
-    const auto image = output->getVideoFrame(output->start + frame, imageFormat, false);
+    // The plug-in's frame counts from the range's start; the sum is clamped to the scene there.
+    const auto scene = static_cast<int32_t>(std::clamp<int64_t>(
+        int64_t{output->start} + frame, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+    const auto image = output->getVideoFrame(scene, imageFormat, false);
     if (!image) throw System::makeException(kVideoPlace, "getVideo() failed.");
     if (!image->copyToDIB(header, dib.buffer.data(), dib.buffer.size())) {
       throw System::makeException(kVideoPlace, "getVideo() failed.");
@@ -248,6 +251,8 @@ void* ExternalOutputFile::getAudioForPlugin(int32_t start, int32_t length, int32
       samples.sampleCount = 0;
       samples.data.setSize(0);
       noteCallbackFailure(*output, kAudioPlace, start, e);
+      if (read) *read = 0;
+      return nullptr;
     }
   }
   if (read) *read = count;

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "foundation/FileName.h"
+#include "foundation/Log.h"
 #include "foundation/MessageBox.h"
 #include "graphics/AudioBuffer.h"
 #include "graphics/Direct3DService.h"
@@ -52,6 +53,9 @@ struct VideoCall {
   Effect::EffectContext* context = nullptr;
   GPU_IMAGE_INFO gpu{};
   bool external = false;  // the device's lock is held for the plug-in
+  bool emptyImage = false;  // set_image_data was given a size without pixels
+  int32_t emptyWidth = 0;
+  int32_t emptyHeight = 0;
 };
 
 // Runs one processing call of the plug-in. A plug-in that faults (or throws, or whose host call
@@ -138,8 +142,15 @@ void setImageData(const void* rows, int32_t width, int32_t height) {
     VideoCall* call = tVideo;
     if (!call) return;
     call->endExternal();
-    const auto w = static_cast<uint32_t>(std::clamp<int32_t>(width, 0, Media::ResourceBuffer::kMaxSize));
-    const auto h = static_cast<uint32_t>(std::clamp<int32_t>(height, 0, Media::ResourceBuffer::kMaxSize));
+    if (width <= 0 || height <= 0) {
+      // No texture can hold such an image: the call fails once the plug-in returns.
+      call->emptyImage = true;
+      call->emptyWidth = width;
+      call->emptyHeight = height;
+      return;
+    }
+    const auto w = static_cast<uint32_t>(std::min<int32_t>(width, Media::ResourceBuffer::kMaxSize));
+    const auto h = static_cast<uint32_t>(std::min<int32_t>(height, Media::ResourceBuffer::kMaxSize));
     if (!call->image || call->image->width != w || call->image->height != h) {
       call->image = std::make_shared<Media::ResourceBuffer>(w, h);
       if (w && h) {
@@ -272,6 +283,11 @@ std::shared_ptr<Media::ResourceBuffer> FilterPluginEffect::runVideo(Effect::Effe
   call.endExternal();
   postDataChanges(context);
   if (!done) return nullptr;
+  if (call.emptyImage) {
+    System::Log::warn(place, L"[%ls] set_image_data(%d, %d): an image without pixels, the object is not drawn",
+                      plugin_->name.c_str(), call.emptyWidth, call.emptyHeight);
+    return nullptr;
+  }
   return std::move(call.image);
 }
 

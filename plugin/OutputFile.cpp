@@ -4,7 +4,10 @@
 #include <cmath>
 #include <cstring>
 #include <cwchar>
+#include <limits>
+#include <string>
 
+#include "foundation/Exception.h"
 #include "foundation/Log.h"
 #include "foundation/Text.h"
 #include "graphics/AudioBuffer.h"
@@ -183,10 +186,19 @@ std::shared_ptr<Media::RawAudioBuffer> OutputFile::getAudioBlock(int32_t frame, 
 void OutputFile::readAudioSamples(Media::RawAudioBuffer& buffer, int64_t first, int32_t count, int32_t formatTag) {
   shapeAudio(buffer, formatTag);
   const auto blockAlign = static_cast<uint32_t>(buffer.blockAlign);
-  count = std::max(count, 0);
-  buffer.data.allocMemory((static_cast<uint32_t>(count) * blockAlign + 63) & ~63u);
+  // Only what the scene holds from first on is reserved, so a long request is served to the end.
+  const int64_t available = std::max<int64_t>(frameFirstSample(int64_t{lastFrame} + 1) - first, 0);
+  count = static_cast<int32_t>(std::clamp<int64_t>(count, 0, available));
+  const uint64_t bytes = static_cast<uint64_t>(count) * blockAlign;
+  if (bytes > std::numeric_limits<uint32_t>::max() - 63u) {
+    buffer.sampleCount = 0;
+    buffer.data.setSize(0);
+    throw System::makeException(kPlace, "audio request too large.",
+                                std::to_string(bytes).append(" bytes").c_str());
+  }
+  buffer.data.allocMemory((static_cast<uint32_t>(bytes) + 63) & ~63u);
   buffer.sampleCount = count;
-  buffer.data.setSize(static_cast<uint32_t>(count) * blockAlign);
+  buffer.data.setSize(static_cast<uint32_t>(bytes));
   auto* out = static_cast<uint8_t*>(buffer.data.data());
 
   const int64_t divisor = int64_t{scale} * sampleRate;

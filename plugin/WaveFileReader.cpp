@@ -58,6 +58,19 @@ class WaveFileReader::WavFileInput::FileParse {
     input_.blockAlign = wave.blockAlign ? wave.blockAlign : frameBytes;
     input_.bytesPerSecond = wave.avgBytesPerSec ? wave.avgBytesPerSec : frameBytes * wave.samplesPerSec;
     if (input_.blockAlign == 0 || input_.bytesPerSecond == 0) return false;
+    // PCM and float samples are read as frames of their channels and bits: alignment fields that
+    // say otherwise are not followed.
+    const bool plain = wave.formatTag == 1 || wave.formatTag == 3;
+    const uint32_t frameRate = frameBytes * wave.samplesPerSec;
+    if (plain && frameBytes && (input_.blockAlign != frameBytes || input_.bytesPerSecond != frameRate)) {
+      System::Log::warn(kParsePlace,
+                        L"%ls: nBlockAlign %u and nAvgBytesPerSec %u disagree with %u channels of %u bits; read as "
+                        L"%u-byte frames",
+                        path.c_str(), input_.blockAlign, input_.bytesPerSecond, unsigned{wave.channels},
+                        unsigned{wave.bitsPerSample}, frameBytes);
+      input_.blockAlign = frameBytes;
+      input_.bytesPerSecond = frameRate;
+    }
 
     input_.samplesPerBlock = adpcmSamplesPerBlock(record, wave);
     if (input_.samplesPerBlock) {
@@ -127,7 +140,7 @@ std::shared_ptr<Media::AudioBlockBuffer> WaveFileReader::WavFileInput::readAudio
   const uint64_t b = static_cast<uint64_t>(block);
 
   if (!codec_) {
-    const uint64_t p = b * blockAlign * sampleRate;
+    const uint64_t p = b * bytesPerSecond;
     const uint64_t end = std::min<uint64_t>(dataSize, p + fill.room());
     if (end > p) Media::readAt(file_, dataOffset + p, fill.next(), end - p);
     return fill.finish();

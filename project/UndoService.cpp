@@ -76,6 +76,19 @@ void UndoService::commit() {
   setModified(true);
 }
 
+void UndoService::rollBack(Edit::UpdateSection& scope) {
+  scope.notifyObjectChanged = true;
+  std::vector<std::unique_ptr<UndoItem>> pending = std::move(pending_);
+  pending_.clear();
+  for (auto item = pending.rbegin(); item != pending.rend(); ++item) {
+    try {
+      (*item)->undo(scope);
+    } catch (const std::exception& error) {
+      System::Log::error("Undo::UndoService::rollBack", "%s", error.what());
+    }
+  }
+}
+
 void UndoService::push(std::unique_ptr<UndoItem> item) {
   if (item) pending_.push_back(std::move(item));
 }
@@ -91,6 +104,13 @@ void UndoService::pushObjectCreate(const std::shared_ptr<Edit::Object>& object) 
 }
 
 void UndoService::pushObjectDelete(const std::shared_ptr<Edit::Object>& object) {
+  // An object created or deleted earlier in the same group has its record already: its before is
+  // what the group started from, while a second record would take the in-between state as that.
+  using Record = UndoItemTemplate<Edit::Object, Edit::ObjectUndoCreateDelete>;
+  for (const std::unique_ptr<UndoItem>& item : pending_) {
+    const auto* record = dynamic_cast<const Record*>(item.get());
+    if (record && record->target == object) return;
+  }
   pushRecord<Edit::ObjectUndoCreateDelete>(object);
 }
 

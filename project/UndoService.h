@@ -23,6 +23,7 @@ namespace Edit {
 struct Layer;
 class Object;
 class Scene;
+class UpdateSection;
 }  // namespace Edit
 
 namespace Undo {
@@ -51,6 +52,10 @@ class UndoService final : public Edit::UndoGroupControl, public Event::EventInst
   // history (undone groups are dropped, the history is trimmed to UndoMax) and the project is
   // marked modified. Nothing changes when no record saw a change.
   void commit() override;
+  // Puts back, newest first, the before snapshots of the open group's records and forgets them, so
+  // that the group's commit records nothing: an edit that failed half-way leaves the project as
+  // it found it.
+  void rollBack(Edit::UpdateSection& scope);
   // While set, shortcut keys are ignored and the colour window records nothing more.
   bool isGroupOpen() const { return groupOpen_; }
 

@@ -6,6 +6,7 @@
 #include "effects/filters/FilterItems.h"
 #include "effects/filters/FilterPass.h"
 #include "effects/filters/FilterShaders.h"
+#include "effects/filters/SizeLimit.h"
 #include "foundation/FileName.h"
 
 namespace Effect {
@@ -45,17 +46,22 @@ std::shared_ptr<Media::ResourceBuffer> FrameLineFilter::filterVideo(EffectContex
   const int32_t outW = w + 2 * s + 2 * gx;
   const int32_t outH = h + 2 * s + 2 * gy;
   if (outW < 1 || outH < 1) return nullptr;
-  auto output = Filter::newImage(static_cast<uint32_t>(outW), static_cast<uint32_t>(outH));
+  // The frame is laid out at its whole size; a canvas cut at the limit keeps the middle of it.
+  const Filter::GrownSize grown = Filter::growWithinLimit(context, *this, picture->width, picture->height,
+                                                          static_cast<uint64_t>(outW), static_cast<uint64_t>(outH));
+  const auto canvasW = static_cast<int32_t>(grown.width);
+  const auto canvasH = static_cast<int32_t>(grown.height);
+  auto output = Filter::newImage(grown.width, grown.height);
   FrameLineResource& r = resource();
   // The item's own colour: a colour override of the render does not reach the frame.
   r.constant.set(0, color.red / 255.0f);
   r.constant.set(4, color.green / 255.0f);
   r.constant.set(8, color.blue / 255.0f);
   r.constant.set(12, 1.0f);
-  r.constant.set(16, static_cast<float>(outW) / 2);
-  r.constant.set(20, static_cast<float>(outH) / 2);
-  r.constant.set(24, static_cast<float>(w - outW) / 2);
-  r.constant.set(28, static_cast<float>(h - outH) / 2);
+  r.constant.set(16, static_cast<float>(canvasW) / 2);
+  r.constant.set(20, static_cast<float>(canvasH) / 2);
+  r.constant.set(24, static_cast<float>(w - canvasW) / 2);
+  r.constant.set(28, static_cast<float>(h - canvasH) / 2);
   r.constant.set(32, static_cast<float>(w + 1) / 2 + static_cast<float>(gx + s));
   r.constant.set(36, static_cast<float>(h + 1) / 2 + static_cast<float>(gy + s));
   r.constant.set(40, static_cast<float>(std::min(outH / 2, std::min(outW / 2, Filter::roundedValue(roundness, context)))));

@@ -6,6 +6,7 @@
 #include "effect/RandomHash.h"
 #include "effects/filters/FilterPass.h"
 #include "effects/filters/FilterShaders.h"
+#include "effects/filters/SizeLimit.h"
 #include "graphics/GraphicsResourceRegistry.h"
 
 namespace Effect {
@@ -35,21 +36,23 @@ std::shared_ptr<Media::ResourceBuffer> RasterFilter::filterVideo(EffectContext& 
   const int32_t l = Filter::roundedValue(wavelength, context);
   if (a == 0 || l == 0) return picture;
   const bool columns = vertical.value;
-  uint32_t width = picture->width;
-  uint32_t height = picture->height;
-  if (!context.singleObject) (columns ? height : width) += 2 * static_cast<uint32_t>(a);
+  const uint64_t growth = context.singleObject ? 0 : 2 * static_cast<uint64_t>(a);
+  const Filter::GrownSize grown = Filter::growWithinLimit(context, *this, picture->width, picture->height,
+                                                          picture->width + (columns ? 0 : growth),
+                                                          picture->height + (columns ? growth : 0));
   const double phase = Filter::secondsIntoObject(context) * cycle.getValue(context) * l;
   const uint32_t across = columns ? picture->width : picture->height;
   const double start = static_cast<double>(l) * (across / static_cast<uint32_t>(l) + 1) - across * 0.5 + phase;
   RasterResource& r = resource();
   r.constant.set(0, randomAmplitude.value ? 1 : 0);
-  r.constant.set(4, context.singleObject ? a : 0);
+  // The shader shifts by the amplitude from the picture's edge, less what the output lost at the limit.
+  r.constant.set(4, context.singleObject ? a : a - (columns ? grown.y : grown.x));
   r.constant.set(8, static_cast<float>(a));
   r.constant.set(12, static_cast<float>(start));
   r.constant.set(16, 6.2831855f / static_cast<float>(l));
   r.constant.set(20, 1.0f / static_cast<float>(l));
   r.constant.upload();
-  auto output = Filter::newImage(width, height);
+  auto output = Filter::newImage(grown.width, grown.height);
   Media::PixelShader& shader = r.shaders[(randomAmplitude.value ? 2 : 0) + (columns ? 1 : 0)];
   if (randomAmplitude.value) {
     Media::ResourceBuffer* noise = Media::GraphicsResourceRegistry::get().smoothNoiseTable();
@@ -58,6 +61,7 @@ std::shared_ptr<Media::ResourceBuffer> RasterFilter::filterVideo(EffectContext& 
   } else {
     shader.drawResourceFromResource(*output, *picture, r.constant.buffer.get(), nullptr);
   }
+  if (!context.singleObject) Filter::keepOnScreen(context, *output, picture->width, picture->height, grown.x, grown.y);
   return output;
 }
 

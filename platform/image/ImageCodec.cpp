@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/image/PngDepth.h"
@@ -68,23 +69,79 @@ int readWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
   }
 }
 
-// Pictures of more pixels than the largest texture a device offers (16384 on a side) are refused
-// before their rows are allocated.
-constexpr uint64_t kMaxPixels = uint64_t{16384} * 16384;
+bool sidesFit(uint64_t width, uint64_t height) { return width <= kMaxSide && height <= kMaxSide; }
+
+uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
 uint32_t le32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
          (static_cast<uint32_t>(p[3]) << 24);
 }
 
-// The header sizes a loader allocates before it reads on, checked against the file's length. A BMP
-// declares where its pixels start and how long its info header is (the loader buffers it whole).
-constexpr size_t kHeaderBytes = 18;
-bool declaredSizesFit(const uint8_t* header, size_t available, uint64_t fileLength) {
-  if (available < kHeaderBytes || header[0] != 'B' || header[1] != 'M') return true;
+uint64_t magnitude(uint32_t field) {
+  const auto value = static_cast<int64_t>(static_cast<int32_t>(field));
+  return static_cast<uint64_t>(value < 0 ? -value : value);
+}
+
+// The sizes a header declares, checked against the file's length before any loader allocates for
+// them: a BMP declares where its pixels start, how long its info header and its colour table are
+// (the loader buffers both whole) and, uncompressed, how many bytes its rows take.
+constexpr size_t kHeaderBytes = 54;
+bool bmpSizesFit(const uint8_t* header, size_t available, uint64_t fileLength) {
+  if (available < 18 || header[0] != 'B' || header[1] != 'M') return true;
   const uint64_t pixelOffset = le32(header + 10);
   const uint64_t infoSize = le32(header + 14);
-  return pixelOffset <= fileLength && 14 + infoSize <= fileLength;
+  if (pixelOffset > fileLength || 14 + infoSize > fileLength) return false;
+  uint64_t width = 0, height = 0, bits = 0, compression = 0, colours = 0, entryBytes = 4;
+  if (infoSize == 12 && available >= 26) {
+    width = le16(header + 18);
+    height = le16(header + 20);
+    bits = le16(header + 24);
+    entryBytes = 3;
+  } else if (infoSize >= 40 && available >= 54) {
+    width = magnitude(le32(header + 18));
+    height = magnitude(le32(header + 22));
+    bits = le16(header + 28);
+    compression = le32(header + 30);
+    colours = le32(header + 46);
+  } else {
+    return true;
+  }
+  if (!sidesFit(width, height)) return false;
+  if (colours * entryBytes > fileLength - 14 - infoSize) return false;
+  // Run-length and embedded compressions may cover many pixels with few bytes.
+  const bool uncompressed = compression == 0 || compression == 3 || compression == 6;
+  const uint64_t rowBytes = (width * bits + 31) / 32 * 4;
+  return !uncompressed || rowBytes * height <= fileLength - pixelOffset;
+}
+
+// A TGA has no signature: its header is checked once a loader took the file as one. Uncompressed
+// pixels are all in the file; a run-length packet holds at most 128 pixels.
+bool tgaSizesFit(const uint8_t* header, size_t available, uint64_t fileLength) {
+  if (available < 18) return true;
+  const uint64_t type = header[2];
+  const uint64_t pixelBytes = (header[16] + 7u) / 8u;
+  const uint64_t mapBytes = header[1] ? uint64_t{le16(header + 5)} * ((header[7] + 7u) / 8u) : 0;
+  const uint64_t start = 18 + uint64_t{header[0]} + mapBytes;
+  if (start > fileLength) return false;
+  const uint64_t pixels = uint64_t{le16(header + 12)} * le16(header + 14);
+  const uint64_t rest = fileLength - start;
+  if (type >= 1 && type <= 3) return pixels * pixelBytes <= rest;
+  if (type >= 9 && type <= 11) return (pixels + 127) / 128 * (1 + pixelBytes) <= rest;
+  return true;
+}
+
+bool declaredSizesFit(const std::string& format, const uint8_t* header, size_t available, uint64_t fileLength) {
+  if (!bmpSizesFit(header, available, fileLength)) return false;
+  return format != "tga" || tgaSizesFit(header, available, fileLength);
+}
+
+std::string formatName(GdkPixbufFormat* format) {
+  if (!format) return {};
+  gchar* name = gdk_pixbuf_format_get_name(format);
+  std::string text = name ? name : "";
+  g_free(name);
+  return text;
 }
 
 int32_t codeOf(const GError* error) {
@@ -106,18 +163,26 @@ int32_t codeOf(const GError* error) {
 // loader decodes while the bytes are written; an animation keeps its first frame as the picture.
 Status loadPixbuf(const uint8_t* bytes, size_t size, PixbufPtr& out, std::string& format) {
   if (size == 0) return {kUnknownFormat, Step::Open};
-  if (!declaredSizesFit(bytes, size, size)) return {kBadImage, Step::Open};
+  if (!bmpSizesFit(bytes, size, size)) return {kBadImage, Step::Open};
   LoaderPtr loader(gdk_pixbuf_loader_new());
   // The size comes before the loader allocates the picture; a size of nothing makes it stop there.
-  bool tooLarge = false;
+  struct Refusal {
+    const uint8_t* bytes;
+    size_t size;
+    int32_t code = 0;
+  } refusal{bytes, size};
   g_signal_connect(loader.get(), "size-prepared",
-                   G_CALLBACK(+[](GdkPixbufLoader* l, gint width, gint height, gpointer flag) {
-                     if (static_cast<uint64_t>(width) * static_cast<uint64_t>(height) > kMaxPixels) {
-                       *static_cast<bool*>(flag) = true;
-                       gdk_pixbuf_loader_set_size(l, 0, 0);
+                   G_CALLBACK(+[](GdkPixbufLoader* l, gint width, gint height, gpointer data) {
+                     auto& r = *static_cast<Refusal*>(data);
+                     if (!sidesFit(static_cast<uint64_t>(width), static_cast<uint64_t>(height))) {
+                       r.code = kOutOfMemory;
+                     } else if (!declaredSizesFit(formatName(gdk_pixbuf_loader_get_format(l)), r.bytes, r.size,
+                                                  r.size)) {
+                       r.code = kBadImage;
                      }
+                     if (r.code) gdk_pixbuf_loader_set_size(l, 0, 0);
                    }),
-                   &tooLarge);
+                   &refusal);
   // Loaders that decode as the bytes come report each finished area; a file that ends early leaves
   // rows unreported (and the loader may still hand back the partial picture without an error).
   int reportedBottom = -1;
@@ -134,12 +199,8 @@ Status loadPixbuf(const uint8_t* bytes, size_t size, PixbufPtr& out, std::string
   const bool closed = gdk_pixbuf_loader_close(loader.get(), &raw);
   ErrorPtr closeError(raw);
   GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader.get());
-  if (GdkPixbufFormat* f = gdk_pixbuf_loader_get_format(loader.get())) {
-    gchar* name = gdk_pixbuf_format_get_name(f);
-    format = name ? name : "";
-    g_free(name);
-  }
-  if (tooLarge) return {kOutOfMemory, Step::Decode};
+  format = formatName(gdk_pixbuf_loader_get_format(loader.get()));
+  if (refusal.code) return {refusal.code, Step::Decode};
   if (!written || !closed || !pixbuf) {
     const GError* error = writeError ? writeError.get() : closeError.get();
     // No loader took the data: an unknown format, reported where the file is opened.
@@ -252,15 +313,16 @@ Status probeFile(const std::string& path, ImageInfo& info) {
   do {
     got = ::pread(fd.get(), header, sizeof(header), 0);
   } while (got < 0 && errno == EINTR);
-  if (::fstat(fd.get(), &file) == 0 && got > 0 &&
-      !declaredSizesFit(header, static_cast<size_t>(got), static_cast<uint64_t>(file.st_size))) {
+  const bool known = ::fstat(fd.get(), &file) == 0 && got > 0;
+  const auto length = static_cast<uint64_t>(file.st_size);
+  if (known && !bmpSizesFit(header, static_cast<size_t>(got), length)) return {kBadImage, Step::Open};
+  int width = 0, height = 0;
+  GdkPixbufFormat* format = gdk_pixbuf_get_file_info(path.c_str(), &width, &height);
+  if (!format || width <= 0 || height <= 0) return {kUnknownFormat, Step::Open};
+  if (!sidesFit(static_cast<uint64_t>(width), static_cast<uint64_t>(height))) return {kOutOfMemory, Step::Open};
+  if (known && !declaredSizesFit(formatName(format), header, static_cast<size_t>(got), length)) {
     return {kBadImage, Step::Open};
   }
-  int width = 0, height = 0;
-  if (!gdk_pixbuf_get_file_info(path.c_str(), &width, &height) || width <= 0 || height <= 0) {
-    return {kUnknownFormat, Step::Open};
-  }
-  if (static_cast<uint64_t>(width) * static_cast<uint64_t>(height) > kMaxPixels) return {kOutOfMemory, Step::Open};
   info.width = static_cast<uint32_t>(width);
   info.height = static_cast<uint32_t>(height);
   return {};

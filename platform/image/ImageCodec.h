@@ -16,6 +16,10 @@ constexpr int32_t kBadImage = static_cast<int32_t>(0x88982F60u);       // damage
 constexpr int32_t kOutOfMemory = static_cast<int32_t>(0x8007000Eu);
 constexpr int32_t kInvalidArgument = static_cast<int32_t>(0x80070057u);
 
+// No side of a decoded picture is longer than the largest texture a device offers: a file that
+// declares a longer one is refused (kOutOfMemory) before its rows are allocated.
+constexpr uint32_t kMaxSide = 16384;
+
 // Which step failed.
 enum class Step { None, Open, Decode, CreateFile, Encode, Commit };
 

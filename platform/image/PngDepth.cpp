@@ -41,6 +41,7 @@ int32_t readImage(png_structp png, png_infop info, Source* source, const Allocat
   const uint32_t width = png_get_image_width(png, info);
   *height = png_get_image_height(png, info);
   if (png_get_rowbytes(png, info) != size_t{width} * 4) return kBadImage;
+  if (width > kMaxSide || *height > kMaxSide) return kOutOfMemory;
   *rows = (*allocate)(width, *height);
   if (!rows->data) return kOutOfMemory;
   return 0;

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -139,12 +142,10 @@ TEST_F(CommonPluginTest, RegisteringAfterTheScanFailsThroughTheGuardAndRegisters
   EXPECT_NE(boxes.requests[0].text.find("GetProcAddress"), std::string::npos) << boxes.requests[0].text;
   EXPECT_EQ(service.plugins().size(), 2u);
 
-  try {
-    service.importMenuCallback(0);
-    ADD_FAILURE() << "the late registration was not refused";
-  } catch (const System::Error& e) {
-    EXPECT_NE(std::string(e.what()).find("callback"), std::string::npos) << e.what();
-  }
+  // The refusal ends the callback and is shown; the menu command itself goes on.
+  EXPECT_NO_THROW(service.importMenuCallback(0));
+  ASSERT_EQ(boxes.requests.size(), 2u) << "the late registration was not refused";
+  EXPECT_NE(boxes.requests[1].text.find("callback"), std::string::npos) << boxes.requests[1].text;
   EXPECT_TRUE(hasLine(log, "ERROR", "not register except initialize"));
   EXPECT_EQ(service.importMenus().size(), 1u);
 }
@@ -282,17 +283,86 @@ TEST_F(CommonEditTest, ChangesOfOneCallbackAreOneUndoStepEvenWhenItCrashes) {
   undoService().redo();
   EXPECT_EQ(x.toString(), "34.0");
 
-  // A fault after create_object: the object stays, and one undo removes it.
-  s->crashAfterEdit = 1;
-  body = [](EDIT_SECTION& e) { EXPECT_NE(e.create_object(u"図形", 2, 10, 20), nullptr); };
-  EXPECT_THROW(common().editMenuCallback(0), System::Error);
-  body = nullptr;
-  ASSERT_GT(scene().layers.size(), 2u);
-  ASSERT_EQ(scene().layers[2]->objects.size(), 1u);
-  EXPECT_EQ(scene().layers[2]->objects[0]->end, 29);
+  // A fault after create_object and a change of X: the fault is shown with the plug-in and its
+  // code, the project is as before the callback, no undo step is added, and the program goes on.
+  const size_t steps = scene().undoGroups.size();
+  for (const char* menu : {"edit", "layer"}) {
+    s->crashAfterEdit = 1;
+    body = [](EDIT_SECTION& e) {
+      EXPECT_NE(e.create_object(u"図形", 2, 10, 20), nullptr);
+      EXPECT_TRUE(e.set_object_item_value(e.find_object(0, 0), u"図形", u"X", "56"));
+    };
+    TestSupport::MessageBoxRecorder boxes;
+    if (std::string(menu) == "edit") {
+      EXPECT_NO_THROW(common().editMenuCallback(0));
+    } else {
+      EXPECT_NO_THROW(common().callEditSection(*common().layerMenus()[0]));
+    }
+    body = nullptr;
+    ASSERT_EQ(boxes.requests.size(), 1u) << menu;
+    EXPECT_NE(boxes.requests[0].text.find("callback() structured exception"), std::string::npos)
+        << boxes.requests[0].text;
+    EXPECT_NE(boxes.requests[0].text.find("Code: 0xC0000005"), std::string::npos) << boxes.requests[0].text;
+    EXPECT_NE(boxes.requests[0].text.find("common_plugin"), std::string::npos) << boxes.requests[0].text;
+    EXPECT_TRUE(scene().layers.size() <= 2 || scene().layers[2]->objects.empty()) << menu;
+    EXPECT_EQ(x.toString(), "34.0") << menu;
+    EXPECT_EQ(scene().undoGroups.size(), steps) << menu;
+  }
+  // The step before the faulty callbacks is still the one undo takes back.
   undoService().undo();
-  EXPECT_TRUE(scene().layers[2]->objects.empty());
-  EXPECT_EQ(x.toString(), "34.0");
+  EXPECT_EQ(x.toString(), "0.0");
+}
+
+// Every object of the scene as (layer, start, end), in order.
+std::vector<std::array<int32_t, 3>> objectSpans(const Edit::Scene& scene) {
+  std::vector<std::array<int32_t, 3>> spans;
+  for (const auto& layer : scene.layers) {
+    for (const auto& object : layer->objects) spans.push_back({object->layer, object->start, object->end});
+  }
+  std::sort(spans.begin(), spans.end());
+  return spans;
+}
+
+TEST_F(CommonEditTest, UndoOfACallbackRestoresExactlyTheProjectBeforeIt) {
+  scene().createObject(L"図形", 0, 0, 9);
+  scene().relayoutObjects();
+  struct Case {
+    const char* what;
+    std::function<void(EDIT_SECTION&)> body;
+  };
+  const Case cases[] = {
+      {"create and delete",
+       [](EDIT_SECTION& e) {
+         OBJECT_HANDLE a = e.create_object(u"図形", 5, 100, 10);
+         ASSERT_NE(a, nullptr);
+         e.delete_object(a);
+       }},
+      {"create a and b, delete b, move a",
+       [](EDIT_SECTION& e) {
+         OBJECT_HANDLE a = e.create_object(u"図形", 5, 100, 10);
+         OBJECT_HANDLE b = e.create_object(u"図形", 6, 200, 10);
+         ASSERT_NE(a, nullptr);
+         ASSERT_NE(b, nullptr);
+         e.delete_object(b);
+         EXPECT_TRUE(e.move_object(a, 7, 300));
+       }},
+      {"delete the old object, create one in its place",
+       [](EDIT_SECTION& e) {
+         e.delete_object(e.find_object(0, 0));
+         EXPECT_NE(e.create_object(u"図形", 0, 0, 5), nullptr);
+       }},
+  };
+  for (const Case& c : cases) {
+    const auto before = objectSpans(scene());
+    runEdit(c.body);
+    const auto after = objectSpans(scene());
+    undoService().undo();
+    EXPECT_EQ(objectSpans(scene()), before) << c.what;
+    undoService().redo();
+    EXPECT_EQ(objectSpans(scene()), after) << c.what;
+    undoService().undo();
+    ASSERT_EQ(objectSpans(scene()), before) << c.what;
+  }
 }
 
 TEST_F(CommonEditTest, ProjectDataIsKeptPerPluginAndReadsBackFromTheFile) {

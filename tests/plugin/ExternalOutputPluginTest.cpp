@@ -35,6 +35,13 @@ struct TestState {
   int32_t readAtEnd;
   int32_t readFormat2;
   bool aborted;
+  int32_t hugeRead;
+  bool hugeNull;
+  int16_t hugeSamples[8];
+  int32_t smallRead;
+  int16_t smallSamples[8];
+  bool farFrameNull;
+  uint8_t farFrameRow[16];
 };
 
 // The test plug-in, opened by the test and registered from its table.
@@ -287,6 +294,51 @@ TEST_F(ExternalOutputTest, OutputsLongerThanThirtyTwoBitSamplesAreCutNotWrapped)
   const auto output = makeOutput(writer, "long.false");
   output->save();
   EXPECT_EQ(loaded.state().info.audio_sample_count, INT32_MAX);
+}
+
+// A request whose byte count passes 32 bits is served up to the end of the scene's sound, or refused
+// when even that is too large; a frame number past the end is the last frame.
+TEST_F(ExternalOutputTest, LongRequestsAreServedToTheEndOrRefusedNeverWrapped) {
+  LoadedOutput loaded("output_plugin");
+  ExternalOutputPlugin writer(loaded.table());
+  struct Case {
+    int32_t audioRate;
+    int32_t videoRate;
+    int32_t lastFrame;
+    int32_t rangeStart;
+    bool served;  // the scene holds fewer samples than the request from sample 0
+  };
+  for (const Case c : {Case{4000, 10, 4, 1, true}, Case{3072000, 1, 1000, 2, false}}) {
+    scene.audioRate = c.audioRate;
+    scene.videoRate = c.videoRate;
+    scene.lastFrame = c.lastFrame;
+    scene.rangeStart = c.rangeStart;
+    scene.rangeEnd = c.lastFrame;
+    TestState& s = loaded.state();
+    s = TestState{};
+    const size_t warned = log.texts("WARN", "Plugin::ExternalOutputFile::getAudio").size();
+    const auto output = makeOutput(writer, "long.huge");
+    ASSERT_TRUE(output->save()) << c.audioRate;
+    const int64_t first = firstSample(c.rangeStart);
+    if (c.served) {
+      EXPECT_EQ(s.hugeRead, firstSample(c.lastFrame + 1) - first);
+      ASSERT_FALSE(s.hugeNull);
+      for (int i = 0; i < 8; ++i) EXPECT_EQ(s.hugeSamples[i], renderedSample(first + i / 2, i % 2)) << i;
+      EXPECT_FALSE(output->failed.load());
+    } else {
+      EXPECT_EQ(s.hugeRead, 0);
+      EXPECT_TRUE(s.hugeNull);
+      EXPECT_TRUE(output->failed.load()) << "the refused request is the plug-in's error";
+      EXPECT_GT(log.texts("WARN", "Plugin::ExternalOutputFile::getAudio").size(), warned);
+    }
+    // The output goes on: a small request after it is served.
+    ASSERT_EQ(s.smallRead, 4) << c.audioRate;
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(s.smallSamples[i], renderedSample(first + i / 2, i % 2)) << i;
+    // The bottom row of the last frame comes first in the DIB: (b, g, r) = (frame, height - 1, x).
+    ASSERT_FALSE(s.farFrameNull);
+    EXPECT_EQ(std::vector<int>(s.farFrameRow, s.farFrameRow + 6),
+              (std::vector<int>{c.lastFrame & 0xFF, 2, 0, c.lastFrame & 0xFF, 2, 1}));
+  }
 }
 
 using ExternalOutputScanTest = PluginTest::ModuleServiceTest;

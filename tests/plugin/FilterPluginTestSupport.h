@@ -34,6 +34,8 @@ struct TestState {
   float right[8192];
   std::atomic<int> inside;
   std::atomic<int> mostInside;
+  int32_t setWidth;
+  int32_t setHeight;
 };
 
 // An installed plug-in held open by the test, so that its records can be read (the host's handle

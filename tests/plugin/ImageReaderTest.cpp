@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "foundation/FileName.h"
 #include "graphics/ImageBuffer.h"
+#include "graphics/ImageService.h"
 #include "plugin/ImageFileReader.h"
 #include "plugin/InputService.h"
+#include "tests/plugin/FfmpegSupport.h"
 #include "tests/plugin/ReaderTestSupport.h"
 #include "tests/support/RiffBuilder.h"
 #include "tests/support/TestSupport.h"
@@ -172,6 +177,100 @@ TEST_F(ImageReaderTest, DeclinedBitmapFallsBackToTheImageService) {
   EXPECT_EQ(image->data()[0], 180);
   EXPECT_EQ(image->data()[4], 120);
   EXPECT_EQ(image->data()[image->pitch], 0);
+}
+
+// The still-image formats the README names open with the default extension lists, in the files
+// another program writes: JPEG under ".jpeg", TIFF under ".tif" and ".tiff", run-length TGA.
+TEST_F(ImageReaderTest, JpegTiffAndRunLengthTgaFilesOpenUnderTheirUsualExtensions) {
+  if (!PluginTest::haveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+  System::Singleton<Plugin::InputService> service;
+  service->updateExtTypeList();
+  struct Case {
+    const char* name;
+    const char* options;
+    int tolerance;
+  };
+  for (const Case c : {Case{"picture.jpeg", "-q:v 2", 8}, Case{"picture.tif", "", 0}, Case{"picture.tiff", "", 0},
+                       Case{"picture.tga", "-pix_fmt bgr24 -rle 1", 0}}) {
+    const std::filesystem::path path = folder_ / c.name;
+    ASSERT_TRUE(PluginTest::run("ffmpeg -v error -y -f lavfi -i color=c=0x204080:s=16x8,format=rgb24 -frames:v 1 " +
+                                std::string(c.options) + " '" + path.string() + "'"))
+        << c.name;
+    const auto opened = service->openFile(path.wstring(), Plugin::MediaKind::Video);
+    ASSERT_TRUE(opened) << c.name;
+    EXPECT_EQ(opened->width, 16) << c.name;
+    EXPECT_EQ(opened->height, 8) << c.name;
+    const auto image = opened->readVideo(0);
+    ASSERT_TRUE(image) << c.name;
+    // Format 28 is R, G, B, A; format 88 (the uncompressed reader's) B, G, R and a spare byte.
+    const uint8_t* p = image->data() + 3 * image->pitch + 4 * 5;
+    const int rgb[3] = {0x20, 0x40, 0x80};
+    for (int k = 0; k < 3; ++k) {
+      const int got = image->format == 28 ? p[k] : p[2 - k];
+      EXPECT_NEAR(got, rgb[k], c.tolerance) << c.name << " channel " << k;
+    }
+  }
+}
+
+// Whatever reader a file reaches, a picture with a side past the device's texture limit, or whose
+// header declares more than the file holds, is refused when it is opened and when it is decoded.
+TEST_F(ImageReaderTest, PicturesPastTheSideLimitOrDeclaringMoreThanTheFileAreRefusedBeforeDecoding) {
+  System::Singleton<Plugin::InputService> service;
+  service->updateExtTypeList();
+  Media::ImageService images;
+  const auto bitmap = [](int32_t width, int32_t height, uint16_t bits, uint32_t colours, const std::string& tail) {
+    std::string info = RiffBuilder::bitmapInfo(width, height, bits, 0);
+    info.replace(32, 4, RiffBuilder::u32(colours));
+    const auto offset = static_cast<uint32_t>(54 + (bits <= 8 ? 4u << bits : 0u));
+    const std::string start = "BM" + RiffBuilder::u32(0) + RiffBuilder::u32(0) + RiffBuilder::u32(offset) + info;
+    std::string file = start + tail;
+    file.replace(2, 4, RiffBuilder::u32(static_cast<uint32_t>(file.size())));
+    return file;
+  };
+  // 96 bytes: a 1-bit picture 3 x 67,125,344 with its two colours.
+  const std::string tall = bitmap(3, 67125344, 1, 0, std::string(8 + 34, '\0'));
+  ASSERT_EQ(tall.size(), 96u);
+  // 105 bytes: an 8-bit 1 x 1 picture declaring 0xFFFFFFFF colours.
+  std::string colours = bitmap(1, 1, 8, 0xFFFFFFFFu, std::string(51, '\0'));
+  colours.replace(10, 4, RiffBuilder::u32(101));
+  ASSERT_EQ(colours.size(), 105u);
+  // 24-bit rows of 1000 x 1000 pixels, ten bytes of them in the file.
+  const std::string rows = bitmap(1000, 1000, 24, 0, std::string(10, '\0'));
+  for (const auto& [name, bytes] : {std::pair<const char*, std::string>{"tall.bmp", tall},
+                                    {"colours.bmp", colours}, {"rows.bmp", rows}}) {
+    PluginTest::writeFile(folder_ / name, bytes);
+  }
+  // PNG files of the program's own writer, one pixel taller than wide, at the limit and past it.
+  for (const uint32_t width : {16384u, 16385u}) {
+    const std::vector<uint8_t> pixels(size_t{width} * 4, 0x80);
+    images.saveToFile((folder_ / ("wide" + std::to_string(width) + ".png")).wstring(), pixels.data(), width, 1,
+                      width * 4, Media::ImageService::PixelFormat::BGRA32, Media::ImageService::ContainerFormat::Png);
+  }
+  struct Case {
+    const char* name;
+    bool opens;
+  };
+  for (const Case c : {Case{"tall.bmp", false}, Case{"colours.bmp", false}, Case{"rows.bmp", false},
+                       Case{"wide16385.png", false}, Case{"wide16384.png", true}}) {
+    const std::wstring path = (folder_ / c.name).wstring();
+    // The reader's refusal is its error, raised when the file is opened.
+    std::shared_ptr<InputFile> opened;
+    try {
+      opened = service->openFile(path, Plugin::MediaKind::Video);
+    } catch (const System::Error& e) {
+      EXPECT_FALSE(c.opens) << c.name << ": " << e.what();
+    }
+    EXPECT_EQ(opened != nullptr, c.opens) << c.name;
+    if (c.opens) {
+      ASSERT_TRUE(opened);
+      EXPECT_EQ(opened->width, 16384) << c.name;
+      const auto image = images.loadFromFile(path);
+      ASSERT_TRUE(image) << c.name;
+      EXPECT_EQ(image->width, 16384u) << c.name;
+    } else {
+      EXPECT_THROW(images.loadFromFile(path), System::Error) << c.name;
+    }
+  }
 }
 
 }  // namespace

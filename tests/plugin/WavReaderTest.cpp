@@ -68,6 +68,38 @@ TEST_F(WavReaderTest, TenAndAHalfSecondsOfStereo) {
   for (uint32_t i = 0; i < block11->samples; i += 997) EXPECT_FLOAT_EQ(block11->getChannel(0)[i], 0.0f);
 }
 
+// Blocks start a second's worth of bytes apart. Where nBlockAlign or nAvgBytesPerSec disagree with
+// the channels and bits, the samples are read as the frames those describe, with a WARN line.
+TEST_F(WavReaderTest, BlocksArePlacedBySecondsOfFramesWhateverTheAlignmentFieldsSay) {
+  struct Case {
+    uint16_t blockAlign;
+    uint32_t avgBytesPerSec;
+    bool warned;
+  };
+  for (const Case c : {Case{4, 32000, false}, Case{0, 0, false}, Case{1, 32000, true}, Case{4, 1000, true},
+                       Case{1, 8000, true}}) {
+    std::string fmt = RiffBuilder::waveFormat(1, 2, 8000, 16);
+    fmt.replace(8, 4, RiffBuilder::u32(c.avgBytesPerSec));
+    fmt.replace(12, 2, RiffBuilder::u16(c.blockAlign));
+    TestSupport::LogCapture log;
+    const auto file = open(wav(fmt, countingSamples(20000, 2)));
+    ASSERT_TRUE(file) << c.blockAlign << " " << c.avgBytesPerSec;
+    EXPECT_EQ(file->sampleCount, 20000) << c.blockAlign << " " << c.avgBytesPerSec;
+    const float scale = 1.0f / 32768.0f;
+    for (int32_t b : {0, 1, 2}) {
+      const auto block = file->readAudio(b);
+      ASSERT_EQ(block->samples, 8000u);
+      for (uint32_t i : {0u, 1u, 3999u}) {
+        EXPECT_FLOAT_EQ(block->getChannel(0)[i], float((b * 8000 + i) & 0x7FFF) * scale)
+            << c.blockAlign << " " << c.avgBytesPerSec << " block " << b << " sample " << i;
+        EXPECT_FLOAT_EQ(block->getChannel(1)[i], float((b * 8000 + i) & 0x7FFF) * scale);
+      }
+    }
+    EXPECT_EQ(log.texts("WARN", "Plugin::WaveFileReader::WavFileInput::FileParse::open").size(), c.warned ? 1u : 0u)
+        << c.blockAlign << " " << c.avgBytesPerSec;
+  }
+}
+
 TEST_F(WavReaderTest, FormatsThatOpenAndThatDoNot) {
   std::string noAverage = RiffBuilder::waveFormat(1, 1, 8000, 16);
   noAverage.replace(8, 4, RiffBuilder::u32(0));

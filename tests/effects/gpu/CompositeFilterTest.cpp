@@ -68,17 +68,20 @@ Pixel scaled(const Pixel& p, float k) { return {p[0] * k, p[1] * k, p[2] * k, p[
 Pixel plus(const Pixel& a, const Pixel& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2], a[3] + b[3]}; }
 
 // The frame line's formula; the fill is the colour or the pattern tiled from the output's origin.
+// An output past the 16384 limit keeps its middle: the frame is laid out at its whole size around
+// the centre of what is left.
 Image frameReference(const Image& in, int32_t s, int32_t x, int32_t y, int32_t roundness, const Pixel& color,
                      const Image* pattern) {
   const int32_t w = static_cast<int32_t>(in.width), h = static_cast<int32_t>(in.height);
   const int32_t outW = w + 2 * s + 2 * x, outH = h + 2 * s + 2 * y;
   const float radius = static_cast<float>(std::min(outH / 2, std::min(outW / 2, roundness)));
-  Image out(static_cast<uint32_t>(outW), static_cast<uint32_t>(outH));
-  for (int32_t py = 0; py < outH; ++py) {
-    for (int32_t px = 0; px < outW; ++px) {
+  const int32_t canvasW = std::min(outW, 16384), canvasH = std::min(outH, 16384);
+  Image out(static_cast<uint32_t>(canvasW), static_cast<uint32_t>(canvasH));
+  for (int32_t py = 0; py < canvasH; ++py) {
+    for (int32_t px = 0; px < canvasW; ++px) {
       const float vx = static_cast<float>(px) + 0.5f, vy = static_cast<float>(py) + 0.5f;
-      const float ex = static_cast<float>(w + 1) / 2 + static_cast<float>(x + s) - std::abs(vx - static_cast<float>(outW) / 2);
-      const float ey = static_cast<float>(h + 1) / 2 + static_cast<float>(y + s) - std::abs(vy - static_cast<float>(outH) / 2);
+      const float ex = static_cast<float>(w + 1) / 2 + static_cast<float>(x + s) - std::abs(vx - static_cast<float>(canvasW) / 2);
+      const float ey = static_cast<float>(h + 1) / 2 + static_cast<float>(y + s) - std::abs(vy - static_cast<float>(canvasH) / 2);
       const float m = std::min(ex, ey);
       const float cx = ex - radius, cy = ey - radius;
       const float k = cx < 0 && cy < 0 ? std::min(radius - std::sqrt(cx * cx + cy * cy), m) : m;
@@ -91,7 +94,8 @@ Image frameReference(const Image& in, int32_t s, int32_t x, int32_t y, int32_t r
         continue;
       }
       const float a = std::min(t, 1.0f);
-      out(px, py) = plus(scaled(in.at(px - s - x, py - s - y), a), scaled(fill, std::min(static_cast<float>(s), 1.0f) * (1 - a)));
+      out(px, py) = plus(scaled(in.at(px - (canvasW - w) / 2, py - (canvasH - h) / 2), a),
+                         scaled(fill, std::min(static_cast<float>(s), 1.0f) * (1 - a)));
     }
   }
   return out;
@@ -145,6 +149,36 @@ TEST_F(CompositeFilterTest, FrameLineDrawsTheBandAroundThePicture) {
       EXPECT_TRUE(source.lastLoop) << "patterns loop";
     }
   }
+}
+
+// Grown past 16384 the output is cut around the picture's middle (an odd cut leaves the extra
+// column on the right), and the cut is said once per object.
+TEST_F(CompositeFilterTest, FrameLineIsCutAroundItsMiddleAtTheSizeLimit) {
+  struct Case {
+    const char* what;
+    uint32_t width, height;
+    int32_t s, x, y;
+  } const cases[] = {
+      {"even cut across", 16380, 4, 10, 0, 0},
+      {"odd cut across", 16377, 4, 10, 0, 0},
+      {"odd cut down, grown further down", 3, 16375, 4, 0, 3},
+  };
+  for (const Case& c : cases) {
+    const Image in = FilterTest::distinctImage(c.width, c.height);
+    auto filter = makeFilter<Effect::FrameLineFilter>();
+    filter->size.setValue(c.s, 0);
+    filter->x.setValue(c.x, 0);
+    filter->y.setValue(c.y, 0);
+    filter->color.red = 255;
+    filter->color.green = 0;
+    filter->color.blue = 0;
+    const Image out = run(*filter, in);
+    EXPECT_EQ(std::max(out.width, out.height), 16384u) << c.what;
+    FilterTest::expectImage(out, frameReference(in, c.s, c.x, c.y, 0, {1, 0, 0, 1}, nullptr), {2}, c.what);
+  }
+  const std::vector<std::string> before = linesOf("Effect::Filter::growWithinLimit");
+  ASSERT_EQ(before.size(), 1u) << "once for the fixture's object";
+  EXPECT_EQ(before[0], "枠線: the picture grown to 16400 x 24 is cut to 16384 x 24 around its middle");
 }
 
 TEST_F(CompositeFilterTest, FrameLineEdgeCases) {

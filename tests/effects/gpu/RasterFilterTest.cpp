@@ -2,6 +2,7 @@
 // from the device) and the shake's offsets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -52,8 +53,10 @@ FilterTest::ImageBounds rasterReference(const Image& in, const RasterCase& c, co
                                         int& uncertain) {
   const int32_t a = c.amplitude, l = c.wavelength;
   const uint32_t w = in.width, h = in.height;
-  const uint32_t outW = c.single || c.vertical ? w : w + 2 * a;
-  const uint32_t outH = c.single || !c.vertical ? h : h + 2 * a;
+  // Past the 16384 limit the output keeps the middle of the grown picture.
+  const uint32_t outW = c.single || c.vertical ? w : std::min<uint32_t>(w + 2 * a, 16384);
+  const uint32_t outH = c.single || !c.vertical ? h : std::min<uint32_t>(h + 2 * a, 16384);
+  const int32_t grown = static_cast<int32_t>(c.vertical ? outH - h : outW - w) / 2;
   const double seconds = c.time / 30.0;
   const uint32_t across = c.vertical ? w : h;
   const float cycle = static_cast<float>(l * (across / l + 1) - across * 0.5 + seconds * c.cycle * l);
@@ -87,7 +90,7 @@ FilterTest::ImageBounds rasterReference(const Image& in, const RasterCase& c, co
       const float lo = std::min(s0, s1) * static_cast<float>(a) + 0.5f, hi = std::max(s0, s1) * static_cast<float>(a) + 0.5f;
       if (nearEdge(lo) || nearEdge(hi)) unsure = true;
       const int32_t i0 = static_cast<int32_t>(lo), i1 = static_cast<int32_t>(hi);
-      const int32_t start = along + (c.single ? a : 0) - a;
+      const int32_t start = along - grown;
       Pixel sum{0, 0, 0, 0};
       for (int32_t i = i0; i <= i1; ++i) {
         const Pixel p = c.vertical ? in.at(line, start + i) : in.at(start + i, line);
@@ -129,6 +132,42 @@ TEST_F(RasterFilterTest, RowsAndColumnsFollowTheWave) {
     FilterTest::expectWithin(run(*filter, in), bounds, {2}, c.what);
     EXPECT_LT(uncertain, static_cast<int>(bounds.low.pixels.size() / 20)) << c.what << ": most pixels are compared";
   }
+}
+
+// Grown past 16384 the output is cut around the picture's middle: an odd cut leaves the extra
+// pixel on the far side and moves the view's centre by half of it; the cut is said once per object.
+TEST_F(RasterFilterTest, AnOutputCutAtTheSizeLimitKeepsThePictureInTheMiddle) {
+  struct Case {
+    RasterCase raster;
+    uint32_t width, height;
+    float centerX, centerY;
+  } const cases[] = {
+      {{"rows, even cut", 8, 12, 1, false, false, false, 7}, 16380, 3, 0, 0},
+      {{"rows, odd cut", 8, 12, 1, false, false, false, 7}, 16377, 3, -0.5f, 0},
+      {{"columns, odd cut", 5, 9, -2, true, false, false, 4}, 2, 16381, 0, -0.5f},
+  };
+  for (const Case& k : cases) {
+    const RasterCase& c = k.raster;
+    const Image in = FilterTest::distinctImage(k.width, k.height);
+    auto filter = makeFilter<Effect::RasterFilter>();
+    filter->amplitude.setValue(c.amplitude, 0);
+    filter->wavelength.setValue(c.wavelength, 0);
+    filter->cycle.setValue(c.cycle, 0);
+    filter->vertical.value = c.vertical;
+    atFrame(c.time);
+    context.view.centerX = context.view.centerY = 0;
+    int uncertain = 0;
+    const FilterTest::ImageBounds bounds = rasterReference(in, c, {}, uncertain);
+    const Image out = run(*filter, in);
+    EXPECT_EQ(std::max(out.width, out.height), 16384u) << c.what;
+    FilterTest::expectWithin(out, bounds, {2}, c.what);
+    EXPECT_LT(uncertain, static_cast<int>(bounds.low.pixels.size() / 20)) << c.what;
+    EXPECT_EQ(context.view.centerX, k.centerX) << c.what;
+    EXPECT_EQ(context.view.centerY, k.centerY) << c.what;
+  }
+  const std::vector<std::string> warnings = linesOf("Effect::Filter::growWithinLimit");
+  ASSERT_EQ(warnings.size(), 1u) << "once for the fixture's object";
+  EXPECT_EQ(warnings[0], "ラスター: the picture grown to 16396 x 3 is cut to 16384 x 3 around its middle");
 }
 
 TEST_F(RasterFilterTest, ZeroAmplitudeOrWavelengthPassesThroughAndTheImageGrowsAcrossTheShift) {

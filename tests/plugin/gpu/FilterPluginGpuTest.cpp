@@ -28,7 +28,16 @@ using Plugin::FilterPluginEffect;
 using Render::RenderTaskType;
 using RenderTest::Pixel;
 
-enum Mode { kRecord = 0, kInvert = 1, kSizeOnly = 2, kRead = 3, kCrash = 4, kNoImage = 5, kFrameBuffer = 6 };
+enum Mode {
+  kRecord = 0,
+  kInvert = 1,
+  kSizeOnly = 2,
+  kRead = 3,
+  kCrash = 4,
+  kNoImage = 5,
+  kFrameBuffer = 6,
+  kSetSize = 8
+};
 
 // A test plug-in opened by the test and registered from its table (the module stays the test's).
 struct LoadedPlugin {
@@ -211,6 +220,45 @@ TEST_F(FilterPluginGpuTest, AFaultInTheVideoFunctionEndsTheObjectAndTheNextFrame
   const RenderTest::FrameResult next = render(RenderTaskType::OneOff, 0);
   ASSERT_TRUE(next.completed);
   expectPixel(next.at(8, 4), {0, 1, 1, 1}, "inverted red");
+}
+
+TEST_F(FilterPluginGpuTest, AnEmptyOrNegativeImageSizeIsThePluginsErrorForThatFrame) {
+  LoadedPlugin filter("filter_plugin");
+  Edit::Scene& scene = makeScene(0);
+  auto effect = filter.makeEffect();
+  addObject(scene, 0, {std::make_shared<RenderTest::SolidInput>(Pixel{1, 0, 0, 1}, 4, 4),
+                       std::make_shared<RenderTest::OffsetOutput>(), effect});
+  std::vector<Event::EventCommandType> commands;
+  TestSupport::HandOffReceiver receiver([&](Event::EventCommandType command, intptr_t payload) {
+    commands.push_back(command);
+    Event::EventService::releasePayload(command, payload);
+  });
+  TestSupport::LogCapture log;
+  struct Case {
+    int32_t width;
+    int32_t height;
+  };
+  for (const Case c : {Case{0, 0}, Case{-5, -7}, Case{0, 32}, Case{64, -1}}) {
+    setMode(*effect, kSetSize);
+    filter.state().setWidth = c.width;
+    filter.state().setHeight = c.height;
+    const size_t warned = log.texts("WARN", "Plugin::FilterPluginEffect::filterVideo").size();
+    const RenderTest::FrameResult r = render(RenderTaskType::OneOff, 0);
+    ASSERT_TRUE(r.completed) << c.width << " x " << c.height;
+    expectPixel(r.at(8, 4), {0, 0, 0, 0}, "the object is not drawn");
+    const auto warnings = log.texts("WARN", "Plugin::FilterPluginEffect::filterVideo");
+    ASSERT_EQ(warnings.size(), warned + 1) << c.width << " x " << c.height;
+    EXPECT_NE(warnings.back().find("[Test Filter]"), std::string::npos) << warnings.back();
+    // The frame after it, with an image again, is drawn.
+    setMode(*effect, kInvert);
+    const RenderTest::FrameResult next = render(RenderTaskType::OneOff, 0);
+    ASSERT_TRUE(next.completed);
+    expectPixel(next.at(8, 4), {0, 1, 1, 1}, "inverted red");
+  }
+  receiver.drain();
+  EXPECT_TRUE(log.texts("ERROR", "Worker::WorkerThread::processTask").empty()) << "the worker saw no exception";
+  EXPECT_EQ(std::count(commands.begin(), commands.end(), Event::EventCommandType::RethrowException), 0);
+  EXPECT_EQ(std::count(commands.begin(), commands.end(), Event::EventCommandType::ShowException), 0);
 }
 
 TEST_F(FilterPluginGpuTest, AVulkanPluginClearsTheHandedImageOnTheHandedQueue) {

@@ -52,6 +52,7 @@ enum {
   MODE_NO_IMAGE = 5,    /* answers true and sets nothing */
   MODE_FRAMEBUFFER = 6, /* asks for the frame buffer's texture */
   MODE_REFUSE = 7,      /* answers false */
+  MODE_SET_SIZE = 8,    /* set_image_data(NULL, set_width, set_height) of the state, answers true */
 };
 
 typedef struct TEST_STATE {
@@ -76,6 +77,8 @@ typedef struct TEST_STATE {
   float right[8192];
   atomic_int inside;
   atomic_int most_inside;
+  int32_t set_width;
+  int32_t set_height;
 } TEST_STATE;
 
 static TEST_STATE g_state;
@@ -89,7 +92,8 @@ static FILTER_ITEM_COLOR g_color = {u"color", u"Tint", 0x00FF8000};
 static FILTER_ITEM_SELECT_ITEM g_modes[] = {
     {u"record", MODE_RECORD}, {u"invert", MODE_INVERT},       {u"size", MODE_SIZE_ONLY},
     {u"read", MODE_READ},     {u"crash", MODE_CRASH},         {u"none", MODE_NO_IMAGE},
-    {u"frame", MODE_FRAMEBUFFER}, {u"refuse", MODE_REFUSE},   {NULL, 0},
+    {u"frame", MODE_FRAMEBUFFER}, {u"refuse", MODE_REFUSE},   {u"sized", MODE_SET_SIZE},
+    {NULL, 0},
 };
 static FILTER_ITEM_SELECT g_mode = {u"select", u"Mode", MODE_RECORD, g_modes};
 static FILTER_ITEM_SELECT_ITEM g_levels[] = {{u"low", 10}, {u"middle", 20}, {u"high", 30}, {NULL, 0}};
@@ -203,6 +207,9 @@ static bool proc_video(FILTER_PROC_VIDEO* video) {
       break;
     case MODE_REFUSE:
       answer = false;
+      break;
+    case MODE_SET_SIZE:
+      video->set_image_data(NULL, g_state.set_width, g_state.set_height);
       break;
     default:
       break;

@@ -3,10 +3,13 @@
  *             the file, in that order
  *   ".probe"  keeps what a few chosen calls answer in the state (GetTestState)
  *   ".crash"  writes through NULL
+ *   ".huge"   asks for (1 << 30) + 1 samples of 16-bit sound at once, then for 4 of them, then for
+ *             the frame INT32_MAX, keeping the answers in the state
  *   ".false"  answers false
  * Variants: TABLE_FLAG=n (default 3), NO_CONFIG (no func_config and no func_get_config_text). */
 #include "kinelo2_plugin.h"
 
+#include <stdint.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -24,6 +27,13 @@ typedef struct TEST_STATE {
   int32_t read_at_end;
   int32_t read_format2;
   bool aborted;
+  int32_t huge_read;
+  bool huge_null;
+  int16_t huge_samples[8];
+  int32_t small_read;
+  int16_t small_samples[8];
+  bool far_frame_null;
+  uint8_t far_frame_row[16];
 } TEST_STATE;
 
 static TEST_STATE g_state;
@@ -72,6 +82,19 @@ static bool output(OUTPUT_INFO* info) {
     *nowhere = 1;
   }
   if (ends_with(info->save_file, ".false")) return false;
+  if (ends_with(info->save_file, ".huge")) {
+    g_state.huge_read = -1;
+    const int16_t* huge = info->func_get_audio(0, (1 << 30) + 1, &g_state.huge_read, 1);
+    g_state.huge_null = huge == NULL;
+    if (huge && g_state.huge_read >= 4) memcpy(g_state.huge_samples, huge, sizeof(g_state.huge_samples));
+    g_state.small_read = -1;
+    const int16_t* small = info->func_get_audio(0, 4, &g_state.small_read, 1);
+    if (small && g_state.small_read == 4) memcpy(g_state.small_samples, small, sizeof(g_state.small_samples));
+    const uint8_t* far = info->func_get_video(INT32_MAX, 0);
+    g_state.far_frame_null = far == NULL;
+    if (far) memcpy(g_state.far_frame_row, far, sizeof(g_state.far_frame_row));
+    return true;
+  }
   if (ends_with(info->save_file, ".probe")) {
     info->func_set_read_ahead(0, -5);
     const uint8_t* yuy2 = info->func_get_video(0, (DWORD)('Y' | 'U' << 8 | 'Y' << 16 | '2' << 24));

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
+#include <vector>
 
 #include "graphics/ImageBuffer.h"
 #include "render/cache/ImageCache.h"
@@ -78,7 +80,11 @@ TEST_F(VramCacheTest, AFrameOverTheBudgetMakesTheNextFramesBypassTheStore) {
   Cache::VramCache vram(images);
   vram.setCacheSize(1);  // two of the three images fit
   vram.beginFrame();
-  for (const wchar_t* name : {L"a", L"b", L"c"}) ASSERT_NE(vram.getResource(name), nullptr);
+  std::vector<std::shared_ptr<Media::ResourceBuffer>> first;
+  for (const wchar_t* name : {L"a", L"b", L"c"}) {
+    first.push_back(vram.getResource(name));
+    ASSERT_NE(first.back(), nullptr);
+  }
   EXPECT_FALSE(vram.isStored(L"a"));  // the frame that overflowed still went through the store
   EXPECT_TRUE(vram.isStored(L"c"));
   vram.beginFrame();
@@ -86,11 +92,15 @@ TEST_F(VramCacheTest, AFrameOverTheBudgetMakesTheNextFramesBypassTheStore) {
   const auto bypass = vram.getResource(L"a");
   EXPECT_FALSE(vram.isStored(L"a"));
   EXPECT_NE(vram.getResource(L"c").get(), bypass.get());
-  // A frame that fits brings the store back.
+  // A frame that needed the whole budget did not fit in it: the next one still bypasses the store.
   vram.beginFrame();
-  EXPECT_EQ(vram.previousFrameBytes(), 2 * kImageCost);
+  EXPECT_EQ(vram.previousFrameBytes(), 2 * kImageCost);  // exactly the 1 MiB
+  EXPECT_NE(vram.getResource(L"c").get(), first[2].get());
+  // A frame that fits brings the store back, with what it still holds.
   vram.beginFrame();
+  EXPECT_EQ(vram.previousFrameBytes(), kImageCost);
   const auto stored = vram.getResource(L"c");
+  EXPECT_EQ(stored.get(), first[2].get());
   EXPECT_EQ(vram.getResource(L"c").get(), stored.get());
 }
 
