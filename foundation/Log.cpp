@@ -154,7 +154,15 @@ void Logger::write(const Type& type, const char* place, const char* text) {
     if (ViewLogLevel > 0 && type.level >= ViewLogLevel) addViewLines(type, line);
     if (FileLogLevel > 0 && type.level >= FileLogLevel) {
       if (!file_) openLogFile();
-      if (file_) file_->write(line, static_cast<int32_t>(std::strlen(line)));
+      if (file_) {
+        const size_t length = std::strlen(line);
+        file_->write(line, static_cast<int32_t>(length));
+        fileBytes_ += length;
+        if (fileBytes_ >= kMaxFileBytes) {
+          file_->close();
+          file_.reset();
+        }
+      }
     }
   } catch (const std::exception&) {
     // The line is lost for the targets still ahead; logging never fails its caller.
@@ -183,6 +191,7 @@ void Logger::openLogFile() {
   file->open(path, 2);
   file_ = std::move(file);
   filePath_ = path;
+  fileBytes_ = 0;
   deleteOldLogFiles();
 }
 

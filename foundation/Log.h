@@ -83,6 +83,10 @@ class Logger {
   // The path of the open log file, empty when none is open.
   std::wstring logFilePath() const;
 
+  // A log file that reaches this size is closed and the next line opens a new one; "MaxFileNum"
+  // bounds how many are kept.
+  static constexpr size_t kMaxFileBytes = size_t{8} << 20;
+
   int32_t MaxViewLine = 200;
   int32_t MaxFileNum = 5;
   int32_t ViewLogLevel = 2;
@@ -105,6 +109,7 @@ class Logger {
   std::mutex mutex_;
   std::unique_ptr<File> file_;
   std::wstring filePath_;
+  size_t fileBytes_ = 0;
   std::deque<ViewLine> viewLines_;
   std::atomic<int32_t> viewCounter_{1};
   std::atomic<uint64_t> writerThread_{0};

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "foundation/Text.h"
 #include "script/LuaEngine.h"
 #include "script/LuaModule.h"
 
@@ -159,6 +160,33 @@ void* MemoryBudget::allocate(void* context, void* block, size_t oldSize, size_t 
   if (!moved) return nullptr;
   budget.used = budget.used - oldSize + newSize;
   return moved;
+}
+
+bool admitScriptLine(uint64_t& suppressed) {
+  static std::mutex mutex;
+  static int64_t windowStart = 0;
+  static int32_t admitted = 0;
+  static uint64_t dropped = 0;
+  const int64_t now = steadyNow();
+  std::lock_guard lock(mutex);
+  suppressed = 0;
+  if (now - windowStart >= 1'000'000'000) {
+    windowStart = now;
+    admitted = 0;
+  }
+  if (admitted >= kScriptLinesPerSecond) {
+    ++dropped;
+    return false;
+  }
+  ++admitted;
+  if (admitted == 1) std::swap(suppressed, dropped);
+  return true;
+}
+
+void cutScriptLine(std::string& line) {
+  if (line.size() <= kScriptLineBytes) return;
+  line.resize(System::utf8PrefixLength(line, kScriptLineBytes - 3));
+  line += "...";
 }
 
 // ---- the bounded string functions ----

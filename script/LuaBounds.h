@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "script/LuaApi.h"
 
@@ -40,6 +41,15 @@ struct MemoryBudget {
 // The limit every restricted state's budget has; 256 MB unless changed. Process-wide.
 void setMemoryLimit(size_t bytes);
 size_t memoryLimit();
+
+// Lines that scripts write to the log: at most kScriptLinesPerSecond in each second, each cut at
+// kScriptLineBytes. A line past the rate is not written but counted; the count of a second that
+// passed is handed (once, in suppressed) to the next line admitted. Any thread.
+constexpr int32_t kScriptLinesPerSecond = 100;
+constexpr size_t kScriptLineBytes = 1024;
+bool admitScriptLine(uint64_t& suppressed);
+// The line cut at kScriptLineBytes (at a character boundary), with "..." where it was cut.
+void cutScriptLine(std::string& line);
 
 // Replaces find, match, gmatch, gsub and rep in the string table of a restricted state by versions
 // that count their steps against the deadline and keep their results within the memory limit.

@@ -239,6 +239,7 @@ Lua::State* LuaBase::createFullState() {
   luaL_openlibs(state);
   luaL_register(state, "_G", globalFunctionList());
   luaL_register(state, "obj", objFunctionList());
+  lua_setfield(state, Lua::RegistryIndex, kObjKey);
   lua_settop(state, 0);
   return state;
 }
@@ -258,6 +259,7 @@ Lua::State* LuaBase::createRestrictedState() {
   openLibrary(*this, state, luaopen_os, "os");
   luaL_register(state, "_G", globalFunctionList());
   luaL_register(state, "obj", objFunctionList());
+  lua_setfield(state, Lua::RegistryIndex, kObjKey);
   lua_settop(state, 0);
   if (luaL_loadstring(state, kRestrictSetup) != 0 || lua_pcall(state, 0, 0, 0) != 0) {
     const std::string message = errorMessage(*this, state);
@@ -280,7 +282,7 @@ MemoryBudget* LuaBase::budgetOf(Lua::State* state) const {
 }
 
 void LuaBase::setTrustedCompiler(Lua::State* state, bool on) {
-  if (!luaJIT_setmode) return;
+  if (!luaJIT_setmode || (on && interpretedStates_.empty())) return;
   const bool interpreted = interpretedStates_.count(state) != 0;
   if (!on && !interpreted) {
     // Compiled traces run no hooks and turning the compiler off keeps the ones made: they go too.

@@ -59,6 +59,9 @@ class LuaBase : public ScriptPlugin, public LuaModule, public Effect::ScriptMove
   // Pooled states keep the compiled chunks they ran, keyed by the whole chunk text (so a changed
   // script compiles anew), up to this many per state.
   static constexpr size_t kChunkCacheLimit = 32;
+  // The registry key of the `obj` table a state was made with: every run that sets the object's
+  // variables finds `obj` as that table again, whatever a script before it assigned to the name.
+  static constexpr const char* kObjKey = "kinelo.obj";
 
   LuaBase(LuaLock& lock, std::wstring displayName, std::string key, std::wstring libraryFile);
   ~LuaBase() override;

@@ -63,7 +63,10 @@ namespace Plugin {
   X(lua_error, int, (Lua::State*))                                          \
   X(lua_newstate, Lua::State*, (Lua::Alloc, void*))                         \
   X(lua_replace, void, (Lua::State*, int))                                  \
-  X(lua_insert, void, (Lua::State*, int))
+  X(lua_insert, void, (Lua::State*, int))                                   \
+  X(lua_rawset, void, (Lua::State*, int))                                   \
+  X(lua_setfenv, int, (Lua::State*, int))                                   \
+  X(lua_setmetatable, int, (Lua::State*, int))
 
 // Exported by LuaJIT only; null for an engine without them.
 #define KINELO_LUA_OPTIONAL_FUNCTIONS(X)        \

@@ -22,6 +22,7 @@
 #include "project/Object.h"
 #include "project/Scene.h"
 #include "render/RenderObject.h"
+#include "script/LuaBounds.h"
 #include "script/ScriptApi.h"
 #include "script/ScriptEffect.h"
 
@@ -487,7 +488,14 @@ int print(Lua::State* state) {
       if (!writer.line.empty()) writer.line += ' ';
       writer.value(i, false);
     }
-    System::Log::write(*type, instance().record().name, System::toWide(writer.line));
+    uint64_t suppressed = 0;
+    if (!admitScriptLine(suppressed)) return 0;
+    const std::wstring& name = instance().record().name;
+    if (suppressed) {
+      System::Log::write(System::Log::WARN, name, L"... " + std::to_wstring(suppressed) + L" lines from scripts suppressed");
+    }
+    cutScriptLine(writer.line);
+    System::Log::write(*type, name, System::toWide(writer.line));
     return 0;
   });
 }

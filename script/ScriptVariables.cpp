@@ -1,6 +1,5 @@
 #include "script/ScriptVariables.h"
 
-#include <atomic>
 
 #include "foundation/Exception.h"
 #include "foundation/Log.h"
@@ -77,18 +76,48 @@ LuaValue copyValue(LuaModule& lua, Lua::State* state, int index, CopyBudget& bud
   }
 }
 
-// The global `obj` table on the stack top; a non-table `obj` is replaced by an empty table.
+// The global `obj` table on the stack top: the state's own, set again when a script put something
+// else under the name. A state without one gets a new table.
 void pushObjTable(LuaModule& lua, Lua::State* state) {
-  static std::atomic<bool> logged{false};
   lua.lua_getfield(state, Lua::GlobalsIndex, "obj");
-  if (lua.lua_type(state, -1) == Lua::TypeTable) return;
-  lua.lua_settop(state, -2);
-  if (!logged.exchange(true)) {
-    System::Log::warn("Plugin::ScriptVariables", "obj is not a table; a new obj table replaces it");
+  lua.lua_getfield(state, Lua::RegistryIndex, LuaBase::kObjKey);
+  const bool own = lua.lua_type(state, -1) == Lua::TypeTable;
+  if (own && lua.lua_topointer(state, -1) == lua.lua_topointer(state, -2)) {
+    lua.lua_settop(state, -2);
+    return;
   }
-  lua.lua_createtable(state, 0, 0);
+  if (!own && lua.lua_type(state, -2) == Lua::TypeTable) {
+    lua.lua_settop(state, -2);
+    return;
+  }
+  lua.lua_settop(state, -3);
+  if (own) {
+    lua.lua_getfield(state, Lua::RegistryIndex, LuaBase::kObjKey);
+  } else {
+    lua.lua_createtable(state, 0, 0);
+  }
   lua.lua_pushvalue(state, -1);
   lua.lua_setfield(state, Lua::GlobalsIndex, "obj");
+}
+
+// An environment for one evaluation, pushed with its `obj` above it: a new table whose missing names are read from
+// the globals, with its own `obj` whose missing fields are read from the state's. What the
+// evaluation's variables are set into, so none of them outlives it. Only new tables are written, so
+// no metamethod runs.
+void pushEvaluationEnvironment(LuaModule& lua, Lua::State* state) {
+  lua.lua_createtable(state, 0, 0);
+  lua.lua_createtable(state, 0, 1);
+  lua.lua_pushvalue(state, Lua::GlobalsIndex);
+  lua.lua_setfield(state, -2, "__index");
+  lua.lua_setmetatable(state, -2);
+  lua.lua_createtable(state, 0, 0);
+  lua.lua_createtable(state, 0, 1);
+  lua.lua_getfield(state, Lua::RegistryIndex, LuaBase::kObjKey);
+  lua.lua_setfield(state, -2, "__index");
+  lua.lua_setmetatable(state, -2);
+  lua.lua_pushstring(state, "obj");
+  lua.lua_pushvalue(state, -2);
+  lua.lua_rawset(state, -4);
 }
 
 }  // namespace
@@ -172,10 +201,16 @@ struct ScriptVariables::FieldRange {
   size_t from, to;
   bool objectNumbers;
   bool localsAsGlobals;
+  int environment = 0;  // the stack index of an evaluation's environment (its `obj` above); 0: the globals
 
   static void set(Lua::State* state, LuaModule& lua, void* context) {
     const auto& range = *static_cast<const FieldRange*>(context);
-    pushObjTable(lua, state);
+    const int globals = range.environment ? range.environment : Lua::GlobalsIndex;
+    if (range.environment) {
+      lua.lua_pushvalue(state, range.environment + 1);
+    } else {
+      pushObjTable(lua, state);
+    }
     const int objIndex = lua.lua_gettop(state);
     if (range.objectNumbers) {
       for (const auto& [name, number] : range.variables->objectNumbers_) {
@@ -187,7 +222,7 @@ struct ScriptVariables::FieldRange {
       const Entry& entry = range.variables->entries_[i];
       if (entry.target == Target::Local && !range.localsAsGlobals) continue;
       pushLuaValue(lua, state, entry.value);
-      lua.lua_setfield(state, entry.target == Target::ObjField ? objIndex : Lua::GlobalsIndex, entry.name.c_str());
+      lua.lua_setfield(state, entry.target == Target::ObjField ? objIndex : globals, entry.name.c_str());
     }
     lua.lua_settop(state, objIndex - 1);
   }
@@ -197,28 +232,35 @@ void ScriptVariables::evaluate(LuaBase::Lease& lease, const std::wstring& script
   LuaBase& lua = lease.engine();
   Lua::State* state = lease.state();
   lua.lua_settop(state, 0);
+  pushEvaluationEnvironment(lua, state);
+  constexpr int kEnvironment = 1;
   size_t set = 0;
   bool objectNumbersSet = false;
   for (size_t i = 0; i < entries_.size(); ++i) {
     Entry& entry = entries_[i];
     if (entry.evaluated) continue;
     // The expression sees the object and every variable before it.
-    FieldRange range{this, set, i, !objectNumbersSet, true};
-    lease.protect(FieldRange::set, &range, "Plugin::ScriptVariables::evaluate", scriptName);
+    FieldRange range{this, set, i, !objectNumbersSet, true, kEnvironment};
+    FieldRange::set(state, lua, &range);
     set = i;
     objectNumbersSet = true;
     const std::string chunk =
         entry.tableConstructor ? "return {" + entry.expression + "}" : "return " + entry.expression;
-    lease.run(chunk, 1, "Plugin::ScriptVariables::evaluate", scriptName);
+    lease.run(chunk, 1, "Plugin::ScriptVariables::evaluate", scriptName, 0,
+              [](Lua::State* state, LuaModule& lua, void*) {
+                lua.lua_pushvalue(state, kEnvironment);
+                lua.lua_setfenv(state, -2);
+              });
     bool dropped = false;
     entry.value = copyLuaValue(lua, state, -1, dropped);
-    lua.lua_settop(state, 0);
+    lua.lua_settop(state, kEnvironment + 1);
     entry.evaluated = true;
     if (dropped) {
       System::Log::script(scriptName, "%s: functions, userdata and threads are not passed on; they became nil",
                           entry.name.c_str());
     }
   }
+  lua.lua_settop(state, 0);
 }
 
 std::string ScriptVariables::chunkHeader() const {

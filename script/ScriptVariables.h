@@ -50,8 +50,9 @@ class ScriptVariables {
   // The object's variables, set as `obj` fields of the run's state and of the evaluation state.
   void addObjectNumber(std::string name, double value);
 
-  // Evaluates the expressions on lease (a restricted state) after giving it the object's numbers
-  // and, before each expression, the variables before it (as globals, or `obj` fields). An
+  // Evaluates the expressions on lease (a restricted state), each in an environment of this
+  // evaluation that holds the object's numbers and the variables before it (as globals, or `obj`
+  // fields) over the state's globals, so nothing of one evaluation is seen by another. An
   // expression that fails throws with its Lua message; a result holding functions, userdata or
   // threads has those parts replaced by nil, with a SCRIPT line under scriptName.
   void evaluate(LuaBase::Lease& lease, const std::wstring& scriptName);

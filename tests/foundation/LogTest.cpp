@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <regex>
 
 #include "foundation/File.h"
@@ -142,6 +143,26 @@ TEST_F(LogTest, OldLogCleanupKeepsOtherFilesAndTheOpenOne) {
     ASSERT_EQ(files.size(), 2u);  // the open one and the stranger
     EXPECT_EQ(logger.logFilePath().substr(logger.logFilePath().rfind(L'/') + 1), files[0].wstring());
   }
+}
+
+TEST_F(LogTest, AFullLogFileGoesOnInTheNextAndTheFolderStaysBounded) {
+  auto logger = makeLogger("[Logger]\nMaxFileNum=2\n");
+  const std::string text(900, 'x');
+  // Three times what two files hold.
+  const size_t lines = 3 * 2 * System::Log::Logger::kMaxFileBytes / 900;
+  for (size_t i = 0; i < lines; ++i) System::Log::error("A::b", "%s", text.c_str());
+  System::Log::error("A::b", "last line");
+  uintmax_t total = 0;
+  for (const auto& e : fs::directory_iterator(logFolder)) {
+    EXPECT_LE(e.file_size(), System::Log::Logger::kMaxFileBytes + 1024) << e.path();
+    total += e.file_size();
+  }
+  EXPECT_LE(logFiles().size(), 3u);  // the two kept and the open one
+  EXPECT_GE(logFiles().size(), 2u);
+  EXPECT_LE(total, 3 * (System::Log::Logger::kMaxFileBytes + 1024));
+  std::ifstream open{fs::path(logger->logFilePath())};
+  const std::string written((std::istreambuf_iterator<char>(open)), {});
+  EXPECT_NE(written.find("last line"), std::string::npos);
 }
 
 TEST_F(LogTest, SettingsWrittenBackOnDestruction) {

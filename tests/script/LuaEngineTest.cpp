@@ -502,15 +502,31 @@ TEST_P(LuaEngineTest, TrustedCodeReachedFromProjectCodeRunsUnderTheDeadline) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
 }
 
+// The process's peak resident size in bytes since the last reset of the peak.
+size_t peakResidentBytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stoull(line.substr(6)) * 1024;
+  }
+  return 0;
+}
+
 TEST_P(LuaEngineTest, WhatARestrictedStateHeldPastItsBudgetIsFreed) {
   std::lock_guard guard(lock_);
-  Plugin::setMemoryLimit(size_t{64} << 20);
+  constexpr size_t kBudget = size_t{64} << 20;
+  Plugin::setMemoryLimit(kBudget);
   {
     LuaBase::Lease lease(*engine_, ScriptOrigin::ProjectBlock);
     EXPECT_EQ(runError(lease, "kept = 'before'"), "");
+    // The peak is reset to the present size first.
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const size_t before = peakResidentBytes();
     EXPECT_NE(runError(lease, "held = {} local s = string.rep('x', 2^20) for i = 1, 2^11 do held[i] = s .. i end")
                   .find("script memory limit exceeded"),
               std::string::npos);
+    // The 2 GB the block asked for never became resident.
+    EXPECT_LT(peakResidentBytes(), before + 2 * kBudget);
   }
   // The pooled state went with what it held; the next run at that depth has a new one.
   LuaBase::Lease next(*engine_, ScriptOrigin::ProjectBlock);

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "effect/EffectItemReference.h"
@@ -97,6 +98,13 @@ class ScriptBoundsTest : public RenderTest::DrawingRenderFixture {
     return instance<Effect::ScriptFilter>(name);
   }
 
+  static Effect::EffectItem* itemLabelled(const Effect::EffectBase& effect, const wchar_t* label) {
+    for (const auto& item : effect.items) {
+      if (item->label == std::wstring(label)) return item;
+    }
+    return nullptr;
+  }
+
   // The objects (chains of an input, the standard output and filters, one layer each) written to a
   // project file and read back by the project reader into the rendered project.
   void open(std::vector<std::vector<std::shared_ptr<Effect::EffectBase>>> objects) {
@@ -173,10 +181,7 @@ TEST_F(ScriptBoundsTest, HostileBlocksAndControlsEndAtTheirBoundAndTheNextOnesRe
 
 TEST_F(ScriptBoundsTest, ATrustedScriptsLoopDrivenByAProjectValueEndsAtTheDeadline) {
   auto filter = scriptFile(L"Sum", "--param:n=10\nlocal x = 0 for i = 1, n do x = x + i % 7 end obj.alpha = 1\n");
-  Effect::EffectItem* count = nullptr;
-  for (const auto& item : filter->items) {
-    if (item->label == std::wstring(L"n")) count = item;
-  }
+  Effect::EffectItem* count = itemLabelled(*filter, L"n");
   ASSERT_NE(count, nullptr);
   count->to<Effect::EffectItemString>().text = L"1e12";
   open({{text("A"), filter}});
@@ -186,6 +191,65 @@ TEST_F(ScriptBoundsTest, ATrustedScriptsLoopDrivenByAProjectValueEndsAtTheDeadli
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
   ASSERT_TRUE(f.completed);
   EXPECT_EQ(linesWith("script time limit exceeded") - before, 1);
+}
+
+TEST_F(ScriptBoundsTest, AFloodOfScriptLinesIsHeldToTheRateAndCountedOnce) {
+  auto linesOfType = [&](const std::string& type, char fill) {
+    std::vector<std::string> out;
+    for (const GpuTest::LogLine& line : logLines()) {
+      if (line.type == type && !line.text.empty() && line.text[0] == fill) out.push_back(line.text);
+    }
+    return out;
+  };
+  open({{text("<?local s = string.rep('x', 900) while true do print('@error', s) end?>A")}});
+  ASSERT_TRUE(frame().completed);
+  const size_t flood = linesOfType("ERROR", 'x').size();
+  EXPECT_GT(flood, 0u);
+  // The run lasts less than a second, so it spans at most two of the rate's seconds.
+  EXPECT_LE(flood, 2u * Plugin::kScriptLinesPerSecond);
+
+  // A line of the next second carries the count of what was held back, and is cut itself.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  open({{text("<?print(string.rep('y', 5000))?>B")}});
+  ASSERT_TRUE(frame().completed);
+  int reports = 0;
+  for (const GpuTest::LogLine& line : logLines()) {
+    if (line.type == "WARN" && line.text.find(" lines from scripts suppressed") != std::string::npos) {
+      ++reports;
+      EXPECT_EQ(line.text.rfind("... ", 0), 0u) << line.text;
+      EXPECT_GT(std::stoull(line.text.substr(4)), 0u) << line.text;
+    }
+  }
+  EXPECT_EQ(reports, 1);
+  const std::vector<std::string> cut = linesOfType("SCRIPT", 'y');
+  ASSERT_EQ(cut.size(), 1u);
+  EXPECT_EQ(cut[0].size(), Plugin::kScriptLineBytes);
+  EXPECT_EQ(cut[0].substr(cut[0].size() - 4), "y...");
+}
+
+TEST_F(ScriptBoundsTest, AScriptThatReplacesObjLeavesTheNextScriptsObjAsItWas) {
+  // Script files: their runs share the pooled full state of their depth.
+  auto breaker = scriptFile(L"Breaker", "obj = 5\n");
+  auto user = scriptFile(L"User", "obj.alpha = obj.rand(1, 1) * 0.5\n");
+  open({{text("A"), breaker}, {text("B"), user}});
+  ASSERT_TRUE(frame().completed);
+  // Only the script that replaced it fails: its object's variables cannot be read back.
+  EXPECT_EQ(linesWith("script exception"), 1);
+  EXPECT_EQ(linesWith("obj table not defined"), 1);
+}
+
+TEST_F(ScriptBoundsTest, AnExpressionSeesNoVariableOfAnotherScriptsEvaluation) {
+  scriptFile(L"Holder", "--text@secret:S,topsecret\n--value@x:X,1\nobj.alpha = 1\n");
+  auto reader = scriptFile(L"Reader", "--value@y:Y,0\nerror('seen ' .. tostring(y))\n");
+  Effect::EffectItem* value = itemLabelled(*reader, L"Y");
+  ASSERT_NE(value, nullptr);
+  value->to<Effect::EffectItemString>().text = L"secret";
+  for (int round = 0; round < 2; ++round) {
+    open({{text("A"), instance<Effect::ScriptFilter>(L"Holder")}, {text("B"), reader}});
+    ASSERT_TRUE(frame().completed);
+  }
+  EXPECT_EQ(linesWith("seen nil"), 2);
+  EXPECT_EQ(linesWith("topsecret"), 0);
 }
 
 }  // namespace
