@@ -210,7 +210,7 @@ void acquireWindowService(HolderStack& holders) {
 
 // While the main menus exist: a language change rebuilds them, the editing commands ask with the
 // program's dialogs and for file names with the save picker, and their status text is the
-// footer's left text.
+// footer's progress text.
 struct MainMenuHooks final : HolderStack::Held {
   MainMenuHooks() {
     Translate::TranslateService::get().setRetranslateHandler([] { System::Singleton<Menu::MainMenus>::get().rebuild(); });
@@ -220,8 +220,7 @@ struct MainMenuHooks final : HolderStack::Held {
       return Dialog::selectSaveFile(path, filter, nullptr, nullptr, true);
     };
     hooks.setStatusText = [](const wchar_t* text) {
-      const std::wstring left = text ? text : L"";
-      Window::WindowService::get().footer().setStatusText(&left, nullptr);
+      Window::WindowService::get().footer().setProgress(text ? text : L"", nullptr, 0);
     };
     hooks.showRefusedCursor = [] {
       Window::WindowMouseService* mouse = Window::WindowMouseService::instance();

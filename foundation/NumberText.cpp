@@ -3,8 +3,10 @@
 #include <locale.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <system_error>
 
 namespace System::NumberText {
 
@@ -23,6 +25,14 @@ std::optional<int32_t> parseInt32(const char* text) {
   const long long v = strtoll_l(text, &end, 10, cLocale());
   if (end == text || errno == ERANGE || v < INT32_MIN || v > INT32_MAX) return std::nullopt;
   return static_cast<int32_t>(v);
+}
+
+std::optional<int32_t> parseWholeInt32(const std::string& text) {
+  int32_t v = 0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, error] = std::from_chars(text.data(), end, v, 10);
+  if (text.empty() || error != std::errc() || ptr != end) return std::nullopt;
+  return v;
 }
 
 std::optional<float> parseFloat(const char* text) {

@@ -10,6 +10,8 @@ namespace System::NumberText {
 // Leading white space, an optional sign, at least one digit; stops at the first other character.
 // Empty when there is no digit or the value leaves the 32-bit range.
 std::optional<int32_t> parseInt32(const char* text);
+// The whole text is one decimal integer: an optional '-' and digits, nothing before or after.
+std::optional<int32_t> parseWholeInt32(const std::string& text);
 // The standard text-to-float conversion (decimal, hexadecimal, exponent, "inf", "nan"); trailing
 // text is ignored. Empty when no number starts the text or the result over- or underflows.
 std::optional<float> parseFloat(const char* text);

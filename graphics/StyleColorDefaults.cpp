@@ -23,7 +23,7 @@ constexpr DefaultColor kDefaults[] = {
     {"BorderFocus", "8fb4ff"},
     {"BorderSelect", "ffd050"},
     {"Footer", "181818"},
-    {"FooterProgress", "1c3048,3a78c0"},
+    {"FooterProgress", "1c3048,2c62a8"},
     {"TitleHeader", "2a2a2a"},
     {"Text", "e8e8e8"},
     {"TextDisable", "808080"},

@@ -535,6 +535,10 @@ bool moveWindow(WindowHandle handle, int32_t x, int32_t y, int32_t width, int32_
   WindowHold hold(*w);
   if (w->maximized) restore(*w);
   gtk_window_move(GTK_WINDOW(w->window), x, y);
+  // The toolkit keeps a window of fixed size at least 200 pixels high unless it asks for a size.
+  if (!gtk_window_get_resizable(GTK_WINDOW(w->window))) {
+    gtk_widget_set_size_request(w->window, std::max(1, width), std::max(1, height));
+  }
   gtk_window_resize(GTK_WINDOW(w->window), std::max(1, width), std::max(1, height));
   return true;
 }
@@ -669,6 +673,9 @@ bool setWindowResizable(WindowHandle window, bool resizable) {
   TopLevelWindow* w = liveWindow(window);
   if (!w) return fail(EINVAL);
   gtk_window_set_resizable(GTK_WINDOW(w->window), resizable ? TRUE : FALSE);
+  // A window the user cannot resize is exactly as large as moveWindow makes it: a least size
+  // would keep it taller than its contents.
+  if (!resizable) gtk_window_set_geometry_hints(GTK_WINDOW(w->window), nullptr, nullptr, static_cast<GdkWindowHints>(0));
   return true;
 }
 

@@ -180,6 +180,47 @@ TEST_F(FileMenuTest, TheProjectLifeCycleRunsFromTheMenuBar) {
   EXPECT_EQ(project.findValue("3").text, film.string());
 }
 
+// The footer's left text (project, scene, size, rate) is the same after Ctrl+S and after Save as as
+// before them: the saving status is the footer's progress text, cleared when the save ends.
+TEST_F(FileMenuTest, SavingLeavesTheFootersLeftTextAsItWas) {
+  const fs::path film = xdg_ / "film.knp2";
+  writeProject(film, film, 1280);
+  ASSERT_NO_FATAL_FAILURE(start({film.string()}, "film.knp2"));
+  const Platform::Rect band{rect_.left + 2, rect_.bottom - 22, rect_.left + rect_.width() / 2, rect_.bottom - 2};
+  std::vector<uint8_t> before, now;
+  const auto inked = [&](const std::vector<uint8_t>& rgb) {
+    int n = 0;
+    for (int32_t y = 0; y < band.height(); ++y) {
+      for (int32_t x = 0; x < band.width(); ++x) n += !near(rgb, band.width(), x, y, kFooter);
+    }
+    return n;
+  };
+  ASSERT_TRUE(eventually([&] { return Input::captureScreen(band, before) && inked(before) > 50; })) << "no left text";
+  // The text is settled once two captures apart agree.
+  bool settled = false;
+  for (int i = 0; i < 30 && !settled; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(Input::captureScreen(band, now));
+    settled = now == before;
+    before = now;
+  }
+  ASSERT_TRUE(settled);
+
+  Input::raiseWindow(window_);
+  chord(kControl, 's');
+  ASSERT_TRUE(logged("save project file : " + film.string())) << log();
+  EXPECT_TRUE(eventually([&] { return Input::captureScreen(band, now) && now == before; })) << "after Ctrl+S";
+
+  const fs::path saved = xdg_ / "saved.knp2";
+  choose(SaveAs);
+  ASSERT_TRUE(chooserShown("Save File"));
+  answer(saved, false);
+  ASSERT_TRUE(logged("save project file : " + saved.string())) << log();
+  ASSERT_TRUE(chooserGone("Save File"));
+  EXPECT_TRUE(eventually([&] { return Input::captureScreen(band, now) && inked(now) > 50; })) << "after Save as";
+  shoot("after-save-as");
+}
+
 // The new-project dialog typed into: the project saved holds the values, kinelo2.ini keeps them
 // after the exit, and the next new project opens with them.
 TEST_F(FileMenuTest, ANewProjectTakesItsTypedSettingsIntoTheFileAndTheNextStart) {

@@ -119,10 +119,12 @@ class PlaybackScript {
     }));
     buildScene();
     Observer observer(*preview);
+    ASSERT_TRUE(captureSettled(strip().playButton, pristinePlay));
     playAndFollow(observer);
     checkMeter();
     pause(observer);
     stopReturns(observer);
+    EXPECT_TRUE(showsPlayIconAlone()) << "after the stop the play button shows its icon alone";
     dragVolume();
   }
 
@@ -142,6 +144,65 @@ class PlaybackScript {
     Input::button(1, true);
     Input::button(1, false);
   }
+
+  // The pointer over the picture: no button is hovered and no button's hint covers the strip.
+  void pointerAway() {
+    const Platform::Point away = centreOnScreen(preview->picture());
+    Input::movePointer(away.x, away.y);
+  }
+  // A control's pixels on the screen, once two captures agree.
+  bool captureSettled(const Window::WindowControl& c, std::vector<uint8_t>& rgb) {
+    const Platform::Point corner = Platform::clientToScreen(windows->mainWindow(), {c.controlRect.left, c.controlRect.top});
+    const Platform::Rect r{corner.x, corner.y, corner.x + c.controlRect.width, corner.y + c.controlRect.height};
+    std::vector<uint8_t> previous;
+    return runUntil([&] {
+      const bool same = Input::captureScreen(r, rgb) && rgb == previous;
+      previous = rgb;
+      return same;
+    });
+  }
+  // While playing, the button shows the pause icon alone: some pixels of the play icon are the
+  // strip's background again. The icon's colour follows the button's state; the background does not.
+  void checkPauseIcon() {
+    const Rgb background = style(StyleBrushList::Background);
+    int cleared = 0, triangle = 0;
+    pointerAway();
+    const bool shown = runUntil([&] {
+      if (!captureSettled(strip().playButton, pauseIcon) || pauseIcon.size() != pristinePlay.size()) return false;
+      cleared = triangle = 0;
+      for (size_t i = 0; i + 2 < pauseIcon.size(); i += 3) {
+        if (near(pixelAt(pristinePlay, i), background)) continue;
+        ++triangle;
+        cleared += near(pixelAt(pauseIcon, i), background) ? 1 : 0;
+      }
+      return cleared > 5;
+    });
+    EXPECT_GT(triangle, 20) << "the play icon has ink";
+    EXPECT_TRUE(shown) << "of " << triangle << " pixels of the play icon, " << cleared << " were cleared";
+  }
+  // The play button comes to show the play icon alone: no pixel that only the pause icon covers
+  // keeps ink, and the play icon's pixels have ink.
+  bool showsPlayIconAlone() {
+    const Rgb background = style(StyleBrushList::Background);
+    std::vector<uint8_t> rgb;
+    pointerAway();
+    return runUntil([&] {
+      if (!captureSettled(strip().playButton, rgb) || rgb.size() != pristinePlay.size() ||
+          pauseIcon.size() != rgb.size()) {
+        return false;
+      }
+      int left = 0, inked = 0;
+      for (size_t i = 0; i + 2 < rgb.size(); i += 3) {
+        const bool playInk = !near(pixelAt(pristinePlay, i), background);
+        const bool pauseInk = !near(pixelAt(pauseIcon, i), background);
+        const bool nowInk = !near(pixelAt(rgb, i), background);
+        if (pauseInk && !playInk && nowInk) ++left;
+        if (playInk && nowInk) ++inked;
+      }
+      return left == 0 && inked > 20;
+    });
+  }
+  static Rgb pixelAt(const std::vector<uint8_t>& rgb, size_t i) { return {rgb[i], rgb[i + 1], rgb[i + 2]}; }
 
   void buildScene() {
     const fs::path wav = TestSupport::makeScratchFolder("preview-playback") / "sine.wav";
@@ -172,6 +233,7 @@ class PlaybackScript {
     ASSERT_TRUE(runUntil([&] { return !observer.states.empty(); }));
     EXPECT_EQ(observer.states[0], std::pair(RenderTaskType::EditPlayback, true));
     EXPECT_EQ(strip().playButton.toolTipText, L"プレビュー一時停止");
+    checkPauseIcon();
     ASSERT_TRUE(runUntil([&] { return observer.shown >= 10 && observer.lastText != L"00:00:00.00"; }))
         << observer.shown << " frames shown";
     EXPECT_EQ(observer.followed, observer.shown) << testing::PrintToString(observer.mismatches);
@@ -251,6 +313,7 @@ class PlaybackScript {
     EXPECT_EQ(scene().cursorFrame, scene().playFrame) << "the cursor stays on the frame reached";
     EXPECT_EQ(strip().playButton.toolTipText, L"プレビュー再生");
     EXPECT_EQ(strip().trackBar.position, scene().cursorFrame);
+    EXPECT_TRUE(showsPlayIconAlone()) << "after the pause the play button shows its icon alone";
   }
 
   // Playing from frame 10 with the pointer over the meter shows its labels, which go when the
@@ -297,6 +360,7 @@ class PlaybackScript {
   Edit::EditService* edit = nullptr;
   Component::PreviewEditComponent* preview = nullptr;
   Render::MoviePlayer* player = nullptr;
+  std::vector<uint8_t> pristinePlay, pauseIcon;
 };
 
 TEST(PreviewPlaybackUiTest, TheStripPlaysPausesAndStopsTheEditedSceneWithItsSoundLevels) {

@@ -140,7 +140,7 @@ TEST_F(StyleListTest, ABadColourKeyFallsBackToTheInstalledColourWithAWarning) {
       {"Footer", "not a colour", StyleBrushList::Footer, 0x181818ff},
       {"Background", "12345", StyleBrushList::Background, 0x202020ff},
       {"Background", "ff0000,00ff00", StyleBrushList::Background, 0x202020ff},
-      {"FooterProgress", "1c3048,zz", StyleBrushList::FooterProgressBar, 0x3a78c0ff},
+      {"FooterProgress", "1c3048,zz", StyleBrushList::FooterProgressBar, 0x2c62a8ff},
   };
   for (const auto& c : cases) {
     if (c.text) {

@@ -171,7 +171,9 @@ class EditControl : public Window::WindowControlRenderTarget, public EditFocusGr
   Platform::Draw::HitTestMetrics caretCell() const;
   void placeImeWindow(const Platform::Draw::HitTestMetrics& cell);
   // Draws the lines that meet the band of window rows [top, bottom), origin at the text's corner.
-  void drawTextBetween(int32_t top, int32_t bottom);
+  void drawTextBetween(int32_t top, int32_t bottom, Platform::Draw::Brush& brush);
+  // The selected glyphs over the selection boxes that drawSelectRange filled.
+  void drawSelectedText();
 };
 
 // An edit box that stands in for its owner control while a value is typed: the focus arriving from

@@ -158,17 +158,17 @@ void EditControl::paint() {
     originX = c.left - scrollX + 4;
     originY = c.top - scrollY + 4;
     drawSelectRange();
-    drawTextBetween(top, bottom);
+    drawTextBetween(top, bottom, brushes[StyleBrushList::Text]);
+    drawSelectedText();
   }
   drawCursor(true);
 }
 
-void EditControl::drawTextBetween(int32_t top, int32_t bottom) {
+void EditControl::drawTextBetween(int32_t top, int32_t bottom, Draw::Brush& brush) {
   // A line's glyphs may reach out of its box: the lines next to the band are drawn as well.
   const double reach = std::ceil(lineHeight());
   const auto [first, last] =
       textLayout->paragraphsBetween(top - originY - reach, bottom - originY + reach);
-  Draw::Brush& brush = brushes[StyleBrushList::Text];
   for (size_t i = first; i < last; ++i) {
     const Draw::ParagraphLayout::Paragraph& p = textLayout->paragraphs()[i];
     drawTextLayout(0, static_cast<float>(p.top), *p.layout, brush);
@@ -181,6 +181,24 @@ void EditControl::drawSelectRange() {
       static_cast<uint32_t>(selectStart), static_cast<uint32_t>(selectEnd - selectStart), 0, 0);
   Draw::Brush& brush = brushes[StyleBrushList::TextSelect];
   for (const Draw::HitTestMetrics& b : boxes) fillRectangle(b.left, b.top, b.left + b.width, b.top + b.height, brush);
+}
+
+void EditControl::drawSelectedText() {
+  if (!hasSelection() || hitTestCapacity == 0) return;
+  // The text colour is as light as the selection colour: the selected glyphs are drawn again,
+  // inside the selection boxes, in the background colour (as a list box shows its chosen row).
+  const std::vector<Draw::HitTestMetrics> boxes = textLayout->hitTestTextRange(
+      static_cast<uint32_t>(selectStart), static_cast<uint32_t>(selectEnd - selectStart), 0, 0);
+  const int32_t x = originX, y = originY;
+  for (const Draw::HitTestMetrics& b : boxes) {
+    const int32_t left = x + roundHalfAway(b.left), right = x + roundHalfAway(b.left + b.width);
+    const int32_t top = y + roundHalfAway(b.top), bottom = y + roundHalfAway(b.top + b.height);
+    if (left >= right || top >= bottom) continue;
+    DrawScope box(*this, left, top, right, bottom, true);
+    originX = x;
+    originY = y;
+    drawTextBetween(top, bottom, brushes[StyleBrushList::Background]);
+  }
 }
 
 void EditControl::drawCursor(bool on) {
@@ -204,7 +222,7 @@ void EditControl::drawCursor(bool on) {
     fillArea(backgroundBrush.get(brushes));
     originX = c.left - scrollX + 4;
     originY = c.top - scrollY + 4;
-    drawTextBetween(t, b);
+    drawTextBetween(t, b, brushes[StyleBrushList::Text]);
   }
 }
 

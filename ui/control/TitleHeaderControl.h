@@ -31,6 +31,10 @@ class TitleHeaderControl : public Window::WindowControlRenderTarget, public Cont
   ~TitleHeaderControl() override = default;
 
   void paint() override;
+  // The band's height while it is shown.
+  static int32_t headerHeight();
+  // What the band takes from the top of its client: nothing on a floating client, where it is not shown.
+  int32_t height() const { return visible ? headerHeight() : 0; }
   // A new button in front of the earlier ones, owned by the header; the owner sets its click.
   IconButtonControl* addIconButton(const Media::IconShape* icon);
 
@@ -44,7 +48,6 @@ class TitleHeaderControl : public Window::WindowControlRenderTarget, public Cont
   int32_t buttonCount = 0;
 
  private:
-  static int32_t headerHeight();
   void relayoutButtons();
 
   TextLayoutCache titleLayout_, subtitleLayout_;

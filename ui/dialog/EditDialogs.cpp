@@ -1,5 +1,7 @@
 #include "ui/dialog/EditDialogs.h"
 
+#include <string>
+
 #include "effect/EffectService.h"
 #include "project/CommandHooks.h"
 #include "project/EditHooks.h"
@@ -29,6 +31,7 @@ void installEditDialogs() {
     const Edit::EditService* edit = Edit::EditService::instance();
     const Edit::Scene* scene = edit ? edit->currentScene.get() : nullptr;
     FrameLengthDialog dialog(title);
+    dialog.okOnEnter = title && std::wstring(title) == FrameLengthDialog::kTimeJumpTitle;
     return dialog.show(scene ? scene->videoRate : 30, scene ? scene->videoScale : 1, v.length,
                        v.hasStretch ? &v.stretch : nullptr);
   };

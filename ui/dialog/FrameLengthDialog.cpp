@@ -35,6 +35,7 @@ bool FrameLengthDialog::show(int32_t frameRate, int32_t frameScale, int32_t& fra
 }
 
 void FrameLengthDialog::onInitialize() {
+  if (okOnEnter) ignoreEnter = false;
   framesText.clear();
   secondsText.clear();
   const auto sync = [this](DialogEditControl&) { syncFields(); };

@@ -29,6 +29,10 @@ class FrameLengthDialog : public DialogTemplate {
   static int32_t syncTexts(const std::wstring& frames, const std::wstring& seconds, std::wstring& framesCopy,
                            std::wstring& secondsCopy, int32_t rate, int32_t scale);
 
+  // The time jump: OK is the default button, Enter submits whatever the Enter setting says.
+  static constexpr const wchar_t* kTimeJumpTitle = L"指定時間に移動";
+  bool okOnEnter = false;
+
   int32_t rate = 30, scale = 1;
   DialogItemInteger* framesItem = nullptr;
   DialogItemNumber* secondsItem = nullptr;

@@ -76,12 +76,13 @@ template <typename History>
 void addProjectList(Window::WindowMenu& menu, const wchar_t* text, History Edit::EditService::*history,
                     bool fromBackup) {
   Window::WindowMenu list = menu.insertSubMenu(text);
-  list.insertItemList(
+  Window::WindowMenu::ItemList& entries = list.insertItemList(
       kProjectListIds, [history] { return escapedPaths((Edit::EditService::get().*history).getPathList()); },
       [history, fromBackup](int32_t n) {
         Edit::EditService& edit = Edit::EditService::get();
         edit.loadProject((edit.*history).getPath(n), {.askSave = true, .adoptPath = true, .fromBackup = fromBackup});
       });
+  entries.noneWhenEmpty = true;
 }
 
 // The writers' names through the "Menu" table; none without the output service.
@@ -109,13 +110,13 @@ void FileMenu::build() {
   menu.insertItem(L"プロジェクトを別名で保存", [] { Edit::EditService::get().saveProjectAs(); }).setShortcut(0x6053);
   menu.insertSeparator();
 
-  // The general plug-ins' entries, then one entry per writer, in the output service's order, fixed
-  // from here on.
-  addCommonPluginImportExport(menu);
+  // One entry per writer, in the output service's order, fixed from here on; then the general
+  // plug-ins' entries.
   Window::WindowMenu output = menu.insertSubMenu(L"ファイル出力");
   output.insertItemList(static_cast<int32_t>(writerNames().size()), writerNames,
                         [](int32_t n) { Plugin::OutputService::get().outputFile(n); })
       .registerShortcuts(output);
+  addCommonPluginImportExport(menu);
   menu.insertSeparator();
 
   menu.insertItem(L"プロジェクトを保存して終了", [] {

@@ -180,7 +180,7 @@ void AnchorControl::onMouseMove(int32_t x, int32_t y) {
   AnchorItem* target = findAnchorAt(x, y);
   if (!setHoverAnchor(target)) return;
   paint();
-  if (target) trackMouseLeave();
+  trackMouseLeave();
 }
 
 void AnchorControl::onMouseLeave() {

@@ -41,7 +41,8 @@ NavigateControlBase::NavigateControlBase(Window::WindowControlList& list, Render
       buttonGroup(container, geometry_.groupX, geometry_.groupY, geometry_.groupW, geometry_.groupH),
       sideGroup(container, geometry_.sideX, geometry_.sideY, geometry_.sideW, geometry_.sideH) {}
 
-void NavigateControlBase::placeButton(Window::WindowControl& button, int32_t k) {
+void NavigateControlBase::placeButton(Control::IconButtonControl& button, int32_t k) {
+  button.backgroundBrush = Window::StyleBrushList::Background;
   button.anchorX = k * geometry_.buttonPitch;
   button.anchorY = 0;
   button.anchorW = geometry_.buttonSize;

@@ -58,8 +58,9 @@ class NavigateControlBase : public Window::WindowControlRenderTarget, public Ren
   // The menu's playback items for the play type: play, pause, stop, and play once the buffer is
   // full, each greyed when it cannot run, with a separator after each part.
   void addPlaybackItems(Window::PopupMenu& menu, Render::RenderTaskType playType);
-  // Button k of the button group (k counts from 0 at the left).
-  void placeButton(Window::WindowControl& button, int32_t k);
+  // Button k of the button group (k counts from 0 at the left). It clears itself with the strip's
+  // background: a button that repaints alone (a new icon) leaves nothing of the old one.
+  void placeButton(Control::IconButtonControl& button, int32_t k);
   // Registers a side-group button for painting; the button placed itself at sideX(k).
   void addSideButton(Window::WindowControl& button) { painted_.push_back(&button); }
   int32_t sideX(int32_t k) const { return k * geometry_.sidePitch; }

@@ -10,12 +10,6 @@
 
 namespace Component {
 
-namespace {
-
-constexpr const wchar_t* kJumpTitle = L"指定時間に移動";
-
-}  // namespace
-
 SceneNavigateControl::SceneNavigateControl(ScenePreviewComponent& window, PreviewControl& picture,
                                            Window::WindowControlList& list, int32_t y, int32_t h,
                                            Render::MoviePlayer* player)
@@ -106,7 +100,7 @@ void SceneNavigateControl::updateFrame() {
 
 void SceneNavigateControl::buildContextMenu(Window::PopupMenu& menu) {
   addPlaybackItems(menu, Render::RenderTaskType::ScenePlayback);
-  menu.insertItem(kJumpTitle, [this] { jumpToTime(); });
+  menu.insertItem(Dialog::FrameLengthDialog::kTimeJumpTitle, [this] { jumpToTime(); });
 }
 
 void SceneNavigateControl::onContextMenu(int32_t, int32_t) {
@@ -119,7 +113,8 @@ void SceneNavigateControl::jumpToTime() {
   const Edit::Scene* scene = window_.shownScene().get();
   if (!scene) return;
   int32_t frame = scene->previewFrame;
-  Dialog::FrameLengthDialog dialog(kJumpTitle);
+  Dialog::FrameLengthDialog dialog(Dialog::FrameLengthDialog::kTimeJumpTitle);
+  dialog.okOnEnter = true;
   if (!dialog.show(scene->videoRate, scene->videoScale, frame, nullptr)) return;
   window_.requestPreviewFrame(frame);
 }

@@ -56,6 +56,7 @@ std::wstring formatObjectLength(double seconds) {
 void EditLayerObjectControl::releaseHover() {
   // Also an object that left the scene: an undo may put it back, and it must not come back marked.
   hover_.release();
+  Window::ToolTips::hideHoverOf(this);
 }
 
 void EditLayerObjectControl::updateHover(int32_t x, int32_t y) {

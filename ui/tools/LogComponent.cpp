@@ -31,8 +31,6 @@ bool playerPlaying() {
   return render && render->player.isPlaying();
 }
 
-int32_t titleHeight() { return Setting::Style::TitleHeaderHeight + 2; }
-
 }  // namespace
 
 // ---- the view ----
@@ -113,10 +111,10 @@ LogComponent::LogComponent()
     : WindowClientRenderTarget(kTitle, "Window.log", {0.0f, 0.7f, 1.0f, 1.0f, 4, false}, Window::WindowKind::Detachable),
       controls(*this),
       title(controls, L"ログ"),
-      verticalBar(controls, -Setting::Style::ScrollBarSize, titleHeight(), Setting::Style::ScrollBarSize, 0),
+      verticalBar(controls, -Setting::Style::ScrollBarSize, title.height(), Setting::Style::ScrollBarSize, 0),
       horizontalBar(controls, 0, -(Setting::Style::ScrollBarSize / 2 + 1), -Setting::Style::ScrollBarSize,
                     Setting::Style::ScrollBarSize / 2 + 1),
-      view(controls, *this, 0, titleHeight(), -Setting::Style::ScrollBarSize, -(Setting::Style::ScrollBarSize / 2 + 1)) {
+      view(controls, *this, 0, title.height(), -Setting::Style::ScrollBarSize, -(Setting::Style::ScrollBarSize / 2 + 1)) {
   lineHeight = std::max(static_cast<int32_t>(std::ceil(fontEntry(kLogFont).getLineHeight())), 1);
   verticalBar.step = kWheelLines;
   verticalBar.onScroll = [this](Control::ScrollBarControl&, int32_t start) {

@@ -20,7 +20,6 @@ namespace {
 
 constexpr wchar_t kTitle[] = L"オブジェクトリスト";
 
-int32_t titleHeight() { return Setting::Style::TitleHeaderHeight + 2; }
 int32_t itemHeight() { return Setting::Style::ListItemHeight; }
 
 bool ctrlDown(const Window::WindowMouse& control) {
@@ -206,7 +205,7 @@ ObjectListComponent::ObjectListComponent()
                                Window::WindowKind::Detachable),
       controls(*this),
       title(controls, kTitle),
-      list(controls, titleHeight()),
+      list(controls, title.height()),
       options_(*this) {
   eventService->objectListeners.add(this, [this](Event::EventService::ObjectRef) { refresh(); });
   eventService->cursorFrameListeners.add(this, [this](int32_t) { refresh(); });

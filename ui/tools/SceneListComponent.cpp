@@ -19,8 +19,6 @@ namespace {
 
 constexpr wchar_t kTitle[] = L"シーンリスト";
 
-int32_t titleHeight() { return Setting::Style::TitleHeaderHeight + 2; }
-
 void showRefusedCursor() {
   Window::WindowMouseService* mouse = Window::WindowMouseService::instance();
   if (!mouse) return;
@@ -155,7 +153,7 @@ SceneListComponent::SceneListComponent()
                                Window::WindowKind::Detachable),
       controls(*this),
       title(controls, kTitle),
-      list(controls, titleHeight()) {
+      list(controls, title.height()) {
   wantsDrop = true;
   if (!isFloating()) {
     title.addIconButton(&Media::Icons::Plus)->onClick = [this](Control::ButtonControl&) {

@@ -47,6 +47,7 @@ bool isKeyDown(uint32_t virtualKey) {
 }
 
 constexpr const char* kLoadPlace = "Window::ShortcutManager::load";
+constexpr int32_t kLargestCode = KeyCode::Ctrl | KeyCode::Shift | KeyCode::Alt | KeyCode::KeyMask;
 
 }  // namespace
 
@@ -110,10 +111,11 @@ void ShortcutManager::load() {
       System::Log::warn(kLoadPlace, "ini file parameter undefined. [%s] %s", name, nameValue ? "code" : "name");
       continue;
     }
-    const auto code = System::NumberText::parseInt32(codeValue->text.c_str());
-    if (!code) {
-      System::Log::warn(kLoadPlace, "ini file parameter invalid format(int) or undefined. [%s] code=%s", name,
-                        codeValue->text.c_str());
+    // A code read loosely ("0x4025" as 0, "-5") would silently take a key away from its command.
+    const auto code = System::NumberText::parseWholeInt32(codeValue->text);
+    if (!code || *code < 0 || *code > kLargestCode) {
+      System::Log::warn(kLoadPlace, "ini file parameter invalid format(int) or undefined. [%s] code=%s %ls", name,
+                        codeValue->text.c_str(), codeValue->getContextText(0).c_str());
       continue;
     }
     std::wstring key = nameValue->toString(std::wstring());

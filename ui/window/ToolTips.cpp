@@ -56,6 +56,9 @@ struct ToolTipState {
   bool shown = false;
   int32_t timeout = 0;
   uint64_t updates = 0;
+  const WindowMouse* hoverOwner = nullptr;  // of the hint shown
+  const WindowMouse* resting = nullptr;     // the control reporting a rest, while it does
+  Platform::Point point{};                  // where the hint was asked for
   std::unique_ptr<OneShotTimer> timer;
 
   OneShotTimer& hideTimer() {
@@ -101,6 +104,8 @@ void ToolTips::show(Platform::Point screen, const std::wstring& text, int32_t ti
     s.timeout = 0;
     s.hideTimer().clear();
   }
+  s.hoverOwner = s.resting;
+  s.point = screen;
   std::wstring wanted = translated(text);
   if (wanted.size() > kTextLimit) wanted.resize(kTextLimit);
   if (wanted != s.text) {
@@ -131,11 +136,36 @@ void ToolTips::showBelowWindow(Platform::WindowHandle window, const std::wstring
 
 void ToolTips::hide() {
   ToolTipState& s = state();
+  s.hoverOwner = nullptr;
   if (!s.shown) return;
   s.shown = false;
   s.timeout = 0;
   s.hideTimer().clear();
   if (s.window) Platform::showWindow(s.window->window(), Platform::ShowCommand::Hide);
+}
+
+void ToolTips::setResting(const WindowMouse* owner) { state().resting = owner; }
+
+const WindowMouse* ToolTips::hoverOwner() {
+  const ToolTipState& s = state();
+  return s.shown ? s.hoverOwner : nullptr;
+}
+
+void ToolTips::hideHoverOf(const WindowMouse* owner) {
+  if (owner && hoverOwner() == owner) hide();
+}
+
+void ToolTips::refreshHoverOf(const WindowMouse* owner, const std::wstring& text) {
+  if (!owner || hoverOwner() != owner) return;
+  if (text.empty()) {
+    hide();
+    return;
+  }
+  ToolTipState& s = state();
+  const WindowMouse* resting = s.resting;
+  s.resting = owner;
+  show(s.point, text, 0);
+  s.resting = resting;
 }
 
 void ToolTips::hideOnMove() {

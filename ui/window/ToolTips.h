@@ -10,6 +10,8 @@
 
 namespace Window {
 
+class WindowMouse;
+
 // The one hint window of the program: a short text at a point of the screen, shown by many
 // controls and windows, made on first use and kept until the window service goes. It takes no
 // input. A timeout hides it after a while (positive), at the next pointer move or press anywhere
@@ -30,6 +32,17 @@ class ToolTips {
   // for three seconds.
   static void showBelowWindow(Platform::WindowHandle window, const std::wstring& label, const std::wstring& text);
   static void hide();
+  // The hint a control showed on a rest of the pointer belongs to that control: it goes when the
+  // pointer leaves the control or the item under the pointer changes, and at a press, a drag or
+  // the start of playback. The mouse service names the control while it reports the rest (null
+  // after it).
+  static void setResting(const WindowMouse* owner);
+  // The control whose rest showed the hint now shown; null for any other hint.
+  static const WindowMouse* hoverOwner();
+  static void hideHoverOf(const WindowMouse* owner);
+  static void hideHover() { hideHoverOf(hoverOwner()); }
+  // A hover hint of the owner takes the new text where it stands; an empty text hides it.
+  static void refreshHoverOf(const WindowMouse* owner, const std::wstring& text);
   // Hides a hint shown with a negative timeout: the mouse service calls it on every move and press.
   static void hideOnMove();
   // Destroys the window (the main window that owns it is going).

@@ -1,8 +1,13 @@
 #include "ui/window/WindowClient.h"
 
 #include <algorithm>
+#include <climits>
+#include <initializer_list>
+#include <utility>
 
 #include "foundation/Exception.h"
+#include "foundation/IniFile.h"
+#include "foundation/Log.h"
 #include "foundation/SettingService.h"
 #include "foundation/StyleValues.h"
 #include "platform/window/Menu.h"
@@ -30,6 +35,30 @@ bool sameRect(const MouseRect& a, const MouseRect& b) {
 // Fractions that a drag puts on pixel boundaries must read back bit-equal.
 constexpr const char* kFractionFormat = "%.9g";
 
+// The first layout key whose value lies outside what the docking layout can show, or none.
+const char* outOfRangeLayoutKey(const ClientLayout& l) {
+  const std::pair<const char*, float> fractions[] = {
+      {"left", l.left}, {"top", l.top}, {"right", l.right}, {"bottom", l.bottom}};
+  for (const auto& [key, value] : fractions) {
+    if (!(value >= 0 && value <= 1)) return key;
+  }
+  struct Bound {
+    const char* key;
+    int32_t value, lowest, highest;
+  };
+  const Bound bounds[] = {{"area", l.area, 0, 4},
+                          {"hide", l.hide, 0, 1},
+                          {"group", l.group, 0, DockingLayout::kJoinedGroup},
+                          {"floating", l.floating, 0, 1},
+                          {"w", l.w, 0, INT32_MAX},
+                          {"h", l.h, 0, INT32_MAX},
+                          {"zoom", l.zoom, 0, 1}};
+  for (const Bound& b : bounds) {
+    if (b.value < b.lowest || b.value > b.highest) return b.key;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 WindowClient::WindowClient(const wchar_t* title, const char* section, const DefaultLayout& defaults, WindowKind kind)
@@ -53,7 +82,23 @@ WindowClient::WindowClient(const wchar_t* title, const char* section, const Defa
       zoomParameter_(config_, "zoom", &layout.zoom, 0) {
   // A right click that no control claims offers the window menu.
   wantsContextMenu = true;
-  binding_ = std::make_unique<System::Config::Binding>(config_, Setting::SettingService::get().userSettings());
+  System::IniFile& user = Setting::SettingService::get().userSettings();
+  binding_ = std::make_unique<System::Config::Binding>(config_, user);
+  if (const char* wrong = outOfRangeLayoutKey(layout)) {
+    // One wrong value (an unknown area, a fraction outside the docking area) can make the client
+    // cover every other one: the whole layout of this window starts again from its default.
+    const System::IniFile::KeyTable* keys = user.sections().find(section);
+    const System::IniFile::VALUE* value = keys ? keys->find(wrong) : nullptr;
+    System::Log::warn("Window::WindowClient::WindowClient", "window layout out of range, default layout used. [%s] %s=%s",
+                      section, wrong, value ? value->text.c_str() : "");
+    for (System::Config::Parameter* p :
+         std::initializer_list<System::Config::Parameter*>{&leftParameter_, &topParameter_, &rightParameter_,
+                                                          &bottomParameter_, &areaParameter_, &hideParameter_,
+                                                          &groupParameter_, &floatingParameter_, &xParameter_,
+                                                          &yParameter_, &wParameter_, &hParameter_, &zoomParameter_}) {
+      p->reset();
+    }
+  }
   if (kind == WindowKind::Docked) layout.floating = 0;
   if (layout.floating != 0) floating_ = std::make_unique<WindowFloating>(*this);
   window = floating_ ? floating_->window() : windowService.mainWindow();

@@ -106,6 +106,9 @@ WindowControlRenderTarget::WindowControlRenderTarget(WindowControl& parent, int3
 
 void WindowControlRenderTarget::trackMouseLeave() {
   if (!service || service->hoverTarget != this) return;
+  // Another item is under the pointer: the old item's hint goes, and a rest raises the new one's.
+  ToolTips::hideHoverOf(this);
+  service->hoverReported = false;
   service->system().trackMouseEvent(window, Platform::TrackHover | Platform::TrackLeave);
 }
 

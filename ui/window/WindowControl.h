@@ -86,7 +86,8 @@ class WindowControlRenderTarget : public WindowControl, public Media::RenderTarg
   WindowControlRenderTarget(WindowControl& parent, int32_t anchorX, int32_t anchorY, int32_t anchorW,
                             int32_t anchorH);
 
-  // Asks for the hover and leave notices of the window while this control is the hovered one.
+  // Asks for the hover and leave notices of the window while this control is the hovered one; the
+  // hint the control showed for the item under the pointer before goes.
   void trackMouseLeave();
 
   StyleBrushList& brushes;

@@ -3,7 +3,9 @@
 #include <cwchar>
 
 #include "foundation/Exception.h"
+#include "platform/window/Menu.h"
 #include "platform/window/Window.h"
+#include "ui/window/PopupMenu.h"
 #include "ui/window/ShortcutManager.h"
 
 namespace Window {
@@ -123,6 +125,10 @@ void WindowMenu::ItemList::updateItemList(bool numbered) {
       group = groups.emplace(groups.end(), name, sub);
     }
     appendItem(group->second, id, text.substr(separator + 1));
+  }
+  if (texts.empty() && noneWhenEmpty &&
+      !Platform::appendMenuItem(menu_, 0, translateMenuText(L"(なし)"), Platform::MenuGrayed)) {
+    throw System::makeLastErrorException("AppendMenu", "Window::WindowMenu::ItemList::updateItemList");
   }
   texts_ = texts;
 }

@@ -64,6 +64,8 @@ class WindowMenu : public BaseMenu {
     int32_t firstId() const { return firstId_; }
     bool frozen = false;
     bool grouped = false;
+    // An empty list shows one greyed "(なし)" entry, so that its sub-menu never opens blank.
+    bool noneWhenEmpty = false;
 
    private:
     Platform::MenuHandle menu_;

@@ -265,6 +265,7 @@ void WindowMouseService::setFocusTarget(WindowMouse* control, bool withIme) {
 }
 
 void WindowMouseService::beginDrag(int32_t dx, int32_t dy, MouseCursor* cursor, bool bothAxes) {
+  if (hooks.hideHoverTooltip) hooks.hideHoverTooltip(nullptr);
   if (pressTarget) {
     pressTarget->pressed = true;
     dragging = true;
@@ -313,6 +314,8 @@ void WindowMouseService::checkKeyHold() {
 void WindowMouseService::leaveHover() {
   WindowMouse* hovered = hoverTarget;
   hoverTarget = nullptr;
+  hoverReported = false;
+  if (hovered && hooks.hideHoverTooltip) hooks.hideHoverTooltip(hovered);
   if (!hovered || !hovered->hovered) return;
   hovered->hovered = false;
   hovered->onMouseLeave();
@@ -329,6 +332,7 @@ void WindowMouseService::endDragOver() {
 
 void WindowMouseService::notePress(Platform::WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
   if (hooks.hideTooltipWithNegativeTimeout) hooks.hideTooltipWithNegativeTimeout();
+  if (hooks.hideHoverTooltip) hooks.hideHoverTooltip(nullptr);
   if (system_->getFocus() != window) system_->setFocus(window);
   const uint64_t now = system_->tickCount();
   if (message == lastButtonMessage && now - lastButtonTime < static_cast<uint64_t>(doubleClickTime()) &&
@@ -429,6 +433,10 @@ bool WindowMouseService::mouseMove(Platform::WindowHandle window, uintptr_t, int
       t->onMouseEnter();
       system_->trackMouseEvent(t->window, Platform::TrackHover | Platform::TrackLeave);
     }
+  } else if (t && hoverReported) {
+    // A rest is reported once per request: moving on asks for the next rest on the same control.
+    hoverReported = false;
+    system_->trackMouseEvent(t->window, Platform::TrackHover | Platform::TrackLeave);
   }
   if (t) t->onMouseMove(x - t->area->left, y - t->area->top);
   updateWindowCursor();
@@ -492,7 +500,13 @@ bool WindowMouseService::dispatchMessage(Platform::WindowHandle window, uint32_t
       handled = mouseMove(window, wParam, lParam);
       break;
     case Msg::MouseHover:
-      if (hoverTarget && !hoverTarget->pressed) hoverTarget->onHover();
+      if (hoverTarget && !hoverTarget->pressed) {
+        WindowMouse* resting = hoverTarget;
+        hoverReported = true;
+        if (hooks.restingOn) hooks.restingOn(resting);
+        resting->onHover();
+        if (hooks.restingOn) hooks.restingOn(nullptr);
+      }
       handled = true;
       break;
     case Msg::LButtonDown: {

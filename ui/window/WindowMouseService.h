@@ -75,6 +75,10 @@ class WindowMouseService {
     // The tooltip: hides it when it was shown with a negative timeout, or whenever it is shown.
     std::function<void()> hideTooltipWithNegativeTimeout;
     std::function<void()> hideTooltip;
+    // The hint shown on a rest: the control reporting the rest while it does (null after), and
+    // hiding the hint of a control (null: whichever control showed it).
+    std::function<void(const WindowMouse*)> restingOn;
+    std::function<void(const WindowMouse*)> hideHoverTooltip;
     // The edit service's "AltLeftClickToRightClick" is not 0.
     std::function<bool()> altLeftClickToRightClick;
   };
@@ -135,6 +139,8 @@ class WindowMouseService {
   WindowMouse* focusTarget = nullptr;
   WindowMouse* pressTarget = nullptr;
   WindowMouse* hoverTarget = nullptr;
+  // The hover target's rest was reported: the next move asks for the next one.
+  bool hoverReported = false;
   WindowMouse* dragOverTarget = nullptr;
   WindowMouse* keyHoldTarget = nullptr;
   WindowMouse* colorPickTarget = nullptr;

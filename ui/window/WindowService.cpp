@@ -91,10 +91,15 @@ WindowService::WindowService()
     for (const auto& rebuild : rebuilds) rebuild();
     updateLayout();
   });
+  // The picture changes under a resting pointer: what its hint named may be gone.
+  events_.playbackListeners.add(this, [](Render::RenderTaskType, bool playing) {
+    if (playing) ToolTips::hideHover();
+  });
   Dialog::setMessageBoxOwner(mainWindowHandle());
 }
 
 WindowService::~WindowService() {
+  events_.playbackListeners.remove(this);
   Dialog::setMessageBoxOwner(nullptr);
   events_.setCommandHandler(Event::EventCommandType::UpdateLayout, nullptr);
   Event::HandOffQueue::instance().close(&Event::EventService::releasePayload);
@@ -108,6 +113,8 @@ WindowService::~WindowService() {
     mouse->mainWindow = nullptr;
     mouse->hooks.hideTooltip = nullptr;
     mouse->hooks.hideTooltipWithNegativeTimeout = nullptr;
+    mouse->hooks.restingOn = nullptr;
+    mouse->hooks.hideHoverTooltip = nullptr;
   }
   if (System::Application::abortFlag() || System::Application::restartFlag()) {
     // After a fatal error or for a restart the window is left to the end of the process rather
@@ -145,6 +152,14 @@ void WindowService::createWindowManager() {
     mouse->requestedCursor = &WindowMouseService::CursorArrow;
     mouse->hooks.hideTooltip = &ToolTips::hide;
     mouse->hooks.hideTooltipWithNegativeTimeout = &ToolTips::hideOnMove;
+    mouse->hooks.restingOn = &ToolTips::setResting;
+    mouse->hooks.hideHoverTooltip = [](const WindowMouse* owner) {
+      if (owner) {
+        ToolTips::hideHoverOf(owner);
+      } else {
+        ToolTips::hideHover();
+      }
+    };
   }
   popupList.isOpen = &ListBox::isOpen;
   popupList.close = &ListBox::close;

@@ -94,6 +94,22 @@ class WindowUiTest : public testing::Test {
   WindowHandle window = nullptr;
 };
 
+// A window the user cannot resize takes the size it is moved to, below its least track size and the
+// toolkit's own least height too.
+TEST_F(WindowUiTest, AWindowOfFixedSizeTakesTheSizeItIsMovedTo) {
+  ASSERT_NE(open(), nullptr);
+  ASSERT_TRUE(Platform::setWindowResizable(window, false));
+  ASSERT_NO_FATAL_FAILURE(show());
+  for (const int32_t height : {47, 300, 120}) {
+    SCOPED_TRACE(height);
+    ASSERT_TRUE(Platform::moveWindow(window, 120, 700, 410, height));
+    EXPECT_TRUE(pumpUntil([&] {
+      const Platform::Rect r = Platform::getClientRect(window);
+      return r.width() == 410 && r.height() == height;
+    })) << Platform::getClientRect(window).width() << "x" << Platform::getClientRect(window).height();
+  }
+}
+
 TEST_F(WindowUiTest, CreationReachesTheProcedureBeforeTheHandleComesBack) {
   int marker = 0;
   ASSERT_NE(open(), nullptr);

@@ -3,12 +3,15 @@
 // checked at known pixels of the screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "foundation/Clipboard.h"
+#include "foundation/ColorText.h"
+#include "foundation/SettingService.h"
 #include "tests/ui/control/TestClientSupport.h"
 #include "tests/ui/window/PopupTestSupport.h"
 #include "ui/control/EditControl.h"
@@ -202,6 +205,60 @@ TEST_F(EditUiTest, ALongTextKeepsTheCaretInViewAndADragPastTheLeftEdgeScrolls) {
   Input::button(1, false);
   EXPECT_TRUE(runUntil([&] { return e.scrollX < scrolled; })) << "dragging past the left edge scrolls";
   EXPECT_TRUE(e.hasSelection());
+}
+
+// The shipped colours: the selected glyphs stand out from the selection as much as the text from
+// the background.
+class ShippedStyleEditUiTest : public EditUiTest {
+ protected:
+  void SetUp() override {
+    shippedColours = true;
+    EditUiTest::SetUp();
+  }
+  static uint32_t shipped(const char* key) {
+    const System::ColorRGBA c = Setting::SettingService::get().styleConf.getOrAddValue("Color", key).toRGBA();
+    const auto byte = [](float v) { return static_cast<uint32_t>(std::lround(v * 255)); };
+    return (byte(c.r) << 16) | (byte(c.g) << 8) | byte(c.b);
+  }
+  static double luminance(uint32_t rgb) {
+    const auto linear = [](uint32_t byte) {
+      const double c = byte / 255.0;
+      return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear((rgb >> 16) & 0xff) + 0.7152 * linear((rgb >> 8) & 0xff) + 0.0722 * linear(rgb & 0xff);
+  }
+  static double contrast(uint32_t a, uint32_t b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+  }
+};
+
+TEST_F(ShippedStyleEditUiTest, SelectedTextIsLegibleOnTheSelection) {
+  Control::EditControl& e = edit();
+  const uint32_t selection = shipped("TextSelect"), background = shipped("Background");
+  ASSERT_TRUE(shows(100, 32, background)) << "the window has the shipped colours";
+  click(100, 32);
+  ASSERT_TRUE(runUntil([&] { return e.focused; }));
+  type("mmm");
+  ASSERT_TRUE(runUntil([&] { return e.text == L"mmm"; }));
+  press({kShift, kHome});
+  ASSERT_EQ(e.selectEnd - e.selectStart, 3);
+  // Over the selected text: the selection colour, and glyph pixels that stand apart from it.
+  const Window::MouseRect& r = e.controlRect;
+  const Platform::Point a = screen(caretX(0) + 1, r.top + 5), b = screen(caretX(3) - 1, r.top + r.height - 5);
+  std::vector<uint8_t> rgb;
+  ASSERT_TRUE(runUntil([&] {
+    if (!Input::captureScreen({a.x, a.y, b.x, b.y}, rgb)) return false;
+    for (size_t i = 0; i + 2 < rgb.size(); i += 3) {
+      if ((uint32_t{rgb[i]} << 16 | uint32_t{rgb[i + 1]} << 8 | rgb[i + 2]) == selection) return true;
+    }
+    return false;
+  })) << "the selection shows";
+  double best = 1;
+  for (size_t i = 0; i + 2 < rgb.size(); i += 3) {
+    best = std::max(best, contrast(uint32_t{rgb[i]} << 16 | uint32_t{rgb[i + 1]} << 8 | rgb[i + 2], selection));
+  }
+  EXPECT_GE(best, 4.5) << "the glyphs against the selection";
 }
 
 }  // namespace

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/window/Window.h"
+#include "project/EditCommandAttributes.h"
+#include "project/EditHooks.h"
 #include "project/EditService.h"
 #include "project/Project.h"
 #include "project/Scene.h"
@@ -160,6 +163,54 @@ TEST_F(SceneDialogUiTest, TypedValuesReachTheSceneAndTheFile) {
                               act([&] { tap(kEscape); })});
   ASSERT_TRUE(escaped);
   EXPECT_EQ(scene->width, 1280);
+}
+
+// The time jump's OK is its default button: Enter moves the cursor to the typed frame also with
+// the setting that leaves Enter to dialogs without OK.
+TEST_F(SceneDialogUiTest, EnterInTheTimeJumpDialogMovesTheCursor) {
+  (*settings)->EnableEnterSubmit = 0;
+  scene->lastFrame = 299;
+  scene->cursorFrame = 10;
+  // Enter ignored would leave the dialog open until the drive gives up and cancels it.
+  const bool ran = drive([&] { Edit::EditCommand::jumpToTime(); },
+                         {settle(), [] {
+                            EXPECT_EQ(std::wstring(current().title), L"指定時間に移動");
+                            return true;
+                          },
+                          act([] { replace(*item<Dialog::DialogItemInteger>(1).edit(), "120"); }), settle(),
+                          act([] { tap(kReturn); })});
+  EXPECT_TRUE(ran) << "Enter closed the dialog";
+  EXPECT_EQ(scene->cursorFrame, 120);
+}
+
+// A dialog of one row opened at the pointer near the bottom of the screen: its window is as tall
+// as its rows and lies inside the work area.
+TEST_F(SceneDialogUiTest, AOneRowDialogIsAsTallAsItsRowsAndOpensInsideTheScreen) {
+  const Platform::Rect work = Platform::getWorkArea({600, 1070});
+  // The owner reaches the bottom of the work area: only the work area holds the dialog there.
+  Platform::moveWindow(window, work.left, work.top, work.width(), work.height());
+  ASSERT_TRUE(runUntil([&] { return Platform::getWindowRect(window).bottom >= work.bottom - 1; }));
+  Input::movePointer(600, work.bottom - 10);
+  Platform::Rect frame, client;
+  int32_t rows = 0;
+  const bool ran = drive(
+      [&] {
+        std::wstring text = L"name";
+        Edit::EditHooks::instance().nameDialog(L"名前の変更", text);
+      },
+      {settle(), [&] {
+         frame = Platform::getWindowRect(current().window());
+         client = Platform::getClientRect(current().window());
+         rows = current().height;
+         return true;
+       },
+       act([] { tap(kEscape); })});
+  EXPECT_TRUE(ran);
+  ASSERT_GT(rows, 0);
+  EXPECT_LT(rows, 100) << "one row and the margins";
+  EXPECT_EQ(client.height(), rows) << "the window is as tall as its rows";
+  EXPECT_LE(frame.bottom, work.bottom) << "inside the work area";
+  EXPECT_GE(frame.top, work.top);
 }
 
 }  // namespace

@@ -212,6 +212,28 @@ TEST_F(MainMenusUiTest, TheRecentListIsNumberedNewestFirstAndAnEntryGoneIsRefuse
   EXPECT_EQ((*edit)->project.path, L"/kept.knp2") << "the project is kept";
 }
 
+TEST_F(MainMenusUiTest, AnEmptyProjectListShowsOneGreyedNoneEntry) {
+  ASSERT_TRUE((*edit)->projectHistory.getPathList().empty());
+  ASSERT_TRUE((*edit)->backupHistory.getPathList().empty());
+  (*windows)->onInitMenuPopup();
+  for (const int32_t position : {static_cast<int32_t>(Recent), Recent + 1}) {
+    SCOPED_TRACE(position);
+    Platform::MenuHandle list = Platform::getSubMenu(fileMenu(), position);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(Platform::getMenuItemCount(list), 1);
+    EXPECT_EQ(textAt(list, 0), L"(なし)");
+    EXPECT_TRUE(Platform::getMenuItemStateByPosition(list, 0) & Platform::MenuGrayed);
+    EXPECT_EQ(Platform::getMenuItemIdByPosition(list, 0), 0u) << "no command behind it";
+  }
+  // With an entry the list shows it alone.
+  (*edit)->projectHistory.addPath((install / "a.knp2").wstring());
+  (*windows)->onInitMenuPopup();
+  Platform::MenuHandle recent = Platform::getSubMenu(fileMenu(), Recent);
+  ASSERT_EQ(Platform::getMenuItemCount(recent), 1);
+  EXPECT_EQ(textAt(recent, 0), L"&1 " + (install / "a.knp2").wstring());
+  EXPECT_FALSE(Platform::getMenuItemStateByPosition(recent, 0) & Platform::MenuGrayed);
+}
+
 TEST_F(MainMenusUiTest, CommandsThatDropAModifiedProjectAskFirstAndCancelStopsThem) {
   for (const wchar_t* item : {kNew, L"プロジェクトを開く", L"プロジェクトを閉じる", L"終了"}) {
     SCOPED_TRACE(testing::PrintToString(std::wstring(item)));

@@ -3,7 +3,10 @@
 // each checked on the objects and on the screen, and taken back by one undo.
 #include <unistd.h>
 
+#include "foundation/EventService.h"
 #include "platform/window/Menu.h"
+#include "project/EditService.h"
+#include "render/RenderTaskType.h"
 #include "ui/window/ToolTips.h"
 #include "tests/ui/timeline/TimelineTestSupport.h"
 #include "ui/window/ShortcutManager.h"
@@ -304,6 +307,57 @@ TEST_F(ObjectEditUiTest, FilesDraggedFromAnotherWindowShowTheGuideAndLandOnLayer
   EXPECT_TRUE(runUntil([&] { return pixel(kHeader + 230, kGauge + 6 * kRow + 10) == kLayer; }))
       << "the guide line goes with the drag";
   EXPECT_TRUE(screenShows(231, 2 * kRow + 20, kVideo)) << "left of its name";
+}
+
+// The object's hint after rests of the real pointer: it goes when the pointer leaves the object
+// or the area, at a press and a drag and when playback starts, takes the object's new text while
+// shown, and comes again after the next rest on the same object.
+TEST_F(ObjectEditUiTest, TheObjectsHintFollowsThePointerTheObjectAndPlayback) {
+  using Window::ToolTips;
+  const auto object = make(1, 90, 189);  // 3 seconds in, 100 frames long at 30 a second
+  view().paint();
+  const auto hint = [&](const std::wstring& text) {
+    return runUntil([&] { return ToolTips::isShown() && ToolTips::text() == text; });
+  };
+  const auto noHint = [&] { return runUntil([] { return !ToolTips::isShown(); }); };
+  const std::wstring plain = L"図形\n00:00:03.00 ( 00:03.33 )", named = L"図形 : 空\n00:00:03.00 ( 00:03.33 )";
+  const int32_t y = kRow + 16;
+
+  hoverAt(140, y);
+  ASSERT_TRUE(hint(plain)) << "a rest on the object";
+  hoverAt(400, y);
+  EXPECT_TRUE(noHint()) << "the pointer left the object for the empty row";
+  hoverAt(140, y);
+  EXPECT_TRUE(hint(plain)) << "a rest on the object again";
+  {
+    Edit::UpdateSection scope = (*edit)->beginEdit();
+    scope.notifyObjectChanged = true;
+    object->name = L"空";
+  }
+  EXPECT_TRUE(hint(named)) << "the shown hint takes the object's new name";
+
+  Input::button(1, true);
+  Input::button(1, false);
+  EXPECT_TRUE(noHint()) << "a press";
+  ASSERT_TRUE(runUntil([&] { return !(*mouse)->pressTarget; }));
+  hoverAt(145, y);
+  EXPECT_TRUE(hint(named)) << "a second rest on the same object";
+
+  (*events)->playbackListeners.fire(Render::RenderTaskType::EditPlayback, true);
+  EXPECT_FALSE(ToolTips::isShown()) << "playback started";
+  (*events)->playbackListeners.fire(Render::RenderTaskType::EditPlayback, false);
+  hoverAt(140, y);
+  EXPECT_TRUE(hint(named)) << "a rest after playback";
+
+  drag(140, y, 170, y);
+  ASSERT_EQ(object->start, 120) << "the drag moved the object";
+  EXPECT_FALSE(ToolTips::isShown()) << "the drag took the hint away";
+  hoverAt(175, y);
+  EXPECT_TRUE(hint(L"図形 : 空\n00:00:04.00 ( 00:03.33 )")) << "a rest after the drag tells the new start";
+
+  const Platform::Point header = headerPoint(1);
+  moveTo(header.x, header.y);
+  EXPECT_TRUE(noHint()) << "the pointer left the object area";
 }
 
 TEST_F(ObjectEditUiTest, ACtrlSelectionLivesWhileCtrlIsHeldAndABandAddsToIt) {

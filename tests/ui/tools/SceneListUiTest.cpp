@@ -13,6 +13,7 @@
 #include "foundation/StyleValues.h"
 #include "foundation/Text.h"
 #include "platform/window/SyntheticInput.h"
+#include "platform/window/Window.h"
 #include "project/EditHooks.h"
 #include "project/EditService.h"
 #include "project/Project.h"
@@ -21,6 +22,7 @@
 #include "tests/ui/tools/ToolListTestSupport.h"
 #include "ui/tools/SceneListComponent.h"
 #include "ui/window/DropTarget.h"
+#include "ui/window/WindowFloating.h"
 #include "ui/window/ShortcutManager.h"
 
 namespace {
@@ -121,6 +123,30 @@ TEST_F(SceneListTest, RowsFollowTheListOrderAndTheEditedSceneIsHighlighted) {
   EXPECT_TRUE(rowShows(2, kBody));
   EXPECT_FALSE(sceneList().row(0)->canReorder()) << "the root stays first";
   EXPECT_TRUE(sceneList().row(1)->canReorder());
+}
+
+// Floating, the list has no header band above it: its first row starts at the window's top and
+// every pixel of the window is painted.
+TEST_F(SceneListTest, AFloatingListFillsItsWindowFromTheTop) {
+  list.reset();
+  System::IniFile& user = (*settings)->userSettings();
+  for (const auto& [key, value] : {std::pair{"floating", "1"}, {"hide", "0"}, {"x", "300"}, {"y", "200"}, {"w", "260"},
+                                   {"h", "180"}}) {
+    user.getOrAddValue("Window.scene.list", key).text = value;
+  }
+  list.emplace();
+  Window::WindowFloating* floating = sceneList().floatingWindow();
+  ASSERT_NE(floating, nullptr);
+  (*service)->updateLayout();
+  ASSERT_TRUE(runUntil([&] { return Platform::isVisible(floating->window()); }));
+  ASSERT_NE(sceneList().row(0), nullptr);
+  EXPECT_EQ(sceneList().row(0)->controlRect.top, 0);
+  const auto at = [&](int32_t x, int32_t y) { return Platform::clientToScreen(floating->window(), {x, y}); };
+  const int32_t right = floating->width - 6;
+  for (const int32_t y : {1, 3, Setting::Style::TitleHeaderHeight}) {
+    EXPECT_TRUE(shows([&] { return at(right, y); }, kSelect)) << "the edited root scene's row at y " << y;
+  }
+  EXPECT_TRUE(shows([&] { return at(right, Setting::Style::ListItemHeight + 2 + 3); }, kBody)) << "the second row";
 }
 
 TEST_F(SceneListTest, AClickSwitchesTheEditedSceneAndADragReordersInstead) {

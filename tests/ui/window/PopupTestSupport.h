@@ -64,6 +64,7 @@ class PopupFixture : public testing::Test {
     }
     for (const auto& [key, rgb] : {std::pair{"Background", kBackground}, {"Border", kBorder}, {"Text", kText},
                                    {"TextSelect", kTextSelect}}) {
+      if (shippedColours) break;
       char text[8];
       std::snprintf(text, sizeof text, "%06x", rgb);
       (*settings)->styleConf.getOrAddValue("Color", key).text = text;
@@ -95,6 +96,8 @@ class PopupFixture : public testing::Test {
   // Waits until the screen shows the colour at the point.
   bool screenShows(int32_t x, int32_t y, uint32_t rgb) { return runUntil([&] { return screenPixel(x, y) == rgb; }); }
 
+  // Set before SetUp: the window keeps the colours of the style.conf beside the program.
+  bool shippedColours = false;
   std::optional<System::Singleton<Setting::SettingService>> settings;
   std::optional<System::Singleton<Event::EventService>> events;
   std::optional<System::Singleton<Media::Direct2DService>> direct2D;

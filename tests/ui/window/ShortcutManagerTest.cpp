@@ -281,6 +281,38 @@ TEST_F(ShortcutManagerTest, ADamagedSectionIsSkippedAndReadingStopsAtAGap) {
   EXPECT_EQ(log.texts("WARN", "Window::ShortcutManager::load").size(), 3u);
 }
 
+TEST_F(ShortcutManagerTest, OnlyAWholeDecimalCodeInTheKeyRangeIsRead) {
+  const struct {
+    const char* text;
+    int32_t expected;  // -1: skipped with a warning, the default stays
+  } cases[] = {
+      {"0", 0},           {"16421", 0x4025},   {"32767", 0x7FFF}, {"0x4025", -1}, {"-5", -1},
+      {"12px", -1},       {"37 ", -1},         {"3.5", -1},       {"1e3", -1},    {"32768", -1},
+      {"99999999999", -1}, {"--37", -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    writeBytes(folder / "keyboard.ini", std::string("[shortcut.0]\r\nname=Left\r\ncode=") + c.text +
+                                            "\r\n[shortcut.1]\r\nname=B\r\ncode=66\r\n");
+    TestSupport::LogCapture log;
+    shortcuts->load();
+    add(L"Left", 37);
+    add(L"B", 0x41);
+    EXPECT_EQ(codeOf(L"Left"), c.expected < 0 ? 37 : c.expected);
+    EXPECT_EQ(codeOf(L"B"), 66) << "the next section is read";
+    const std::vector<std::string> warnings = log.texts("WARN", "Window::ShortcutManager::load");
+    if (c.expected < 0) {
+      ASSERT_EQ(warnings.size(), 1u);
+      EXPECT_NE(warnings[0].find("(line 3)"), std::string::npos) << warnings[0];
+      EXPECT_NE(warnings[0].find(std::string("code=") + c.text), std::string::npos) << warnings[0];
+      EXPECT_EQ(press(37), std::vector<std::wstring>{L"Left"}) << "the key keeps its command";
+    } else {
+      EXPECT_TRUE(warnings.empty());
+    }
+    shortcuts->removeShortcuts([](const Shortcut&) { return true; });
+  }
+}
+
 TEST_F(ShortcutManagerTest, AFailedSaveWarnsAndKeepsTheOldFile) {
   add(L"A", 0x41);
   shortcuts->shortcuts()[0].code = 0x42;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "platform/window/MainLoop.h"
 #include "platform/window/SyntheticInput.h"
 #include "platform/window/Window.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/MenuTexts.h"
 #include "tests/ui/window/LoopTestSupport.h"
 #include "ui/window/PopupMenu.h"
@@ -550,6 +552,56 @@ TEST_F(WindowDockingUiTest, TheLayoutComesBackAfterARestart) {
   EXPECT_TRUE(dockingPixels(window, dockingBottom) == pixels) << "the screen across every separator";
   destroy();
   EXPECT_EQ(windowKeys(user), keys);
+  std::remove(path.c_str());
+}
+
+TEST_F(WindowDockingUiTest, ALayoutValueOutOfRangeInTheSettingsFileGivesTheDefaultLayoutWithAWarning) {
+  makeThree();
+  const auto rects = [&] {
+    std::vector<int32_t> all;
+    for (Swatch* s : {a.get(), b.get(), c.get()}) all.insert(all.end(), {s->rect().left, s->rect().top, s->rect().width, s->rect().height});
+    return all;
+  };
+  const std::vector<int32_t> defaults = rects();
+  const struct {
+    const char* line;
+    bool valid;
+  } cases[] = {
+      {"area=4", true},      {"area=9", false},  {"area=-1", false},     {"area=5", false},
+      {"left=-0.5", false},  {"right=1.5", false}, {"bottom=nan", false}, {"hide=2", false},
+      {"group=-1", false},   {"group=10001", false}, {"floating=2", false}, {"zoom=3", false},
+      {"w=-10", false},
+  };
+  const std::string path = testing::TempDir() + "kinelo2-layout.ini";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    destroy();
+    // The centre client saved as covering the whole docking area, with one value changed.
+    std::map<std::string, std::string> values{{"left", "0"}, {"top", "0"}, {"right", "1"}, {"bottom", "1"}};
+    const std::string line = c.line;
+    values[line.substr(0, line.find('='))] = line.substr(line.find('=') + 1);
+    std::ofstream file(path, std::ios::binary);
+    file << "[Window]\r\nx=40\r\ny=40\r\nw=1000\r\nh=720\r\nzoom=0\r\n[Window.test.c]\r\n";
+    for (const auto& [key, value] : values) file << key << "=" << value << "\r\n";
+    file.close();
+    System::IniFile& user = (*settings)->userSettings();
+    user.loadFile(std::wstring(path.begin(), path.end()));
+    build();
+    TestSupport::LogCapture log;
+    makeThree();
+    const std::vector<std::string> warnings = log.texts("WARN", "Window::WindowClient::WindowClient");
+    if (c.valid) {
+      EXPECT_TRUE(warnings.empty());
+      continue;
+    }
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find(std::string("[Window.test.c] ") + c.line), std::string::npos) << warnings[0];
+    EXPECT_EQ(rects(), defaults);
+    const Window::MouseRect ra = a->rect(), rb = b->rect(), rc = this->c->rect();
+    EXPECT_EQ(pixel(ra.left + 20, ra.top + 20), kRed) << "the left column shows";
+    EXPECT_EQ(pixel(rb.left + 20, rb.top + 20), kGreen);
+    EXPECT_EQ(pixel(rc.left + 20, rc.top + 20), kBlue);
+  }
   std::remove(path.c_str());
 }
 
