@@ -226,12 +226,14 @@ TEST_F(ScriptObjectsTest, FontAndFigureParametersOfAScriptFileReachItsScript) {
       "obj.load(\"figure\", figure, 0xff0000, font == \"" + font + "\" and 20 or 40)\n";
   Plugin::ScriptRegistry registry(*scripts);
   const std::filesystem::path folder = TestSupport::makeScratchFolder("script-objects/font-figure");
+  // The effect keeps a pointer to its registry key, as it does to the registry's own keys.
+  static const std::wstring kKey = L"Shape";
   for (const Case& k : cases) {
     const std::filesystem::path file = folder / "Shape.obj2";
     std::ofstream(file, std::ios::binary) << k.header << body;
     std::vector<Effect::ScriptEntry> entries = registry.loadScriptFile(file.wstring(), false, false);
     ASSERT_EQ(entries.size(), 1u) << k.what;
-    std::shared_ptr<Effect::EffectBase> prototype = registry.makeScriptEffect(Effect::ScriptEffectKind::Input, L"Shape");
+    std::shared_ptr<Effect::EffectBase> prototype = registry.makeScriptEffect(Effect::ScriptEffectKind::Input, kKey);
     prototype->createResource();
     registry.setScript(*prototype, std::move(entries[0]), folder.wstring(), nullptr, nullptr);
     std::shared_ptr<Effect::EffectBase> custom = prototype->create();
