@@ -9,11 +9,11 @@
 #include "effects/objects/ObjectEffects.h"
 #include "foundation/MessageBox.h"
 #include "foundation/TranslateService.h"
+#include "platform/window/Menu.h"
 #include "project/CommandHooks.h"
 #include "project/EffectServiceLookup.h"
 #include "project/ModelEffectEditHost.h"
 #include "script/BuiltinScriptEffects.h"
-#include "platform/window/Menu.h"
 #include "ui/window/PopupMenu.h"
 #include "ui/window/ToolTips.h"
 
@@ -40,8 +40,7 @@ class LanguageTranslator final : public Effect::TextTranslator {
   }
   std::wstring translateText(const std::wstring& text) const override {
     if (!isActive()) return text;
-    return Translate::TranslateService::get().translateText(Translate::TranslateService::Table::Effect,
-                                                                   text.c_str());
+    return Translate::TranslateService::get().translateText(Translate::TranslateService::Table::Effect, text.c_str());
   }
 };
 
@@ -91,7 +90,9 @@ struct EffectHosts final : HolderStack::Held {
 // The project model finds effect definitions through the registry, and the effect menus edit the
 // model through its commands, while it lives.
 struct ModelEffectLookup final : HolderStack::Held {
-  explicit ModelEffectLookup(Effect::EffectService& registry) : lookup(registry) { Edit::EffectLookup::install(&lookup); }
+  explicit ModelEffectLookup(Effect::EffectService& registry) : lookup(registry) {
+    Edit::EffectLookup::install(&lookup);
+  }
   ~ModelEffectLookup() override { Edit::EffectLookup::install(nullptr); }
   Edit::EffectServiceLookup lookup;
   Edit::ModelEffectEditHost editHost;

@@ -4,27 +4,24 @@
 #include "app/ReferenceHosts.h"
 #include "effect/EffectService.h"
 #include "effect/MenuDefineBase.h"
+#include "foundation/EventService.h"
+#include "foundation/Log.h"
+#include "foundation/MessageBox.h"
+#include "foundation/SettingService.h"
+#include "foundation/Text.h"
+#include "foundation/TranslateService.h"
+#include "foundation/Version.h"
 #include "graphics/Direct2DService.h"
 #include "graphics/Direct3DService.h"
 #include "graphics/GraphicsResourceRegistry.h"
 #include "graphics/ImageResource.h"
 #include "graphics/ImageService.h"
-#include "render/CacheService.h"
-#include "render/cache/MediaFileHooks.h"
-#include "render/RenderService.h"
-#include "foundation/EventService.h"
-#include "foundation/Log.h"
-#include "foundation/SettingService.h"
-#include "foundation/MessageBox.h"
-#include "foundation/Text.h"
-#include "foundation/TranslateService.h"
-#include "foundation/Version.h"
 #include "graphics/XAudio2Service.h"
-#include "plugin/InputMediaHooks.h"
-#include "plugin/InputMediaProbe.h"
 #include "plugin/CommonPluginService.h"
 #include "plugin/FilterPlugin.h"
 #include "plugin/FilterPluginEffect.h"
+#include "plugin/InputMediaHooks.h"
+#include "plugin/InputMediaProbe.h"
 #include "plugin/InputService.h"
 #include "plugin/ModuleService.h"
 #include "plugin/OutputService.h"
@@ -34,6 +31,9 @@
 #include "project/EditService.h"
 #include "project/Project.h"
 #include "project/UndoService.h"
+#include "render/CacheService.h"
+#include "render/RenderService.h"
+#include "render/cache/MediaFileHooks.h"
 #include "script/ScriptModuleService.h"
 #include "script/ScriptRegistry.h"
 #include "script/ScriptService.h"
@@ -42,27 +42,27 @@
 #include "ui/dialog/EditDialogs.h"
 #include "ui/dialog/FileDialog.h"
 #include "ui/dialog/OutputDialogs.h"
-#include "ui/window/CommonWindowClient.h"
 #include "ui/menu/MainMenus.h"
 #include "ui/preview/PreviewEditComponent.h"
 #include "ui/preview/ScenePreviewComponent.h"
 #include "ui/settings/SettingComponent.h"
 #include "ui/timeline/EditComponent.h"
 #include "ui/timeline/TimelinePluginAccess.h"
-#include "ui/tools/ExplorerComponent.h"
-#include "ui/tools/HistogramComponent.h"
 #include "ui/tools/EffectColorSettingComponent.h"
 #include "ui/tools/EffectTextSettingComponent.h"
 #include "ui/tools/EffectTimeSettingComponent.h"
+#include "ui/tools/ExplorerComponent.h"
+#include "ui/tools/HistogramComponent.h"
 #include "ui/tools/LayerSettingComponent.h"
 #include "ui/tools/LogComponent.h"
 #include "ui/tools/ObjectListComponent.h"
 #include "ui/tools/SceneListComponent.h"
 #include "ui/tools/StatusComponent.h"
 #include "ui/tools/SystemInfoComponent.h"
+#include "ui/window/CommonWindowClient.h"
 #include "ui/window/ShortcutManager.h"
-#include "ui/window/WindowMouseKeyState.h"
 #include "ui/window/TrayNotification.h"
+#include "ui/window/WindowMouseKeyState.h"
 #include "ui/window/WindowMouseService.h"
 #include "ui/window/WindowService.h"
 
@@ -154,12 +154,14 @@ void acquireRenderService(HolderStack& holders) {
   hooks.setBusyCursor = [](bool busy) {
     Window::WindowMouseService* mouse = Window::WindowMouseService::instance();
     if (!mouse) return;
-    mouse->defaultCursor = busy ? &Window::WindowMouseService::CursorAppStarting : &Window::WindowMouseService::CursorArrow;
+    mouse->defaultCursor =
+        busy ? &Window::WindowMouseService::CursorAppStarting : &Window::WindowMouseService::CursorArrow;
     mouse->requestedCursor = mouse->defaultCursor;
     mouse->updateWindowCursor();
   };
   hooks.setProgress = [](const std::wstring& label, const std::wstring* detail, float ratio) {
-    if (Window::WindowService* windows = Window::WindowService::instance()) windows->footer().setProgress(label, detail, ratio);
+    if (Window::WindowService* windows = Window::WindowService::instance())
+      windows->footer().setProgress(label, detail, ratio);
   };
 }
 
@@ -213,7 +215,8 @@ void acquireWindowService(HolderStack& holders) {
 // footer's progress text.
 struct MainMenuHooks final : HolderStack::Held {
   MainMenuHooks() {
-    Translate::TranslateService::get().setRetranslateHandler([] { System::Singleton<Menu::MainMenus>::get().rebuild(); });
+    Translate::TranslateService::get().setRetranslateHandler(
+        [] { System::Singleton<Menu::MainMenus>::get().rebuild(); });
     Dialog::installEditDialogs();
     Edit::EditHooks& hooks = Edit::EditHooks::instance();
     hooks.saveDialog = [](const wchar_t* filter, std::wstring& path) {
@@ -288,9 +291,7 @@ struct MediaProbeInstall final : HolderStack::Held {
 // The caches read files through the input service and scenes from the edited project while the
 // cache service exists.
 struct CacheMediaSources final : HolderStack::Held {
-  CacheMediaSources() {
-    Plugin::fillMediaFileHooks(Cache::MediaFileHooks::instance());
-  }
+  CacheMediaSources() { Plugin::fillMediaFileHooks(Cache::MediaFileHooks::instance()); }
   ~CacheMediaSources() override { Cache::MediaFileHooks::instance() = Cache::MediaFileHooks{}; }
 };
 
@@ -337,8 +338,10 @@ void acquireInputService(HolderStack& holders) {
 // changes during a render reach the model on the UI thread.
 struct FilterPluginHooks final : HolderStack::Held {
   FilterPluginHooks() {
-    Effect::EffectService::setFilterPluginSource([] { return Plugin::FilterPluginService::get().getRegistryEffects(); });
-    Plugin::FilterPluginEffect::setUiPost([](std::function<void()> task) { Event::EventService::runOnUiThread(std::move(task)); });
+    Effect::EffectService::setFilterPluginSource(
+        [] { return Plugin::FilterPluginService::get().getRegistryEffects(); });
+    Plugin::FilterPluginEffect::setUiPost(
+        [](std::function<void()> task) { Event::EventService::runOnUiThread(std::move(task)); });
   }
   ~FilterPluginHooks() override {
     Plugin::FilterPluginEffect::setUiPost(nullptr);
@@ -427,9 +430,9 @@ void acquireOutputService(HolderStack& holders) {
 struct FontMenuDefines final : HolderStack::Held {
   FontMenuDefines() {
     Media::Direct2DService::Get().fontManager.bindMenuDefines([this](Media::FontDefine& font) {
-      settings.push_back(std::make_unique<Menu::MenuDefineSettings>(font.getSettingSection(), &font.label,
-                                                                    &font.order, &font.hide, std::wstring(),
-                                                                    font.defaultOrder, font.defaultHide));
+      settings.push_back(std::make_unique<Menu::MenuDefineSettings>(font.getSettingSection(), &font.label, &font.order,
+                                                                    &font.hide, std::wstring(), font.defaultOrder,
+                                                                    font.defaultHide));
     });
   }
   std::vector<std::unique_ptr<Menu::MenuDefineSettings>> settings;
@@ -521,10 +524,8 @@ std::vector<StartupStep> makeStartupSteps() {
       {46, "Component::LogComponent", acquire<Component::LogComponent>()},
       {47, "Component::SystemInfoComponent", acquire<Component::SystemInfoComponent>()},
       {48, "main menus", acquireMainMenus},
-      {49, "Plugin::ModuleService::saveTrustList",
-       [](HolderStack&) { Plugin::ModuleService::get().saveTrustList(); }},
-      {50, "Window::WindowService::updateLayout",
-       [](HolderStack&) { Window::WindowService::get().updateLayout(); }},
+      {49, "Plugin::ModuleService::saveTrustList", [](HolderStack&) { Plugin::ModuleService::get().saveTrustList(); }},
+      {50, "Window::WindowService::updateLayout", [](HolderStack&) { Window::WindowService::get().updateLayout(); }},
       {51, "Window::WindowFooter::setProgress",
        [](HolderStack&) { Window::WindowService::get().footer().setProgress(L"", nullptr, 0); }},
       {52, "application begin",

@@ -14,8 +14,8 @@ namespace BenchAvi {
 
 // An uncompressed AVI of frames width × height at bits per pixel (compression: 0 or "YUY2") with an
 // "idx1" index, written once per process under the temporary folder and removed when it ends.
-inline std::filesystem::path makeAvi(const char* name, int32_t width, int32_t height, uint16_t bits, uint32_t compression,
-                              uint32_t frames) {
+inline std::filesystem::path makeAvi(const char* name, int32_t width, int32_t height, uint16_t bits,
+                                     uint32_t compression, uint32_t frames) {
   const std::filesystem::path path = std::filesystem::temp_directory_path() / name;
   const uint32_t frameBytes = (static_cast<uint32_t>(width) * bits / 8 + 3) / 4 * 4 * static_cast<uint32_t>(height);
   TestSupport::RiffBuilder riff;
@@ -35,7 +35,8 @@ inline std::filesystem::path makeAvi(const char* name, int32_t width, int32_t he
   for (uint32_t i = 0; i < frameBytes; ++i) picture[i] = static_cast<char>(i * 13 + i / 977);
   for (uint32_t f = 0; f < frames; ++f) {
     const size_t data = riff.chunk("00db", picture);
-    idx1 += "00db" + TestSupport::RiffBuilder::u32(0x10) + TestSupport::RiffBuilder::u32(static_cast<uint32_t>(data - 8 - moviType)) +
+    idx1 += "00db" + TestSupport::RiffBuilder::u32(0x10) +
+            TestSupport::RiffBuilder::u32(static_cast<uint32_t>(data - 8 - moviType)) +
             TestSupport::RiffBuilder::u32(frameBytes);
   }
   riff.end();

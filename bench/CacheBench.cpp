@@ -57,8 +57,8 @@ struct ToneFile {
   ToneFile() {
     std::vector<float> interleaved(2 * 48000);
     for (size_t i = 0; i < interleaved.size(); ++i) interleaved[i] = static_cast<float>(i % 977) / 977.0f;
-    block = std::make_shared<Media::AudioBlockBuffer>(interleaved.data(),
-                                                      static_cast<uint32_t>(interleaved.size() * sizeof(float)), 3, 32, 2);
+    block = std::make_shared<Media::AudioBlockBuffer>(
+        interleaved.data(), static_cast<uint32_t>(interleaved.size() * sizeof(float)), 3, 32, 2);
     Cache::MediaFileHooks& hooks = Cache::MediaFileHooks::instance();
     hooks.audioSampleRate = [](const std::wstring&) { return 48000; };
     hooks.readAudio = [this](const std::wstring&, int32_t) { return block; };

@@ -99,8 +99,8 @@ void BM_CameraScopeFrame(benchmark::State& state) {
     const Render::RenderTaskType type =
         mode == kGuides ? Render::RenderTaskType::EditPreview : Render::RenderTaskType::OneOff;
     for (auto _ : state) {
-      worker.requestRenderingFrame(type, 0, 0,
-                                   [&d3d](int32_t, Media::RenderBuffer&, Anchor::AnchorList&) { d3d.context->finish(); });
+      worker.requestRenderingFrame(
+          type, 0, 0, [&d3d](int32_t, Media::RenderBuffer&, Anchor::AnchorList&) { d3d.context->finish(); });
       worker.renderThread().waitTasks();
       worker.objectThread().waitTasks();
     }

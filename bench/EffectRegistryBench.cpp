@@ -20,7 +20,8 @@ namespace {
 
 class BenchEffect : public Effect::EffectBase {
  public:
-  explicit BenchEffect(const wchar_t* name) : EffectBase(name, Effect::EffectKind::Filter, Effect::EffectMedia::Video, Effect::EffectMenuClass::Video) {}
+  explicit BenchEffect(const wchar_t* name)
+      : EffectBase(name, Effect::EffectKind::Filter, Effect::EffectMedia::Video, Effect::EffectMenuClass::Video) {}
   std::shared_ptr<Effect::EffectBase> create() const override { return std::make_shared<BenchEffect>(name); }
 
   Effect::EffectItemNumber x{items, L"X", 0, -10000, 10000, 0.1};
@@ -44,7 +45,8 @@ struct Registry {
     }
     for (const auto& entry : table.entries()) {
       const wchar_t* key = entry.key;
-      table.provide(key, [key] { return std::make_shared<BenchEffect>(key); }, typeid(BenchEffect));
+      table.provide(
+          key, [key] { return std::make_shared<BenchEffect>(key); }, typeid(BenchEffect));
       names.emplace_back(key);
     }
     settings = std::make_unique<System::Singleton<Setting::UserSettingFile>>();

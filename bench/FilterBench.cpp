@@ -178,9 +178,17 @@ void BM_KeyWithColour(benchmark::State& state) {
   filter.border.setValue(static_cast<double>(state.range(0)), 0);
   run.run(state, filter);
 }
-BENCHMARK_TEMPLATE(BM_KeyWithColour, Effect::ChromaKeyFilter)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_KeyWithColour, Effect::ChromaKeyFilter)
+    ->Arg(1)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_TEMPLATE(BM_KeyWithColour, Effect::ColorChangeFilter)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_TEMPLATE(BM_KeyWithColour, Effect::ColorKeyFilter)->Arg(1)->Arg(80)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_KeyWithColour, Effect::ColorKeyFilter)
+    ->Arg(1)
+    ->Arg(80)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // "ノイズ" at its defaults reads the registry's noise tables.
 void BM_NoiseAtDefaults(benchmark::State& state) {
@@ -252,7 +260,6 @@ void BM_FilterWithSource(benchmark::State& state) {
 BENCHMARK_TEMPLATE(BM_FilterWithSource, Effect::FrameLineFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_TEMPLATE(BM_FilterWithSource, Effect::ImageComposite)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-
 // The filters that draw parts of the object themselves, with their part draws through the
 // standard drawing into a frame: the loop's individual tiles (2 x 2 of the picture) and the
 // divide at its defaults (10 x 10 pieces).
@@ -269,7 +276,8 @@ void BM_PartsDrawn(benchmark::State& state) {
     filter->across.setValue(2, 0);
     filter->down.setValue(2, 0);
   }
-  run.object->effects = {std::make_shared<GpuBench::PictureInput>(run.picture), std::make_shared<Effect::VideoOutput>(), filter};
+  run.object->effects = {std::make_shared<GpuBench::PictureInput>(run.picture), std::make_shared<Effect::VideoOutput>(),
+                         filter};
   run.context.setCurrentObject(run.object);
   run.context.view.target = &frame;
   run.context.groupList =
@@ -376,7 +384,10 @@ BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::LightFilter)->Unit(benchmark::kM
 // for each streak.
 BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::BloomFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
 // One frame takes about a minute here: one iteration.
-BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::FlashFilter)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::FlashFilter)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::GlowFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // "ワイプ" half way through its fade-in (0.25 s at 30 fps), which builds and applies the mask.

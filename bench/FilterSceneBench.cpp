@@ -2,9 +2,9 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <fcntl.h>
 #include <algorithm>
 #include <chrono>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -84,7 +84,8 @@ double renderScene(benchmark::State& state, bool blurTop) {
     object->layer = i;
     auto alpha = std::make_shared<Effect::BasicAlpha>();
     alpha->transparency.setValue(50, 0);
-    object->effects = {std::make_shared<GpuBench::PictureInput>(picture), std::make_shared<Effect::VideoOutput>(), alpha};
+    object->effects = {std::make_shared<GpuBench::PictureInput>(picture), std::make_shared<Effect::VideoOutput>(),
+                       alpha};
     if (blurTop && i == kLayers - 1) object->effects.push_back(blur);
     scene.ensureLayer(i);
     Edit::LayerEntry& entry = *scene.layers[i];
@@ -100,8 +101,9 @@ double renderScene(benchmark::State& state, bool blurTop) {
     const Platform::Gpu::ContextStatistics before = d3d.context->statistics();
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-      worker.requestRenderingFrame(Render::RenderTaskType::OneOff, 0, 0,
-                                   [&d3d](int32_t, Media::RenderBuffer&, Anchor::AnchorList&) { (void)d3d.context->finish(); });
+      worker.requestRenderingFrame(
+          Render::RenderTaskType::OneOff, 0, 0,
+          [&d3d](int32_t, Media::RenderBuffer&, Anchor::AnchorList&) { (void)d3d.context->finish(); });
       worker.renderThread().waitTasks();
       worker.objectThread().waitTasks();
     }
@@ -119,7 +121,11 @@ double renderScene(benchmark::State& state, bool blurTop) {
 }
 
 void BM_SceneFiveLayersBlurredTop(benchmark::State& state) { g_programMs.push_back(renderScene(state, true)); }
-BENCHMARK(BM_SceneFiveLayersBlurredTop)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SceneFiveLayersBlurredTop)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 void BM_SceneFiveLayers(benchmark::State& state) { renderScene(state, false); }
 BENCHMARK(BM_SceneFiveLayers)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
@@ -158,9 +164,10 @@ void BM_FfmpegSameScene(benchmark::State& state) {
       pixels[p + 3] = 128;
     }
     layers.push_back(folder / ("kinelo-bench-layer" + std::to_string(i) + ".rgba"));
-    std::ofstream(layers.back(), std::ios::binary).write(reinterpret_cast<const char*>(pixels.data()),
-                                                         static_cast<std::streamsize>(pixels.size()));
-    for (const char* a : {"-f", "rawvideo", "-pix_fmt", "rgba", "-s", "1920x1080", "-r", "30", "-stream_loop", "-1", "-i"}) {
+    std::ofstream(layers.back(), std::ios::binary)
+        .write(reinterpret_cast<const char*>(pixels.data()), static_cast<std::streamsize>(pixels.size()));
+    for (const char* a :
+         {"-f", "rawvideo", "-pix_fmt", "rgba", "-s", "1920x1080", "-r", "30", "-stream_loop", "-1", "-i"}) {
       args.emplace_back(a);
     }
     args.push_back(layers.back().string());

@@ -42,9 +42,9 @@ std::string generatedModel() {
     for (int x = 0; x < kColumns; ++x) {
       const int a = y * (kColumns + 1) + x + 1;
       const int b = a + 1, c = a + kColumns + 2, d = a + kColumns + 1;
-      text += "f " + std::to_string(a) + "/" + std::to_string(a) + "/1 " + std::to_string(b) + "/" +
-              std::to_string(b) + "/1 " + std::to_string(c) + "/" + std::to_string(c) + "/1 " + std::to_string(d) +
-              "/" + std::to_string(d) + "/1\n";
+      text += "f " + std::to_string(a) + "/" + std::to_string(a) + "/1 " + std::to_string(b) + "/" + std::to_string(b) +
+              "/1 " + std::to_string(c) + "/" + std::to_string(c) + "/1 " + std::to_string(d) + "/" +
+              std::to_string(d) + "/1\n";
     }
   }
   return text;
@@ -98,8 +98,10 @@ void BM_LightingPass(benchmark::State& state) {
   Media::ConstantBufferCommon::create(buffer, constant.data(), constant.size());
 
   const Media::BuiltinShaders& builtins = Media::BuiltinShaders::get();
-  const Media::XYZ_UV_NORM corners[4] = {{-1, -1, 0, 0, 0, -1, 0, 0, 1, 0}, {1, -1, 0, 0, 0, -1, 0, 0, 1, 0},
-                                         {-1, 1, 0, 0, 0, -1, 0, 0, 1, 0}, {1, 1, 0, 0, 0, -1, 0, 0, 1, 0}};
+  const Media::XYZ_UV_NORM corners[4] = {{-1, -1, 0, 0, 0, -1, 0, 0, 1, 0},
+                                         {1, -1, 0, 0, 0, -1, 0, 0, 1, 0},
+                                         {-1, 1, 0, 0, 0, -1, 0, 0, 1, 0},
+                                         {1, 1, 0, 0, 0, -1, 0, 0, 1, 0}};
   std::memcpy(list.quadWideBuffer.cpuData.data(), corners, sizeof(corners));
   list.quadWideBuffer.update();
   auto pass = [&] {

@@ -46,7 +46,8 @@ struct Workload {
           item->movement = &movement;
           if (movement.singleSectionSetting == 2) item->flags = Effect::EffectItemNumber::kIgnoreSections;
           item->resizeValues(static_cast<int32_t>(entry.object->sectionOffsets.size()) + 2);
-          for (int32_t& v : item->values) v = static_cast<int32_t>((seed = seed * 1664525u + 1013904223u) >> 16) - 32768;
+          for (int32_t& v : item->values)
+            v = static_cast<int32_t>((seed = seed * 1664525u + 1013904223u) >> 16) - 32768;
           members.push_back(item.get());
           entry.items.push_back(std::move(item));
         }

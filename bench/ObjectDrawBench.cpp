@@ -97,8 +97,9 @@ void BM_StandardDrawingFrameTask(benchmark::State& state) {
   {
     Render::RenderVideoWorker worker(Render::RenderVideoWorker::Model{&project, &lock});
     for (auto _ : state) {
-      worker.requestRenderingFrame(Render::RenderTaskType::OneOff, 0, 0,
-                                   [&d3d](int32_t, Media::RenderBuffer&, Anchor::AnchorList&) { d3d.context->finish(); });
+      worker.requestRenderingFrame(
+          Render::RenderTaskType::OneOff, 0, 0,
+          [&d3d](int32_t, Media::RenderBuffer&, Anchor::AnchorList&) { d3d.context->finish(); });
       worker.renderThread().waitTasks();
       worker.objectThread().waitTasks();
     }
@@ -138,9 +139,8 @@ void BM_ParticleOutputFullStream(benchmark::State& state) {
     output->outputVideo(c, frame, picture);
     d3d.context->finish();
   }
-  state.counters["particles/s"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * Effect::ParticleOutput::kMaxParticles,
-                         benchmark::Counter::kIsRate);
+  state.counters["particles/s"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * Effect::ParticleOutput::kMaxParticles, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ParticleOutputFullStream)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -25,7 +25,8 @@ class PictureInput final : public Effect::EffectBase {
 // An output that composes the picture over the frame with the plain copy shader and no placement.
 class PlainOutput final : public Effect::EffectBase {
  public:
-  PlainOutput() : EffectBase(L"plain", Effect::EffectKind::Output, Effect::EffectMedia::Video, Effect::EffectMenuClass::Video) {}
+  PlainOutput()
+      : EffectBase(L"plain", Effect::EffectKind::Output, Effect::EffectMedia::Video, Effect::EffectMenuClass::Video) {}
   std::shared_ptr<Effect::EffectBase> create() const override { return nullptr; }
   void outputVideo(Effect::EffectContext&, Media::RenderBuffer& frame,
                    const std::shared_ptr<Media::ResourceBuffer>& picture) override {

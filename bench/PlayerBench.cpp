@@ -61,7 +61,8 @@ class GeneratedVideo : public Effect::EffectBase {
 // A still image, uploaded once and drawn every frame.
 class StillImage : public Effect::EffectBase {
  public:
-  StillImage() : EffectBase(L"still", Effect::EffectKind::Input, Effect::EffectMedia::Video, Effect::EffectMenuClass::Video) {}
+  StillImage()
+      : EffectBase(L"still", Effect::EffectKind::Input, Effect::EffectMedia::Video, Effect::EffectMenuClass::Video) {}
   std::shared_ptr<Effect::EffectBase> create() const override { return nullptr; }
   std::shared_ptr<Media::ResourceBuffer> inputVideo(Effect::EffectContext&) override {
     if (!image) {
@@ -94,9 +95,12 @@ class Tone : public Effect::EffectBase {
 
 class ToneOutput : public Effect::EffectBase {
  public:
-  ToneOutput() : EffectBase(L"tone out", Effect::EffectKind::Output, Effect::EffectMedia::Audio, Effect::EffectMenuClass::Audio) {}
+  ToneOutput()
+      : EffectBase(L"tone out", Effect::EffectKind::Output, Effect::EffectMedia::Audio,
+                   Effect::EffectMenuClass::Audio) {}
   std::shared_ptr<Effect::EffectBase> create() const override { return nullptr; }
-  void outputAudio(Effect::EffectContext&, Media::AudioBuffer& mix, const std::shared_ptr<Media::AudioBuffer>& sound) override {
+  void outputAudio(Effect::EffectContext&, Media::AudioBuffer& mix,
+                   const std::shared_ptr<Media::AudioBuffer>& sound) override {
     mix.addScaled(*sound, 1, 1);
   }
 };

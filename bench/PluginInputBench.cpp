@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchAvi.h"
 #include "graphics/ImageBuffer.h"
 #include "plugin/AviFileReader.h"
-#include "bench/BenchAvi.h"
 
 namespace {
 

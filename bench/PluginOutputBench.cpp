@@ -63,7 +63,9 @@ class PictureInput : public Effect::EffectBase {
  public:
   PictureInput(uint32_t width, uint32_t height, float shade)
       : EffectBase(L"picture", Effect::EffectKind::Input, Effect::EffectMedia::Video, Effect::EffectMenuClass::Video),
-        width(width), height(height), shade(shade) {}
+        width(width),
+        height(height),
+        shade(shade) {}
   std::shared_ptr<Effect::EffectBase> create() const override { return nullptr; }
   std::shared_ptr<Media::ResourceBuffer> inputVideo(Effect::EffectContext&) override {
     auto image = std::make_shared<Media::ResourceBuffer>(width, height);
@@ -79,7 +81,8 @@ class PictureInput : public Effect::EffectBase {
 // Blends the picture over the frame's top left.
 class OverOutput : public Effect::EffectBase {
  public:
-  OverOutput() : EffectBase(L"over", Effect::EffectKind::Output, Effect::EffectMedia::Video, Effect::EffectMenuClass::Video) {}
+  OverOutput()
+      : EffectBase(L"over", Effect::EffectKind::Output, Effect::EffectMedia::Video, Effect::EffectMenuClass::Video) {}
   std::shared_ptr<Effect::EffectBase> create() const override { return nullptr; }
   void outputVideo(Effect::EffectContext&, Media::RenderBuffer& frame,
                    const std::shared_ptr<Media::ResourceBuffer>& picture) override {
@@ -92,7 +95,8 @@ class AviOutput final : public Plugin::OutputFile {
  public:
   using OutputFile::OutputFile;
   bool save() override {
-    Plugin::AviFileSaveFile file(fileName, L"RGB24bit", L"PCM16bit", makeFrameSource({.straightAlpha = true, .standIns = true}));
+    Plugin::AviFileSaveFile file(fileName, L"RGB24bit", L"PCM16bit",
+                                 makeFrameSource({.straightAlpha = true, .standIns = true}));
     return file.save();
   }
 };
@@ -112,8 +116,9 @@ void BM_RenderAndWriteAvi(benchmark::State& state) {
     object->start = 0;
     object->end = 299;
     object->layer = layer;
-    object->effects = {std::make_shared<PictureInput>(sizes[layer][0], sizes[layer][1], 0.3f * static_cast<float>(layer)),
-                       std::make_shared<OverOutput>()};
+    object->effects = {
+        std::make_shared<PictureInput>(sizes[layer][0], sizes[layer][1], 0.3f * static_cast<float>(layer)),
+        std::make_shared<OverOutput>()};
     scene.ensureLayer(layer);
     scene.layers[layer]->objects.push_back(object);
     scene.layers[layer]->orderDirty = scene.layers[layer]->rangesDirty = true;

@@ -13,11 +13,11 @@
 #include <string>
 #include <thread>
 
+#include "bench/BenchAvi.h"
 #include "graphics/ImageBuffer.h"
 #include "plugin/AviFileReader.h"
 #include "render/cache/ImageCache.h"
 #include "render/cache/MediaFileHooks.h"
-#include "bench/BenchAvi.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ constexpr int32_t kLookAhead = 2;
 
 void BM_PreLoad1080p30Playback(benchmark::State& state) {
   const std::filesystem::path path = BenchAvi::makeAvi("kinelo2-bench-preload.avi", kWidth, kHeight, 16,
-                                                    Platform::Media::makeFourcc('Y', 'U', 'Y', '2'), kFrames);
+                                                       Platform::Media::makeFourcc('Y', 'U', 'Y', '2'), kFrames);
   Plugin::AviFileReader reader;
   const std::shared_ptr<Plugin::InputFile> file = reader.open(path.wstring(), 0);
   if (!file) {
@@ -38,7 +38,9 @@ void BM_PreLoad1080p30Playback(benchmark::State& state) {
     return;
   }
   Cache::MediaFileHooks& hooks = Cache::MediaFileHooks::instance();
-  hooks.videoFrameAt = [&](const std::wstring&, double time) -> std::optional<int32_t> { return file->timeToFrame(time); };
+  hooks.videoFrameAt = [&](const std::wstring&, double time) -> std::optional<int32_t> {
+    return file->timeToFrame(time);
+  };
   hooks.readVideo = [&](const std::wstring&, int32_t frame) { return file->readVideo(frame); };
   Cache::ImageCache cache;
   cache.setCacheSize(64);  // a few frames: every frame is decoded when it comes round again

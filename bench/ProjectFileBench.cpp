@@ -26,7 +26,8 @@ constexpr int32_t kPerLayer = 100;
 
 class FigureEffect : public Effect::EffectBase {
  public:
-  FigureEffect() : EffectBase(L"図形", Effect::EffectKind::Input, Effect::EffectMedia::Video, Effect::EffectMenuClass::Video) {}
+  FigureEffect()
+      : EffectBase(L"図形", Effect::EffectKind::Input, Effect::EffectMedia::Video, Effect::EffectMenuClass::Video) {}
   std::shared_ptr<Effect::EffectBase> create() const override { return std::make_shared<FigureEffect>(); }
   Effect::EffectItemNumber size{items, L"サイズ", 100, 0, 4000, 1};
   Effect::EffectItemNumber aspect{items, L"縦横比", 0, -100, 100, 0.1};
@@ -37,7 +38,9 @@ class FigureEffect : public Effect::EffectBase {
 
 class DrawEffect : public Effect::EffectBase {
  public:
-  DrawEffect() : EffectBase(L"標準描画", Effect::EffectKind::Output, Effect::EffectMedia::Video, Effect::EffectMenuClass::Video) {}
+  DrawEffect()
+      : EffectBase(L"標準描画", Effect::EffectKind::Output, Effect::EffectMedia::Video,
+                   Effect::EffectMenuClass::Video) {}
   std::shared_ptr<Effect::EffectBase> create() const override { return std::make_shared<DrawEffect>(); }
   Effect::EffectItemNumber x{items, L"X", 0, -100000, 100000, 0.1};
   Effect::EffectItemNumber y{items, L"Y", 0, -100000, 100000, 0.1};
@@ -49,7 +52,8 @@ class DrawEffect : public Effect::EffectBase {
 
 class BlurEffect : public Effect::EffectBase {
  public:
-  BlurEffect() : EffectBase(L"ぼかし", Effect::EffectKind::Filter, Effect::EffectMedia::Video, Effect::EffectMenuClass::Video) {}
+  BlurEffect()
+      : EffectBase(L"ぼかし", Effect::EffectKind::Filter, Effect::EffectMedia::Video, Effect::EffectMenuClass::Video) {}
   std::shared_ptr<Effect::EffectBase> create() const override { return std::make_shared<BlurEffect>(); }
   Effect::EffectItemNumber range{items, L"範囲", 5, 0, 500, 1};
   Effect::EffectItemNumber aspect{items, L"縦横比", 0, -100, 100, 0.1};
@@ -70,7 +74,9 @@ class BenchLookup final : public Edit::EffectLookup {
   void applyDefaultValues(const Effect::EffectBase& definition, Effect::EffectBase& effect) override {
     effect.setItemData(definition);
   }
-  void copyItemData(Effect::EffectBase& target, const Effect::EffectBase& source) override { target.setItemData(source); }
+  void copyItemData(Effect::EffectBase& target, const Effect::EffectBase& source) override {
+    target.setItemData(source);
+  }
 
  private:
   FigureEffect figure_;
@@ -126,7 +132,8 @@ void BM_WriteProjectFile(benchmark::State& state) {
   Fixture& f = fixture();
   for (auto _ : state) Edit::Project::writeProjectFile(f.project, f.path);
   state.SetItemsProcessed(state.iterations() * kLayers * kPerLayer);
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * std::filesystem::file_size(f.folder / "large.knp2")));
+  state.SetBytesProcessed(
+      static_cast<int64_t>(state.iterations() * std::filesystem::file_size(f.folder / "large.knp2")));
 }
 BENCHMARK(BM_WriteProjectFile)->Unit(benchmark::kMillisecond);
 

@@ -33,7 +33,8 @@ using Render::RenderTaskType;
 // the hand-over only.
 class EmptyInput : public Effect::EffectBase {
  public:
-  EmptyInput() : EffectBase(L"empty", Effect::EffectKind::Input, Effect::EffectMedia::Video, Effect::EffectMenuClass::Video) {}
+  EmptyInput()
+      : EffectBase(L"empty", Effect::EffectKind::Input, Effect::EffectMedia::Video, Effect::EffectMenuClass::Video) {}
   std::shared_ptr<Effect::EffectBase> create() const override { return nullptr; }
   std::shared_ptr<Media::ResourceBuffer> inputVideo(Effect::EffectContext&) override { return nullptr; }
 };
@@ -41,7 +42,10 @@ class EmptyInput : public Effect::EffectBase {
 // A picture of one colour, made anew for every frame as a real input makes it.
 class SolidInput : public Effect::EffectBase {
  public:
-  SolidInput(uint32_t width, uint32_t height) : EffectBase(L"solid", Effect::EffectKind::Input, Effect::EffectMedia::Video, Effect::EffectMenuClass::Video), width(width), height(height) {}
+  SolidInput(uint32_t width, uint32_t height)
+      : EffectBase(L"solid", Effect::EffectKind::Input, Effect::EffectMedia::Video, Effect::EffectMenuClass::Video),
+        width(width),
+        height(height) {}
   std::shared_ptr<Effect::EffectBase> create() const override { return nullptr; }
   std::shared_ptr<Media::ResourceBuffer> inputVideo(Effect::EffectContext&) override {
     auto image = std::make_shared<Media::ResourceBuffer>(width, height);
@@ -56,7 +60,8 @@ class SolidInput : public Effect::EffectBase {
 // A filter that passes the picture on.
 class PassFilter : public Effect::EffectBase {
  public:
-  PassFilter() : EffectBase(L"pass", Effect::EffectKind::Filter, Effect::EffectMedia::Video, Effect::EffectMenuClass::Video) {}
+  PassFilter()
+      : EffectBase(L"pass", Effect::EffectKind::Filter, Effect::EffectMedia::Video, Effect::EffectMenuClass::Video) {}
   std::shared_ptr<Effect::EffectBase> create() const override { return nullptr; }
   std::shared_ptr<Media::ResourceBuffer> filterVideo(Effect::EffectContext&,
                                                      std::shared_ptr<Media::ResourceBuffer> picture) override {
@@ -199,8 +204,7 @@ void BM_SteadyFrameImages(benchmark::State& state) {
   const uint64_t before = service.device->createdImageCount();
   for (auto _ : state) renderer.renderFrame(RenderTaskType::EditPreview);
   const uint64_t created = service.device->createdImageCount() - before;
-  state.counters["images/frame"] =
-      benchmark::Counter(static_cast<double>(created), benchmark::Counter::kAvgIterations);
+  state.counters["images/frame"] = benchmark::Counter(static_cast<double>(created), benchmark::Counter::kAvgIterations);
   GpuBench::perFrame(state);
 }
 BENCHMARK(BM_SteadyFrameImages)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -83,8 +83,9 @@ void BM_SceneChangeFrame(benchmark::State& state) {
   {
     Render::RenderVideoWorker worker(Render::RenderVideoWorker::Model{&project, &lock});
     const auto render = [&] {
-      worker.requestRenderingFrame(Render::RenderTaskType::OneOff, 0, frame,
-                                   [&d3d](int32_t, Media::RenderBuffer&, Anchor::AnchorList&) { d3d.context->finish(); });
+      worker.requestRenderingFrame(
+          Render::RenderTaskType::OneOff, 0, frame,
+          [&d3d](int32_t, Media::RenderBuffer&, Anchor::AnchorList&) { d3d.context->finish(); });
       worker.renderThread().waitTasks();
       worker.objectThread().waitTasks();
     };

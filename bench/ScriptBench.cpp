@@ -37,9 +37,17 @@ void loop(benchmark::State& state) {
   }
 }
 
-BENCHMARK(loop<Plugin::LuaJitScript>)->ArgNames({"hook", "compiler"})->Args({0, 0})->Args({1, 0})->Args({0, 1})
-    ->Args({1, 1})->Unit(benchmark::kMillisecond);
-BENCHMARK(loop<Plugin::LuaScript>)->ArgNames({"hook", "compiler"})->Args({0, 0})->Args({1, 0})
+BENCHMARK(loop<Plugin::LuaJitScript>)
+    ->ArgNames({"hook", "compiler"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(loop<Plugin::LuaScript>)
+    ->ArgNames({"hook", "compiler"})
+    ->Args({0, 0})
+    ->Args({1, 0})
     ->Unit(benchmark::kMillisecond);
 
 // Taking a pooled restricted state and running an empty chunk on it: the fixed cost of a project block.
@@ -68,7 +76,8 @@ BENCHMARK(longScriptRun)->Unit(benchmark::kMicrosecond);
 
 class BenchEffect : public Effect::EffectBase {
  public:
-  BenchEffect() : EffectBase(L"bench", Effect::EffectKind::Filter, Effect::EffectMedia::Video, Effect::EffectMenuClass::Video) {}
+  BenchEffect()
+      : EffectBase(L"bench", Effect::EffectKind::Filter, Effect::EffectMedia::Video, Effect::EffectMenuClass::Video) {}
   std::shared_ptr<Effect::EffectBase> create() const override { return nullptr; }
 };
 
@@ -78,7 +87,8 @@ class BenchSource : public Plugin::ScriptSource {
   BenchSource() {
     for (int i = 0; i < 20; ++i) {
       keys.push_back("@local value" + std::to_string(i));
-      numbers.push_back(std::make_unique<Effect::EffectItemNumber>(list, L"value" + std::to_wstring(i), i, -100, 100, 1));
+      numbers.push_back(
+          std::make_unique<Effect::EffectItemNumber>(list, L"value" + std::to_wstring(i), i, -100, 100, 1));
     }
   }
   const Plugin::ScriptRecord& scriptRecord() const override { return record; }

@@ -71,7 +71,8 @@ double runWaited(benchmark::State& state, const std::string& text, uint32_t widt
     script.run(image);
     d3d.context->finish();
   }
-  return (GpuBench::processCpuMs() - start) / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+  return (GpuBench::processCpuMs() - start) /
+         static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
 }
 
 // 1,000 draws of a 64 x 64 image in one run, waited for on the device; "cpu us/call" is the
@@ -84,7 +85,8 @@ BENCHMARK(drawThousandTimes)->Unit(benchmark::kMillisecond);
 
 // One drawpoly call of 1,000 textured quads (form 20) from a table built once in the script.
 void drawPolyThousandQuads(benchmark::State& state) {
-  state.counters["cpu ms"] = runWaited(state, 
+  state.counters["cpu ms"] = runWaited(
+      state,
       "if not quads then quads = {} for i = 1, 1000 do local x, y = i % 40 * 40 - 800, math.floor(i / 40) * 40 - 500"
       " quads[i] = {x, y, 0, x + 32, y, 0, x + 32, y + 32, 0, x, y + 32, 0, 0, 0, 64, 0, 64, 64, 0, 64} end end"
       " obj.drawpoly(quads)");
@@ -93,8 +95,9 @@ BENCHMARK(drawPolyThousandQuads)->Unit(benchmark::kMillisecond);
 
 // A 1920 x 1080 object through the temporary images and back: three whole-image copies.
 void copyBufferRoundTrip(benchmark::State& state) {
-  state.counters["cpu ms"] = runWaited(
-      state, "obj.copybuffer('tmp', 'obj') obj.copybuffer('cache:b', 'tmp') obj.copybuffer('obj', 'cache:b')", 1920, 1080);
+  state.counters["cpu ms"] =
+      runWaited(state, "obj.copybuffer('tmp', 'obj') obj.copybuffer('cache:b', 'tmp') obj.copybuffer('obj', 'cache:b')",
+                1920, 1080);
 }
 BENCHMARK(copyBufferRoundTrip)->Unit(benchmark::kMillisecond);
 
@@ -108,20 +111,19 @@ constexpr const char* kTint =
 
 // One pass of a script's pixel shader over a 1920 x 1080 object, its input a copy of itself.
 void pixelShaderFullFrame(benchmark::State& state) {
-  state.counters["cpu ms"] = runWaited(state,
-                                       std::string("obj.pixelshader('tint', 'object', 'object', {1, 0.5, 0.5, 1})\n")
-                                           + kTint,
-                                       1920, 1080);
+  state.counters["cpu ms"] = runWaited(
+      state, std::string("obj.pixelshader('tint', 'object', 'object', {1, 0.5, 0.5, 1})\n") + kTint, 1920, 1080);
 }
 BENCHMARK(pixelShaderFullFrame)->Unit(benchmark::kMillisecond);
 
 // The same pass into another buffer, without the copy of the target.
 void pixelShaderIntoTempBuffer(benchmark::State& state) {
-  state.counters["cpu ms"] = runWaited(state,
-                                       std::string("obj.clearbuffer('tempbuffer', 1920, 1080)\n"
-                                                   "obj.pixelshader('tint', 'tempbuffer', 'object', {1, 0.5, 0.5, 1})\n")
-                                           + kTint,
-                                       1920, 1080);
+  state.counters["cpu ms"] =
+      runWaited(state,
+                std::string("obj.clearbuffer('tempbuffer', 1920, 1080)\n"
+                            "obj.pixelshader('tint', 'tempbuffer', 'object', {1, 0.5, 0.5, 1})\n") +
+                    kTint,
+                1920, 1080);
 }
 BENCHMARK(pixelShaderIntoTempBuffer)->Unit(benchmark::kMillisecond);
 

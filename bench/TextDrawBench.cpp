@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "bench/GpuBenchServices.h"
 #include "foundation/Singleton.h"
 #include "graphics/Direct2DService.h"
 #include "graphics/ResourceBuffer.h"
 #include "graphics/ResourceStrokeStyle.h"
 #include "graphics/TextDraw.h"
-#include "bench/GpuBenchServices.h"
 
 namespace {
 

@@ -33,8 +33,8 @@ struct UiBenchServices {
     }
     System::IniFile& user = (*settings)->userSettings();
     user.removeSection(windowSection);
-    for (const auto& [key, value] : {std::pair{"left", "0"}, {"top", "0"}, {"right", "1"}, {"bottom", "1"},
-                                     {"area", "4"}}) {
+    for (const auto& [key, value] :
+         {std::pair{"left", "0"}, {"top", "0"}, {"right", "1"}, {"bottom", "1"}, {"area", "4"}}) {
       user.getOrAddValue(windowSection, key).text = value;
     }
     events.emplace();

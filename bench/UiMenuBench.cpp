@@ -38,11 +38,14 @@ void BM_OpenMenuBar(benchmark::State& state) {
     }
   }
   Window::WindowMenu recent = bar.topMenu(0).insertSubMenu(L"最近");
-  recent.insertItemList(10, [] {
-    std::vector<std::wstring> texts;
-    for (int i = 0; i < 10; ++i) texts.push_back(L"/home/user/projects/project" + std::to_wstring(i) + L".knp2");
-    return texts;
-  }, {});
+  recent.insertItemList(10,
+                        [] {
+                          std::vector<std::wstring> texts;
+                          for (int i = 0; i < 10; ++i)
+                            texts.push_back(L"/home/user/projects/project" + std::to_wstring(i) + L".knp2");
+                          return texts;
+                        },
+                        {});
   for (auto _ : state) {
     flag = !flag;  // every state changes, as the worst case
     bar.onInitMenuPopup();
@@ -116,8 +119,9 @@ void BM_DispatchLastShortcut(benchmark::State& state) {
   for (int i = 0; i < count; ++i) {
     // Distinct keys; the one pressed is registered last.
     const int32_t code = 0x41 + (i % 26) + ((i / 26) % 8) * 0x1000;
-    shortcuts.get().registerShortcut(L"c" + std::to_wstring(i), L"c" + std::to_wstring(i),
-                                     i == count - 1 ? 0x7B : code, [&] { ++runs; }, nullptr, 0);
+    shortcuts.get().registerShortcut(
+        L"c" + std::to_wstring(i), L"c" + std::to_wstring(i), i == count - 1 ? 0x7B : code, [&] { ++runs; }, nullptr,
+        0);
   }
   for (auto _ : state) benchmark::DoNotOptimize(shortcuts.get().dispatchKey(0x7B));
   state.counters["runs"] = runs;

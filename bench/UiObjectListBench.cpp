@@ -7,13 +7,13 @@
 #include <memory>
 #include <optional>
 
+#include "UiBenchWindow.h"
 #include "effect/EffectBase.h"
 #include "platform/window/MainLoop.h"
 #include "project/EditService.h"
 #include "project/Object.h"
 #include "project/Scene.h"
 #include "ui/tools/ObjectListComponent.h"
-#include "UiBenchWindow.h"
 
 namespace {
 

@@ -17,7 +17,8 @@ constexpr int32_t kEdited = 1;
 // Shows the edited scene from the object's start: the cursor's time is the time within it.
 class SceneClip final : public Effect::EffectBase {
  public:
-  SceneClip() : EffectBase(L"bench clip", Effect::EffectKind::Input, Effect::EffectMedia::Video, Effect::EffectMenuClass{}) {}
+  SceneClip()
+      : EffectBase(L"bench clip", Effect::EffectKind::Input, Effect::EffectMedia::Video, Effect::EffectMenuClass{}) {}
   std::shared_ptr<Effect::EffectBase> create() const override { return std::make_shared<SceneClip>(); }
   bool isReferenceScene(const Edit::Scene& scene) override { return scene.id == kEdited; }
   bool getReferenceSceneTime(const Edit::Scene& scene, int32_t frame, double& time) override {
@@ -30,7 +31,9 @@ class SceneClip final : public Effect::EffectBase {
 
 class Filter final : public Effect::EffectBase {
  public:
-  Filter() : EffectBase(L"bench filter", Effect::EffectKind::Filter, Effect::EffectMedia::Video, Effect::EffectMenuClass{}) {}
+  Filter()
+      : EffectBase(L"bench filter", Effect::EffectKind::Filter, Effect::EffectMedia::Video, Effect::EffectMenuClass{}) {
+  }
   std::shared_ptr<Effect::EffectBase> create() const override { return std::make_shared<Filter>(); }
 };
 

@@ -8,10 +8,10 @@
 #include <memory>
 #include <optional>
 
+#include "UiBenchWindow.h"
 #include "effect/EffectBase.h"
 #include "effect/EffectItemButton.h"
 #include "effect/EffectItemNumber.h"
-#include "tests/ui/settings/EveryRowItems.h"
 #include "foundation/EventService.h"
 #include "foundation/SettingService.h"
 #include "graphics/Direct2DService.h"
@@ -23,9 +23,9 @@
 #include "project/Object.h"
 #include "project/Scene.h"
 #include "project/UndoService.h"
+#include "tests/ui/settings/EveryRowItems.h"
 #include "ui/settings/EffectItemNumberControl.h"
 #include "ui/settings/SettingComponent.h"
-#include "UiBenchWindow.h"
 #include "ui/window/WindowMouseService.h"
 #include "ui/window/WindowService.h"
 
@@ -67,8 +67,10 @@ std::shared_ptr<Edit::Object> makeObject(Edit::Scene& scene, int32_t layer) {
 struct SettingWindow : UiBenchServices {
   SettingWindow()
       : UiBenchServices("Window.setting",
-                        {{"SettingHeaderHeight", "32"}, {"SettingItemHeight", "20"},
-                         {"SettingItemHeaderWidth", "80"}, {"SettingItemMarginWidth", "4"}},
+                        {{"SettingHeaderHeight", "32"},
+                         {"SettingItemHeight", "20"},
+                         {"SettingItemHeaderWidth", "80"},
+                         {"SettingItemMarginWidth", "4"}},
                         kWidth, kHeight) {
     if (!edit) return;
     Edit::Scene& scene = *(*edit)->currentScene;
@@ -136,7 +138,8 @@ void BM_SettingSliderDragStepThreeSelected(benchmark::State& state) {
   p.runPendingRebuild();
   Component::EffectItemNumberControl* row = nullptr;
   for (const auto& r : p.effectSettings.at(1)->itemControls) {
-    if (auto* number = dynamic_cast<Component::EffectItemNumberControl*>(r.get()); number && number->item->label == L"X") {
+    if (auto* number = dynamic_cast<Component::EffectItemNumberControl*>(r.get());
+        number && number->item->label == L"X") {
       row = number;
     }
   }

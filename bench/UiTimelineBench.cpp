@@ -10,24 +10,24 @@
 #include <optional>
 #include <string>
 
+#include "UiBenchWindow.h"
 #include "effect/EffectBase.h"
 #include "effect/EffectContext.h"
-#include "foundation/Exception.h"
 #include "foundation/EventService.h"
-#include "graphics/AudioBuffer.h"
-#include "project/EffectLookup.h"
+#include "foundation/Exception.h"
 #include "foundation/SettingService.h"
+#include "graphics/AudioBuffer.h"
 #include "graphics/Direct2DService.h"
 #include "graphics/ImageResource.h"
 #include "graphics/ImageService.h"
 #include "platform/window/MainLoop.h"
 #include "platform/window/Window.h"
 #include "project/EditService.h"
+#include "project/EffectLookup.h"
 #include "project/Object.h"
 #include "project/Scene.h"
 #include "project/UndoService.h"
 #include "ui/timeline/EditComponent.h"
-#include "UiBenchWindow.h"
 #include "ui/window/WindowMouseService.h"
 #include "ui/window/WindowService.h"
 
@@ -112,7 +112,8 @@ struct TimelineWindow : InstalledLookup, UiBenchServices {
       const wchar_t* effect = layer % 10 == 4 ? L"音声ファイル" : L"図形";
       for (int32_t i = 0; i < kPerLayer; ++i) {
         const int32_t start = i * kObjectFrames;
-        const std::shared_ptr<Edit::Object> object = scene.createObject(effect, layer, start, start + kObjectFrames - 11);
+        const std::shared_ptr<Edit::Object> object =
+            scene.createObject(effect, layer, start, start + kObjectFrames - 11);
         if (i % 3 == 0) object->name = L"オブジェクト " + std::to_wstring(layer) + L"-" + std::to_wstring(i);
         if (i % 4 == 0) object->sectionOffsets = {50, 120, 200};
       }

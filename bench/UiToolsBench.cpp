@@ -18,14 +18,14 @@
 #include "bench/UiBenchWindow.h"
 #include "effect/EffectBase.h"
 #include "effect/EffectItemText.h"
-#include "project/Object.h"
-#include "project/Scene.h"
 #include "foundation/StyleValues.h"
 #include "platform/window/FolderListing.h"
+#include "project/Object.h"
+#include "project/Scene.h"
 #include "ui/control/ExplorerControl.h"
+#include "ui/tools/EffectTextSettingComponent.h"
 #include "ui/tools/ExplorerComponent.h"
 #include "ui/tools/HistogramComponent.h"
-#include "ui/tools/EffectTextSettingComponent.h"
 #include "ui/tools/LogComponent.h"
 
 namespace {
@@ -70,7 +70,8 @@ constexpr int kFiles = 10000;
 // A folder of 10,000 small files named as a camera names them, made once per run.
 const std::filesystem::path& bigFolder() {
   static const std::filesystem::path folder = [] {
-    std::filesystem::path f = std::filesystem::temp_directory_path() / ("kinelo-bench-explorer-" + std::to_string(::getpid()));
+    std::filesystem::path f =
+        std::filesystem::temp_directory_path() / ("kinelo-bench-explorer-" + std::to_string(::getpid()));
     std::filesystem::create_directories(f);
     for (int i = 0; i < kFiles; ++i) std::ofstream(f / ("DSC" + std::to_string(i * 7919 % kFiles) + ".png")) << i;
     return f;
@@ -81,9 +82,8 @@ const std::filesystem::path& bigFolder() {
 struct RemoveBigFolder {
   ~RemoveBigFolder() {
     std::error_code ignored;
-    std::filesystem::remove_all(std::filesystem::temp_directory_path() /
-                                    ("kinelo-bench-explorer-" + std::to_string(::getpid())),
-                                ignored);
+    std::filesystem::remove_all(
+        std::filesystem::temp_directory_path() / ("kinelo-bench-explorer-" + std::to_string(::getpid())), ignored);
   }
 } removeBigFolder;
 
@@ -108,7 +108,8 @@ void BM_ExplorerListingAndSorting10000(benchmark::State& state) {
   const Control::ExplorerSort byName{true, Control::ExplorerColumn::Name, 1};
   for (auto _ : state) {
     arrived = false;
-    (void)listing.start(folder, [&](Platform::FolderListing::Result& r) { Control::sortFolderEntries(r.entries, byName); });
+    (void)listing.start(folder,
+                        [&](Platform::FolderListing::Result& r) { Control::sortFolderEntries(r.entries, byName); });
     while (!arrived) Platform::MainLoop::iterate(true);
   }
   if (count != static_cast<size_t>(kFiles)) state.SkipWithError("the listing lost files");
@@ -131,7 +132,8 @@ void BM_ExplorerDetailsPaint(benchmark::State& state) {
   Control::ExplorerControl& view = explorer->view;
   std::vector<Platform::FolderEntry> entries;
   for (int i = 0; i < kFiles; ++i) {
-    entries.push_back({L"DSC" + std::to_wstring(i) + L".png", false, static_cast<uint64_t>(i) * 1000, int64_t{1700000000} * 1000000});
+    entries.push_back(
+        {L"DSC" + std::to_wstring(i) + L".png", false, static_cast<uint64_t>(i) * 1000, int64_t{1700000000} * 1000000});
   }
   Control::sortFolderEntries(entries, {true, Control::ExplorerColumn::Name, 1});
   view.items.clear();
@@ -152,7 +154,9 @@ BENCHMARK(BM_ExplorerDetailsPaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond
 // A text object's input effect with its text.
 class BenchTextEffect final : public Effect::EffectBase {
  public:
-  BenchTextEffect() : EffectBase(L"テキスト", Effect::EffectKind::Input, Effect::EffectMedia::Video, Effect::EffectMenuClass::Video) {}
+  BenchTextEffect()
+      : EffectBase(L"テキスト", Effect::EffectKind::Input, Effect::EffectMedia::Video, Effect::EffectMenuClass::Video) {
+  }
   std::shared_ptr<Effect::EffectBase> create() const override { return std::make_shared<BenchTextEffect>(); }
 
   Effect::EffectItemText text{items, L"テキスト", L""};

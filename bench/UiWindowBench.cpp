@@ -10,9 +10,9 @@
 #include "foundation/EventService.h"
 #include "foundation/SettingService.h"
 #include "graphics/Direct2DService.h"
+#include "platform/draw/Brush.h"
 #include "platform/window/MainLoop.h"
 #include "platform/window/Window.h"
-#include "platform/draw/Brush.h"
 #include "ui/window/WindowClient.h"
 #include "ui/window/WindowMouseService.h"
 #include "ui/window/WindowService.h"
@@ -90,17 +90,17 @@ void BM_SeparatorDragMove(benchmark::State& state) {
   MainWindow w;
   if (!w.ready()) return state.SkipWithError("no display");
   Window::WindowService& s = **w.service;
-  static const wchar_t* const kTitles[] = {L"c0", L"c1", L"c2", L"c3", L"c4", L"c5", L"c6",
+  static const wchar_t* const kTitles[] = {L"c0", L"c1", L"c2", L"c3",  L"c4",  L"c5", L"c6",
                                            L"c7", L"c8", L"c9", L"c10", L"c11", L"c12"};
-  static const char* const kSections[] = {"Window.b0", "Window.b1", "Window.b2", "Window.b3", "Window.b4",
-                                          "Window.b5", "Window.b6", "Window.b7", "Window.b8", "Window.b9",
+  static const char* const kSections[] = {"Window.b0",  "Window.b1",  "Window.b2", "Window.b3", "Window.b4",
+                                          "Window.b5",  "Window.b6",  "Window.b7", "Window.b8", "Window.b9",
                                           "Window.b10", "Window.b11", "Window.b12"};
   // Three stacked on the left, two on the right, two side by side at the top and at the bottom,
   // four in the centre.
   const Window::DefaultLayout layouts[] = {
-      {0, 0, 0.2f, 0.3f, 0, true},     {0, 0.3f, 0.2f, 0.6f, 0, true},   {0, 0.6f, 0.2f, 1, 0, true},
-      {0.8f, 0, 1, 0.5f, 1, true},     {0.8f, 0.5f, 1, 1, 1, true},      {0.2f, 0, 0.5f, 0.2f, 2, true},
-      {0.5f, 0, 0.8f, 0.2f, 2, true},  {0.2f, 0.8f, 0.5f, 1, 3, true},   {0.5f, 0.8f, 0.8f, 1, 3, true},
+      {0, 0, 0.2f, 0.3f, 0, true},        {0, 0.3f, 0.2f, 0.6f, 0, true},     {0, 0.6f, 0.2f, 1, 0, true},
+      {0.8f, 0, 1, 0.5f, 1, true},        {0.8f, 0.5f, 1, 1, 1, true},        {0.2f, 0, 0.5f, 0.2f, 2, true},
+      {0.5f, 0, 0.8f, 0.2f, 2, true},     {0.2f, 0.8f, 0.5f, 1, 3, true},     {0.5f, 0.8f, 0.8f, 1, 3, true},
       {0.2f, 0.2f, 0.35f, 0.8f, 4, true}, {0.35f, 0.2f, 0.5f, 0.8f, 4, true}, {0.5f, 0.2f, 0.65f, 0.8f, 4, true},
       {0.65f, 0.2f, 0.8f, 0.8f, 4, true}};
   std::vector<std::unique_ptr<Filled>> clients;

@@ -36,8 +36,8 @@ void BM_DecodeMjpeg(benchmark::State& state, uint32_t compression, uint16_t bits
   }
   std::vector<uint8_t> frame(Platform::Media::imageSize(kWidth, kHeight, bits));
   for (auto _ : state) {
-    const int result =
-        codec.decode(jpeg.data(), static_cast<uint32_t>(jpeg.size()), true, frame.data(), static_cast<uint32_t>(frame.size()));
+    const int result = codec.decode(jpeg.data(), static_cast<uint32_t>(jpeg.size()), true, frame.data(),
+                                    static_cast<uint32_t>(frame.size()));
     benchmark::DoNotOptimize(result);
     benchmark::DoNotOptimize(frame[frame.size() - 1]);
   }

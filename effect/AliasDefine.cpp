@@ -42,8 +42,8 @@ void AliasDefine::createObject(int32_t layer, int32_t frame, bool) const {
 }
 
 void AliasDefine::applyToObject(EffectChain& object, const EffectBase* reference, int32_t placement) const {
-  EffectEditHost::get("Effect::AliasDefine::applyToObject").loadEffectAlias(object, getAliasPath(), reference,
-                                                                             placement);
+  EffectEditHost::get("Effect::AliasDefine::applyToObject")
+      .loadEffectAlias(object, getAliasPath(), reference, placement);
 }
 
 void AliasDefine::loadAliasInfo() const {

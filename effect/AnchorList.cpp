@@ -93,16 +93,11 @@ bool AnchorItem::hitTest(int32_t x, int32_t y) const {
       if (screenPoints.empty()) return false;
       return std::fabs(static_cast<float>(x) - screenPoints[0].x) <= 6 &&
              std::fabs(static_cast<float>(y) - screenPoints[0].y) <= 6;
-    case 6:
-      return !screenPoints.empty() && within(screenPoints[0], x, y, 20);
-    case 7:
-      return !screenPoints.empty() && within(screenPoints[0], x, y, 10);
-    case 8:
-      return !screenPoints.empty() && within(screenPoints[0], x, y, 36);
-    case 9:
-      return screenPoints.size() >= 3 && insidePolygon(screenPoints, x, y);
-    default:
-      return false;
+    case 6: return !screenPoints.empty() && within(screenPoints[0], x, y, 20);
+    case 7: return !screenPoints.empty() && within(screenPoints[0], x, y, 10);
+    case 8: return !screenPoints.empty() && within(screenPoints[0], x, y, 36);
+    case 9: return screenPoints.size() >= 3 && insidePolygon(screenPoints, x, y);
+    default: return false;
   }
 }
 
@@ -128,7 +123,8 @@ void AnchorItem::updateScreenPoints(float centreX, float centreY, float scaleX, 
       }
       q = &p;
     }
-    for (const Point& p : screenPoints) radius = std::max(radius, std::sqrt(distanceSquared(centre.x, centre.y, p.x, p.y)));
+    for (const Point& p : screenPoints)
+      radius = std::max(radius, std::sqrt(distanceSquared(centre.x, centre.y, p.x, p.y)));
   } else if (kind == 5 && screenPoints.size() >= 3) {
     // Both pushes are measured from where the corner was laid out, and they add up.
     const Point p0 = screenPoints[0];
@@ -372,8 +368,8 @@ AnchorItem& AnchorList::addButton(const ObjectPtr& object, const EffectPtr& effe
   return item;
 }
 
-System::Vector4 unprojectMoveDelta(const System::Vector4& position, const System::Matrix4& matrix, float dx,
-                                   float dy, int32_t imageWidth, int32_t imageHeight) {
+System::Vector4 unprojectMoveDelta(const System::Vector4& position, const System::Matrix4& matrix, float dx, float dy,
+                                   int32_t imageWidth, int32_t imageHeight) {
   Matrix4 m = matrix;
   if (m.m[2][0] == 0 && m.m[2][1] == 0 && m.m[2][2] == 0 && m.m[2][3] == 0) m.m[2] = {0, 0, 1, 0};
   Vector4 v = System::transform(position, m);

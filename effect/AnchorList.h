@@ -182,11 +182,11 @@ class AnchorDragSource {
 // The kinds of anchor events; the numbers are the ones the preview sends.
 enum class AnchorEventKind : int32_t {
   None = 0,
-  Drag = 1,         // left-button drag step
+  Drag = 1,  // left-button drag step
   Click = 2,
   DoubleClick = 3,
-  RightDrag = 4,    // the camera's orbit drag
-  Key = 5,          // a media command while the anchor is pressed
+  RightDrag = 4,  // the camera's orbit drag
+  Key = 5,        // a media command while the anchor is pressed
 };
 
 // One object edited by an anchor event, as the effect receives it: the anchor's identity, copies of
@@ -239,7 +239,7 @@ inline bool isVisible(const System::Vector4& p) { return p.w / p.z - 1.0f > 0.0f
 // Turns a mouse movement of (dx, dy) control pixels over a preview image of the given size back
 // into the space of position under the matrix: the moved position, not a difference. A matrix
 // whose third row is zero (a flat 2D transform) is inverted as if that row were (0, 0, 1, 0).
-System::Vector4 unprojectMoveDelta(const System::Vector4& position, const System::Matrix4& matrix, float dx,
-                                   float dy, int32_t imageWidth, int32_t imageHeight);
+System::Vector4 unprojectMoveDelta(const System::Vector4& position, const System::Matrix4& matrix, float dx, float dy,
+                                   int32_t imageWidth, int32_t imageHeight);
 
 }  // namespace Anchor

@@ -12,49 +12,49 @@ namespace {
 // Registration order; the providing class of each key is named beside it.
 const wchar_t* const kBuiltinKeys[] = {
     // inputs
-    L"動画ファイル",      // MovieLoad
-    L"画像ファイル",      // ImageLoad
-    L"音声ファイル",      // AudioLoad
-    L"モデルファイル",    // ModelLoad
-    L"テキスト",          // TextInput
-    L"図形",              // FigureLoad
-    L"シーン",            // SceneLoad
-    L"フレームバッファ",  // FrameLoad
+    L"動画ファイル",        // MovieLoad
+    L"画像ファイル",        // ImageLoad
+    L"音声ファイル",        // AudioLoad
+    L"モデルファイル",      // ModelLoad
+    L"テキスト",            // TextInput
+    L"図形",                // FigureLoad
+    L"シーン",              // SceneLoad
+    L"フレームバッファ",    // FrameLoad
     L"オーディオバッファ",  // AudioBufferLoad
-    L"直前オブジェクト",  // BeforeObjectLoad
+    L"直前オブジェクト",    // BeforeObjectLoad
     // outputs
-    L"標準描画",          // VideoOutput
-    L"音声再生",          // AudioOutput
-    L"映像再生",          // MovieOutput
-    EffectName::SimpleOutput,          // SimpleOutput
-    L"パーティクル出力",  // ParticleOutput
-    L"仮想バッファ出力",  // TempBufferOutput
+    L"標準描画",               // VideoOutput
+    L"音声再生",               // AudioOutput
+    L"映像再生",               // MovieOutput
+    EffectName::SimpleOutput,  // SimpleOutput
+    L"パーティクル出力",       // ParticleOutput
+    L"仮想バッファ出力",       // TempBufferOutput
     // object control
-    EffectName::GroupControl,            // GroupControl
-    EffectName::GroupAudioControl,      // GroupAudioControl
-    EffectName::CameraControl,              // CameraControl
-    EffectName::TimeControl,  // TimeControl
-    EffectName::ObjectComposite,  // ObjectComposite
-    EffectName::PartFilter,            // PartEffect
-    L"音声波形表示",            // WaveImageInput
+    EffectName::GroupControl,       // GroupControl
+    EffectName::GroupAudioControl,  // GroupAudioControl
+    EffectName::CameraControl,      // CameraControl
+    EffectName::TimeControl,        // TimeControl
+    EffectName::ObjectComposite,    // ObjectComposite
+    EffectName::PartFilter,         // PartEffect
+    L"音声波形表示",                // WaveImageInput
     // colour
-    L"色調補正",      // ColorFilter
-    L"グラデーション",  // GradationFilter
-    L"単色化",        // MonochromeFilter
-    L"特定色域変換",  // ColorChangeFilter
-    EffectName::ExtendedColor,    // ExpandedColorFilter
+    L"色調補正",                // ColorFilter
+    L"グラデーション",          // GradationFilter
+    L"単色化",                  // MonochromeFilter
+    L"特定色域変換",            // ColorChangeFilter
+    EffectName::ExtendedColor,  // ExpandedColorFilter
     // clipping
     L"クリッピング",      // ClipFilter
     L"斜めクリッピング",  // LineClipFilter
     L"扇クリッピング",    // AngleClipFilter
     L"マスク",            // MaskFilter
     // blur
-    L"ぼかし",          // BokashiFilter
-    L"レンズブラー",    // BokehFilter
-    L"放射ブラー",      // BlurFilter
-    L"方向ブラー",      // BlurDirectionFilter
+    L"ぼかし",            // BokashiFilter
+    L"レンズブラー",      // BokehFilter
+    L"放射ブラー",        // BlurFilter
+    L"方向ブラー",        // BlurDirectionFilter
     L"モーションブラー",  // MotionBlurFilter
-    L"境界ぼかし",      // BorderBlurFilter
+    L"境界ぼかし",        // BorderBlurFilter
     // light
     L"グロー",  // GlowFilter
     L"発光",    // BloomFilter
@@ -97,11 +97,11 @@ const wchar_t* const kBuiltinKeys[] = {
     L"振動",            // QuakeFilter
     L"スクリプト制御",  // ScriptEdit
     // camera
-    L"並行光源(カメラ制御)",      // CameraLight
-    L"環境光(カメラ制御)",        // CameraLightAmbient
+    L"並行光源(カメラ制御)",        // CameraLight
+    L"環境光(カメラ制御)",          // CameraLightAmbient
     L"ライトブルーム(カメラ制御)",  // CameraLightBloom
-    L"材質設定(カメラ制御)",      // MaterialSetting
-    L"カメラ制御オプション",      // CameraOption
+    L"材質設定(カメラ制御)",        // MaterialSetting
+    L"カメラ制御オプション",        // CameraOption
     // basic
     L"座標",            // BasicMove
     L"拡大率",          // BasicScale

@@ -37,7 +37,8 @@ class BuiltinEffectTable {
   void provide(std::wstring_view key, Factory make, const std::type_info& type);
   template <typename T>
   void provide(std::wstring_view key) {
-    provide(key, [] { return std::make_shared<T>(); }, typeid(T));
+    provide(
+        key, [] { return std::make_shared<T>(); }, typeid(T));
   }
 
   const std::vector<Entry>& entries() const { return entries_; }

@@ -47,14 +47,14 @@ struct TimelineObject;
 // The kinds of item events; the numbers are the codes plug-ins see.
 enum class ItemEventKind : int32_t {
   None = 0,
-  Changed = 1,           // an item changed in the settings panel
-  FileGiven = 2,         // a file given to a new object
-  Split = 3,             // the object was split
+  Changed = 1,    // an item changed in the settings panel
+  FileGiven = 2,  // a file given to a new object
+  Split = 3,      // the object was split
   DragStart = 4,
   DragEnd = 5,
-  AudioSeparated = 6,    // an audio track was separated off
-  PluginSet = 7,         // a plug-in set an item
-  FileHover = 100,       // the pointer rests on a file item
+  AudioSeparated = 6,  // an audio track was separated off
+  PluginSet = 7,       // a plug-in set an item
+  FileHover = 100,     // the pointer rests on a file item
 };
 
 // An item event handed to an effect.
@@ -126,8 +126,8 @@ class EffectBase {
   virtual bool anchorEvent(Anchor::AnchorDrag& event);
   virtual bool onItemEvent(EffectItemEvent& event);
   // Tells the effect that the item changed inside the open scope, when the item reports events.
-  static void notifyItemEvent(EffectItem& item, Edit::UpdateSection& scope, const std::shared_ptr<TimelineObject>& object,
-                              const std::shared_ptr<EffectBase>& effect);
+  static void notifyItemEvent(EffectItem& item, Edit::UpdateSection& scope,
+                              const std::shared_ptr<TimelineObject>& object, const std::shared_ptr<EffectBase>& effect);
   virtual bool acceptDropFile(const std::wstring& path);
   virtual void onRegister(EffectDefine& define);
   virtual void updateItemState();
@@ -158,15 +158,15 @@ class EffectBase {
   void setItemData(const EffectBase& other);
 
   int64_t id;
-  const wchar_t* name;   // registry key and untranslated name; outlives every instance
+  const wchar_t* name;  // registry key and untranslated name; outlives every instance
   EffectKind kind;
   EffectMedia media;
-  EffectMenuClass flag;  // menu class: the media for built-ins, SceneChange for scene-change scripts
+  EffectMenuClass flag;        // menu class: the media for built-ins, SceneChange for scene-change scripts
   const wchar_t* label = L"";  // default menu group
-  EffectItemList items;  // display order; the items belong to the concrete class
-  bool hidden = false;   // "display.hide"
-  bool locked = false;   // "display.lock"
-  bool disabled = false; // "effect.disable"
+  EffectItemList items;        // display order; the items belong to the concrete class
+  bool hidden = false;         // "display.hide"
+  bool locked = false;         // "display.lock"
+  bool disabled = false;       // "effect.disable"
   bool filterObject = false;
   bool frameControl = false;
   bool valuesRestored = false;  // an undo or redo restored the item values

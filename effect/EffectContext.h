@@ -43,21 +43,21 @@ class ColorOverride {
 struct EffectContext {
   enum class RenderKind : uint8_t { None, Video, Audio };
 
-  Edit::Scene* scene = nullptr;  // the scene being rendered
-  int32_t layer = 0;             // 0-based layer index of the current object
-  int32_t frame = 0;             // current frame
-  double time = 0;               // current time in (fractional) frames
-  double timeOverrun = 0;        // target-object renders: the requested time minus the time used
-  int32_t index = 0;             // the part being drawn when one object is drawn as several
-  int32_t num = 1;               // the number of such parts
-  int32_t partFrame = 0;         // frame, from the object's start, at which the current part begins
-  bool singleObject = false;     // effects work on the frame so far, not on one object's picture
+  Edit::Scene* scene = nullptr;            // the scene being rendered
+  int32_t layer = 0;                       // 0-based layer index of the current object
+  int32_t frame = 0;                       // current frame
+  double time = 0;                         // current time in (fractional) frames
+  double timeOverrun = 0;                  // target-object renders: the requested time minus the time used
+  int32_t index = 0;                       // the part being drawn when one object is drawn as several
+  int32_t num = 1;                         // the number of such parts
+  int32_t partFrame = 0;                   // frame, from the object's start, at which the current part begins
+  bool singleObject = false;               // effects work on the frame so far, not on one object's picture
   std::shared_ptr<TimelineObject> object;  // the current object (an Edit::Object)
-  EffectTimePosition position;   // the object's position at the current time
+  EffectTimePosition position;             // the object's position at the current time
   // The current object, the filter objects below it, then the enclosing group controls.
   std::shared_ptr<std::vector<std::shared_ptr<Edit::Object>>> groupList;
   OutputView view;
-  bool skipOutputPosition = false;  // drawing outputs leave X, Y and Z out of the view
+  bool skipOutputPosition = false;               // drawing outputs leave X, Y and Z out of the view
   const ColorOverride* colorOverride = nullptr;  // set while colours are overridden
   RenderKind renderKind = RenderKind::None;
 

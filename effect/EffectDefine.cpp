@@ -23,8 +23,7 @@ constexpr const wchar_t* kFilterObjectName = L"フィルタオブジェクト";
 std::wstring systemPresetExclude(const wchar_t* name) {
   const Setting::SettingService* settings = Setting::SettingService::instance();
   if (!settings) return {};
-  const System::IniFile::VALUE* value =
-      settings->presetExcludeSection.section().keys().find(System::toNarrow(name));
+  const System::IniFile::VALUE* value = settings->presetExcludeSection.section().keys().find(System::toNarrow(name));
   return value ? value->toString() : std::wstring();
 }
 
@@ -179,17 +178,10 @@ const EffectDefine& EffectDefine::getOutputEffect() {
   if (defaultOutputDefine) return *defaultOutputDefine;
   const wchar_t* outputName = nullptr;
   switch (prototype_->media) {
-    case EffectMedia::VideoAudio:
-      outputName = L"映像再生";
-      break;
-    case EffectMedia::Video:
-      outputName = name_ == L"フレームバッファ" ? L"基本出力" : L"標準描画";
-      break;
-    case EffectMedia::Audio:
-      outputName = L"音声再生";
-      break;
-    default:
-      throw System::makeException("Effect::EffectService::getOutputEffect", "invalid input effect type.");
+    case EffectMedia::VideoAudio: outputName = L"映像再生"; break;
+    case EffectMedia::Video: outputName = name_ == L"フレームバッファ" ? L"基本出力" : L"標準描画"; break;
+    case EffectMedia::Audio: outputName = L"音声再生"; break;
+    default: throw System::makeException("Effect::EffectService::getOutputEffect", "invalid input effect type.");
   }
   return service_.findEffect(outputName);
 }

@@ -4,8 +4,7 @@
 
 namespace Effect {
 
-EffectItem::EffectItem(EffectItemList& owner, uint8_t type, std::wstring label)
-    : type(type), label(std::move(label)) {
+EffectItem::EffectItem(EffectItemList& owner, uint8_t type, std::wstring label) : type(type), label(std::move(label)) {
   owner.push_back(this);
 }
 

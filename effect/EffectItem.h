@@ -49,8 +49,8 @@ class EffectItem {
   // A number a script passes for the parameter.
   virtual void fromScriptNumber(const std::string& text);
   // A parameter of a legacy object file or of an old script name.
-  virtual void fromLegacyParameter(const std::string& value, const std::wstring& key,
-                                   const wchar_t* effectName, bool isNumber);
+  virtual void fromLegacyParameter(const std::string& value, const std::wstring& key, const wchar_t* effectName,
+                                   bool isNumber);
   // The object's section points changed: a point was inserted inside a section, a point (1-based)
   // was removed, the object was split (point and its sampled value), or it now has n sections.
   virtual void insertSectionValue(int32_t section, const ValueMap* values);
@@ -75,11 +75,11 @@ class EffectItem {
   }
 
   uint8_t type;
-  std::wstring label;           // the key in the effect section and the row title
-  bool reportsEvents = false;   // control changes go to the effect's item-event operation
-  bool notStored = false;       // the section writer and reader skip the value key
-  bool hidden = false;          // the row is hidden; stored as "<label>.hide=1"
-  bool disabled = false;        // the row is shown greyed (the effect's updateItemState decides)
+  std::wstring label;          // the key in the effect section and the row title
+  bool reportsEvents = false;  // control changes go to the effect's item-event operation
+  bool notStored = false;      // the section writer and reader skip the value key
+  bool hidden = false;         // the row is hidden; stored as "<label>.hide=1"
+  bool disabled = false;       // the row is shown greyed (the effect's updateItemState decides)
 
  protected:
   // Copies for clone(): the same fields, appended to no list.

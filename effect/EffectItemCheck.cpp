@@ -25,8 +25,8 @@ std::shared_ptr<Component::EffectItemBaseControl> EffectItemCheck::createControl
   return factory.createCheckControl(*this);
 }
 
-EffectItemCheckButton::EffectItemCheckButton(EffectItemList& owner, std::wstring label, bool value,
-                                             float spanBegin, float spanEnd)
+EffectItemCheckButton::EffectItemCheckButton(EffectItemList& owner, std::wstring label, bool value, float spanBegin,
+                                             float spanEnd)
     : EffectItemCheck(owner, std::move(label), value, 6), spanBegin(spanBegin), spanEnd(spanEnd) {}
 
 std::unique_ptr<EffectItem> EffectItemCheckButton::clone() const {

@@ -11,9 +11,7 @@ namespace Effect {
 EffectItemCheckSection::EffectItemCheckSection(EffectItemList& owner, std::wstring label)
     : EffectItem(owner, 24, std::move(label)) {}
 
-void EffectItemCheckSection::copyValue(const EffectItem& other) {
-  values = other.to<EffectItemCheckSection>().values;
-}
+void EffectItemCheckSection::copyValue(const EffectItem& other) { values = other.to<EffectItemCheckSection>().values; }
 
 bool EffectItemCheckSection::equals(const EffectItem& other) const {
   return values == other.to<EffectItemCheckSection>().values;

@@ -11,8 +11,8 @@ constexpr uint8_t kScene = 13;
 constexpr uint8_t kLayerRange = 14;
 }  // namespace
 
-EffectItemInteger::EffectItemInteger(EffectItemList& owner, std::wstring label, int32_t value,
-                                     int32_t minValue, int32_t maxValue, uint8_t type)
+EffectItemInteger::EffectItemInteger(EffectItemList& owner, std::wstring label, int32_t value, int32_t minValue,
+                                     int32_t maxValue, uint8_t type)
     : EffectItem(owner, type, std::move(label)),
       value(value),
       defaultValue(value),
@@ -27,9 +27,7 @@ void EffectItemInteger::copyValue(const EffectItem& other) {
   maxValue = source.maxValue;
 }
 
-bool EffectItemInteger::equals(const EffectItem& other) const {
-  return value == other.to<EffectItemInteger>().value;
-}
+bool EffectItemInteger::equals(const EffectItem& other) const { return value == other.to<EffectItemInteger>().value; }
 
 // Scene and layer-range items clone into a plain integer that keeps their type code.
 std::unique_ptr<EffectItem> EffectItemInteger::clone() const { return std::make_unique<EffectItemInteger>(*this); }

@@ -8,8 +8,8 @@ namespace Effect {
 // layer-range items. Text input is stored without clamping.
 class EffectItemInteger : public EffectItem {
  public:
-  EffectItemInteger(EffectItemList& owner, std::wstring label, int32_t value, int32_t minValue,
-                    int32_t maxValue, uint8_t type = 0);
+  EffectItemInteger(EffectItemList& owner, std::wstring label, int32_t value, int32_t minValue, int32_t maxValue,
+                    uint8_t type = 0);
 
   void copyValue(const EffectItem& other) override;
   bool equals(const EffectItem& other) const override;

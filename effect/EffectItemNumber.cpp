@@ -248,9 +248,8 @@ double EffectItemNumber::getValue(const EffectContext& context) const {
 
 double EffectItemNumber::getValueAtFrame(const EffectContext& context, int32_t frame) const {
   const TimelineObject& object = objectOf(context);
-  const EffectTimePosition position = (flags & kIgnoreSections)
-                                          ? EffectTimePosition::wholeObject(object, frame)
-                                          : EffectTimePosition::atTime(object, frame, frame);
+  const EffectTimePosition position = (flags & kIgnoreSections) ? EffectTimePosition::wholeObject(object, frame)
+                                                                : EffectTimePosition::atTime(object, frame, frame);
   return movement->getValue(*this, position, context);
 }
 

@@ -26,9 +26,9 @@ struct TimelineObject;
 // thread under the model's shared lock: they are const, take no lock and allocate nothing.
 class EffectItemNumber : public EffectItem {
  public:
-  static constexpr int32_t kAcceleration = 1;     // "加速"
-  static constexpr int32_t kDeceleration = 2;     // "減速"
-  static constexpr int32_t kIgnoreSections = 4;   // "中間点無視": a start and an end value only
+  static constexpr int32_t kAcceleration = 1;    // "加速"
+  static constexpr int32_t kDeceleration = 2;    // "減速"
+  static constexpr int32_t kIgnoreSections = 4;  // "中間点無視": a start and an end value only
   static constexpr int32_t kCurrentValueAnchor = 100000000;
 
   // Turns a number text of the legacy files into the current form; the project files install it.
@@ -36,8 +36,8 @@ class EffectItemNumber : public EffectItem {
   static void setLegacyConverter(LegacyConverter converter);
 
   // Starts with the no-movement movement and one value, the default.
-  EffectItemNumber(EffectItemList& owner, std::wstring label, double defaultValue, double minValue,
-                   double maxValue, double step, uint8_t type = 1);
+  EffectItemNumber(EffectItemList& owner, std::wstring label, double defaultValue, double minValue, double maxValue,
+                   double step, uint8_t type = 1);
 
   void copyValue(const EffectItem& other) override;
   bool equals(const EffectItem& other) const override;
@@ -104,7 +104,7 @@ class EffectItemNumber : public EffectItem {
   int32_t defaultValue;
   int32_t minValue;
   int32_t maxValue;
-  int32_t scale;  // a stored value v means v / scale
+  int32_t scale;                 // a stored value v means v / scale
   const MovementBase* movement;  // never null
   std::vector<double> timeCurve;
   std::vector<double> movementParams;

@@ -146,8 +146,8 @@ std::wstring EffectItemComboFile::getDisplayName() const {
 
 // ---- figure ----
 
-EffectItemFigureSelect::EffectItemFigureSelect(EffectItemList& owner, std::wstring label,
-                                               const wchar_t* defaultName, uint8_t type)
+EffectItemFigureSelect::EffectItemFigureSelect(EffectItemList& owner, std::wstring label, const wchar_t* defaultName,
+                                               uint8_t type)
     : EffectItemComboFile(owner, type, std::move(label), EffectItemSelect::unownedList(figureNames()),
                           L"SvgFile (*.svg)\0*.svg\0", 1) {
   if (defaultName) index = list->findValue(defaultName);
@@ -245,8 +245,7 @@ double EffectItemMaskSelect::getSceneTime(const EffectContext& context) const {
   if (!fitToObject || !fitToObject->value || !context.object) return age;
   const std::optional<ReferenceHost::Duration> mask = sceneLastFrame(scene);
   if (!mask) return age;
-  const double objectLength =
-      seconds(int64_t{context.object->end} - context.object->start + 1, renderedScene(context));
+  const double objectLength = seconds(int64_t{context.object->end} - context.object->start + 1, renderedScene(context));
   const double sceneLength = seconds(mask->frames + 1, *mask);
   return objectLength > 0 ? sceneLength * age / objectLength : 0.0;
 }
@@ -390,7 +389,9 @@ EffectItemFontSelect::EffectItemFontSelect(EffectItemList& owner, std::wstring l
   if (defaultName) value = list->findValue(defaultName);
 }
 
-std::unique_ptr<EffectItem> EffectItemFontSelect::clone() const { return std::make_unique<EffectItemFontSelect>(*this); }
+std::unique_ptr<EffectItem> EffectItemFontSelect::clone() const {
+  return std::make_unique<EffectItemFontSelect>(*this);
+}
 
 std::shared_ptr<Component::EffectItemBaseControl> EffectItemFontSelect::createControl(
     EffectItemControlFactory& factory) {
@@ -410,8 +411,8 @@ int32_t EffectItemFontSelect::getDefaultFont() { return fontList().defaultFont; 
 EffectItemScene::EffectItemScene(EffectItemList& owner, std::wstring label, int32_t value)
     : EffectItemInteger(owner, std::move(label), value, 0, 0x7FFFFFFF, 13) {}
 
-EffectItemLayerRange::EffectItemLayerRange(EffectItemList& owner, std::wstring label, int32_t value,
-                                           int32_t minValue, int32_t maxValue)
+EffectItemLayerRange::EffectItemLayerRange(EffectItemList& owner, std::wstring label, int32_t value, int32_t minValue,
+                                           int32_t maxValue)
     : EffectItemInteger(owner, std::move(label), value, minValue, maxValue, 14) {}
 
 // ---- YUV ----

@@ -90,8 +90,7 @@ std::wstring EffectItemSelect::getItemName(int32_t v) const {
 }
 
 EffectItemSelectButton::EffectItemSelectButton(EffectItemList& owner, std::wstring label, int32_t value,
-                                               std::shared_ptr<const SharedList> list, float spanBegin,
-                                               float spanEnd)
+                                               std::shared_ptr<const SharedList> list, float spanBegin, float spanEnd)
     : EffectItemSelect(owner, std::move(label), value, std::move(list), 12), spanBegin(spanBegin), spanEnd(spanEnd) {}
 
 std::unique_ptr<EffectItem> EffectItemSelectButton::clone() const {

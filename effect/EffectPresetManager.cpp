@@ -30,7 +30,9 @@ size_t positionOf(const EffectChain& object, const EffectBase& effect, const cha
 }
 
 // One past the last position a "self" preset covers: the effect, and the output after an input.
-size_t selfEnd(const EffectBase& effect, size_t position) { return position + (effect.kind == EffectKind::Input ? 2 : 1); }
+size_t selfEnd(const EffectBase& effect, size_t position) {
+  return position + (effect.kind == EffectKind::Input ? 2 : 1);
+}
 
 // The file names of a folder listing that belong to the effect (the listing ignores letter case).
 std::vector<std::wstring> listNames(const std::wstring& pattern, const std::wstring& effectName) {
@@ -114,8 +116,8 @@ void EffectPresetManager::createPreset(EffectChain& object, const EffectBase& ef
   const size_t position = positionOf(object, effect, "Effect::EffectPresetManager::createPreset");
   const std::vector<std::wstring> groups = listPresetGroups(effect.name);
   EffectPresetTargetList targets = EffectPresetTargetList::build(service_, object.effects(), position);
-  const std::wstring title = translateName(L"プリセットを作成", nullptr) + L" - " +
-                             service_.findEffect(effect.name).getDisplayName();
+  const std::wstring title =
+      translateName(L"プリセットを作成", nullptr) + L" - " + service_.findEffect(effect.name).getDisplayName();
   std::wstring name;
   std::wstring group;
   int32_t choice = targetChoice;
@@ -214,9 +216,8 @@ void EffectPresetManager::loadEffectPresetFile(const System::IniFile& ini, Effec
   if (!all && sections.size() == end - first) object.setDefaultOutputEffect();
 }
 
-void EffectPresetManager::saveEffectPresetFile(const std::wstring& path, EffectChain& object,
-                                               const EffectBase& effect, bool all,
-                                               const EffectPresetTargetList& targets) {
+void EffectPresetManager::saveEffectPresetFile(const std::wstring& path, EffectChain& object, const EffectBase& effect,
+                                               bool all, const EffectPresetTargetList& targets) {
   const auto& chain = object.effects();
   const size_t first = positionOf(object, effect, "Effect::EffectPresetManager::saveEffectPresetFile");
   const size_t last = all ? chain.size() : std::min(chain.size(), selfEnd(effect, first));

@@ -26,8 +26,8 @@ EffectPresetTargetList EffectPresetTargetList::build(EffectService& service,
   for (size_t i = position; i < chain.size(); ++i) {
     const EffectBase& effect = *chain[i];
     const std::wstring name = effect.name;
-    const auto known = std::find_if(list.targets.begin(), list.targets.end(),
-                                    [&](const Target& t) { return t.name == name; });
+    const auto known =
+        std::find_if(list.targets.begin(), list.targets.end(), [&](const Target& t) { return t.name == name; });
     if (known != list.targets.end()) {
       known->inSelf = known->inSelf || i < selfEnd;
       continue;

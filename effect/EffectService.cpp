@@ -47,8 +47,7 @@ EffectService::EffectService(const BuiltinEffectTable& builtins) : builtins_(bui
   initialised_ = true;
 }
 
-std::shared_ptr<MovementBase> EffectService::registerMovement(const MovementFactory& make,
-                                                              const std::type_info& type) {
+std::shared_ptr<MovementBase> EffectService::registerMovement(const MovementFactory& make, const std::type_info& type) {
   std::shared_ptr<MovementBase> movement;
   try {
     movement = make();
@@ -58,7 +57,8 @@ std::shared_ptr<MovementBase> EffectService::registerMovement(const MovementFact
       System::Log::info("Effect::EffectService::registerMovement", L"register movement [%ls]", key.c_str());
       return movement;
     }
-    showError(L"Failed to register movement. [%ls]\n\n%ls", key.c_str(), L"Duplicate movements with the same key exist.");
+    showError(L"Failed to register movement. [%ls]\n\n%ls", key.c_str(),
+              L"Duplicate movements with the same key exist.");
   } catch (const std::exception& e) {
     showError(L"Failed to register movement. [%ls]\n\n%ls", System::toWide(typeName(type)).c_str(),
               System::toWide(e.what()).c_str());
@@ -93,8 +93,7 @@ void EffectService::registerFilterPlugin() {
   for (const PluginEffect& plugin : filterPluginSource()()) {
     // A label the user set stays; the section of the menu settings exists once it was written.
     const bool configured =
-        settings &&
-        !settings->userSettings().getSection("Effect." + System::toNarrow(plugin.name)).keys().empty();
+        settings && !settings->userSettings().getSection("Effect." + System::toNarrow(plugin.name)).keys().empty();
     const std::shared_ptr<EffectBase> prototype = registerEffect(plugin.make, *plugin.type);
     if (!prototype || configured) continue;
     findEffect(prototype->name).label = plugin.label;

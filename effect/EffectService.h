@@ -55,10 +55,10 @@ class EffectService {
 
   // One effect of a loaded filter plug-in, as the plug-in host hands it to the registry.
   struct PluginEffect {
-    std::wstring name;                      // the registry key
-    EffectFactory make;                     // builds the prototype
-    const std::type_info* type = nullptr;   // the effect's class, for the error texts
-    std::wstring label;                     // the menu label unless the user settings hold one
+    std::wstring name;                     // the registry key
+    EffectFactory make;                    // builds the prototype
+    const std::type_info* type = nullptr;  // the effect's class, for the error texts
+    std::wstring label;                    // the menu label unless the user settings hold one
   };
   using PluginEffectSource = std::function<std::vector<PluginEffect>()>;
   // The filter plug-ins' effects; the plug-in host fills the slot while it exists (empty: none).

@@ -10,8 +10,7 @@ namespace {
 bool passesKindGroup(const EffectMenuDefine& define, uint8_t group) {
   const EffectKind kind = define.getKind();
   switch (group) {
-    case 0:
-      return true;
+    case 0: return true;
     case 200:
       if (kind == EffectKind::Input || kind == EffectKind::Control || kind == EffectKind::ObjectAlias) return true;
       // An effect that names a figure to draw makes an object of its own (the particle output).
@@ -19,47 +18,32 @@ bool passesKindGroup(const EffectMenuDefine& define, uint8_t group) {
         return effect->prototype()->getDefaultFigure() != nullptr;
       }
       return false;
-    case 201:
-      return kind == EffectKind::Filter || kind == EffectKind::EffectAlias;
-    case 202:
-      return kind == EffectKind::Filter || kind == EffectKind::Control || kind == EffectKind::ObjectAlias;
-    case 203:
-      return kind == EffectKind::Filter || kind == EffectKind::EffectAlias;
-    default:
-      return static_cast<uint8_t>(kind) == group;
+    case 201: return kind == EffectKind::Filter || kind == EffectKind::EffectAlias;
+    case 202: return kind == EffectKind::Filter || kind == EffectKind::Control || kind == EffectKind::ObjectAlias;
+    case 203: return kind == EffectKind::Filter || kind == EffectKind::EffectAlias;
+    default: return static_cast<uint8_t>(kind) == group;
   }
 }
 
 bool passesMedia(EffectMedia media, uint8_t filter) {
   switch (filter) {
-    case 0:
-      return true;
-    case 1:
-      return media == EffectMedia::Video || media == EffectMedia::VideoAudio;
-    case 2:
-      return media == EffectMedia::Audio || media == EffectMedia::VideoAudio;
-    case 3:
-      return hasVideo(media) || hasAudio(media);
-    case 4:
-      return media == EffectMedia::CameraLight;
-    case 5:
-      return false;
-    default:
-      return media == EffectMedia::VideoAudio || static_cast<uint8_t>(media) == filter;
+    case 0: return true;
+    case 1: return media == EffectMedia::Video || media == EffectMedia::VideoAudio;
+    case 2: return media == EffectMedia::Audio || media == EffectMedia::VideoAudio;
+    case 3: return hasVideo(media) || hasAudio(media);
+    case 4: return media == EffectMedia::CameraLight;
+    case 5: return false;
+    default: return media == EffectMedia::VideoAudio || static_cast<uint8_t>(media) == filter;
   }
 }
 
 bool passesFilterObject(const EffectMenuDefine& define, uint8_t group) {
   switch (group) {
-    case 200:
-      return !define.isFilterObject();
+    case 200: return !define.isFilterObject();
     case 202:
-    case 203:
-      return define.isFilterObject();
-    case 4:
-      return define.getFlag() == EffectMenuClass::SceneChange && define.isFilterObject();
-    default:
-      return true;
+    case 203: return define.isFilterObject();
+    case 4: return define.getFlag() == EffectMenuClass::SceneChange && define.isFilterObject();
+    default: return true;
   }
 }
 

@@ -14,13 +14,21 @@
 namespace Effect {
 
 const std::array<const wchar_t*, 10> CategoryNames = {
-    L"",           L"フィルタ効果",   L"オブジェクト",   L"カメラ効果",         L"トラックバー",
-    L"スクリプトモジュール", L"入力プラグイン", L"出力プラグイン", L"フィルタプラグイン", L"汎用プラグイン",
+    L"",
+    L"フィルタ効果",
+    L"オブジェクト",
+    L"カメラ効果",
+    L"トラックバー",
+    L"スクリプトモジュール",
+    L"入力プラグイン",
+    L"出力プラグイン",
+    L"フィルタプラグイン",
+    L"汎用プラグイン",
 };
 
 const wchar_t* categoryNameOf(int32_t code) {
   return code >= 0 && code < static_cast<int32_t>(CategoryNames.size()) ? CategoryNames[static_cast<size_t>(code)]
-                                                                          : CategoryNames[0];
+                                                                        : CategoryNames[0];
 }
 
 namespace {
@@ -59,10 +67,10 @@ struct ScriptPattern {
 };
 
 constexpr ScriptPattern kScriptPatterns[] = {
-    {L"*.obj2", false, ScriptEffectKind::Input, false},  {L"*.anm2", false, ScriptEffectKind::Filter, false},
-    {L"*.cam2", false, ScriptEffectKind::Camera, false}, {L"*.scn2", false, ScriptEffectKind::SceneChange, false},
-    {L"*.tra2", true, ScriptEffectKind::Input, false},   {L"*.obj", false, ScriptEffectKind::Input, true},
-    {L"*.anm", false, ScriptEffectKind::Filter, true},   {L"*.cam", false, ScriptEffectKind::Camera, true},
+    {L"*.obj2", false, ScriptEffectKind::Input, false},     {L"*.anm2", false, ScriptEffectKind::Filter, false},
+    {L"*.cam2", false, ScriptEffectKind::Camera, false},    {L"*.scn2", false, ScriptEffectKind::SceneChange, false},
+    {L"*.tra2", true, ScriptEffectKind::Input, false},      {L"*.obj", false, ScriptEffectKind::Input, true},
+    {L"*.anm", false, ScriptEffectKind::Filter, true},      {L"*.cam", false, ScriptEffectKind::Camera, true},
     {L"*.scn", false, ScriptEffectKind::SceneChange, true}, {L"*.tra", true, ScriptEffectKind::Input, true},
 };
 
@@ -106,9 +114,8 @@ void EffectService::scanScriptFolder(const std::wstring& subFolder) {
   }
 }
 
-void EffectService::registerScriptEffect(ScriptEffectKind kind, const std::wstring& path,
-                                         const std::wstring& subFolder, bool defaultFile, bool previousGeneration,
-                                         const std::string* engineName) {
+void EffectService::registerScriptEffect(ScriptEffectKind kind, const std::wstring& path, const std::wstring& subFolder,
+                                         bool defaultFile, bool previousGeneration, const std::string* engineName) {
   ScriptRegistryHost* host = ScriptRegistryHost::current();
   if (!host) return;
   std::wstring expanded = path;
@@ -181,8 +188,8 @@ std::vector<EffectService::ScriptFileInfo> EffectService::getScriptFileList() {
       for (const auto& [name, define] : effects_) {
         const ScriptEffectInfo info = host->scriptInfo(*define.prototype());
         if (info.category != category || !info.folder || !inScriptFolder(*info.folder)) continue;
-        list.push_back({name, info.information ? *info.information : std::wstring(), categoryName(category), L"",
-                        category});
+        list.push_back(
+            {name, info.information ? *info.information : std::wstring(), categoryName(category), L"", category});
       }
     }
   }

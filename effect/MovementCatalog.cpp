@@ -33,11 +33,9 @@ const MovementCatalog& MovementCatalog::current() {
 
 const std::array<std::shared_ptr<MovementBase>, 9>& builtinMovements() {
   static const std::array<std::shared_ptr<MovementBase>, 9> movements = {
-      std::make_shared<NoMove>(),          std::make_shared<MovieRange>(),
-      std::make_shared<LinearMove>(),      std::make_shared<LinearSpeed>(),
-      std::make_shared<InterpolationMove>(), std::make_shared<InterpolationSpeed>(),
-      std::make_shared<RandomMove>(),      std::make_shared<TeleportationMove>(),
-      std::make_shared<SpeedMove>(),
+      std::make_shared<NoMove>(),      std::make_shared<MovieRange>(),        std::make_shared<LinearMove>(),
+      std::make_shared<LinearSpeed>(), std::make_shared<InterpolationMove>(), std::make_shared<InterpolationSpeed>(),
+      std::make_shared<RandomMove>(),  std::make_shared<TeleportationMove>(), std::make_shared<SpeedMove>(),
   };
   return movements;
 }

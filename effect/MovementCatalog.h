@@ -25,8 +25,8 @@ class MovementCatalog {
 // The nine built-in movements in registration order: one shared, stateless instance each for the
 // life of the process. The registry wraps them in its movement definitions.
 const std::array<std::shared_ptr<MovementBase>, 9>& builtinMovements();
-const MovementBase& noMoveMovement();        // "移動無し", every item's first movement
-const MovementBase& movieRangeMovement();    // "再生範囲"
-const MovementBase& linearSpeedMovement();   // "直線移動(時間制御)"
+const MovementBase& noMoveMovement();       // "移動無し", every item's first movement
+const MovementBase& movieRangeMovement();   // "再生範囲"
+const MovementBase& linearSpeedMovement();  // "直線移動(時間制御)"
 
 }  // namespace Effect

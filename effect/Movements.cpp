@@ -40,10 +40,10 @@ double LinearMove::getValue(const EffectItemNumber& item, const EffectTimePositi
                             const EffectContext&) const {
   const int32_t o = position.section;
   const double s = position.offset / position.sectionLength;
-  return easedLine(item.valueAt(o), item.valueAt(static_cast<int64_t>(o) + 1), s,
-                   o == 0 && (item.flags & EffectItemNumber::kAcceleration),
-                   position.sectionCount == static_cast<int64_t>(o) + 1 &&
-                       (item.flags & EffectItemNumber::kDeceleration));
+  return easedLine(
+      item.valueAt(o), item.valueAt(static_cast<int64_t>(o) + 1), s,
+      o == 0 && (item.flags & EffectItemNumber::kAcceleration),
+      position.sectionCount == static_cast<int64_t>(o) + 1 && (item.flags & EffectItemNumber::kDeceleration));
 }
 
 InterpolationMove::InterpolationMove() : MovementBase(L"補間移動", -1) {

@@ -22,21 +22,21 @@ namespace Effect {
 // context and output effects return a finished copy. For sound the first two fields are the left
 // and right gains (1.0 = unchanged). Copies share the objects and the layer shift.
 struct OutputView {
-  float x = 0, y = 0, z = 0;                      // pixels
+  float x = 0, y = 0, z = 0;                          // pixels
   float rotationX = 0, rotationY = 0, rotationZ = 0;  // degrees
-  float zoomX = 1, zoomY = 1, zoomZ = 1;          // 1.0 = 100 %
-  float centerX = 0, centerY = 0, centerZ = 0;    // pivot offset in pixels
-  float alpha = 1;                                // 1.0 = opaque
-  float shine = 0.7f;                             // specular strength of lit 3D drawing
-  int32_t blendMode = 0;                          // 0..30
-  Platform::Gpu::SamplerState* sampler = nullptr;  // null: the drawing's default
-  bool culling = false;                           // hide back faces
-  int32_t billboard = 0;                          // 0 off, else the camera-facing mode
-  Media::RenderBuffer* target = nullptr;          // the frame the object is composed into
-  std::shared_ptr<Edit::Object> camera;           // the active camera control
-  std::shared_ptr<Edit::Object> groupControl;     // the innermost active group control
-  std::shared_ptr<Edit::Object> composite;        // the active object composite
-  std::shared_ptr<Media::LayerMatrix> layerMatrix;  // the layer's screen shift, applied after projection
+  float zoomX = 1, zoomY = 1, zoomZ = 1;              // 1.0 = 100 %
+  float centerX = 0, centerY = 0, centerZ = 0;        // pivot offset in pixels
+  float alpha = 1;                                    // 1.0 = opaque
+  float shine = 0.7f;                                 // specular strength of lit 3D drawing
+  int32_t blendMode = 0;                              // 0..30
+  Platform::Gpu::SamplerState* sampler = nullptr;     // null: the drawing's default
+  bool culling = false;                               // hide back faces
+  int32_t billboard = 0;                              // 0 off, else the camera-facing mode
+  Media::RenderBuffer* target = nullptr;              // the frame the object is composed into
+  std::shared_ptr<Edit::Object> camera;               // the active camera control
+  std::shared_ptr<Edit::Object> groupControl;         // the innermost active group control
+  std::shared_ptr<Edit::Object> composite;            // the active object composite
+  std::shared_ptr<Media::LayerMatrix> layerMatrix;    // the layer's screen shift, applied after projection
 };
 
 // The item values the standard drawing outputs read at the context's time, in parameter units.
@@ -44,10 +44,10 @@ struct StandardOutputValues {
   double x = 0, y = 0, z = 0;
   double rotationX = 0, rotationY = 0, rotationZ = 0;
   double centerX = 0, centerY = 0, centerZ = 0;
-  double zoom = 100;          // "拡大率", percent
-  double aspect = 0;          // "縦横比", -100..100
-  double transparency = 0;    // "透明度", percent
-  int32_t blendMode = 0;      // "合成モード" item; 0 keeps the context's mode
+  double zoom = 100;        // "拡大率", percent
+  double aspect = 0;        // "縦横比", -100..100
+  double transparency = 0;  // "透明度", percent
+  int32_t blendMode = 0;    // "合成モード" item; 0 keeps the context's mode
 };
 
 // The view of a standard drawing output: the context's view with the item values applied.

@@ -49,7 +49,8 @@ void PaletteManager::registerPalette(const std::wstring& path) {
     const std::wstring stem = System::FileName::getNameWithoutExtension(expanded);
     auto palette = std::make_shared<Palette>(stem, PaletteDefine::loadPaletteFile(expanded));
     if (!palettes_.try_emplace(stem, std::move(palette)).second) {
-      showError(L"Failed to register palette. [%ls]\n\n%ls", stem.c_str(), L"Duplicate params with the same key exist.");
+      showError(L"Failed to register palette. [%ls]\n\n%ls", stem.c_str(),
+                L"Duplicate params with the same key exist.");
       return;
     }
     System::Log::info("Effect::PaletteManager::registerPalette", L"register palette [%ls]", stem.c_str());

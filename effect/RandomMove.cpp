@@ -30,8 +30,8 @@ double RandomMove::getValue(const EffectItemNumber& item, const EffectTimePositi
                             const EffectContext& context) const {
   const uint32_t objectStart = context.object ? static_cast<uint32_t>(context.object->start) : 0u;
   const uint32_t mixed = ((static_cast<uint32_t>(context.index) << 8) ^ objectStart) << 8;
-  const int32_t seed = static_cast<int32_t>(static_cast<uint32_t>(item.getRandomSeed()) ^ mixed ^
-                                            static_cast<uint32_t>(context.layer));
+  const int32_t seed =
+      static_cast<int32_t>(static_cast<uint32_t>(item.getRandomSeed()) ^ mixed ^ static_cast<uint32_t>(context.layer));
 
   const std::span<const double> params = item.getMovementParams();
   const double wanted = params.empty() ? 15.0 : std::trunc(params[0]);

@@ -39,8 +39,7 @@ class ScriptRegistryHost {
   virtual ~ScriptRegistryHost() = default;
 
   // Never throws: a file that cannot be read is logged and gives the scripts read so far.
-  virtual std::vector<ScriptEntry> loadScriptFile(const std::wstring& path, bool convertFromLegacy,
-                                                  bool sectioned) = 0;
+  virtual std::vector<ScriptEntry> loadScriptFile(const std::wstring& path, bool convertFromLegacy, bool sectioned) = 0;
   // A new prototype of the kind under the name; the name must live until setScript.
   virtual std::shared_ptr<EffectBase> makeScriptEffect(ScriptEffectKind kind, const std::wstring& name) = 0;
   // The class of the kind, for the registry's error texts.

@@ -12,8 +12,8 @@ namespace Effect {
 namespace {
 
 using MovementPoints::Axes;
-using MovementPoints::Point;
 using MovementPoints::distance;
+using MovementPoints::Point;
 
 struct PathPlace {
   int64_t segment;
@@ -146,8 +146,7 @@ double InterpolationSpeed::getValue(const EffectItemNumber& item, const EffectTi
   const int64_t count = static_cast<int64_t>(item.values.size());
   if (count < 2) return item.valueAt(0);
   const Axes axes(item);
-  const PathPlace place =
-      SegmentLengths(item, axes, false).walk(item.applyTimeCurve(position.objectPosition));
+  const PathPlace place = SegmentLengths(item, axes, false).walk(item.applyTimeCurve(position.objectPosition));
   const int64_t i = place.segment;
   const Point qm = splineEntry(axes, count, i);
   const Point q0 = splineEntry(axes, count, i + 1);
@@ -166,8 +165,7 @@ int32_t InterpolationSpeed::getSectionIndex(const EffectItemNumber& item, const 
   return static_cast<int32_t>(placeOnPath(item, position, false).segment);
 }
 
-std::vector<double> InterpolationSpeed::getSectionPositions(const TimelineObject&,
-                                                            const EffectItemNumber& item) const {
+std::vector<double> InterpolationSpeed::getSectionPositions(const TimelineObject&, const EffectItemNumber& item) const {
   if (item.values.size() < 3) return {};
   const Axes axes(item);
   return SegmentLengths(item, axes, false).innerPositions();

@@ -37,7 +37,8 @@ Hooks& hooks();
 // Input to the windows, switched off while a file output runs. While it is off, the hook sees each
 // message first and takes it by answering true; clicks, keys, menu commands and close requests
 // that it does not take reach no window.
-using InputHook = std::function<bool(Platform::WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam)>;
+using InputHook =
+    std::function<bool(Platform::WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam)>;
 bool inputEnabled();
 void setInputEnabled(bool enabled);
 void setInputHook(InputHook hook);

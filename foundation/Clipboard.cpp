@@ -30,7 +30,8 @@ uint32_t Clipboard::rowSize(const BitmapHeader& header) {
 }
 
 Clipboard::Clipboard() {
-  if (!Platform::Clipboard::isAvailable()) throw makeLastErrorException("OpenClipboard", "System::Clipboard::Clipboard");
+  if (!Platform::Clipboard::isAvailable())
+    throw makeLastErrorException("OpenClipboard", "System::Clipboard::Clipboard");
 }
 
 bool Clipboard::getText(std::wstring& text) {
@@ -38,7 +39,8 @@ bool Clipboard::getText(std::wstring& text) {
     if (!Platform::Clipboard::hasText()) return false;
     Clipboard scope;
     std::string utf8;
-    if (!Platform::Clipboard::getText(utf8)) throw makeLastErrorException("GetClipboardData", "System::Clipboard::getText");
+    if (!Platform::Clipboard::getText(utf8))
+      throw makeLastErrorException("GetClipboardData", "System::Clipboard::getText");
     text = toWide(utf8);
     return true;
   } catch (const std::exception&) {

@@ -78,21 +78,11 @@ void EventService::processEventCommandMessage(int32_t command, intptr_t payload)
   const auto editKind = static_cast<Render::RenderTaskType>(1);
   const auto sceneKind = static_cast<Render::RenderTaskType>(2);
   switch (static_cast<EventCommandType>(command)) {
-    case EventCommandType::EditVideoRendered:
-      videoRenderedListeners.fire(editKind, frame);
-      break;
-    case EventCommandType::EditAudioRendered:
-      audioRenderedListeners.fire(editKind, frame);
-      break;
-    case EventCommandType::SceneVideoRendered:
-      videoRenderedListeners.fire(sceneKind, frame);
-      break;
-    case EventCommandType::SceneAudioRendered:
-      audioRenderedListeners.fire(sceneKind, frame);
-      break;
-    case EventCommandType::WaveformLoaded:
-      waveformListeners.fire();
-      break;
+    case EventCommandType::EditVideoRendered: videoRenderedListeners.fire(editKind, frame); break;
+    case EventCommandType::EditAudioRendered: audioRenderedListeners.fire(editKind, frame); break;
+    case EventCommandType::SceneVideoRendered: videoRenderedListeners.fire(sceneKind, frame); break;
+    case EventCommandType::SceneAudioRendered: audioRenderedListeners.fire(sceneKind, frame); break;
+    case EventCommandType::WaveformLoaded: waveformListeners.fire(); break;
     case EventCommandType::RethrowException: {
       std::unique_ptr<System::Error> error(reinterpret_cast<System::Error*>(payload));
       throw System::Error(error->what());
@@ -127,29 +117,18 @@ void EventService::processEventCommandMessage(int32_t command, intptr_t payload)
     case EventCommandType::UpdateHistogram:
       if (handlers_[command]) handlers_[command](payload);
       break;
-    default:
-      System::Log::warn("Event::EventService::processEventCommandMessage", "unknown EventCommandType.");
-      break;
+    default: System::Log::warn("Event::EventService::processEventCommandMessage", "unknown EventCommandType."); break;
   }
 }
 
 void EventService::releasePayload(EventCommandType command, intptr_t payload) {
   switch (command) {
     case EventCommandType::RethrowException:
-    case EventCommandType::ShowException:
-      delete reinterpret_cast<System::Error*>(payload);
-      break;
-    case EventCommandType::ShowNotice:
-      delete reinterpret_cast<std::wstring*>(payload);
-      break;
-    case EventCommandType::RunTask:
-      delete reinterpret_cast<std::function<void()>*>(payload);
-      break;
-    case EventCommandType::SetClipboardImage:
-      delete reinterpret_cast<System::Clipboard::Image*>(payload);
-      break;
-    default:
-      break;
+    case EventCommandType::ShowException: delete reinterpret_cast<System::Error*>(payload); break;
+    case EventCommandType::ShowNotice: delete reinterpret_cast<std::wstring*>(payload); break;
+    case EventCommandType::RunTask: delete reinterpret_cast<std::function<void()>*>(payload); break;
+    case EventCommandType::SetClipboardImage: delete reinterpret_cast<System::Clipboard::Image*>(payload); break;
+    default: break;
   }
 }
 

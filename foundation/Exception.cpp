@@ -92,8 +92,8 @@ std::string getSystemErrorText(HRESULT hr) {
       }
     }
   }
-  while (!text.empty() && (text.back() == '\0' || text.back() == '\t' || text.back() == '\n' ||
-                           text.back() == '\r' || text.back() == ' ')) {
+  while (!text.empty() && (text.back() == '\0' || text.back() == '\t' || text.back() == '\n' || text.back() == '\r' ||
+                           text.back() == ' ')) {
     text.pop_back();
   }
   return text.empty() ? std::string("unknown error") : text;
@@ -106,8 +106,7 @@ Error makeFailedCallException(const char* call, const char* place, HRESULT hr) {
 Error makeFailedCallException(const char* call, const char* place, HRESULT hr, const std::string& sys) {
   const auto code = static_cast<uint32_t>(hr);
   return build(format("%s() failed in %s() [%s] (HRESULT: 0x%08X)", call, place, sys.c_str(), code),
-               format("%s() failed.\n\n[Note]\nHRESULT: 0x%08X\n%s\n\n[Place]\n%s()", call, code,
-                      sys.c_str(), place));
+               format("%s() failed.\n\n[Note]\nHRESULT: 0x%08X\n%s\n\n[Place]\n%s()", call, code, sys.c_str(), place));
 }
 
 Error makeLastErrorException(const char* call, const char* place) {
@@ -134,8 +133,8 @@ Error makeFormatException(const char* place, const char* message, const wchar_t*
 
 Error makeStructuredException(const char* call, const char* place, const StructuredExceptionInfo& info) {
   const auto address = static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(info.address));
-  return build(format("%s() structured exception in %s() [Code: 0x%08X Address: 0x%016llX Module: %s]", call,
-                      place, info.code, address, info.module),
+  return build(format("%s() structured exception in %s() [Code: 0x%08X Address: 0x%016llX Module: %s]", call, place,
+                      info.code, address, info.module),
                format("%s() structured exception\n\n[Note]\nCode: 0x%08X\nAddress 0x%016llX\nModule: "
                       "%s\n\n[Place]\n%s()",
                       call, info.code, address, info.module, place));
@@ -146,8 +145,8 @@ Error makePluginStructuredException(const char* call, const char* place, const S
   const auto address = static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(info.address));
   const std::string plugin = toNarrow(pluginPath);
   return build(
-      format("%s() structured exception in %s() [Code: 0x%08X Address: 0x%016llX Module: %s Plugin: %s]", call,
-             place, info.code, address, info.module, plugin.c_str()),
+      format("%s() structured exception in %s() [Code: 0x%08X Address: 0x%016llX Module: %s Plugin: %s]", call, place,
+             info.code, address, info.module, plugin.c_str()),
       format("%s() structured exception\n\n[Note]\nCode: 0x%08X\nAddress 0x%016llX\nModule: %s\n\n[Place]\n%s()"
              "\n\n[Plugin]\n%s",
              call, info.code, address, info.module, place, plugin.c_str()));

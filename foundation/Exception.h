@@ -32,14 +32,13 @@ Error makeWin32ErrorException(const char* place, int32_t code);
 Error makeException(const char* place, const char* message, const char* detail = nullptr);
 Error makeFormatException(const char* place, const char* message, const wchar_t* format, ...);
 Error makeStructuredException(const char* call, const char* place, const StructuredExceptionInfo& info);
-Error makePluginStructuredException(const char* call, const char* place,
-                                    const StructuredExceptionInfo& info, const std::wstring& pluginPath);
+Error makePluginStructuredException(const char* call, const char* place, const StructuredExceptionInfo& info,
+                                    const std::wstring& pluginPath);
 
 // Runs call() inside the fault guard. A processor fault inside it becomes the structured-exception
 // error with the call text and place (and the plug-in path when one is given), thrown here.
 template <typename Call>
-void guardStructured(const char* callText, const char* place, Call&& call,
-                     const std::wstring* pluginPath = nullptr) {
+void guardStructured(const char* callText, const char* place, Call&& call, const std::wstring* pluginPath = nullptr) {
   StructuredExceptionInfo info;
   auto trampoline = [](void* context) { (*static_cast<Call*>(context))(); };
   if (!Platform::FaultGuard::run(trampoline, &call, info)) {

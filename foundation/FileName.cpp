@@ -89,10 +89,12 @@ void initializeVariableList(const std::wstring& install) {
   table.emplace_back(L"%AppData%", data);
 
   static const std::pair<const wchar_t*, const wchar_t*> kFolders[] = {
-      {L"%Plugin%", L"Plugin"},   {L"%Script%", L"Script"},         {L"%Default%", L"Default"},
-      {L"%Alias%", L"Alias"},     {L"%Preset%", L"Preset"},         {L"%Figure%", L"Figure"},
-      {L"%Transition%", L"Transition"}, {L"%Language%", L"Language"}, {L"%Backup%", L"Backup"},
-      {L"%Log%", L"Log"},         {L"%Package%", L"Package"}};
+      {L"%Plugin%", L"Plugin"},         {L"%Script%", L"Script"},
+      {L"%Default%", L"Default"},       {L"%Alias%", L"Alias"},
+      {L"%Preset%", L"Preset"},         {L"%Figure%", L"Figure"},
+      {L"%Transition%", L"Transition"}, {L"%Language%", L"Language"},
+      {L"%Backup%", L"Backup"},         {L"%Log%", L"Log"},
+      {L"%Package%", L"Package"}};
   for (const auto& [name, folder] : kFolders) {
     const std::wstring path = data + L"/" + folder;
     File::createDirectory(path);
@@ -159,8 +161,8 @@ std::vector<std::wstring> listMatchingFiles(const std::wstring& folder, const st
     // What is listed must open by the listed path: a name that is not UTF-8 would come back as
     // another name, and a link to nothing opens nothing.
     if (!Platform::Encoding::isValidUtf8(f.name)) {
-      Log::warn("System::FileName::listMatchingFiles", L"file name is not UTF-8, not listed : %ls/%ls", expanded.c_str(),
-                toWide(f.name).c_str());
+      Log::warn("System::FileName::listMatchingFiles", L"file name is not UTF-8, not listed : %ls/%ls",
+                expanded.c_str(), toWide(f.name).c_str());
     } else if (!f.isFile) {
       Log::warn("System::FileName::listMatchingFiles", L"not a readable file, not listed : %ls/%ls", expanded.c_str(),
                 toWide(f.name).c_str());

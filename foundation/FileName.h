@@ -22,8 +22,7 @@ std::wstring getDirectoryName(const std::wstring& path);
 std::wstring getNameWithoutExtension(const std::wstring& path);
 std::wstring getExtension(const std::wstring& path);
 // folder + base + "_YYYY-MM-DD_hh-mm-ss-mmm" + "." + extension, with its variable expanded.
-std::wstring makeTimeStampFileName(const std::wstring& folder, const std::wstring& base,
-                                   const std::wstring& extension);
+std::wstring makeTimeStampFileName(const std::wstring& folder, const std::wstring& base, const std::wstring& extension);
 // The regular files of a folder, its variable expanded, whose names match the wildcard pattern
 // (ASCII letter case ignored), as full paths sorted in ordinal order; none when the folder cannot be
 // listed. A matching name that is not UTF-8, or a link to nothing, is left out with a warning.

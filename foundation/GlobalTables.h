@@ -41,7 +41,7 @@ inline constexpr std::array<const wchar_t*, 10> ModuleKindLabels = {
 
 // Zoom levels of the timeline in 1/10000 pixel per frame, smallest first.
 inline constexpr std::array<int32_t, 27> FrameZoomSteps = {
-    20,   30,   40,   50,   75,    100,   150,   200,   300,   400,   500,   750,   1000,  1500,
+    20,   30,   40,   50,   75,   100,   150,   200,   300,   400,   500,   750,   1000,  1500,
     2000, 3000, 4000, 5000, 7500, 10000, 15000, 20000, 30000, 40000, 50000, 75000, 100000};
 
 // Zoom levels of the edit preview in percent, smallest first.

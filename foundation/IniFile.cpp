@@ -84,7 +84,8 @@ double IniFile::VALUE::toDouble() const {
 
 std::wstring IniFile::VALUE::toString() const {
   if (text.empty()) {
-    conversionFailed(*this, "System::IniFile::VALUE::toString", "ini file parameter invalid format(UTF8) or undefined.");
+    conversionFailed(*this, "System::IniFile::VALUE::toString",
+                     "ini file parameter invalid format(UTF8) or undefined.");
   }
   return toWide(text);
 }
@@ -226,7 +227,8 @@ void IniFile::parse(std::string_view text, ParseOptions options, const std::wstr
     // Keys and values that could not stand as they are were written encoded.
     const std::string_view rawKey = line.substr(0, eq);
     const std::string_view rawValue = line.substr(eq + 1);
-    auto [entry, inserted] = IniText::isEncoded(rawKey) ? current->insert(IniText::decode(rawKey)) : current->insert(rawKey);
+    auto [entry, inserted] =
+        IniText::isEncoded(rawKey) ? current->insert(IniText::decode(rawKey)) : current->insert(rawKey);
     if (inserted) {
       if (IniText::isEncoded(rawValue)) {
         entry->second.text = IniText::decode(rawValue);
@@ -261,7 +263,9 @@ void IniFile::loadFile(const std::wstring& path, LoadOptions options) {
                static_cast<int>(sections_.size()));
 }
 
-void IniFile::loadMemory(const char* text) { parse(text ? std::string_view(text) : std::string_view(), {.fromMemory = true}, {}); }
+void IniFile::loadMemory(const char* text) {
+  parse(text ? std::string_view(text) : std::string_view(), {.fromMemory = true}, {});
+}
 
 void IniFile::Save(const std::wstring& path) const {
   Log::verbose("System::IniFile::Save::Save", L"saveFile : %ls", path.c_str());

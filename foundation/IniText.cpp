@@ -68,7 +68,9 @@ std::string decode(std::string_view text) {
   return out;
 }
 
-bool isSectionName(std::string_view name) { return name.find_first_of(std::string_view("\n\0", 2)) == std::string_view::npos; }
+bool isSectionName(std::string_view name) {
+  return name.find_first_of(std::string_view("\n\0", 2)) == std::string_view::npos;
+}
 
 void appendLine(std::string& out, std::string_view key, std::string_view value) {
   out += encodeKey(key);

@@ -54,18 +54,18 @@ void lateSink(const Type& type, const char* place, const char* text) {
   std::fputs(line, stderr);
 }
 
-#define KINELO_LOG_FRONT_END(NAME, TYPE)                           \
-  void NAME(const char* place, const char* format, ...) {          \
-    va_list args;                                                  \
-    va_start(args, format);                                        \
-    emit(TYPE, place, format, args);                               \
-    va_end(args);                                                  \
-  }                                                                \
-  void NAME(const char* place, const wchar_t* format, ...) {       \
-    va_list args;                                                  \
-    va_start(args, format);                                        \
-    emitWide(TYPE, place, format, args);                           \
-    va_end(args);                                                  \
+#define KINELO_LOG_FRONT_END(NAME, TYPE)                     \
+  void NAME(const char* place, const char* format, ...) {    \
+    va_list args;                                            \
+    va_start(args, format);                                  \
+    emit(TYPE, place, format, args);                         \
+    va_end(args);                                            \
+  }                                                          \
+  void NAME(const char* place, const wchar_t* format, ...) { \
+    va_list args;                                            \
+    va_start(args, format);                                  \
+    emitWide(TYPE, place, format, args);                     \
+    va_end(args);                                            \
   }
 
 KINELO_LOG_FRONT_END(verbose, VERBOSE)
@@ -100,8 +100,8 @@ void formatLine(char (&buffer)[1024], const char* typeName, const char* place, c
   const auto t = Platform::Process::localTime();
   // One byte more than is kept: a line cut short must not end in a broken character.
   char whole[sizeof(buffer) + 1];
-  const int n = std::snprintf(whole, sizeof(whole), "[%02d/%02d %02d:%02d:%02d] [%s] [%s] %s\n", t.month, t.day,
-                              t.hour, t.minute, t.second, typeName, place, text);
+  const int n = std::snprintf(whole, sizeof(whole), "[%02d/%02d %02d:%02d:%02d] [%s] [%s] %s\n", t.month, t.day, t.hour,
+                              t.minute, t.second, typeName, place, text);
   if (n < 0) {
     buffer[0] = '\0';
     return;
@@ -115,9 +115,8 @@ void formatLine(char (&buffer)[1024], const char* typeName, const char* place, c
 Logger::Logger(IniFile& userSettings, const IniFile& styleSettings) : binding_(config_, userSettings) {
   const IniFile::SectionRef colors = styleSettings.getSection("Color");
   const ColorRGBA white{1.0f, 1.0f, 1.0f, 1.0f};
-  const std::pair<Type*, const char*> keys[] = {{&VERBOSE, "LogVerbose"}, {&INFO, "LogInfo"},
-                                                {&PLUGIN, "LogPlugin"},   {&SCRIPT, "LogScript"},
-                                                {&WARN, "LogWarn"},       {&ERROR, "LogError"}};
+  const std::pair<Type*, const char*> keys[] = {{&VERBOSE, "LogVerbose"}, {&INFO, "LogInfo"}, {&PLUGIN, "LogPlugin"},
+                                                {&SCRIPT, "LogScript"},   {&WARN, "LogWarn"}, {&ERROR, "LogError"}};
   for (const auto& [type, key] : keys) {
     ColorRGBA c = white;
     try {

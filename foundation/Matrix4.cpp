@@ -71,10 +71,8 @@ Matrix4 matrixLookTo(const Vector4& eye, const Vector4& direction, const Vector4
   const Vector4 x = normalize3(cross3(up, z));
   const Vector4 y = cross3(z, x);
   Matrix4 r;
-  r.m = {{{x.x, y.x, z.x, 0},
-          {x.y, y.y, z.y, 0},
-          {x.z, y.z, z.z, 0},
-          {-dot3(x, eye), -dot3(y, eye), -dot3(z, eye), 1}}};
+  r.m = {
+      {{x.x, y.x, z.x, 0}, {x.y, y.y, z.y, 0}, {x.z, y.z, z.z, 0}, {-dot3(x, eye), -dot3(y, eye), -dot3(z, eye), 1}}};
   return r;
 }
 

@@ -92,7 +92,8 @@ int showYesNoCancel(const std::wstring& text) {
 }
 
 bool showYesNo(const std::wstring& text, const char* caption) {
-  return present(System::toNarrow(translated(text)), caption ? caption : kTitle, YesNo | IconWarning | DefaultButton2) == ResultYes;
+  return present(System::toNarrow(translated(text)), caption ? caption : kTitle,
+                 YesNo | IconWarning | DefaultButton2) == ResultYes;
 }
 
 void showException(const std::exception& e, ExceptionForm form) {
@@ -109,7 +110,8 @@ bool postNotice(const wchar_t* format, ...) {
   va_start(args, format);
   auto text = std::make_unique<std::wstring>(System::formatStringV(format, args));
   va_end(args);
-  if (!Event::HandOffQueue::instance().post(Event::EventCommandType::ShowNotice, reinterpret_cast<intptr_t>(text.get()))) {
+  if (!Event::HandOffQueue::instance().post(Event::EventCommandType::ShowNotice,
+                                            reinterpret_cast<intptr_t>(text.get()))) {
     return false;
   }
   text.release();  // the UI thread frees it
@@ -118,7 +120,8 @@ bool postNotice(const wchar_t* format, ...) {
 
 void postException(const std::exception& e) {
   auto copy = std::make_unique<System::Error>(e.what());
-  if (Event::HandOffQueue::instance().post(Event::EventCommandType::ShowException, reinterpret_cast<intptr_t>(copy.get()))) {
+  if (Event::HandOffQueue::instance().post(Event::EventCommandType::ShowException,
+                                           reinterpret_cast<intptr_t>(copy.get()))) {
     copy.release();  // the UI thread frees it
   }
 }

@@ -54,7 +54,7 @@ struct MessageBoxRequest {
   std::string text;
   std::string caption;
   uint32_t flags;  // Platform::MessageBox::Flags
-  void* owner;  // the main window's handle, or null (the box is then task-modal)
+  void* owner;     // the main window's handle, or null (the box is then task-modal)
 };
 // Returns the button chosen (Platform::MessageBox::Result).
 using MessageBoxPresenter = std::function<int(const MessageBoxRequest&)>;

@@ -131,7 +131,8 @@ SettingService::~SettingService() {
 void SettingService::readSystemMetrics(const Platform::DesktopMetrics::Metrics& m) {
   // The desktop gives milliseconds; they go through the settings of old so that the delays keep
   // their steps and limits (250..1000 ms, 30..500 ms).
-  if (m.keyRepeatDelay > 0) keyRepeatDelay = keyRepeatDelayFromSetting(keyDelaySettingFromMilliseconds(m.keyRepeatDelay));
+  if (m.keyRepeatDelay > 0)
+    keyRepeatDelay = keyRepeatDelayFromSetting(keyDelaySettingFromMilliseconds(m.keyRepeatDelay));
   if (m.keyRepeatInterval > 0) {
     keyRepeatInterval = keyRepeatIntervalFromSetting(keySpeedSettingFromMilliseconds(m.keyRepeatInterval));
   }

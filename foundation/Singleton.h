@@ -31,8 +31,7 @@ class Singleton {
   // For services built from what start-up hands them; the arguments are used only by the holder
   // that creates the instance.
   template <typename A0, typename... Args>
-    requires(!std::is_same_v<std::remove_cvref_t<A0>, Singleton>)
-  explicit Singleton(A0&& a0, Args&&... args) {
+  requires(!std::is_same_v<std::remove_cvref_t<A0>, Singleton>) explicit Singleton(A0&& a0, Args&&... args) {
     if (!instance_) instance_ = std::make_unique<T>(std::forward<A0>(a0), std::forward<Args>(args)...);
     ++useCount_;
   }

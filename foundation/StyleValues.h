@@ -31,16 +31,16 @@ bool registerStyleText(std::wstring& target, StyleTextReader reader);
 void runStyleRegistry(SettingService& service);
 
 namespace Style {
-extern std::wstring DefaultFamily;        // "Font" "DefaultFamily", default "Yu Gothic UI"
-extern int32_t WindowSeparatorSize;       // "Layout", default 5
-extern int32_t FooterHeight;              // "Layout", default 24
-extern int32_t ScrollBarSize;             // "Layout", default 20
-extern int32_t SettingItemHeight;         // "Layout", required
-extern int32_t SettingItemRowHeight;      // "SettingItemHeight" + 2
-extern int32_t TitleHeaderHeight;         // "Layout", default 22
-extern int32_t ExplorerHeaderHeight;      // "Layout", required
-extern int32_t ListItemHeight;            // "Layout", required
-extern int32_t GroupTabHeight;            // "Layout", default 20
+extern std::wstring DefaultFamily;    // "Font" "DefaultFamily", default "Yu Gothic UI"
+extern int32_t WindowSeparatorSize;   // "Layout", default 5
+extern int32_t FooterHeight;          // "Layout", default 24
+extern int32_t ScrollBarSize;         // "Layout", default 20
+extern int32_t SettingItemHeight;     // "Layout", required
+extern int32_t SettingItemRowHeight;  // "SettingItemHeight" + 2
+extern int32_t TitleHeaderHeight;     // "Layout", default 22
+extern int32_t ExplorerHeaderHeight;  // "Layout", required
+extern int32_t ListItemHeight;        // "Layout", required
+extern int32_t GroupTabHeight;        // "Layout", default 20
 }  // namespace Style
 
 }  // namespace Setting

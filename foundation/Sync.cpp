@@ -148,7 +148,8 @@ void Semaphore::cancel() {
 }
 
 void Timer::setInterval(uint32_t milliseconds) {
-  if (!handle_.setPeriodic(milliseconds)) throw System::makeLastErrorException("SetWaitableTimer", "Sync::Timer::setInterval");
+  if (!handle_.setPeriodic(milliseconds))
+    throw System::makeLastErrorException("SetWaitableTimer", "Sync::Timer::setInterval");
 }
 
 void Timer::clear() {

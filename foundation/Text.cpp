@@ -201,21 +201,17 @@ int compareTextIgnoreCase(std::wstring_view a, std::wstring_view b) {
   return compareTextSortKeys(textSortKey(a), textSortKey(b));
 }
 
-void expandBracedVariables(std::wstring& text,
-                           const std::function<std::wstring(const std::wstring&)>& valueOf) {
+void expandBracedVariables(std::wstring& text, const std::function<std::wstring(const std::wstring&)>& valueOf) {
   static const std::wregex pattern(L"\\{(.+?)\\}");
   const std::wstring copy = text;
-  for (auto it = std::wsregex_iterator(copy.begin(), copy.end(), pattern);
-       it != std::wsregex_iterator(); ++it) {
+  for (auto it = std::wsregex_iterator(copy.begin(), copy.end(), pattern); it != std::wsregex_iterator(); ++it) {
     const std::wstring whole = (*it)[0].str();
     const std::wstring value = valueOf((*it)[1].str());
     replaceAll(text, whole, value);
   }
 }
 
-bool startsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
-}
+bool startsWith(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 void trimSpaces(std::wstring& text) {
   const size_t first = text.find_first_not_of(L' ');
@@ -257,9 +253,7 @@ const char* readField(std::string& out, const char* position, char separator) {
   return after(stop, separator);
 }
 
-const char* skipField(const char* position, char separator) {
-  return after(scanField(position, separator), separator);
-}
+const char* skipField(const char* position, char separator) { return after(scanField(position, separator), separator); }
 
 namespace {
 
@@ -298,9 +292,7 @@ std::vector<String> splitAt(std::basic_string_view<Char> text, Char separator) {
 void formatTime(wchar_t (&buffer)[16], double seconds) { formatClock(buffer, seconds, true); }
 void formatTimeSeconds(wchar_t (&buffer)[16], double seconds) { formatClock(buffer, seconds, false); }
 
-std::vector<std::string> splitCommaList(std::string_view text) {
-  return splitAt<std::string, char>(text, ',');
-}
+std::vector<std::string> splitCommaList(std::string_view text) { return splitAt<std::string, char>(text, ','); }
 
 std::vector<std::string> splitString(std::string_view text, char separator) {
   return splitAt<std::string, char>(text, separator);

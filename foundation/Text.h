@@ -44,8 +44,7 @@ std::wstring formatString(const wchar_t* format, ...);
 std::wstring formatStringV(const wchar_t* format, va_list args);
 
 void replaceAll(std::wstring& text, std::wstring_view search, std::wstring_view replacement);
-void expandBracedVariables(std::wstring& text,
-                           const std::function<std::wstring(const std::wstring&)>& valueOf);
+void expandBracedVariables(std::wstring& text, const std::function<std::wstring(const std::wstring&)>& valueOf);
 bool startsWith(std::string_view text, std::string_view prefix);
 void trimSpaces(std::wstring& text);
 

@@ -98,7 +98,8 @@ void TranslateService::loadLanguageFile() {
 
     auto tables = std::make_shared<Tables>();
     for (int i = 0; i < 5; ++i) {
-      if (const auto* section = file.sections().findEntry(kFixedSections[i])) fillTable(tables->fixed[i], section->second);
+      if (const auto* section = file.sections().findEntry(kFixedSections[i]))
+        fillTable(tables->fixed[i], section->second);
       file.removeSection(kFixedSections[i]);
     }
     for (const auto* section : file.sections().entries()) {

@@ -145,7 +145,8 @@ bool WorkerThread::processTask() {
 void WorkerThread::reportTaskFailure(const char* text) {
   System::Log::error("Worker::WorkerThread::processTask", "[%s] exception.\n%s", name_, text);
   auto* copy = new System::Error(text);
-  if (!Event::HandOffQueue::instance().post(Event::EventCommandType::RethrowException, reinterpret_cast<intptr_t>(copy))) {
+  if (!Event::HandOffQueue::instance().post(Event::EventCommandType::RethrowException,
+                                            reinterpret_cast<intptr_t>(copy))) {
     delete copy;  // no main window to take it: the ERROR line is all that remains
   }
 }

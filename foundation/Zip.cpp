@@ -22,9 +22,8 @@ constexpr HRESULT kNotFound = static_cast<HRESULT>(0x80070002u);
 
 // Files the program keeps for itself at the top of the data folder: settings, trust list, keys,
 // history, and the user's copies of the read-only settings.
-constexpr const wchar_t* kProtectedNames[] = {L"kinelo2.ini",  L"module.ini",  L"keyboard.ini",
-                                              L"history.ini",  L"explorer.ini", L"style.conf",
-                                              L"effect.conf",  L"system.conf"};
+constexpr const wchar_t* kProtectedNames[] = {L"kinelo2.ini",  L"module.ini", L"keyboard.ini", L"history.ini",
+                                              L"explorer.ini", L"style.conf", L"effect.conf",  L"system.conf"};
 
 HRESULT resultCode(int error) { return error > 0 ? hresultFromWin32(error) : kFailure; }
 
@@ -126,7 +125,8 @@ size_t Zip::findEntry(const std::wstring& entryPath, const char* place) const {
   std::wstring path = entryPath;
   std::replace(path.begin(), path.end(), L'\\', L'/');
   const auto it = entryByPath_.find(path);
-  if (!archive_ || it == entryByPath_.end()) throw makeFailedCallException("rootFolder->ParseDisplayName", place, kNotFound);
+  if (!archive_ || it == entryByPath_.end())
+    throw makeFailedCallException("rootFolder->ParseDisplayName", place, kNotFound);
   return it->second;
 }
 

@@ -44,9 +44,7 @@ void AudioBuffer::resize(uint32_t samples, int32_t channels) {
   }
 }
 
-float* AudioBuffer::getChannel(int32_t index) {
-  return rowData(index != 0 && channels != 1 ? channel1 : channel0);
-}
+float* AudioBuffer::getChannel(int32_t index) { return rowData(index != 0 && channels != 1 ? channel1 : channel0); }
 
 const float* AudioBuffer::getChannel(int32_t index) const {
   return rowData(index != 0 && channels != 1 ? channel1 : channel0);
@@ -106,10 +104,9 @@ void AudioBuffer::convertTo(RawAudioBuffer& out) const {
   } else {
     // A block alignment that does not match the format is refused too: the frames would not fit
     // the bytes sized for them.
-    throw System::makeException("Media::AudioBuffer::convertTo", "audio format not supported.",
-                                System::formatNarrow("format = %d, bit = %d, ch = %d", out.formatTag,
-                                                     out.bitsPerSample, out.channels)
-                                    .c_str());
+    throw System::makeException(
+        "Media::AudioBuffer::convertTo", "audio format not supported.",
+        System::formatNarrow("format = %d, bit = %d, ch = %d", out.formatTag, out.bitsPerSample, out.channels).c_str());
   }
 }
 
@@ -139,8 +136,8 @@ AudioBlockBuffer::AudioBlockBuffer(const void* data, uint32_t bytes, int32_t for
       AudioKernels::pcm24ToFloat(in, getChannel(0), getChannel(1), frames, ch);
     }
   } else {
-    System::Log::warn("Media::AudioBlockBuffer::AudioBlockBuffer", "can not convert audio data. format=%d bit=%d channel=%d",
-                      format, bits, ch);
+    System::Log::warn("Media::AudioBlockBuffer::AudioBlockBuffer",
+                      "can not convert audio data. format=%d bit=%d channel=%d", format, bits, ch);
     resize(0, 2);
   }
 }

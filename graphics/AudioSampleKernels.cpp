@@ -9,17 +9,15 @@ namespace Media::AudioKernels {
 
 namespace {
 
-constexpr float kPcm16Scale = 1.0f / 32768.0f;      // 2^-15
+constexpr float kPcm16Scale = 1.0f / 32768.0f;       // 2^-15
 constexpr float kPcm32Scale = 1.0f / 2147483648.0f;  // 2^-31
 
-inline int16_t readPcm16(const uint8_t* p) {
-  return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
-}
+inline int16_t readPcm16(const uint8_t* p) { return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8))); }
 
 // The three bytes in the upper 24 bits of a signed 32-bit value.
 inline int32_t readPcm24(const uint8_t* p) {
-  const uint32_t v = (static_cast<uint32_t>(p[0]) << 8) | (static_cast<uint32_t>(p[1]) << 16) |
-                     (static_cast<uint32_t>(p[2]) << 24);
+  const uint32_t v =
+      (static_cast<uint32_t>(p[0]) << 8) | (static_cast<uint32_t>(p[1]) << 16) | (static_cast<uint32_t>(p[2]) << 24);
   return static_cast<int32_t>(v);
 }
 
@@ -101,7 +99,8 @@ KINELO_AVX2 void pcm16ToFloatAvx2(const uint8_t* in, float* left, float* right, 
     for (; i + 8 <= frames; i += 8) {
       const __m256i raw = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i * 4));
       const __m256 a = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_cvtepi16_epi32(_mm256_castsi256_si128(raw))), scale);
-      const __m256 b = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_cvtepi16_epi32(_mm256_extracti128_si256(raw, 1))), scale);
+      const __m256 b =
+          _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_cvtepi16_epi32(_mm256_extracti128_si256(raw, 1))), scale);
       splitFrames(a, b, left + i, right + i);
     }
     pcm16ToFloatPlain(in + i * 4, left + i, right + i, frames - i, 2);
@@ -175,8 +174,7 @@ Table chooseTable() {
   if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) {
     return {addScaledAvx2, pcm16ToFloatAvx2, deinterleaveFloatAvx2, floatToPcm16Avx2, interleaveFloatAvx2, sumAvx2};
   }
-  return {addScaledPlain, pcm16ToFloatPlain, deinterleaveFloatPlain, floatToPcm16Plain, interleaveFloatPlain,
-          sumPlain};
+  return {addScaledPlain, pcm16ToFloatPlain, deinterleaveFloatPlain, floatToPcm16Plain, interleaveFloatPlain, sumPlain};
 }
 
 const Table& table() {

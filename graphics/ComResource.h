@@ -20,14 +20,38 @@ namespace Media {
 template <typename T>
 struct ComResourceName;
 
-template <> struct ComResourceName<Platform::Draw::SolidColorBrush> { static constexpr const char* value = "ID2D1SolidColorBrush"; };
-template <> struct ComResourceName<Platform::Draw::LinearGradientBrush> { static constexpr const char* value = "ID2D1LinearGradientBrush"; };
-template <> struct ComResourceName<Platform::Draw::StrokeStyle> { static constexpr const char* value = "ID2D1StrokeStyle"; };
-template <> struct ComResourceName<Platform::Draw::Bitmap> { static constexpr const char* value = "ID2D1Bitmap"; };
-template <> struct ComResourceName<Platform::Draw::PathGeometry> { static constexpr const char* value = "ID2D1PathGeometry"; };
-template <> struct ComResourceName<Platform::Draw::TextFormat> { static constexpr const char* value = "IDWriteTextFormat"; };
-template <> struct ComResourceName<Platform::Draw::TextLayout> { static constexpr const char* value = "IDWriteTextLayout"; };
-template <> struct ComResourceName<Platform::Draw::FontFace> { static constexpr const char* value = "IDWriteFontFace1"; };
+template <>
+struct ComResourceName<Platform::Draw::SolidColorBrush> {
+  static constexpr const char* value = "ID2D1SolidColorBrush";
+};
+template <>
+struct ComResourceName<Platform::Draw::LinearGradientBrush> {
+  static constexpr const char* value = "ID2D1LinearGradientBrush";
+};
+template <>
+struct ComResourceName<Platform::Draw::StrokeStyle> {
+  static constexpr const char* value = "ID2D1StrokeStyle";
+};
+template <>
+struct ComResourceName<Platform::Draw::Bitmap> {
+  static constexpr const char* value = "ID2D1Bitmap";
+};
+template <>
+struct ComResourceName<Platform::Draw::PathGeometry> {
+  static constexpr const char* value = "ID2D1PathGeometry";
+};
+template <>
+struct ComResourceName<Platform::Draw::TextFormat> {
+  static constexpr const char* value = "IDWriteTextFormat";
+};
+template <>
+struct ComResourceName<Platform::Draw::TextLayout> {
+  static constexpr const char* value = "IDWriteTextLayout";
+};
+template <>
+struct ComResourceName<Platform::Draw::FontFace> {
+  static constexpr const char* value = "IDWriteFontFace1";
+};
 
 // A drawing resource made on first use by its generator, and made again whenever its holder has
 // cleared it. No lock: each holder is used by one thread.
@@ -45,8 +69,8 @@ class ComResource {
     if (!resource_) {
       Generator generator = generator_;  // a copy: the generator may replace itself
       if (!generator) {
-        const std::string place = std::string("Media::ComResource<struct ") + ComResourceName<T>::value +
-                                  ">::createResource";
+        const std::string place =
+            std::string("Media::ComResource<struct ") + ComResourceName<T>::value + ">::createResource";
         throw System::makeException(place.c_str(), "resource generator not set.");
       }
       std::shared_ptr<T> made;

@@ -39,15 +39,15 @@ std::wstring readName(const Platform::Draw::LocalizedStrings& names, uint32_t in
 bool isSymbol(char32_t c) {
   if (c < 0x80) return !std::iswalnum(static_cast<wint_t>(c));
   return (c >= 0x00A0 && c <= 0x00BF) || c == 0x00D7 || c == 0x00F7 || (c >= 0x2000 && c <= 0x206F) ||
-         (c >= 0x2190 && c <= 0x2BFF) || (c >= 0x3000 && c <= 0x3004) || (c >= 0x3008 && c <= 0x3020) ||
-         c == 0x30FB || (c >= 0xFE30 && c <= 0xFE4F);
+         (c >= 0x2190 && c <= 0x2BFF) || (c >= 0x3000 && c <= 0x3004) || (c >= 0x3008 && c <= 0x3020) || c == 0x30FB ||
+         (c >= 0xFE30 && c <= 0xFE4F);
 }
 
 // Folds width, kana type and letter case, so that names differing only in those sort together.
 char32_t fold(char32_t c) {
-  if (c >= 0xFF01 && c <= 0xFF5E) c -= 0xFEE0;       // full-width ASCII
-  if (c == 0x3000) c = U' ';                         // ideographic space
-  if (c >= 0x3041 && c <= 0x3096) c += 0x60;         // hiragana to katakana
+  if (c >= 0xFF01 && c <= 0xFF5E) c -= 0xFEE0;  // full-width ASCII
+  if (c == 0x3000) c = U' ';                    // ideographic space
+  if (c >= 0x3041 && c <= 0x3096) c += 0x60;    // hiragana to katakana
   if (c < 0x80) return static_cast<char32_t>(std::towlower(static_cast<wint_t>(c)));
   if ((c >= 0xC0 && c <= 0xDE && c != 0xD7) || (c >= 0x391 && c <= 0x3A9) || (c >= 0x410 && c <= 0x42F)) {
     return c + 0x20;  // Latin-1, Greek and Cyrillic capitals
@@ -153,8 +153,8 @@ Platform::Draw::FontRef FontManager::getFont(const std::wstring& name, Emphasis 
   std::shared_ptr<Platform::Draw::FontCollection> collection =
       writeFactory_ ? writeFactory_->getSystemFontCollection() : nullptr;
   if (!collection || collection->getFontFamilyCount() == 0) {
-    throw System::makeFailedCallException("Direct2DService::Get().writeFactory->GetSystemFontCollection",
-                                          kGetFontPlace, kInvalidArgument);
+    throw System::makeFailedCallException("Direct2DService::Get().writeFactory->GetSystemFontCollection", kGetFontPlace,
+                                          kInvalidArgument);
   }
   std::wstring family = L"Yu Gothic UI";
   if (Setting::SettingService* settings = Setting::SettingService::instance()) {

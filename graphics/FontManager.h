@@ -16,10 +16,10 @@ namespace Media {
 struct FontDefine {
   // The menu-definition part. The menu definitions of the effect registry bind these values to
   // the user settings (FontManager::bindMenuDefines); until then they hold their defaults.
-  std::string key;       // the family name in UTF-8
-  std::wstring label;    // "label"
-  int32_t order = 0;     // "order"
-  int32_t hide = 0;      // "hide"
+  std::string key;     // the family name in UTF-8
+  std::wstring label;  // "label"
+  int32_t order = 0;   // "order"
+  int32_t hide = 0;    // "hide"
   int32_t defaultOrder = 0;
   int32_t defaultHide = 0;
 

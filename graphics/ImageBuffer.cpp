@@ -17,17 +17,11 @@ int32_t ImageBuffer::getDefaultPitchSize(int32_t format, uint32_t width) {
   switch (format) {
     case 10:
     case 11:
-    case 13:
-      bytes = 8;
-      break;
+    case 13: bytes = 8; break;
     case 28:
     case 87:
-    case 88:
-      bytes = 4;
-      break;
-    case 107:
-      bytes = 2;
-      break;
+    case 88: bytes = 4; break;
+    case 107: bytes = 2; break;
     default:
       throw System::makeFormatException("Media::ImageBuffer::getDefaultPitchSize", "image format not supported.",
                                         L"dxgi format = %d", format);

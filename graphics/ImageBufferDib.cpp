@@ -25,23 +25,12 @@ struct Layout {
 
 bool layoutFor(uint16_t bitCount, int32_t format, Layout& out) {
   switch (bitCount) {
-    case 16:
-      out = {16, 2, 2, false};
-      return format == 107;
-    case 24:
-      out = {24, 3, 4, true};
-      return format == 88;
-    case 32:
-      out = {32, 4, 4, true};
-      return format == 87;
-    case 48:
-      out = {48, 6, 8, false};
-      return format == 13;
-    case 64:
-      out = {64, 8, 8, false};
-      return format == 10 || format == 11;
-    default:
-      return false;
+    case 16: out = {16, 2, 2, false}; return format == 107;
+    case 24: out = {24, 3, 4, true}; return format == 88;
+    case 32: out = {32, 4, 4, true}; return format == 87;
+    case 48: out = {48, 6, 8, false}; return format == 13;
+    case 64: out = {64, 8, 8, false}; return format == 10 || format == 11;
+    default: return false;
   }
 }
 

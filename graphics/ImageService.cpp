@@ -28,12 +28,9 @@ const char* decodeCall(Image::Step step) {
 
 const char* encodeCall(Image::Step step) {
   switch (step) {
-    case Image::Step::CreateFile:
-      return "stream->InitializeFromFilename";
-    case Image::Step::Commit:
-      return "encoder->Commit";
-    default:
-      return "frame->WriteSource";
+    case Image::Step::CreateFile: return "stream->InitializeFromFilename";
+    case Image::Step::Commit: return "encoder->Commit";
+    default: return "frame->WriteSource";
   }
 }
 

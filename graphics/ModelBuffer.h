@@ -41,11 +41,11 @@ class ModelBuffer {
   static_assert(sizeof(Vertex) == 32);
 
   struct Mesh {
-    std::vector<Vertex> vertices;  // three per triangle
-    std::wstring texturePath;      // the diffuse texture file; empty when there is none
+    std::vector<Vertex> vertices;                        // three per triangle
+    std::wstring texturePath;                            // the diffuse texture file; empty when there is none
     std::array<float, 4> color{0.5f, 0.5f, 0.5f, 1.0f};  // Kd and the material's alpha
-    std::array<float, 3> scale{100, 100, 100};             // model units to pixels
-    Platform::Gpu::SamplerState* sampler = nullptr;        // not owned: the wrapping linear sampler
+    std::array<float, 3> scale{100, 100, 100};           // model units to pixels
+    Platform::Gpu::SamplerState* sampler = nullptr;      // not owned: the wrapping linear sampler
   };
 
   // Draws the meshes in order: textured meshes whose image loads as lit textured triangles, the

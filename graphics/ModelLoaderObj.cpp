@@ -305,11 +305,8 @@ void ModelLoaderObj::parseObjLine(std::string_view keyword, std::string_view res
         group.material = std::string(tokens[0]);
       }
       break;
-    case 'm':
-      parseMaterial(keyword, rest);
-      break;
-    default:
-      break;
+    case 'm': parseMaterial(keyword, rest); break;
+    default: break;
   }
 }
 
@@ -369,8 +366,7 @@ void ModelLoaderObj::parseMtlLine(std::string_view keyword, std::string_view res
         currentMaterial = &materials[std::string(tokens[0])];
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -42,7 +42,7 @@ class ModelLoaderObj {
     int32_t normal;
   };
   struct Group {
-    std::string material;  // empty: none
+    std::string material;        // empty: none
     std::vector<Index> corners;  // three per triangle
   };
   struct Material {

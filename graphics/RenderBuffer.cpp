@@ -184,8 +184,8 @@ void RenderBuffer::resampleFrom(RenderBuffer& source) {
   Gpu::Buffer* constant = shaders.constant16.buffer.get();
   if (source.width == width || source.height == height) {
     const bool horizontal = source.width != width;
-    PixelShader& pass = horizontal ? axisPass(shaders, true, source.width, width)
-                                   : axisPass(shaders, false, source.height, height);
+    PixelShader& pass =
+        horizontal ? axisPass(shaders, true, source.width, width) : axisPass(shaders, false, source.height, height);
     Direct3D.context->setConstantBuffers(Gpu::ShaderStage::Pixel, 0, 1, &constant);
     pass.drawRenderFromView(*this, source.createShaderResourceView(), nullptr);
     return;

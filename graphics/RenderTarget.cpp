@@ -23,7 +23,8 @@ RenderTarget::DrawScope::DrawScope(RenderTarget& target, int32_t left, int32_t t
     : target_(target), region_(target), exceptions_(std::uncaught_exceptions()) {
   RenderTarget& owner = *target.owner;
   if (owner.count == 0) {
-    if (!owner.target) throw System::makeException("Media::RenderTarget::DrawScope::DrawScope", "render target not created.");
+    if (!owner.target)
+      throw System::makeException("Media::RenderTarget::DrawScope::DrawScope", "render target not created.");
     owner.target->beginDraw();
   }
   ++owner.count;
@@ -51,10 +52,9 @@ RenderTarget::DrawScope::DrawScope(RenderTarget& target, int32_t left, int32_t t
   region_.originX = region_.x;
   region_.originY = region_.y;
   try {
-    owner.target->pushAxisAlignedClip(
-        {static_cast<float>(region_.x), static_cast<float>(region_.y), static_cast<float>(region_.x + width),
-         static_cast<float>(region_.y + height)},
-        Draw::AntialiasMode::Aliased);
+    owner.target->pushAxisAlignedClip({static_cast<float>(region_.x), static_cast<float>(region_.y),
+                                       static_cast<float>(region_.x + width), static_cast<float>(region_.y + height)},
+                                      Draw::AntialiasMode::Aliased);
     clipped_ = true;
   } catch (...) {
     restoreRegion();
@@ -91,7 +91,8 @@ void RenderTarget::endDraw() {
   if (o.count <= 0) return;
   if (--o.count == 0) {
     const Draw::Status status = o.target->endDraw();
-    if (status != Draw::kOk) throw System::makeFailedCallException("target->EndDraw", "Media::RenderTarget::endDraw", status);
+    if (status != Draw::kOk)
+      throw System::makeFailedCallException("target->EndDraw", "Media::RenderTarget::endDraw", status);
   }
 }
 
@@ -101,9 +102,9 @@ void RenderTarget::fillRectangle(float left, float top, float right, float botto
 }
 
 void RenderTarget::fillArea(const Draw::Brush& brush) {
-  getTarget()->fillRectangle({static_cast<float>(x), static_cast<float>(y), static_cast<float>(x + width),
-                              static_cast<float>(y + height)},
-                             brush);
+  getTarget()->fillRectangle(
+      {static_cast<float>(x), static_cast<float>(y), static_cast<float>(x + width), static_cast<float>(y + height)},
+      brush);
 }
 
 void RenderTarget::drawRectangle(int32_t x0, int32_t y0, int32_t x1, int32_t y1, const Draw::Brush& brush,
@@ -134,7 +135,8 @@ std::shared_ptr<Draw::PathGeometry> RenderTarget::makePolygon(const Draw::Point*
   sink->beginFigure({points[0].x + ox, points[0].y + oy}, Draw::FigureBegin::Filled);
   for (int32_t i = 1; i < count; ++i) sink->addLine({points[i].x + ox, points[i].y + oy});
   sink->endFigure(Draw::FigureEnd::Closed);
-  if (const Draw::Status s = sink->close(); s != Draw::kOk) throw System::makeFailedCallException("slink->Close", place, s);
+  if (const Draw::Status s = sink->close(); s != Draw::kOk)
+    throw System::makeFailedCallException("slink->Close", place, s);
   return path;
 }
 
@@ -145,7 +147,8 @@ void RenderTarget::drawPath(const Draw::Point* points, int32_t count, const Draw
   getTarget()->drawGeometry(*path, brush, strokeWidth, style);
 }
 
-std::shared_ptr<Draw::PathGeometry> RenderTarget::makeCircle(float cx, float cy, float radius, const char* place) const {
+std::shared_ptr<Draw::PathGeometry> RenderTarget::makeCircle(float cx, float cy, float radius,
+                                                             const char* place) const {
   std::shared_ptr<Draw::PathGeometry> path = Direct2D.factory->createPathGeometry();
   Draw::PathGeometry::Sink* sink = path->open();
   if (!sink) throw System::makeFailedCallException("path->Open", place, Draw::kWrongState);
@@ -155,7 +158,8 @@ std::shared_ptr<Draw::PathGeometry> RenderTarget::makeCircle(float cx, float cy,
   sink->addArc({{x + radius, y}, {radius, radius}});
   sink->addArc({{x - radius, y}, {radius, radius}});
   sink->endFigure(Draw::FigureEnd::Closed);
-  if (const Draw::Status s = sink->close(); s != Draw::kOk) throw System::makeFailedCallException("slink->Close", place, s);
+  if (const Draw::Status s = sink->close(); s != Draw::kOk)
+    throw System::makeFailedCallException("slink->Close", place, s);
   return path;
 }
 
@@ -191,7 +195,8 @@ void RenderTarget::fillPolygons(std::span<const Draw::Point> points, std::span<c
     sink->endFigure(Draw::FigureEnd::Closed);
     next += static_cast<size_t>(size);
   }
-  if (const Draw::Status s = sink->close(); s != Draw::kOk) throw System::makeFailedCallException("slink->Close", place, s);
+  if (const Draw::Status s = sink->close(); s != Draw::kOk)
+    throw System::makeFailedCallException("slink->Close", place, s);
   getTarget()->fillGeometry(*path, brush);
 }
 

@@ -103,7 +103,8 @@ class RenderTarget : public Direct2DInstance {
   // A gradient from the left edge to the right edge (vertical: from the top to the middle, the
   // lower half keeping the end colour), its points moved to the rectangle. A horizontal one over
   // whole pixels is written as a box of column colours (Canvas::fillGradientBox).
-  void fillRectangleGradient(float left, float top, float right, float bottom, Platform::Draw::LinearGradientBrush& brush);
+  void fillRectangleGradient(float left, float top, float right, float bottom,
+                             Platform::Draw::LinearGradientBrush& brush);
   void fillRectangleGradientVertical(float left, float top, float right, float bottom,
                                      Platform::Draw::LinearGradientBrush& brush);
   // The text in its full length in a box from (x, y); a width or height of 0 reaches the region's

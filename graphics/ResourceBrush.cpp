@@ -29,7 +29,8 @@ bool isColorText(std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   if (text.size() != 6 && text.size() != 8) return false;
-  return std::all_of(text.begin(), text.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
 }
 
 // The colours of a key (single: the key holds one colour, not a list). A missing or malformed key
@@ -38,13 +39,15 @@ bool isColorText(std::string_view text) {
 std::vector<System::ColorRGBA> styleColors(const char* key, bool single) {
   const System::IniFile::VALUE& value = styleValue(key);
   const std::vector<System::IniFile::VALUE> parts = value.split(",");
-  const bool valid = (!single || parts.size() == 1) &&
-                     std::all_of(parts.begin(), parts.end(), [](const System::IniFile::VALUE& v) { return isColorText(v.text); });
+  const bool valid =
+      (!single || parts.size() == 1) &&
+      std::all_of(parts.begin(), parts.end(), [](const System::IniFile::VALUE& v) { return isColorText(v.text); });
   std::vector<System::ColorRGBA> colors;
   if (const char* fallback = defaultStyleColor(key); !valid && fallback) {
     System::Log::warn("Resource::ColorBrush::create", "style color invalid format(RGB) or undefined, %s=%s used. %s",
                       key, fallback, System::toNarrow(value.getContextText(0)).c_str());
-    for (const std::string& part : System::splitString(fallback, ',')) colors.push_back(System::parseColorHexText(part));
+    for (const std::string& part : System::splitString(fallback, ','))
+      colors.push_back(System::parseColorHexText(part));
     return colors;
   }
   if (single) return {value.toRGBA()};

@@ -75,28 +75,21 @@ void ResourceConvert::convert(const ImageBuffer& image, ResourceBuffer& target, 
   const YUVformat::Block* block = nullptr;
   switch (image.format) {
     case 10:
-    case 11:
-      shader = &shaders.copy;
-      break;
+    case 11: shader = &shaders.copy; break;
     case kYC48:
       shader = &shaders.convertMatrixOpaque;
       block = &YUVformat::inputEntry(yuv.colorSpace, image.height).yc48;
       break;
     case 28:
-    case 87:
-      shader = &shaders.premultiply;
-      break;
-    case 88:
-      shader = &shaders.copyOpaque;
-      break;
+    case 87: shader = &shaders.premultiply; break;
+    case 88: shader = &shaders.copyOpaque; break;
     case kYUY2: {
       const YUVformat::Entry& entry = YUVformat::inputEntry(yuv.colorSpace, image.height);
       shader = &shaders.convertPackedYUY2;
       block = yuv.range == 0 ? &entry.limited : &entry.full;
       break;
     }
-    default:
-      break;
+    default: break;
   }
   if (!shader || targetFormat != 10) throw unsupported(image.format, targetFormat);
 

@@ -25,7 +25,8 @@ std::shared_ptr<Draw::FontFace> openFace(const Draw::Font& font) {
   constexpr size_t kKept = 8;
   for (size_t i = 0; i < recent.size(); ++i) {
     if (recent[i].index == font.faceIndex() && recent[i].file == font.file()) {
-      std::rotate(recent.begin(), recent.begin() + static_cast<ptrdiff_t>(i), recent.begin() + static_cast<ptrdiff_t>(i) + 1);
+      std::rotate(recent.begin(), recent.begin() + static_cast<ptrdiff_t>(i),
+                  recent.begin() + static_cast<ptrdiff_t>(i) + 1);
       return recent.front().face;
     }
   }
@@ -113,8 +114,8 @@ GdiFontList::GdiFontList() {
   if (!settings) throw System::makeException("Resource::GdiFontList::GdiFontList", "setting service not created.");
   const std::vector<System::IniFile::VALUE> parts = settings->fontSection.get("Control").split(",");
   const auto height = static_cast<int32_t>(parts[0].toFloat());
-  const std::wstring face = parts.size() >= 2 ? parts[1].toString()
-                                              : settings->fontSection.find("DefaultFamily").toString(L"Yu Gothic UI");
+  const std::wstring face =
+      parts.size() >= 2 ? parts[1].toString() : settings->fontSection.find("DefaultFamily").toString(L"Yu Gothic UI");
   const std::string family = Media::Direct2DService::Get().writeFactory->resolveFamily(face);
   normal = {face, family, height, 400};
   bold = {face, family, height, 700};

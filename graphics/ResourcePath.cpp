@@ -29,7 +29,9 @@ void polygon(PathData& p, int corners, double lineScaleDegrees) {
 
 }  // namespace
 
-void PathCommandMoveTo::apply(const PathMapping& m) const { m.sink->beginFigure(m.map(x, y), Draw::FigureBegin::Filled); }
+void PathCommandMoveTo::apply(const PathMapping& m) const {
+  m.sink->beginFigure(m.map(x, y), Draw::FigureBegin::Filled);
+}
 
 void PathCommandLineTo::apply(const PathMapping& m) const { m.sink->addLine(m.map(x, y)); }
 
@@ -57,7 +59,8 @@ std::shared_ptr<Draw::PathGeometry> PathData::createPathGeometry(float x, float 
   const double sx = static_cast<double>(width) / scaleX, sy = static_cast<double>(height) / scaleY;
   const PathMapping mapping{sink, x - offsetX * sx, y - offsetY * sy, sx, sy};
   for (const auto& command : commands) command->apply(mapping);
-  if (const Draw::Status s = sink->close(); s != Draw::kOk) throw System::makeFailedCallException("slink->Close", place, s);
+  if (const Draw::Status s = sink->close(); s != Draw::kOk)
+    throw System::makeFailedCallException("slink->Close", place, s);
   return path;
 }
 

@@ -10,7 +10,7 @@ namespace Draw = Platform::Draw;
 namespace {
 
 Media::ComResource<Draw::StrokeStyle>::Generator generator(Draw::StrokeStyleProperties properties,
-                                                            std::vector<float> dashes = {}) {
+                                                           std::vector<float> dashes = {}) {
   return [properties, dashes](std::shared_ptr<Draw::StrokeStyle>& style) {
     style = Media::Direct2DService::Get().factory->createStrokeStyle(properties, dashes);
   };

@@ -64,7 +64,8 @@ std::shared_ptr<Draw::TextLayout> TextLayout::create(const Draw::TextFormat& for
 }
 
 int32_t TextLayout::getSize(const Draw::TextFormat& format, const std::wstring& text) {
-  return static_cast<int32_t>(std::ceil(create(format, text.c_str(), static_cast<uint32_t>(text.size()))->getMetrics().width));
+  return static_cast<int32_t>(
+      std::ceil(create(format, text.c_str(), static_cast<uint32_t>(text.size()))->getMetrics().width));
 }
 
 void TextLayout::setTrimming(Draw::TextLayout& layout, float maxWidth, const Draw::EllipsisTrimmingSign* sign) {
@@ -73,8 +74,8 @@ void TextLayout::setTrimming(Draw::TextLayout& layout, float maxWidth, const Dra
 }
 
 TextFormatList::TextFormatList() {
-  static constexpr const char* kKeys[kCount] = {"Control",   "",         "EditControl", "LayerObject", "PreviewTime",
-                                                "TimeGauge", "LevelMeter", "Footer",    "TextEdit",    "Log"};
+  static constexpr const char* kKeys[kCount] = {"Control",   "",           "EditControl", "LayerObject", "PreviewTime",
+                                                "TimeGauge", "LevelMeter", "Footer",      "TextEdit",    "Log"};
   for (size_t i = 0; i < kCount; ++i) {
     if (i != 1) entries_[i].setGenerator(styleFormat(kKeys[i]));
   }

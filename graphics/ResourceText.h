@@ -48,7 +48,9 @@ struct TextLayout {
   // A layout of text in the format in a box of 65536 x 65536; length 0 means up to the text's end.
   static std::shared_ptr<Platform::Draw::TextLayout> create(const Platform::Draw::TextFormat& format,
                                                             const wchar_t* text, uint32_t length);
-  static Platform::Draw::TextMetrics getMetrics(const Platform::Draw::TextLayout& layout) { return layout.getMetrics(); }
+  static Platform::Draw::TextMetrics getMetrics(const Platform::Draw::TextLayout& layout) {
+    return layout.getMetrics();
+  }
   // The width of the text in the format, rounded up to a whole pixel.
   static int32_t getSize(const Platform::Draw::TextFormat& format, const std::wstring& text);
   // Character trimming with the sign at a maximum width (at least 0).

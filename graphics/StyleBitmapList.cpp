@@ -8,7 +8,7 @@ namespace Window {
 namespace {
 
 constexpr int32_t kResources[StyleBitmapList::Count] = {136, 138, 137, 133, 134, 141, 142, 149, 144, 145, 147, 148,
-                                                         152, 153, 150, 151, 154, 155, 156, 157, 159, 160, 162, 163};
+                                                        152, 153, 150, 151, 154, 155, 156, 157, 159, 160, 162, 163};
 
 }  // namespace
 

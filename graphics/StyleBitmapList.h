@@ -17,9 +17,30 @@ namespace Window {
 class StyleBitmapList {
  public:
   enum Index : size_t {
-    CameraGreen, CameraWhite, CameraGrey, ArrowUp, ArrowDown, Cycle, Speaker, ZoomIn, LockClosed, LockOpen,
-    ScissorsWhite, ScissorsGrey, ChainWhite, ChainGrey, FilmStrip, Picture, Gear, Sparkles, LetterT, Eyedropper,
-    Clock, ColorCircles, Squares, Magnifier,
+    CameraGreen,
+    CameraWhite,
+    CameraGrey,
+    ArrowUp,
+    ArrowDown,
+    Cycle,
+    Speaker,
+    ZoomIn,
+    LockClosed,
+    LockOpen,
+    ScissorsWhite,
+    ScissorsGrey,
+    ChainWhite,
+    ChainGrey,
+    FilmStrip,
+    Picture,
+    Gear,
+    Sparkles,
+    LetterT,
+    Eyedropper,
+    Clock,
+    ColorCircles,
+    Squares,
+    Magnifier,
     Count
   };
 

@@ -84,7 +84,8 @@ bool SvgDocument::render(const std::wstring& path, uint32_t width, uint32_t heig
     if (svg.hasSize) {
       Draw::Status s = root.setAttributeValue("width", static_cast<float>(width));
       if (s == Draw::kOk) s = root.setAttributeValue("height", static_cast<float>(height));
-      if (s != Draw::kOk) throw System::makeFailedCallException("element->SetAttributeValue", "Media::SvgDocument::setSize", s);
+      if (s != Draw::kOk)
+        throw System::makeFailedCallException("element->SetAttributeValue", "Media::SvgDocument::setSize", s);
     }
     target.context().drawSvgDocument(*svg.document, static_cast<float>(width), static_cast<float>(height));
   } catch (const System::Error&) {

@@ -112,20 +112,16 @@ void TextDraw::initialize(const Settings& settings) {
   strikeout_ = {};
 }
 
-uint32_t TextDraw::imageWidth() const {
-  return static_cast<uint32_t>(std::ceil(marginLeft_ + maxX_ + marginRight_));
-}
-uint32_t TextDraw::imageHeight() const {
-  return static_cast<uint32_t>(std::ceil(marginTop_ + maxY_ + marginBottom_));
-}
+uint32_t TextDraw::imageWidth() const { return static_cast<uint32_t>(std::ceil(marginLeft_ + maxX_ + marginRight_)); }
+uint32_t TextDraw::imageHeight() const { return static_cast<uint32_t>(std::ceil(marginTop_ + maxY_ + marginBottom_)); }
 uint32_t TextDraw::atlasWidth() const { return static_cast<uint32_t>(std::ceil(widestRow_)); }
 uint32_t TextDraw::atlasHeight() const { return static_cast<uint32_t>(std::ceil(totalHeight_)); }
 
 void TextDraw::setFont(const std::wstring& name, float size, float edge, Style style) {
   size = std::clamp(size, 1.0f, 1000.0f);
   edge = std::max(edge, 0.0f);
-  font_.setFont(name, size, {.bold = style.bold, .italic = style.italic, .strikeout = style.strikeout,
-                             .vertical = in_.vertical});
+  font_.setFont(name, size,
+                {.bold = style.bold, .italic = style.italic, .strikeout = style.strikeout, .vertical = in_.vertical});
   size_ = size;
   edge_ = edge;
   strokeStyle_ = in_.roundJoins ? roundStyle() : nullptr;
@@ -399,10 +395,10 @@ bool TextDraw::drawColorGlyph(float gx, float gy) {
   }
   if (face.getColorBitmap(glyph_.glyph, bitmap_)) {
     Draw::Bitmap picture(bitmap_.width, bitmap_.height);
-    const Draw::Status s = picture.status() == Draw::kOk
-                               ? picture.copyFromMemory({bitmap_.pixels.data(), bitmap_.width, bitmap_.height,
-                                                         bitmap_.width * 4})
-                               : picture.status();
+    const Draw::Status s =
+        picture.status() == Draw::kOk
+            ? picture.copyFromMemory({bitmap_.pixels.data(), bitmap_.width, bitmap_.height, bitmap_.width * 4})
+            : picture.status();
     if (s != Draw::kOk) throw System::makeFailedCallException("d2dContext->DrawColorBitmapGlyphRun", kDrawPlace, s);
     // The bitmap's strike scaled to the em size.
     const float scale = size_ / bitmap_.pixelsPerEm;
@@ -423,7 +419,8 @@ void TextDraw::drawGlyph(float x, float y) {
   auto paint = [&](float px, float py, float strokeWidth, const Draw::Brush& brush) {
     const float qx = std::round(px * 4) / 4, qy = std::round(py * 4) / 4;
     const float wx = std::floor(qx), wy = std::floor(qy);
-    const Draw::CoverageMask* mask = face.getGlyphMask(glyph_.glyph, size_, strokeWidth, strokeStyle_, {qx - wx, qy - wy});
+    const Draw::CoverageMask* mask =
+        face.getGlyphMask(glyph_.glyph, size_, strokeWidth, strokeStyle_, {qx - wx, qy - wy});
     if (!mask) throw System::makeFailedCallException("font.get()->GetGlyphRunOutline", kDrawPlace, Draw::kDrawFailed);
     target_->context().fillMask(*mask, static_cast<int32_t>(wx), static_cast<int32_t>(wy), brush);
   };
@@ -547,7 +544,8 @@ bool TextDraw::parseTag() {
       Style style{.bold = in_.bold, .italic = in_.italic};
       if (m[3].matched) {
         const std::wstring letters = group(3);
-        style = {.bold = letters.find(L'B') != std::wstring::npos, .italic = letters.find(L'I') != std::wstring::npos,
+        style = {.bold = letters.find(L'B') != std::wstring::npos,
+                 .italic = letters.find(L'I') != std::wstring::npos,
                  .strikeout = letters.find(L'S') != std::wstring::npos};
       }
       flushStrikeout();
@@ -609,8 +607,7 @@ bool TextDraw::parseTag() {
       if (*cursor_ == L'\n') ++cursor_;
       return true;
     }
-    default:
-      return false;
+    default: return false;
   }
   cursor_ = end;
   return true;

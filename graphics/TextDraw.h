@@ -41,8 +41,8 @@ class TextDraw : public Resource::StrokeStyleResource {
     const wchar_t* text = L"";  // NUL-terminated; surrogate pairs are read as one code point
     std::wstring fontName;      // empty: the style's "DefaultFamily"
     float size = 34;
-    float edgeRatio = 0;     // edge width = size * ratio
-    float shadowAlpha = 0;   // above 0: a drop shadow in the edge colour with this alpha instead of an edge
+    float edgeRatio = 0;    // edge width = size * ratio
+    float shadowAlpha = 0;  // above 0: a drop shadow in the edge colour with this alpha instead of an edge
     bool roundJoins = false;
     bool bold = false;
     bool italic = false;
@@ -72,8 +72,8 @@ class TextDraw : public Resource::StrokeStyleResource {
 
   // Takes the image of one character, its index, time, position (centre, relative to the block's
   // top-left corner) and z.
-  using CharacterSink = std::function<void(std::unique_ptr<ResourceBuffer> image, int32_t index, float time, float x,
-                                           float y, float z)>;
+  using CharacterSink =
+      std::function<void(std::unique_ptr<ResourceBuffer> image, int32_t index, float time, float x, float y, float z)>;
 
   explicit TextDraw(const Settings& settings);
   TextDraw(const TextDraw&) = delete;

@@ -31,7 +31,9 @@ struct Vec3 {
 };
 Vec3 operator-(const Vec3& a, const Vec3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 Vec3 operator+(const Vec3& a, const Vec3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-Vec3 cross(const Vec3& a, const Vec3& b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+Vec3 cross(const Vec3& a, const Vec3& b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
 float dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 // The unit vector; an infinite squared length gives NaN, a zero one (0, 0, 0).
@@ -258,7 +260,7 @@ void VertexListQuadTemplate<Vertex>::draw() {
 template <typename Vertex>
 void VertexListQuadTemplate<Vertex>::drawWithNormals() {
   const std::vector<Vertex>& v = this->vertices;
-  auto quadAt = [&v](size_t index, WideVertex (&r)[4]) {
+  auto quadAt = [&v](size_t index, WideVertex(&r)[4]) {
     const Vertex* q = &v[index * 4];
     if constexpr (kHasNormal<Vertex>) {
       for (int i = 0; i < 4; ++i) r[i] = stored(q[i]);
@@ -332,7 +334,8 @@ const std::shared_ptr<VertexListQuadPosUvCommon> g_sharedQuad = makeSharedQuad()
 std::shared_ptr<VertexListQuadPosUv> VertexListQuadPosUv::setSharedQuad(uint32_t width, uint32_t height) {
   const float w = static_cast<float>(width) / 2;
   const float h = static_cast<float>(height) / 2;
-  g_sharedQuad->vertices = {{-w, -h, 0, 0, 0, 1, 0}, {w, -h, 0, 1, 0, 1, 0}, {w, h, 0, 1, 1, 1, 0}, {-w, h, 0, 0, 1, 1, 0}};
+  g_sharedQuad->vertices = {
+      {-w, -h, 0, 0, 0, 1, 0}, {w, -h, 0, 1, 0, 1, 0}, {w, h, 0, 1, 1, 1, 0}, {-w, h, 0, 0, 1, 1, 0}};
   return g_sharedQuad;
 }
 

@@ -100,14 +100,13 @@ class VertexListQuadPosUv : public VertexListOf<VertexListQuadPosUv, VertexListQ
 };
 // The class of the process-wide quad list; its empty copies are plain VertexListQuadPosUv lists.
 class VertexListQuadPosUvCommon final : public VertexListQuadPosUv {};
-class VertexListQuadPosColor final
-    : public VertexListOf<VertexListQuadPosColor, VertexListQuadTemplate<XYZ_COL>> {};
+class VertexListQuadPosColor final : public VertexListOf<VertexListQuadPosColor, VertexListQuadTemplate<XYZ_COL>> {};
 class VertexListQuadPosUvNorm final
     : public VertexListOf<VertexListQuadPosUvNorm, VertexListQuadTemplate<XYZ_UV_NORM>> {};
 class VertexListQuadPosColorNorm final
     : public VertexListOf<VertexListQuadPosColorNorm, VertexListQuadTemplate<XYZ_COL_NORM>> {};
-class VertexListTrianglePosUv final
-    : public VertexListOf<VertexListTrianglePosUv, VertexListTriangleTemplate<XYZ_UV>> {};
+class VertexListTrianglePosUv final : public VertexListOf<VertexListTrianglePosUv, VertexListTriangleTemplate<XYZ_UV>> {
+};
 class VertexListTrianglePosColor final
     : public VertexListOf<VertexListTrianglePosColor, VertexListTriangleTemplate<XYZ_COL>> {};
 class VertexListTrianglePosUvNorm final

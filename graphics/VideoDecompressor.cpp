@@ -76,9 +76,8 @@ bool VideoDecompressor::decode(const uint8_t* data, uint32_t size, bool notKeyFr
   }
   frame.allocMemory(outputFormat.biSizeImage);
   int result = 0;
-  System::guardStructured("ICSendMessage", "Media::VideoDecompressor::decode", [&] {
-    result = codec.decode(data, size, !notKeyFrame, frame.data(), frame.size());
-  });
+  System::guardStructured("ICSendMessage", "Media::VideoDecompressor::decode",
+                          [&] { result = codec.decode(data, size, !notKeyFrame, frame.data(), frame.size()); });
   return result == 0;
 }
 

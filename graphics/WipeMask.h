@@ -18,8 +18,8 @@ class ImageBuffer;
 class MaskFanClip {
  public:
   virtual ~MaskFanClip() = default;
-  virtual void clipFan(ResourceBuffer& mask, float startAngle, float angle, float centreX, float centreY,
-                       int32_t blur, bool centring) = 0;
+  virtual void clipFan(ResourceBuffer& mask, float startAngle, float angle, float centreX, float centreY, int32_t blur,
+                       bool centring) = 0;
 };
 
 // What the horizontal and vertical wipes ask of the line clipping filter ("斜めクリッピング"):
@@ -28,8 +28,7 @@ class MaskFanClip {
 class MaskLineClip {
  public:
   virtual ~MaskLineClip() = default;
-  virtual void clipLine(ResourceBuffer& mask, float angle, float width, float offsetX, float offsetY,
-                        int32_t blur) = 0;
+  virtual void clipLine(ResourceBuffer& mask, float angle, float width, float offsetX, float offsetY, int32_t blur) = 0;
 };
 
 // What the shape wipes ask of the shared blur ("ぼかし"): blur the mask by size with the aspect and

@@ -18,8 +18,8 @@ void check(int result, const char* call, const char* place) {
 }
 
 void warnFallback(const std::string& reason) {
-  System::Log::warn("Media::XAudio2Service::createPlayer", "no audio output available (%s); playing through the dummy driver.",
-                    reason.c_str());
+  System::Log::warn("Media::XAudio2Service::createPlayer",
+                    "no audio output available (%s); playing through the dummy driver.", reason.c_str());
 }
 
 }  // namespace
@@ -55,7 +55,8 @@ void XAudio2Service::createPlayer(uint32_t rate) {
     initialize();
     if (sourceVoice) {
       if (rate != sampleRate) {
-        check(sourceVoice->setSampleRate(rate), "sourceVoice->SetSourceSampleRate", "Media::XAudio2Service::createPlayer");
+        check(sourceVoice->setSampleRate(rate), "sourceVoice->SetSourceSampleRate",
+              "Media::XAudio2Service::createPlayer");
         sampleRate = rate;
       }
       return;

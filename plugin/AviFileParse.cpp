@@ -45,9 +45,11 @@ class AviFileInput::FileParse {
     RiffFile riff(file_);
     fileSize_ = riff.fileSize();
     RiffFile::Chunk form;
-    if (!riff.getRiffChunk(RiffFile::fourcc("AVI "), form)) throw System::makeException(kOpenPlace, "AVI chunk not found.");
+    if (!riff.getRiffChunk(RiffFile::fourcc("AVI "), form))
+      throw System::makeException(kOpenPlace, "AVI chunk not found.");
     RiffFile::Chunk hdrl;
-    if (!riff.findChunk(RiffFile::fourcc("hdrl"), form, hdrl)) throw System::makeException(kOpenPlace, "hdrl chunk not found.");
+    if (!riff.findChunk(RiffFile::fourcc("hdrl"), form, hdrl))
+      throw System::makeException(kOpenPlace, "hdrl chunk not found.");
     RiffFile::Chunk odml;
     openDml_ = riff.findChunk(RiffFile::fourcc("odml"), hdrl, odml);
     hdrl.reset();
@@ -56,7 +58,8 @@ class AviFileInput::FileParse {
 
     if (indexOffsets_.empty()) {
       RiffFile::Chunk movi;
-      if (!riff.findChunk(RiffFile::fourcc("movi"), form, movi)) throw System::makeException(kOpenPlace, "movi chunk not found.");
+      if (!riff.findChunk(RiffFile::fourcc("movi"), form, movi))
+        throw System::makeException(kOpenPlace, "movi chunk not found.");
       form.reset();
       RiffFile::Chunk idx1;
       if (riff.findChunk(RiffFile::fourcc("idx1"), form, idx1)) {

@@ -142,9 +142,8 @@ void getEditInfo(EDIT_STATE_INFO* info, int32_t size) {
 }
 
 int32_t restartHostApp() {
-  return hostCall(0, [] {
-    return Event::HandOffQueue::instance().post(Event::EventCommandType::RestartApplication, 0) ? 1 : 0;
-  });
+  return hostCall(
+      0, [] { return Event::HandOffQueue::instance().post(Event::EventCommandType::RestartApplication, 0) ? 1 : 0; });
 }
 
 void enumEffectName(void* param, void (*callback)(void* param, const KCHAR* name, int32_t type, int32_t flag)) {
@@ -161,19 +160,14 @@ void enumEffectName(void* param, void (*callback)(void* param, const KCHAR* name
     for (const Effect::EffectDefine* define : effects->getAllEffects()) {
       int32_t type = 0;
       switch (define->getKind()) {
-        case Effect::EffectKind::Filter:
-          type = 1;
-          break;
-        case Effect::EffectKind::Input:
-          type = 2;
-          break;
+        case Effect::EffectKind::Filter: type = 1; break;
+        case Effect::EffectKind::Input: type = 2; break;
         case Effect::EffectKind::Control:
           if (define->getName() == L"シーンチェンジ" || define->getFlag() == Effect::EffectMenuClass::SceneChange) {
             type = 3;
           }
           break;
-        default:
-          break;
+        default: break;
       }
       const auto media = static_cast<int32_t>(define->getMedia());
       if (type == 0 || media < 1 || media > 3) continue;

@@ -192,8 +192,8 @@ ObjectPtr createEffectObject(Edit::UpdateSection& scope, const std::wstring& eff
   int32_t start = frame;
   int32_t end = 0;
   if (length >= 1) {
-    end = static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(start) + length - 1,
-                                                 std::numeric_limits<int32_t>::max()));
+    end = static_cast<int32_t>(
+        std::min<int64_t>(static_cast<int64_t>(start) + length - 1, std::numeric_limits<int32_t>::max()));
   } else {
     end = defaultEnd(scene, start);
     slideToFreeRange(scene, layer, start, end);
@@ -280,7 +280,7 @@ OBJECT_HANDLE createObjectFromAlias(const char* alias, int32_t layer, int32_t fr
       ObjectPtr object;
       if (ini.sections().find("Object")) {
         object = Edit::LayerObjectManager::loadObjectAliasFile(scene, ini, layer, frame, defaultEnd(scene, frame),
-                                                                length < 1);
+                                                               length < 1);
         if (Undo::UndoService* u = undo()) u->pushObjectCreate(object);
         relayout(*scope);
       } else {
@@ -490,8 +490,8 @@ bool layerFrameAt(const Edit::Scene& scene, const TimelineAccess& timeline, int3
                   int32_t& frame) {
   const TimelineAccess::Geometry g = timeline.geometry();
   const int64_t l = scene.displayLayer + (static_cast<int64_t>(y) - g.areaTop) / std::max<int32_t>(1, g.layerHeight);
-  const int64_t f = scene.displayFrame + (static_cast<int64_t>(x) - g.areaLeft) * 10000 /
-                                             std::max<int32_t>(1, scene.zoom.value);
+  const int64_t f =
+      scene.displayFrame + (static_cast<int64_t>(x) - g.areaLeft) * 10000 / std::max<int32_t>(1, scene.zoom.value);
   layer = static_cast<int32_t>(std::clamp<int64_t>(l, 0, std::numeric_limits<int32_t>::max()));
   frame = static_cast<int32_t>(std::clamp<int64_t>(f, 0, std::numeric_limits<int32_t>::max()));
   return x >= g.areaLeft && x < g.areaRight && y >= g.areaTop && y < g.areaBottom;

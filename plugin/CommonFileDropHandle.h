@@ -12,8 +12,8 @@ namespace Plugin {
 class CommonFileDropHandle final : public InputPlugin {
  public:
   // Runs the handle's callback for a dropped file; the general plug-in service sets it while it lives.
-  using DropHandler = std::function<void(CommonFileDropHandle& handle, const std::wstring& path, int32_t layer,
-                                         int32_t frame)>;
+  using DropHandler =
+      std::function<void(CommonFileDropHandle& handle, const std::wstring& path, int32_t layer, int32_t frame)>;
 
   CommonFileDropHandle(std::wstring name, std::wstring fileFilter);
 

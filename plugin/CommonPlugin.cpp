@@ -33,8 +33,7 @@ CommonPlugin::CommonPlugin(const std::wstring& filePath) : path(filePath) {
       callPluginGuarded([&copy, table] { copy = *table; }, "COMMON_PLUGIN_TABLE", kConstructPlace, filePath);
       if (copy.name) name = copyPluginText(copy.name, "COMMON_PLUGIN_TABLE.name", kConstructPlace, filePath);
       if (copy.information) {
-        information =
-            copyPluginText(copy.information, "COMMON_PLUGIN_TABLE.information", kConstructPlace, filePath);
+        information = copyPluginText(copy.information, "COMMON_PLUGIN_TABLE.information", kConstructPlace, filePath);
       }
     }
   }

@@ -64,15 +64,15 @@ struct HostFunctions {
   }
   static void registerInputPlugin(INPUT_PLUGIN_TABLE* table) {
     forward("Plugin::CommonPluginService::registerInputPlugin",
-                                [table](CommonPlugin&) { InputService::get().registerPlugin(table); });
+            [table](CommonPlugin&) { InputService::get().registerPlugin(table); });
   }
   static void registerOutputPlugin(OUTPUT_PLUGIN_TABLE* table) {
     forward("Plugin::CommonPluginService::registerOutputPlugin",
-                                 [table](CommonPlugin&) { OutputService::get().registerPlugin(table); });
+            [table](CommonPlugin&) { OutputService::get().registerPlugin(table); });
   }
   static void registerFilterPlugin(FILTER_PLUGIN_TABLE* table) {
     forward("Plugin::CommonPluginService::registerFilterPlugin",
-                                 [table](CommonPlugin&) { FilterPluginService::get().registerPlugin(table); });
+            [table](CommonPlugin&) { FilterPluginService::get().registerPlugin(table); });
   }
   static void registerScriptModule(SCRIPT_MODULE_TABLE* table) {
     forward("Plugin::CommonPluginService::registerScriptModule", [table](CommonPlugin& plugin) {
@@ -80,8 +80,8 @@ struct HostFunctions {
     });
   }
 
-  static void addMenu(MenuList CommonPluginService::*list, const char* place, const wchar_t* format,
-                      const KCHAR* name, void (*callback)(EDIT_SECTION*), void (*callbackParam)(void*), void* param) {
+  static void addMenu(MenuList CommonPluginService::*list, const char* place, const wchar_t* format, const KCHAR* name,
+                      void (*callback)(EDIT_SECTION*), void (*callbackParam)(void*), void* param) {
     hostCall([&] {
       CommonPluginService& s = service();
       CommonPlugin& plugin = s.registeringPlugin(place);
@@ -96,14 +96,14 @@ struct HostFunctions {
     });
   }
 
-#define KINELO_MENU_FUNCTIONS(Kind, member, text)                                                                   \
-  static void register##Kind##Menu(const KCHAR* name, void (*callback)(EDIT_SECTION*)) {                           \
-    addMenu(&CommonPluginService::member, "Plugin::CommonPluginService::register" #Kind "Menu",                    \
-            L"register " text " menu [%ls]", name, callback, nullptr, nullptr);                                    \
-  }                                                                                                                \
-  static void register##Kind##MenuParam(const KCHAR* name, void* param, void (*callback)(void*)) {                 \
-    addMenu(&CommonPluginService::member, "Plugin::CommonPluginService::register" #Kind "MenuParam",               \
-            L"register " text " menu param [%ls]", name, nullptr, callback, param);                                \
+#define KINELO_MENU_FUNCTIONS(Kind, member, text)                                                    \
+  static void register##Kind##Menu(const KCHAR* name, void (*callback)(EDIT_SECTION*)) {             \
+    addMenu(&CommonPluginService::member, "Plugin::CommonPluginService::register" #Kind "Menu",      \
+            L"register " text " menu [%ls]", name, callback, nullptr, nullptr);                      \
+  }                                                                                                  \
+  static void register##Kind##MenuParam(const KCHAR* name, void* param, void (*callback)(void*)) {   \
+    addMenu(&CommonPluginService::member, "Plugin::CommonPluginService::register" #Kind "MenuParam", \
+            L"register " text " menu param [%ls]", name, nullptr, callback, param);                  \
   }
   KINELO_MENU_FUNCTIONS(Import, importMenus_, "import")
   KINELO_MENU_FUNCTIONS(Export, exportMenus_, "export")
@@ -209,8 +209,8 @@ struct HostFunctions {
       CommonPlugin& plugin = service().registeringPlugin(place);
       const std::wstring text = copyPluginText(name, "name", place, plugin.path);
       const std::wstring filterText = copyPluginFilter(filter, "file_filter", place, plugin.path);
-      const auto reader = std::dynamic_pointer_cast<CommonFileDropHandle>(
-          InputService::get().registerPlugin(text, filterText));
+      const auto reader =
+          std::dynamic_pointer_cast<CommonFileDropHandle>(InputService::get().registerPlugin(text, filterText));
       if (reader) {
         reader->callback = callback;
         reader->callbackParam = callbackParam;
@@ -226,9 +226,8 @@ struct HostFunctions {
   }
   static void registerFileDropParamHandler(const KCHAR* name, const KCHAR* filter, void* param,
                                            void (*callback)(void*, const KCHAR*)) {
-    addFileDrop("Plugin::CommonPluginService::registerFileDropParamHandler",
-                L"register file drop param handler [%ls]", name, filter, nullptr, reinterpret_cast<void*>(callback),
-                param);
+    addFileDrop("Plugin::CommonPluginService::registerFileDropParamHandler", L"register file drop param handler [%ls]",
+                name, filter, nullptr, reinterpret_cast<void*>(callback), param);
   }
 
   static HOST_APP_TABLE table() {

@@ -40,18 +40,12 @@ uint32_t readerFlags(const INPUT_PLUGIN_TABLE& table) {
 // The image format of the frames a plug-in describes; 0 for a layout no image holds.
 int32_t formatOfFrames(const BITMAPINFOHEADER& header) {
   switch (header.biCompression) {
-    case 0:
-      return header.biBitCount == 24 ? 88 : header.biBitCount == 32 ? 87 : 0;
-    case makeFourcc('Y', 'U', 'Y', '2'):
-      return 107;
-    case makeFourcc('P', 'A', '6', '4'):
-      return 11;
-    case makeFourcc('H', 'F', '6', '4'):
-      return 10;
-    case makeFourcc('Y', 'C', '4', '8'):
-      return 13;
-    default:
-      return 0;
+    case 0: return header.biBitCount == 24 ? 88 : header.biBitCount == 32 ? 87 : 0;
+    case makeFourcc('Y', 'U', 'Y', '2'): return 107;
+    case makeFourcc('P', 'A', '6', '4'): return 11;
+    case makeFourcc('H', 'F', '6', '4'): return 10;
+    case makeFourcc('Y', 'C', '4', '8'): return 13;
+    default: return 0;
   }
 }
 
@@ -205,8 +199,8 @@ bool ExternalInputPlugin::ExternalInputFile::takeVideo(const INPUT_INFO& info, c
   const int64_t w = std::llabs(static_cast<int64_t>(header.biWidth));
   const int64_t h = std::llabs(static_cast<int64_t>(header.biHeight));
   const int32_t pixelFormat = formatOfFrames(header);
-  if (w < 1 || w > kMaxSide || h < 1 || h > kMaxSide || info.rate <= 0 || info.scale <= 0 ||
-      info.frame_count < 0 || pixelFormat == 0) {
+  if (w < 1 || w > kMaxSide || h < 1 || h > kMaxSide || info.rate <= 0 || info.scale <= 0 || info.frame_count < 0 ||
+      pixelFormat == 0) {
     return false;
   }
   flags |= HasVideo;

@@ -41,18 +41,12 @@ int32_t writerFlags(const OUTPUT_PLUGIN_TABLE& table) {
 // The image format a frame is asked for in; 0 for a code no image format has.
 int32_t formatOfCode(DWORD code) {
   switch (code) {
-    case 0:
-      return 88;
-    case makeFourcc('Y', 'U', 'Y', '2'):
-      return 107;
-    case makeFourcc('P', 'A', '6', '4'):
-      return 11;
-    case makeFourcc('H', 'F', '6', '4'):
-      return 10;
-    case makeFourcc('Y', 'C', '4', '8'):
-      return 13;
-    default:
-      return 0;
+    case 0: return 88;
+    case makeFourcc('Y', 'U', 'Y', '2'): return 107;
+    case makeFourcc('P', 'A', '6', '4'): return 11;
+    case makeFourcc('H', 'F', '6', '4'): return 10;
+    case makeFourcc('Y', 'C', '4', '8'): return 13;
+    default: return 0;
   }
 }
 
@@ -85,8 +79,7 @@ void noteCallbackFailure(OutputFile& output, const char* place, int32_t frame, c
 
 }  // namespace
 
-ExternalOutputPlugin::TableCopy ExternalOutputPlugin::initializeExternalOutputPlugin(
-    const OUTPUT_PLUGIN_TABLE* table) {
+ExternalOutputPlugin::TableCopy ExternalOutputPlugin::initializeExternalOutputPlugin(const OUTPUT_PLUGIN_TABLE* table) {
   if (!table) throw System::makeException(kInitializePlace, "invalid plugin table.", "OUTPUT_PLUGIN_TABLE is null");
   TableCopy copy;
   // The name is not known before the copy; until then the error names no plug-in.

@@ -85,8 +85,8 @@ std::shared_ptr<FilterPlugin> FilterPluginService::registerPlugin(const FILTER_P
 std::vector<FilterPluginService::PluginInfo> FilterPluginService::getPluginInfoList() const {
   std::wstring kindLabel = L"フィルタプラグイン";
   if (Translate::TranslateService::isActive()) {
-    kindLabel = Translate::TranslateService::get().translateText(Translate::TranslateService::Table::Dialog,
-                                                                 kindLabel.c_str());
+    kindLabel =
+        Translate::TranslateService::get().translateText(Translate::TranslateService::Table::Dialog, kindLabel.c_str());
   }
   std::vector<PluginInfo> list;
   for (const auto& plugin : plugins_) {

@@ -45,7 +45,7 @@ class FilterPlugin {
 
   std::wstring name;
   std::wstring information;
-  std::wstring label;     // the table's menu label; empty when it gave none
+  std::wstring label;  // the table's menu label; empty when it gave none
   bool hasLabel = false;
   Effect::EffectKind kind = Effect::EffectKind::Filter;  // Input for a custom object
   Effect::EffectMedia media = Effect::EffectMedia::Video;

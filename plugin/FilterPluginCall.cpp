@@ -52,7 +52,7 @@ struct VideoCall {
   std::shared_ptr<Media::ResourceBuffer> image;
   Effect::EffectContext* context = nullptr;
   GPU_IMAGE_INFO gpu{};
-  bool external = false;  // the device's lock is held for the plug-in
+  bool external = false;    // the device's lock is held for the plug-in
   bool emptyImage = false;  // set_image_data was given a size without pixels
   int32_t emptyWidth = 0;
   int32_t emptyHeight = 0;
@@ -174,8 +174,16 @@ GPU_IMAGE_INFO* handOut(VideoCall& call, Gpu::ShaderResourceView* view) {
   Gpu::ExternalImage image;
   Media::checkGpuCall(direct3D.context->beginExternalAccess(view, image), "beginExternalAccess", kTexturePlace);
   call.external = true;
-  call.gpu = {image.instance, image.physicalDevice, image.device, image.queue, image.queueFamily, image.image,
-              image.view, image.format, image.layout, static_cast<int32_t>(image.width),
+  call.gpu = {image.instance,
+              image.physicalDevice,
+              image.device,
+              image.queue,
+              image.queueFamily,
+              image.image,
+              image.view,
+              image.format,
+              image.layout,
+              static_cast<int32_t>(image.width),
               static_cast<int32_t>(image.height)};
   return &call.gpu;
 }
@@ -278,7 +286,8 @@ std::shared_ptr<Media::ResourceBuffer> FilterPluginEffect::runVideo(Effect::Effe
   bool done = false;
   {
     CurrentCall current(tVideo, call);
-    done = runProcessing(*plugin_, [proc, record] { return proc(record); }, "table.func_proc_video", place);
+    done = runProcessing(
+        *plugin_, [proc, record] { return proc(record); }, "table.func_proc_video", place);
   }
   call.endExternal();
   postDataChanges(context);
@@ -322,7 +331,8 @@ std::shared_ptr<Media::AudioBuffer> FilterPluginEffect::runAudio(Effect::EffectC
   bool done = false;
   {
     CurrentCall current(tAudio, call);
-    done = runProcessing(*plugin_, [proc, record] { return proc(record); }, "table.func_proc_audio", place);
+    done = runProcessing(
+        *plugin_, [proc, record] { return proc(record); }, "table.func_proc_audio", place);
   }
   postDataChanges(context);
   if (!done) return nullptr;

@@ -23,9 +23,9 @@
 #include "plugin/PluginGuard.h"
 #include "plugin/PluginTableText.h"
 #include "project/EditService.h"
-#include "project/UndoService.h"
 #include "project/Object.h"
 #include "project/Scene.h"
+#include "project/UndoService.h"
 #include "project/UpdateSection.h"
 #include "render/RenderAudioWorker.h"
 #include "render/RenderObject.h"
@@ -95,21 +95,16 @@ std::vector<FilterItemDeclaration> readDeclarations(const FilterPlugin& plugin) 
         d.step = r.step;
         break;
       }
-      case Kind::Check:
-        d.flag = readRecord<FILTER_ITEM_CHECK>(record, label).value;
-        break;
-      case Kind::Group:
-        d.flag = readRecord<FILTER_ITEM_GROUP>(record, label).value;
-        break;
-      case Kind::Color:
-        d.color = readRecord<FILTER_ITEM_COLOR>(record, label).value;
-        break;
+      case Kind::Check: d.flag = readRecord<FILTER_ITEM_CHECK>(record, label).value; break;
+      case Kind::Group: d.flag = readRecord<FILTER_ITEM_GROUP>(record, label).value; break;
+      case Kind::Color: d.color = readRecord<FILTER_ITEM_COLOR>(record, label).value; break;
       case Kind::Select: {
         const auto r = readRecord<FILTER_ITEM_SELECT>(record, label);
         d.choice = r.value;
         auto& list = lists[d.name];
         if (!list) {
-          if (!r.list) throw System::makeException(kConstructPlace, "invalid plugin table.", (field + ".list is null").c_str());
+          if (!r.list)
+            throw System::makeException(kConstructPlace, "invalid plugin table.", (field + ".list is null").c_str());
           auto made = std::make_shared<Effect::EffectItemSelect::SharedList>();
           made->translationContext = plugin.name.c_str();
           for (size_t k = 0;; ++k) {
@@ -124,9 +119,7 @@ std::vector<FilterItemDeclaration> readDeclarations(const FilterPlugin& plugin) 
       }
       case Kind::Text:
       case Kind::String:
-      case Kind::Folder:
-        d.text = copyPluginText(head.value, valueField.c_str(), kConstructPlace, label);
-        break;
+      case Kind::Folder: d.text = copyPluginText(head.value, valueField.c_str(), kConstructPlace, label); break;
       case Kind::File: {
         const auto r = readRecord<FILTER_ITEM_FILE>(record, label);
         d.text = copyPluginText(r.value, valueField.c_str(), kConstructPlace, label);
@@ -152,9 +145,7 @@ std::vector<FilterItemDeclaration> readDeclarations(const FilterPlugin& plugin) 
         }
         break;
       }
-      case Kind::Button:
-        d.callback = readRecord<FILTER_ITEM_BUTTON>(record, label).callback;
-        break;
+      case Kind::Button: d.callback = readRecord<FILTER_ITEM_BUTTON>(record, label).callback; break;
     }
     declarations.push_back(std::move(d));
   }
@@ -174,11 +165,13 @@ void FilterPluginEffect::setUiPost(UiPost post) {
 }
 
 FilterPluginEffect::FilterPluginEffect(std::shared_ptr<FilterPlugin> plugin)
-    : FilterPluginEffect(plugin, std::make_shared<const std::vector<FilterItemDeclaration>>(readDeclarations(*plugin))) {}
+    : FilterPluginEffect(plugin,
+                         std::make_shared<const std::vector<FilterItemDeclaration>>(readDeclarations(*plugin))) {}
 
 FilterPluginEffect::FilterPluginEffect(std::shared_ptr<FilterPlugin> plugin,
                                        std::shared_ptr<const std::vector<FilterItemDeclaration>> declarations)
-    : EffectBase(plugin->name.c_str(), plugin->kind, plugin->media, static_cast<Effect::EffectMenuClass>(plugin->media)),
+    : EffectBase(plugin->name.c_str(), plugin->kind, plugin->media,
+                 static_cast<Effect::EffectMenuClass>(plugin->media)),
       plugin_(std::move(plugin)),
       declarations_(std::move(declarations)) {
   if (plugin_->kind == Effect::EffectKind::Filter && (plugin_->table.flag & FILTER_PLUGIN_FLAG_LIST)) {
@@ -197,33 +190,17 @@ void FilterPluginEffect::buildItems() {
       case Kind::Track:
         item = std::make_unique<Effect::EffectItemNumber>(items, d.name, d.value, d.minimum, d.maximum, d.step);
         break;
-      case Kind::Check:
-        item = std::make_unique<Effect::EffectItemCheck>(items, d.name, d.flag);
-        break;
-      case Kind::Color:
-        item = std::make_unique<Effect::EffectItemColor>(items, d.name, d.color & 0xFFFFFF);
-        break;
-      case Kind::Select:
-        item = std::make_unique<Effect::EffectItemSelect>(items, d.name, d.choice, d.list);
-        break;
-      case Kind::Text:
-        item = std::make_unique<Effect::EffectItemText>(items, d.name, d.text);
-        break;
-      case Kind::String:
-        item = std::make_unique<Effect::EffectItemString>(items, d.name, d.text);
-        break;
-      case Kind::File:
-        item = std::make_unique<Effect::EffectItemFile>(items, d.name, d.text, d.filter->c_str());
-        break;
-      case Kind::Folder:
-        item = std::make_unique<Effect::EffectItemFolder>(items, d.name, d.text);
-        break;
+      case Kind::Check: item = std::make_unique<Effect::EffectItemCheck>(items, d.name, d.flag); break;
+      case Kind::Color: item = std::make_unique<Effect::EffectItemColor>(items, d.name, d.color & 0xFFFFFF); break;
+      case Kind::Select: item = std::make_unique<Effect::EffectItemSelect>(items, d.name, d.choice, d.list); break;
+      case Kind::Text: item = std::make_unique<Effect::EffectItemText>(items, d.name, d.text); break;
+      case Kind::String: item = std::make_unique<Effect::EffectItemString>(items, d.name, d.text); break;
+      case Kind::File: item = std::make_unique<Effect::EffectItemFile>(items, d.name, d.text, d.filter->c_str()); break;
+      case Kind::Folder: item = std::make_unique<Effect::EffectItemFolder>(items, d.name, d.text); break;
       case Kind::Data:
         item = std::make_unique<Effect::EffectItemData>(items, d.name, d.bytes.size(), d.bytes.data());
         break;
-      case Kind::Group:
-        item = std::make_unique<Effect::EffectItemGroupLabel>(items, d.name, !d.flag);
-        break;
+      case Kind::Group: item = std::make_unique<Effect::EffectItemGroupLabel>(items, d.name, !d.flag); break;
       case Kind::Button:
         item = std::make_unique<Effect::EffectItemButton>(
             items, d.name, [this, i](Component::EffectItemBaseControl&) { pressButton(i); }, 0.0f, 1.0f);
@@ -296,8 +273,7 @@ void FilterPluginEffect::updateTableItems(Effect::EffectContext& context) {
         break;
       }
       case Kind::Group:
-      case Kind::Button:
-        break;
+      case Kind::Button: break;
     }
   }
   callPluginGuarded(

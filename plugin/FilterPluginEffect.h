@@ -31,13 +31,13 @@ struct FilterItemDeclaration {
   double minimum = 0;
   double maximum = 0;
   double step = 1;
-  bool flag = false;     // check: the value; group: starts open
-  uint32_t color = 0;    // 0x00RRGGBB
-  int32_t choice = 0;    // select
+  bool flag = false;   // check: the value; group: starts open
+  uint32_t color = 0;  // 0x00RRGGBB
+  int32_t choice = 0;  // select
   std::shared_ptr<const Effect::EffectItemSelect::SharedList> list;
   std::shared_ptr<const std::wstring> filter;  // file
-  std::wstring text;     // text, string, file, folder
-  std::vector<uint8_t> bytes;  // data
+  std::wstring text;                           // text, string, file, folder
+  std::vector<uint8_t> bytes;                  // data
   void (*callback)(EDIT_SECTION*) = nullptr;
 };
 

@@ -14,10 +14,10 @@ namespace {
 bool aborted(const OutputFrameSource& source) { return source.isAborted && source.isAborted(); }
 
 void writePng(const Media::ImageBuffer& image, const std::wstring& path, bool transparent) {
-  Media::ImageService::get().saveToFile(path, image.data(), image.width, static_cast<uint32_t>(image.height),
-                      static_cast<uint32_t>(image.pitch),
-                      transparent ? Media::ImageService::PixelFormat::PBGRA32 : Media::ImageService::PixelFormat::BGR32,
-                      Media::ImageService::ContainerFormat::Png);
+  Media::ImageService::get().saveToFile(
+      path, image.data(), image.width, static_cast<uint32_t>(image.height), static_cast<uint32_t>(image.pitch),
+      transparent ? Media::ImageService::PixelFormat::PBGRA32 : Media::ImageService::PixelFormat::BGR32,
+      Media::ImageService::ContainerFormat::Png);
 }
 
 }  // namespace
@@ -74,7 +74,8 @@ bool SequentialFileSaveFile::prepareFileNames() {
 
 std::wstring SequentialFileSaveFile::getFileName(int32_t k) const {
   std::wstring number = std::to_wstring(k);
-  if (number.size() < static_cast<size_t>(digits_)) number.insert(0, static_cast<size_t>(digits_) - number.size(), L'0');
+  if (number.size() < static_cast<size_t>(digits_))
+    number.insert(0, static_cast<size_t>(digits_) - number.size(), L'0');
   return prefix_ + number + L"." + extension_;
 }
 

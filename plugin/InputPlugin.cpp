@@ -24,8 +24,8 @@ std::shared_ptr<Media::AudioBlockBuffer> InputFile::readAudio(int32_t) {
 int32_t InputFile::timeToFrame(double time) {
   // The tiny bias keeps a time computed from a frame number from landing just below it.
   const double position = static_cast<double>(rate) * time / static_cast<double>(scale) + 1e-9;
-  const int64_t frame = std::isfinite(position) ? static_cast<int64_t>(std::trunc(std::clamp(position, -1e18, 1e18)))
-                                                : 0;
+  const int64_t frame =
+      std::isfinite(position) ? static_cast<int64_t>(std::trunc(std::clamp(position, -1e18, 1e18))) : 0;
   if (frameCount - 1 < frame) return frameCount - 1;
   return frame < 0 ? 0 : static_cast<int32_t>(frame);
 }

@@ -1,7 +1,7 @@
 #include "plugin/InputService.h"
 
-#include <algorithm>
 #include <cxxabi.h>
+#include <algorithm>
 #include <typeinfo>
 
 #include "foundation/Exception.h"
@@ -125,8 +125,7 @@ std::shared_ptr<InputPlugin> InputService::registerPlugin(const std::wstring& na
 
 void InputService::updateExtTypeList() {
   auto table = std::make_shared<ExtTypeTable>();
-  std::sort(readers_.begin(), readers_.end(),
-            [](const auto& a, const auto& b) { return a->priority < b->priority; });
+  std::sort(readers_.begin(), readers_.end(), [](const auto& a, const auto& b) { return a->priority < b->priority; });
   for (const auto& reader : readers_) {
     for (const std::wstring& extension : reader->getExtList()) {
       // A file-drop handler of higher priority keeps the extension from every later reader.
@@ -266,8 +265,8 @@ InputService::TrackKey InputService::MakeMultiTrackFileName(const std::wstring& 
 std::vector<InputService::PluginInfo> InputService::getPluginInfoList() const {
   std::wstring label = L"入力プラグイン";
   if (Translate::TranslateService::isActive()) {
-    label = Translate::TranslateService::get().translateText(Translate::TranslateService::Table::Message,
-                                                                   label.c_str());
+    label =
+        Translate::TranslateService::get().translateText(Translate::TranslateService::Table::Message, label.c_str());
   }
   std::vector<PluginInfo> list;
   for (const auto& reader : readers_) {

@@ -50,9 +50,8 @@ void ModuleService::InitializePlugin(void* module, const std::wstring& path) {
   constexpr const char* place = "Plugin::ModuleService::InitializePlugin";
 
   if (const auto requireVersionProc = findExport<uint32_t (*)()>(module, "RequiredVersion")) {
-    const uint32_t required =
-        callPluginGuarded([requireVersionProc] { return requireVersionProc(); }, "(DWORD (*)())requireVersionProc",
-                          place, path);
+    const uint32_t required = callPluginGuarded([requireVersionProc] { return requireVersionProc(); },
+                                                "(DWORD (*)())requireVersionProc", place, path);
     if (required > KINELO2_BUILD_NUMBER) {
       const wchar_t* note = L"プラグインはこの本体バージョンをサポートしていません";
       if (Translate::TranslateService::isActive()) {

@@ -15,8 +15,8 @@
 #include "foundation/MessageBox.h"
 #include "foundation/Text.h"
 #include "platform/system/Process.h"
-#include "plugin/ModuleServicePackage.h"
 #include "plugin/ModuleService.h"
+#include "plugin/ModuleServicePackage.h"
 #include "plugin/PluginHandles.h"
 
 namespace Plugin {
@@ -59,8 +59,8 @@ std::wstring formatRecordTime(uint64_t fileTime) {
   const std::time_t seconds = static_cast<std::time_t>((fileTime - kUnixEpoch) / 10000000ull);
   std::tm local{};
   localtime_r(&seconds, &local);
-  return System::formatString(L"%04d/%02d/%02d %02d:%02d:%02d", local.tm_year + 1900, local.tm_mon + 1,
-                              local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+  return System::formatString(L"%04d/%02d/%02d %02d:%02d:%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                              local.tm_hour, local.tm_min, local.tm_sec);
 }
 
 }  // namespace
@@ -89,7 +89,8 @@ std::wstring ModuleService::getInstallPluginScriptPath(InstallFileType type, con
   switch (type) {
     case InstallFileType::Plugin: return L"%Plugin%/";
     case InstallFileType::Script: return folder.empty() ? L"%Script%/" : L"%Script%/" + folder + L"/";
-    default: throw System::makeException("Plugin::ModuleService::getInstallPluginScriptPath", "invalid install file type");
+    default:
+      throw System::makeException("Plugin::ModuleService::getInstallPluginScriptPath", "invalid install file type");
   }
 }
 

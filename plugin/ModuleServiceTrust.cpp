@@ -111,8 +111,8 @@ bool ModuleService::checkTrustScript(const std::wstring& path, const std::wstrin
 
 void ModuleService::saveTrustList() {
   const auto& entries = trustTable_.entries();
-  const bool needed = std::any_of(entries.begin(), entries.end(),
-                                  [](const auto* e) { return !e->second.used || e->second.changed; });
+  const bool needed =
+      std::any_of(entries.begin(), entries.end(), [](const auto* e) { return !e->second.used || e->second.changed; });
   if (!needed) return;
   const std::wstring path = trustListPath();
   System::Log::verbose("System::IniFile::Save::Save", L"saveFile : %ls", path.c_str());

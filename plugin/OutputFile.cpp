@@ -34,8 +34,8 @@ void waitForRender(Worker::WorkerThread& thread, Worker::WorkerThread& objectThr
   objectThread.waitTasks();
 }
 
-std::shared_ptr<Media::ImageBuffer> renderVideoFrame(int32_t sceneId, int32_t frame, int32_t format,
-                                                     bool straightAlpha, uint32_t width, uint32_t height) {
+std::shared_ptr<Media::ImageBuffer> renderVideoFrame(int32_t sceneId, int32_t frame, int32_t format, bool straightAlpha,
+                                                     uint32_t width, uint32_t height) {
   Render::RenderService* render = Render::RenderService::instance();
   if (!render) return nullptr;
   std::shared_ptr<Media::ImageBuffer> image;
@@ -125,8 +125,8 @@ OutputFile::OutputFile(std::wstring fileName, int32_t writerFlags, const Edit::S
   start = range.start;
   frameCount = range.count;
   startSample = frameFirstSample(start);
-  sampleCount = scene.outputAudio && rate ? roundHalfAway(static_cast<double>(sampleRate) * frameCount * scale / rate)
-                                          : 0;
+  sampleCount =
+      scene.outputAudio && rate ? roundHalfAway(static_cast<double>(sampleRate) * frameCount * scale / rate) : 0;
   if (writerFlags & OutputPlugin::SingleImage) {
     notify = false;
     start = std::clamp(scene.cursorFrame, 0, std::max(lastFrame, 0));
@@ -193,8 +193,7 @@ void OutputFile::readAudioSamples(Media::RawAudioBuffer& buffer, int64_t first, 
   if (bytes > std::numeric_limits<uint32_t>::max() - 63u) {
     buffer.sampleCount = 0;
     buffer.data.setSize(0);
-    throw System::makeException(kPlace, "audio request too large.",
-                                std::to_string(bytes).append(" bytes").c_str());
+    throw System::makeException(kPlace, "audio request too large.", std::to_string(bytes).append(" bytes").c_str());
   }
   buffer.data.allocMemory((static_cast<uint32_t>(bytes) + 63) & ~63u);
   buffer.sampleCount = count;
@@ -277,7 +276,8 @@ void OutputFile::showProgress() {
   const uint32_t total = framesTotal.load(std::memory_order_relaxed);
   const uint32_t done = std::min(framesDone.load(std::memory_order_relaxed), total);
   const std::wstring text = getProgressText(monotonicTickCount());
-  service->hooks.setProgress(L"ファイル出力中", &text, total ? static_cast<float>(done) / static_cast<float>(total) : 0);
+  service->hooks.setProgress(L"ファイル出力中", &text,
+                             total ? static_cast<float>(done) / static_cast<float>(total) : 0);
 }
 
 OutputFrameSource OutputFile::makeFrameSource(FrameSourceOptions options) {

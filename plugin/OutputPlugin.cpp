@@ -129,13 +129,11 @@ std::wstring OutputPlugin::getOutputFormatText(const Edit::Scene& scene, int32_t
   }
   if ((flags & Audio) && scene.outputAudio) text += trimmedNumber(scene.audioRate / 1000.0) + L"khz / ";
   const OutputRange range = getOutputRange(scene);
-  const int64_t hundredths =
-      scene.videoRate ? int64_t{range.count} * scene.videoScale * 100 / scene.videoRate : 0;
+  const int64_t hundredths = scene.videoRate ? int64_t{range.count} * scene.videoScale * 100 / scene.videoRate : 0;
   const int64_t magnitude = hundredths < 0 ? -hundredths : hundredths;
   wchar_t length[48];
-  std::swprintf(length, 48, L"%ls%02d:%02d.%02d", hundredths < 0 ? L"-" : L"",
-                static_cast<int32_t>(magnitude / 6000), static_cast<int32_t>(magnitude / 100 % 60),
-                static_cast<int32_t>(magnitude % 100));
+  std::swprintf(length, 48, L"%ls%02d:%02d.%02d", hundredths < 0 ? L"-" : L"", static_cast<int32_t>(magnitude / 6000),
+                static_cast<int32_t>(magnitude / 100 % 60), static_cast<int32_t>(magnitude % 100));
   text += length;
   if (range.selected) {
     text += L"(" + translated(Translate::TranslateService::Table::Dialog, L"選択範囲") + L")";
@@ -162,9 +160,9 @@ std::wstring OutputPlugin::onCommand(int32_t controlId, void* owner) {
 
 void OutputPlugin::onInitDialog(Platform::FileChooser::Panel& panel) {
   const auto dialogText = [](const wchar_t* text) {
-    return Translate::TranslateService::isActive()
-               ? std::wstring(Translate::TranslateService::get().translateText(Translate::TranslateService::Table::Dialog, text))
-               : std::wstring(text);
+    return Translate::TranslateService::isActive() ? std::wstring(Translate::TranslateService::get().translateText(
+                                                         Translate::TranslateService::Table::Dialog, text))
+                                                   : std::wstring(text);
   };
   panel.setText(kFirstButton, dialogText(L"シーンの設定"));
   panel.setText(kSecondButton, dialogText(L"設定"));

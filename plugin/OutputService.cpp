@@ -9,9 +9,9 @@
 #include "foundation/Log.h"
 #include "foundation/MessageBox.h"
 #include "foundation/TranslateService.h"
-#include "platform/window/Menu.h"
 #include "graphics/AudioBuffer.h"
 #include "graphics/XAudio2Service.h"
+#include "platform/window/Menu.h"
 #include "platform/window/Window.h"
 #include "plugin/ExternalOutputPlugin.h"
 #include "plugin/ModuleService.h"
@@ -183,7 +183,8 @@ void OutputService::finishOutput() {
   if (output.notify) {
     if (hooks.showTrayNotification) {
       try {
-        hooks.showTrayNotification(translated(Translate::TranslateService::Table::Message, L"ファイル出力が完了しました"));
+        hooks.showTrayNotification(
+            translated(Translate::TranslateService::Table::Message, L"ファイル出力が完了しました"));
       } catch (const std::exception& e) {
         System::Log::error(kEndPlace, "%s", e.what());
       }
@@ -270,8 +271,8 @@ bool OutputService::hookOutputMessage(Platform::WindowHandle, uint32_t message, 
              !current_->abortFlag.load(std::memory_order_relaxed)) {
     Platform::MenuHandle menu = Platform::createPopupMenu();
     if (menu) {
-      Platform::appendMenuItem(menu, kAbortItem, translated(Translate::TranslateService::Table::Menu, L"ファイル出力を中断"),
-                               0);
+      Platform::appendMenuItem(menu, kAbortItem,
+                               translated(Translate::TranslateService::Table::Menu, L"ファイル出力を中断"), 0);
       const uint32_t chosen = trackPopupMenu(menu, Platform::getCursorPos());
       Platform::destroyMenu(menu);
       if (chosen == kAbortItem) confirmAbort();

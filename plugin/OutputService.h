@@ -14,9 +14,9 @@
 #include "platform/window/Menu.h"
 #include "platform/window/WindowTypes.h"
 #include "plugin/InputService.h"
-#include "plugin/sdk/kinelo2_plugin.h"
 #include "plugin/OutputFile.h"
 #include "plugin/OutputPlugin.h"
+#include "plugin/sdk/kinelo2_plugin.h"
 
 namespace Plugin {
 

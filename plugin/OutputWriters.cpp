@@ -36,8 +36,8 @@ class AviOutput final : public OutputFile {
     setAudioReadAhead(writer.readAhead);
   }
   bool save() override {
-    AviFileSaveFile file(fileName, writer_.videoType, writer_.audioType, makeFrameSource({.straightAlpha = true, .standIns = true}),
-                         writer_.riffLimit);
+    AviFileSaveFile file(fileName, writer_.videoType, writer_.audioType,
+                         makeFrameSource({.straightAlpha = true, .standIns = true}), writer_.riffLimit);
     return file.save();
   }
 
@@ -105,7 +105,8 @@ std::wstring AviFileSave::getSettingText() const { return L"Video: " + videoType
 // ---- PNG ----
 
 PngFileSave::PngFileSave()
-    : OutputPlugin(L"PNGファイル出力", makeFileFilter({L"PNG File (*.png)", L"*.png"}), Video | HasSetting | SingleImage),
+    : OutputPlugin(L"PNGファイル出力", makeFileFilter({L"PNG File (*.png)", L"*.png"}),
+                   Video | HasSetting | SingleImage),
       transparentParameter_(ownSettings, "transparent", &transparent, 1) {}
 
 PngFileSave::~PngFileSave() { saveOwnSettings(); }

@@ -12,7 +12,8 @@ bool RiffFile::getRiffChunk(uint32_t formType, Chunk& out) {
   uint8_t header[12];
   file_.seek(0);
   file_.readBlock(header, 8);
-  if (readU32(header) != fourcc("RIFF")) throw System::makeException("Media::RiffFile::getRiffChunk", "invalid RIFF file.");
+  if (readU32(header) != fourcc("RIFF"))
+    throw System::makeException("Media::RiffFile::getRiffChunk", "invalid RIFF file.");
   file_.readBlock(header + 8, 4);
   if (readU32(header + 8) != formType) return false;
   const uint64_t size = readU32(header + 4);

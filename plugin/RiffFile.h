@@ -46,8 +46,12 @@ class RiffFile {
 
 // Little-endian fields of header bytes read from a file.
 inline uint16_t readU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-inline uint32_t readU32(const uint8_t* p) { return static_cast<uint32_t>(readU16(p)) | static_cast<uint32_t>(readU16(p + 2)) << 16; }
-inline uint64_t readU64(const uint8_t* p) { return static_cast<uint64_t>(readU32(p)) | static_cast<uint64_t>(readU32(p + 4)) << 32; }
+inline uint32_t readU32(const uint8_t* p) {
+  return static_cast<uint32_t>(readU16(p)) | static_cast<uint32_t>(readU16(p + 2)) << 16;
+}
+inline uint64_t readU64(const uint8_t* p) {
+  return static_cast<uint64_t>(readU32(p)) | static_cast<uint64_t>(readU32(p + 4)) << 32;
+}
 
 // Reads count bytes (any size) at position into out: the whole index chunks of a file in one go.
 void readAt(System::File& file, uint64_t position, void* out, uint64_t count);

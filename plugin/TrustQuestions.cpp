@@ -19,8 +19,7 @@ bool RefusingTrustQuestions::confirmInstallFile(const std::wstring&, const std::
 }
 
 bool RefusingTrustQuestions::confirmInstallPackage(const std::wstring&, const std::vector<PackageFileEntry>&,
-                                                   const std::wstring& name, const std::wstring&,
-                                                   const std::wstring&) {
+                                                   const std::wstring& name, const std::wstring&, const std::wstring&) {
   System::Log::warn(kPlace, L"package not installed (no install dialog) : %ls", name.c_str());
   return false;
 }

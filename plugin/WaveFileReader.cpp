@@ -29,9 +29,11 @@ class WaveFileReader::WavFileInput::FileParse {
     file_.open(path, 0);
     RiffFile riff(file_);
     RiffFile::Chunk form;
-    if (!riff.getRiffChunk(RiffFile::fourcc("WAVE"), form)) throw System::makeException(kParsePlace, "WAVE chunk not found.");
+    if (!riff.getRiffChunk(RiffFile::fourcc("WAVE"), form))
+      throw System::makeException(kParsePlace, "WAVE chunk not found.");
     RiffFile::Chunk fmt;
-    if (!riff.findChunk(RiffFile::fourcc("fmt "), form, fmt)) throw System::makeException(kParsePlace, "fmt chunk not found.");
+    if (!riff.findChunk(RiffFile::fourcc("fmt "), form, fmt))
+      throw System::makeException(kParsePlace, "fmt chunk not found.");
     if (fmt.size >= 65536) {
       System::Log::info(kParsePlace, "invalid wav fmt size.");
       return false;
@@ -43,7 +45,8 @@ class WaveFileReader::WavFileInput::FileParse {
 
     form.reset();
     RiffFile::Chunk data;
-    if (!riff.findChunk(RiffFile::fourcc("data"), form, data)) throw System::makeException(kParsePlace, "data chunk not found.");
+    if (!riff.findChunk(RiffFile::fourcc("data"), form, data))
+      throw System::makeException(kParsePlace, "data chunk not found.");
     // The chunk is cut to the bytes the file holds, so the last block never reads past its end.
     input_.dataOffset = data.start;
     input_.dataSize = data.size;

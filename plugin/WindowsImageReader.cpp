@@ -33,8 +33,8 @@ std::shared_ptr<InputFile> WindowsImageReader::open(const std::wstring& path, ui
   int32_t format = 0;
   uint32_t width = 0;
   int32_t height = 0;
-  const bool loads = withImageService(
-      [&](Media::ImageService& service) { return service.canLoadFile(path, format, width, height); });
+  const bool loads =
+      withImageService([&](Media::ImageService& service) { return service.canLoadFile(path, format, width, height); });
   if (!loads) return nullptr;
   auto file = std::make_shared<WindowsImageFile>();
   file->path = path;

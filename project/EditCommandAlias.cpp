@@ -20,8 +20,8 @@
 #include "project/CommandHooks.h"
 #include "project/EditCommand.h"
 #include "project/EditService.h"
-#include "project/GroupNumbering.h"
 #include "project/Group.h"
+#include "project/GroupNumbering.h"
 #include "project/LayerObjectManager.h"
 #include "project/Object.h"
 #include "project/ObjectList.h"
@@ -229,7 +229,8 @@ void saveObjectAliasOfSelection() {
   if (!service.currentScene) return;
   const Scene& scene = *service.currentScene;
   std::vector<std::shared_ptr<Object>> objects = scene.selection.objects;
-  if (objects.empty() && scene.focusObject() && scene.focusObject()->layer != -1) objects.push_back(scene.focusObject());
+  if (objects.empty() && scene.focusObject() && scene.focusObject()->layer != -1)
+    objects.push_back(scene.focusObject());
   if (objects.empty()) return;
   saveAlias(translated(L"オブジェクト"), L"object", [&](System::File& file) {
     if (objects.size() == 1) {

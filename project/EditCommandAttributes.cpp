@@ -221,8 +221,8 @@ void setMovementSettings(const ObjectPtr& object, Effect::EffectItemNumber& item
                          const std::vector<double>& parameters) {
   EditService& service = EditService::get();
   if (!service.currentScene || !object) return;
-  System::Log::info("Edit::EditCommand::setMovementSettings", "set movement settings layer=%d frame=%d",
-                    object->layer, object->start);
+  System::Log::info("Edit::EditCommand::setMovementSettings", "set movement settings layer=%d frame=%d", object->layer,
+                    object->start);
   UpdateSection scope = service.beginEdit();
   scope.updateTimeSetting = true;
   scope.notifyObjectChanged = true;
@@ -319,8 +319,8 @@ void jumpToNextSection() {
   }
   const int32_t i = focus->findSectionIndex(c);
   const int32_t n = static_cast<int32_t>(focus->sectionOffsets.size());
-  jumpTo(service, i < n ? static_cast<int64_t>(focus->start) + focus->sectionOffsets[static_cast<size_t>(i)]
-                        : focus->end);
+  jumpTo(service,
+         i < n ? static_cast<int64_t>(focus->start) + focus->sectionOffsets[static_cast<size_t>(i)] : focus->end);
 }
 
 void jumpToPreviousSection() {

@@ -9,7 +9,7 @@ namespace Effect {
 class EffectBase;
 class EffectItemNumber;
 class EffectItemNumberGroup;
-}
+}  // namespace Effect
 
 namespace Edit {
 class Object;
@@ -27,8 +27,8 @@ void clearGroup();
 // effect given, the other selected objects holding an effect of its definition at its place (new
 // filters stand right before it there); without, the other selected objects of the object's input
 // definition. With removeOld the given effect (and each companion's) goes. One undo group.
-void setEffect(const std::shared_ptr<Object>& object, const std::wstring& effectName,
-               const Effect::EffectBase* effect, bool removeOld);
+void setEffect(const std::shared_ptr<Object>& object, const std::wstring& effectName, const Effect::EffectBase* effect,
+               bool removeOld);
 // Takes the effect out of the object's chain.
 void removeEffect(const std::shared_ptr<Object>& object, const Effect::EffectBase* effect);
 // Enables or disables each object: every effect of an object made only of filters, else its first.

@@ -17,8 +17,7 @@ namespace Edit::EditCommand {
 void setEnableEffect(const std::shared_ptr<Object>& object, const std::shared_ptr<Effect::EffectBase>& effect,
                      bool enable);
 // Locking an input locks the output after it too.
-void setLockEffect(const std::shared_ptr<Object>& object, const std::shared_ptr<Effect::EffectBase>& effect,
-                   bool lock);
+void setLockEffect(const std::shared_ptr<Object>& object, const std::shared_ptr<Effect::EffectBase>& effect, bool lock);
 // Clipping and camera control exclude each other: switching one on switches the other off.
 void setEnableClippingObject(const std::shared_ptr<Object>& object, bool enable);
 void setEnableCameraObject(const std::shared_ptr<Object>& object, bool enable);

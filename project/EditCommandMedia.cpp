@@ -23,7 +23,6 @@ namespace Edit::EditCommand {
 
 namespace {
 
-
 Undo::UndoService& undo() { return Undo::UndoService::get(); }
 
 // The focus object's position effect and its items, or nothing.
@@ -84,7 +83,8 @@ std::shared_ptr<Object> findSeparableMovie(const Scene& scene) {
   const Object& object = *targets.front();
   if (object.effects.size() < 2) return nullptr;
   Effect::EffectBase& input = *object.effects[0];
-  if (input.kind != Effect::EffectKind::Input || input.media != Effect::EffectMedia::VideoAudio || object.effects[1]->media != Effect::EffectMedia::VideoAudio) {
+  if (input.kind != Effect::EffectKind::Input || input.media != Effect::EffectMedia::VideoAudio ||
+      object.effects[1]->media != Effect::EffectMedia::VideoAudio) {
     return nullptr;
   }
   return input.getTrackInfo(0) != 0 ? targets.front() : nullptr;
@@ -149,8 +149,8 @@ void fitMediaToScreen() {
   const Effect::EffectBase& output = *target->effects[1];
   const Effect::MovementBase& still = Effect::MovementCatalog::current().findMovement(L"移動無し");
   // Transparency and blend mode stay as they are.
-  for (const wchar_t* label : {L"X", L"Y", L"Z", L"中心X", L"中心Y", L"中心Z", L"X軸回転", L"Y軸回転", L"Z軸回転",
-                               L"縦横比", L"拡大率"}) {
+  for (const wchar_t* label :
+       {L"X", L"Y", L"Z", L"中心X", L"中心Y", L"中心Z", L"X軸回転", L"Y軸回転", L"Z軸回転", L"縦横比", L"拡大率"}) {
     Effect::EffectItemNumber* item = findNumberItem(output, label);
     if (!item) continue;
     item->setMovement(still, *target);

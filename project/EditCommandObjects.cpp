@@ -23,7 +23,6 @@ namespace {
 
 using ObjectPtr = std::shared_ptr<Object>;
 
-
 Undo::UndoService& undo() { return Undo::UndoService::get(); }
 
 bool hasFrameRange(const Scene& scene) { return scene.rangeStart >= 0 && scene.rangeEnd >= 0; }

@@ -8,8 +8,8 @@
 
 #include "foundation/Exception.h"
 #include "foundation/Log.h"
-#include "project/EditHooks.h"
 #include "project/EditCommand.h"
+#include "project/EditHooks.h"
 #include "project/EditService.h"
 #include "project/LayerEntry.h"
 #include "project/Object.h"
@@ -97,8 +97,7 @@ void createObject(const std::wstring& name, int32_t layer, int32_t frame, const 
   }
   if (end > INT32_MAX) end = INT32_MAX;
   if (start > INT32_MAX) return;  // no free frames left on the layer
-  const ObjectPtr object =
-      scene.createObject(name, layer, static_cast<int32_t>(start), static_cast<int32_t>(end));
+  const ObjectPtr object = scene.createObject(name, layer, static_cast<int32_t>(start), static_cast<int32_t>(end));
   if (callback) callback(object, scope);
   undo().pushObjectCreate(object);
   if (scene.focusObject() != object) {
@@ -235,7 +234,8 @@ void insertNullFrame(int32_t frame) {
     undo().pushObjectUpdate(object);
     const int32_t n = static_cast<int32_t>(object->sectionOffsets.size());
     int32_t j = object->findSectionIndex(frame);
-    if (j == 0 || j > n || static_cast<int64_t>(object->start) + object->sectionOffsets[static_cast<size_t>(j - 1)] != frame) {
+    if (j == 0 || j > n ||
+        static_cast<int64_t>(object->start) + object->sectionOffsets[static_cast<size_t>(j - 1)] != frame) {
       ++j;
     }
     for (int32_t k = j; k <= n; ++k) object->sectionOffsets[static_cast<size_t>(k - 1)] += length;
@@ -269,9 +269,9 @@ void changeSectionLength(const ObjectPtr& object, int32_t section) {
   if (!service.currentScene || !object) return;
   const int32_t n = static_cast<int32_t>(object->sectionOffsets.size());
   if (section < 0 || section > n) return;
-  const int64_t sectionEnd = section < n
-                                 ? static_cast<int64_t>(object->start) + object->sectionOffsets[static_cast<size_t>(section)]
-                                 : object->end;
+  const int64_t sectionEnd =
+      section < n ? static_cast<int64_t>(object->start) + object->sectionOffsets[static_cast<size_t>(section)]
+                  : object->end;
   LengthDialogValues values;
   values.length = static_cast<int32_t>(std::clamp<int64_t>(sectionEnd - object->sectionStart(section), 0, kLastFrame));
   if (!askLength(L"区間の長さを変更", values)) return;

@@ -33,7 +33,8 @@ EditService::EditService() : undoService(Undo::UndoService::instance()) {
   if (eventService) {
     eventService->applicationBeginListeners.add(this, [this] { applicationBegin(); });
     eventService->applicationEndListeners.add(this, [this] { applicationEnd(); });
-    eventService->setCommandHandler(Event::EventCommandType::RestartApplication, [this](intptr_t) { restartApplication(); });
+    eventService->setCommandHandler(Event::EventCommandType::RestartApplication,
+                                    [this](intptr_t) { restartApplication(); });
   }
   System::Application::Hooks& exit = System::Application::hooks();
   exit.stopAutoBackup = [this] { backupHistory.stopTimer(); };
@@ -44,7 +45,9 @@ EditService::EditService() : undoService(Undo::UndoService::instance()) {
   // items read in the old track form are converted on the way in.
   EditHooks& hooks = EditHooks::instance();
   if (!hooks.readLegacyScene) {
-    hooks.readLegacyScene = [](const std::wstring& path, Scene& scene) { ProjectConvert::loadSceneFromCuo(scene, path); };
+    hooks.readLegacyScene = [](const std::wstring& path, Scene& scene) {
+      ProjectConvert::loadSceneFromCuo(scene, path);
+    };
   }
   Effect::EffectItemNumber::setLegacyConverter(&ProjectConvert::convertOldScriptTrackMode);
 
@@ -76,7 +79,8 @@ ReadSection EditService::getReadSection() { return ReadSection(currentScene, &mo
 
 Scene* EditService::findSceneOrThrow(int32_t id) const {
   const auto it = project.scenes.find(id);
-  if (it == project.scenes.end()) throw System::makeException("Edit::EditService::findSceneOrThrow", "invalid scene index");
+  if (it == project.scenes.end())
+    throw System::makeException("Edit::EditService::findSceneOrThrow", "invalid scene index");
   return it->second.get();
 }
 
@@ -146,12 +150,14 @@ void EditService::setSelectionFocusByCtrl(const std::shared_ptr<Object>& object)
   if (mouse->isCtrlDown() && !mouse->isDoubleClick()) currentScene->selection.ctrlFocus = object.get();
 }
 
-void EditService::clickSelectObject(Window::WindowMouse* control, const std::shared_ptr<Object>& object, bool withGroup) {
+void EditService::clickSelectObject(Window::WindowMouse* control, const std::shared_ptr<Object>& object,
+                                    bool withGroup) {
   if (!object || !currentScene) return;
   if (withGroup) {
     if (object->selected) return;
-    const std::vector<std::shared_ptr<Object>> members =
-        object->group ? Object::collectGroupObjects(*object, *currentScene) : std::vector<std::shared_ptr<Object>>{object};
+    const std::vector<std::shared_ptr<Object>> members = object->group
+                                                             ? Object::collectGroupObjects(*object, *currentScene)
+                                                             : std::vector<std::shared_ptr<Object>>{object};
     for (const std::shared_ptr<Object>& member : members) {
       if (member->selected || currentScene->layerEntry(member->layer).layer->lock) continue;
       selectObject(member, false);

@@ -19,16 +19,23 @@ using ObjectPtr = std::shared_ptr<Object>;
 
 void EditService::updateCutMenu(CommandMenu& menu) {
   const bool targets = hasTargets();
-  menu.insertItem(L"切り取り", [] { EditCommand::cutObject(false); }, targets);
-  menu.insertItem(L"コピー", [] { EditCommand::copyObject(); }, targets);
-  menu.insertItem(L"貼り付け", [] { EditCommand::pasteObject(); }, hasObjectClipboard());
-  menu.insertItem(L"削除", [] { EditCommand::deleteObject(); }, targets);
-  menu.insertItem(L"複製", [] { EditCommand::duplicateObject(); }, targets);
+  menu.insertItem(
+      L"切り取り", [] { EditCommand::cutObject(false); }, targets);
+  menu.insertItem(
+      L"コピー", [] { EditCommand::copyObject(); }, targets);
+  menu.insertItem(
+      L"貼り付け", [] { EditCommand::pasteObject(); }, hasObjectClipboard());
+  menu.insertItem(
+      L"削除", [] { EditCommand::deleteObject(); }, targets);
+  menu.insertItem(
+      L"複製", [] { EditCommand::duplicateObject(); }, targets);
 }
 
 void EditService::updateGroupMenu(CommandMenu& menu) {
-  menu.insertItem(L"グループ化", [] { EditCommand::setGroup(); }, hasMultipleSelection());
-  menu.insertItem(L"グループ解除", [] { EditCommand::clearGroup(); }, areTargetsGrouped());
+  menu.insertItem(
+      L"グループ化", [] { EditCommand::setGroup(); }, hasMultipleSelection());
+  menu.insertItem(
+      L"グループ解除", [] { EditCommand::clearGroup(); }, areTargetsGrouped());
 }
 
 namespace {

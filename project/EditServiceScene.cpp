@@ -2,10 +2,10 @@
 // copying and pasting scenes, the scene history, and scene files.
 #include <algorithm>
 
+#include "effect/EffectBase.h"
 #include "foundation/FileName.h"
 #include "foundation/Log.h"
 #include "foundation/MessageBox.h"
-#include "effect/EffectBase.h"
 #include "project/EditService.h"
 #include "project/Object.h"
 #include "project/Scene.h"
@@ -28,7 +28,8 @@ bool showNameDialog(const wchar_t* title, std::wstring& text) {
 }
 
 bool holdsObjects(const Scene& scene) {
-  return std::any_of(scene.layers.begin(), scene.layers.end(), [](const auto& entry) { return !entry->objects.empty(); });
+  return std::any_of(scene.layers.begin(), scene.layers.end(),
+                     [](const auto& entry) { return !entry->objects.empty(); });
 }
 
 }  // namespace
@@ -83,7 +84,8 @@ void EditService::openSceneSetting(int32_t id) {
   if (!scene) return;
   settingScene(id, scene->name,
                VideoSetting{scene->videoRate, scene->videoScale, scene->width, scene->height, scene->background},
-               scene->audioRate, OutputSetting{scene->outputFile, scene->outputWidth, scene->outputHeight, scene->outputAudio});
+               scene->audioRate,
+               OutputSetting{scene->outputFile, scene->outputWidth, scene->outputHeight, scene->outputAudio});
 }
 
 void EditService::settingScene(int32_t id, const std::wstring& name, const VideoSetting& video, int32_t audioRate,
@@ -109,7 +111,8 @@ bool EditService::createSceneFromCurrent(int32_t before) {
 
 bool EditService::createScene(const std::wstring& name, int32_t width, int32_t height, int32_t rate, int32_t scale,
                               int32_t audioRate, const std::array<float, 4>& background, int32_t before) {
-  SceneDialogValues values{true, name, VideoSetting{rate, scale, width, height, background}, audioRate, OutputSetting{}};
+  SceneDialogValues values{true, name, VideoSetting{rate, scale, width, height, background}, audioRate,
+                           OutputSetting{}};
   if (!showSceneDialog(L"シーンを作成", values)) return false;
   const int32_t id = project.newSceneId();
   UpdateSection scope = beginEdit();
@@ -119,7 +122,8 @@ bool EditService::createScene(const std::wstring& name, int32_t width, int32_t h
   currentScene->name = values.name;
   values.applyTo(*currentScene);
   project.placeSceneBefore(*currentScene, findScene(before).get());
-  System::Log::info("Edit::EditService::createScene", L"set current scnene (create) [%ls](%d)", values.name.c_str(), id);
+  System::Log::info("Edit::EditService::createScene", L"set current scnene (create) [%ls](%d)", values.name.c_str(),
+                    id);
   return true;
 }
 
@@ -230,12 +234,14 @@ void EditService::selectNextScene() {
   const int32_t position = project.sceneHistoryPosition;
   if (project.sceneHistory.empty() || position <= 0) return;
   for (int64_t n = std::min<int64_t>(position, project.sceneHistory.size()) - 1; n >= 0; --n) {
-    if (moveInSceneHistory(static_cast<size_t>(n), "move next scnene (%d)", "Edit::EditService::selectNextScene")) return;
+    if (moveInSceneHistory(static_cast<size_t>(n), "move next scnene (%d)", "Edit::EditService::selectNextScene"))
+      return;
   }
 }
 
 void EditService::selectPreviousScene() {
-  for (size_t i = static_cast<size_t>(std::max(project.sceneHistoryPosition, -1) + 1); i < project.sceneHistory.size(); ++i) {
+  for (size_t i = static_cast<size_t>(std::max(project.sceneHistoryPosition, -1) + 1); i < project.sceneHistory.size();
+       ++i) {
     if (moveInSceneHistory(i, "move previous scnene (%d)", "Edit::EditService::selectPreviousScene")) return;
   }
 }
@@ -265,7 +271,8 @@ bool EditService::loadScene(const std::wstring& path, int32_t before) {
     project.placeSceneBefore(scene, findScene(before).get());
   });
   if (loaded) {
-    System::Log::info("Edit::EditService::loadScene", L"load scene [%ls](%d)", currentScene->name.c_str(), currentScene->id);
+    System::Log::info("Edit::EditService::loadScene", L"load scene [%ls](%d)", currentScene->name.c_str(),
+                      currentScene->id);
   }
   return loaded;
 }

@@ -66,20 +66,29 @@ class EditSettings {
   System::Config::Int cursorFrameMoveSnap_{config_, "CursorFrameMoveSnap", &CursorFrameMoveSnap, 0};
   System::Config::Int layerObjectMoveSnap_{config_, "LayerObjectMoveSnap", &LayerObjectMoveSnap, 1};
   System::Config::Int anchorObjectMoveSnap_{config_, "AnchorObjectMoveSnap", &AnchorObjectMoveSnap, 1};
-  System::Config::Int singleClickFocusLayerObject_{config_, "SingleClickFocusLayerObject", &SingleClickFocusLayerObject, 1};
-  System::Config::Int singleClickFocusAnchorObject_{config_, "SingleClickFocusAnchorObject", &SingleClickFocusAnchorObject, 0};
-  System::Config::Int clickLayerObjectSelectGroup_{config_, "ClickLayerObjectSelectGroup", &ClickLayerObjectSelectGroup, 1};
-  System::Config::Int clickAnchorObjectSelectGroup_{config_, "ClickAnchorObjectSelectGroup", &ClickAnchorObjectSelectGroup, 0};
+  System::Config::Int singleClickFocusLayerObject_{config_, "SingleClickFocusLayerObject", &SingleClickFocusLayerObject,
+                                                   1};
+  System::Config::Int singleClickFocusAnchorObject_{config_, "SingleClickFocusAnchorObject",
+                                                    &SingleClickFocusAnchorObject, 0};
+  System::Config::Int clickLayerObjectSelectGroup_{config_, "ClickLayerObjectSelectGroup", &ClickLayerObjectSelectGroup,
+                                                   1};
+  System::Config::Int clickAnchorObjectSelectGroup_{config_, "ClickAnchorObjectSelectGroup",
+                                                    &ClickAnchorObjectSelectGroup, 0};
   System::Config::Int displayObjectMovePoint_{config_, "DisplayObjectMovePoint", &DisplayObjectMovePoint, 1};
   System::Config::Int displayObjectCenterAnchor_{config_, "DisplayObjectCenterAnchor", &DisplayObjectCenterAnchor, 0};
-  System::Config::Int prioritizeFocusObjectAnchor_{config_, "PrioritizeFocusObjectAnchor", &PrioritizeFocusObjectAnchor, 0};
+  System::Config::Int prioritizeFocusObjectAnchor_{config_, "PrioritizeFocusObjectAnchor", &PrioritizeFocusObjectAnchor,
+                                                   0};
   System::Config::Int mouseHoverHideOtherAnchor_{config_, "MouseHoverHideOtherAnchor", &MouseHoverHideOtherAnchor, 0};
-  System::Config::Int moveStartEndWithRelatedObject_{config_, "MoveStartEndWithRelatedObject", &MoveStartEndWithRelatedObject, 1};
-  System::Config::Int addSectionSplitByCursorFrame_{config_, "AddSectionSplitByCursorFrame", &AddSectionSplitByCursorFrame, 0};
-  System::Config::Int correctMediaLengthFixedStart_{config_, "CorrectMediaLengthFixedStart", &CorrectMediaLengthFixedStart, 0};
+  System::Config::Int moveStartEndWithRelatedObject_{config_, "MoveStartEndWithRelatedObject",
+                                                     &MoveStartEndWithRelatedObject, 1};
+  System::Config::Int addSectionSplitByCursorFrame_{config_, "AddSectionSplitByCursorFrame",
+                                                    &AddSectionSplitByCursorFrame, 0};
+  System::Config::Int correctMediaLengthFixedStart_{config_, "CorrectMediaLengthFixedStart",
+                                                    &CorrectMediaLengthFixedStart, 0};
   System::Config::Int fixedMovieTimeRange_{config_, "FixedMovieTimeRange", &FixedMovieTimeRange, 0};
   System::Config::Int moveFrameSelectRangeMode_{config_, "MoveFrameSelectRangeMode", &MoveFrameSelectRangeMode, 1};
-  System::Config::Int moveFrameFollowFocusObject_{config_, "MoveFrameFollowFocusObject", &MoveFrameFollowFocusObject, 1};
+  System::Config::Int moveFrameFollowFocusObject_{config_, "MoveFrameFollowFocusObject", &MoveFrameFollowFocusObject,
+                                                  1};
   System::Config::String customMoveFrameA_{config_, "CustomMoveFrameA", &CustomMoveFrameA, L"5f"};
   System::Config::String customMoveFrameB_{config_, "CustomMoveFrameB", &CustomMoveFrameB, L"1"};
   System::Config::String customMoveFrameC_{config_, "CustomMoveFrameC", &CustomMoveFrameC, L"30"};

@@ -20,7 +20,9 @@ uint8_t code(Effect::EffectMedia media) { return static_cast<uint8_t>(media); }
 // The media of the object an effect makes as its first effect; the class keeps it in its flag.
 uint8_t objectMediaOf(const Effect::EffectBase& effect) { return static_cast<uint8_t>(effect.flag); }
 
-bool sameDefinition(const Effect::EffectBase& a, const Effect::EffectBase& b) { return std::wcscmp(a.name, b.name) == 0; }
+bool sameDefinition(const Effect::EffectBase& a, const Effect::EffectBase& b) {
+  return std::wcscmp(a.name, b.name) == 0;
+}
 
 [[noreturn]] void fail(const char* place, const char* message) { throw System::makeException(place, message); }
 
@@ -145,7 +147,8 @@ void EffectManager::setDefaultOutputEffect() {
   removeEffectsIf([&](const EffectPtr& e) {
     return e.get() != first && !(keepsMedia(code(e->media), x) && keepsMedia(code(e->media), y));
   });
-  if (first->kind == Effect::EffectKind::Input && (effects.size() < 2 || effects[1]->kind != Effect::EffectKind::Output)) {
+  if (first->kind == Effect::EffectKind::Input &&
+      (effects.size() < 2 || effects[1]->kind != Effect::EffectKind::Output)) {
     EffectLookup& registry = lookup();
     setOutputEffect(registry.getOutputEffect(registry.findEffect(first->name)));
   }
@@ -154,13 +157,15 @@ void EffectManager::setDefaultOutputEffect() {
 void EffectManager::moveEffectUp(const Effect::EffectBase* effect) {
   const auto it = std::find_if(effects.begin(), effects.end(), [&](const EffectPtr& e) { return e.get() == effect; });
   if (it == effects.end() || it == effects.begin()) return;
-  if ((*it)->kind == Effect::EffectKind::Filter && (*(it - 1))->kind == Effect::EffectKind::Filter) std::iter_swap(it, it - 1);
+  if ((*it)->kind == Effect::EffectKind::Filter && (*(it - 1))->kind == Effect::EffectKind::Filter)
+    std::iter_swap(it, it - 1);
 }
 
 void EffectManager::moveEffectDown(const Effect::EffectBase* effect) {
   const auto it = std::find_if(effects.begin(), effects.end(), [&](const EffectPtr& e) { return e.get() == effect; });
   if (it == effects.end() || it + 1 == effects.end()) return;
-  if ((*it)->kind == Effect::EffectKind::Filter && (*(it + 1))->kind == Effect::EffectKind::Filter) std::iter_swap(it, it + 1);
+  if ((*it)->kind == Effect::EffectKind::Filter && (*(it + 1))->kind == Effect::EffectKind::Filter)
+    std::iter_swap(it, it + 1);
 }
 
 void EffectManager::placeAddedFilterEffect(const Effect::EffectBase* added, const Effect::EffectBase* before) {
@@ -195,7 +200,7 @@ void EffectManager::copyEffectsTo(EffectManager& target) const {
 }
 
 Effect::EffectItem* EffectManager::findItem(std::wstring_view label, std::wstring_view effectName,
-                                           int32_t occurrence) const {
+                                            int32_t occurrence) const {
   constexpr uint8_t kFirstHiddenKind = 199;  // hidden integers, groups and buttons from here on
   for (const EffectPtr& effect : effects) {
     if (effectName != effect->name) continue;

@@ -25,7 +25,8 @@ struct EffectUndoUpdate {
 
   static void snapshot(EffectBase& effect, EffectUndoUpdate& value);
   static bool differs(EffectUndoUpdate& before, EffectUndoUpdate& after);
-  static void restore(const EffectUndoUpdate& value, Edit::UpdateSection& scope, const std::shared_ptr<EffectBase>& effect);
+  static void restore(const EffectUndoUpdate& value, Edit::UpdateSection& scope,
+                      const std::shared_ptr<EffectBase>& effect);
   // Whether every copy kept belongs to the item (matched to the effect's live items by position) and
   // at least one is kept.
   bool hasOnlyEffectItem(const EffectBase& effect, const EffectItem& item) const;

@@ -19,9 +19,9 @@ struct Layer {
   float volume = 100.0f;  // percent
   float balance = 0.0f;
   bool hide = false;
-  std::wstring name;      // empty: the default name
+  std::wstring name;  // empty: the default name
   bool lock = false;
-  int32_t number = 0;     // the layer's index in its scene, equal to its entry's position
+  int32_t number = 0;  // the layer's index in its scene, equal to its entry's position
 
   // Whether every setting but the number has its default (such layers are not written to files).
   bool isDefault() const {

@@ -1,6 +1,5 @@
 #include "project/ModelEffectEditHost.h"
 
-
 #include "effect/EffectBase.h"
 #include "effect/EffectDefine.h"
 #include "foundation/Exception.h"
@@ -75,14 +74,16 @@ void ModelEffectEditHost::createObject(const std::wstring& effectName, int32_t l
   }
   // A filter object: the filter goes into the new object before it is recorded.
   const std::wstring filterName = filter->getName();
-  EditCommand::createObject(effectName, layer, frame, [filterName](const std::shared_ptr<Object>& object, UpdateSection&) {
-    object->replaceEffect(filterName, nullptr);
-  });
+  EditCommand::createObject(effectName, layer, frame,
+                            [filterName](const std::shared_ptr<Object>& object, UpdateSection&) {
+                              object->replaceEffect(filterName, nullptr);
+                            });
 }
 
 void ModelEffectEditHost::setEffect(const std::wstring& effectName, Effect::EffectChain& object,
                                     const Effect::EffectBase* reference, int32_t placement) {
-  EditCommand::setEffect(objectOf(object, "Edit::ModelEffectEditHost::setEffect"), effectName, reference, placement != 0);
+  EditCommand::setEffect(objectOf(object, "Edit::ModelEffectEditHost::setEffect"), effectName, reference,
+                         placement != 0);
 }
 
 void ModelEffectEditHost::loadObjectAlias(const std::wstring& path, int32_t layer, int32_t frame) {

@@ -20,8 +20,8 @@ class ModelEffectEditHost final : public Effect::EffectEditHost {
   ModelEffectEditHost& operator=(const ModelEffectEditHost&) = delete;
 
   std::unique_ptr<Scope> openUpdateScope(const Refresh& refresh) override;
-  std::vector<std::shared_ptr<Effect::EffectChain>> findEffectsWithSameDefine(Effect::EffectChain& object,
-                                                                              const Effect::EffectBase& effect) override;
+  std::vector<std::shared_ptr<Effect::EffectChain>> findEffectsWithSameDefine(
+      Effect::EffectChain& object, const Effect::EffectBase& effect) override;
   void createObject(const std::wstring& effectName, int32_t layer, int32_t frame,
                     const Effect::EffectDefine* filter) override;
   // The placement is the replace flag: non-zero removes the reference effect afterwards.

@@ -29,7 +29,8 @@ Object::EffectPtr Object::replaceEffect(const std::wstring& effectName, const Ef
   // An effect of the same definition that was already in place keeps its values.
   if (isNew && placed->kind != Effect::EffectKind::Output) {
     registry.applyDefaultValues(definition, *placed);
-    if (wasEmpty && placed->kind == Effect::EffectKind::Input && effects.size() >= 2 && effects[1]->kind == Effect::EffectKind::Output) {
+    if (wasEmpty && placed->kind == Effect::EffectKind::Input && effects.size() >= 2 &&
+        effects[1]->kind == Effect::EffectKind::Output) {
       Effect::EffectBase& output = *effects[1];
       const Effect::EffectBase* remembered = registry.getDefaultOutput(definition);
       if (remembered && std::wstring_view(remembered->name) == output.name) {
@@ -67,7 +68,9 @@ void Object::removeEffect(const Effect::EffectBase* effect) {
   if (effects.empty() || !effect) return;
   if (effects[0].get() == effect) {
     // The chain must still begin with a filter afterwards.
-    if (effects.size() < 2 || effect->kind != Effect::EffectKind::Filter || effects[1]->kind != Effect::EffectKind::Filter) return;
+    if (effects.size() < 2 || effect->kind != Effect::EffectKind::Filter ||
+        effects[1]->kind != Effect::EffectKind::Filter)
+      return;
     moveEffectDown(effect);
   }
   removeEffectsIf([effect](const EffectPtr& e) { return e.get() == effect; });

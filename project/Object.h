@@ -129,13 +129,13 @@ class Object : public EffectManager, public Effect::TimelineObject {
   static void loadEffectCuoFile(Object& object, const System::IniFile& ini, const System::IniFile::SectionRef& section);
 
   std::shared_ptr<Group> group;
-  uint64_t serial;        // from one process-wide counter, from 1, never reused; not persisted
+  uint64_t serial;  // from one process-wide counter, from 1, never reused; not persisted
   // start, end, sectionOffsets and layer: Effect::TimelineObject
-  bool clipping = false;  // "clipping"
-  bool camera = true;     // "camera"
+  bool clipping = false;     // "clipping"
+  bool camera = true;        // "camera"
   bool groupControl = true;  // "group.control"
   std::wstring name;
-  bool selected = false;  // mirrors membership in the scene's selection
+  bool selected = false;         // mirrors membership in the scene's selection
   bool moveWithRelated = false;  // marked during one edge drag of the timeline
 };
 

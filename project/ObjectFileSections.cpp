@@ -113,7 +113,6 @@ void fitItemsToSections(Object& object, Effect::EffectBase& effect) {
   for (Effect::EffectItem* item : effect.items) item->setSectionCount(sections);
 }
 
-
 // Moves start..end along the layer to the first place at or after start that no object covers.
 // keepWhole: the range keeps its length and goes behind every object it would touch; otherwise it
 // stops before the first object that begins after start, shortened to end right before it.
@@ -170,7 +169,8 @@ std::vector<std::shared_ptr<Object>> Object::collectGroupObjects(const Object& o
   if (!object.group) return found;
   for (const Object* member : object.group->members) {
     if (member->layer == -1) continue;
-    const std::shared_ptr<Object>& placed = scene.layerEntry(member->layer).findNearestObject(member->start, member->start);
+    const std::shared_ptr<Object>& placed =
+        scene.layerEntry(member->layer).findNearestObject(member->start, member->start);
     if (placed) found.push_back(placed);
   }
   return found;
@@ -256,7 +256,8 @@ void Object::loadEffectCuoFile(Object& object, const IniFile& ini, const IniFile
     const IniFile::SectionRef section = ini.getSection(indexedName(objectSection.name(), j));
     if (section.keys().empty()) break;
     const Effect::EffectBase& definition = registry.findLegacyEffect(ProjectConvert::convertOldEffectName(section));
-    if (j == 0 && !overlay && definition.kind == Effect::EffectKind::Filter && definition.media != Effect::EffectMedia::CameraLight) {
+    if (j == 0 && !overlay && definition.kind == Effect::EffectKind::Filter &&
+        definition.media != Effect::EffectMedia::CameraLight) {
       throw System::makeException("Edit::Object::loadEffectCuoFile", "filter object not support");
     }
     const EffectPtr placed = object.setEffectByDefine(definition);
@@ -336,7 +337,8 @@ std::shared_ptr<Object> LayerObjectManager::loadObjectAliasFile(Scene& scene, co
   checkPlacement(layer, frame, place);
   std::vector<int32_t> frames;
   if (const IniFile::VALUE* list = section.keys().find("frame")) frames = readFrameList(*list);
-  if (frames.size() >= 2 && frames.back() < frames.front()) throw System::makeException(place, "invalid frame number list.");
+  if (frames.size() >= 2 && frames.back() < frames.front())
+    throw System::makeException(place, "invalid frame number list.");
   int64_t start = frame;
   // The saved length as it was: a one-frame object (first == last) stays one frame long.
   int64_t end = frames.size() >= 2 ? start + (static_cast<int64_t>(frames.back()) - frames.front()) : defaultEnd;
@@ -405,7 +407,8 @@ bool LayerObjectManager::dropOverlappingObjects(Scene& scene, const char* place)
     for (const auto& object : scene.layers[i]->objects) {
       if (object->layer == i) placed.push_back(object.get());
     }
-    std::stable_sort(placed.begin(), placed.end(), [](const Object* a, const Object* b) { return a->start < b->start; });
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const Object* a, const Object* b) { return a->start < b->start; });
     int64_t reached = std::numeric_limits<int64_t>::min();
     for (Object* object : placed) {
       if (object->start > reached) {

@@ -26,7 +26,8 @@ std::shared_ptr<Object> ObjectList::placeObjects(UpdateSection& scope, int32_t l
   for (const std::shared_ptr<Object>& copy : objects) {
     const int64_t start = static_cast<int64_t>(copy->start) + frameOffset;
     const int64_t end = static_cast<int64_t>(copy->end) + frameOffset;
-    if (start < 0 || end > std::numeric_limits<int32_t>::max() || !Scene::isValidLayer(static_cast<int64_t>(copy->layer) + layerOffset)) {
+    if (start < 0 || end > std::numeric_limits<int32_t>::max() ||
+        !Scene::isValidLayer(static_cast<int64_t>(copy->layer) + layerOffset)) {
       throw System::makeException("Edit::ObjectList::placeObjects", "invalid object range");
     }
   }

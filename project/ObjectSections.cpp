@@ -20,7 +20,8 @@ const Effect::EffectItemNumber* asNumber(const Effect::EffectItem* item) {
 
 // The movements that run along their path at their own speed rather than section by section.
 bool isSpeedTimed(const Effect::MovementBase& movement) {
-  return std::wcscmp(movement.name, L"直線移動(時間制御)") == 0 || std::wcscmp(movement.name, L"補間移動(時間制御)") == 0;
+  return std::wcscmp(movement.name, L"直線移動(時間制御)") == 0 ||
+         std::wcscmp(movement.name, L"補間移動(時間制御)") == 0;
 }
 
 template <typename Visit>
@@ -96,8 +97,8 @@ void Object::removeSectionPoint(int32_t point) {
 Effect::ValueMap Object::collectItemValuesAtFrame(int32_t frame, bool interpolate) const {
   Effect::EffectContext context;
   // The context lives only for this call: it points at the object without owning it.
-  context.object = std::shared_ptr<Effect::TimelineObject>(std::shared_ptr<Effect::TimelineObject>(),
-                                                           const_cast<Object*>(this));
+  context.object =
+      std::shared_ptr<Effect::TimelineObject>(std::shared_ptr<Effect::TimelineObject>(), const_cast<Object*>(this));
   context.layer = layer;
   context.frame = frame;
   context.time = frame;

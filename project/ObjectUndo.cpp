@@ -56,7 +56,8 @@ bool ObjectUndoUpdate::differs(ObjectUndoUpdate& before, ObjectUndoUpdate& after
          before.name != after.name;
 }
 
-void ObjectUndoUpdate::restore(const ObjectUndoUpdate& value, UpdateSection& scope, const std::shared_ptr<Object>& object) {
+void ObjectUndoUpdate::restore(const ObjectUndoUpdate& value, UpdateSection& scope,
+                               const std::shared_ptr<Object>& object) {
   scope.relayout = true;
   scope.resetSectionGauge = true;
   scope.updateTimeSetting = true;
@@ -92,13 +93,16 @@ void ObjectUndoCreateDelete::restore(const ObjectUndoCreateDelete& value, Update
 
 // ---- section points ----
 
-void ObjectUndoSection::snapshot(Object& object, ObjectUndoSection& value) { value.sectionOffsets = object.sectionOffsets; }
+void ObjectUndoSection::snapshot(Object& object, ObjectUndoSection& value) {
+  value.sectionOffsets = object.sectionOffsets;
+}
 
 bool ObjectUndoSection::differs(ObjectUndoSection& before, ObjectUndoSection& after) {
   return before.sectionOffsets != after.sectionOffsets;
 }
 
-void ObjectUndoSection::restore(const ObjectUndoSection& value, UpdateSection& scope, const std::shared_ptr<Object>& object) {
+void ObjectUndoSection::restore(const ObjectUndoSection& value, UpdateSection& scope,
+                                const std::shared_ptr<Object>& object) {
   scope.resetSectionGauge = true;
   scope.updateTimeSetting = true;
   object->setSectionOffsets(value.sectionOffsets);
@@ -122,9 +126,12 @@ void ObjectUndoEffect::snapshot(Object& object, ObjectUndoEffect& value) {
   value.layerRange = object.layerRange;
 }
 
-bool ObjectUndoEffect::differs(ObjectUndoEffect& before, ObjectUndoEffect& after) { return before.effects != after.effects; }
+bool ObjectUndoEffect::differs(ObjectUndoEffect& before, ObjectUndoEffect& after) {
+  return before.effects != after.effects;
+}
 
-void ObjectUndoEffect::restore(const ObjectUndoEffect& value, UpdateSection& scope, const std::shared_ptr<Object>& object) {
+void ObjectUndoEffect::restore(const ObjectUndoEffect& value, UpdateSection& scope,
+                               const std::shared_ptr<Object>& object) {
   markEffectsChanged(scope);
   const bool rangeObject = object->layerRange || value.layerRange;
   object->effects = value.effects;
@@ -145,7 +152,8 @@ void ObjectUndoFlag::snapshot(Object& object, ObjectUndoFlag& value) {
 }
 
 bool ObjectUndoFlag::differs(ObjectUndoFlag& before, ObjectUndoFlag& after) {
-  return before.clipping != after.clipping || before.camera != after.camera || before.groupControl != after.groupControl;
+  return before.clipping != after.clipping || before.camera != after.camera ||
+         before.groupControl != after.groupControl;
 }
 
 void ObjectUndoFlag::restore(const ObjectUndoFlag& value, UpdateSection& scope, const std::shared_ptr<Object>& object) {

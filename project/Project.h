@@ -67,9 +67,9 @@ class Project {
   // and rebases them.
   static void updateEffectItemFilePath(Project& project, const std::wstring& newPath, const std::wstring& oldPath);
 
-  std::wstring path;           // empty for a new project
-  int32_t displaySceneId = 0;  // the current scene
-  int32_t previewSceneId = 0;  // the scene of the scene preview
+  std::wstring path;                 // empty for a new project
+  int32_t displaySceneId = 0;        // the current scene
+  int32_t previewSceneId = 0;        // the scene of the scene preview
   std::deque<int32_t> sceneHistory;  // newest first, at most 100
   int32_t sceneHistoryPosition = 0;
   SceneMap scenes;

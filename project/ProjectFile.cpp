@@ -265,7 +265,8 @@ void Project::readProjectFile(Project& project, const std::wstring& path) {
     entry.second->relayoutObjects();
   }
   int32_t order = 1;
-  for (const std::shared_ptr<Scene>& scene : project.collectScenes()) scene->displayOrder = scene->id == 0 ? 0 : order++;
+  for (const std::shared_ptr<Scene>& scene : project.collectScenes())
+    scene->displayOrder = scene->id == 0 ? 0 : order++;
   if (failed) reportPartlyFailed();
 }
 

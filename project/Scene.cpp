@@ -127,7 +127,8 @@ void Scene::moveObjectToLayer(const std::shared_ptr<Object>& object, int32_t lay
   if (object->layerRange) target.rangesDirty = true;
   // An object that comes back to a list it left in this scope is still in it: listing it twice
   // would place it twice.
-  if (target.removalsPending && std::find(target.objects.begin(), target.objects.end(), object) != target.objects.end()) {
+  if (target.removalsPending &&
+      std::find(target.objects.begin(), target.objects.end(), object) != target.objects.end()) {
     return;
   }
   target.objects.push_back(object);

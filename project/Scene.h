@@ -165,7 +165,7 @@ class Scene {
   std::array<float, 4> background{0.0f, 0.0f, 0.0f, 0.0f};  // red, green, blue, alpha (0: transparent)
   int32_t audioRate = 48000;
   std::wstring outputFile;
-  int32_t outputWidth = 0;   // 0: no resize
+  int32_t outputWidth = 0;  // 0: no resize
   int32_t outputHeight = 0;
   bool outputAudio = true;
   int32_t cursorFrame = 0;

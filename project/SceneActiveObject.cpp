@@ -12,7 +12,8 @@ bool Scene::mediaFitsMode(Effect::EffectMedia media, int32_t mode) {
   constexpr auto modeOf = [](EffectMedia m) { return static_cast<int32_t>(m); };
   if (mode == 5) return false;
   if (mode == 0 || mode == modeOf(media)) return true;
-  if ((media == EffectMedia::Video || media == EffectMedia::Audio) && mode == modeOf(EffectMedia::VideoAudio)) return true;
+  if ((media == EffectMedia::Video || media == EffectMedia::Audio) && mode == modeOf(EffectMedia::VideoAudio))
+    return true;
   return media == EffectMedia::VideoAudio && mode != modeOf(EffectMedia::CameraLight);
 }
 
@@ -22,10 +23,10 @@ const std::shared_ptr<Object>& Scene::findActiveObject(int32_t layer, int32_t fr
   const std::shared_ptr<Object>& object = entry.objectAtFrame(frame);
   if (!object || object->effects.empty()) return LayerEntry::emptySlot();
   const Effect::EffectBase& first = *object->effects.front();
-  const bool active = first.kind == Effect::EffectKind::Filter
-                          ? std::any_of(object->effects.begin(), object->effects.end(),
-                                        [](const auto& e) { return e && !e->disabled; })
-                          : !first.disabled;
+  const bool active =
+      first.kind == Effect::EffectKind::Filter
+          ? std::any_of(object->effects.begin(), object->effects.end(), [](const auto& e) { return e && !e->disabled; })
+          : !first.disabled;
   if (!active || !mediaFitsMode(first.media, mode)) return LayerEntry::emptySlot();
   return object;
 }

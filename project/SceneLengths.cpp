@@ -17,8 +17,8 @@ constexpr int64_t kLastFrame = std::numeric_limits<int32_t>::max();
 // start of the object after it. On a list changed in this scope and not yet laid out again, the
 // binary searches cannot be trusted, so the list is walked.
 struct Room {
-  int64_t first = 0;           // the first frame the start may take
-  int64_t last = kLastFrame;   // the last frame the end may take
+  int64_t first = 0;          // the first frame the start may take
+  int64_t last = kLastFrame;  // the last frame the end may take
 };
 
 Room roomAround(const LayerEntry& entry, const Object& object) {
@@ -107,7 +107,8 @@ void Scene::setSectionLength(Object& object, int32_t section, int32_t length) {
   int64_t a = object.end + object.sectionStart(section) - sectionEnd + wanted;
   a = std::min(a, roomAround(layerEntry(object.layer), object).last);
   const int64_t delta = a - object.end;
-  for (int32_t k = section; k < n; ++k) object.sectionOffsets[k] = static_cast<int32_t>(object.sectionOffsets[k] + delta);
+  for (int32_t k = section; k < n; ++k)
+    object.sectionOffsets[k] = static_cast<int32_t>(object.sectionOffsets[k] + delta);
   object.end = static_cast<int32_t>(a);
   markOrderChanged(object);
 }

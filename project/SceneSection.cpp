@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "effect/ItemText.h"
-#include "foundation/FileName.h"
 #include "foundation/File.h"
+#include "foundation/FileName.h"
 #include "foundation/Log.h"
 #include "foundation/SettingService.h"
 #include "foundation/Text.h"
@@ -64,8 +64,15 @@ struct ViewDefaults {
 };
 
 ViewDefaults viewDefaults(const Scene& scene) {
-  ViewDefaults d{{}, {}, scene.gridWidth, scene.gridHeight, scene.gridStep, scene.gridRange, scene.tempoBpm,
-                 scene.tempoBeat, scene.tempoOffset};
+  ViewDefaults d{{},
+                 {},
+                 scene.gridWidth,
+                 scene.gridHeight,
+                 scene.gridStep,
+                 scene.gridRange,
+                 scene.tempoBpm,
+                 scene.tempoBeat,
+                 scene.tempoOffset};
   if (const Setting::SettingService* settings = Setting::SettingService::instance()) {
     d.gridX = settings->GridX;
     d.gridY = settings->GridY;
@@ -81,8 +88,8 @@ ViewDefaults viewDefaults(const Scene& scene) {
   return d;
 }
 
-void readGridList(const IniFile::SectionRef& section, const char* key, const std::wstring& defaultText,
-                  bool hasDefault, std::vector<int32_t>& list) {
+void readGridList(const IniFile::SectionRef& section, const char* key, const std::wstring& defaultText, bool hasDefault,
+                  std::vector<int32_t>& list) {
   if (const IniFile::VALUE* value = section.keys().find(key)) {
     list = parseIntList(value->text);
   } else if (hasDefault) {
@@ -97,7 +104,8 @@ std::vector<int32_t> parseIntList(std::string_view text) {
   size_t start = 0;
   while (true) {
     const size_t comma = text.find(',', start);
-    const std::string_view piece = text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+    const std::string_view piece =
+        text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
     int32_t value = 0;
     if (Effect::ItemText::readInt(piece, value) != Effect::ItemText::ParseResult::ok) break;
     list.push_back(value);
@@ -135,7 +143,7 @@ std::string Scene::writeCameraText() const {
 void Scene::readCameraText(std::string_view text) {
   const std::vector<std::string> pieces = System::splitString(text, ',');
   if (text.empty() || pieces.size() != 6) return;
-  float* targets[] = {&cameraView.eye[0], &cameraView.eye[1], &cameraView.eye[2],
+  float* targets[] = {&cameraView.eye[0],    &cameraView.eye[1],    &cameraView.eye[2],
                       &cameraView.target[0], &cameraView.target[1], &cameraView.target[2]};
   for (size_t i = 0; i < 6; ++i) {
     const auto value = System::NumberText::parseFloat(pieces[i].c_str());

@@ -127,7 +127,9 @@ void UndoService::pushObjectEffect(const std::shared_ptr<Edit::Object>& object) 
   pushRecord<Edit::ObjectUndoEffect>(object);
 }
 
-void UndoService::pushObjectFlag(const std::shared_ptr<Edit::Object>& object) { pushRecord<Edit::ObjectUndoFlag>(object); }
+void UndoService::pushObjectFlag(const std::shared_ptr<Edit::Object>& object) {
+  pushRecord<Edit::ObjectUndoFlag>(object);
+}
 
 void UndoService::pushObjectLayerRange(const std::shared_ptr<Edit::Object>& object) {
   pushRecord<Edit::ObjectUndoLayerRange>(object);
@@ -137,7 +139,9 @@ void UndoService::pushEffectUpdate(const std::shared_ptr<Effect::EffectBase>& ef
   pushRecord<Effect::EffectUndoUpdate>(effect);
 }
 
-void UndoService::pushLayerUpdate(const std::shared_ptr<Edit::Layer>& layer) { pushRecord<Edit::LayerUndoUpdate>(layer); }
+void UndoService::pushLayerUpdate(const std::shared_ptr<Edit::Layer>& layer) {
+  pushRecord<Edit::LayerUndoUpdate>(layer);
+}
 
 void UndoService::pushColorSetting(const std::shared_ptr<Component::ColorSetting>& setting) {
   pushRecord<Component::ColorSettingUndoUpdate>(setting);

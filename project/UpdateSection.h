@@ -68,8 +68,8 @@ class UpdateSection : public Event::EventInstance {
   void close() noexcept;
   void releaseLock() noexcept;
 
-  ModelLock* lock_ = nullptr;  // null once released
-  int32_t depth_ = 0;          // what this scope added to the thread's depth
+  ModelLock* lock_ = nullptr;   // null once released
+  int32_t depth_ = 0;           // what this scope added to the thread's depth
   bool holdsHandOffs_ = false;  // posted hand-offs are held back until the lock is released
 };
 

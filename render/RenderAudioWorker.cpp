@@ -140,7 +140,8 @@ void RenderObjectAudio::preInputAudioGroup() {
   for (const ObjectPtr& o : *list) {
     setCurrentObject(o);
     for (const auto& effect : o->effects) {
-      if (isActive(*effect) && (effect->kind == Effect::EffectKind::Input || effect->kind == Effect::EffectKind::Filter)) {
+      if (isActive(*effect) &&
+          (effect->kind == Effect::EffectKind::Input || effect->kind == Effect::EffectKind::Filter)) {
         effect->preInputAudio(*this);
       }
     }
@@ -154,7 +155,8 @@ std::shared_ptr<Media::AudioBuffer> RenderObjectAudio::filterAudioGroup(std::sha
   for (const ObjectPtr& o : *list) {
     setCurrentObject(o);
     for (const auto& effect : o->effects) {
-      if (!isActive(*effect) || effect->kind != Effect::EffectKind::Filter || !Effect::hasAudio(effect->media)) continue;
+      if (!isActive(*effect) || effect->kind != Effect::EffectKind::Filter || !Effect::hasAudio(effect->media))
+        continue;
       sound = effect->filterAudio(*this, std::move(sound));
       if (!sound || sound->samples == 0) return sound;
     }
@@ -192,7 +194,8 @@ class RenderAudioWorker::Section {
       mix->clear();
     });
     if (!keys.insertSceneKey(scene.id)) {
-      System::Log::warn(kWalkPlace, "recursive scene. index=%d num=%d", scene.id, static_cast<int32_t>(keys.sceneKeyCount()));
+      System::Log::warn(kWalkPlace, "recursive scene. index=%d num=%d", scene.id,
+                        static_cast<int32_t>(keys.sceneKeyCount()));
       return;
     }
     inserted_ = true;

@@ -90,7 +90,9 @@ int32_t updateSectionPosition(SectionPosition& record, const Effect::TimelineObj
 
 Edit::Object* RenderObject::currentObject() const { return static_cast<Edit::Object*>(object.get()); }
 
-RenderObject::ObjectPtr RenderObject::currentObjectShared() const { return std::static_pointer_cast<Edit::Object>(object); }
+RenderObject::ObjectPtr RenderObject::currentObjectShared() const {
+  return std::static_pointer_cast<Edit::Object>(object);
+}
 
 void RenderObject::setCurrentObject(const ObjectPtr& next) {
   if (object.get() != next.get()) object = next;
@@ -189,15 +191,16 @@ System::Matrix4 RenderObject::getCameraViewMatrix(const Effect::OutputView& v) c
 }
 
 System::Matrix4 RenderObject::getLightViewProjection(const Effect::OutputView& v,
-                                                   const CameraControlSource::Light& light) const {
+                                                     const CameraControlSource::Light& light) const {
   System::Vector4 reference{0, 0, 0, 1};
   if (const auto* c = v.camera ? sourceOf<CameraControlSource>(v.camera) : nullptr) {
     reference = c->getReferencePoint(*this);
   }
-  const System::Vector4 eye{reference.x + light.offset.x, reference.y + light.offset.y, reference.z + light.offset.z, 1};
+  const System::Vector4 eye{reference.x + light.offset.x, reference.y + light.offset.y, reference.z + light.offset.z,
+                            1};
   const System::Vector4 direction{-light.offset.x, -light.offset.y, -light.offset.z, 0};
   const System::Matrix4 ortho = Matrices::rows({2 / light.size, 0, 0, 0}, {0, -2 / light.size, 0, 0},
-                                                  {0, 0, 1 / light.depth, 0}, {0, 0, 0.5f, 1});
+                                               {0, 0, 1 / light.depth, 0}, {0, 0, 0.5f, 1});
   return System::matrixLookTo(eye, direction, {0, 1, 0, 0}) * ortho;
 }
 
@@ -237,7 +240,8 @@ void RenderObject::preInputVideoGroup() {
   if (!groupList) return;
   CurrentObjectSwitch keep(*this);
   forEachGroupEffect(*this, nullptr, [this](Effect::EffectBase& e) {
-    if (isActive(e) && (e.kind == Effect::EffectKind::Input || e.kind == Effect::EffectKind::Filter)) e.preInputVideo(*this);
+    if (isActive(e) && (e.kind == Effect::EffectKind::Input || e.kind == Effect::EffectKind::Filter))
+      e.preInputVideo(*this);
     return true;
   });
 }
@@ -271,7 +275,8 @@ std::shared_ptr<Media::ResourceBuffer> RenderObject::filterWithTarget(std::share
   if (index != 0) anchors = nullptr;
   if (!parent) parent = &owner;
   image = filterByGroup(std::move(image), after);
-  if (anchors && image) publishFilterAnchors(static_cast<int32_t>(image->width), static_cast<int32_t>(image->height), after);
+  if (anchors && image)
+    publishFilterAnchors(static_cast<int32_t>(image->width), static_cast<int32_t>(image->height), after);
   if (fixedSize) owner.fixedSize = true;
   return image;
 }

@@ -118,8 +118,8 @@ class RenderObject : public Effect::EffectContext {
   RenderObject* parent = nullptr;  // the context this one works on behalf of
   ObjectPtr timeControl;           // the active time control
   std::vector<RenderItem>* renderItems = nullptr;
-  int32_t baseFrame = 0;           // the requested frame, unchanged by time control
-  RenderTaskType requestType{};    // the kind of frame request the walk serves (0 outside one)
+  int32_t baseFrame = 0;         // the requested frame, unchanged by time control
+  RenderTaskType requestType{};  // the kind of frame request the walk serves (0 outside one)
   RenderVideoWorker* worker = nullptr;
   std::shared_ptr<WalkStore> walkStore;  // the control effects' per-frame state of this walk
   bool toTempBuffer = false;

@@ -239,8 +239,8 @@ void RenderWorkerBase::RenderSection::flushCamera() {
   std::vector<RenderItem*> plain;
   for (RenderItem& item : renderItems_) {
     const Edit::Object& o = *item.object;
-    const bool filmed = o.camera && !o.clipping && o.effects.size() >= 2 &&
-                        o.effects[1]->name != Effect::EffectName::SimpleOutput;
+    const bool filmed =
+        o.camera && !o.clipping && o.effects.size() >= 2 && o.effects[1]->name != Effect::EffectName::SimpleOutput;
     if (!filmed) {
       item.key = 0;
       item.context.view.camera.reset();
@@ -267,7 +267,8 @@ void RenderWorkerBase::RenderSection::flushCamera() {
   renderItems_.clear();
 }
 
-void RenderWorkerBase::RenderSection::addClippingMask(RenderObject& context, const std::shared_ptr<Edit::Object>& object) {
+void RenderWorkerBase::RenderSection::addClippingMask(RenderObject& context,
+                                                      const std::shared_ptr<Edit::Object>& object) {
   if (!clipping_) {
     clipping_ = std::make_shared<ClippingState>();
     clippingEnd_ = 0;

@@ -35,14 +35,15 @@ void RenderService::connectSlots() {
   Cache::CacheService* cache = Cache::CacheService::instance();
   if (!cache) return;
   // A scene frame used as a source is rendered by the video walk that asks for it, inside it.
-  cache->image.setSceneRenderer([this](int32_t sceneId, int32_t frame, std::function<void(Cache::ImageCache::Image)> done) {
-    const std::shared_ptr<Edit::Scene> scene = videoWorker.findScene(sceneId);
-    if (!scene) {
-      done(nullptr);
-      return;
-    }
-    videoWorker.renderSceneFrame(*scene, frame, std::move(done));
-  });
+  cache->image.setSceneRenderer(
+      [this](int32_t sceneId, int32_t frame, std::function<void(Cache::ImageCache::Image)> done) {
+        const std::shared_ptr<Edit::Scene> scene = videoWorker.findScene(sceneId);
+        if (!scene) {
+          done(nullptr);
+          return;
+        }
+        videoWorker.renderSceneFrame(*scene, frame, std::move(done));
+      });
   // Scene sound used as a source is rendered by the audio walk that asks for it.
   cache->audio.setSceneBlockRenderer([this](const std::shared_ptr<Edit::Scene>& scene, int32_t block,
                                             std::function<void(Cache::AudioCache::Block)> done) {

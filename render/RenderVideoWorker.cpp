@@ -114,8 +114,8 @@ void RenderVideoWorker::requestRenderingFrame(RenderTaskType type, int32_t scene
     System::PerformanceCounter counter;
     if (!renderFrame(type, sceneId, frame, completion, counter)) return;
     counter.stop();
-    System::Log::verbose("Render::RenderVideoWorker::requestRenderingFrame::<lambda>", "rendered video frame [%d](%d) %1.3lf ms",
-                         frame, sceneId, counter.time());
+    System::Log::verbose("Render::RenderVideoWorker::requestRenderingFrame::<lambda>",
+                         "rendered video frame [%d](%d) %1.3lf ms", frame, sceneId, counter.time());
   });
 }
 
@@ -211,8 +211,8 @@ void RenderVideoWorker::renderSceneFrame(Edit::Scene& scene, int32_t frame, Imag
 }
 
 std::shared_ptr<RenderVideoWorker::RenderingBuffer> RenderVideoWorker::renderSceneResource(Edit::Scene& scene,
-                                                                                        int32_t frame, double time,
-                                                                                        int32_t lastLayer) {
+                                                                                           int32_t frame, double time,
+                                                                                           int32_t lastLayer) {
   auto rendering = std::make_shared<RenderingBuffer>();
   auto resources = std::make_shared<ResourceCache>(static_cast<uint64_t>(temporaryImageCacheSize));
   walkNested(scene, frame, *rendering->buffer, resources, nullptr, lastLayer, true, time,

@@ -129,7 +129,7 @@ class RenderVideoWorker : public RenderWorkerBase {
   RenderVideoSettings settings;
   std::atomic<int32_t> playbackThreshold{0};
   std::array<float, 4> clippingObjectMaskColor{};  // premultiplied
-  Anchor::AnchorList anchorList;  // the handles of edit-preview frames
+  Anchor::AnchorList anchorList;                   // the handles of edit-preview frames
 
  private:
   // False when the task skips itself (a playback frame behind the player).

@@ -13,7 +13,7 @@ std::shared_ptr<Media::ResourceBuffer> ResourceCache::find(const std::string& na
 }
 
 std::shared_ptr<Media::ResourceBuffer> ResourceCache::getOrCreate(const std::string& name, uint32_t width,
-                                                                 uint32_t height) {
+                                                                  uint32_t height) {
   std::shared_ptr<Media::ResourceBuffer> image;
   const auto it = index_.find(name);
   if (it != index_.end() && it->second->image && it->second->image->width == width &&
@@ -39,9 +39,9 @@ void ResourceCache::insert(const std::string& name, std::shared_ptr<Media::Resou
   if (!index_.contains(name) && !evictionLogged_) {
     // Whoever reads the name later in this frame finds nothing; say so once per frame.
     evictionLogged_ = true;
-    System::Log::warn("Render::ResourceCache::insert", "temporary image evicted by its own insert. name=%s size=%llu limit=%llu",
-                      name.c_str(), static_cast<unsigned long long>(size),
-                      static_cast<unsigned long long>(limit_));
+    System::Log::warn("Render::ResourceCache::insert",
+                      "temporary image evicted by its own insert. name=%s size=%llu limit=%llu", name.c_str(),
+                      static_cast<unsigned long long>(size), static_cast<unsigned long long>(limit_));
   }
 }
 

@@ -86,7 +86,9 @@ class Watchdog {
   }
 
  private:
-  Watchdog() { std::thread([this] { watch(); }).detach(); }
+  Watchdog() {
+    std::thread([this] { watch(); }).detach();
+  }
 
   // The mark comes first: a hook that fires between the two sees it.
   static void expire(ThreadRun& run) {
@@ -203,7 +205,7 @@ constexpr const char* kMemoryLimit = "script memory limit exceeded";
 constexpr const char* kSpecials = "^$*+?.([%-";
 
 const char* typeName(int type) {
-  static const char* const kNames[] = {"nil", "boolean", "userdata", "number", "string",
+  static const char* const kNames[] = {"nil",   "boolean",  "userdata", "number", "string",
                                        "table", "function", "userdata", "thread"};
   return type >= 0 && type < static_cast<int>(std::size(kNames)) ? kNames[type] : "no value";
 }
@@ -329,8 +331,7 @@ struct Matcher {
         case '(':
           if (p + 1 < patternEnd && p[1] == ')') return startCapture(s, p + 2, kCapturePosition);
           return startCapture(s, p + 1, kCaptureOpen);
-        case ')':
-          return endCapture(s, p + 1);
+        case ')': return endCapture(s, p + 1);
         case '$':
           if (p + 1 == patternEnd) return s == sourceEnd ? s : nullptr;
           break;
@@ -363,8 +364,7 @@ struct Matcher {
             continue;
           }
           break;
-        default:
-          break;
+        default: break;
       }
       const char* end = classEnd(p);
       if (!end) return nullptr;
@@ -711,8 +711,8 @@ int boundedGsub(Lua::State* state) {
   if (type != Lua::TypeNumber && type != Lua::TypeString && type != Lua::TypeTable && type != Lua::TypeFunction) {
     return lua.luaL_error(state, "bad argument #3 to 'gsub' (string/function/table expected)");
   }
-  const Lua::Integer most = lua.lua_type(state, 4) <= Lua::TypeNil ? static_cast<Lua::Integer>(length) + 1
-                                                                   : lua.luaL_checkinteger(state, 4);
+  const Lua::Integer most =
+      lua.lua_type(state, 4) <= Lua::TypeNil ? static_cast<Lua::Integer>(length) + 1 : lua.luaL_checkinteger(state, 4);
   lua.lua_settop(state, 4);
   const bool anchor = pLength > 0 && *p == '^';
   if (anchor) {
@@ -781,8 +781,11 @@ int boundedRep(Lua::State* state) {
 }  // namespace
 
 void registerBoundedStringFunctions(LuaModule& lua, Lua::State* state) {
-  static const Lua::Reg kFunctions[] = {
-      {"find", boundedFind}, {"match", boundedMatch}, {"gmatch", boundedGmatch}, {"gsub", boundedGsub}, {nullptr, nullptr}};
+  static const Lua::Reg kFunctions[] = {{"find", boundedFind},
+                                        {"match", boundedMatch},
+                                        {"gmatch", boundedGmatch},
+                                        {"gsub", boundedGsub},
+                                        {nullptr, nullptr}};
   lua.luaL_register(state, "string", kFunctions);
   lua.lua_getfield(state, -1, "rep");
   lua.lua_pushcclosure(state, boundedRep, 1);

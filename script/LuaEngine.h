@@ -1,9 +1,9 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -88,9 +88,8 @@ class LuaBase : public ScriptPlugin, public LuaModule, public Effect::ScriptMove
     // stack. A compile or run error is logged with the source lines around it under scriptName
     // and thrown with the Lua message; a processor fault throws the structured-exception error of
     // "lua.pcall" with place.
-    void run(const std::string& chunk, int nresults, const char* place, const std::wstring& scriptName,
-             int nargs = 0, void (*pushArguments)(Lua::State*, LuaModule&, void*) = nullptr,
-             void* argumentContext = nullptr);
+    void run(const std::string& chunk, int nresults, const char* place, const std::wstring& scriptName, int nargs = 0,
+             void (*pushArguments)(Lua::State*, LuaModule&, void*) = nullptr, void* argumentContext = nullptr);
 
     // Runs body(state, lua, context) inside a protected call on this state, under the time limit:
     // host code that sets or reads fields a script may have given metamethods. An error there is

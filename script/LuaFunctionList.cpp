@@ -8,10 +8,9 @@ namespace Plugin {
 namespace {
 using namespace ScriptApi;
 constexpr Lua::Reg kGlobalFunctions[] = {
-    {"print", print},       {"debug_print", print}, {"mes", mes},   {"rand", rand},
-    {"rand1", rand1},       {"rotation", rotation}, {"OR", bitOr},  {"AND", bitAnd},
-    {"XOR", bitXor},        {"SHIFT", shift},       {"RGB", rgb},   {"HSV", hsv},
-    {"setfont", setfont},   {nullptr, nullptr},
+    {"print", print},       {"debug_print", print}, {"mes", mes},         {"rand", rand},     {"rand1", rand1},
+    {"rotation", rotation}, {"OR", bitOr},          {"AND", bitAnd},      {"XOR", bitXor},    {"SHIFT", shift},
+    {"RGB", rgb},           {"HSV", hsv},           {"setfont", setfont}, {nullptr, nullptr},
 };
 constexpr Lua::Reg kObjFunctions[] = {
     {"module", ScriptModuleService::luaModule},

@@ -3,12 +3,12 @@
 #include <filesystem>
 
 #include "effect/EffectBase.h"
+#include "effect/EffectItemNumber.h"
 #include "foundation/Exception.h"
 #include "graphics/ResourceBuffer.h"
 #include "project/Object.h"
 #include "project/Scene.h"
 #include "render/RenderObject.h"
-#include "effect/EffectItemNumber.h"
 #include "script/ScriptEffect.h"
 #include "script/ScriptItemVariables.h"
 #include "script/ScriptVariables.h"
@@ -203,7 +203,7 @@ void LuaInstance::setObjectVariables(ScriptVariables& variables) const {
   add("x", placed.x - view.x);
   add("y", placed.y - view.y);
   add("z", placed.z - view.z);
-  const float offsets[] = {view.x,        view.y,        view.z,       view.rotationX, view.rotationY,
+  const float offsets[] = {view.x,         view.y,       view.z,       view.rotationX, view.rotationY,
                            view.rotationZ, view.centerX, view.centerY, view.centerZ};
   for (size_t i = 0; i < std::size(kObjectFields); ++i) add(kObjectFields[i], offsets[i]);
   const ScaleVariables scaleVariables =
@@ -252,7 +252,7 @@ void LuaInstance::getObjectVariables() {
                                 "obj table not defined");
   }
   Effect::OutputView& view = renderObject_->view;
-  float* targets[] = {&view.x,        &view.y,        &view.z,       &view.rotationX, &view.rotationY,
+  float* targets[] = {&view.x,         &view.y,       &view.z,       &view.rotationX, &view.rotationY,
                       &view.rotationZ, &view.centerX, &view.centerY, &view.centerZ};
   const double* values = read.values;
   for (size_t i = 0; i < std::size(kObjectFields); ++i) *targets[i] = static_cast<float>(values[i]);
@@ -312,8 +312,8 @@ double LuaInstance::executeMovement(const std::string& text) {
 }
 
 std::unique_ptr<Effect::ScriptMovementInstance> LuaBase::createMovementInstance(
-    const Effect::ScriptMovement& movement, const Effect::EffectItemNumber& item, const Effect::EffectTimePosition& position,
-    const Effect::EffectContext& context) {
+    const Effect::ScriptMovement& movement, const Effect::EffectItemNumber& item,
+    const Effect::EffectTimePosition& position, const Effect::EffectContext& context) {
   ScriptRecord record;
   record.name = movement.scriptName();
   record.folder = std::filesystem::path(movement.path()).parent_path().wstring();

@@ -109,7 +109,7 @@ class LuaInstance : public Effect::ScriptMovementInstance {
   struct FontState {
     std::wstring name;  // empty: the text engine's default
     float size = 40;
-    int32_t type = 0;   // decoration, used clamped to 0..6
+    int32_t type = 0;  // decoration, used clamped to 0..6
     std::array<float, 4> color1{1, 1, 1, 1};
     std::array<float, 4> color2{0, 0, 0, 1};
     bool bold = false;

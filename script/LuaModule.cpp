@@ -37,8 +37,9 @@ void LuaModule::loadModule(const std::wstring& libraryFile) {
 #undef KINELO_LUA_REQUIRED
 #undef KINELO_LUA_OPTIONAL
   if (missing) {
-    System::Error error = System::makeFailedCallException("GetProcAddress", "Plugin::LuaModule::loadModule", kProcedureNotFound,
-                                                          std::string("missing function ") + missing);
+    System::Error error =
+        System::makeFailedCallException("GetProcAddress", "Plugin::LuaModule::loadModule", kProcedureNotFound,
+                                        std::string("missing function ") + missing);
     freeModule();
     throw error;
   }

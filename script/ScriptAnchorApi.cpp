@@ -65,8 +65,8 @@ int pointText(LuaModule& lua, Lua::State* state, LuaInstance& run, const std::st
     return static_cast<int>(params.size());
   }
   if (key == "accelerate" || key == "decelerate") {
-    const int32_t bit = key == "accelerate" ? Effect::EffectItemNumber::kAcceleration
-                                            : Effect::EffectItemNumber::kDeceleration;
+    const int32_t bit =
+        key == "accelerate" ? Effect::EffectItemNumber::kAcceleration : Effect::EffectItemNumber::kDeceleration;
     lua.lua_pushboolean(state, (item.flags & bit) != 0);
     return 1;
   }
@@ -83,7 +83,7 @@ int pointText(LuaModule& lua, Lua::State* state, LuaInstance& run, const std::st
     } else if (j < points - 1) {
       const auto& offsets = object ? object->sectionOffsets : std::vector<int32_t>();
       frames = static_cast<size_t>(j) <= offsets.size() ? offsets[static_cast<size_t>(j) - 1]
-                                                         : static_cast<double>(end) - start + 1;
+                                                        : static_cast<double>(end) - start + 1;
     }
     lua.lua_pushnumber(state, frames / rate);
     return 1;
@@ -339,8 +339,9 @@ int setanchor(Lua::State* state) {
         uint32_t flags = d == 2 ? kTwoCoordinateFlag : kThreeCoordinateFlag;
         if (options.parts == 2) flags |= 2 * k < n ? 1u : 2u;
         const auto id = static_cast<uint32_t>(k);
-        Anchor::AnchorItem& item = options.small ? anchors.addSmallPoint(object, ownShared, id, point(k), matrix, flags)
-                                                 : anchors.addMediumPoint(object, ownShared, id, point(k), matrix, flags);
+        Anchor::AnchorItem& item = options.small
+                                       ? anchors.addSmallPoint(object, ownShared, id, point(k), matrix, flags)
+                                       : anchors.addMediumPoint(object, ownShared, id, point(k), matrix, flags);
         item.shared = shared;
       }
     }
@@ -375,15 +376,12 @@ int setanchor(Lua::State* state) {
               line(at(k), origin);
             }
             break;
-          case LineKind::Star:
-            line(at(k), origin);
-            break;
+          case LineKind::Star: line(at(k), origin); break;
           case LineKind::Mesh:
             if (k % options.meshWidth > 0) line(at(k), at(k - 1));
             if (k >= options.meshWidth) line(at(k), at(k - options.meshWidth));
             break;
-          case LineKind::None:
-            break;
+          case LineKind::None: break;
         }
       }
     }

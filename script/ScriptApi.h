@@ -90,9 +90,7 @@ void logScript(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // The optional text argument at index, empty when absent or nil.
 std::string optionalText(LuaModule& lua, Lua::State* state, int index);
 // "tempbuffer" or a name of the temporary image cache ("cache:" and anything after it).
-inline bool isTemporaryName(const std::string& name) {
-  return name == "tempbuffer" || name.rfind("cache:", 0) == 0;
-}
+inline bool isTemporaryName(const std::string& name) { return name == "tempbuffer" || name.rfind("cache:", 0) == 0; }
 // The script's line for a buffer name that names nothing usable.
 void logInvalidBuffer(const std::string& name);
 // A file a script names: absolute when it begins with "/", else in the script's folder; "\" is a

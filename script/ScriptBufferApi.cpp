@@ -55,7 +55,8 @@ bool copyBuffer(LuaInstance& run, Render::RenderObject& target, const std::strin
     if (toObject) {
       run.image = frame->createResourceBuffer(true);
     } else if (toTemporary) {
-      std::shared_ptr<Media::ResourceBuffer> into = temporaryImages(target).getOrCreate(to, frame->width, frame->height);
+      std::shared_ptr<Media::ResourceBuffer> into =
+          temporaryImages(target).getOrCreate(to, frame->width, frame->height);
       copyShader().drawResourceFromRender(*into, *frame);
     } else {
       throw ScriptError("invalid buffer type");

@@ -48,9 +48,9 @@ void drawIntoFrame(LuaInstance& run, Render::RenderObject& copy) {
   if (Media::RenderBuffer* frame = copy.view.target) {
     const Edit::Object* current = copy.currentObject();
     const Effect::EffectBase* first = current && !current->effects.empty() ? current->effects.front().get() : nullptr;
-    const bool ownDrawing =
-        first && first->kind == Effect::EffectKind::Control &&
-        (std::wcscmp(first->name, L"フィルタオブジェクト") == 0 || dynamic_cast<const Effect::SceneChangeScript*>(first));
+    const bool ownDrawing = first && first->kind == Effect::EffectKind::Control &&
+                            (std::wcscmp(first->name, L"フィルタオブジェクト") == 0 ||
+                             dynamic_cast<const Effect::SceneChangeScript*>(first));
     if (ownDrawing) {
       scriptOutput().drawObject(copy, *frame, run.image);
     } else {
@@ -127,8 +127,8 @@ void appendEntry(std::vector<Media::XYZ_COL_NORM>& out, const std::vector<float>
 
 // The list of the table at index 1: count entries of d values each, vertices per primitive known.
 template <typename List>
-std::shared_ptr<Media::VertexList> buildList(LuaModule& lua, Lua::State* state, size_t count, size_t d,
-                                             size_t perEntry, const LuaInstance& run) {
+std::shared_ptr<Media::VertexList> buildList(LuaModule& lua, Lua::State* state, size_t count, size_t d, size_t perEntry,
+                                             const LuaInstance& run) {
   auto list = std::make_shared<List>();
   list->vertices.reserve(count * perEntry);
   const float width = run.image ? static_cast<float>(run.image->width) : 1;
@@ -180,16 +180,11 @@ std::shared_ptr<Media::VertexList> tableList(LuaModule& lua, Lua::State* state, 
     case 10:
       return quads ? buildList<Media::VertexListQuadPosColorNorm>(lua, state, count, d, 1, run)
                    : buildList<Media::VertexListTrianglePosColorNorm>(lua, state, count, d, 1, run);
-    case 20:
-      return buildList<Media::VertexListQuadPosUv>(lua, state, count, d, 4, run);
-    case 28:
-      return buildList<Media::VertexListQuadPosColor>(lua, state, count, d, 4, run);
-    case 32:
-      return buildList<Media::VertexListQuadPosUvNorm>(lua, state, count, d, 4, run);
-    case 40:
-      return buildList<Media::VertexListQuadPosColorNorm>(lua, state, count, d, 4, run);
-    default:
-      throw ScriptError("invalid number of argument");
+    case 20: return buildList<Media::VertexListQuadPosUv>(lua, state, count, d, 4, run);
+    case 28: return buildList<Media::VertexListQuadPosColor>(lua, state, count, d, 4, run);
+    case 32: return buildList<Media::VertexListQuadPosUvNorm>(lua, state, count, d, 4, run);
+    case 40: return buildList<Media::VertexListQuadPosColorNorm>(lua, state, count, d, 4, run);
+    default: throw ScriptError("invalid number of argument");
   }
 }
 
@@ -213,7 +208,8 @@ std::shared_ptr<Media::VertexList> quadList(LuaModule& lua, Lua::State* state, c
   }
   auto list = std::make_shared<Media::VertexListQuadPosUv>();
   list->vertices.reserve(4);
-  for (int i = 0; i < 4; ++i) list->vertices.push_back({p[i * 3], p[i * 3 + 1], p[i * 3 + 2], uv[i * 2], uv[i * 2 + 1], 1, 0});
+  for (int i = 0; i < 4; ++i)
+    list->vertices.push_back({p[i * 3], p[i * 3 + 1], p[i * 3 + 2], uv[i * 2], uv[i * 2 + 1], 1, 0});
   return list;
 }
 
@@ -267,9 +263,8 @@ int drawpoly(Lua::State* state) {
     LuaInstance& run = instance();
     Render::RenderObject& target = run.getRenderVideoTarget();
     float alpha = 1;
-    std::shared_ptr<Media::VertexList> list = lua.lua_type(state, 1) == Lua::TypeTable
-                                                  ? tableList(lua, state, run, alpha)
-                                                  : quadList(lua, state, run, alpha);
+    std::shared_ptr<Media::VertexList> list =
+        lua.lua_type(state, 1) == Lua::TypeTable ? tableList(lua, state, run, alpha) : quadList(lua, state, run, alpha);
     if (!list) return 0;
     if (run.drawTarget) {
       Effect::OutputView view = targetView(target);

@@ -96,12 +96,8 @@ void ScriptEffect::shareResource(const EffectBase& prototype) {
                                                   number.maxValue / scale, 1 / scale, 1);
         break;
       }
-      case 5:
-        made = std::make_unique<EffectItemCheck>(items, label, from.to<EffectItemCheck>().value);
-        break;
-      case 7:
-        made = std::make_unique<EffectItemText>(items, label, from.to<EffectItemText>().text);
-        break;
+      case 5: made = std::make_unique<EffectItemCheck>(items, label, from.to<EffectItemCheck>().value); break;
+      case 7: made = std::make_unique<EffectItemText>(items, label, from.to<EffectItemText>().text); break;
       case 8:
       case 100:
       case 101:
@@ -150,9 +146,7 @@ void ScriptEffect::shareResource(const EffectBase& prototype) {
       case 21:
         made = std::make_unique<EffectItemData>(items, label, from.to<EffectItemData>().bytes.size(), nullptr);
         break;
-      case 23:
-        made = std::make_unique<EffectItemFolder>(items, label, from.to<EffectItemFolder>().path);
-        break;
+      case 23: made = std::make_unique<EffectItemFolder>(items, label, from.to<EffectItemFolder>().path); break;
       case 24: {
         const auto& sections = from.to<EffectItemCheckSection>();
         auto copy = std::make_unique<EffectItemCheckSection>(items, label);
@@ -172,8 +166,7 @@ void ScriptEffect::shareResource(const EffectBase& prototype) {
       case 203:
         made = std::make_unique<EffectItemGroupLabel>(items, label, from.to<EffectItemGroupLabel>().folded);
         break;
-      default:
-        throw System::makeException("Effect::ScriptEffect::shareResource", "not implement.");
+      default: throw System::makeException("Effect::ScriptEffect::shareResource", "not implement.");
     }
     const auto position = keyTable_.try_emplace(key, std::move(made)).first;
     params_.emplace_back(&position->first, position->second.get());
@@ -249,8 +242,7 @@ bool ScriptEffectDropFile::onItemEvent(EffectItemEvent& event) {
       }
       return false;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 

@@ -132,7 +132,8 @@ class ScriptEffect : public EffectBase, public Plugin::ScriptSource {
   // Runs text on the image with runEffectScript and gives what the script left: the image it was
   // handed, another one, or none. A failed run logs "script exception: %s" at the place and gives
   // none.
-  std::shared_ptr<Media::ResourceBuffer> runOnImage(EffectContext& context, std::shared_ptr<Media::ResourceBuffer> image,
+  std::shared_ptr<Media::ResourceBuffer> runOnImage(EffectContext& context,
+                                                    std::shared_ptr<Media::ResourceBuffer> image,
                                                     const std::string& text, const char* place) const;
 
   // The item under the key, or null.
@@ -171,7 +172,7 @@ class ScriptEffect : public EffectBase, public Plugin::ScriptSource {
   EffectItem* findNamedItem(std::string_view name) const;
 
   ItemTable keyTable_;
-  bool readingHeader_ = false;  // new items join the shared parameter list
+  bool readingHeader_ = false;                                      // new items join the shared parameter list
   std::vector<std::pair<const std::string*, EffectItem*>> params_;  // in parameter order
   std::shared_ptr<CommonResource> resource_;
 };

@@ -80,9 +80,7 @@ void applyParameters(LuaModule& lua, Lua::State* state, Effect::EffectBase& effe
   }
 }
 
-bool hasImage(const LuaInstance& run) {
-  return run.image && run.image->getWidth() != 0 && run.image->getHeight() != 0;
-}
+bool hasImage(const LuaInstance& run) { return run.image && run.image->getWidth() != 0 && run.image->getHeight() != 0; }
 
 }  // namespace
 
@@ -175,8 +173,7 @@ std::unique_ptr<Media::AudioBuffer> sceneAudio(LuaInstance& run, Render::RenderO
   return rendering->buffer.clone();
 }
 
-std::unique_ptr<Media::AudioBuffer> fileAudio(LuaInstance& run, Render::RenderObject& target,
-                                              const std::string& name) {
+std::unique_ptr<Media::AudioBuffer> fileAudio(LuaInstance& run, Render::RenderObject& target, const std::string& name) {
   Cache::CacheService* caches = Cache::CacheService::instance();
   if (!caches || !target.scene) return nullptr;
   const Render::AudioSampleRange range = target.getAudioSampleRange(target.frame);

@@ -104,11 +104,12 @@ int loadMovie(LuaModule& lua, Lua::State* state, int k, LuaInstance& run) {
   const double time = numberOr(lua, state, k + 1, objectTime(run));
   if (present(lua, state, k + 2)) checkInteger(lua, state, k + 2);  // read, not used
   Cache::CacheService* caches = Cache::CacheService::instance();
-  run.image = caches ? Cache::makeResourceBuffer(caches->image.getFrame(path, 0, time), Media::YUVParameters{})
-                     : nullptr;
+  run.image =
+      caches ? Cache::makeResourceBuffer(caches->image.getFrame(path, 0, time), Media::YUVParameters{}) : nullptr;
   double length = 0;
   if (InputService* inputs = InputService::instance()) {
-    if (const std::shared_ptr<InputFile> opened = inputs->getFileHandle(path, MediaKind::Video); opened && opened->rate) {
+    if (const std::shared_ptr<InputFile> opened = inputs->getFileHandle(path, MediaKind::Video);
+        opened && opened->rate) {
       length = static_cast<double>(opened->frameCount) * opened->scale / opened->rate;
     }
   }
@@ -232,7 +233,8 @@ int loadLayer(LuaModule& lua, Lua::State* state, int k, LuaInstance& run) {
   if (filters) {
     for (const auto& effect : other->effects) {
       if (!picture) break;
-      if (isSwitchedOnVideo(*effect, Effect::EffectKind::Filter)) picture = effect->filterVideo(copy, std::move(picture));
+      if (isSwitchedOnVideo(*effect, Effect::EffectKind::Filter))
+        picture = effect->filterVideo(copy, std::move(picture));
     }
   }
   // The input may hand out a picture it keeps (a cache's); the object works on its own.
@@ -296,9 +298,15 @@ int loadTextLayout(LuaModule& lua, Lua::State* state, int k, LuaInstance& run) {
 
 const std::unordered_map<std::string_view, Kind>& kinds() {
   static const std::unordered_map<std::string_view, Kind> map{
-      {"movie", loadMovie},           {"image", loadImage},     {"text", loadText},
-      {"textlayout", loadTextLayout}, {"figure", loadFigure},   {"plane", loadPlane},
-      {"framebuffer", loadFramebuffer}, {"tempbuffer", loadTempbuffer}, {"layer", loadLayer},
+      {"movie", loadMovie},
+      {"image", loadImage},
+      {"text", loadText},
+      {"textlayout", loadTextLayout},
+      {"figure", loadFigure},
+      {"plane", loadPlane},
+      {"framebuffer", loadFramebuffer},
+      {"tempbuffer", loadTempbuffer},
+      {"layer", loadLayer},
       {"before", loadBefore},
   };
   return map;

@@ -246,12 +246,11 @@ void setError(const char* text) {
 }
 
 SCRIPT_MODULE_ARGS moduleArgsTable = {
-    getArgumentCount, getArgumentInteger, getArgumentNumber, getArgumentString, getArgumentPointer,
-    getTableInteger,  getTableNumber,     getTableString,    getArrayLength,    getArrayInteger,
-    getArrayNumber,   getArrayString,     pushInteger,       pushNumber,        pushString,
-    pushPointer,      pushIntegerTable,   pushNumberTable,   pushStringTable,   pushIntegerArray,
-    pushNumberArray,  pushStringArray,    setError,          getArgumentBoolean, pushBoolean,
-    getTableBoolean,
+    getArgumentCount, getArgumentInteger, getArgumentNumber, getArgumentString, getArgumentPointer, getTableInteger,
+    getTableNumber,   getTableString,     getArrayLength,    getArrayInteger,   getArrayNumber,     getArrayString,
+    pushInteger,      pushNumber,         pushString,        pushPointer,       pushIntegerTable,   pushNumberTable,
+    pushStringTable,  pushIntegerArray,   pushNumberArray,   pushStringArray,   setError,           getArgumentBoolean,
+    pushBoolean,      getTableBoolean,
 };
 
 // The Lua function behind every entry of a module's table.

@@ -17,8 +17,8 @@
 #include "foundation/Text.h"
 #include "graphics/ColorConvert.h"
 #include "plugin/OutputService.h"
-#include "project/LayerEntry.h"
 #include "project/Layer.h"
+#include "project/LayerEntry.h"
 #include "project/Object.h"
 #include "project/Scene.h"
 #include "render/RenderObject.h"
@@ -55,25 +55,16 @@ class LineWriter {
   // One argument or value: nil, booleans, numbers and strings (quoted in tables), tables.
   void value(int index, bool quoted) {
     switch (lua_.lua_type(state_, index)) {
-      case Lua::TypeNil:
-        line += "nil";
-        break;
-      case Lua::TypeBoolean:
-        line += lua_.lua_toboolean(state_, index) ? "true" : "false";
-        break;
-      case Lua::TypeNumber:
-        text(index);
-        break;
+      case Lua::TypeNil: line += "nil"; break;
+      case Lua::TypeBoolean: line += lua_.lua_toboolean(state_, index) ? "true" : "false"; break;
+      case Lua::TypeNumber: text(index); break;
       case Lua::TypeString:
         if (quoted) line += '"';
         text(index);
         if (quoted) line += '"';
         break;
-      case Lua::TypeTable:
-        table(index);
-        break;
-      default:
-        break;  // functions, userdata and threads write nothing
+      case Lua::TypeTable: table(index); break;
+      default: break;  // functions, userdata and threads write nothing
     }
   }
 
@@ -262,9 +253,9 @@ int pushViewValue(LuaModule& lua, Lua::State* state, Render::RenderObject& copy,
                : copy.view;
   }
   const std::pair<const char*, float> fields[] = {
-      {"x", view.x},           {"y", view.y},           {"z", view.z},           {"rx", view.rotationX},
-      {"ry", view.rotationY},  {"rz", view.rotationZ},  {"sx", view.zoomX},      {"sy", view.zoomY},
-      {"sz", view.zoomZ},      {"cx", view.centerX},    {"cy", view.centerY},    {"cz", view.centerZ},
+      {"x", view.x},          {"y", view.y},          {"z", view.z},        {"rx", view.rotationX},
+      {"ry", view.rotationY}, {"rz", view.rotationZ}, {"sx", view.zoomX},   {"sy", view.zoomY},
+      {"sz", view.zoomZ},     {"cx", view.centerX},   {"cy", view.centerY}, {"cz", view.centerZ},
       {"alpha", view.alpha},
   };
   for (const auto& [name, value] : fields) {
@@ -492,7 +483,8 @@ int print(Lua::State* state) {
     if (!admitScriptLine(suppressed)) return 0;
     const std::wstring& name = instance().record().name;
     if (suppressed) {
-      System::Log::write(System::Log::WARN, name, L"... " + std::to_wstring(suppressed) + L" lines from scripts suppressed");
+      System::Log::write(System::Log::WARN, name,
+                         L"... " + std::to_wstring(suppressed) + L" lines from scripts suppressed");
     }
     cutScriptLine(writer.line);
     System::Log::write(*type, name, System::toWide(writer.line));
@@ -667,8 +659,8 @@ int rgb(Lua::State* state) {
       return 3;
     }
     if (count < 6) {
-      lua.lua_pushnumber(state, packRgb(checkInteger32(lua, state, 1), checkInteger32(lua, state, 2),
-                                        checkInteger32(lua, state, 3)));
+      lua.lua_pushnumber(
+          state, packRgb(checkInteger32(lua, state, 1), checkInteger32(lua, state, 2), checkInteger32(lua, state, 3)));
       return 1;
     }
     double channels[6];
@@ -688,8 +680,8 @@ int hsv(Lua::State* state) {
     const int count = lua.lua_gettop(state);
     if (count < 3) {
       const int64_t color = checkInteger(lua, state, 1);
-      const Media::ColorHSV hsv = Media::convertRgbToHsv(((color >> 16) & 255) / 255.0f,
-                                                         ((color >> 8) & 255) / 255.0f, (color & 255) / 255.0f);
+      const Media::ColorHSV hsv =
+          Media::convertRgbToHsv(((color >> 16) & 255) / 255.0f, ((color >> 8) & 255) / 255.0f, (color & 255) / 255.0f);
       lua.lua_pushnumber(state, hsv.h * 360.0);
       lua.lua_pushnumber(state, hsv.s * 100.0);
       lua.lua_pushnumber(state, hsv.v * 100.0);

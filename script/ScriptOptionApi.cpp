@@ -28,9 +28,9 @@ constexpr int32_t kLargestBlendMode = 30;
 
 const std::unordered_map<std::string_view, int32_t>& blendKeywords() {
   static const std::unordered_map<std::string_view, int32_t> keywords{
-      {"none", 0},   {"add", 1},         {"sub", 2},        {"mul", 3},         {"screen", 4},     {"overlay", 5},
-      {"light", 6},  {"dark", 7},        {"brightness", 8}, {"chroma", 9},      {"shadow", 10},    {"light_dark", 11},
-      {"diff", 12},  {"alpha_add", 20},  {"alpha_add2", 21}, {"alpha_max", 22}, {"alpha_sub", 23}, {"rgba_add", 30},
+      {"none", 0},  {"add", 1},        {"sub", 2},         {"mul", 3},        {"screen", 4},     {"overlay", 5},
+      {"light", 6}, {"dark", 7},       {"brightness", 8},  {"chroma", 9},     {"shadow", 10},    {"light_dark", 11},
+      {"diff", 12}, {"alpha_add", 20}, {"alpha_add2", 21}, {"alpha_max", 22}, {"alpha_sub", 23}, {"rgba_add", 30},
   };
   return keywords;
 }
@@ -69,7 +69,8 @@ bool isFocused(const Render::RenderObject& target) {
 }
 
 // The name of the filter script offset places from the running effect in the object's list, or "".
-std::string scriptNameAt(const Render::RenderObject& target, const Effect::ScriptEffect& own, int64_t offset, bool skip) {
+std::string scriptNameAt(const Render::RenderObject& target, const Effect::ScriptEffect& own, int64_t offset,
+                         bool skip) {
   const Edit::Object* current = target.currentObject();
   if (!current) return {};
   const auto& effects = current->effects;

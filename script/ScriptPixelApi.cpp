@@ -52,7 +52,8 @@ void pushSize(LuaModule& lua, Lua::State* state, const Media::ShaderBufferInstan
 }
 
 // Draws the view into a new frame of that format and size.
-std::unique_ptr<Media::RenderBuffer> copyOut(Gpu::ShaderResourceView* view, uint32_t w, uint32_t h, Gpu::Format format) {
+std::unique_ptr<Media::RenderBuffer> copyOut(Gpu::ShaderResourceView* view, uint32_t w, uint32_t h,
+                                             Gpu::Format format) {
   auto copy = std::make_unique<Media::RenderBuffer>(format);
   copy->createTexture2D(w, h);
   shaders().copy.drawRenderFromView(*copy, view, nullptr);
@@ -333,7 +334,8 @@ int copypixel(Lua::State* state) {
     }
     const auto source = optionBuffer(run, options.get);
     if (!source) return 0;
-    dispatchOne(run, shaders().pixelCopyFrom, constants, target->getUnorderedAccessView(), source->getUnorderedAccessView());
+    dispatchOne(run, shaders().pixelCopyFrom, constants, target->getUnorderedAccessView(),
+                source->getUnorderedAccessView());
     return 0;
   });
 }

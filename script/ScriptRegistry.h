@@ -17,7 +17,8 @@ class ScriptRegistry final : public Effect::ScriptRegistryHost {
 
   std::vector<Effect::ScriptEntry> loadScriptFile(const std::wstring& path, bool convertFromLegacy,
                                                   bool sectioned) override;
-  std::shared_ptr<Effect::EffectBase> makeScriptEffect(Effect::ScriptEffectKind kind, const std::wstring& name) override;
+  std::shared_ptr<Effect::EffectBase> makeScriptEffect(Effect::ScriptEffectKind kind,
+                                                       const std::wstring& name) override;
   const std::type_info& scriptEffectType(Effect::ScriptEffectKind kind) override;
   void setScript(Effect::EffectBase& prototype, Effect::ScriptEntry entry, const std::wstring& folder,
                  std::wstring* label, const std::string* engineName) override;

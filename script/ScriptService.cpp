@@ -26,8 +26,8 @@ void ScriptService::registerPlugin() {
     engines_.emplace(engine->key(), std::move(engine));
     System::Log::info("Plugin::ScriptService::registerPlugin", L"register script plugin [%ls]", displayName.c_str());
   } catch (const std::exception& error) {
-    Dialog::showError(L"failed to register script plugin. [%ls]\n\n%ls",
-                      System::toWide(typeid(Engine).name()).c_str(), System::toWide(error.what()).c_str());
+    Dialog::showError(L"failed to register script plugin. [%ls]\n\n%ls", System::toWide(typeid(Engine).name()).c_str(),
+                      System::toWide(error.what()).c_str());
   }
 }
 

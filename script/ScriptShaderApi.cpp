@@ -50,8 +50,8 @@ std::unique_ptr<Media::ShaderBufferInstance> namedBuffer(LuaInstance& run, const
     if (Media::GraphicsResourceRegistry* registry = Media::GraphicsResourceRegistry::instance()) {
       // The registry keeps the texture; the wrapper only borrows it.
       if (Media::ResourceBuffer* noise = registry->uniformNoiseTable()) {
-        buffer = std::make_unique<Media::ShaderResourceBuffer>(std::shared_ptr<Media::ResourceBuffer>(
-            std::shared_ptr<Media::ResourceBuffer>(), noise));
+        buffer = std::make_unique<Media::ShaderResourceBuffer>(
+            std::shared_ptr<Media::ResourceBuffer>(std::shared_ptr<Media::ResourceBuffer>(), noise));
       }
     }
   }
@@ -120,9 +120,9 @@ Shader& findShader(LuaInstance& run, const std::string& text) {
   const std::string effectName = text.substr(at + 1);
   if (name.empty() || effectName.empty()) throw ScriptError("invalid shader name");
   Effect::EffectService* effects = Effect::EffectService::instance();
-  const auto other = effects ? std::dynamic_pointer_cast<Effect::ScriptEffect>(
-                                   effects->getEffect(System::toWide(effectName)))
-                             : nullptr;
+  const auto other =
+      effects ? std::dynamic_pointer_cast<Effect::ScriptEffect>(effects->getEffect(System::toWide(effectName)))
+              : nullptr;
   Shader* shader = other && other->resource() ? (other->resource().get()->*Find)(name) : nullptr;
   if (!shader) throw ScriptError("invalid shader name");
   return *shader;
@@ -196,7 +196,8 @@ int pixelshader(Lua::State* state) {
     }
     std::vector<Gpu::ShaderResourceView*> views = inputViews(inputs, targets);
     targets.front()->setRenderTarget();
-    if (!views.empty()) context.setShaderResources(Gpu::ShaderStage::Pixel, 0, static_cast<uint32_t>(views.size()), views.data());
+    if (!views.empty())
+      context.setShaderResources(Gpu::ShaderStage::Pixel, 0, static_cast<uint32_t>(views.size()), views.data());
     shader.drawFunction(shader, blend, nullptr);
     if (!views.empty()) {
       std::fill(views.begin(), views.end(), nullptr);
@@ -244,7 +245,8 @@ int computeshader(Lua::State* state) {
     if (!views.empty()) {
       context.setShaderResources(Gpu::ShaderStage::Compute, 0, static_cast<uint32_t>(views.size()), views.data());
     }
-    shader.dispatch(static_cast<uint32_t>(groups[0]), static_cast<uint32_t>(groups[1]), static_cast<uint32_t>(groups[2]));
+    shader.dispatch(static_cast<uint32_t>(groups[0]), static_cast<uint32_t>(groups[1]),
+                    static_cast<uint32_t>(groups[2]));
     if (!views.empty()) {
       std::fill(views.begin(), views.end(), nullptr);
       context.setShaderResources(Gpu::ShaderStage::Compute, 0, static_cast<uint32_t>(views.size()), views.data());

@@ -1,6 +1,5 @@
 #include "script/ScriptVariables.h"
 
-
 #include "foundation/Exception.h"
 #include "foundation/Log.h"
 #include "script/LuaModule.h"
@@ -8,9 +7,9 @@
 namespace Plugin {
 
 bool isLuaName(const std::string& name) {
-  static const char* const kKeywords[] = {"and",   "break", "do",  "else", "elseif", "end",    "false",
-                                          "for",   "function", "if", "in",   "local",  "nil",    "not",
-                                          "or",    "repeat", "return", "then", "true", "until", "while"};
+  static const char* const kKeywords[] = {"and", "break",    "do",     "else", "elseif", "end",   "false",
+                                          "for", "function", "if",     "in",   "local",  "nil",   "not",
+                                          "or",  "repeat",   "return", "then", "true",   "until", "while"};
   if (name.empty() || (name[0] >= '0' && name[0] <= '9')) return false;
   for (char c : name) {
     const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
@@ -40,12 +39,9 @@ LuaValue copyValue(LuaModule& lua, Lua::State* state, int index, CopyBudget& bud
   LuaValue value;
   switch (lua.lua_type(state, index)) {
     case Lua::TypeNil:
-    case Lua::TypeNone:
-      return value;
-    case Lua::TypeBoolean:
-      return LuaValue::fromBoolean(lua.lua_toboolean(state, index) != 0);
-    case Lua::TypeNumber:
-      return LuaValue::fromNumber(lua.lua_tonumber(state, index));
+    case Lua::TypeNone: return value;
+    case Lua::TypeBoolean: return LuaValue::fromBoolean(lua.lua_toboolean(state, index) != 0);
+    case Lua::TypeNumber: return LuaValue::fromNumber(lua.lua_tonumber(state, index));
     case Lua::TypeString: {
       size_t length = 0;
       const char* text = lua.lua_tolstring(state, index, &length);
@@ -70,9 +66,7 @@ LuaValue copyValue(LuaModule& lua, Lua::State* state, int index, CopyBudget& bud
       }
       return value;
     }
-    default:
-      budget.dropped = true;
-      return value;
+    default: budget.dropped = true; return value;
   }
 }
 
@@ -270,8 +264,7 @@ std::string ScriptVariables::chunkHeader() const {
   for (const Entry& entry : entries_) {
     if (entry.target != Target::Local) continue;
     if (!isLuaName(entry.name)) {
-      throw System::makeException("Plugin::ScriptVariables::chunkHeader", "invalid variable name",
-                                  entry.name.c_str());
+      throw System::makeException("Plugin::ScriptVariables::chunkHeader", "invalid variable name", entry.name.c_str());
     }
     if (!names.empty()) names += ',';
     names += entry.name;

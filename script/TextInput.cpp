@@ -40,15 +40,15 @@ constexpr TextInput::Decoration kDecorations[] = {
 };
 
 constexpr TextInput::Alignment kAlignments[] = {
-    {L"左寄せ[上]", -0.5f, -0.5f, 0, false},    {L"中央揃え[上]", 0, -0.5f, 0.5f, false},
-    {L"右寄せ[上]", 0.5f, -0.5f, 1, false},     {L"左寄せ[中]", -0.5f, 0, 0, false},
-    {L"中央揃え[中]", 0, 0, 0.5f, false},       {L"右寄せ[中]", 0.5f, 0, 1, false},
-    {L"左寄せ[下]", -0.5f, 0.5f, 0, false},     {L"中央揃え[下]", 0, 0.5f, 0.5f, false},
-    {L"右寄せ[下]", 0.5f, 0.5f, 1, false},      {L"縦書 上寄[右]", 0.5f, -0.5f, 0, true},
-    {L"縦書 中央[右]", 0.5f, 0, 0.5f, true},    {L"縦書 下寄[右]", 0.5f, 0.5f, 1, true},
-    {L"縦書 上寄[中]", 0, -0.5f, 0, true},      {L"縦書 中央[中]", 0, 0, 0.5f, true},
-    {L"縦書 下寄[中]", 0, 0.5f, 1, true},       {L"縦書 上寄[左]", -0.5f, -0.5f, 0, true},
-    {L"縦書 中央[左]", -0.5f, 0, 0.5f, true},   {L"縦書 下寄[左]", -0.5f, 0.5f, 1, true},
+    {L"左寄せ[上]", -0.5f, -0.5f, 0, false},  {L"中央揃え[上]", 0, -0.5f, 0.5f, false},
+    {L"右寄せ[上]", 0.5f, -0.5f, 1, false},   {L"左寄せ[中]", -0.5f, 0, 0, false},
+    {L"中央揃え[中]", 0, 0, 0.5f, false},     {L"右寄せ[中]", 0.5f, 0, 1, false},
+    {L"左寄せ[下]", -0.5f, 0.5f, 0, false},   {L"中央揃え[下]", 0, 0.5f, 0.5f, false},
+    {L"右寄せ[下]", 0.5f, 0.5f, 1, false},    {L"縦書 上寄[右]", 0.5f, -0.5f, 0, true},
+    {L"縦書 中央[右]", 0.5f, 0, 0.5f, true},  {L"縦書 下寄[右]", 0.5f, 0.5f, 1, true},
+    {L"縦書 上寄[中]", 0, -0.5f, 0, true},    {L"縦書 中央[中]", 0, 0, 0.5f, true},
+    {L"縦書 下寄[中]", 0, 0.5f, 1, true},     {L"縦書 上寄[左]", -0.5f, -0.5f, 0, true},
+    {L"縦書 中央[左]", -0.5f, 0, 0.5f, true}, {L"縦書 下寄[左]", -0.5f, 0.5f, 1, true},
 };
 
 template <typename Row, size_t N>
@@ -75,8 +75,8 @@ const Row& rowOf(const Row (&rows)[N], int32_t value) {
 
 System::ColorRGBA rgbaOf(const std::array<float, 4>& c) { return {c[0], c[1], c[2], c[3]}; }
 System::ColorRGBA rgbaOf(const EffectItemColor& item) {
-  return {static_cast<float>(item.red) / 255, static_cast<float>(item.green) / 255,
-          static_cast<float>(item.blue) / 255, 1};
+  return {static_cast<float>(item.red) / 255, static_cast<float>(item.green) / 255, static_cast<float>(item.blue) / 255,
+          1};
 }
 
 std::shared_ptr<Media::ResourceBuffer> clearedImage(uint32_t width, uint32_t height) {
@@ -301,44 +301,44 @@ void TextInput::drawParts(Media::TextDraw& engine, Render::RenderObject& context
     if (probe.object) Render::updateSectionPosition(probe.position, *probe.object, probe.frame, frame);
     return probe.callOutputEffect();
   };
-  engine.drawCharacters(*atlas, [&](std::unique_ptr<Media::ResourceBuffer> image, int32_t index, float time, float x,
-                                    float y, float z) {
-    const auto iw = static_cast<float>(image->width);
-    const auto ih = static_cast<float>(image->height);
-    float f0, f1, offset;
-    if (align.vertical) {
-      f0 = std::clamp(y / along, 0.0f, 1.0f);
-      f1 = std::clamp((y + ih) / along, 0.0f, 1.0f);
-      offset = x + cross;
-    } else {
-      f0 = std::clamp(x / along, 0.0f, 1.0f);
-      f1 = std::clamp((x + iw) / along, 0.0f, 1.0f);
-      offset = y + cross;
-    }
-    const OutputView p0 = placementAt(f0);
-    const OutputView p1 = placementAt(f1);
-    float angle = 0;
-    float dx = align.vertical ? offset : 0;
-    float dy = align.vertical ? 0 : offset;
-    if (p1.x != p0.x || p1.y != p0.y) {
-      angle = std::atan2(p1.y - p0.y, p1.x - p0.x);
-      if (align.vertical) {
-        dx = std::sin(angle) * offset;
-        dy = -std::cos(angle) * offset;
-        angle -= 1.5707964f;
-      } else {
-        dx = -std::sin(angle) * offset;
-        dy = std::cos(angle) * offset;
-      }
-    }
-    Render::RenderObject part = context;
-    part.view.x += p0.x + dx;
-    part.view.y += p0.y + dy;
-    part.view.z += p0.z + z;
-    part.view.rotationZ += angle * 57.295776f;
-    part.skipOutputPosition = true;
-    drawPart(part, std::move(image), index, time);
-  });
+  engine.drawCharacters(
+      *atlas, [&](std::unique_ptr<Media::ResourceBuffer> image, int32_t index, float time, float x, float y, float z) {
+        const auto iw = static_cast<float>(image->width);
+        const auto ih = static_cast<float>(image->height);
+        float f0, f1, offset;
+        if (align.vertical) {
+          f0 = std::clamp(y / along, 0.0f, 1.0f);
+          f1 = std::clamp((y + ih) / along, 0.0f, 1.0f);
+          offset = x + cross;
+        } else {
+          f0 = std::clamp(x / along, 0.0f, 1.0f);
+          f1 = std::clamp((x + iw) / along, 0.0f, 1.0f);
+          offset = y + cross;
+        }
+        const OutputView p0 = placementAt(f0);
+        const OutputView p1 = placementAt(f1);
+        float angle = 0;
+        float dx = align.vertical ? offset : 0;
+        float dy = align.vertical ? 0 : offset;
+        if (p1.x != p0.x || p1.y != p0.y) {
+          angle = std::atan2(p1.y - p0.y, p1.x - p0.x);
+          if (align.vertical) {
+            dx = std::sin(angle) * offset;
+            dy = -std::cos(angle) * offset;
+            angle -= 1.5707964f;
+          } else {
+            dx = -std::sin(angle) * offset;
+            dy = std::cos(angle) * offset;
+          }
+        }
+        Render::RenderObject part = context;
+        part.view.x += p0.x + dx;
+        part.view.y += p0.y + dy;
+        part.view.z += p0.z + z;
+        part.view.rotationZ += angle * 57.295776f;
+        part.skipOutputPosition = true;
+        drawPart(part, std::move(image), index, time);
+      });
   atlas.reset();
   context.fixedSize = true;
   context.applyPartialFilterAudio(0, 0);
@@ -395,19 +395,17 @@ bool TextInput::acceptDropFile(const std::wstring& path) {
 
 bool TextInput::onItemEvent(EffectItemEvent& event) {
   switch (event.kind) {
-    case ItemEventKind::PluginSet:
-      clearDisplayName();
-      return true;
+    case ItemEventKind::PluginSet: clearDisplayName(); return true;
     case ItemEventKind::Changed:
       if (event.item == &perCharacter) {
-        if (event.scope) Edit::EditCommand::setEffectFlags(*event.scope, std::dynamic_pointer_cast<Edit::Object>(event.object));
+        if (event.scope)
+          Edit::EditCommand::setEffectFlags(*event.scope, std::dynamic_pointer_cast<Edit::Object>(event.object));
         return true;
       }
       clearDisplayName();
       return adjustLength(event);
     case ItemEventKind::DragStart:
-    case ItemEventKind::DragEnd:
-      return adjustLength(event);
+    case ItemEventKind::DragEnd: return adjustLength(event);
     case ItemEventKind::FileGiven: {
       std::wstring contents;
       if (!System::File::read(event.filePath, contents)) {
@@ -418,8 +416,7 @@ bool TextInput::onItemEvent(EffectItemEvent& event) {
       clearDisplayName();
       return true;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 

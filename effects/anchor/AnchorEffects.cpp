@@ -86,9 +86,7 @@ void AnchorEffectBase::outputAnchor(EffectContext& effectContext, int32_t width,
 
 bool AnchorEffectBase::anchorEvent(Anchor::AnchorDrag& event) {
   switch (event.event) {
-    case Anchor::AnchorEventKind::Drag:
-      dragAnchor(event);
-      return true;
+    case Anchor::AnchorEventKind::Drag: dragAnchor(event); return true;
     case Anchor::AnchorEventKind::Click:
       if (event.id == AnchorId::kClippingView) {
         const Edit::RenderVideoDisplay* display = Edit::EditHooks::instance().renderVideoDisplay;
@@ -106,11 +104,8 @@ bool AnchorEffectBase::anchorEvent(Anchor::AnchorDrag& event) {
         }
       }
       return true;
-    case Anchor::AnchorEventKind::Key:
-      keyAnchor(event);
-      return true;
-    default:
-      return false;
+    case Anchor::AnchorEventKind::Key: keyAnchor(event); return true;
+    default: return false;
   }
 }
 
@@ -185,8 +180,7 @@ bool AnchorEffectBase::isMoving() const {
                      [](const EffectItemNumber* item) { return item->values.size() > 1; });
 }
 
-int32_t AnchorEffectBase::sectionValueIndex(const EffectItemNumber& item, const TimelineObject& object,
-                                            int32_t point) {
+int32_t AnchorEffectBase::sectionValueIndex(const EffectItemNumber& item, const TimelineObject& object, int32_t point) {
   const int64_t n = static_cast<int64_t>(item.values.size());
   const int64_t last = static_cast<int64_t>(object.sectionOffsets.size()) + 1;
   if (n == 1) return 0;
@@ -293,7 +287,7 @@ void AnchorEffectBase::offsetCoordinates(const Anchor::AnchorDrag& event, const 
 }
 
 System::Vector4 AnchorEffectBase::unprojectDrag(const Anchor::AnchorDrag& event, const Vector4& position, float dx,
-                                               float dy) {
+                                                float dy) {
   const int32_t w = event.control ? event.control->imageWidth() : 1;
   const int32_t h = event.control ? event.control->imageHeight() : 1;
   return Anchor::unprojectMoveDelta(position, event.matrix, dx, dy, w, h);

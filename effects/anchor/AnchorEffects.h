@@ -42,11 +42,11 @@ inline constexpr uint32_t kObjectMove = 0x10000;  // the handle of an effect tha
 inline constexpr uint32_t kSectionPoint = 0x80000;
 inline constexpr uint32_t kAxisHandle = 0x100000;
 inline constexpr uint32_t kSizeHandle = 0x200000;
-inline constexpr uint32_t kInputSize = 0x400000;  // the size handle edits the input's "サイズ"
-inline constexpr uint32_t kSnap = 0x2000000;      // snaps while dragged
+inline constexpr uint32_t kInputSize = 0x400000;      // the size handle edits the input's "サイズ"
+inline constexpr uint32_t kSnap = 0x2000000;          // snaps while dragged
 inline constexpr uint32_t kSnapTogether = 0x4000000;  // snaps with every object moving along
 inline constexpr uint32_t kSelectedOnly = 0x20000000;
-inline constexpr uint32_t kFreeShift = 0x40000000;   // Shift does not lock the drag to an axis
+inline constexpr uint32_t kFreeShift = 0x40000000;  // Shift does not lock the drag to an axis
 }  // namespace AnchorFlag
 
 // The common base of the effects that publish handles on the edit preview. The scene walk calls
@@ -82,8 +82,7 @@ class AnchorEffectBase : public EffectBase {
   // The handle of the value at the current frame; the base has none.
   virtual void setCurrentAnchor(Render::RenderObject& context, const EffectPtr& self, uint32_t flags);
   // The handle of one section point; the base has none.
-  virtual void setSectionAnchor(Render::RenderObject& context, const EffectPtr& self, int32_t point,
-                                uint32_t flags);
+  virtual void setSectionAnchor(Render::RenderObject& context, const EffectPtr& self, int32_t point, uint32_t flags);
   // Moves the context to the time and returns the effect's point there through the object's matrix.
   virtual Vector4 getAnchorPosition(Render::RenderObject& context, double time);
   // A marker at a transformed point, in the style colour "Anchor" for filters.
@@ -133,8 +132,7 @@ class AnchorEffectBase : public EffectBase {
 class MoveXYAnchorEffect : public AnchorEffectBase {
  public:
   void setCurrentAnchor(Render::RenderObject& context, const EffectPtr& self, uint32_t flags) override;
-  void setSectionAnchor(Render::RenderObject& context, const EffectPtr& self, int32_t point,
-                        uint32_t flags) override;
+  void setSectionAnchor(Render::RenderObject& context, const EffectPtr& self, int32_t point, uint32_t flags) override;
   Vector4 getAnchorPosition(Render::RenderObject& context, double time) override;
   void dragAnchor(Anchor::AnchorDrag& event) override;
 
@@ -168,8 +166,7 @@ class MoveEffect : public AnchorEffectBase {
  public:
   void collectAnchors(Render::RenderObject& context, const EffectPtr& self, int32_t width, int32_t height) override;
   void setCurrentAnchor(Render::RenderObject& context, const EffectPtr& self, uint32_t flags) override;
-  void setSectionAnchor(Render::RenderObject& context, const EffectPtr& self, int32_t point,
-                        uint32_t flags) override;
+  void setSectionAnchor(Render::RenderObject& context, const EffectPtr& self, int32_t point, uint32_t flags) override;
   Vector4 getAnchorPosition(Render::RenderObject& context, double time) override;
   void dragAnchor(Anchor::AnchorDrag& event) override;
   void keyAnchor(Anchor::AnchorDrag& event) override;

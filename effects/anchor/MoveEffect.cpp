@@ -24,7 +24,7 @@ namespace {
 using System::Matrix4;
 using System::Vector4;
 
-constexpr float kAxisLength = 40;      // the axis handles' length in the object's units
+constexpr float kAxisLength = 40;         // the axis handles' length in the object's units
 constexpr float kMinCornerDistance = 16;  // size drags measure at least this far from the opposite corner
 constexpr float kSnapPixels = 8;
 
@@ -61,7 +61,8 @@ bool getPositionItems(EffectBase& effect, Edit::PositionItems& items) {
   return true;
 }
 
-void MoveEffect::setMoveItems(EffectItemNumberGroup* group, EffectItemNumber* zoomItem, EffectItemNumber* rotationItem) {
+void MoveEffect::setMoveItems(EffectItemNumberGroup* group, EffectItemNumber* zoomItem,
+                              EffectItemNumber* rotationItem) {
   coordinates = group;
   zoom = zoomItem;
   rotation = rotationItem;
@@ -87,9 +88,10 @@ void MoveEffect::collectAnchors(Render::RenderObject& context, const EffectPtr& 
   uint32_t current = AnchorFlag::kObjectMove;
   uint32_t section = AnchorFlag::kSectionPoint;
   // Objects of a group that only moves in X and Y keep the handles of ungrouped ones.
-  const auto* group = context.view.groupControl && !context.view.groupControl->effects.empty()
-                          ? dynamic_cast<const Render::GroupControlSource*>(context.view.groupControl->effects.front().get())
-                          : nullptr;
+  const auto* group =
+      context.view.groupControl && !context.view.groupControl->effects.empty()
+          ? dynamic_cast<const Render::GroupControlSource*>(context.view.groupControl->effects.front().get())
+          : nullptr;
   const bool plainGroup = !context.view.groupControl || (group && group->isFlatGroup(context));
   if (!context.view.camera && !context.view.composite && plainGroup) {
     if (context.anchorOption) {
@@ -121,8 +123,7 @@ void MoveEffect::setCurrentAnchor(Render::RenderObject& context, const EffectPtr
   addCurrentHandles(context, self, flags, 0, 0);
 }
 
-void MoveEffect::setSectionAnchor(Render::RenderObject& context, const EffectPtr& self, int32_t point,
-                                  uint32_t flags) {
+void MoveEffect::setSectionAnchor(Render::RenderObject& context, const EffectPtr& self, int32_t point, uint32_t flags) {
   addSectionHandle(context, self, point, flags, 0, 0, showCenterSetting());
 }
 
@@ -133,8 +134,8 @@ System::Vector4 MoveEffect::getAnchorPosition(Render::RenderObject& context, dou
 }
 
 Anchor::AnchorItem& MoveEffect::addOutline(Render::RenderObject& context, const EffectPtr& self, uint32_t id,
-                                           const Vector4& point, const Matrix4& matrix, int32_t width,
-                                           int32_t height, uint32_t flags) {
+                                           const Vector4& point, const Matrix4& matrix, int32_t width, int32_t height,
+                                           uint32_t flags) {
   if (context.fixedSize || width <= 0 || height <= 0) {
     return addPositionAnchor(context, self, id, point, matrix, flags);
   }
@@ -145,8 +146,8 @@ Anchor::AnchorItem& MoveEffect::addOutline(Render::RenderObject& context, const 
   return addRectAnchor(context, self, id, placed, width, height, matrix, flags);
 }
 
-void MoveEffect::addCurrentHandles(Render::RenderObject& context, const EffectPtr& self, uint32_t flags,
-                                   int32_t width, int32_t height) {
+void MoveEffect::addCurrentHandles(Render::RenderObject& context, const EffectPtr& self, uint32_t flags, int32_t width,
+                                   int32_t height) {
   const OutputView view = getOutputView(context);
   const Matrix4 matrix = context.getCameraViewMatrix(view);
   const Vector4 point = positionOf(view);
@@ -162,8 +163,8 @@ void MoveEffect::addCurrentHandles(Render::RenderObject& context, const EffectPt
   }
 }
 
-void MoveEffect::addSectionHandle(Render::RenderObject& context, const EffectPtr& self, int32_t point,
-                                  uint32_t flags, int32_t width, int32_t height, bool showCenter) {
+void MoveEffect::addSectionHandle(Render::RenderObject& context, const EffectPtr& self, int32_t point, uint32_t flags,
+                                  int32_t width, int32_t height, bool showCenter) {
   const Edit::Object& object = *context.currentObject();
   Vector4 values;
   if (!sectionPoint(object, point, values)) return;
@@ -217,7 +218,8 @@ bool MoveEffect::allowsSizeHandles(const Render::RenderObject& context, const Ef
                                    bool showCenter) const {
   if (!size || !coordinates || showCenter || context.noResize || !size->hasCurrentAnchor(context)) return false;
   bool anyFrame = size->movement->currentValueAtAnyFrame;
-  for (const EffectItemNumber* item : coordinates->members) anyFrame = anyFrame && item->movement->currentValueAtAnyFrame;
+  for (const EffectItemNumber* item : coordinates->members)
+    anyFrame = anyFrame && item->movement->currentValueAtAnyFrame;
   const Edit::Object& object = *context.currentObject();
   return anyFrame || context.frame == object.start || context.frame == object.end;
 }
@@ -233,12 +235,13 @@ void MoveEffect::snapPoint(const Anchor::AnchorDrag& event, Vector4& point) cons
   const std::vector<Anchor::AnchorDrag>& records = control->dragRecords();
   auto movesAlong = [&](const Edit::Object* o) {
     if (o == event.object.get()) return true;
-    return std::any_of(records.begin(), records.end(), [o](const Anchor::AnchorDrag& r) { return r.object.get() == o; });
+    return std::any_of(records.begin(), records.end(),
+                       [o](const Anchor::AnchorDrag& r) { return r.object.get() == o; });
   };
   std::vector<Anchor::AnchorItem::Point> sources;
   for (const Anchor::AnchorItem* item : control->effectItems()) {
-    const bool own = (event.flags & AnchorFlag::kSnapTogether) ? movesAlong(item->object.get())
-                                                                 : Anchor::isSameAnchor(*item, event);
+    const bool own =
+        (event.flags & AnchorFlag::kSnapTogether) ? movesAlong(item->object.get()) : Anchor::isSameAnchor(*item, event);
     if (own) sources.insert(sources.end(), item->snapPoints.begin(), item->snapPoints.end());
   }
   // This step's mouse movement in normalised frame coordinates (y up).

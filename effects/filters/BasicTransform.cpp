@@ -80,8 +80,8 @@ std::shared_ptr<Media::ResourceBuffer> BasicExpand::filterVideo(EffectContext& c
   const int32_t l = Filter::roundedValue(left, context);
   const int32_t r = Filter::roundedValue(right, context);
   if (t <= 0 && b <= 0 && l <= 0 && r <= 0) return picture;
-  auto output = Filter::newImage(picture->width + static_cast<uint32_t>(l + r),
-                                 picture->height + static_cast<uint32_t>(t + b));
+  auto output =
+      Filter::newImage(picture->width + static_cast<uint32_t>(l + r), picture->height + static_cast<uint32_t>(t + b));
   Shader::ConstantBufferCopy<16>& constant = Filter::sharedConstant();
   constant.set(0, -l);
   constant.set(4, -t);

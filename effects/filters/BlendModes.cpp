@@ -7,12 +7,12 @@ namespace Effect::BlendMode {
 namespace {
 
 constexpr Entry kEntries[] = {
-    {0, L"通常", "none"},          {1, L"加算", "add"},         {2, L"減算", "sub"},
-    {3, L"乗算", "mul"},           {4, L"スクリーン", "screen"}, {5, L"オーバーレイ", "overlay"},
-    {6, L"比較(明)", "light"},     {7, L"比較(暗)", "dark"},    {8, L"輝度", "brightness"},
-    {9, L"色差", "chroma"},        {10, L"陰影", "shadow"},     {11, L"明暗", "light_dark"},
-    {12, L"差分", "diff"},         {20, nullptr, "alpha_add"},  {21, nullptr, "alpha_add2"},
-    {22, nullptr, "alpha_max"},    {23, nullptr, "alpha_sub"},  {30, nullptr, "rgba_add"},
+    {0, L"通常", "none"},       {1, L"加算", "add"},          {2, L"減算", "sub"},
+    {3, L"乗算", "mul"},        {4, L"スクリーン", "screen"}, {5, L"オーバーレイ", "overlay"},
+    {6, L"比較(明)", "light"},  {7, L"比較(暗)", "dark"},     {8, L"輝度", "brightness"},
+    {9, L"色差", "chroma"},     {10, L"陰影", "shadow"},      {11, L"明暗", "light_dark"},
+    {12, L"差分", "diff"},      {20, nullptr, "alpha_add"},   {21, nullptr, "alpha_add2"},
+    {22, nullptr, "alpha_max"}, {23, nullptr, "alpha_sub"},   {30, nullptr, "rgba_add"},
 };
 
 }  // namespace

@@ -23,7 +23,8 @@ std::atomic<const Resource::FigureList*> g_figureList{nullptr};
 
 // The format of the lens blur's images: half floats for the exponential colours.
 std::shared_ptr<Media::ResourceBuffer> imageLike(const Media::ResourceBuffer& image, uint32_t width, uint32_t height) {
-  return Filter::newImage(width, height, image.format == Filter::kHalfFloat ? Filter::kHalfFloat : Filter::pixelFormat());
+  return Filter::newImage(width, height,
+                          image.format == Filter::kHalfFloat ? Filter::kHalfFloat : Filter::pixelFormat());
 }
 
 }  // namespace
@@ -46,8 +47,8 @@ std::shared_ptr<Media::ResourceBuffer> BlurFilter::filterVideo(EffectContext& co
   return radialBlur(*picture, context.view, r, atX, atY, fixedSize.value || context.singleObject);
 }
 
-std::shared_ptr<Media::ResourceBuffer> BlurFilter::radialBlur(Media::ResourceBuffer& image, OutputView& view,
-                                                              float r, float x, float y, bool fixed) {
+std::shared_ptr<Media::ResourceBuffer> BlurFilter::radialBlur(Media::ResourceBuffer& image, OutputView& view, float r,
+                                                              float x, float y, bool fixed) {
   if (r <= 0) return Filter::copyOf(image);
   const int32_t w = static_cast<int32_t>(image.width);
   const int32_t h = static_cast<int32_t>(image.height);
@@ -61,8 +62,8 @@ std::shared_ptr<Media::ResourceBuffer> BlurFilter::radialBlur(Media::ResourceBuf
   int32_t bottom = std::max(h, static_cast<int32_t>(cy - (cy - static_cast<float>(h)) * stretch + 0.5f));
   const int32_t gx = std::max(-left, right - w);
   const int32_t gy = std::max(-top, bottom - h);
-  const int32_t samples =
-      std::max(static_cast<int32_t>(std::hypot(static_cast<float>(std::min(gx, w)), static_cast<float>(std::min(gy, h)))), 10);
+  const int32_t samples = std::max(
+      static_cast<int32_t>(std::hypot(static_cast<float>(std::min(gx, w)), static_cast<float>(std::min(gy, h)))), 10);
   const float sampleStep = r * 0.01f / static_cast<float>(samples);
   if (fixed) {
     left = top = 0;
@@ -122,8 +123,10 @@ std::shared_ptr<Media::ResourceBuffer> BlurDirectionFilter::directionalBlur(Medi
   // stays in its middle.
   auto output = Filter::newImage(width, height);
   DirectionalBlurResource& res = resource();
-  res.constant.set(0, static_cast<float>(static_cast<int32_t>(image.width) - static_cast<int32_t>(output->width)) * 0.5f);
-  res.constant.set(4, static_cast<float>(static_cast<int32_t>(image.height) - static_cast<int32_t>(output->height)) * 0.5f);
+  res.constant.set(0,
+                   static_cast<float>(static_cast<int32_t>(image.width) - static_cast<int32_t>(output->width)) * 0.5f);
+  res.constant.set(
+      4, static_cast<float>(static_cast<int32_t>(image.height) - static_cast<int32_t>(output->height)) * 0.5f);
   res.constant.set(8, dx / static_cast<float>(samples));
   res.constant.set(12, dy / static_cast<float>(samples));
   res.constant.set(16, ratio);
@@ -160,9 +163,9 @@ std::shared_ptr<Media::ResourceBuffer> BokehFilter::filterVideo(EffectContext& c
   constant.upload();
   builtins.shaders->expandLight.drawResourceFromResource(*expanded, *picture, constant.buffer.get(), nullptr);
   picture.reset();
-  std::shared_ptr<Media::ResourceBuffer> blurred = shapeBlur(std::move(expanded), context.scene, shape.value,
-                                                             Filter::roundedValue(range, context),
-                                                             fixedSize.value || context.singleObject);
+  std::shared_ptr<Media::ResourceBuffer> blurred =
+      shapeBlur(std::move(expanded), context.scene, shape.value, Filter::roundedValue(range, context),
+                fixedSize.value || context.singleObject);
   auto output = Filter::newImage(blurred->width, blurred->height);
   constant.set(0, 1.0f / base);
   constant.upload();

@@ -95,8 +95,8 @@ class BokehFilter final : public ResourceFilter<BokehFilter, BokehResource> {
 
   // The picture convolved with the figure's mask of diameter 2 size + 1 (the picture itself for
   // size 0); it grows by size on every side unless fixed.
-  std::shared_ptr<Media::ResourceBuffer> shapeBlur(std::shared_ptr<Media::ResourceBuffer> image, const Edit::Scene* scene,
-                                                   int32_t figure, int32_t size, bool fixed);
+  std::shared_ptr<Media::ResourceBuffer> shapeBlur(std::shared_ptr<Media::ResourceBuffer> image,
+                                                   const Edit::Scene* scene, int32_t figure, int32_t size, bool fixed);
   // Each output texel the mean of a factor x factor block, clamped at the far edges.
   static std::shared_ptr<Media::ResourceBuffer> reduce(Media::ResourceBuffer& image, int32_t factor);
 

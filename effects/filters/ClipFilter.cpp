@@ -63,9 +63,10 @@ std::shared_ptr<Media::ResourceBuffer> ClipFilter::filterVideo(EffectContext& co
   }
   if (keptWidth < 1 || keptHeight < 1) return nullptr;
   // In the picture's own format: the copy is one of texels.
-  auto output = Filter::newPassImage(static_cast<uint32_t>(keptWidth), static_cast<uint32_t>(keptHeight), picture->format);
-  output->copyRegionFrom(*picture, static_cast<uint32_t>(l), static_cast<uint32_t>(t),
-                         static_cast<uint32_t>(keptWidth), static_cast<uint32_t>(keptHeight));
+  auto output =
+      Filter::newPassImage(static_cast<uint32_t>(keptWidth), static_cast<uint32_t>(keptHeight), picture->format);
+  output->copyRegionFrom(*picture, static_cast<uint32_t>(l), static_cast<uint32_t>(t), static_cast<uint32_t>(keptWidth),
+                         static_cast<uint32_t>(keptHeight));
   if (!moveCenter.value) {
     context.view.centerX -= static_cast<float>(l - r) * 0.5f;
     context.view.centerY -= static_cast<float>(t - b) * 0.5f;
@@ -152,7 +153,8 @@ void LineClipFilter::drawMask(Media::ResourceBuffer& image, float lineAngle, int
   r.constant.set(16, static_cast<float>(feather + 1));
   r.constant.set(20, static_cast<float>(bandWidth) * 0.5f);
   r.constant.upload();
-  (bandWidth == 0 ? r.halfPlane : r.band).drawResource(image, r.constant.buffer.get(), Filter::blendState(Filter::kBlendMask));
+  (bandWidth == 0 ? r.halfPlane : r.band)
+      .drawResource(image, r.constant.buffer.get(), Filter::blendState(Filter::kBlendMask));
 }
 
 // ---- AngleClipFilter ----
@@ -200,7 +202,8 @@ void AngleClipFilter::drawMask(Media::ResourceBuffer& image, float baseAngle, fl
     return std::array<float, 2>{-std::sin(t), std::cos(t)};
   };
   const float edge = static_cast<float>(feather + 1) * 0.5f;
-  const float limit = (std::max(90.0f - std::abs(b - 180.0f), 0.0f) / 45.0f + std::sin(b * 0.5f * kRadian) * 0.5f + 1.0f) * edge;
+  const float limit =
+      (std::max(90.0f - std::abs(b - 180.0f), 0.0f) / 45.0f + std::sin(b * 0.5f * kRadian) * 0.5f + 1.0f) * edge;
   r.constant.set(0, -(static_cast<float>(image.width) * 0.5f + centreX));
   r.constant.set(4, -(static_cast<float>(image.height) * 0.5f + centreY));
   r.constant.set(8, direction(a));

@@ -19,7 +19,8 @@ float valueOf(const EffectItemNumber& item, const EffectContext& context) {
 }
 
 std::array<float, 3> toYuv(float r, float g, float b) {
-  return {0.299f * r + 0.587f * g + 0.114f * b, -0.169f * r - 0.331f * g + 0.5f * b, 0.5f * r - 0.419f * g - 0.081f * b};
+  return {0.299f * r + 0.587f * g + 0.114f * b, -0.169f * r - 0.331f * g + 0.5f * b,
+          0.5f * r - 0.419f * g - 0.081f * b};
 }
 
 std::shared_ptr<const EffectItemSelect::SharedList> shapeList() {
@@ -108,7 +109,8 @@ std::shared_ptr<Media::ResourceBuffer> GradationFilter::filterVideo(EffectContex
   const float range = valueOf(width, context);
   r.constant.set(0, col0);
   r.constant.set(16, col1);
-  r.constant.set(32, std::array<float, 2>{-(w * 0.5f + valueOf(centerX, context)), -(h * 0.5f + valueOf(centerY, context))});
+  r.constant.set(
+      32, std::array<float, 2>{-(w * 0.5f + valueOf(centerX, context)), -(h * 0.5f + valueOf(centerY, context))});
   r.constant.set(40, std::array<float, 2>{std::sin(a), -std::cos(a)});
   r.constant.set(48, type == 0 ? range + 1 : range);
   r.constant.set(52, type);
@@ -122,7 +124,8 @@ std::shared_ptr<Media::ResourceBuffer> GradationFilter::filterVideo(EffectContex
   if (mode == 0) {
     shared.set(0, s);
     shared.upload();
-    shaders.copyAlpha.drawResourceFromResource(*picture, *gradient, shared.buffer.get(), Filter::blendState(Filter::kBlendOverInside));
+    shaders.copyAlpha.drawResourceFromResource(*picture, *gradient, shared.buffer.get(),
+                                               Filter::blendState(Filter::kBlendOverInside));
   } else {
     const std::shared_ptr<Media::ResourceBuffer> below = Filter::copyOf(*picture);
     shared.set(0, mode);
@@ -162,8 +165,8 @@ ExpandedColorFilter::ExpandedColorFilter() : VideoFilter(L"拡張色設定") {
   label = kCategory;
 }
 
-std::shared_ptr<Media::ResourceBuffer> ExpandedColorFilter::filterVideo(EffectContext&,
-                                                                        std::shared_ptr<Media::ResourceBuffer> picture) {
+std::shared_ptr<Media::ResourceBuffer> ExpandedColorFilter::filterVideo(
+    EffectContext&, std::shared_ptr<Media::ResourceBuffer> picture) {
   return picture;
 }
 

@@ -21,8 +21,8 @@ constexpr size_t kSamplerWrap = 2;
 constexpr size_t kModeBlends[] = {0, 1, 15, 10, 8};
 
 std::shared_ptr<const EffectItemSelect::SharedList> compositeModes() {
-  static const auto list = Filter::choiceList(
-      {L"前方から合成", L"後方から合成", L"色情報を上書き", L"輝度をアルファ値として上書き", L"輝度をアルファ値として乗算"});
+  static const auto list = Filter::choiceList({L"前方から合成", L"後方から合成", L"色情報を上書き",
+                                               L"輝度をアルファ値として上書き", L"輝度をアルファ値として乗算"});
   return list;
 }
 
@@ -64,7 +64,8 @@ std::shared_ptr<Media::ResourceBuffer> FrameLineFilter::filterVideo(EffectContex
   r.constant.set(28, static_cast<float>(h - canvasH) / 2);
   r.constant.set(32, static_cast<float>(w + 1) / 2 + static_cast<float>(gx + s));
   r.constant.set(36, static_cast<float>(h + 1) / 2 + static_cast<float>(gy + s));
-  r.constant.set(40, static_cast<float>(std::min(outH / 2, std::min(outW / 2, Filter::roundedValue(roundness, context)))));
+  r.constant.set(40,
+                 static_cast<float>(std::min(outH / 2, std::min(outW / 2, Filter::roundedValue(roundness, context)))));
   r.constant.set(44, static_cast<float>(s));
   r.constant.upload();
   std::shared_ptr<Media::ResourceBuffer> fill;

@@ -54,7 +54,8 @@ struct ImageCompositeResource {
 
 // "画像合成": composites an image, a video frame or a scene into the object's picture in one of
 // five modes, scaled, moved and optionally tiled.
-class ImageComposite final : public ResourceFilter<ImageComposite, ImageCompositeResource, AnchorVideoFilter<ImageComposite>> {
+class ImageComposite final
+    : public ResourceFilter<ImageComposite, ImageCompositeResource, AnchorVideoFilter<ImageComposite>> {
  public:
   ImageComposite();
   std::shared_ptr<Media::ResourceBuffer> filterVideo(EffectContext& context,

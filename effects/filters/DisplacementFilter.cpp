@@ -33,7 +33,8 @@ DisplacementResource::DisplacementResource() {
   Filter::createConstant(constant);
 }
 
-DisplacementFilter::DisplacementFilter() : ResourceFilter(L"ディスプレイスメントマップ"), method(items, L"変形方法", 0, methods()) {
+DisplacementFilter::DisplacementFilter()
+    : ResourceFilter(L"ディスプレイスメントマップ"), method(items, L"変形方法", 0, methods()) {
   filterObject = true;
   label = L"変形";
   coordinates = &position;

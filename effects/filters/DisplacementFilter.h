@@ -25,7 +25,8 @@ struct DisplacementResource {
 
 // "ディスプレイスメントマップ": moves, scales or turns the picture's pixels by the colours of a map
 // (a figure, a scene or an image file).
-class DisplacementFilter final : public ResourceFilter<DisplacementFilter, DisplacementResource, AnchorVideoFilter<DisplacementFilter>> {
+class DisplacementFilter final
+    : public ResourceFilter<DisplacementFilter, DisplacementResource, AnchorVideoFilter<DisplacementFilter>> {
  public:
   DisplacementFilter();
   std::shared_ptr<Media::ResourceBuffer> filterVideo(EffectContext& context,

@@ -182,7 +182,9 @@ bool BorderFilter::acceptDropFile(const std::wstring& path) {
   return true;
 }
 
-bool BorderFilter::isReferenceScene(const Edit::Scene& scene) { return pattern.scene >= 0 && pattern.scene == scene.id; }
+bool BorderFilter::isReferenceScene(const Edit::Scene& scene) {
+  return pattern.scene >= 0 && pattern.scene == scene.id;
+}
 
 int32_t BorderFilter::getReferenceScene() { return pattern.scene >= 0 ? pattern.scene : -1; }
 

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "graphics/BuiltinShaders.h"
-#include "graphics/ConstantBufferCommon.h"
 #include "effect/EffectContext.h"
 #include "effects/filters/FilterBase.h"
+#include "graphics/BuiltinShaders.h"
+#include "graphics/ConstantBufferCommon.h"
 #include "graphics/Direct3DService.h"
 #include "graphics/ShaderList.h"
 #include "graphics/ShaderStateList.h"
@@ -18,15 +18,15 @@ namespace Effect::Filter {
 
 // Blend states of Shader::BlendStateList used by the filters.
 enum BlendIndex : size_t {
-  kBlendOver = 0,             // premultiplied over
-  kBlendOverInside = 3,       // over, clipped to the destination alpha (alpha kept)
-  kBlendMask = 8,             // destination x source alpha
-  kBlendErase = 9,            // destination x (1 - source alpha)
-  kBlendAddOver = 12,         // colour added, alpha over
-  kBlendAddUnder = 13,        // colour added, alpha under
-  kBlendTint = 15,            // source x destination alpha
-  kBlendMaskColor = 17,       // destination colour x source alpha, alpha kept
-  kBlendAddInside = 19,       // colour += source x destination alpha, alpha kept
+  kBlendOver = 0,        // premultiplied over
+  kBlendOverInside = 3,  // over, clipped to the destination alpha (alpha kept)
+  kBlendMask = 8,        // destination x source alpha
+  kBlendErase = 9,       // destination x (1 - source alpha)
+  kBlendAddOver = 12,    // colour added, alpha over
+  kBlendAddUnder = 13,   // colour added, alpha under
+  kBlendTint = 15,       // source x destination alpha
+  kBlendMaskColor = 17,  // destination colour x source alpha, alpha kept
+  kBlendAddInside = 19,  // colour += source x destination alpha, alpha kept
 };
 
 inline Platform::Gpu::BlendState* blendState(size_t index) {
@@ -58,7 +58,9 @@ inline std::shared_ptr<Media::ResourceBuffer> newPassImage(uint32_t width, uint3
 
 // A copy of the image in its own format, so that a half-float light image keeps its values under
 // an 8-bit pixel format.
-inline std::shared_ptr<Media::ResourceBuffer> copyOf(Media::ResourceBuffer& image) { return image.copyAs(image.format); }
+inline std::shared_ptr<Media::ResourceBuffer> copyOf(Media::ResourceBuffer& image) {
+  return image.copyAs(image.format);
+}
 
 // Draws the source into the target with the source's pixel (0, 0) at (x, y) (the offset copy,
 // transparent outside the source), blended by the state of that index or replacing.
@@ -68,7 +70,8 @@ inline void drawAt(Media::ResourceBuffer& target, Media::ResourceBuffer& source,
   constant.set(0, -x);
   constant.set(4, -y);
   constant.upload();
-  Media::BuiltinShaders::get().shaders->copyOffset.drawResourceFromResource(target, source, constant.buffer.get(), blend);
+  Media::BuiltinShaders::get().shaders->copyOffset.drawResourceFromResource(target, source, constant.buffer.get(),
+                                                                            blend);
 }
 
 // A picture grown within the size limit may sit off the middle of the result, at (x, y): the

@@ -18,7 +18,8 @@ struct Yuv {
 };
 
 Yuv toYuv(float r, float g, float b) {
-  return {0.299f * r + 0.587f * g + 0.114f * b, -0.169f * r - 0.331f * g + 0.5f * b, 0.5f * r - 0.419f * g - 0.081f * b};
+  return {0.299f * r + 0.587f * g + 0.114f * b, -0.169f * r - 0.331f * g + 0.5f * b,
+          0.5f * r - 0.419f * g - 0.081f * b};
 }
 
 // The colour's own bytes (never the extended colour), alpha 1.
@@ -61,9 +62,11 @@ ChromaKeyFilter::ChromaKeyFilter() : ResourceFilter(L"クロマキー") {
   keyColor.none = true;
 }
 
-std::shared_ptr<Media::ResourceBuffer> ChromaKeyFilter::makeDifferenceMap(
-    Media::ResourceBuffer& picture, const std::array<float, 4>& color, double hueRange, double saturationRange,
-    int32_t border, bool colorCorrection, bool transparencyCorrection) {
+std::shared_ptr<Media::ResourceBuffer> ChromaKeyFilter::makeDifferenceMap(Media::ResourceBuffer& picture,
+                                                                          const std::array<float, 4>& color,
+                                                                          double hueRange, double saturationRange,
+                                                                          int32_t border, bool colorCorrection,
+                                                                          bool transparencyCorrection) {
   ChromaKeyFilterResource& r = resource();
   const Yuv key = toYuv(color[0], color[1], color[2]);
   // Grey has no hue; the angle of (0, 0) counts as 0, as in the shader.
@@ -159,7 +162,8 @@ std::shared_ptr<Media::ResourceBuffer> ColorKeyFilter::filterVideo(EffectContext
   const float chroma = static_cast<float>(chromaRange.getValue(context) / 4096.0);
   r.constant.set(0, std::array<float, 3>{key.y, key.u, key.v});
   r.constant.set(12, n);
-  r.constant.set(16, std::array<float, 3>{static_cast<float>(luminanceRange.getValue(context) / 4096.0), chroma, chroma});
+  r.constant.set(16,
+                 std::array<float, 3>{static_cast<float>(luminanceRange.getValue(context) / 4096.0), chroma, chroma});
   r.constant.set(28, squareShare(n));
   r.constant.upload();
   auto mask = Filter::newImage(picture->width, picture->height, Media::Direct3DService::Get().maskFormat);

@@ -33,8 +33,8 @@ class ChromaKeyFilter final : public ResourceFilter<ChromaKeyFilter, ChromaKeyFi
   // that reads the map; the picture is not consumed.
   std::shared_ptr<Media::ResourceBuffer> makeDifferenceMap(Media::ResourceBuffer& picture,
                                                            const std::array<float, 4>& keyColor, double hueRange,
-                                                           double saturationRange, int32_t border,
-                                                           bool colorCorrection, bool transparencyCorrection);
+                                                           double saturationRange, int32_t border, bool colorCorrection,
+                                                           bool transparencyCorrection);
 
   EffectItemNumber hueRange{items, L"色相範囲", 16, 0, 256.0, 1.0};
   EffectItemNumber saturationRange{items, L"彩度範囲", 96, 0, 256.0, 1.0};

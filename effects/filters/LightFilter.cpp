@@ -20,7 +20,8 @@ constexpr const wchar_t* kCategory = L"光効果";
 
 BokashiFilter& sharedBlur() { return EffectService::get().getDefaultEffect<BokashiFilter>(); }
 
-std::shared_ptr<const EffectItemSelect::SharedList> choices(const wchar_t* effect, std::initializer_list<const wchar_t*> names) {
+std::shared_ptr<const EffectItemSelect::SharedList> choices(const wchar_t* effect,
+                                                            std::initializer_list<const wchar_t*> names) {
   auto list = std::make_shared<EffectItemSelect::SharedList>();
   int32_t value = 0;
   for (const wchar_t* name : names) list->add(value++, name);
@@ -35,7 +36,7 @@ std::shared_ptr<const EffectItemSelect::SharedList> flashModes() {
 
 std::shared_ptr<const EffectItemSelect::SharedList> glowShapes() {
   static const auto list = choices(L"グロー", {L"通常", L"クロス(4本)", L"クロス(6本)", L"クロス(8本)", L"クロス(10本)",
-                                              L"クロス(12本)", L"ライン"});
+                                               L"クロス(12本)", L"ライン"});
   return list;
 }
 
@@ -72,8 +73,8 @@ struct Canvas {
 };
 Canvas grownCanvas(const Media::ResourceBuffer& picture, int32_t g) {
   Canvas c;
-  c.image = Filter::newImage(picture.width + 2 * static_cast<uint32_t>(g), picture.height + 2 * static_cast<uint32_t>(g),
-                             Filter::kHalfFloat);
+  c.image = Filter::newImage(picture.width + 2 * static_cast<uint32_t>(g),
+                             picture.height + 2 * static_cast<uint32_t>(g), Filter::kHalfFloat);
   c.x = (static_cast<int32_t>(c.image->width) - static_cast<int32_t>(picture.width)) / 2;
   c.y = (static_cast<int32_t>(c.image->height) - static_cast<int32_t>(picture.height)) / 2;
   return c;
@@ -144,8 +145,10 @@ std::shared_ptr<Media::ResourceBuffer> FlashFilter::filterVideo(EffectContext& c
       fixedSize.value || context.singleObject);
   context.view.centerX += shift.centerX;
   context.view.centerY += shift.centerY;
-  const int32_t ox = static_cast<int32_t>(std::lround((static_cast<float>(picture->width) - static_cast<float>(result->width)) * 0.5f - shift.centerX));
-  const int32_t oy = static_cast<int32_t>(std::lround((static_cast<float>(picture->height) - static_cast<float>(result->height)) * 0.5f - shift.centerY));
+  const int32_t ox = static_cast<int32_t>(
+      std::lround((static_cast<float>(picture->width) - static_cast<float>(result->width)) * 0.5f - shift.centerX));
+  const int32_t oy = static_cast<int32_t>(
+      std::lround((static_cast<float>(picture->height) - static_cast<float>(result->height)) * 0.5f - shift.centerY));
   Shader::ConstantBufferCopy<16>& constant = Filter::sharedConstant();
   if (!lightColor.none) {
     std::array<float, 4> c = lightColor.toFloat4(context);
@@ -223,7 +226,8 @@ std::shared_ptr<Media::ResourceBuffer> LightFilter::filterVideo(EffectContext& c
     auto column = Filter::newPassImage(w, ht, Filter::kHalfFloat);
     r.constant.set(20, 1 / taps);
     r.constant.upload();
-    (backLight.value ? r.transparencyY : r.alphaY).drawResourceFromResource(*column, *picture, r.constant.buffer.get(), nullptr);
+    (backLight.value ? r.transparencyY : r.alphaY)
+        .drawResourceFromResource(*column, *picture, r.constant.buffer.get(), nullptr);
     r.constant.set(20, (backLight.value ? inner : inner * 0.5f) / taps);
     r.constant.upload();
     r.boxX.drawResourceFromResource(*picture, *column, r.constant.buffer.get(), blend(Filter::kBlendAddInside));
@@ -279,7 +283,9 @@ std::shared_ptr<Media::ResourceBuffer> GlowFilter::filterVideo(EffectContext& co
     case 2: streaks = {{j, k, n}, {j, k, n + 120}, {j, k, n - 120}}; break;
     case 3: streaks = {{j, 1, n}, {m, 1, n + 45}, {j, 1, n + 90}, {m, 1, n - 45}}; break;
     case 4: streaks = {{j, k, n}, {j, k, n + 72}, {j, k, n + 144}, {j, k, n + 216}, {j, k, n + 288}}; break;
-    case 5: streaks = {{j, 1, n}, {m, 1, n + 30}, {j, 1, n + 60}, {m, 1, n + 90}, {j, 1, n + 120}, {m, 1, n + 150}}; break;
+    case 5:
+      streaks = {{j, 1, n}, {m, 1, n + 30}, {j, 1, n + 60}, {m, 1, n + 90}, {j, 1, n + 120}, {m, 1, n + 150}};
+      break;
     case 6: streaks = {{m, 1, n + 90}}; break;
     default: break;
   }
@@ -315,7 +321,8 @@ void GlowFilter::addStreak(Media::ResourceBuffer& canvas, Media::ResourceBuffer&
   const float theta = degrees * 0.017453292f;
   GlowResource& r = resource();
   r.constant.set(0, static_cast<float>(static_cast<int32_t>(light.width) - static_cast<int32_t>(canvas.width)) * 0.5f);
-  r.constant.set(4, static_cast<float>(static_cast<int32_t>(light.height) - static_cast<int32_t>(canvas.height)) * 0.5f);
+  r.constant.set(4,
+                 static_cast<float>(static_cast<int32_t>(light.height) - static_cast<int32_t>(canvas.height)) * 0.5f);
   r.constant.set(8, -std::sin(theta) * length / static_cast<float>(n));
   r.constant.set(12, std::cos(theta) * length / static_cast<float>(n));
   r.constant.set(16, backward);

@@ -136,8 +136,9 @@ std::shared_ptr<Media::ResourceBuffer> WipeFilter::filterVideo(EffectContext& co
   const double v = inverted ? 1 - p : p;
   const Resource::TransitionEntry* entry = transitionList ? transitionList->getTransition(kind.value) : nullptr;
   if (!entry) return picture;
-  std::shared_ptr<Media::ResourceBuffer> m = Media::createWipeMask(
-      *entry, picture->width, picture->height, static_cast<float>(v), Filter::roundedValue(blur, context), keepAspect.value);
+  std::shared_ptr<Media::ResourceBuffer> m =
+      Media::createWipeMask(*entry, picture->width, picture->height, static_cast<float>(v),
+                            Filter::roundedValue(blur, context), keepAspect.value);
   if (!m) return picture;
   Media::BuiltinShaders::get().shaders->copy.drawResourceFromResource(
       *picture, *m, nullptr, Filter::blendState(inverted ? Filter::kBlendErase : Filter::kBlendMask));

@@ -72,8 +72,8 @@ NoiseReductionFilter::NoiseReductionFilter() : ResourceFilter(L"ノイズ除去"
   label = kCategory;
 }
 
-std::shared_ptr<Media::ResourceBuffer> NoiseReductionFilter::filterVideo(EffectContext& context,
-                                                                         std::shared_ptr<Media::ResourceBuffer> picture) {
+std::shared_ptr<Media::ResourceBuffer> NoiseReductionFilter::filterVideo(
+    EffectContext& context, std::shared_ptr<Media::ResourceBuffer> picture) {
   const int32_t r = Filter::roundedValue(range, context);
   const double side = 2.0 * r + 1;
   Shader::ConstantBufferCopy<16>& constant = Filter::sharedConstant();

@@ -79,8 +79,10 @@ std::shared_ptr<Media::ResourceBuffer> ColorShiftFilter::filterVideo(EffectConte
   const float dx = -std::sin(a) * length;
   const float dy = std::cos(a) * length;
   // At 90 degrees the single-precision cosine is tiny, not 0: it adds no margin.
-  const uint32_t mx = context.singleObject ? 0 : static_cast<uint32_t>(std::max(0.0f, std::ceil(std::abs(dx) - 0.001f)));
-  const uint32_t my = context.singleObject ? 0 : static_cast<uint32_t>(std::max(0.0f, std::ceil(std::abs(dy) - 0.001f)));
+  const uint32_t mx =
+      context.singleObject ? 0 : static_cast<uint32_t>(std::max(0.0f, std::ceil(std::abs(dx) - 0.001f)));
+  const uint32_t my =
+      context.singleObject ? 0 : static_cast<uint32_t>(std::max(0.0f, std::ceil(std::abs(dy) - 0.001f)));
   const float w = static_cast<float>(picture->width);
   const float h = static_cast<float>(picture->height);
   const std::array<float, 2> s{dx / w, dy / h};
@@ -108,7 +110,9 @@ NoiseFilterResource::NoiseFilterResource() {
 }
 
 NoiseFilter::NoiseFilter()
-    : ResourceFilter(L"ノイズ"), blend(items, L"合成モード", 0, noiseBlends()), type(items, L"ノイズの種類", 0, noiseTypes()) {
+    : ResourceFilter(L"ノイズ"),
+      blend(items, L"合成モード", 0, noiseBlends()),
+      type(items, L"ノイズの種類", 0, noiseTypes()) {
   filterObject = true;
   label = L"加工";
 }
@@ -142,7 +146,8 @@ std::shared_ptr<Media::ResourceBuffer> NoiseFilter::filterVideo(EffectContext& c
     Shader::ConstantBufferCopy<16>& constant = Filter::sharedConstant();
     constant.set(0, std::array<float, 4>{0, 0, 0, 1});
     constant.upload();
-    Filter::builtinShaders().fillColor.drawResource(*picture, constant.buffer.get(), Filter::blendState(Filter::kBlendTint));
+    Filter::builtinShaders().fillColor.drawResource(*picture, constant.buffer.get(),
+                                                    Filter::blendState(Filter::kBlendTint));
     return picture;
   }
   const float t = static_cast<float>(Filter::secondsIntoObject(context));
@@ -167,7 +172,8 @@ std::shared_ptr<Media::ResourceBuffer> NoiseFilter::filterVideo(EffectContext& c
   Media::GraphicsResourceRegistry& registry = Media::GraphicsResourceRegistry::get();
   Media::ResourceBuffer* table = type.value == 3 ? registry.uniformNoiseTable() : registry.smoothNoiseTable();
   if (!table) throw System::makeException("Effect::NoiseFilter::filterVideo", "noise table not created.");
-  r.noise.drawResourceFromResource(*picture, *table, r.constant.buffer.get(), Filter::blendState(onBrightness ? Filter::kBlendMaskColor : Filter::kBlendMask));
+  r.noise.drawResourceFromResource(*picture, *table, r.constant.buffer.get(),
+                                   Filter::blendState(onBrightness ? Filter::kBlendMaskColor : Filter::kBlendMask));
   return picture;
 }
 

@@ -37,9 +37,9 @@ std::shared_ptr<Media::ResourceBuffer> RasterFilter::filterVideo(EffectContext& 
   if (a == 0 || l == 0) return picture;
   const bool columns = vertical.value;
   const uint64_t growth = context.singleObject ? 0 : 2 * static_cast<uint64_t>(a);
-  const Filter::GrownSize grown = Filter::growWithinLimit(context, *this, picture->width, picture->height,
-                                                          picture->width + (columns ? 0 : growth),
-                                                          picture->height + (columns ? growth : 0));
+  const Filter::GrownSize grown =
+      Filter::growWithinLimit(context, *this, picture->width, picture->height, picture->width + (columns ? 0 : growth),
+                              picture->height + (columns ? growth : 0));
   const double phase = Filter::secondsIntoObject(context) * cycle.getValue(context) * l;
   const uint32_t across = columns ? picture->width : picture->height;
   const double start = static_cast<double>(l) * (across / static_cast<uint32_t>(l) + 1) - across * 0.5 + phase;

@@ -46,8 +46,8 @@ std::shared_ptr<Media::AudioBuffer> readSourceAudio(Cache::CacheService* cache, 
   return cache->audio.getAudio(source, track, span->position, span->count, span->start, span->speed);
 }
 
-void preloadSourceAudio(Cache::CacheService* cache, InputMovieEffect& input, const std::wstring& source,
-                        uint32_t track, EffectContext& context) {
+void preloadSourceAudio(Cache::CacheService* cache, InputMovieEffect& input, const std::wstring& source, uint32_t track,
+                        EffectContext& context) {
   if (!cache || source.empty()) return;
   if (const auto span = sourceSpan(input, context)) {
     cache->audio.preLoad(source, track, span->position, span->count, span->start, span->speed);

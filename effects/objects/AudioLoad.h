@@ -72,10 +72,9 @@ std::optional<AudioSourceSpan> sourceSpanAt(InputMovieEffect& input, const Effec
 // The sound every object that plays a file's sound reads: none when the source does not play or
 // the object has run out of it; the prefetch of the same span.
 std::shared_ptr<Media::AudioBuffer> readSourceAudio(Cache::CacheService* cache, InputMovieEffect& input,
-                                                    const std::wstring& source, uint32_t track,
-                                                    EffectContext& context);
-void preloadSourceAudio(Cache::CacheService* cache, InputMovieEffect& input, const std::wstring& source,
-                        uint32_t track, EffectContext& context);
+                                                    const std::wstring& source, uint32_t track, EffectContext& context);
+void preloadSourceAudio(Cache::CacheService* cache, InputMovieEffect& input, const std::wstring& source, uint32_t track,
+                        EffectContext& context);
 // The file's waveform for the timeline when it has sound; empty until it is built.
 std::shared_ptr<Media::WaveformBuffer> sourceWaveform(Cache::CacheService* cache, InputMovieEffect& input,
                                                       const std::wstring& source, uint32_t track);

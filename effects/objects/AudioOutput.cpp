@@ -25,8 +25,8 @@ void OutputAudioEffect::mixAudio(EffectContext& context, Media::AudioBuffer& mix
   mix.addScaled(sound, left, right);
 }
 
-void OutputAudioEffect::outputWithItems(EffectContext& context, Media::AudioBuffer& mix, const Media::AudioBuffer& sound,
-                                        const AudioOutputItems& items) {
+void OutputAudioEffect::outputWithItems(EffectContext& context, Media::AudioBuffer& mix,
+                                        const Media::AudioBuffer& sound, const AudioOutputItems& items) {
   Render::RenderObjectAudio& audio = context.audio();
   const float v = static_cast<float>(items.volume.getValue(context) * 0.01);
   audio.volumeLeft *= v;
@@ -37,8 +37,7 @@ void OutputAudioEffect::outputWithItems(EffectContext& context, Media::AudioBuff
   mixAudio(context, mix, sound);
 }
 
-AudioOutput::AudioOutput()
-    : EffectBase(L"音声再生", EffectKind::Output, EffectMedia::Audio, EffectMenuClass::Audio) {}
+AudioOutput::AudioOutput() : EffectBase(L"音声再生", EffectKind::Output, EffectMedia::Audio, EffectMenuClass::Audio) {}
 
 std::shared_ptr<EffectBase> AudioOutput::create() const { return std::make_shared<AudioOutput>(); }
 

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "effect/EffectBase.h"
-#include "effect/EffectItemNumber.h"
 #include "effect/EffectItemButton.h"
+#include "effect/EffectItemNumber.h"
 
 namespace Media {
 class AudioBuffer;
@@ -16,7 +16,9 @@ namespace Effect {
 // "左右" (-100 left only .. 100 right only).
 struct AudioOutputItems {
   explicit AudioOutputItems(EffectItemList& items)
-      : soundLabel(items, L"音声"), volume(items, L"音量", 100, 0, 1000, 0.01), balance(items, L"左右", 0, -100, 100, 0.01) {}
+      : soundLabel(items, L"音声"),
+        volume(items, L"音量", 100, 0, 1000, 0.01),
+        balance(items, L"左右", 0, -100, 100, 0.01) {}
   EffectItemGroupLabel soundLabel;
   EffectItemNumber volume;
   EffectItemNumber balance;
@@ -41,7 +43,8 @@ class AudioOutput final : public EffectBase, public OutputAudioEffect {
  public:
   AudioOutput();
   std::shared_ptr<EffectBase> create() const override;
-  void outputAudio(EffectContext& context, Media::AudioBuffer& mix, const std::shared_ptr<Media::AudioBuffer>& sound) override;
+  void outputAudio(EffectContext& context, Media::AudioBuffer& mix,
+                   const std::shared_ptr<Media::AudioBuffer>& sound) override;
 
   AudioOutputItems sound{items};
 };

@@ -57,7 +57,8 @@ class MovieOutput final : public BasicOutput, public OutputAudioEffect {
  public:
   MovieOutput();
   std::shared_ptr<EffectBase> create() const override;
-  void outputAudio(EffectContext& context, Media::AudioBuffer& mix, const std::shared_ptr<Media::AudioBuffer>& sound) override;
+  void outputAudio(EffectContext& context, Media::AudioBuffer& mix,
+                   const std::shared_ptr<Media::AudioBuffer>& sound) override;
 
   AudioOutputItems sound{items};
 };

@@ -98,16 +98,16 @@ System::Matrix4 CameraControl::makeProjection(const CameraData& c, float width, 
   const float f = c.focal;
   // Clip w is the view depth and clip z the constant f / 20: the near plane lies at z = f / 20 and
   // the stored depth falls towards 0 with distance, as with the plain 2-D projection.
-  return Render::Matrices::rows({2 * f / width, 0, 0, 0}, {0, -2 * f / height, 0, 0}, {0, 0, 0, 1},
-                                {0, 0, f / 20, 0});
+  return Render::Matrices::rows({2 * f / width, 0, 0, 0}, {0, -2 * f / height, 0, 0}, {0, 0, 0, 1}, {0, 0, f / 20, 0});
 }
 
 std::array<System::Vector4, 4> CameraControl::makeFrustumRays(const CameraData& camera, float width, float height) {
   const System::Matrix4 toWorld = System::inverse(makeViewMatrix(camera));
   const float f = camera.focal;
-  const System::Vector4 corners[4] = {
-      {-width / 2, -height / 2, f, 1}, {width / 2, -height / 2, f, 1}, {width / 2, height / 2, f, 1},
-      {-width / 2, height / 2, f, 1}};
+  const System::Vector4 corners[4] = {{-width / 2, -height / 2, f, 1},
+                                      {width / 2, -height / 2, f, 1},
+                                      {width / 2, height / 2, f, 1},
+                                      {-width / 2, height / 2, f, 1}};
   std::array<System::Vector4, 4> rays;
   for (size_t i = 0; i < 4; ++i) {
     const System::Vector4 p = System::transform(corners[i], toWorld);

@@ -42,8 +42,8 @@ struct CameraData {
 // (never in the effect), so that a nested render of the same objects at another time inside the
 // frame leaves the outer frame's camera as it was.
 struct CameraState {
-  CameraData own;      // the object's own camera
-  CameraData data;     // the camera in use: the free view's or the own
+  CameraData own;   // the object's own camera
+  CameraData data;  // the camera in use: the free view's or the own
   bool freeView = false;
   System::Matrix4 view = System::Matrix4::identity();            // look-to and roll
   System::Matrix4 viewProjection = System::Matrix4::identity();  // view times perspective

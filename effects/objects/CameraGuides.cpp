@@ -162,8 +162,10 @@ void CameraControl::drawGuides(Render::RenderObject& context, Media::RenderBuffe
     // The object camera's frustum as the free view sees it.
     const CameraData& own = state.own;
     const System::Matrix4 toWorld = System::inverse(makeViewMatrix(own));
-    const System::Vector4 view[4] = {
-        {-w / 2, -h / 2, own.focal, 1}, {w / 2, -h / 2, own.focal, 1}, {w / 2, h / 2, own.focal, 1}, {-w / 2, h / 2, own.focal, 1}};
+    const System::Vector4 view[4] = {{-w / 2, -h / 2, own.focal, 1},
+                                     {w / 2, -h / 2, own.focal, 1},
+                                     {w / 2, h / 2, own.focal, 1},
+                                     {-w / 2, h / 2, own.focal, 1}};
     for (int i = 0; i < 4; ++i) {
       const System::Vector4 c = System::transform(view[i], toWorld);
       corners[i] = {c.x / c.w, c.y / c.w, c.z / c.w, 1};
@@ -198,7 +200,8 @@ void CameraControl::drawGuides(Render::RenderObject& context, Media::RenderBuffe
     const CameraData& own = state.own;
     auto triangles = std::make_shared<Media::VertexListTrianglePosColor>();
     const auto add3 = [&](const System::Vector4& a, const System::Vector4& b, const System::Vector4& c, float shade) {
-      for (const System::Vector4* p : {&a, &b, &c}) triangles->vertices.push_back({p->x, p->y, p->z, shade, shade, shade, 0.3f});
+      for (const System::Vector4* p : {&a, &b, &c})
+        triangles->vertices.push_back({p->x, p->y, p->z, shade, shade, shade, 0.3f});
     };
     add3(own.eye, corners[0], corners[1], 0);
     add3(own.eye, corners[1], corners[2], 0);
@@ -230,7 +233,8 @@ void CameraControl::collectAnchors(Render::RenderObject& context, const EffectPt
   }
   const int32_t point = sectionPointAtFrame(context);
   const uint32_t id = point >= 0 ? static_cast<uint32_t>(point) : AnchorId::kCurrentValue;
-  Anchor::AnchorItem& item = anchors.items.emplace_back(kOrbitKind, kOrbitFlags, context.currentObjectShared(), self, id);
+  Anchor::AnchorItem& item =
+      anchors.items.emplace_back(kOrbitKind, kOrbitFlags, context.currentObjectShared(), self, id);
   item.matrix = state->viewProjection;
   item.startPosition = eye;
   item.currentPosition = target;
@@ -306,8 +310,7 @@ bool CameraControl::dragCamera(Anchor::AnchorDrag& event) {
   if (event.mode != 1) {
     System::Vector4 pan{};
     if (event.shift) {
-      const System::Vector4 moved = Anchor::unprojectMoveDelta(centre, event.matrix, -dx, -dy, imageWidth,
-                                                               imageHeight);
+      const System::Vector4 moved = Anchor::unprojectMoveDelta(centre, event.matrix, -dx, -dy, imageWidth, imageHeight);
       pan = sub(moved, centre);
       offsets = add(offsets, pan);
       centre = add(centre, pan);
@@ -351,7 +354,8 @@ bool CameraControl::dragCamera(Anchor::AnchorDrag& event) {
   if (ctrl) {
     System::Vector4 direction = sub(centre, eye);
     const float l = length(direction);
-    direction = l > 0 ? System::Vector4{direction.x / l, direction.y / l, direction.z / l, 0} : System::Vector4{0, 0, 1, 0};
+    direction =
+        l > 0 ? System::Vector4{direction.x / l, direction.y / l, direction.z / l, 0} : System::Vector4{0, 0, 1, 0};
     delta = {direction.x * -dy * 8, direction.y * -dy * 8, direction.z * -dy * 8, 0};
   } else {
     delta = sub(Anchor::unprojectMoveDelta(eye, event.matrix, -dx, -dy, imageWidth, imageHeight), eye);
@@ -368,7 +372,8 @@ void CameraControl::setFreeView(Edit::Scene& scene, const System::Vector4& eye, 
   const System::Vector4 d = sub(target, eye);
   const float l = length(d);
   if (l < kFreeViewReach) {
-    const System::Vector4 direction = l > 0 ? System::Vector4{d.x / l, d.y / l, d.z / l, 0} : System::Vector4{0, 0, 1, 0};
+    const System::Vector4 direction =
+        l > 0 ? System::Vector4{d.x / l, d.y / l, d.z / l, 0} : System::Vector4{0, 0, 1, 0};
     look = {eye.x + direction.x * kFreeViewReach, eye.y + direction.y * kFreeViewReach,
             eye.z + direction.z * kFreeViewReach, 1};
   }

@@ -54,7 +54,8 @@ Media::RenderBuffer::LightRecord CameraLight::makeRecord(const EffectContext& co
   const float a = -static_cast<float>(latitude.getValue(context)) * kDegree;
   const float b = -static_cast<float>(longitude.getValue(context)) * kDegree;
   const float t = static_cast<float>(tilt.getValue(context)) * kDegree;
-  const System::Matrix4 m = Render::Matrices::rotationX(a) * Render::Matrices::rotationY(b) * Render::Matrices::rotationZ(t);
+  const System::Matrix4 m =
+      Render::Matrices::rotationX(a) * Render::Matrices::rotationY(b) * Render::Matrices::rotationZ(t);
   const System::Vector4 d = System::transform({0, 0, -1, 1}, m);
   const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
   const float pos[3] = {d.x / length, d.y / length, d.z / length};
@@ -99,8 +100,7 @@ CameraLightBloomResource::CameraLightBloomResource() { blur.createResource(); }
 
 CameraLightBloom::CameraLightBloom() : ResourceFilter(L"ライトブルーム(カメラ制御)", EffectMedia::CameraLight) {}
 
-std::shared_ptr<Media::ResourceBuffer> CameraLightBloom::blurPair(std::shared_ptr<Media::ResourceBuffer> r,
-                                                                  int32_t n) {
+std::shared_ptr<Media::ResourceBuffer> CameraLightBloom::blurPair(std::shared_ptr<Media::ResourceBuffer> r, int32_t n) {
   if (n <= 0) return r;
   return resource().blur.blurBox(std::move(r), n, BokashiFilter::Fade);
 }
@@ -145,7 +145,8 @@ std::shared_ptr<Media::ResourceBuffer> MaterialSetting::filterVideo(EffectContex
 }
 
 CameraOption::CameraOption()
-    : CameraFilter(L"カメラ制御オプション", EffectMedia::Video), facing(items, L"オブジェクトの向き", 0, facingList()) {}
+    : CameraFilter(L"カメラ制御オプション", EffectMedia::Video),
+      facing(items, L"オブジェクトの向き", 0, facingList()) {}
 
 std::shared_ptr<Media::ResourceBuffer> CameraOption::filterVideo(EffectContext& context,
                                                                  std::shared_ptr<Media::ResourceBuffer> picture) {

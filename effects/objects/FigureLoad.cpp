@@ -65,9 +65,8 @@ std::shared_ptr<Media::ResourceBuffer> FigureLoad::inputVideo(EffectContext& con
     scene.width = static_cast<uint32_t>(std::max(context.scene->width, 0));
     scene.height = static_cast<uint32_t>(std::max(context.scene->height, 0));
   }
-  return asResourceBuffer(figures->createFigureImage(figure.index, scene, width, height, colour,
-                                                     static_cast<float>(lineWidth.getValue(context)),
-                                                     roundCorners.value));
+  return asResourceBuffer(figures->createFigureImage(
+      figure.index, scene, width, height, colour, static_cast<float>(lineWidth.getValue(context)), roundCorners.value));
 }
 
 std::wstring FigureLoad::getDisplayName() { return figure.getDisplayName(); }

@@ -39,7 +39,7 @@ void drawOffsetCopy(Media::RenderBuffer& frame, Media::ResourceBuffer& picture, 
   constant.set(0, offset);
   constant.upload();
   Media::BuiltinShaders::get().shaders->copyOffset.drawRenderFromResource(frame, picture, constant.buffer.get(),
-                                                                        Filter::blendState(kBlendReplace));
+                                                                          Filter::blendState(kBlendReplace));
 }
 
 }  // namespace
@@ -181,10 +181,10 @@ void PartEffect::controlVideo(EffectContext& effectContext) {
   if (!result) return;
   // The filters may have grown the picture and moved the view: where the frame's pixel lies in it.
   const OutputView& view = context.view;
-  const int32_t dx = static_cast<int32_t>(
-      std::lround((static_cast<double>(result->width) - W) / 2 + view.centerX - view.x));
-  const int32_t dy = static_cast<int32_t>(
-      std::lround((static_cast<double>(result->height) - H) / 2 + view.centerY - view.y));
+  const int32_t dx =
+      static_cast<int32_t>(std::lround((static_cast<double>(result->width) - W) / 2 + view.centerX - view.x));
+  const int32_t dy =
+      static_cast<int32_t>(std::lround((static_cast<double>(result->height) - H) / 2 + view.centerY - view.y));
   const double angle = rotation.getValue(context) * std::numbers::pi / 180;
   const int32_t s = Filter::roundedValue(size, context);
   const double a = aspect.getValue(context) / 100;
@@ -236,8 +236,7 @@ void PartEffect::setCurrentAnchor(Render::RenderObject& context, const EffectPtr
   addMaskRect(context, self, AnchorId::kCurrentValue, currentPoint(context), flags);
 }
 
-void PartEffect::setSectionAnchor(Render::RenderObject& context, const EffectPtr& self, int32_t point,
-                                  uint32_t flags) {
+void PartEffect::setSectionAnchor(Render::RenderObject& context, const EffectPtr& self, int32_t point, uint32_t flags) {
   const Edit::Object& object = *context.currentObject();
   Vector4 values;
   if (!sectionPoint(object, point, values)) return;

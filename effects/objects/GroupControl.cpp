@@ -59,10 +59,9 @@ void GroupControl::controlVideo(EffectContext& effectContext) {
   Render::RenderObject& context = effectContext.video();
   if (!context.walkStore) context.walkStore = std::make_shared<Render::WalkStore>();
   GroupState& state = context.walkStore->get<GroupState>(this);
-  const GroupControl* parent =
-      context.view.groupControl && !context.view.groupControl->effects.empty()
-          ? dynamic_cast<const GroupControl*>(context.view.groupControl->effects.front().get())
-          : nullptr;
+  const GroupControl* parent = context.view.groupControl && !context.view.groupControl->effects.empty()
+                                   ? dynamic_cast<const GroupControl*>(context.view.groupControl->effects.front().get())
+                                   : nullptr;
   const GroupState* enclosing = parent && parent != this ? parent->findState(context) : nullptr;
   if (enclosing) {
     state.world = makeGroupMatrix(context) * enclosing->world;

@@ -18,7 +18,7 @@ namespace Effect {
 struct GroupState {
   System::Matrix4 world = System::Matrix4::identity();       // the group's transform, enclosing ones included
   System::Matrix4 projection = System::Matrix4::identity();  // the perspective of the group's objects
-  bool flat = true;  // this group and every enclosing one only move in X and Y
+  bool flat = true;                                          // this group and every enclosing one only move in X and Y
 };
 
 // "グループ制御": moves, turns and scales the objects on the layers below it (within

@@ -131,7 +131,8 @@ std::wstring ImageLoad::getSequenceFile(const EffectContext& context) {
   std::lock_guard lock(sequenceMutex_);
   if (numbers_.empty()) return file.path;
   const double b = firstNumber_ + std::trunc(rate * x / scale + 1e-9);
-  const int32_t i = static_cast<int32_t>(std::clamp(b, static_cast<double>(firstNumber_), static_cast<double>(lastNumber_)));
+  const int32_t i =
+      static_cast<int32_t>(std::clamp(b, static_cast<double>(firstNumber_), static_cast<double>(lastNumber_)));
   // The greatest number present at or below i.
   auto found = numbers_.upper_bound(i);
   if (found == numbers_.begin()) return file.path;
@@ -240,7 +241,7 @@ bool ImageLoad::showImageInformation() {
   text += L"\nPlugin: ";
   text += Translate::TranslateService::isActive()
               ? Translate::TranslateService::get().translateText(Translate::TranslateService::Table::Menu,
-                                                                image->readerName.c_str())
+                                                                 image->readerName.c_str())
               : image->readerName;
   showToolTip(text);
   return true;

@@ -11,8 +11,8 @@
 #include "effect/EffectItemInteger.h"
 #include "effect/EffectItemNumber.h"
 #include "effect/EffectService.h"
-#include "effect/MovementBase.h"
 #include "effect/MessageHost.h"
+#include "effect/MovementBase.h"
 #include "effect/MovementCatalog.h"
 #include "foundation/FileName.h"
 #include "foundation/FrameRate.h"
@@ -43,8 +43,8 @@ bool isMovement(const EffectItemNumber& item, const wchar_t* name) {
 // The section of a range that holds a frame: the number of offsets at or before frame - start.
 int32_t sectionOfFrame(const TimelineObject& range, int32_t frame) {
   const int64_t at = static_cast<int64_t>(frame) - range.start;
-  return static_cast<int32_t>(
-      std::upper_bound(range.sectionOffsets.begin(), range.sectionOffsets.end(), at) - range.sectionOffsets.begin());
+  return static_cast<int32_t>(std::upper_bound(range.sectionOffsets.begin(), range.sectionOffsets.end(), at) -
+                              range.sectionOffsets.begin());
 }
 
 int32_t floorFrame(double t) {
@@ -53,7 +53,6 @@ int32_t floorFrame(double t) {
   if (f >= std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
   return static_cast<int32_t>(f);
 }
-
 
 const wchar_t* pixelFormatName(int32_t format) {
   switch (format) {
@@ -291,8 +290,8 @@ double InputMovieEffect::loopAndReverse(const MediaInformation& info, double x, 
   if (reverse) {
     // Backwards from the range's end: one source frame before it, or for sound one scene frame of
     // source time at the playing speed, so the first block plays the range's last stretch.
-    const double step = info.frameRate != 0 ? 1 / info.frameRate
-                                            : std::fabs(firstSpeed) / 100 * static_cast<double>(scale) / rate;
+    const double step =
+        info.frameRate != 0 ? 1 / info.frameRate : std::fabs(firstSpeed) / 100 * static_cast<double>(scale) / rate;
     x += (b - a) - step;
   }
   return x;
@@ -466,8 +465,7 @@ bool InputMovieEffect::onObjectRangeChanged(EffectItemEvent& event) {
       reference.sectionOffsets = cut->sectionOffsets;
       break;
     }
-    default:
-      return false;
+    default: return false;
   }
 
   const MediaInformation info = information();
@@ -539,8 +537,8 @@ std::wstring formatMediaInformation(const std::wstring& path, const Cache::Media
   std::wstring text = System::formatString(L"%ls\nTotalTime: %ls\n", path.c_str(), time);
   if (file.flags & Flags::kHasVideo) {
     const double rate = Edit::toFrameRate(static_cast<int32_t>(file.rate), static_cast<int32_t>(file.scale));
-    text += System::formatString(L"Video: %d x %d / %lsfps / %ls\n", file.width, file.height,
-                                 shortNumber(rate).c_str(), pixelFormatName(file.pixelFormat));
+    text += System::formatString(L"Video: %d x %d / %lsfps / %ls\n", file.width, file.height, shortNumber(rate).c_str(),
+                                 pixelFormatName(file.pixelFormat));
   }
   if (file.flags & Flags::kHasAudio) {
     const wchar_t* format = file.audioFormatTag == 1 ? L"PCM" : file.audioFormatTag == 3 ? L"PCM(float)" : L"";
@@ -550,7 +548,7 @@ std::wstring formatMediaInformation(const std::wstring& path, const Cache::Media
   text += L"Plugin: ";
   if (Translate::TranslateService::isActive()) {
     text += Translate::TranslateService::get().translateText(Translate::TranslateService::Table::Menu,
-                                                            file.readerName.c_str());
+                                                             file.readerName.c_str());
   } else {
     text += file.readerName;
   }

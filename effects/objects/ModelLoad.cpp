@@ -120,9 +120,7 @@ bool ModelLoad::onItemEvent(EffectItemEvent& event) {
       file.path = std::move(path);
       return true;
     }
-    case ItemEventKind::FileHover:
-      showToolTip(file.path);
-      return true;
+    case ItemEventKind::FileHover: showToolTip(file.path); return true;
     default: return false;
   }
 }

@@ -24,10 +24,12 @@ constexpr double kPi = 3.141592653589793;
 constexpr size_t kBlendByFactor = 21;
 
 uint32_t sceneWidth(const EffectContext& context) {
-  return static_cast<uint32_t>(std::clamp(context.scene->width, 1, static_cast<int32_t>(Media::ResourceBuffer::kMaxSize)));
+  return static_cast<uint32_t>(
+      std::clamp(context.scene->width, 1, static_cast<int32_t>(Media::ResourceBuffer::kMaxSize)));
 }
 uint32_t sceneHeight(const EffectContext& context) {
-  return static_cast<uint32_t>(std::clamp(context.scene->height, 1, static_cast<int32_t>(Media::ResourceBuffer::kMaxSize)));
+  return static_cast<uint32_t>(
+      std::clamp(context.scene->height, 1, static_cast<int32_t>(Media::ResourceBuffer::kMaxSize)));
 }
 
 // The accumulation image is kept under the instance's id.
@@ -129,7 +131,8 @@ void MotionBlurFilter::preInputVideo(EffectContext& effectContext) {
   if (n < 1) n = 1;
   float decay = decayOf(interval.getValue(context), n, time - start, end - time);
 
-  History& history = history_[static_cast<size_t>(std::clamp(record->group, 0, static_cast<int32_t>(history_.size()) - 1))];
+  History& history =
+      history_[static_cast<size_t>(std::clamp(record->group, 0, static_cast<int32_t>(history_.size()) - 1))];
   double step = (time - history.previousTime) / n;
   history.previousTime = time;
   if (context.baseFrame < history.previousFrame) {
@@ -163,18 +166,18 @@ void MotionBlurFilter::preInputVideo(EffectContext& effectContext) {
     const double at = g > end ? end : std::max(start, g);
     if (context.singleObject) {
       Anchor::AnchorList* anchors = i == 0 && camera && !sharpTop ? context.anchors : nullptr;
-      worker->requestTargetObject(
-          *context.scene, at, context.layer - 1, anchors,
-          [cache, id, group, width, height, decay](Media::RenderBuffer& frame) {
-            const std::shared_ptr<Media::ResourceBuffer> accumulation =
-                cache ? cache->vram.findObjectImage(id, width, height, group) : nullptr;
-            if (!accumulation) {
-              System::Log::warn("Effect::MotionBlurFilter::preInputVideo::<lambda>", "no motion frame buffer");
-              return;
-            }
-            if (!frame.texture) return;
-            blendInto(*accumulation, frame.createShaderResourceView(), decay);
-          });
+      worker->requestTargetObject(*context.scene, at, context.layer - 1, anchors,
+                                  [cache, id, group, width, height, decay](Media::RenderBuffer& frame) {
+                                    const std::shared_ptr<Media::ResourceBuffer> accumulation =
+                                        cache ? cache->vram.findObjectImage(id, width, height, group) : nullptr;
+                                    if (!accumulation) {
+                                      System::Log::warn("Effect::MotionBlurFilter::preInputVideo::<lambda>",
+                                                        "no motion frame buffer");
+                                      return;
+                                    }
+                                    if (!frame.texture) return;
+                                    blendInto(*accumulation, frame.createShaderResourceView(), decay);
+                                  });
     } else if (context.groupList && !context.groupList->empty()) {
       Render::RenderObject sub = context;
       const Render::RenderObject::ObjectPtr object = context.groupList->front();

@@ -119,7 +119,8 @@ std::vector<MediaMenuEntry> MovieLoad::buildColorSpaceMenu() {
   spaces.children.push_back(entry(L"自動", yuv.colorSpace == 0, [this] { chooseColorSpace(false, 0); }));
   for (size_t i = 0; i < names.size(); ++i) {
     const int32_t value = static_cast<int32_t>(i) + 1;
-    spaces.children.push_back(entry(names[i], yuv.colorSpace == value, [this, value] { chooseColorSpace(false, value); }));
+    spaces.children.push_back(
+        entry(names[i], yuv.colorSpace == value, [this, value] { chooseColorSpace(false, value); }));
   }
   MediaMenuEntry ranges;
   ranges.text = L"YUVレンジ";
@@ -179,8 +180,8 @@ bool MovieLoad::onItemEvent(EffectItemEvent& event) {
       return false;
     default: result = dispatchItemEvent(event); break;
   }
-  const bool fileChanged = (event.kind == ItemEventKind::Changed && event.item == &file) ||
-                           event.kind == ItemEventKind::FileGiven;
+  const bool fileChanged =
+      (event.kind == ItemEventKind::Changed && event.item == &file) || event.kind == ItemEventKind::FileGiven;
   if (fileChanged) {
     const MediaInformation info = information();
     hasSound.value = info.generation == Cache::mediaGeneration() && info.hasAudio ? 1 : 0;

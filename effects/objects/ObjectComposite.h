@@ -25,9 +25,7 @@ struct CompositeState {
 // into one picture, which then goes through this object's filters and output.
 // Threads: inputVideo and prepareImage run on the object worker in the walk's order: first the
 // composite's own call, then the covered objects, then the call that hands the picture over.
-class ObjectComposite final : public EffectBase,
-                              public Render::CompositeSource,
-                              public Render::CompositeImageSource {
+class ObjectComposite final : public EffectBase, public Render::CompositeSource, public Render::CompositeImageSource {
  public:
   // Neither side of the image grows beyond this.
   static constexpr uint32_t kMaxImageSize = 16384;

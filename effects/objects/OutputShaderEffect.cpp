@@ -4,13 +4,13 @@
 #include <cmath>
 #include <cstring>
 
+#include "effect/EffectBase.h"
 #include "graphics/BuiltinShaders.h"
 #include "graphics/ConstantBufferCommon.h"
 #include "graphics/Direct3DService.h"
 #include "graphics/RenderBuffer.h"
 #include "graphics/ResourceBuffer.h"
 #include "graphics/VertexList.h"
-#include "effect/EffectBase.h"
 #include "project/Object.h"
 #include "render/RenderMatrices.h"
 #include "render/RenderObject.h"
@@ -151,8 +151,8 @@ void bindNormalPipeline(Media::VertexList& geometry, bool sharedQuad, const Syst
 // at its own size (ratio 1) qualifies.
 constexpr double kSingleTexelRatio = 1.04;
 
-bool fetchesSingleTexel(const System::Matrix4& worldProjection, uint32_t width, uint32_t height,
-                        uint32_t targetWidth, uint32_t targetHeight) {
+bool fetchesSingleTexel(const System::Matrix4& worldProjection, uint32_t width, uint32_t height, uint32_t targetWidth,
+                        uint32_t targetHeight) {
   if (width == 0 || height == 0) return false;
   const float w = static_cast<float>(width) / 2;
   const float h = static_cast<float>(height) / 2;
@@ -290,8 +290,7 @@ void OutputShaderEffect::drawShadowMap(const Media::RenderBuffer::LightRecord& l
   Media::Direct3DService& d3d = Media::Direct3DService::Get();
   Gpu::Buffer* buffers[2] = {shaders.drawConstant.buffer.get(), shaders.lightConstant.buffer.get()};
   d3d.context->setConstantBuffers(Gpu::ShaderStage::Vertex, 0, 2, buffers);
-  bindSampler(view.sampler ? view.sampler
-                           : (*builtins().samplers)[context.vertexList ? 1 : 0].createResource());
+  bindSampler(view.sampler ? view.sampler : (*builtins().samplers)[context.vertexList ? 1 : 0].createResource());
   bindBlendState(kBlendReplace);
   bindRasterizer(0);
   geometry.bindShadowPipeline();
@@ -349,8 +348,7 @@ void OutputShaderEffect::drawLighting(Render::RenderObject& context, Media::Rend
     if (type == 0) {
       for (int k = 0; k < 3; ++k) ambient[k] += col[k];
     } else if (type == kShadowLight) {
-      const System::Matrix4 m =
-          toWorld * context.getLightViewProjection(view, shadowVolume(record)) * flipY;
+      const System::Matrix4 m = toWorld * context.getLightViewProjection(view, shadowVolume(record)) * flipY;
       std::memcpy(constant + i * 64, System::transpose(m).m.data(), 64);
       shadowed[i] = true;
     }
@@ -381,8 +379,7 @@ void OutputShaderEffect::drawLighting(Render::RenderObject& context, Media::Rend
   d3d.context->setRenderTarget(nullptr);
 
   d3d.setRenderTarget(frame.getWorkBuffer());
-  setPixelResources(
-      {frame.getFloatBuffer2().getShaderResourceView(), frame.getDepthBuffer2().getShaderResourceView()});
+  setPixelResources({frame.getFloatBuffer2().getShaderResourceView(), frame.getDepthBuffer2().getShaderResourceView()});
   d3d.drawVertexBuffer(strip);
   clearPixelResources(0, 2);
   d3d.context->setRenderTarget(nullptr);
@@ -478,7 +475,8 @@ void OutputShaderEffect::drawObjectToRender(const OutputView& view, Media::Rende
   uploadDrawConstant(placement, view.alpha, 0);
   setDrawStates(view.sampler, false, false);
   if (!keepBlending) bindBlendState(kBlendReplace);
-  const std::shared_ptr<Media::VertexList> quad = Media::VertexListQuadPosUv::setSharedQuad(picture.width, picture.height);
+  const std::shared_ptr<Media::VertexList> quad =
+      Media::VertexListQuadPosUv::setSharedQuad(picture.width, picture.height);
   Media::Direct3DService::Get().setRenderTarget(target);
   bindNormalPipeline(*quad, true, placement, &picture, target.width, target.height);
   drawVertexList(&picture, *quad);
@@ -490,7 +488,8 @@ void OutputShaderEffect::drawObjectDirect(Render::RenderObject& context, Media::
   if (!(view.alpha > 0)) return;
   const OutputView& place = context.view;
   const int32_t offset[2] = {
-      roundHalfAway(place.centerX - place.x + (static_cast<float>(picture.width) - static_cast<float>(frame.width)) / 2),
+      roundHalfAway(place.centerX - place.x +
+                    (static_cast<float>(picture.width) - static_cast<float>(frame.width)) / 2),
       roundHalfAway(place.centerY - place.y +
                     (static_cast<float>(picture.height) - static_cast<float>(frame.height)) / 2)};
   const Media::BuiltinShaders& b = builtins();

@@ -86,7 +86,7 @@ class OutputShaderEffect {
 // projection) into a target of targetWidth x targetHeight, has every pixel cover less than about a
 // texel on both axes, so its texture fetch never supersamples and the lighter single-fetch shader
 // gives the same picture. Only placements without perspective qualify.
-bool fetchesSingleTexel(const System::Matrix4& worldProjection, uint32_t width, uint32_t height,
-                        uint32_t targetWidth, uint32_t targetHeight);
+bool fetchesSingleTexel(const System::Matrix4& worldProjection, uint32_t width, uint32_t height, uint32_t targetWidth,
+                        uint32_t targetHeight);
 
 }  // namespace Effect

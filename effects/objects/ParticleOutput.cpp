@@ -18,8 +18,8 @@ namespace ParticleRandom {
 
 uint64_t seed(int32_t layer, int32_t startFrame, int64_t particle) {
   const int32_t shifted = static_cast<int32_t>(static_cast<uint32_t>(layer) << 16);
-  const uint64_t g = static_cast<uint64_t>(static_cast<int64_t>(shifted)) ^
-                     static_cast<uint64_t>(static_cast<int64_t>(startFrame));
+  const uint64_t g =
+      static_cast<uint64_t>(static_cast<int64_t>(shifted)) ^ static_cast<uint64_t>(static_cast<int64_t>(startFrame));
   return randomSeedState(g, static_cast<uint64_t>(particle));
 }
 
@@ -154,14 +154,12 @@ void ParticleOutput::addParticle(const EffectContext& c, Media::VertexList& part
   const double p = transparency.getValueAtTime(c, tn) + transparencySpeed.getValueAtTime(c, tn) * age;
   if (p >= 100) return;
   const float alpha = static_cast<float>(std::clamp(1 - p * 0.01, 0.0, 1.0));
-  const double distance =
-      speed.getValueAtTime(c, tn) * age + 0.5 * acceleration.getValueAtTime(c, tn) * age * age;
+  const double distance = speed.getValueAtTime(c, tn) * age + 0.5 * acceleration.getValueAtTime(c, tn) * age * age;
   const double fall = 0.5 * gravity.getValueAtTime(c, tn) * age * age;
 
   state = ParticleRandom::next(state);
   const double theta =
-      (direction.getValueAtTime(c, tn) + (ParticleRandom::unit(state) - 0.5) * spread.getValueAtTime(c, tn)) *
-      kRadian;
+      (direction.getValueAtTime(c, tn) + (ParticleRandom::unit(state) - 0.5) * spread.getValueAtTime(c, tn)) * kRadian;
   const double turnsPerSecond = rotationSpeed.getValueAtTime(c, tn);
   const double rho = rotation.getValueAtTime(c, tn) + turnsPerSecond * 360 * age;
 
@@ -189,8 +187,7 @@ void ParticleOutput::addParticle(const EffectContext& c, Media::VertexList& part
     const double q = std::sqrt(std::max(0.0, 1 - az * az));
     const double phi = (2.0 * ParticleRandom::unit(r4) - 1) * 3.14159265358979323846;
     const Vec3 axis = normalized({q * std::cos(phi), q * std::sin(phi), az});
-    const double angle =
-        ParticleRandom::unit(r2) * turnsPerSecond * 360 * age + ParticleRandom::unit(r1) * 360.0;
+    const double angle = ParticleRandom::unit(r2) * turnsPerSecond * 360 * age + ParticleRandom::unit(r1) * 360.0;
     m = m * rotationAbout(axis, angle * kRadian);
   } else {
     m = m * Render::Matrices::rotationZ(static_cast<float>(rho * kRadian));

@@ -29,8 +29,8 @@ using Params = SceneChange::SceneChangeParams;
 using Define = SceneChange::SceneChangeDefine;
 
 constexpr const wchar_t* kName = L"シーンチェンジ";
-constexpr size_t kBlendReplace = 4;    // drawn pixels replace, discarded ones leave the frame
-constexpr size_t kBlendWipe = 5;       // before x (1 - mask) + frame x mask
+constexpr size_t kBlendReplace = 4;     // drawn pixels replace, discarded ones leave the frame
+constexpr size_t kBlendWipe = 5;        // before x (1 - mask) + frame x mask
 constexpr size_t kBlendWipeInvert = 6;  // before x mask + frame x (1 - mask)
 constexpr size_t kBlendFactorMix = 21;  // source x (1 - factor) + frame x factor
 
@@ -247,8 +247,8 @@ void radialBlur(Params& p, const Define&) {
 
 void blurChange(Params& p, const Define&) {
   const int32_t size = roundAway(blurPeak(p) * 400);
-  std::shared_ptr<Media::ResourceBuffer> source = p.t < 0.5f ? std::shared_ptr<Media::ResourceBuffer>(p.before.clone())
-                                                             : keepAfter(p);
+  std::shared_ptr<Media::ResourceBuffer> source =
+      p.t < 0.5f ? std::shared_ptr<Media::ResourceBuffer>(p.before.clone()) : keepAfter(p);
   const std::shared_ptr<Media::ResourceBuffer> result =
       EffectService::get().getDefaultEffect<BokashiFilter>().blur(std::move(source), size, 0, BokashiFilter::Clamp);
   if (result) copyOver(p.frame, *result);
@@ -364,17 +364,11 @@ void SceneChange::controlVideo(EffectContext& effectContext) {
   const std::unique_ptr<Media::ResourceBuffer> before = Render::takeTransitionPicture(context, kPlace);
   Media::RenderBuffer* frame = context.view.target;
   if (!before || !frame || !frame->texture) return;
-  const auto rounded = [&](const EffectItemNumber& item) { return static_cast<int32_t>(std::lround(item.getValue(context))); };
-  SceneChangeParams params{*this,
-                           resource(),
-                           *before,
-                           *frame,
-                           progress(context),
-                           rounded(angle),
-                           rounded(divide),
-                           rounded(blur),
-                           vertical.value,
-                           invert.value,
+  const auto rounded = [&](const EffectItemNumber& item) {
+    return static_cast<int32_t>(std::lround(item.getValue(context)));
+  };
+  SceneChangeParams params{*this,           resource(),      *before,       *frame,         progress(context),
+                           rounded(angle),  rounded(divide), rounded(blur), vertical.value, invert.value,
                            keepAspect.value};
   const std::vector<SceneChangeDefine>& table = defineTable();
   if (type.value >= kWipeBase || type.value < 0) {
@@ -391,7 +385,8 @@ void SceneChange::controlVideo(EffectContext& effectContext) {
 
 void SceneChange::wipe(SceneChangeParams& params, int32_t index) {
   const float x = params.invert ? 1 - params.t : params.t;
-  const Resource::TransitionEntry* entry = transitionList && index >= 0 ? transitionList->getTransition(index) : nullptr;
+  const Resource::TransitionEntry* entry =
+      transitionList && index >= 0 ? transitionList->getTransition(index) : nullptr;
   std::shared_ptr<Media::ResourceBuffer> mask;
   if (entry) {
     mask = Media::createWipeMask(*entry, params.frame.width, params.frame.height, x, params.blur, params.keepAspect);

@@ -22,7 +22,8 @@ std::shared_ptr<Edit::Scene> findScene(int32_t id) {
 
 }  // namespace
 
-SceneLoad::SceneLoad() : EffectBase(L"シーン", EffectKind::Input, EffectMedia::VideoAudio, EffectMenuClass::VideoAudio) {
+SceneLoad::SceneLoad()
+    : EffectBase(L"シーン", EffectKind::Input, EffectMedia::VideoAudio, EffectMenuClass::VideoAudio) {
   initialize(InputMediaKind::Video, position, speed, nullptr, &loop);
   scene.reportsEvents = true;
 }

@@ -7,7 +7,8 @@
 
 namespace Effect {
 
-TempDraw::TempDraw() : EffectBase(L"オフスクリーン描画", EffectKind::Filter, EffectMedia::Video, EffectMenuClass::Video) {}
+TempDraw::TempDraw()
+    : EffectBase(L"オフスクリーン描画", EffectKind::Filter, EffectMedia::Video, EffectMenuClass::Video) {}
 
 std::shared_ptr<EffectBase> TempDraw::create() const { return std::make_shared<TempDraw>(); }
 

@@ -162,7 +162,8 @@ std::shared_ptr<Media::ResourceBuffer> WaveImageInput::draw(EffectContext& conte
   r.constant.set(0, color.toFloat4(context));
   r.constant.set(16, std::array<int32_t, 2>{w, h});
   r.constant.set(24, std::array<int32_t, 2>{resX, resY});
-  r.constant.set(32, std::array<float, 2>{(100 - horizontalSpace.value) * 0.005f, (100 - verticalSpace.value) * 0.005f});
+  r.constant.set(32,
+                 std::array<float, 2>{(100 - horizontalSpace.value) * 0.005f, (100 - verticalSpace.value) * 0.005f});
   r.constant.set(40, gain);
   r.constant.upload();
   auto picture = std::make_shared<Media::ResourceBuffer>(static_cast<uint32_t>(w), static_cast<uint32_t>(h));

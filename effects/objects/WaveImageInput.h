@@ -84,8 +84,8 @@ class WaveImageInput final : public EffectBase, public InputMovieEffect, public 
   EffectItemNumber volume{items, L"音量", 100, 0, 1000, 0.01};
   EffectItemFile file{items, L"ファイル", L"", filter_.c_str()};
   EffectItemColor color{items, L"波形の色", 0xFFFFFF};
-  EffectItemButton presetButton{items, L"波形のプリセット", [this](Component::EffectItemBaseControl&) { showPresetMenu(); },
-                                0.0f, 0.333f};
+  EffectItemButton presetButton{items, L"波形のプリセット",
+                                [this](Component::EffectItemBaseControl&) { showPresetMenu(); }, 0.0f, 0.333f};
   EffectItemCheckButton spectrum{items, L"スペクトラム表示", false, 0.333f, 0.666f};
   EffectItemCheckButton mirror{items, L"ミラー表示", false, 0.666f, 1.0f};
   EffectItemInteger columns{items, L"横解像度", 0, 0, 4000};

@@ -62,9 +62,8 @@ const uint32_t* LinearGradientBrush::rowColours(int32_t width, bool& opaque) con
   row.colours.assign(static_cast<size_t>(width), 0);
   // Filled by cairo as a canvas fills a box whose gradient points lie on its left and right edges:
   // a gradient along x alone gives each column one colour, whatever the row.
-  cairo_surface_t* surface =
-      cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(row.colours.data()), CAIRO_FORMAT_ARGB32,
-                                          width, 1, width * 4);
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(row.colours.data()),
+                                                                 CAIRO_FORMAT_ARGB32, width, 1, width * 4);
   cairo_t* context = cairo_create(surface);
   cairo_pattern_t* pattern = createPattern(stops_, {0, 0.5f}, {static_cast<float>(width), 0.5f});
   cairo_set_source(context, pattern);

@@ -105,8 +105,8 @@ void Canvas::pushAxisAlignedClip(const Rect& rect, AntialiasMode mode) {
   cairo_rectangle(context_, left, top, std::max(0.0, right - left), std::max(0.0, bottom - top));
   cairo_clip(context_);
   if (clipDepth_++ == 0) noteDamage(left, top, right, bottom);
-  const bool whole = left == std::floor(left) && top == std::floor(top) && right == std::floor(right) &&
-                     bottom == std::floor(bottom);
+  const bool whole =
+      left == std::floor(left) && top == std::floor(top) && right == std::floor(right) && bottom == std::floor(bottom);
   const PixelArea surface{0, 0, drawing_->width(), drawing_->height()};
   const PixelClip& outer = clipStack_.empty() ? PixelClip{surface, true} : clipStack_.back();
   PixelClip inner{outer.area, outer.whole && whole};
@@ -164,10 +164,11 @@ void Canvas::drawRectangle(const Rect& rect, const Brush& brush, float strokeWid
   stroke(brush, strokeWidth, style);
 }
 
-void Canvas::drawRoundedRectangle(const Rect& rect, float radiusX, float radiusY, const Brush& brush,
-                                  float strokeWidth, const StrokeStyle* style) {
+void Canvas::drawRoundedRectangle(const Rect& rect, float radiusX, float radiusY, const Brush& brush, float strokeWidth,
+                                  const StrokeStyle* style) {
   if (!canDraw()) return;
-  const double rx = std::clamp<double>(radiusX, 0, rect.width() / 2), ry = std::clamp<double>(radiusY, 0, rect.height() / 2);
+  const double rx = std::clamp<double>(radiusX, 0, rect.width() / 2),
+               ry = std::clamp<double>(radiusY, 0, rect.height() / 2);
   if (rx <= 0 || ry <= 0) return drawRectangle(rect, brush, strokeWidth, style);
   constexpr double pi = std::numbers::pi;
   auto corner = [&](double cx, double cy, double from) {
@@ -201,8 +202,8 @@ void Canvas::fillGeometry(const PathGeometry& geometry, const Brush& brush, cons
   fill(brush, geometry.fillMode());
 }
 
-void Canvas::drawGeometry(const PathGeometry& geometry, const Brush& brush, float strokeWidth,
-                          const StrokeStyle* style, const Point& offset) {
+void Canvas::drawGeometry(const PathGeometry& geometry, const Brush& brush, float strokeWidth, const StrokeStyle* style,
+                          const Point& offset) {
   if (!canDraw()) return;
   if (!geometry.isClosed()) return fail(kWrongState);
   geometry.appendTo(context_, offset, false);
@@ -213,7 +214,8 @@ void Canvas::drawBitmap(Bitmap& bitmap, const Rect& destination, float opacity, 
                         const Rect* source) {
   if (!canDraw()) return;
   if (bitmap.status() != kOk) return fail(bitmap.status());
-  const Rect src = source ? *source : Rect{0, 0, static_cast<float>(bitmap.width()), static_cast<float>(bitmap.height())};
+  const Rect src =
+      source ? *source : Rect{0, 0, static_cast<float>(bitmap.width()), static_cast<float>(bitmap.height())};
   if (src.width() <= 0 || src.height() <= 0 || destination.width() == 0 || destination.height() == 0) return;
   double scaleX = destination.width() / src.width();
   double scaleY = destination.height() / src.height();

@@ -91,8 +91,7 @@ class Canvas {
   // Draws the brush through a coverage mask placed at the whole-pixel position (x, y), cut to
   // `within` when given. A solid colour inside a clip of whole pixels is blended straight into the
   // surface's memory (the pixels cairo would make); anything else goes through cairo.
-  void fillMask(const CoverageMask& mask, int32_t x, int32_t y, const Brush& brush,
-                const PixelArea* within = nullptr);
+  void fillMask(const CoverageMask& mask, int32_t x, int32_t y, const Brush& brush, const PixelArea* within = nullptr);
   // The box filled with the brush's colours spread from its left edge to its right, one colour per
   // column: the pixels of fillRectangle with the gradient's points on those edges. Inside a clip of
   // whole pixels that holds the box's left edge the brush's row of colours for the box's width is

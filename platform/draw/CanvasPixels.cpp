@@ -151,9 +151,9 @@ void Canvas::fillMask(const CoverageMask& mask, int32_t x, int32_t y, const Brus
   }
   cairo_surface_t* coverage = mask.handle();
   const int32_t left = x + mask.left(), top = y + mask.top();
-  PixelArea area = intersect({left, top, left + cairo_image_surface_get_width(coverage),
-                              top + cairo_image_surface_get_height(coverage)},
-                             clip);
+  PixelArea area = intersect(
+      {left, top, left + cairo_image_surface_get_width(coverage), top + cairo_image_surface_get_height(coverage)},
+      clip);
   if (within) area = intersect(area, *within);
   const uint32_t pixel = solidPixel(solid->getColor());
   if (isEmpty(area) || pixel == 0) return;
@@ -228,7 +228,8 @@ bool Canvas::moveArea(const PixelArea& area, int32_t dx, int32_t dy) {
     return false;
   }
   const PixelArea inside = intersect(area, {0, 0, surface.width(), surface.height()});
-  const PixelArea target = intersect(inside, {inside.left + dx, inside.top + dy, inside.right + dx, inside.bottom + dy});
+  const PixelArea target =
+      intersect(inside, {inside.left + dx, inside.top + dy, inside.right + dx, inside.bottom + dy});
   for (const PixelArea& clip : clips_) {
     const PixelArea to = intersect(target, clip);
     if (isEmpty(to)) continue;

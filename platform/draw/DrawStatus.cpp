@@ -25,7 +25,8 @@ Status statusFromCairo(int cairoStatus) {
     case CAIRO_STATUS_INVALID_RESTORE:
     case CAIRO_STATUS_INVALID_POP_GROUP:
     case CAIRO_STATUS_NO_CURRENT_POINT: return kWrongState;
-    default: return static_cast<Status>(static_cast<uint32_t>(kDrawFailed) | (static_cast<uint32_t>(cairoStatus) & 0xFFFFu));
+    default:
+      return static_cast<Status>(static_cast<uint32_t>(kDrawFailed) | (static_cast<uint32_t>(cairoStatus) & 0xFFFFu));
   }
 }
 

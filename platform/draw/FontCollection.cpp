@@ -3,12 +3,12 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cwctype>
 #include <map>
 #include <set>
 #include <tuple>
-#include <cctype>
 
 #include "platform/system/Encoding.h"
 
@@ -185,8 +185,8 @@ std::shared_ptr<FontCollection> FontCollection::createSystem() {
   std::vector<FontRecord> records;
   FcPattern* query = FcPatternCreate();
   FcPatternAddBool(query, FC_SCALABLE, FcTrue);
-  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_WEIGHT, FC_SLANT, FC_WIDTH, FC_FILE,
-                                          FC_INDEX, nullptr);
+  FcObjectSet* objects =
+      FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_WEIGHT, FC_SLANT, FC_WIDTH, FC_FILE, FC_INDEX, nullptr);
   FcFontSet* set = FcFontList(nullptr, query, objects);
   std::set<std::pair<std::string, int>> seen;
   if (set) {

@@ -10,8 +10,8 @@
 #include <hb.h>
 
 #include <algorithm>
-#include <cstring>
 #include <cerrno>
+#include <cstring>
 #include <mutex>
 
 namespace Platform::Draw {
@@ -108,7 +108,8 @@ int lineTo(const FT_Vector* to, void* user) {
 }
 
 int conicTo(const FT_Vector* control, const FT_Vector* to, void* user) {
-  static_cast<OutlineRecorder*>(user)->steps->push_back({2, {OutlineRecorder::at(control), OutlineRecorder::at(to), {}}});
+  static_cast<OutlineRecorder*>(user)->steps->push_back(
+      {2, {OutlineRecorder::at(control), OutlineRecorder::at(to), {}}});
   return 0;
 }
 
@@ -301,8 +302,7 @@ bool FontFace::getColorLayers(uint16_t glyph, std::vector<ColorGlyphLayer>& laye
   layers.clear();
   FT_Palette_Data data;
   FT_Color* palette = nullptr;
-  if (FT_Palette_Data_Get(face_, &data) != 0 || data.num_palettes == 0 ||
-      FT_Palette_Select(face_, 0, &palette) != 0) {
+  if (FT_Palette_Data_Get(face_, &data) != 0 || data.num_palettes == 0 || FT_Palette_Select(face_, 0, &palette) != 0) {
     palette = nullptr;
   }
   FT_LayerIterator iterator{};

@@ -11,8 +11,8 @@ struct _cairo;
 namespace Platform::Draw {
 
 struct ArcSegment {
-  Point point;             // the end of the arc
-  Size size;               // the x and y radii
+  Point point;              // the end of the arc
+  Size size;                // the x and y radii
   float rotationAngle = 0;  // degrees, clockwise
   SweepDirection sweepDirection = SweepDirection::Clockwise;
   ArcSize arcSize = ArcSize::Small;

@@ -63,8 +63,8 @@ void ParagraphLayout::layOutAll(std::wstring_view text, const TextFormat& format
   updateTopsAndMetrics(0);
 }
 
-void ParagraphLayout::replaceParagraphs(size_t first, size_t last, std::wstring_view text, uint32_t from,
-                                        uint32_t to, const TextFormat& format) {
+void ParagraphLayout::replaceParagraphs(size_t first, size_t last, std::wstring_view text, uint32_t from, uint32_t to,
+                                        const TextFormat& format) {
   size_t at = first;
   for (uint32_t start = from;;) {
     uint32_t end = to;
@@ -90,7 +90,8 @@ void ParagraphLayout::replaceParagraphs(size_t first, size_t last, std::wstring_
     if (end >= to) break;
     start = end + 1;
   }
-  paragraphs_.erase(paragraphs_.begin() + static_cast<ptrdiff_t>(at), paragraphs_.begin() + static_cast<ptrdiff_t>(last));
+  paragraphs_.erase(paragraphs_.begin() + static_cast<ptrdiff_t>(at),
+                    paragraphs_.begin() + static_cast<ptrdiff_t>(last));
 }
 
 void ParagraphLayout::updateTopsAndMetrics(size_t from) {
@@ -104,7 +105,8 @@ void ParagraphLayout::updateTopsAndMetrics(size_t from) {
   for (const Paragraph& p : paragraphs_) {
     m.left = std::min(m.left, p.metrics.left);
     m.width = std::max(m.width, p.metrics.width);
-    m.widthIncludingTrailingWhitespace = std::max(m.widthIncludingTrailingWhitespace, p.metrics.widthIncludingTrailingWhitespace);
+    m.widthIncludingTrailingWhitespace =
+        std::max(m.widthIncludingTrailingWhitespace, p.metrics.widthIncludingTrailingWhitespace);
     m.lineCount += p.metrics.lineCount;
   }
   m.top = paragraphs_.front().metrics.top;
@@ -124,8 +126,8 @@ size_t ParagraphLayout::paragraphAt(uint32_t position) const {
 std::pair<size_t, size_t> ParagraphLayout::paragraphsBetween(double y0, double y1) const {
   const auto below = [](double y, const Paragraph& p) { return y < p.top + p.metrics.height; };
   const auto first = std::upper_bound(paragraphs_.begin(), paragraphs_.end(), y0, below);
-  const auto last = std::lower_bound(first, paragraphs_.end(), y1,
-                                     [](const Paragraph& p, double y) { return p.top < y; });
+  const auto last =
+      std::lower_bound(first, paragraphs_.end(), y1, [](const Paragraph& p, double y) { return p.top < y; });
   return {static_cast<size_t>(first - paragraphs_.begin()), static_cast<size_t>(last - paragraphs_.begin())};
 }
 
@@ -171,7 +173,8 @@ std::vector<HitTestMetrics> ParagraphLayout::hitTestTextRange(uint32_t position,
     const Paragraph& p = paragraphs_[i];
     const uint32_t s = std::max(position, p.start), e = std::min(end, p.end());
     if (s >= e && length > 0) continue;
-    for (HitTestMetrics m : p.layout->hitTestTextRange(s - p.start, e - s, originX, originY + static_cast<float>(p.top))) {
+    for (HitTestMetrics m :
+         p.layout->hitTestTextRange(s - p.start, e - s, originX, originY + static_cast<float>(p.top))) {
       m.textPosition += p.start;
       boxes.push_back(m);
     }

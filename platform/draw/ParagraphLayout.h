@@ -44,8 +44,7 @@ class ParagraphLayout {
   // As TextLayout's, in positions of the whole text and coordinates of its box.
   HitTestMetrics hitTestPoint(float x, float y, bool& isTrailingHit, bool& isInside) const;
   HitTestMetrics hitTestTextPosition(uint32_t position, bool isTrailingHit, float& x, float& y) const;
-  std::vector<HitTestMetrics> hitTestTextRange(uint32_t position, uint32_t length, float originX,
-                                               float originY) const;
+  std::vector<HitTestMetrics> hitTestTextRange(uint32_t position, uint32_t length, float originX, float originY) const;
 
   const std::vector<Paragraph>& paragraphs() const { return paragraphs_; }
   // The paragraph holding a position; a line feed's position belongs to the paragraph it ends.

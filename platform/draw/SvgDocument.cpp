@@ -113,7 +113,8 @@ std::string getProperty(xmlNode* node, const char* name) {
     xmlFree(style);
     Declaration d;
     // A style declaration wins over the presentation attribute.
-    if (findDeclaration(text, name, d)) return std::string(trim(std::string_view(text).substr(d.begin, d.end - d.begin)));
+    if (findDeclaration(text, name, d))
+      return std::string(trim(std::string_view(text).substr(d.begin, d.end - d.begin)));
   }
   if (xmlChar* value = xmlGetProp(node, BAD_CAST name)) {
     result = reinterpret_cast<const char*>(value);
@@ -173,8 +174,9 @@ bool parseSvgColor(const std::string& input, Color& color) {
     return true;
   }
   const auto* end = std::end(kNamedColors);
-  const auto* it = std::lower_bound(std::begin(kNamedColors), end, text,
-                                    [](const NamedColor& n, const std::string& t) { return std::strcmp(n.name, t.c_str()) < 0; });
+  const auto* it = std::lower_bound(std::begin(kNamedColors), end, text, [](const NamedColor& n, const std::string& t) {
+    return std::strcmp(n.name, t.c_str()) < 0;
+  });
   if (it == end || text != it->name) return false;
   color = {((it->rgb >> 16) & 0xFF) / 255.0f, ((it->rgb >> 8) & 0xFF) / 255.0f, (it->rgb & 0xFF) / 255.0f, 1.0f};
   return true;

@@ -192,8 +192,8 @@ HitTestMetrics TextLayout::characterBox(uint32_t position) const {
 
 HitTestMetrics TextLayout::hitTestPoint(float x, float y, bool& isTrailingHit, bool& isInside) const {
   int index = 0, trailing = 0;
-  isInside = pango_layout_xy_to_index(layout_, static_cast<int>((x - offsetX_) * kScale),
-                                      static_cast<int>(y * kScale), &index, &trailing);
+  isInside = pango_layout_xy_to_index(layout_, static_cast<int>((x - offsetX_) * kScale), static_cast<int>(y * kScale),
+                                      &index, &trailing);
   isTrailingHit = trailing > 0;
   return characterBox(positionOfByte(index));
 }

@@ -67,8 +67,7 @@ class TextLayout {
   // The caret point before (or after, when trailing) the character at a position.
   HitTestMetrics hitTestTextPosition(uint32_t position, bool isTrailingHit, float& x, float& y) const;
   // The boxes covering a range of characters, one per line, moved by the origin.
-  std::vector<HitTestMetrics> hitTestTextRange(uint32_t position, uint32_t length, float originX,
-                                               float originY) const;
+  std::vector<HitTestMetrics> hitTestTextRange(uint32_t position, uint32_t length, float originX, float originY) const;
 
   // Draws the text with its box's top-left corner at origin, clipped to the box when asked
   // (layer internal).

@@ -164,7 +164,8 @@ class Device {
   // the same description (kept once the GPU is done with it) does not count.
   virtual uint64_t createdImageCount() const = 0;
 
-  [[nodiscard]] virtual Result createTexture2D(const Texture2DDesc& desc, const SubresourceData* initial, Texture2DPtr& out) = 0;
+  [[nodiscard]] virtual Result createTexture2D(const Texture2DDesc& desc, const SubresourceData* initial,
+                                               Texture2DPtr& out) = 0;
   [[nodiscard]] virtual Result createBuffer(const BufferDesc& desc, const SubresourceData* initial, BufferPtr& out) = 0;
   // Views of mip 0 in the texture's format (or a structured buffer's whole range).
   [[nodiscard]] virtual Result createShaderResourceView(const Texture2DPtr& texture, ShaderResourceViewPtr& out) = 0;
@@ -183,8 +184,8 @@ class Device {
   [[nodiscard]] virtual Result createPixelShader(const void* code, size_t size, PixelShaderPtr& out) = 0;
   [[nodiscard]] virtual Result createComputeShader(const void* code, size_t size, ComputeShaderPtr& out) = 0;
   // Elements are matched to the vertex shader's inputs by semantic.
-  [[nodiscard]] virtual Result createInputLayout(const InputElementDesc* elements, uint32_t count, const void* vertexShaderCode,
-                                   size_t size, InputLayoutPtr& out) = 0;
+  [[nodiscard]] virtual Result createInputLayout(const InputElementDesc* elements, uint32_t count,
+                                                 const void* vertexShaderCode, size_t size, InputLayoutPtr& out) = 0;
 
   [[nodiscard]] virtual Result prepareGraphicsPipeline(const GraphicsPipelineDesc& desc) = 0;
 };

@@ -26,6 +26,7 @@ struct DeclaredSignature {
 // Looks for the definition of `entry` in the sources (all structure definitions of all sources are
 // known to it) and expands structure parameters into their members, in declaration order.
 // False when the entry point is not found or its declaration is beyond this reader.
-[[nodiscard]] bool readSignature(const std::vector<std::string>& sources, const std::string& entry, DeclaredSignature& out);
+[[nodiscard]] bool readSignature(const std::vector<std::string>& sources, const std::string& entry,
+                                 DeclaredSignature& out);
 
 }  // namespace Platform::Gpu::Hlsl

@@ -88,7 +88,8 @@ bool readAll(int fd, std::string& out, std::chrono::steady_clock::time_point dea
   for (;;) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     pollfd readable{fd, POLLIN, 0};
-    const int ready = left.count() > 0 ? poll(&readable, 1, static_cast<int>(std::min<int64_t>(left.count(), INT32_MAX))) : 0;
+    const int ready =
+        left.count() > 0 ? poll(&readable, 1, static_cast<int>(std::min<int64_t>(left.count(), INT32_MAX))) : 0;
     if (ready < 0 && errno == EINTR) continue;
     if (ready < 0) return false;
     if (ready == 0) {
@@ -204,7 +205,8 @@ CompileOutput compileHlsl(const std::string& sourceName, std::string_view source
   close(fds[0]);
   if (timedOut) kill(pid, SIGKILL);
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
   if (timedOut) {
     out.result = kCompileFailed;
     out.messages = "the shader compiler did not finish within " + std::to_string(timeLimit.count()) + " ms";

@@ -35,7 +35,7 @@ constexpr std::chrono::milliseconds kCompileTimeLimit{60000};
 
 // The same in this process; for tools and tests that compare the two.
 [[nodiscard]] CompileOutput compileHlslInProcess(const std::string& sourceName, std::string_view source,
-                                   const std::string& entryPoint, const std::string& profile);
+                                                 const std::string& entryPoint, const std::string& profile);
 
 // Reflection of a SPIR-V module: signatures, constant buffers with member offsets, bound resources.
 [[nodiscard]] Result reflectShader(const void* code, size_t size, ShaderReflection& out);

@@ -51,7 +51,8 @@ class VulkanDevice final : public Device {
   VideoMemoryInfo queryVideoMemoryInfo() const override;
   uint64_t createdImageCount() const override { return createdImages_.load(std::memory_order_relaxed); }
 
-  [[nodiscard]] Result createTexture2D(const Texture2DDesc& desc, const SubresourceData* initial, Texture2DPtr& out) override;
+  [[nodiscard]] Result createTexture2D(const Texture2DDesc& desc, const SubresourceData* initial,
+                                       Texture2DPtr& out) override;
   [[nodiscard]] Result createBuffer(const BufferDesc& desc, const SubresourceData* initial, BufferPtr& out) override;
   [[nodiscard]] Result createShaderResourceView(const Texture2DPtr& texture, ShaderResourceViewPtr& out) override;
   [[nodiscard]] Result createShaderResourceView(const BufferPtr& buffer, ShaderResourceViewPtr& out) override;
@@ -64,8 +65,8 @@ class VulkanDevice final : public Device {
   [[nodiscard]] Result createVertexShader(const void* code, size_t size, VertexShaderPtr& out) override;
   [[nodiscard]] Result createPixelShader(const void* code, size_t size, PixelShaderPtr& out) override;
   [[nodiscard]] Result createComputeShader(const void* code, size_t size, ComputeShaderPtr& out) override;
-  [[nodiscard]] Result createInputLayout(const InputElementDesc* elements, uint32_t count, const void* vertexShaderCode, size_t size,
-                           InputLayoutPtr& out) override;
+  [[nodiscard]] Result createInputLayout(const InputElementDesc* elements, uint32_t count, const void* vertexShaderCode,
+                                         size_t size, InputLayoutPtr& out) override;
   [[nodiscard]] Result prepareGraphicsPipeline(const GraphicsPipelineDesc& desc) override;
 
   // ---- for the objects and the context ----
@@ -81,7 +82,8 @@ class VulkanDevice final : public Device {
   uint64_t recordingSerial() const { return recordingSerial_.load(std::memory_order_acquire); }
   void advanceRecordingSerial() { recordingSerial_.fetch_add(1, std::memory_order_acq_rel); }
 
-  [[nodiscard]] Result pipelineLayout(const std::vector<LayoutBinding>& bindings, std::shared_ptr<const PipelineLayout>& out);
+  [[nodiscard]] Result pipelineLayout(const std::vector<LayoutBinding>& bindings,
+                                      std::shared_ptr<const PipelineLayout>& out);
   [[nodiscard]] VkResult createShaderModule(const std::vector<uint32_t>& words, VkShaderModule& out);
   void message(int level, const std::string& text) const;
 
@@ -114,13 +116,13 @@ class VulkanDevice final : public Device {
   template <typename Shader, typename Out>
   [[nodiscard]] Result makeShader(const void* code, size_t size, ShaderStage stage, Out& out);
   template <typename Desc, typename Ptr, typename Make>
-  [[nodiscard]] Result deduplicate(std::map<std::string, std::weak_ptr<typename Ptr::element_type>>& table, const Desc& desc,
-                     Ptr& out, Make make);
+  [[nodiscard]] Result deduplicate(std::map<std::string, std::weak_ptr<typename Ptr::element_type>>& table,
+                                   const Desc& desc, Ptr& out, Make make);
 
   DeviceOptions options_;
   AdapterInfo adapter_;
-  uint32_t localHeap_ = 0;      // the largest device-local heap
-  bool memoryBudget_ = false;   // VK_EXT_memory_budget is on
+  uint32_t localHeap_ = 0;     // the largest device-local heap
+  bool memoryBudget_ = false;  // VK_EXT_memory_budget is on
   VkDebugUtilsMessengerEXT messenger_ = VK_NULL_HANDLE;
   std::unique_ptr<VulkanContext> context_;
   std::atomic<uint64_t> recordingSerial_{1};

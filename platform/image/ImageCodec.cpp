@@ -148,12 +148,9 @@ int32_t codeOf(const GError* error) {
   if (error && error->domain == GDK_PIXBUF_ERROR) {
     switch (error->code) {
       case GDK_PIXBUF_ERROR_UNKNOWN_TYPE:
-      case GDK_PIXBUF_ERROR_UNSUPPORTED_OPERATION:
-        return kUnknownFormat;
-      case GDK_PIXBUF_ERROR_INSUFFICIENT_MEMORY:
-        return kOutOfMemory;
-      default:
-        break;
+      case GDK_PIXBUF_ERROR_UNSUPPORTED_OPERATION: return kUnknownFormat;
+      case GDK_PIXBUF_ERROR_INSUFFICIENT_MEMORY: return kOutOfMemory;
+      default: break;
     }
   }
   return kBadImage;
@@ -171,18 +168,17 @@ Status loadPixbuf(const uint8_t* bytes, size_t size, PixbufPtr& out, std::string
     size_t size;
     int32_t code = 0;
   } refusal{bytes, size};
-  g_signal_connect(loader.get(), "size-prepared",
-                   G_CALLBACK(+[](GdkPixbufLoader* l, gint width, gint height, gpointer data) {
-                     auto& r = *static_cast<Refusal*>(data);
-                     if (!sidesFit(static_cast<uint64_t>(width), static_cast<uint64_t>(height))) {
-                       r.code = kOutOfMemory;
-                     } else if (!declaredSizesFit(formatName(gdk_pixbuf_loader_get_format(l)), r.bytes, r.size,
-                                                  r.size)) {
-                       r.code = kBadImage;
-                     }
-                     if (r.code) gdk_pixbuf_loader_set_size(l, 0, 0);
-                   }),
-                   &refusal);
+  g_signal_connect(
+      loader.get(), "size-prepared", G_CALLBACK(+[](GdkPixbufLoader* l, gint width, gint height, gpointer data) {
+        auto& r = *static_cast<Refusal*>(data);
+        if (!sidesFit(static_cast<uint64_t>(width), static_cast<uint64_t>(height))) {
+          r.code = kOutOfMemory;
+        } else if (!declaredSizesFit(formatName(gdk_pixbuf_loader_get_format(l)), r.bytes, r.size, r.size)) {
+          r.code = kBadImage;
+        }
+        if (r.code) gdk_pixbuf_loader_set_size(l, 0, 0);
+      }),
+      &refusal);
   // Loaders that decode as the bytes come report each finished area; a file that ends early leaves
   // rows unreported (and the loader may still hand back the partial picture without an error).
   int reportedBottom = -1;

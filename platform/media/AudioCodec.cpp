@@ -61,9 +61,7 @@ std::vector<AudioDriverId> findAudioDrivers(uint32_t formatTag) {
   return std::vector<AudioDriverId>(found->second.begin(), found->second.end());
 }
 
-const char* audioDriverName(AudioDriverId driver) {
-  return driver ? static_cast<const AVCodec*>(driver)->name : "";
-}
+const char* audioDriverName(AudioDriverId driver) { return driver ? static_cast<const AVCodec*>(driver)->name : ""; }
 
 struct AudioCodecStream::State {
   CodecContextPtr context;
@@ -146,8 +144,8 @@ struct AudioCodecStream::State {
     const size_t frameBytes = static_cast<size_t>(targetChannels) * 2;
     converted.resize(static_cast<size_t>(capacity) * frameBytes);
     uint8_t* out = converted.data();
-    const int made = swr_convert(resampler.get(), &out, capacity, const_cast<const uint8_t**>(f.extended_data),
-                                 f.nb_samples);
+    const int made =
+        swr_convert(resampler.get(), &out, capacity, const_cast<const uint8_t**>(f.extended_data), f.nb_samples);
     if (made < 0) return made;
     deliver(h, converted.data(), static_cast<size_t>(made) * frameBytes);
     return 0;
@@ -237,9 +235,9 @@ int AudioCodecStream::convert(Header& header) {
     if (s.parser) {
       uint8_t* out = nullptr;
       int outSize = 0;
-      const int used = av_parser_parse2(s.parser.get(), s.context.get(), &out, &outSize,
-                                        s.parserInput.data() + position, static_cast<int>(available),
-                                        AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
+      const int used =
+          av_parser_parse2(s.parser.get(), s.context.get(), &out, &outSize, s.parserInput.data() + position,
+                           static_cast<int>(available), AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
       if (used < 0) return used;
       position += static_cast<uint32_t>(used);
       if (outSize > 0) {
@@ -252,8 +250,9 @@ int AudioCodecStream::convert(Header& header) {
       if (s.blockAlign > 0) {
         // One block per packet, as block codecs expect; tiny blocks (one sample frame of a
         // sample-wise codec) are grouped.
-        const uint32_t limit =
-            s.blockAlign >= kSmallBlock ? s.blockAlign : std::max<uint32_t>(1, kPacketBytes / s.blockAlign) * s.blockAlign;
+        const uint32_t limit = s.blockAlign >= kSmallBlock
+                                   ? s.blockAlign
+                                   : std::max<uint32_t>(1, kPacketBytes / s.blockAlign) * s.blockAlign;
         size = std::min(available / s.blockAlign * s.blockAlign, limit);
         if (size == 0) break;  // an incomplete block waits for the rest
       }

@@ -43,7 +43,8 @@ class AudioCodecStream {
 
   // Opens driver for sourceFormat (a WAVEFORMATEX with its extra bytes, as a file stores it),
   // decoding to target's channels and rate. 0, or a negative libav error code.
-  [[nodiscard]] int open(AudioDriverId driver, const uint8_t* sourceFormat, size_t sourceFormatSize, const WaveFormat& target);
+  [[nodiscard]] int open(AudioDriverId driver, const uint8_t* sourceFormat, size_t sourceFormatSize,
+                         const WaveFormat& target);
   void close();
   bool isOpen() const;
 

@@ -117,8 +117,7 @@ struct AudioDevice::State {
 
 AudioDevice::AudioDevice(std::unique_ptr<State> state) : state_(std::move(state)) {}
 
-std::unique_ptr<AudioDevice> AudioDevice::open(AudioEngine& engine, std::string& error,
-                                               std::string& fallbackReason) {
+std::unique_ptr<AudioDevice> AudioDevice::open(AudioEngine& engine, std::string& error, std::string& fallbackReason) {
   auto state = std::make_unique<State>();
   SDL_AudioSpec want{};
   want.freq = 48000;
@@ -132,7 +131,8 @@ std::unique_ptr<AudioDevice> AudioDevice::open(AudioEngine& engine, std::string&
   state->id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
   if (state->id == 0 && !isDummy()) {
     fallbackReason = SDL_GetError();
-    if (engine.useDummyDriver()) state->id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (engine.useDummyDriver())
+      state->id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
   }
   if (state->id == 0) {
     error = SDL_GetError();
@@ -161,8 +161,8 @@ std::unique_ptr<AudioVoice> AudioVoice::create(AudioDevice& device, uint32_t sam
     error = EINVAL;
     return nullptr;
   }
-  SDL_AudioStream* converter = SDL_NewAudioStream(AUDIO_F32SYS, 2, static_cast<int>(sampleRate), AUDIO_F32SYS, 2,
-                                                  static_cast<int>(s.rate));
+  SDL_AudioStream* converter =
+      SDL_NewAudioStream(AUDIO_F32SYS, 2, static_cast<int>(sampleRate), AUDIO_F32SYS, 2, static_cast<int>(s.rate));
   if (!converter) {
     error = ENOMEM;
     return nullptr;
@@ -239,8 +239,8 @@ int AudioVoice::setVolume(float volume) {
 int AudioVoice::setSampleRate(uint32_t sampleRate) {
   auto& s = *device_.state_;
   if (sampleRate == 0) return EINVAL;
-  SDL_AudioStream* converter = SDL_NewAudioStream(AUDIO_F32SYS, 2, static_cast<int>(sampleRate), AUDIO_F32SYS, 2,
-                                                  static_cast<int>(s.rate));
+  SDL_AudioStream* converter =
+      SDL_NewAudioStream(AUDIO_F32SYS, 2, static_cast<int>(sampleRate), AUDIO_F32SYS, 2, static_cast<int>(s.rate));
   if (!converter) return ENOMEM;
   std::lock_guard lock(s.mutex);
   SDL_FreeAudioStream(s.converter);

@@ -35,7 +35,8 @@ class VideoCodec {
   // Decodes one compressed frame into destination (output.biSizeImage bytes). 0 when the decoder
   // took the frame (a decoder that holds frames back leaves the destination as it was); a negative
   // libav error code when it rejects it.
-  [[nodiscard]] int decode(const uint8_t* data, uint32_t size, bool keyFrame, uint8_t* destination, uint32_t destinationSize);
+  [[nodiscard]] int decode(const uint8_t* data, uint32_t size, bool keyFrame, uint8_t* destination,
+                           uint32_t destinationSize);
 
  private:
   struct State;

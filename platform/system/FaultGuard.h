@@ -9,8 +9,8 @@ namespace Platform::FaultGuard {
 
 struct FaultInfo {
   void* address = nullptr;  // the faulting instruction
-  uint32_t code = 0;        // 0xC0000005 access violation, 0xC0000006 in-page error, 0xC000001D illegal instruction, ...
-  char module[256] = {};    // base file name of the module holding the address, or "unknown"
+  uint32_t code = 0;      // 0xC0000005 access violation, 0xC0000006 in-page error, 0xC000001D illegal instruction, ...
+  char module[256] = {};  // base file name of the module holding the address, or "unknown"
 };
 
 // Runs call(context). Returns true when it returned normally, false when it faulted; info then

@@ -70,9 +70,7 @@ int writeFull(int fd, const void* buffer, size_t count, size_t& written) {
   return 0;
 }
 
-int seek(int fd, int64_t position) {
-  return ::lseek(fd, static_cast<off_t>(position), SEEK_SET) < 0 ? errno : 0;
-}
+int seek(int fd, int64_t position) { return ::lseek(fd, static_cast<off_t>(position), SEEK_SET) < 0 ? errno : 0; }
 
 int fileSize(int fd, uint64_t& size) {
   struct stat st;
@@ -147,8 +145,7 @@ int listDirectory(const std::string& path, std::vector<DirEntry>& entries) {
     entries.push_back(std::move(entry));
   }
   ::closedir(dir);
-  std::sort(entries.begin(), entries.end(),
-            [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+  std::sort(entries.begin(), entries.end(), [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
   return 0;
 }
 

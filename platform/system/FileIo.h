@@ -39,7 +39,7 @@ struct DirEntry {
   bool isDirectory = false;
   bool isFile = false;  // a regular file, through links: false for a link to nothing
   uint64_t size = 0;
-  int64_t modifiedSeconds = 0;      // seconds since 1970-01-01 UTC
+  int64_t modifiedSeconds = 0;  // seconds since 1970-01-01 UTC
   int64_t modifiedNanoseconds = 0;
 };
 // The entries of a folder, "." and ".." excluded, sorted by name (byte order).

@@ -7,9 +7,9 @@ namespace Platform::Process {
 
 struct AfterExitLaunch {
   bool started = false;
-  int error = 0;                   // errno of the failed call
-  const char* failedCall = "";     // "access", "pipe2" or "fork"
-  int releaseFd = -1;              // the pipe end whose close releases the child
+  int error = 0;                // errno of the failed call
+  const char* failedCall = "";  // "access", "pipe2" or "fork"
+  int releaseFd = -1;           // the pipe end whose close releases the child
   int childPid = 0;
 };
 

@@ -16,7 +16,7 @@ struct Metrics {
   int32_t keyRepeatInterval = -1;  // milliseconds between repeats
   int32_t screenWidth = -1;        // device pixels of the primary monitor
   int32_t screenHeight = -1;
-  double dpi = 0;                  // "Xft.dpi" (or the desktop's font DPI); 0 when unknown
+  double dpi = 0;  // "Xft.dpi" (or the desktop's font DPI); 0 when unknown
 };
 
 // -1 (or 0 for dpi) marks a value the desktop did not give.

@@ -238,8 +238,7 @@ bool beginFileDrag(WindowHandle handle, const std::vector<std::string>& paths, s
   static GtkTargetEntry targets[] = {{const_cast<gchar*>("text/uri-list"), 0, 0}};
   GtkTargetList* list = gtk_target_list_new(targets, 1);
   GdkEvent* event = gtk_get_current_event();
-  GdkDragContext* context =
-      gtk_drag_begin_with_coordinates(w->area, list, GDK_ACTION_COPY, 1, event, -1, -1);
+  GdkDragContext* context = gtk_drag_begin_with_coordinates(w->area, list, GDK_ACTION_COPY, 1, event, -1, -1);
   if (event) gdk_event_free(event);
   gtk_target_list_unref(list);
   if (!context) {

@@ -43,5 +43,4 @@ std::vector<std::string> filePathsFromUriList(const std::string& uriList);
 // The "text/uri-list" of local paths: "file://" addresses, CR LF after each.
 std::string uriListFromFilePaths(const std::vector<std::string>& paths);
 
-
 }  // namespace Platform

@@ -28,9 +28,11 @@ class ChooserPanel final : public Panel {
       gtk_widget_set_hexpand(text, TRUE);
       GtkWidget* button = gtk_button_new_with_label(Encoding::wideToUtf8(row.buttonText).c_str());
       g_object_set_data(G_OBJECT(button), "panel-id", GINT_TO_POINTER(row.buttonId));
-      g_signal_connect(button, "clicked", G_CALLBACK(+[](GtkButton* b, gpointer self) {
-        static_cast<ChooserPanel*>(self)->press(GPOINTER_TO_INT(g_object_get_data(G_OBJECT(b), "panel-id")));
-      }), this);
+      g_signal_connect(
+          button, "clicked", G_CALLBACK(+[](GtkButton* b, gpointer self) {
+            static_cast<ChooserPanel*>(self)->press(GPOINTER_TO_INT(g_object_get_data(G_OBJECT(b), "panel-id")));
+          }),
+          this);
       const auto at = static_cast<gint>(rows_.size());
       gtk_grid_attach(GTK_GRID(grid_), text, 0, at, 1, 1);
       gtk_grid_attach(GTK_GRID(grid_), button, 1, at, 1, 1);
@@ -157,13 +159,12 @@ std::optional<std::wstring> show(const Request& request) {
                                                                      : GTK_FILE_CHOOSER_ACTION_OPEN;
   const char* accept = request.mode == Mode::Save ? "_Save" : request.mode == Mode::Folder ? "_Select" : "_Open";
   GtkWindow* owner = request.owner ? GTK_WINDOW(request.owner) : nullptr;
-  const std::string title = request.title.empty()
-                                ? std::string(request.mode == Mode::Save     ? "Save File"
-                                              : request.mode == Mode::Folder ? "Select Folder"
-                                                                             : "Open File")
-                                : narrow(request.title);
-  GtkWidget* dialog = gtk_file_chooser_dialog_new(title.c_str(), owner, action, "_Cancel", GTK_RESPONSE_CANCEL,
-                                                  accept, GTK_RESPONSE_ACCEPT, nullptr);
+  const std::string title = request.title.empty() ? std::string(request.mode == Mode::Save     ? "Save File"
+                                                                : request.mode == Mode::Folder ? "Select Folder"
+                                                                                               : "Open File")
+                                                  : narrow(request.title);
+  GtkWidget* dialog = gtk_file_chooser_dialog_new(title.c_str(), owner, action, "_Cancel", GTK_RESPONSE_CANCEL, accept,
+                                                  GTK_RESPONSE_ACCEPT, nullptr);
   gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
   if (owner) gtk_window_set_transient_for(GTK_WINDOW(dialog), owner);
   gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
@@ -177,8 +178,8 @@ std::optional<std::wstring> show(const Request& request) {
     gtk_file_chooser_add_filter(chooser, gtkFilter);
   }
   if (!open.filters.empty()) {
-    const size_t index = std::clamp<size_t>(static_cast<size_t>(std::max(request.selectedFilter, 0)), 0,
-                                            open.filters.size() - 1);
+    const size_t index =
+        std::clamp<size_t>(static_cast<size_t>(std::max(request.selectedFilter, 0)), 0, open.filters.size() - 1);
     gtk_file_chooser_set_filter(chooser, open.filters[index]);
   }
   if (isFolder(request.folder)) gtk_file_chooser_set_current_folder(chooser, narrow(request.folder).c_str());
@@ -224,8 +225,9 @@ std::vector<OpenChooser> openChoosers() {
   std::vector<OpenChooser> list;
   for (const Open* open : openList()) {
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(open->dialog);
-    OpenChooser entry{open->mode, open->title, takeWide(gtk_file_chooser_get_current_folder(chooser)), {},
-                      shownFilter(*open), {}, {}};
+    OpenChooser entry{open->mode, open->title,        takeWide(gtk_file_chooser_get_current_folder(chooser)),
+                      {},         shownFilter(*open), {},
+                      {}};
     if (open->mode == Mode::Save) entry.name = takeWide(gtk_file_chooser_get_current_name(chooser));
     if (open->panel) open->panel->describe(entry);
     list.push_back(std::move(entry));

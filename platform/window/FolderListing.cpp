@@ -42,8 +42,9 @@ int errnoOf(const GError* e) {
 
 // Hidden entries are told by their names here (dot-files and the folder's ".hidden" list), not by
 // asking GIO for each entry's hidden flag, which costs as much as the rest of the query together.
-constexpr const char* kAttributes = G_FILE_ATTRIBUTE_STANDARD_NAME "," G_FILE_ATTRIBUTE_STANDARD_TYPE
-    "," G_FILE_ATTRIBUTE_STANDARD_SIZE "," G_FILE_ATTRIBUTE_TIME_MODIFIED "," G_FILE_ATTRIBUTE_TIME_MODIFIED_USEC;
+constexpr const char* kAttributes =
+    G_FILE_ATTRIBUTE_STANDARD_NAME "," G_FILE_ATTRIBUTE_STANDARD_TYPE "," G_FILE_ATTRIBUTE_STANDARD_SIZE
+                                   "," G_FILE_ATTRIBUTE_TIME_MODIFIED "," G_FILE_ATTRIBUTE_TIME_MODIFIED_USEC;
 
 // The names the folder's ".hidden" file lists, one a line, as the desktop's file managers read it.
 std::unordered_set<std::string> hiddenNames(const std::string& folder) {
@@ -202,10 +203,8 @@ void onChanged(GFileMonitor*, GFile*, GFile*, GFileMonitorEvent event, gpointer 
     case G_FILE_MONITOR_EVENT_ATTRIBUTE_CHANGED:
     case G_FILE_MONITOR_EVENT_RENAMED:
     case G_FILE_MONITOR_EVENT_MOVED_IN:
-    case G_FILE_MONITOR_EVENT_MOVED_OUT:
-      break;
-    default:
-      return;
+    case G_FILE_MONITOR_EVENT_MOVED_OUT: break;
+    default: return;
   }
   auto* handler = static_cast<FolderMonitor::Handler*>(data);
   MainLoop::guard([&] { handler->changed(); });

@@ -1,7 +1,7 @@
 #include "platform/window/MainLoop.h"
 
-#include <glib-unix.h>
 #include <gdk/gdkx.h>
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 
 #include <atomic>
@@ -225,8 +225,8 @@ uintptr_t setTimer(uintptr_t id, uint32_t intervalMs, TimerProc proc) {
   }
   const guint interval = intervalMs < 10 ? 10 : intervalMs;
   it->second.proc = proc;
-  it->second.source = g_timeout_add_full(G_PRIORITY_DEFAULT, interval, timerFired,
-                                         reinterpret_cast<gpointer>(id), nullptr);
+  it->second.source =
+      g_timeout_add_full(G_PRIORITY_DEFAULT, interval, timerFired, reinterpret_cast<gpointer>(id), nullptr);
   return id;
 }
 

@@ -1,8 +1,8 @@
 #include "platform/window/Menu.h"
 
 #include <cerrno>
-#include <string_view>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "platform/system/Encoding.h"

@@ -99,12 +99,13 @@ int show(const std::string& text, const std::string& caption, uint32_t flags, vo
   }
   GtkWindow* parent = owner ? GTK_WINDOW(owner) : nullptr;
   const uint32_t icon = flags & 0xF0;
-  const GtkMessageType type = icon == IconError     ? GTK_MESSAGE_ERROR
-                              : icon == IconWarning ? GTK_MESSAGE_WARNING
+  const GtkMessageType type = icon == IconError         ? GTK_MESSAGE_ERROR
+                              : icon == IconWarning     ? GTK_MESSAGE_WARNING
                               : icon == IconInformation ? GTK_MESSAGE_INFO
-                                                    : GTK_MESSAGE_OTHER;
-  GtkWidget* dialog = gtk_message_dialog_new(parent, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT), type,
-                                             GTK_BUTTONS_NONE, "%s", text.c_str());
+                                                        : GTK_MESSAGE_OTHER;
+  GtkWidget* dialog =
+      gtk_message_dialog_new(parent, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+                             type, GTK_BUTTONS_NONE, "%s", text.c_str());
   gtk_window_set_title(GTK_WINDOW(dialog), caption.c_str());
   gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
   const std::vector<gint> responses = buttonResponses(flags);

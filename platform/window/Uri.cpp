@@ -23,8 +23,8 @@ bool showUri(WindowHandle window, const std::string& uri) {
   GdkDisplay* display = w ? gtk_widget_get_display(w->window) : gdk_display_get_default();
   GdkAppLaunchContext* context = display ? gdk_display_get_app_launch_context(display) : nullptr;
   GError* error = nullptr;
-  const bool shown =
-      g_app_info_launch_default_for_uri(uri.c_str(), context ? G_APP_LAUNCH_CONTEXT(context) : nullptr, &error) != FALSE;
+  const bool shown = g_app_info_launch_default_for_uri(uri.c_str(), context ? G_APP_LAUNCH_CONTEXT(context) : nullptr,
+                                                       &error) != FALSE;
   if (error) g_error_free(error);
   if (context) g_object_unref(context);
   return shown;

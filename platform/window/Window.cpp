@@ -80,7 +80,8 @@ Rect monitorArea(TopLevelWindow& w) {
 }
 
 void notifyPlacement(TopLevelWindow& w) {
-  WindowPos pos{w.placed.left, w.placed.top, w.placed.width(), w.placed.height(), WindowPos::NoMove | WindowPos::NoSize};
+  WindowPos pos{w.placed.left, w.placed.top, w.placed.width(), w.placed.height(),
+                WindowPos::NoMove | WindowPos::NoSize};
   deliverGuarded(w, Message::WindowPosChanged, 0, reinterpret_cast<intptr_t>(&pos));
 }
 
@@ -134,8 +135,7 @@ TopLevelWindow::TopLevelWindow(const WindowClassRecord* windowClass, uint32_t st
   gtk_container_add(GTK_CONTAINER(window), box);
   gtk_widget_add_events(area, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
                                   GDK_SCROLL_MASK | GDK_ENTER_NOTIFY_MASK | GDK_LEAVE_NOTIFY_MASK);
-  gtk_widget_add_events(window, GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK | GDK_FOCUS_CHANGE_MASK |
-                                    GDK_STRUCTURE_MASK);
+  gtk_widget_add_events(window, GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK | GDK_FOCUS_CHANGE_MASK | GDK_STRUCTURE_MASK);
   im = gtk_im_multicontext_new();
 }
 
@@ -238,7 +238,8 @@ bool registerWindowClass(const char* name, WindowProc proc, const uint8_t* iconP
   WindowClassRecord record{name, proc, nullptr};
   if (iconPng && iconSize > 0) {
     GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("png", nullptr);
-    if (loader && gdk_pixbuf_loader_write(loader, iconPng, iconSize, nullptr) && gdk_pixbuf_loader_close(loader, nullptr)) {
+    if (loader && gdk_pixbuf_loader_write(loader, iconPng, iconSize, nullptr) &&
+        gdk_pixbuf_loader_close(loader, nullptr)) {
       if (GdkPixbuf* icon = gdk_pixbuf_loader_get_pixbuf(loader)) record.icon = GDK_PIXBUF(g_object_ref(icon));
     }
     if (loader) g_object_unref(loader);
@@ -292,10 +293,11 @@ WindowHandle createWindow(const char* className, const std::wstring& title, uint
     // An empty input shape hands every pointer event to the window below; the toolkit resets the
     // shape when it maps the window, so it is set after every map.
     g_signal_connect_after(w->window, "map", G_CALLBACK(+[](GtkWidget* widget, gpointer) {
-      cairo_region_t* none = cairo_region_create();
-      gdk_window_input_shape_combine_region(gtk_widget_get_window(widget), none, 0, 0);
-      cairo_region_destroy(none);
-    }), nullptr);
+                             cairo_region_t* none = cairo_region_create();
+                             gdk_window_input_shape_combine_region(gtk_widget_get_window(widget), none, 0, 0);
+                             cairo_region_destroy(none);
+                           }),
+                           nullptr);
     gtk_window_set_accept_focus(GTK_WINDOW(w->window), FALSE);
   }
   connectWindowEvents(*w);
@@ -386,12 +388,8 @@ intptr_t defWindowProc(WindowHandle handle, uint32_t message, uintptr_t wParam, 
   TopLevelWindow* w = liveWindow(handle);
   if (!w) return 0;
   switch (message) {
-    case Message::Close:
-      destroyWindow(w);
-      return 0;
-    case Message::Paint:
-      w->invalid = false;
-      return 0;
+    case Message::Close: destroyWindow(w); return 0;
+    case Message::Paint: w->invalid = false; return 0;
     case Message::RButtonUp: {
       const Point screen = clientToScreen(w, {pointX(lParam), pointY(lParam)});
       return sendMessage(w, Message::ContextMenu, reinterpret_cast<uintptr_t>(w), makeLParam(screen.x, screen.y));
@@ -406,18 +404,14 @@ intptr_t defWindowProc(WindowHandle handle, uint32_t message, uintptr_t wParam, 
       w->sysDefaultReached = true;
       return 0;
     case Message::SysChar:
-    case Message::SysKeyUp:
-      w->sysDefaultReached = true;
-      return 0;
+    case Message::SysKeyUp: w->sysDefaultReached = true; return 0;
     case Message::ImeComposition:
       if (lParam & ImeResultString) {
         for (wchar_t c : std::wstring(w->imeResult)) sendMessage(w, Message::ImeChar, static_cast<uintptr_t>(c), 1);
       }
       return 0;
-    case Message::ImeChar:
-      return sendMessage(w, Message::Char, wParam, lParam);
-    default:
-      return 0;
+    case Message::ImeChar: return sendMessage(w, Message::Char, wParam, lParam);
+    default: return 0;
   }
 }
 
@@ -438,12 +432,8 @@ bool showWindow(WindowHandle handle, ShowCommand command) {
   WindowHold hold(*w);
   const bool wasVisible = gtk_widget_get_visible(w->window);
   switch (command) {
-    case ShowCommand::Hide:
-      gtk_widget_hide(w->window);
-      break;
-    case ShowCommand::Show:
-      gtk_widget_show_all(w->window);
-      break;
+    case ShowCommand::Hide: gtk_widget_hide(w->window); break;
+    case ShowCommand::Show: gtk_widget_show_all(w->window); break;
     case ShowCommand::Maximize:
       maximize(*w);
       gtk_widget_show_all(w->window);
@@ -675,7 +665,8 @@ bool setWindowResizable(WindowHandle window, bool resizable) {
   gtk_window_set_resizable(GTK_WINDOW(w->window), resizable ? TRUE : FALSE);
   // A window the user cannot resize is exactly as large as moveWindow makes it: a least size
   // would keep it taller than its contents.
-  if (!resizable) gtk_window_set_geometry_hints(GTK_WINDOW(w->window), nullptr, nullptr, static_cast<GdkWindowHints>(0));
+  if (!resizable)
+    gtk_window_set_geometry_hints(GTK_WINDOW(w->window), nullptr, nullptr, static_cast<GdkWindowHints>(0));
   return true;
 }
 
@@ -683,9 +674,8 @@ bool beginResizeDrag(WindowHandle window, ResizeEdge edge, Point screen) {
   TopLevelWindow* w = liveWindow(window);
   if (!w) return fail(EINVAL);
   static constexpr GdkWindowEdge kEdges[] = {
-      GDK_WINDOW_EDGE_NORTH_WEST, GDK_WINDOW_EDGE_NORTH,      GDK_WINDOW_EDGE_NORTH_EAST,
-      GDK_WINDOW_EDGE_WEST,       GDK_WINDOW_EDGE_EAST,       GDK_WINDOW_EDGE_SOUTH_WEST,
-      GDK_WINDOW_EDGE_SOUTH,      GDK_WINDOW_EDGE_SOUTH_EAST};
+      GDK_WINDOW_EDGE_NORTH_WEST, GDK_WINDOW_EDGE_NORTH,      GDK_WINDOW_EDGE_NORTH_EAST, GDK_WINDOW_EDGE_WEST,
+      GDK_WINDOW_EDGE_EAST,       GDK_WINDOW_EDGE_SOUTH_WEST, GDK_WINDOW_EDGE_SOUTH,      GDK_WINDOW_EDGE_SOUTH_EAST};
   // Without a window manager GDK moves the window itself while the button is held.
   gtk_window_begin_resize_drag(GTK_WINDOW(w->window), kEdges[static_cast<int>(edge)], 1, screen.x, screen.y,
                                gtk_get_current_event_time());

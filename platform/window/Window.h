@@ -26,17 +26,17 @@ bool registerWindowClass(const char* name, WindowProc proc, const uint8_t* iconP
 bool unregisterWindowClass(const char* name);
 
 enum WindowStyle : uint32_t {
-  StyleOverlapped = 0x0,  // a framed top-level window
-  StyleOwned = 0x1,       // a framed window that stays above its owner
-  StylePopup = 0x2,       // no frame, not managed by the desktop (lists, tooltips)
-  StyleTransparent = 0x4, // with StylePopup: takes no input and no focus; the pointer acts on what lies below
+  StyleOverlapped = 0x0,   // a framed top-level window
+  StyleOwned = 0x1,        // a framed window that stays above its owner
+  StylePopup = 0x2,        // no frame, not managed by the desktop (lists, tooltips)
+  StyleTransparent = 0x4,  // with StylePopup: takes no input and no focus; the pointer acts on what lies below
 };
 // Sentinel position: let the desktop place the window.
 constexpr int32_t kDefaultPosition = INT32_MIN;
 
 // Makes a hidden window of the class; Create (lParam: CreateParams*) and GetMinMaxInfo reach the
-// procedure before it returns (a popup, which the user never resizes, gets no GetMinMaxInfo). Null with errno: ENXIO without a display, ENOENT for an unknown
-// class, ECANCELED when Create answered -1.
+// procedure before it returns (a popup, which the user never resizes, gets no GetMinMaxInfo). Null with errno: ENXIO
+// without a display, ENOENT for an unknown class, ECANCELED when Create answered -1.
 WindowHandle createWindow(const char* className, const std::wstring& title, uint32_t style, int32_t x, int32_t y,
                           int32_t width, int32_t height, WindowHandle owner);
 // Destroy reaches the procedure, then the window goes; a window destroyed from inside one of its

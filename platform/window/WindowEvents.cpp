@@ -68,9 +68,18 @@ gboolean onButton(GtkWidget*, GdkEventButton* e, gpointer data) {
   uint32_t message;
   uintptr_t button;
   switch (e->button) {
-    case 1: message = down ? Message::LButtonDown : Message::LButtonUp; button = MouseKey::Left; break;
-    case 2: message = down ? Message::MButtonDown : Message::MButtonUp; button = MouseKey::Middle; break;
-    case 3: message = down ? Message::RButtonDown : Message::RButtonUp; button = MouseKey::Right; break;
+    case 1:
+      message = down ? Message::LButtonDown : Message::LButtonUp;
+      button = MouseKey::Left;
+      break;
+    case 2:
+      message = down ? Message::MButtonDown : Message::MButtonUp;
+      button = MouseKey::Middle;
+      break;
+    case 3:
+      message = down ? Message::RButtonDown : Message::RButtonUp;
+      button = MouseKey::Right;
+      break;
     default: return FALSE;
   }
   noteModifiers(e->state);
@@ -118,8 +127,14 @@ gboolean onScroll(GtkWidget*, GdkEventScroll* e, gpointer data) {
   switch (e->direction) {
     case GDK_SCROLL_UP: delta = 120; break;
     case GDK_SCROLL_DOWN: delta = -120; break;
-    case GDK_SCROLL_LEFT: message = Message::MouseHWheel; delta = -120; break;
-    case GDK_SCROLL_RIGHT: message = Message::MouseHWheel; delta = 120; break;
+    case GDK_SCROLL_LEFT:
+      message = Message::MouseHWheel;
+      delta = -120;
+      break;
+    case GDK_SCROLL_RIGHT:
+      message = Message::MouseHWheel;
+      delta = 120;
+      break;
     default: return FALSE;
   }
   const uintptr_t wParam = mouseKeys(e->state) | (static_cast<uintptr_t>(static_cast<uint16_t>(delta)) << 16);

@@ -174,9 +174,9 @@ WindowHandle setCapture(WindowHandle handle) {
   // While a button is held the toolkit's own grab of the pressed window already holds the pointer.
   GdkWindow* area = w->areaWindow();
   if (s.capture == w && s.buttons == 0 && area) {
-    s.explicitGrab = gdk_seat_grab(gdk_display_get_default_seat(gdk_window_get_display(area)), area,
-                                   GDK_SEAT_CAPABILITY_ALL_POINTING, FALSE, nullptr, nullptr, nullptr,
-                                   nullptr) == GDK_GRAB_SUCCESS;
+    s.explicitGrab =
+        gdk_seat_grab(gdk_display_get_default_seat(gdk_window_get_display(area)), area,
+                      GDK_SEAT_CAPABILITY_ALL_POINTING, FALSE, nullptr, nullptr, nullptr, nullptr) == GDK_GRAB_SUCCESS;
   }
   return old;
 }
@@ -196,9 +196,9 @@ bool grabInput(WindowHandle handle) {
   }
   endGrab();
   // Without owner events: every event is the grab window's, wherever the pointer is.
-  s.explicitGrab = gdk_seat_grab(gdk_display_get_default_seat(gdk_window_get_display(area)), area,
-                                 GDK_SEAT_CAPABILITY_ALL, FALSE, nullptr, nullptr, nullptr,
-                                 nullptr) == GDK_GRAB_SUCCESS;
+  s.explicitGrab =
+      gdk_seat_grab(gdk_display_get_default_seat(gdk_window_get_display(area)), area, GDK_SEAT_CAPABILITY_ALL, FALSE,
+                    nullptr, nullptr, nullptr, nullptr) == GDK_GRAB_SUCCESS;
   if (!s.explicitGrab) errno = EAGAIN;
   return s.explicitGrab;
 }

@@ -16,22 +16,22 @@ using WindowProc = intptr_t (*)(WindowHandle window, uint32_t message, uintptr_t
 
 namespace Message {
 enum : uint32_t {
-  Create = 0x0001,           // lParam: the CreateParams
+  Create = 0x0001,  // lParam: the CreateParams
   Destroy = 0x0002,
-  Size = 0x0005,             // wParam: SizeRestored/SizeMinimized/SizeMaximized; lParam: client width, height
-  Activate = 0x0006,         // wParam low word: 1 activated, 0 deactivated
+  Size = 0x0005,      // wParam: SizeRestored/SizeMinimized/SizeMaximized; lParam: client width, height
+  Activate = 0x0006,  // wParam low word: 1 activated, 0 deactivated
   SetFocus = 0x0007,
   KillFocus = 0x0008,
   Paint = 0x000F,
   Close = 0x0010,
   Quit = 0x0012,
-  GetMinMaxInfo = 0x0024,    // lParam: MinMaxInfo*
-  WindowPosChanged = 0x0047, // lParam: WindowPos*
-  ContextMenu = 0x007B,      // lParam: screen point, or (-1, -1) from the keyboard
+  GetMinMaxInfo = 0x0024,     // lParam: MinMaxInfo*
+  WindowPosChanged = 0x0047,  // lParam: WindowPos*
+  ContextMenu = 0x007B,       // lParam: screen point, or (-1, -1) from the keyboard
   NcMouseMove = 0x00A0,
-  KeyDown = 0x0100,          // wParam: virtual key; lParam: repeat count 1, scan code, bit 29 Alt, bit 30 was down
+  KeyDown = 0x0100,  // wParam: virtual key; lParam: repeat count 1, scan code, bit 29 Alt, bit 30 was down
   KeyUp = 0x0101,
-  Char = 0x0102,             // wParam: one wide character
+  Char = 0x0102,  // wParam: one wide character
   DeadChar = 0x0103,
   SysKeyDown = 0x0104,
   SysKeyUp = 0x0105,
@@ -39,22 +39,22 @@ enum : uint32_t {
   SysDeadChar = 0x0107,
   ImeStartComposition = 0x010D,
   ImeEndComposition = 0x010E,
-  ImeComposition = 0x010F,   // lParam: ImeResultString and/or ImeCompositionString
-  Command = 0x0111,          // wParam low word: menu command id; lParam 0 from a menu
+  ImeComposition = 0x010F,  // lParam: ImeResultString and/or ImeCompositionString
+  Command = 0x0111,         // wParam low word: menu command id; lParam 0 from a menu
   SysCommand = 0x0112,
-  InitMenuPopup = 0x0117,    // wParam: the menu opening (Menu*)
-  MouseMove = 0x0200,        // wParam: MouseKey flags; lParam: client point
+  InitMenuPopup = 0x0117,  // wParam: the menu opening (Menu*)
+  MouseMove = 0x0200,      // wParam: MouseKey flags; lParam: client point
   LButtonDown = 0x0201,
   LButtonUp = 0x0202,
   RButtonDown = 0x0204,
   RButtonUp = 0x0205,
   MButtonDown = 0x0207,
   MButtonUp = 0x0208,
-  MouseWheel = 0x020A,       // wParam high word: signed delta, 120 a notch; lParam: screen point
+  MouseWheel = 0x020A,  // wParam high word: signed delta, 120 a notch; lParam: screen point
   MouseHWheel = 0x020E,
-  CaptureChanged = 0x0215,   // lParam: the window taking the capture, or 0
+  CaptureChanged = 0x0215,  // lParam: the window taking the capture, or 0
   ImeChar = 0x0286,
-  MouseHover = 0x02A1,       // lParam: client point
+  MouseHover = 0x02A1,  // lParam: client point
   MouseLeave = 0x02A3,
   User = 0x0400,
 };
@@ -74,15 +74,65 @@ constexpr intptr_t ImeResultString = 0x0800;
 // Virtual key codes of the key messages.
 namespace VirtualKey {
 enum : uint32_t {
-  Back = 0x08, Tab = 0x09, Clear = 0x0C, Return = 0x0D, Shift = 0x10, Control = 0x11, Menu = 0x12,
-  Pause = 0x13, Capital = 0x14, Kana = 0x15, Kanji = 0x19, Escape = 0x1B, Convert = 0x1C, NonConvert = 0x1D,
-  Space = 0x20, Prior = 0x21, Next = 0x22, End = 0x23, Home = 0x24, Left = 0x25, Up = 0x26, Right = 0x27,
-  Down = 0x28, Select = 0x29, Print = 0x2A, Snapshot = 0x2C, Insert = 0x2D, Delete = 0x2E, Help = 0x2F,
-  Digit0 = 0x30, LetterA = 0x41, LeftWin = 0x5B, RightWin = 0x5C, Apps = 0x5D,
-  Numpad0 = 0x60, Multiply = 0x6A, Add = 0x6B, Separator = 0x6C, Subtract = 0x6D, Decimal = 0x6E, Divide = 0x6F,
-  F1 = 0x70, F10 = 0x79, F24 = 0x87, NumLock = 0x90, Scroll = 0x91,
-  Oem1 = 0xBA, OemPlus = 0xBB, OemComma = 0xBC, OemMinus = 0xBD, OemPeriod = 0xBE, Oem2 = 0xBF, Oem3 = 0xC0,
-  Oem4 = 0xDB, Oem5 = 0xDC, Oem6 = 0xDD, Oem7 = 0xDE, Oem102 = 0xE2, ProcessKey = 0xE5,
+  Back = 0x08,
+  Tab = 0x09,
+  Clear = 0x0C,
+  Return = 0x0D,
+  Shift = 0x10,
+  Control = 0x11,
+  Menu = 0x12,
+  Pause = 0x13,
+  Capital = 0x14,
+  Kana = 0x15,
+  Kanji = 0x19,
+  Escape = 0x1B,
+  Convert = 0x1C,
+  NonConvert = 0x1D,
+  Space = 0x20,
+  Prior = 0x21,
+  Next = 0x22,
+  End = 0x23,
+  Home = 0x24,
+  Left = 0x25,
+  Up = 0x26,
+  Right = 0x27,
+  Down = 0x28,
+  Select = 0x29,
+  Print = 0x2A,
+  Snapshot = 0x2C,
+  Insert = 0x2D,
+  Delete = 0x2E,
+  Help = 0x2F,
+  Digit0 = 0x30,
+  LetterA = 0x41,
+  LeftWin = 0x5B,
+  RightWin = 0x5C,
+  Apps = 0x5D,
+  Numpad0 = 0x60,
+  Multiply = 0x6A,
+  Add = 0x6B,
+  Separator = 0x6C,
+  Subtract = 0x6D,
+  Decimal = 0x6E,
+  Divide = 0x6F,
+  F1 = 0x70,
+  F10 = 0x79,
+  F24 = 0x87,
+  NumLock = 0x90,
+  Scroll = 0x91,
+  Oem1 = 0xBA,
+  OemPlus = 0xBB,
+  OemComma = 0xBC,
+  OemMinus = 0xBD,
+  OemPeriod = 0xBE,
+  Oem2 = 0xBF,
+  Oem3 = 0xC0,
+  Oem4 = 0xDB,
+  Oem5 = 0xDC,
+  Oem6 = 0xDD,
+  Oem7 = 0xDE,
+  Oem102 = 0xE2,
+  ProcessKey = 0xE5,
 };
 }
 
@@ -121,8 +171,8 @@ struct WindowPos {
 };
 
 constexpr intptr_t makeLParam(int32_t low, int32_t high) {
-  return static_cast<intptr_t>(static_cast<uint32_t>((static_cast<uint32_t>(low) & 0xFFFFu) |
-                                                     ((static_cast<uint32_t>(high) & 0xFFFFu) << 16)));
+  return static_cast<intptr_t>(
+      static_cast<uint32_t>((static_cast<uint32_t>(low) & 0xFFFFu) | ((static_cast<uint32_t>(high) & 0xFFFFu) << 16)));
 }
 constexpr uint32_t loWord(uintptr_t v) { return static_cast<uint32_t>(v & 0xFFFFu); }
 constexpr uint32_t hiWord(uintptr_t v) { return static_cast<uint32_t>((v >> 16) & 0xFFFFu); }

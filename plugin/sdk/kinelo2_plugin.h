@@ -148,13 +148,13 @@ typedef struct INPUT_INFO {
   BITMAPINFOHEADER* video_format; /* biWidth, biHeight, biBitCount and biCompression are read */
   int32_t video_format_reserved;  /* not read */
   int32_t audio_sample_count;
-  WAVEFORMATEX* audio_format;     /* wFormatTag (1 or 3), nChannels, nSamplesPerSec, wBitsPerSample */
-  int32_t audio_format_reserved;  /* not read */
+  WAVEFORMATEX* audio_format;    /* wFormatTag (1 or 3), nChannels, nSamplesPerSec, wBitsPerSample */
+  int32_t audio_format_reserved; /* not read */
 } INPUT_INFO;
 
 #define INPUT_PLUGIN_FLAG_VIDEO 0x1
 #define INPUT_PLUGIN_FLAG_AUDIO 0x2
-#define INPUT_PLUGIN_FLAG_CONCURRENT 0x10 /* the host may call from several threads at once */
+#define INPUT_PLUGIN_FLAG_CONCURRENT 0x10  /* the host may call from several threads at once */
 #define INPUT_PLUGIN_FLAG_MULTI_TRACK 0x20 /* func_set_track is used */
 
 /* The host copies the record and its texts when it registers the plug-in; the functions stay in
@@ -230,7 +230,7 @@ typedef struct OUTPUT_PLUGIN_TABLE {
   const KCHAR* information;
   bool (*func_output)(OUTPUT_INFO* info);
   bool (*func_config)(void* window, void* module); /* as the input plug-ins'; may be NULL */
-  const KCHAR* (*func_get_config_text)(void);     /* may be NULL */
+  const KCHAR* (*func_get_config_text)(void);      /* may be NULL */
 } OUTPUT_PLUGIN_TABLE;
 
 /* The export of an output plug-in. */
@@ -496,8 +496,8 @@ typedef struct EDIT_STATE_INFO {
   int32_t sample_rate;
   int32_t frame; /* the cursor */
   int32_t layer;
-  int32_t frame_max; /* the last end frame of any object */
-  int32_t layer_max; /* the last layer that holds an object */
+  int32_t frame_max;           /* the last end frame of any object */
+  int32_t layer_max;           /* the last layer that holds an object */
   int32_t display_frame_start; /* the timeline's view */
   int32_t display_layer_start;
   int32_t display_frame_num;
@@ -693,18 +693,19 @@ KINELO2_STATIC_ASSERT(offsetof(SCRIPT_MODULE_TABLE, information_text) == 0, "SCR
 KINELO2_STATIC_ASSERT(offsetof(SCRIPT_MODULE_TABLE, function_list) == 8, "SCRIPT_MODULE_TABLE.function_list");
 KINELO2_STATIC_ASSERT(sizeof(SCRIPT_MODULE_TABLE) == 16, "SCRIPT_MODULE_TABLE size");
 KINELO2_STATIC_ASSERT(offsetof(SCRIPT_MODULE_FUNCTION, function_name) == 0, "SCRIPT_MODULE_FUNCTION.function_name");
-KINELO2_STATIC_ASSERT(offsetof(SCRIPT_MODULE_FUNCTION, function_pointer) == 8, "SCRIPT_MODULE_FUNCTION.function_pointer");
+KINELO2_STATIC_ASSERT(offsetof(SCRIPT_MODULE_FUNCTION, function_pointer) == 8,
+                      "SCRIPT_MODULE_FUNCTION.function_pointer");
 KINELO2_STATIC_ASSERT(sizeof(SCRIPT_MODULE_FUNCTION) == 16, "SCRIPT_MODULE_FUNCTION size");
 KINELO2_STATIC_ASSERT(offsetof(SCRIPT_MODULE_ARGS, get_argument_count) == 0, "SCRIPT_MODULE_ARGS.get_argument_count");
 KINELO2_STATIC_ASSERT(offsetof(SCRIPT_MODULE_ARGS, get_array_string) == 88, "SCRIPT_MODULE_ARGS.get_array_string");
 KINELO2_STATIC_ASSERT(offsetof(SCRIPT_MODULE_ARGS, push_integer) == 96, "SCRIPT_MODULE_ARGS.push_integer");
 KINELO2_STATIC_ASSERT(offsetof(SCRIPT_MODULE_ARGS, push_string_array) == 168, "SCRIPT_MODULE_ARGS.push_string_array");
 KINELO2_STATIC_ASSERT(offsetof(SCRIPT_MODULE_ARGS, set_error) == 176, "SCRIPT_MODULE_ARGS.set_error");
-KINELO2_STATIC_ASSERT(offsetof(SCRIPT_MODULE_ARGS, get_argument_boolean) == 184, "SCRIPT_MODULE_ARGS.get_argument_boolean");
+KINELO2_STATIC_ASSERT(offsetof(SCRIPT_MODULE_ARGS, get_argument_boolean) == 184,
+                      "SCRIPT_MODULE_ARGS.get_argument_boolean");
 KINELO2_STATIC_ASSERT(offsetof(SCRIPT_MODULE_ARGS, push_boolean) == 192, "SCRIPT_MODULE_ARGS.push_boolean");
 KINELO2_STATIC_ASSERT(offsetof(SCRIPT_MODULE_ARGS, get_table_boolean) == 200, "SCRIPT_MODULE_ARGS.get_table_boolean");
 KINELO2_STATIC_ASSERT(sizeof(SCRIPT_MODULE_ARGS) == 208, "SCRIPT_MODULE_ARGS size");
-
 
 #define KINELO2_CHECK_FIELD(record, field, offset) \
   KINELO2_STATIC_ASSERT(offsetof(record, field) == offset, #record "." #field)

@@ -119,7 +119,8 @@ void ImageCache::preLoadFrame(const std::wstring& source, uint32_t track, double
   };
   try {
     Rendering rendering(*this, key);
-    sceneRenderer_(sceneId, key.number, [this, key, sceneId](Image image) { putSceneFrame(key, sceneId, std::move(image)); });
+    sceneRenderer_(sceneId, key.number,
+                   [this, key, sceneId](Image image) { putSceneFrame(key, sceneId, std::move(image)); });
   } catch (...) {
     store_.put(key, nullptr, 0);
     throw;

@@ -23,10 +23,10 @@ namespace Render {
 
 namespace {
 
-constexpr double kStartDelay = 0.333;         // a normal start plays at most this late
-constexpr double kFillFirstDelay = 1800;      // a fill-first start waits for startClock
+constexpr double kStartDelay = 0.333;     // a normal start plays at most this late
+constexpr double kFillFirstDelay = 1800;  // a fill-first start waits for startClock
 constexpr uint32_t kTickMilliseconds = 12;
-constexpr double kLookAhead = 0.016;          // a frame due this soon is waited for by spinning
+constexpr double kLookAhead = 0.016;  // a frame due this soon is waited for by spinning
 constexpr double kEndMargin = 0.05;
 constexpr int32_t kRequestsPerTick = 4;
 constexpr uint32_t kMaxVoiceBuffers = 63;
@@ -331,8 +331,7 @@ void MoviePlayer::requestAudio() {
     std::lock_guard lock(audioMutex_);
     soundEnded = nextAudioFrame_ > lastFrame_ && audioQueue_.empty() && audio_.renderThread().pendingCount() == 0;
   }
-  if (audioStarted_ && !soundEnded &&
-      (!audioOutput_->hasSourceVoice() || audioOutput_->voiceBuffersQueued() == 0)) {
+  if (audioStarted_ && !soundEnded && (!audioOutput_->hasSourceVoice() || audioOutput_->voiceBuffersQueued() == 0)) {
     // Underrun: the voice starts again one second ahead of the clock; the picture goes on.
     audioOutput_->stop();
     audioOutput_->clearBuffer();
@@ -346,7 +345,8 @@ void MoviePlayer::requestAudio() {
     clearLevels();
     audioStarted_ = false;
     ++statistics_.underruns;
-    System::Log::verbose("Render::MoviePlayer::requestAudio", "audio underrun; sound resumes at frame %d", nextAudioFrame_);
+    System::Log::verbose("Render::MoviePlayer::requestAudio", "audio underrun; sound resumes at frame %d",
+                         nextAudioFrame_);
   }
   std::lock_guard lock(audioMutex_);
   if (nextAudioFrame_ > lastFrame_) return;

@@ -75,7 +75,7 @@ class MoviePlayer : public Event::EventInstance {
   // What a run of playback measured (read on the UI thread).
   struct Statistics {
     int32_t shownFrames = 0;
-    int32_t droppedFrames = 0;   // dropped at arrival or at display
+    int32_t droppedFrames = 0;  // dropped at arrival or at display
     int32_t underruns = 0;
   };
 

@@ -8,12 +8,12 @@
 
 #include "foundation/Application.h"
 #include "foundation/Exception.h"
+#include "foundation/FileName.h"
 #include "platform/window/MainLoop.h"
 #include "platform/window/MessageBox.h"
 #include "platform/window/Window.h"
 #include "plugin/ModuleService.h"
 #include "tests/app/FakeServices.h"
-#include "foundation/FileName.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/support/TestSupport.h"
 #include "ui/window/WindowService.h"
@@ -33,12 +33,10 @@ struct FakeEditService : App::HolderStack::Held, Event::EventInstance {
       log.push_back("exception backup");
     };
     // Once the windows are up, a background task fails.
-    eventService->applicationBeginListeners.add(this, [this] {
-      eventService->worker().pushTask(0, [] { throw System::Error("task failed"); });
-    });
-    eventService->applicationEndListeners.add(this, [&log] {
-      log.push_back(System::Application::abortFlag() ? "end (aborted)" : "end");
-    });
+    eventService->applicationBeginListeners.add(
+        this, [this] { eventService->worker().pushTask(0, [] { throw System::Error("task failed"); }); });
+    eventService->applicationEndListeners.add(
+        this, [&log] { log.push_back(System::Application::abortFlag() ? "end (aborted)" : "end"); });
   }
   ~FakeEditService() override { System::Application::hooks() = {}; }
 };
@@ -88,8 +86,8 @@ TEST(ExceptionPathTest, AWorkerFailureEndsTheRunWithTheBackupBeforeTheDialog) {
 
   EXPECT_EQ(app.wWinMain(), 0);
   EXPECT_TRUE(System::Application::abortFlag());
-  EXPECT_EQ(log, (std::vector<std::string>{"stop backup timer", "exception backup", "dialog after backup",
-                                           "end (aborted)"}));
+  EXPECT_EQ(
+      log, (std::vector<std::string>{"stop backup timer", "exception backup", "dialog after backup", "end (aborted)"}));
   ASSERT_EQ(boxes.requests.size(), 1u);
   EXPECT_EQ(boxes.requests[0].text, "task failed\n\nプロジェクトをバックアップしてアプリケーションを終了します");
   EXPECT_NE(boxes.requests[0].owner, nullptr);  // the main window still exists
@@ -112,9 +110,8 @@ TEST(ExceptionPathTest, AWorkerFailureEndsTheRunWithTheBackupBeforeTheDialog) {
 // A background task fails once the windows are up.
 struct FailingTask : App::HolderStack::Held, Event::EventInstance {
   FailingTask() {
-    eventService->applicationBeginListeners.add(this, [this] {
-      eventService->worker().pushTask(0, [] { throw System::Error("task failed"); });
-    });
+    eventService->applicationBeginListeners.add(
+        this, [this] { eventService->worker().pushTask(0, [] { throw System::Error("task failed"); }); });
   }
 };
 
@@ -174,7 +171,7 @@ TEST(ExceptionPathTest, AStartUpFailureReleasesWhatWasBuiltAndShowsThePlainDialo
   EXPECT_EQ(boxes.requests[0].owner, nullptr);
   EXPECT_EQ(boxes.requests[0].flags & Platform::MessageBox::TaskModal, Platform::MessageBox::TaskModal);
   // Nothing after the failed step is built; everything before it is released in reverse.
-  EXPECT_TRUE(services.empty());  // no stand-in comes before the failed step
+  EXPECT_TRUE(services.empty());                          // no stand-in comes before the failed step
   EXPECT_EQ(Plugin::ModuleService::instance(), nullptr);  // step 9, built and released
   EXPECT_EQ(System::Singleton<Media::Direct2DService>::instance(), nullptr);  // step 11, built and released
 }

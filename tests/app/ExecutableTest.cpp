@@ -93,10 +93,9 @@ TEST(ExecutableTest, StartsLogsAndShutsDownInOrderOnSigterm) {
   ASSERT_FALSE(logFile.empty());
 
   const std::string log = readAll(logFile);
-  const std::regex startLines(
-      R"(\] \[INFO\] \[wWinMain\] Application Start: Kinelo Cutlay2 [0-9.]+ \(2003700\)\n)"
-      R"(\[[^\]]*\] \[INFO\] \[wWinMain\] CPU: [^\n]*\n)"
-      R"(\[[^\]]*\] \[INFO\] \[wWinMain\] Memory: [0-9]+MB\n)");
+  const std::regex startLines(R"(\] \[INFO\] \[wWinMain\] Application Start: Kinelo Cutlay2 [0-9.]+ \(2003700\)\n)"
+                              R"(\[[^\]]*\] \[INFO\] \[wWinMain\] CPU: [^\n]*\n)"
+                              R"(\[[^\]]*\] \[INFO\] \[wWinMain\] Memory: [0-9]+MB\n)");
   EXPECT_TRUE(std::regex_search(log, startLines)) << log;
   // A first start with the installed files finds everything it needs.
   EXPECT_EQ(log.find("[ERROR]"), std::string::npos) << log;
@@ -117,7 +116,8 @@ TEST(ExecutableTest, SettingsThatCannotBeWrittenAtExitAreReportedInTheExitCode) 
   ASSERT_TRUE(Platform::MainLoop::initializeToolkit(nullptr, nullptr));
   runUntilTerminated(xdg, {}, 1, errors, Started::ByMainWindow);
   const std::string text = readAll(errors);
-  EXPECT_TRUE(std::regex_search(text, std::regex(R"(\] \[ERROR\] \[Setting::UserSettingFile\] the settings were not saved: [^\n]*kinelo2\.ini)")))
+  EXPECT_TRUE(std::regex_search(
+      text, std::regex(R"(\] \[ERROR\] \[Setting::UserSettingFile\] the settings were not saved: [^\n]*kinelo2\.ini)")))
       << text;
   EXPECT_TRUE(fs::is_directory(data / "kinelo2.ini"));
 }
@@ -138,7 +138,8 @@ TEST(ExecutableTest, OpensTheProjectOnItsCommandLine) {
   const fs::path project = xdg / "film.knp2";
   writeEmptyProject(project);
   const std::string log = readAll(runUntilTerminated(xdg, {project.string()}));
-  EXPECT_NE(log.find("[Edit::EditService::loadProject] load project file : " + project.string()), std::string::npos) << log;
+  EXPECT_NE(log.find("[Edit::EditService::loadProject] load project file : " + project.string()), std::string::npos)
+      << log;
   // The recent list is written when the program ends.
   EXPECT_NE(readAll(data / "history.ini").find("1=" + project.string()), std::string::npos);
 }
@@ -156,8 +157,8 @@ void writeSceneCycleProject(const fs::path& path) {
            ".1]\r\neffect.name=標準描画\r\n";
   };
   std::ofstream(path, std::ios::binary) << "[project]\r\nversion=2003700\r\nfile=" << path.string() << "\r\n"
-                                        << scene(0, 0) << shows(0, 0, 1) << scene(1, 1) << shows(1, 1, 2)
-                                        << scene(2, 2) << shows(2, 2, 1);
+                                        << scene(0, 0) << shows(0, 0, 1) << scene(1, 1) << shows(1, 1, 2) << scene(2, 2)
+                                        << shows(2, 2, 1);
 }
 
 TEST(ExecutableTest, AProjectWithASceneCycleIsShownAndTheProgramEndsOnSigterm) {

@@ -83,7 +83,6 @@ class FileMenuTest : public ProgramFixture {
     shoot("typed");
     tap(kReturn);
   }
-
 };
 
 TEST_F(FileMenuTest, TheProjectLifeCycleRunsFromTheMenuBar) {
@@ -264,7 +263,8 @@ TEST_F(FileMenuTest, ANewProjectTakesItsTypedSettingsIntoTheFileAndTheNextStart)
   ASSERT_TRUE(logged("save project file : " + saved.string())) << log();
   ASSERT_TRUE(eventually([&] { return fs::exists(saved); }));
   const std::string file = AppTest::readAll(saved);
-  for (const char* line : {"video.width=1280", "video.height=720", "video.rate=24", "video.scale=1", "audio.rate=48000"}) {
+  for (const char* line :
+       {"video.width=1280", "video.height=720", "video.rate=24", "video.scale=1", "audio.rate=48000"}) {
     EXPECT_NE(file.find(line), std::string::npos) << line << "\n" << file;
   }
 

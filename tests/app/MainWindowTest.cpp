@@ -75,11 +75,12 @@ class MainWindowTest : public testing::Test {
     const fs::path xdg = TestSupport::makeScratchFolder(name);
     const fs::path data = xdg / "kinelo2";
     fs::create_directories(data);
-    std::ofstream(data / "kinelo2.ini") << "[Window]\r\nx=" << p.x << "\r\ny=" << p.y << "\r\nw=" << p.w
-                                        << "\r\nh=" << p.h << "\r\nzoom=" << p.zoom << "\r\n"
-                                        << "[Window.edit]\r\nhide=1\r\n[Window.setting]\r\nhide=1\r\n[Window.preview]\r\nhide=1\r\n"
-                                        << "[Window.scene.list]\r\nhide=1\r\n[Window.object.list]\r\nhide=1\r\n"
-                                        << "[Window.explorer:1]\r\nhide=1\r\n";
+    std::ofstream(data / "kinelo2.ini")
+        << "[Window]\r\nx=" << p.x << "\r\ny=" << p.y << "\r\nw=" << p.w << "\r\nh=" << p.h << "\r\nzoom=" << p.zoom
+        << "\r\n"
+        << "[Window.edit]\r\nhide=1\r\n[Window.setting]\r\nhide=1\r\n[Window.preview]\r\nhide=1\r\n"
+        << "[Window.scene.list]\r\nhide=1\r\n[Window.object.list]\r\nhide=1\r\n"
+        << "[Window.explorer:1]\r\nhide=1\r\n";
     std::ofstream(data / "style.conf") << "[Color]\nBackground=2060a0\nWindowBorder=e0e0e0\nFooter=c08040\n";
     return xdg;
   }
@@ -131,7 +132,8 @@ TEST_F(MainWindowTest, OpensAtTheSavedPlaceWithTheFooterBandAndStyleColours) {
   ASSERT_TRUE(drawn) << describe(rgb, w, w - 10, h - 3) << " / " << describe(rgb, w, w / 2, probeY) << "; see "
                      << (xdg / "main-window.png");
   EXPECT_TRUE(near(rgb, w, w / 2, h - kFooterHeight, kFooter)) << describe(rgb, w, w / 2, h - kFooterHeight);
-  EXPECT_TRUE(near(rgb, w, w / 2, h - kFooterHeight - 1, kBackground)) << describe(rgb, w, w / 2, h - kFooterHeight - 1);
+  EXPECT_TRUE(near(rgb, w, w / 2, h - kFooterHeight - 1, kBackground))
+      << describe(rgb, w, w / 2, h - kFooterHeight - 1);
   EXPECT_TRUE(near(rgb, w, 0, probeY, kBorder)) << describe(rgb, w, 0, probeY);
   EXPECT_TRUE(near(rgb, w, w - 1, probeY, kBorder)) << describe(rgb, w, w - 1, probeY);
   EXPECT_TRUE(near(rgb, w, 1, probeY, kBackground)) << describe(rgb, w, 1, probeY);
@@ -161,7 +163,8 @@ TEST_F(MainWindowTest, AMaximizedWindowOpensMaximizedAndKeepsItsRestoredPlacemen
   EXPECT_TRUE(eventually([&] {
     Input::findWindow(kTitle, pid_, &rect);
     return rect == screen;
-  })) << rect.left << "," << rect.top << " " << rect.width() << "x" << rect.height();
+  })) << rect.left
+      << "," << rect.top << " " << rect.width() << "x" << rect.height();
   const Placement written = closeAndReadBack(window, xdg);
   EXPECT_EQ(written.zoom, 1);
   EXPECT_EQ(written.x, saved.x);

@@ -78,7 +78,9 @@ class MenuScript {
     const Platform::MenuHandle menu = Platform::getSubMenu(bar, title);
     const auto id = static_cast<uint32_t>(shortcut(clicked).menuItemId);
     int step = 0;
-    const auto centre = [](const Platform::Rect& r) { Input::movePointer((r.left + r.right) / 2, (r.top + r.bottom) / 2); };
+    const auto centre = [](const Platform::Rect& r) {
+      Input::movePointer((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    };
     return runUntil([&] {
       Platform::Rect r{};
       if (step == 0) {
@@ -154,8 +156,8 @@ TEST(MenusInProgramUiTest, TheEditMenuOpenedByAClickShowsTheModelAndRunsTheClick
     const size_t groups = scene.undoGroups.size();
 
     // The focus alone is the target; the cursor lies inside it; nothing is copied, no range, no edit.
-    const std::vector<std::wstring> read = {L"編集:オブジェクトを切り取り", L"編集:オブジェクトを貼り付け",
-                                            L"編集:オブジェクトを分割", L"編集:オブジェクトを切り出し",
+    const std::vector<std::wstring> read = {L"編集:オブジェクトを切り取り",   L"編集:オブジェクトを貼り付け",
+                                            L"編集:オブジェクトを分割",       L"編集:オブジェクトを切り出し",
                                             L"編集:オブジェクトのグループ化", L"編集:元に戻す"};
     const std::vector<bool> usable = {true, false, true, false, false, false};
     std::vector<int32_t> states;
@@ -166,7 +168,8 @@ TEST(MenusInProgramUiTest, TheEditMenuOpenedByAClickShowsTheModelAndRunsTheClick
       EXPECT_EQ((states[i] & Platform::MenuGrayed) == 0, usable[i]) << testing::PrintToString(read[i]);
     }
     ASSERT_TRUE(s.runUntil([&] { return objects() == 3; })) << "nothing duplicated";
-    EXPECT_EQ(log.texts("INFO", "Edit::EditCommand::duplicateObject"), std::vector<std::string>{"duplicate object num=1"});
+    EXPECT_EQ(log.texts("INFO", "Edit::EditCommand::duplicateObject"),
+              std::vector<std::string>{"duplicate object num=1"});
     EXPECT_EQ(scene.undoGroups.size(), groups + 1);
 
     ASSERT_TRUE(s.clickThroughMenu(1, L"編集:元に戻す", {L"編集:元に戻す"}, states));

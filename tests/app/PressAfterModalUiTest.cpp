@@ -110,9 +110,12 @@ TEST(PressAfterModalUiTest, TheFirstClickAfterEachKindOfModalWindowReachesTheCon
       closer.clear();
       ASSERT_TRUE(closed) << (seen ? "not closed" : "never shown");
       const bool hiddenBefore = scene.layerEntry(layer).layer->hide;
-      ProgramScript::click(ProgramScript::screenPoint(header, 20, layer * header.layerHeight() + header.layerHeight() / 2));
-      EXPECT_TRUE(s.runUntil([&] { return scene.cursorLayer == layer && scene.layerEntry(layer).layer->hide != hiddenBefore; }))
-          << "the click went nowhere: cursor layer " << scene.cursorLayer;
+      ProgramScript::click(
+          ProgramScript::screenPoint(header, 20, layer * header.layerHeight() + header.layerHeight() / 2));
+      EXPECT_TRUE(s.runUntil([&] {
+        return scene.cursorLayer == layer && scene.layerEntry(layer).layer->hide != hiddenBefore;
+      })) << "the click went nowhere: cursor layer "
+          << scene.cursorLayer;
       ++layer;
     }
   });

@@ -112,7 +112,8 @@ class PreviewScript {
   // The picture's image rectangle on the screen.
   Platform::Rect imageOnScreen() {
     const Component::PreviewVideoControl& video = preview->picture().video;
-    const Platform::Point corner = Platform::clientToScreen(windows->mainWindow(), {video.controlRect.left, video.controlRect.top});
+    const Platform::Point corner =
+        Platform::clientToScreen(windows->mainWindow(), {video.controlRect.left, video.controlRect.top});
     return {corner.x + static_cast<int32_t>(video.imageRect[0]), corner.y + static_cast<int32_t>(video.imageRect[1]),
             corner.x + static_cast<int32_t>(video.imageRect[2]), corner.y + static_cast<int32_t>(video.imageRect[3])};
   }
@@ -127,14 +128,17 @@ class PreviewScript {
       const Platform::Rect r = imageOnScreen();
       // Fitted into the control as it is now, not as it was at an earlier size.
       const Component::PreviewVideoControl& video = preview->picture().video;
-      const bool fitted = std::abs(r.width() - video.controlRect.width) <= 1 || std::abs(r.height() - video.controlRect.height) <= 1;
+      const bool fitted =
+          std::abs(r.width() - video.controlRect.width) <= 1 || std::abs(r.height() - video.controlRect.height) <= 1;
       return fitted && screenShowsRedAt((r.left + r.right) / 2 + kOffCentre, (r.top + r.bottom) / 2 + kOffCentre);
     })) << "no frame shown";
     const Platform::Rect r = imageOnScreen();
     std::vector<uint8_t> rgb;
     const Component::PreviewVideoControl& video = preview->picture().video;
-    const Platform::Point corner = Platform::clientToScreen(windows->mainWindow(), {video.controlRect.left, video.controlRect.top});
-    const Platform::Rect area{corner.x, corner.y, corner.x + video.controlRect.width, corner.y + video.controlRect.height};
+    const Platform::Point corner =
+        Platform::clientToScreen(windows->mainWindow(), {video.controlRect.left, video.controlRect.top});
+    const Platform::Rect area{corner.x, corner.y, corner.x + video.controlRect.width,
+                              corner.y + video.controlRect.height};
     ASSERT_TRUE(Input::captureScreen(area, rgb));
     const int32_t w = area.width();
     const auto local = [&](int32_t x, int32_t y) { return std::pair{x - area.left, y - area.top}; };
@@ -174,7 +178,8 @@ class PreviewScript {
     ASSERT_TRUE(runUntil([&] { return preview->picture().video.dragMode() == 0; }));
     // The square follows on the screen.
     const int32_t shifted = centre.x + 100;
-    EXPECT_TRUE(runUntil([&] { return screenShowsRedAt(shifted + 40, centre.y) && !screenShowsRedAt(centre.x - 40, centre.y); }));
+    EXPECT_TRUE(runUntil(
+        [&] { return screenShowsRedAt(shifted + 40, centre.y) && !screenShowsRedAt(centre.x - 40, centre.y); }));
   }
 
   void undoDrag() {
@@ -300,11 +305,10 @@ class PreviewScript {
     // Runs after whatever the render thread holds now. Its completion posts a frame -1 behind the
     // preview's posts, and that arrives after them.
     const auto flushRenders = [&] {
-      render.videoWorker.requestRenderingFrame(Render::RenderTaskType::OneOff, sceneId, 0,
-                                               [](int32_t, Media::RenderBuffer&, Anchor::AnchorList&) {
-                                                 Event::HandOffQueue::instance().post(
-                                                     Event::EventCommandType::EditVideoRendered, -1);
-                                               });
+      render.videoWorker.requestRenderingFrame(
+          Render::RenderTaskType::OneOff, sceneId, 0, [](int32_t, Media::RenderBuffer&, Anchor::AnchorList&) {
+            Event::HandOffQueue::instance().post(Event::EventCommandType::EditVideoRendered, -1);
+          });
       EXPECT_TRUE(runUntil([&] { return !log.frames.empty() && log.frames.back() == -1; }));
       std::erase(log.frames, -1);
     };

@@ -78,7 +78,8 @@ void writeSine(const fs::path& path) {
 // against the player's frame.
 struct Observer : Event::EventInstance {
   explicit Observer(Component::PreviewEditComponent& preview) {
-    eventService->playbackListeners.add(this, [this](RenderTaskType type, bool playing) { states.emplace_back(type, playing); });
+    eventService->playbackListeners.add(
+        this, [this](RenderTaskType type, bool playing) { states.emplace_back(type, playing); });
     eventService->videoRenderedListeners.add(this, [this, &preview](RenderTaskType type, int32_t) {
       if (type != RenderTaskType::EditPlayback) return;
       const Edit::Scene& scene = *Edit::EditService::get().currentScene;
@@ -114,7 +115,8 @@ class PlaybackScript {
     Platform::showWindow(windows->mainWindow(), Platform::ShowCommand::Show);
     Platform::setForegroundWindow(windows->mainWindow());
     ASSERT_TRUE(runUntil([&] {
-      return Platform::getClientRect(windows->mainWindow()).width() == 1280 && preview->levelMeter().controlRect.height > 400 &&
+      return Platform::getClientRect(windows->mainWindow()).width() == 1280 &&
+             preview->levelMeter().controlRect.height > 400 &&
              preview->navigator().playButton.controlRect.width == preview->navigator().geometry().buttonSize;
     }));
     buildScene();
@@ -152,7 +154,8 @@ class PlaybackScript {
   }
   // A control's pixels on the screen, once two captures agree.
   bool captureSettled(const Window::WindowControl& c, std::vector<uint8_t>& rgb) {
-    const Platform::Point corner = Platform::clientToScreen(windows->mainWindow(), {c.controlRect.left, c.controlRect.top});
+    const Platform::Point corner =
+        Platform::clientToScreen(windows->mainWindow(), {c.controlRect.left, c.controlRect.top});
     const Platform::Rect r{corner.x, corner.y, corner.x + c.controlRect.width, corner.y + c.controlRect.height};
     std::vector<uint8_t> previous;
     return runUntil([&] {
@@ -254,7 +257,8 @@ class PlaybackScript {
   }
   bool captureMeter(std::vector<uint8_t>& rgb) {
     const Component::LevelMeterControl& meter = preview->levelMeter();
-    const Platform::Point corner = Platform::clientToScreen(windows->mainWindow(), {meter.controlRect.left, meter.controlRect.top});
+    const Platform::Point corner =
+        Platform::clientToScreen(windows->mainWindow(), {meter.controlRect.left, meter.controlRect.top});
     return Input::captureScreen(
         {corner.x, corner.y, corner.x + meter.controlRect.width, corner.y + meter.controlRect.height}, rgb);
   }
@@ -270,7 +274,8 @@ class PlaybackScript {
     ASSERT_TRUE(runUntil([&] {
       return player->isPlaying() && std::abs(shown.rms - kRmsDb) < 0.3f && std::abs(shown.peak - kPeakDb) < 0.3f &&
              captureMeter(rgb);
-    })) << "the sine's level never showed: peak " << shown.peak << " rms " << shown.rms;
+    })) << "the sine's level never showed: peak "
+        << shown.peak << " rms " << shown.rms;
     EXPECT_TRUE(near(meterAt(rgb, lh(-40)), style(StyleBrushList::LevelMeterGreen)));
     EXPECT_TRUE(near(meterAt(rgb, lh(-12)), style(StyleBrushList::LevelMeterYellow)));
     EXPECT_TRUE(near(meterAt(rgb, lh(-7.5f)), style(StyleBrushList::LevelMeterYellow)));

@@ -104,7 +104,8 @@ class ProgramFixture : public testing::Test {
     data_ = xdg_ / "kinelo2";
     std::filesystem::create_directories(data_ / "Backup");
     std::ofstream(data_ / "kinelo2.ini") << "[Window]\r\nx=100\r\ny=60\r\nw=900\r\nh=640\r\nzoom=0\r\n"
-                                         << "[Logger]\r\nFileLogLevel=2\r\n" << extraSettings();
+                                         << "[Logger]\r\nFileLogLevel=2\r\n"
+                                         << extraSettings();
     std::ofstream(data_ / "style.conf") << "[Color]\nBackground=2060a0\nFooter=c08040\n" << extraStyle();
   }
   void TearDown() override {
@@ -135,7 +136,8 @@ class ProgramFixture : public testing::Test {
     ASSERT_TRUE(eventually([&] { return !(logFile_ = findLogFile(data_ / "Log")).empty(); }));
     std::vector<uint8_t> rgb;
     ASSERT_TRUE(eventually([&] {
-      return Input::captureScreen(rect_, rgb) && near(rgb, rect_.width(), rect_.width() / 2, rect_.height() - 3, kFooter);
+      return Input::captureScreen(rect_, rgb) &&
+             near(rgb, rect_.width(), rect_.width() / 2, rect_.height() - 3, kFooter);
     })) << "no footer band";
   }
 

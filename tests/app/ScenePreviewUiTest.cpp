@@ -103,17 +103,15 @@ class ScenePreviewScript {
   // Waits until what the render threads hold now has been reported.
   void flushRenders() {
     const int32_t sceneId = edit->currentScene->id;
-    render->videoWorker.requestRenderingFrame(RenderTaskType::OneOff, sceneId, 0,
-                                              [](int32_t, Media::RenderBuffer&, Anchor::AnchorList&) {
-                                                Event::HandOffQueue::instance().post(
-                                                    Event::EventCommandType::SceneVideoRendered, -1);
-                                              });
+    render->videoWorker.requestRenderingFrame(
+        RenderTaskType::OneOff, sceneId, 0, [](int32_t, Media::RenderBuffer&, Anchor::AnchorList&) {
+          Event::HandOffQueue::instance().post(Event::EventCommandType::SceneVideoRendered, -1);
+        });
     render->audioWorker.requestRenderingAudio(RenderTaskType::OneOff, sceneId, 0, [](int32_t, Media::AudioBuffer&) {
       Event::HandOffQueue::instance().post(Event::EventCommandType::SceneAudioRendered, -1);
     });
-    EXPECT_TRUE(runUntil([&] {
-      return !log.video.empty() && log.video.back() == -1 && !log.audio.empty() && log.audio.back() == -1;
-    }));
+    EXPECT_TRUE(runUntil(
+        [&] { return !log.video.empty() && log.video.back() == -1 && !log.audio.empty() && log.audio.back() == -1; }));
     std::erase(log.video, -1);
     std::erase(log.audio, -1);
   }
@@ -233,7 +231,8 @@ class ScenePreviewScript {
     EXPECT_EQ(edit->project.previewSceneId, 0);
 
     const Window::MouseRect& r = preview->caption().controlRect;
-    const Platform::Point p = Platform::clientToScreen(windows->mainWindow(), {r.left + r.width / 3, r.top + r.height / 2});
+    const Platform::Point p =
+        Platform::clientToScreen(windows->mainWindow(), {r.left + r.width / 3, r.top + r.height / 2});
     Input::movePointer(p.x, p.y);
     runUntil([] { return true; });
     Input::button(1, true);
@@ -254,7 +253,8 @@ class ScenePreviewScript {
         return false;
       }
       return typed && preview->shownScene()->id == kEdited;
-    })) << "typed: " << typed;
+    })) << "typed: "
+        << typed;
     EXPECT_EQ(edit->project.previewSceneId, kEdited);
     EXPECT_TRUE(runUntil([&] { return pictureCornerShows({0, 0, 255}); }));
   }

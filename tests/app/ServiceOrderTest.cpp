@@ -24,7 +24,8 @@ struct BeginEndListener : App::HolderStack::Held, Event::EventInstance {
 // before it alive, the run, shutdown, then every fake released in reverse with the same services
 // still alive.
 std::vector<std::string> expectedLog(const App::Application& app) {
-  const std::map<int32_t, char> real = {{4, 'S'}, {6, 'L'}, {8, 'T'}, {11, 'D'}, {13, 'X'}, {14, 'G'}, {15, 'E'}, {17, 'M'}, {18, 'W'}, {21, 'I'}, {28, 'C'}};
+  const std::map<int32_t, char> real = {{4, 'S'},  {6, 'L'},  {8, 'T'},  {11, 'D'}, {13, 'X'}, {14, 'G'},
+                                        {15, 'E'}, {17, 'M'}, {18, 'W'}, {21, 'I'}, {28, 'C'}};
   std::vector<std::string> up;
   std::vector<std::string> down;
   std::string alive;
@@ -60,7 +61,8 @@ TEST(ServiceOrderTest, ServicesComeUpInTableOrderAndGoInReverse) {
   const std::vector<std::string> expected = expectedLog(app);
   std::vector<std::string> log;
   AppTest::fillEmptySteps(app, log);
-  AppTest::addTestStep(app, [&log](App::HolderStack& holders) { holders.hold(std::make_unique<BeginEndListener>(log)); });
+  AppTest::addTestStep(app,
+                       [&log](App::HolderStack& holders) { holders.hold(std::make_unique<BeginEndListener>(log)); });
   bool keysHooked = false;
   app.messageLoop = [&log, &keysHooked] {
     // The mouse service hands unhandled keys to the shortcut manager and reads the edit setting.
@@ -94,7 +96,8 @@ TEST(ServiceOrderTest, TheTableKeepsTheNumberedOrder) {
   for (size_t i = 1; i < app.startupSteps.size(); ++i) {
     EXPECT_EQ(app.startupSteps[i].step, app.startupSteps[i - 1].step + 1) << app.startupSteps[i].name;
   }
-  for (size_t i = 0; i < app.shutdownSteps.size(); ++i) EXPECT_EQ(app.shutdownSteps[i].step, static_cast<int32_t>(i + 1));
+  for (size_t i = 0; i < app.shutdownSteps.size(); ++i)
+    EXPECT_EQ(app.shutdownSteps[i].step, static_cast<int32_t>(i + 1));
 }
 
 }  // namespace

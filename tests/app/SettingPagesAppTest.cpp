@@ -24,8 +24,8 @@ namespace {
 // The Setting menu's pages as Up presses from its top (the list wraps round to its last enabled
 // item; the greyed plug-in settings entry is skipped).
 enum Page { Language = 1, General = 4, Output = 5, InputPlugins = 8 };
-constexpr const char* kPageTitles[] = {"", "言語の設定", "", "", "共通操作の設定", "ファイル出力の設定", "", "",
-                                       "入力プラグインの設定"};
+constexpr const char* kPageTitles[] = {"", "言語の設定",          "", "", "共通操作の設定", "ファイル出力の設定", "",
+                                       "", "入力プラグインの設定"};
 
 std::string sectionValue(const fs::path& ini, const char* section, const char* key) {
   System::IniFile file;
@@ -225,7 +225,8 @@ TEST_F(SettingPagesAppTest, ThePagesWriteTheirKeysAndTheLanguageRetranslatesTheB
 void writePicture(const fs::path& path, Rgb colour) {
   std::vector<uint8_t> pixels;
   for (int i = 0; i < 64 * 48; ++i) {
-    pixels.insert(pixels.end(), {static_cast<uint8_t>(colour.r), static_cast<uint8_t>(colour.g), static_cast<uint8_t>(colour.b)});
+    pixels.insert(pixels.end(),
+                  {static_cast<uint8_t>(colour.r), static_cast<uint8_t>(colour.g), static_cast<uint8_t>(colour.b)});
   }
   Platform::Image::EncodeRequest request;
   request.path = path.string();

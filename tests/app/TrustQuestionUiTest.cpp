@@ -121,8 +121,8 @@ size_t inkIn(const std::vector<uint8_t>& rgb, int32_t width, std::pair<int32_t, 
   int counts[256] = {};
   for (int b : brightness) ++counts[b];
   const int field = static_cast<int>(std::max_element(std::begin(counts), std::end(counts)) - std::begin(counts));
-  return static_cast<size_t>(std::count_if(brightness.begin(), brightness.end(),
-                                           [field](int b) { return std::abs(b - field) > 64; }));
+  return static_cast<size_t>(
+      std::count_if(brightness.begin(), brightness.end(), [field](int b) { return std::abs(b - field) > 64; }));
 }
 
 class TrustQuestionUiTest : public testing::Test {
@@ -197,8 +197,7 @@ TEST_F(TrustQuestionUiTest, AnUntrustedPluginIsAskedAboutAtStartUpAndTheAnswerIs
   terminate();
 
   std::string log = allLogs(data);
-  EXPECT_NE(log.find("LoadLibrary: " + (data / "Plugin" / "filter_plugin.knf2").string()), std::string::npos)
-      << log;
+  EXPECT_NE(log.find("LoadLibrary: " + (data / "Plugin" / "filter_plugin.knf2").string()), std::string::npos) << log;
   EXPECT_EQ(log.find("filter_listed"), std::string::npos) << log;
   std::string hash;
   ASSERT_EQ(Platform::Checksum::sha256File((data / "Plugin" / "filter_plugin.knf2").string(), hash), 0);
@@ -217,8 +216,7 @@ TEST_F(TrustQuestionUiTest, AnUntrustedPluginIsAskedAboutAtStartUpAndTheAnswerIs
   EXPECT_EQ(Input::findWindow(kTrustTitle, pid, nullptr), 0u) << "asked twice";
   terminate();
   log = allLogs(data);
-  EXPECT_NE(log.find("LoadLibrary: " + (data / "Plugin" / "filter_plugin.knf2").string()), std::string::npos)
-      << log;
+  EXPECT_NE(log.find("LoadLibrary: " + (data / "Plugin" / "filter_plugin.knf2").string()), std::string::npos) << log;
   EXPECT_EQ(log.find("filter_listed"), std::string::npos) << log;
   EXPECT_EQ(readAll(data / "module.ini"), "[filter_plugin.knf2]\r\ntrust=1\r\nhash=" + hash + "\r\n");
 }
@@ -232,8 +230,7 @@ TEST_F(TrustQuestionUiTest, TheSessionsEndWhileTheQuestionIsOpenEndsTheProgramAs
   ASSERT_NE(waitForWindow(kTrustTitle, pid, rect), 0u);
   terminate();
   const std::string log = allLogs(data);
-  EXPECT_EQ(log.find("LoadLibrary: " + (data / "Plugin" / "filter_plugin.knf2").string()), std::string::npos)
-      << log;
+  EXPECT_EQ(log.find("LoadLibrary: " + (data / "Plugin" / "filter_plugin.knf2").string()), std::string::npos) << log;
   EXPECT_EQ(readAll(data / "module.ini").find("filter_plugin"), std::string::npos);
 }
 
@@ -323,8 +320,7 @@ TEST_F(DroppedPluginUiTest, AcceptedItIsCopiedIntoThePluginFolderTrustedAndThePr
   ASSERT_TRUE(scansDone());
   EXPECT_EQ(Input::findWindow(kTrustTitle, pid, nullptr), 0u);
   terminate();
-  EXPECT_NE(allLogs(data).find("LoadLibrary: " + (data / "Plugin" / "filter_plugin.knf2").string()),
-            std::string::npos);
+  EXPECT_NE(allLogs(data).find("LoadLibrary: " + (data / "Plugin" / "filter_plugin.knf2").string()), std::string::npos);
 }
 
 TEST_F(DroppedPluginUiTest, RefusedNothingIsCopiedAndTheTrustListStaysAsItWas) {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "effect/EffectBase.h"
-#include "effect/EffectItemFile.h"
 #include "effect/EffectItemCheck.h"
+#include "effect/EffectItemFile.h"
 #include "effect/EffectItemInteger.h"
 #include "effect/EffectItemReference.h"
 #include "project/LayerEntry.h"
@@ -58,8 +58,9 @@ Row* rowOf(const Effect::EffectItem* item) {
 // A one-second 64 x 48 movie of YUY2 frames, made by ffmpeg.
 fs::path yuy2Movie(const char* scratch) {
   const fs::path path = TestSupport::makeScratchFolder(scratch) / "yuy2.avi";
-  const std::string command = "ffmpeg -v error -y -f lavfi -i testsrc2=s=64x48:r=10:d=1 -c:v rawvideo -pix_fmt yuyv422 '" +
-                              path.string() + "' >/dev/null 2>&1";
+  const std::string command =
+      "ffmpeg -v error -y -f lavfi -i testsrc2=s=64x48:r=10:d=1 -c:v rawvideo -pix_fmt yuyv422 '" + path.string() +
+      "' >/dev/null 2>&1";
   return std::system(command.c_str()) == 0 ? path : fs::path();
 }
 
@@ -122,8 +123,10 @@ TEST(WindowsInProgramUiTest, AMovieRowShowsItsMediaInformationAndTheYuvButtonOpe
     Input::movePointer(name.x - 2, name.y);
     Input::movePointer(name.x, name.y);
     const std::wstring expected = movie.wstring() + L"\nTotalTime: ";
-    ASSERT_TRUE(s.runUntil([&] { return Window::ToolTips::isShown() && Window::ToolTips::text().starts_with(expected); }))
-        << "hint: " << testing::PrintToString(Window::ToolTips::text());
+    ASSERT_TRUE(s.runUntil([&] {
+      return Window::ToolTips::isShown() && Window::ToolTips::text().starts_with(expected);
+    })) << "hint: "
+        << testing::PrintToString(Window::ToolTips::text());
     EXPECT_NE(Window::ToolTips::text().find(L"\nVideo: 64 x 48 / 10fps / YUY2\n"), std::wstring::npos)
         << testing::PrintToString(Window::ToolTips::text());
 
@@ -144,7 +147,10 @@ TEST(WindowsInProgramUiTest, AMovieRowShowsItsMediaInformationAndTheYuvButtonOpe
 TEST(WindowsInProgramUiTest, AnImageRowShowsItsSizeAndNoYuvButton) {
   const fs::path folder = TestSupport::makeScratchFolder("image-row");
   const fs::path image = folder / "red.png";
-  ASSERT_EQ(std::system(("ffmpeg -v error -y -f lavfi -i color=c=red:s=40x30 -frames:v 1 '" + image.string() + "' >/dev/null 2>&1").c_str()), 0);
+  ASSERT_EQ(std::system(("ffmpeg -v error -y -f lavfi -i color=c=red:s=40x30 -frames:v 1 '" + image.string() +
+                         "' >/dev/null 2>&1")
+                            .c_str()),
+            0);
   const int code = AppTest::runProgram([&](ProgramScript& s) {
     const std::shared_ptr<Edit::Object> object = placeFocused(s, L"画像ファイル", image);
     ASSERT_TRUE(object);
@@ -159,8 +165,10 @@ TEST(WindowsInProgramUiTest, AnImageRowShowsItsSizeAndNoYuvButton) {
     Input::movePointer(name.x - 2, name.y);
     Input::movePointer(name.x, name.y);
     const std::wstring expected = image.wstring() + L"\nImage: 40 x 30 ";
-    EXPECT_TRUE(s.runUntil([&] { return Window::ToolTips::isShown() && Window::ToolTips::text().starts_with(expected); }))
-        << "hint: " << testing::PrintToString(Window::ToolTips::text());
+    EXPECT_TRUE(s.runUntil([&] {
+      return Window::ToolTips::isShown() && Window::ToolTips::text().starts_with(expected);
+    })) << "hint: "
+        << testing::PrintToString(Window::ToolTips::text());
   });
   EXPECT_EQ(code, 0);
 }
@@ -180,8 +188,9 @@ TEST(WindowsInProgramUiTest, TheWaveformPresetButtonOpensThePresetMenu) {
     ASSERT_TRUE(s.chooseFromPopup(ProgramScript::centreOf(row->button), 1, L"Type5"));
     const auto value = [&](const wchar_t* name) {
       for (Effect::EffectItem* item : object->effects.at(0)->items) {
-        if (item->label == name) return item->type == 6 ? static_cast<double>(item->to<Effect::EffectItemCheckButton>().value)
-                                                       : static_cast<double>(item->to<Effect::EffectItemInteger>().value);
+        if (item->label == name)
+          return item->type == 6 ? static_cast<double>(item->to<Effect::EffectItemCheckButton>().value)
+                                 : static_cast<double>(item->to<Effect::EffectItemInteger>().value);
       }
       return -1.0;
     };

@@ -78,16 +78,12 @@ TEST(AnchorLayoutTest, PolygonsHitByNonZeroWindingWithHalfOpenRows) {
     bool hit;
   };
   const std::vector<Case> cases = {
-      {&square, 15, 15, true},
-      {&square, 15, 10, true},   // the top edge's row belongs to the square
-      {&square, 15, 20, false},  // the bottom edge's row does not
-      {&square, 10, 15, true},   // the left edge is inside
-      {&square, 20, 15, false},  // right edge excluded
-      {&square, 25, 15, false},
-      {&reversed, 15, 15, true},
-      {&reversed, 15, 10, true},
-      {&reversed, 15, 20, false},
-      {&twice, 15, 15, true},
+      {&square, 15, 15, true},    {&square, 15, 10, true},  // the top edge's row belongs to the square
+      {&square, 15, 20, false},                             // the bottom edge's row does not
+      {&square, 10, 15, true},                              // the left edge is inside
+      {&square, 20, 15, false},                             // right edge excluded
+      {&square, 25, 15, false},   {&reversed, 15, 15, true}, {&reversed, 15, 10, true},
+      {&reversed, 15, 20, false}, {&twice, 15, 15, true},
   };
   for (const Case& c : cases) EXPECT_EQ(c.item->hitTest(c.x, c.y), c.hit) << c.x << "," << c.y;
 }

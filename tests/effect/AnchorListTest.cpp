@@ -224,8 +224,7 @@ TEST(AnchorListTest, SizeHandlesAreFourCornersWithTheirOppositeCorners) {
   Matrix4 drag = Matrix4::identity();
   drag.m[0][0] = 3;
   AnchorList list;
-  list.addSizeHandles(nullptr, nullptr, 2, 200, 100, {7, 8, 9, 0}, {150, 0, 0, 0}, drag, place, flatScene(),
-                      0x10000);
+  list.addSizeHandles(nullptr, nullptr, 2, 200, 100, {7, 8, 9, 0}, {150, 0, 0, 0}, drag, place, flatScene(), 0x10000);
   ASSERT_EQ(list.items.size(), 4u);
   const uint32_t tags[] = {0x80 | 0x20, 0x80 | 0x40, 0x100 | 0x20, 0x100 | 0x40};
   const float x[] = {-100, 100, 100, -100};
@@ -238,7 +237,8 @@ TEST(AnchorListTest, SizeHandlesAreFourCornersWithTheirOppositeCorners) {
     EXPECT_EQ(item.flags, 0x10000u | 0x208000u | tags[k]);
     const size_t before = (k + 3) % 4;
     const size_t after = (k + 1) % 4;
-    expectPoints(item, {{x[k] / 960, y[k] / 540}, {x[before] / 960, y[before] / 540}, {x[after] / 960, y[after] / 540}});
+    expectPoints(item,
+                 {{x[k] / 960, y[k] / 540}, {x[before] / 960, y[before] / 540}, {x[after] / 960, y[after] / 540}});
     EXPECT_EQ(item.startPosition.x, x[k] + 100);
     EXPECT_EQ(item.startPosition.y, y[k] + 50);
     EXPECT_EQ(item.currentPosition.y, y[k] + 50);

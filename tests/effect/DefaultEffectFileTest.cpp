@@ -61,7 +61,8 @@ TEST_F(DefaultEffectFileTest, AnInputEffectsFileCarriesItsOutputEffect) {
   auto output = service->getEffect(L"基本出力");
   asTest(*output).strength.setValue(3, 0);
   text.saveDefaultEffectFile(*input, output.get());
-  EXPECT_NE(readFile(defaultFile("テキスト")).find("[Effect.1]\r\neffect.name=基本出力\r\n強さ=3\r\n"), std::string::npos);
+  EXPECT_NE(readFile(defaultFile("テキスト")).find("[Effect.1]\r\neffect.name=基本出力\r\n強さ=3\r\n"),
+            std::string::npos);
 
   EXPECT_EQ(&service->getOutputEffect(*input), &service->findEffect(L"基本出力"));
   ASSERT_NE(text.defaultOutput, nullptr);
@@ -94,9 +95,12 @@ TEST_F(DefaultEffectFileTest, OutputEffectByMedia) {
       {L"音声ファイル", L"音声再生"}, {L"シーン", L"映像再生"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(&service->findEffect(c.input).getOutputEffect(), &service->findEffect(c.output)) << System::toNarrow(c.input);
+    EXPECT_EQ(&service->findEffect(c.input).getOutputEffect(), &service->findEffect(c.output))
+        << System::toNarrow(c.input);
   }
-  EXPECT_NE(errorOf([&] { service->findEffect(L"並行光源(カメラ制御)").getOutputEffect(); }).find("invalid input effect type."),
+  EXPECT_NE(errorOf([&] {
+              service->findEffect(L"並行光源(カメラ制御)").getOutputEffect();
+            }).find("invalid input effect type."),
             std::string::npos);
 }
 
@@ -126,8 +130,10 @@ TEST_F(DefaultEffectFileTest, ABrokenFileAppliesNothingAndIsReportedUntilItChang
 TEST_F(DefaultEffectFileTest, AFileThatCannotBeReadIsReported) {
   Effect::EffectDefine& glow = service->findEffect(L"グロー");
   fs::create_directories(defaultFile("グロー"));  // something there that is no readable file
-  EXPECT_NE(errorOf([&] { glow.loadDefaultEffectFile(); }).find("default effect file can't be read."), std::string::npos);
-  EXPECT_NE(errorOf([&] { glow.loadDefaultEffectFile(); }).find("default effect file can't be read."), std::string::npos);
+  EXPECT_NE(errorOf([&] { glow.loadDefaultEffectFile(); }).find("default effect file can't be read."),
+            std::string::npos);
+  EXPECT_NE(errorOf([&] { glow.loadDefaultEffectFile(); }).find("default effect file can't be read."),
+            std::string::npos);
   fs::remove(defaultFile("グロー"));
   glow.loadDefaultEffectFile();
   EXPECT_TRUE(glow.defaultLoaded);

@@ -6,8 +6,8 @@
 
 #include "effect/AnchorList.h"
 #include "effect/EffectContext.h"
-#include "effect/LayerMatrix.h"
 #include "effect/EffectItemNumber.h"
+#include "effect/LayerMatrix.h"
 #include "effect/TextTranslator.h"
 #include "tests/effect/EffectTestSupport.h"
 
@@ -21,7 +21,8 @@ class FanFilter : public Effect::EffectBase {
   };
 
   FanFilter()
-      : EffectBase(L"扇クリッピング", Effect::EffectKind::Filter, Effect::EffectMedia::Video, Effect::EffectMenuClass::Video) {
+      : EffectBase(L"扇クリッピング", Effect::EffectKind::Filter, Effect::EffectMedia::Video,
+                   Effect::EffectMenuClass::Video) {
     label = L"クリッピング";
     filterObject = true;
   }

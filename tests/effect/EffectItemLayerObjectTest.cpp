@@ -48,11 +48,9 @@ TEST_F(EffectItemLayerObjectTest, ValuesStandForThePositionsOfTheObjectsOnTheirL
     std::array<float, 3> expected;
   };
   const Case cases[] = {
-      {{1, 2}, 0, {100, 50, 0}},
-      {{1, 2}, 100, {-20, 10.25f, 5}},
-      {{1, 2}, 50, {40, 30.125f, 2.5f}},
-      {{1, 3}, 100, {7, 8, 9}},    // an empty layer: the default position
-      {{0, 2}, 0, {7, 8, 9}},      // no layer chosen
+      {{1, 2}, 0, {100, 50, 0}},        {{1, 2}, 100, {-20, 10.25f, 5}}, {{1, 2}, 50, {40, 30.125f, 2.5f}},
+      {{1, 3}, 100, {7, 8, 9}},  // an empty layer: the default position
+      {{0, 2}, 0, {7, 8, 9}},    // no layer chosen
       {{2, 0}, 50, {-6.5f, 9.125f, 7}},
   };
   for (const Case& c : cases) {
@@ -60,7 +58,8 @@ TEST_F(EffectItemLayerObjectTest, ValuesStandForThePositionsOfTheObjectsOnTheirL
     const std::string before = item.toString();
     const std::array<float, 3> v = item.getValue(EffectTest::contextAt(object_, c.time), 7, 8, 9);
     for (size_t axis = 0; axis < 3; ++axis) {
-      EXPECT_FLOAT_EQ(v[axis], c.expected[axis]) << c.layers[0] << "," << c.layers[1] << " at " << c.time << " axis " << axis;
+      EXPECT_FLOAT_EQ(v[axis], c.expected[axis])
+          << c.layers[0] << "," << c.layers[1] << " at " << c.time << " axis " << axis;
     }
     EXPECT_EQ(item.toString(), before) << "evaluation leaves the item as it was";
   }

@@ -17,7 +17,9 @@ namespace {
 using Effect::EffectItemList;
 using Effect::EffectItemNumber;
 
-const Effect::MovementBase& movement(const wchar_t* name) { return Effect::MovementCatalog::current().findMovement(name); }
+const Effect::MovementBase& movement(const wchar_t* name) {
+  return Effect::MovementCatalog::current().findMovement(name);
+}
 
 std::vector<int32_t> stored(std::initializer_list<int32_t> v) { return v; }
 
@@ -45,10 +47,20 @@ TEST(EffectItemNumberTest, ValueTextPlacesTheDecimalPoint) {
     const char* text;
   };
   const Case cases[] = {
-      {0.01, 5, "0.05"},  {0.01, -150, "-1.50"}, {0.01, 2, "0.02"}, {0.01, 100, "1.00"},   {1, 42, "42"},
-      {1, -7, "-7"},      {0.1, 0, "0.0"},       {0.001, -1, "-0.001"}, {0.001, 123456, "123.456"},
+      {0.01, 5, "0.05"},
+      {0.01, -150, "-1.50"},
+      {0.01, 2, "0.02"},
+      {0.01, 100, "1.00"},
+      {1, 42, "42"},
+      {1, -7, "-7"},
+      {0.1, 0, "0.0"},
+      {0.001, -1, "-0.001"},
+      {0.001, 123456, "123.456"},
       // Steps whose scale is no power of ten write the value, so that it reads back unchanged.
-      {0.25, 5, "1.25"},  {0.5, -3, "-1.5"},     {0.25, 4, "1"},      {0.2, 7, "1.4"},
+      {0.25, 5, "1.25"},
+      {0.5, -3, "-1.5"},
+      {0.25, 4, "1"},
+      {0.2, 7, "1.4"},
   };
   for (const Case& k : cases) {
     EffectItemNumber item(owner, L"n", 0, -1e6, 1e6, k.step);
@@ -94,8 +106,11 @@ TEST(EffectItemNumberTest, TextFormRoundTrip) {
       {"1,2,ランダム移動,4|30", "1.0,2.0,ランダム移動,4|30", L"ランダム移動", {10, 20}, 4},
       // The parameter part is written even when the item kept no parameters of its own.
       {"1,2,ランダム移動,4", "1.0,2.0,ランダム移動,4|15", L"ランダム移動", {10, 20}, 4},
-      {"0,10,直線移動(時間制御),0|0.25,0,0.250000,0", "0.0,10.0,直線移動(時間制御),0|0.25,0,0.25,0",
-       L"直線移動(時間制御)", {0, 100}, 0},
+      {"0,10,直線移動(時間制御),0|0.25,0,0.250000,0",
+       "0.0,10.0,直線移動(時間制御),0|0.25,0,0.25,0",
+       L"直線移動(時間制御)",
+       {0, 100},
+       0},
       // A curve on a movement that uses none is not read.
       {"0,10,直線移動,0|0.25,0,0.25,0", "0.0,10.0,直線移動,0", L"直線移動", {0, 100}, 0},
   };
@@ -234,9 +249,8 @@ TEST(EffectItemNumberTest, SetSectionValueRoundsHalvesAwayFromZeroClampsAndIgnor
   };
   // Three values of 0 in [-500, 500] steps before each write.
   const Case cases[] = {
-      {2.5, 1, 1, {0, 3, 0}},         {-2.5, 1, 1, {0, -3, 0}},       {1.25, 0.5, 0, {3, 0, 0}},
-      {-0.125, 0.25, 2, {0, 0, -1}},  {9999, 1, 2, {0, 0, 500}},      {-9999, 1, 0, {-500, 0, 0}},
-      {7, 1, -1, {0, 0, 0}},          {7, 1, 3, {0, 0, 0}},
+      {2.5, 1, 1, {0, 3, 0}},    {-2.5, 1, 1, {0, -3, 0}},    {1.25, 0.5, 0, {3, 0, 0}}, {-0.125, 0.25, 2, {0, 0, -1}},
+      {9999, 1, 2, {0, 0, 500}}, {-9999, 1, 0, {-500, 0, 0}}, {7, 1, -1, {0, 0, 0}},     {7, 1, 3, {0, 0, 0}},
   };
   for (const Case& c : cases) {
     EffectItemList owner;
@@ -477,9 +491,9 @@ TEST(EffectItemNumberTest, PreviewHandlesAddressTheirValues) {
   };
   const Case cases[] = {
       {L"移動無し", {0}, EffectItemNumber::kCurrentValueAnchor, {5}},
-      {L"直線移動", {0, 0}, 2, {0, 0}},               // two values: point 2 moves nothing
+      {L"直線移動", {0, 0}, 2, {0, 0}},  // two values: point 2 moves nothing
       {L"直線移動", {0, 0, 0, 0, 0}, 2, {0, 0, 5, 0, 0}},
-      {L"直線移動", {0, 0}, 4, {0, 5}},               // beyond the points: the end value
+      {L"直線移動", {0, 0}, 4, {0, 5}},  // beyond the points: the end value
       {L"直線移動", {0, 0, 0, 0, 0}, 0, {5, 0, 0, 0, 0}},
       {L"直線移動", {0, 0, 0}, EffectItemNumber::kCurrentValueAnchor, {5, 5, 5}},
       {L"瞬間移動", {0, 0, 0, 0, 0}, 4, {0, 0, 0, 0, 0}},  // its last value is not editable
@@ -513,13 +527,10 @@ TEST(EffectItemNumberTest, CurrentAnchorOnlyWhereAHandleCanEdit) {
     bool expected;
   };
   const Case cases[] = {
-      {20, 1, true},    // between points: only a single value
-      {20, 3, false},
-      {0, 3, true},     // the start
-      {40, 3, true},    // on point 1 with a value per point
-      {40, 2, false},
-      {40, 1, true},
-      {100, 2, true},   // the end frame
+      {20, 1, true},                                  // between points: only a single value
+      {20, 3, false}, {0, 3, true},                   // the start
+      {40, 3, true},                                  // on point 1 with a value per point
+      {40, 2, false}, {40, 1, true}, {100, 2, true},  // the end frame
   };
   for (const Case& k : cases) {
     EXPECT_EQ(EffectItemNumber::hasCurrentAnchor(EffectTest::contextAt(object, k.time), k.valueCount), k.expected)

@@ -105,7 +105,7 @@ TEST_F(EffectItemReferenceTest, FigureItemTextForms) {
   const Case cases[] = {
       {"四角形", 2, L"", "四角形"},
       {"/figures/star.svg", -1, L"/figures/star.svg", "/figures/star.svg"},
-      {"star", 1, L"", "円"},   // neither a figure nor a path: kept
+      {"star", 1, L"", "円"},  // neither a figure nor a path: kept
       {"", 1, L"", "円"},
   };
   for (const Case& c : cases) {
@@ -180,8 +180,8 @@ TEST_F(EffectItemReferenceTest, MaskItemTextForms) {
   };
   const Case cases[] = {
       {"四角形", 2, -1, L"", "四角形"},
-      {"clip.avi", -1, 3, L"", "clip.avi"},   // a scene name, though it holds a point
-      {"Scene 2", 3, -1, L"", "Scene 2"},     // a figure and a scene: the figure
+      {"clip.avi", -1, 3, L"", "clip.avi"},  // a scene name, though it holds a point
+      {"Scene 2", 3, -1, L"", "Scene 2"},    // a figure and a scene: the figure
       {"*work", -1, -1, L"*work", "*work"},
       {"/masks/a.png", -1, -1, L"/masks/a.png", "/masks/a.png"},
       {"plain", 1, -1, L"", "円"},

@@ -46,51 +46,44 @@ struct RoundTrip {
 };
 
 const RoundTrip kRoundTrips[] = {
-    {"integer", [](EffectItemList& l) { return std::make_unique<Effect::EffectItemInteger>(l, L"i", 3, 0, 10); },
-     "-5", "-5"},
+    {"integer", [](EffectItemList& l) { return std::make_unique<Effect::EffectItemInteger>(l, L"i", 3, 0, 10); }, "-5",
+     "-5"},
     {"integer with blanks and tail",
-     [](EffectItemList& l) { return std::make_unique<Effect::EffectItemInteger>(l, L"i", 3, 0, 10); }, "  +42px",
-     "42"},
-    {"check on", [](EffectItemList& l) { return std::make_unique<Effect::EffectItemCheck>(l, L"c", false); }, "7",
-     "1"},
-    {"check off", [](EffectItemList& l) { return std::make_unique<Effect::EffectItemCheck>(l, L"c", true); }, "0",
-     "0"},
+     [](EffectItemList& l) { return std::make_unique<Effect::EffectItemInteger>(l, L"i", 3, 0, 10); }, "  +42px", "42"},
+    {"check on", [](EffectItemList& l) { return std::make_unique<Effect::EffectItemCheck>(l, L"c", false); }, "7", "1"},
+    {"check off", [](EffectItemList& l) { return std::make_unique<Effect::EffectItemCheck>(l, L"c", true); }, "0", "0"},
     {"check button",
-     [](EffectItemList& l) { return std::make_unique<Effect::EffectItemCheckButton>(l, L"b", false, 0, 0.333f); },
-     "1", "1"},
+     [](EffectItemList& l) { return std::make_unique<Effect::EffectItemCheckButton>(l, L"b", false, 0, 0.333f); }, "1",
+     "1"},
     {"script check", [](EffectItemList& l) { return std::make_unique<Effect::EffectItemCheckInteger>(l, L"c", false); },
      "1", "1"},
-    {"select",
-     [](EffectItemList& l) { return std::make_unique<Effect::EffectItemSelect>(l, L"s", 0, blendList()); },
+    {"select", [](EffectItemList& l) { return std::make_unique<Effect::EffectItemSelect>(l, L"s", 0, blendList()); },
      "減算", "減算"},
     {"select button",
      [](EffectItemList& l) {
        return std::make_unique<Effect::EffectItemSelectButton>(l, L"s", 0, blendList(), 0.5f, 1.0f);
      },
      "加算", "加算"},
-    {"text with escapes",
-     [](EffectItemList& l) { return std::make_unique<Effect::EffectItemText>(l, L"t", L""); },
+    {"text with escapes", [](EffectItemList& l) { return std::make_unique<Effect::EffectItemText>(l, L"t", L""); },
      "a\\\\n\\nb\\x\\", "a\\\\n\\nb\\\\x\\\\"},
     {"string", [](EffectItemList& l) { return std::make_unique<Effect::EffectItemString>(l, L"s", L""); },
      "日本語 text", "日本語 text"},
     {"file", [](EffectItemList& l) { return std::make_unique<Effect::EffectItemFile>(l, L"f", L"", nullptr); },
      "/tmp/a b.png", "/tmp/a b.png"},
-    {"folder", [](EffectItemList& l) { return std::make_unique<Effect::EffectItemFolder>(l, L"d", L""); },
-     "/tmp/dir", "/tmp/dir"},
-    {"colour", [](EffectItemList& l) { return std::make_unique<Effect::EffectItemColor>(l, L"c", 0); },
-     "  ff8000 ", "ff8000"},
+    {"folder", [](EffectItemList& l) { return std::make_unique<Effect::EffectItemFolder>(l, L"d", L""); }, "/tmp/dir",
+     "/tmp/dir"},
+    {"colour", [](EffectItemList& l) { return std::make_unique<Effect::EffectItemColor>(l, L"c", 0); }, "  ff8000 ",
+     "ff8000"},
     {"colour none", [](EffectItemList& l) { return std::make_unique<Effect::EffectItemColor>(l, L"c", 0x123456, 16); },
      "", ""},
-    {"data", [](EffectItemList& l) { return std::make_unique<Effect::EffectItemData>(l, L"d", 3, nullptr); },
-     "00A1fF", "00a1ff"},
+    {"data", [](EffectItemList& l) { return std::make_unique<Effect::EffectItemData>(l, L"d", 3, nullptr); }, "00A1fF",
+     "00a1ff"},
     {"data pair ended early",
-     [](EffectItemList& l) { return std::make_unique<Effect::EffectItemData>(l, L"d", 2, nullptr); }, "0x1f",
-     "001f"},
-    {"check section",
-     [](EffectItemList& l) { return std::make_unique<Effect::EffectItemCheckSection>(l, L"s"); }, "1,0,0.5,-2",
-     "1,0,1,1"},
-    {"check section empty",
-     [](EffectItemList& l) { return std::make_unique<Effect::EffectItemCheckSection>(l, L"s"); }, "", ""},
+     [](EffectItemList& l) { return std::make_unique<Effect::EffectItemData>(l, L"d", 2, nullptr); }, "0x1f", "001f"},
+    {"check section", [](EffectItemList& l) { return std::make_unique<Effect::EffectItemCheckSection>(l, L"s"); },
+     "1,0,0.5,-2", "1,0,1,1"},
+    {"check section empty", [](EffectItemList& l) { return std::make_unique<Effect::EffectItemCheckSection>(l, L"s"); },
+     "", ""},
     {"button",
      [](EffectItemList& l) { return std::make_unique<Effect::EffectItemButton>(l, L"b", nullptr, 0.0f, 1.0f); },
      "ignored", ""},
@@ -162,18 +155,24 @@ TEST(EffectItemTest, TextsThatFailLeaveTheItemAsItWas) {
     const char* message;
   };
   const Case cases[] = {
-      {"integer no digits", [](EffectItemList& l) { return std::make_unique<Effect::EffectItemInteger>(l, L"i", 3, 0, 9); },
-       "3", "abc", "invalid stoi argument"},
-      {"integer too large", [](EffectItemList& l) { return std::make_unique<Effect::EffectItemInteger>(l, L"i", 3, 0, 9); },
-       "3", "2147483648", "stoi argument out of range"},
-      {"check empty", [](EffectItemList& l) { return std::make_unique<Effect::EffectItemCheck>(l, L"c", true); }, "1", "",
+      {"integer no digits",
+       [](EffectItemList& l) { return std::make_unique<Effect::EffectItemInteger>(l, L"i", 3, 0, 9); }, "3", "abc",
        "invalid stoi argument"},
-      {"group", [](EffectItemList& l) { return std::make_unique<Effect::EffectItemNumberGroup>(l, L"g", std::vector<Effect::EffectItemNumber*>{}); },
+      {"integer too large",
+       [](EffectItemList& l) { return std::make_unique<Effect::EffectItemInteger>(l, L"i", 3, 0, 9); }, "3",
+       "2147483648", "stoi argument out of range"},
+      {"check empty", [](EffectItemList& l) { return std::make_unique<Effect::EffectItemCheck>(l, L"c", true); }, "1",
+       "", "invalid stoi argument"},
+      {"group",
+       [](EffectItemList& l) {
+         return std::make_unique<Effect::EffectItemNumberGroup>(l, L"g", std::vector<Effect::EffectItemNumber*>{});
+       },
        "1", "x", "invalid stoi argument"},
       {"colour blanks", [](EffectItemList& l) { return std::make_unique<Effect::EffectItemColor>(l, L"c", 0x102030); },
        "102030", "   ", "RGB argument is invalid."},
-      {"colour bad pair", [](EffectItemList& l) { return std::make_unique<Effect::EffectItemColor>(l, L"c", 0x102030); },
-       "102030", "10zz30", "RGB argument is invalid."},
+      {"colour bad pair",
+       [](EffectItemList& l) { return std::make_unique<Effect::EffectItemColor>(l, L"c", 0x102030); }, "102030",
+       "10zz30", "RGB argument is invalid."},
       {"check section", [](EffectItemList& l) { return std::make_unique<Effect::EffectItemCheckSection>(l, L"s"); },
        "1,1", "1,,0", "invalid stod argument"},
   };
@@ -210,9 +209,9 @@ TEST(EffectItemTest, TextEscapesBackslashesAndLineBreaks) {
     std::wstring readBack;
   };
   const Case cases[] = {
-      {L"a\\nb", "a\\\\nb", L"a\\nb"},          // a backslash and "n" survive
+      {L"a\\nb", "a\\\\nb", L"a\\nb"},                    // a backslash and "n" survive
       {L"a\r\nb\rc\nd", "a\\nb\\nc\\nd", L"a\nb\nc\nd"},  // every break comes back as a line feed
-      {std::wstring(L"cut\0here", 8), "cut", L"cut"},    // the text ends at its first zero
+      {std::wstring(L"cut\0here", 8), "cut", L"cut"},     // the text ends at its first zero
       {L"", "", L""},
   };
   for (const Case& k : cases) {
@@ -305,12 +304,16 @@ TEST(EffectItemTest, AChoiceListKeepsTheFirstNameOfAValueAndTheSmallestValueOfAN
     Pairs byName;   // name -> value; a value of -99 stands for no such name
   };
   const Case cases[] = {
-      {"a name again with a larger value", {{0, L"a"}, {1, L"b"}, {5, L"b"}}, {{0, L"a"}, {1, L"b"}, {5, L"b"}},
+      {"a name again with a larger value",
+       {{0, L"a"}, {1, L"b"}, {5, L"b"}},
+       {{0, L"a"}, {1, L"b"}, {5, L"b"}},
        {{1, L"b"}, {0, L"a"}}},
       {"a name again with a smaller value", {{5, L"b"}, {1, L"b"}}, {{1, L"b"}, {5, L"b"}}, {{1, L"b"}}},
       {"a value again", {{2, L"x"}, {2, L"y"}}, {{2, L"x"}}, {{2, L"x"}, {-99, L"y"}}},
       {"three of one name", {{3, L"z"}, {-1, L"z"}, {7, L"z"}}, {{-1, L"z"}, {3, L"z"}, {7, L"z"}}, {{-1, L"z"}}},
-      {"a name first refused with its value", {{4, L"p"}, {4, L"q"}, {1, L"q"}}, {{1, L"q"}, {4, L"p"}},
+      {"a name first refused with its value",
+       {{4, L"p"}, {4, L"q"}, {1, L"q"}},
+       {{1, L"q"}, {4, L"p"}},
        {{4, L"p"}, {1, L"q"}}},
   };
   for (const Case& c : cases) {
@@ -388,7 +391,9 @@ TEST(EffectItemTest, ColourToFloatAndOverride) {
   EXPECT_FLOAT_EQ(plain[3], 1.0f);
   class Override : public Effect::ColorOverride {
    public:
-    std::array<float, 4> overrideColor(const Effect::EffectItemColor&, const Effect::EffectContext&) const override { return {0.1f, 0.2f, 0.3f, 1}; }
+    std::array<float, 4> overrideColor(const Effect::EffectItemColor&, const Effect::EffectContext&) const override {
+      return {0.1f, 0.2f, 0.3f, 1};
+    }
   } override;
   context.colorOverride = &override;
   EXPECT_FLOAT_EQ(c.toFloat4(context)[2], 0.3f);
@@ -478,7 +483,8 @@ TEST(EffectItemTest, CheckedDowncast) {
 TEST(EffectItemTest, ButtonsAndLabelsEqualAnyOfTheirClass) {
   EffectItemList owner;
   int pressed = 0;
-  Effect::EffectItemButton a(owner, L"波形のプリセット", [&](Component::EffectItemBaseControl&) { ++pressed; }, 0, 1);
+  Effect::EffectItemButton a(
+      owner, L"波形のプリセット", [&](Component::EffectItemBaseControl&) { ++pressed; }, 0, 1);
   Effect::EffectItemButton b(owner, L"other", nullptr, 0.5f, 1);
   EXPECT_TRUE(a.equals(b));
   std::unique_ptr<EffectItem> copy = a.clone();
@@ -526,9 +532,9 @@ TEST(EffectItemTest, EachKindAsksForItsControl) {
   EffectTest::RecordingControlFactory factory;
   for (EffectItem* item : owner) item->createControl(factory);
   clonedRange->createControl(factory);
-  const std::vector<std::string> expected = {
-      "Integer", "LayerRange", "Check", "CheckButton", "Check", "Select", "SelectButton", "Text", "String",
-      "File", "Folder", "Color", "CheckSection", "Button", "Number", "LayerRange"};
+  const std::vector<std::string> expected = {"Integer",      "LayerRange", "Check",  "CheckButton", "Check",  "Select",
+                                             "SelectButton", "Text",       "String", "File",        "Folder", "Color",
+                                             "CheckSection", "Button",     "Number", "LayerRange"};
   EXPECT_EQ(factory.calls, expected);
 }
 

@@ -73,10 +73,14 @@ class EffectPresetTest : public RegistryFixture {
 };
 
 TEST_F(EffectPresetTest, FileNamesGroupsAndTheListing) {
-  EXPECT_EQ(Effect::EffectPresetManager::getPresetPath(L"ぼかし", L"mine", L"soft"), presetPath("ぼかし.mine.soft.preset"));
+  EXPECT_EQ(Effect::EffectPresetManager::getPresetPath(L"ぼかし", L"mine", L"soft"),
+            presetPath("ぼかし.mine.soft.preset"));
   EXPECT_EQ(Effect::EffectPresetManager::getPresetPath(L"ぼかし", L"", L"soft"), presetPath("ぼかし.soft.preset"));
-  service->registerEffect([] { return std::make_shared<TestEffect>(L"Blur", TestEffect::Header{3, 1, 1, L"", true}); },
-                          typeid(TestEffect));
+  service->registerEffect(
+      [] {
+        return std::make_shared<TestEffect>(L"Blur", TestEffect::Header{3, 1, 1, L"", true});
+      },
+      typeid(TestEffect));
   for (const char* name : {"ぼかし.soft.preset", "ぼかし.mine.hard.preset", "ぼかし.mine.mid.preset", "ぼかし.preset",
                            "ぼかし.a.b.c.preset", "グロー.x.preset", "blur.lower.preset", "Blur.upper.preset"}) {
     writeFile(presetFile(name), "[Preset]\ntarget=self\n");
@@ -141,12 +145,9 @@ TEST_F(EffectPresetTest, CancellingStillStoresTheItemsLeftOut) {
 
 TEST_F(EffectPresetTest, NamesThatWouldLeaveTheirPlaceAreRefusedWhereTheyAreEntered) {
   auto chain = makeChain({L"画像ファイル", L"標準描画", L"ぼかし"});
-  ui.steps = {{true, L"a.b", L"", 0, nullptr},
-              {true, L"..", L"", 0, nullptr},
-              {true, L"../../escape", L"", 0, nullptr},
-              {true, L"ok", L"sub/dir", 0, nullptr},
-              {true, L"ok", L"g.h", 0, nullptr},
-              {true, L"", L"", 0, nullptr},
+  ui.steps = {{true, L"a.b", L"", 0, nullptr},          {true, L"..", L"", 0, nullptr},
+              {true, L"../../escape", L"", 0, nullptr}, {true, L"ok", L"sub/dir", 0, nullptr},
+              {true, L"ok", L"g.h", 0, nullptr},        {true, L"", L"", 0, nullptr},
               {true, L"ok", L"mine", 0, nullptr}};
   presets->createPreset(*chain, *chain->chain[2], 0);
   EXPECT_EQ(ui.titles.size(), 7u);
@@ -186,7 +187,8 @@ TEST_F(EffectPresetTest, ASaveThatFailsLeavesThePreviousFileWhole) {
 
 TEST_F(EffectPresetTest, ApplyingASelfPresetToTheObjectAndTheMatchingSelection) {
   writeFile(presetFile("ぼかし.soft.preset"),
-            "[Preset]\ntarget=self\n[Effect.0]\neffect.name=ぼかし\n強さ=66\ndisplay.hide=1\n[Effect.1]\neffect.name=グロー\n強さ=1\n");
+            "[Preset]\ntarget=self\n[Effect.0]\neffect.name=ぼかし\n強さ=66\ndisplay.hide=1\n[Effect.1]\neffect.name="
+            "グロー\n強さ=1\n");
   auto a = makeChain({L"画像ファイル", L"標準描画", L"ぼかし", L"グロー"});
   auto b = makeChain({L"図形", L"標準描画", L"ぼかし"});
   auto c = makeChain({L"図形", L"標準描画", L"グロー", L"ぼかし"});
@@ -209,15 +211,17 @@ TEST_F(EffectPresetTest, ApplyingASelfPresetToTheObjectAndTheMatchingSelection) 
 }
 
 TEST_F(EffectPresetTest, ASelfPresetOfAnInputReplacesTheOutput) {
-  writeFile(presetFile("テキスト.p.preset"),
-            "[Preset]\ntarget=self\n[Effect.0]\neffect.name=テキスト\n強さ=5\n[Effect.1]\neffect.name=基本出力\n強さ=9\n");
+  writeFile(
+      presetFile("テキスト.p.preset"),
+      "[Preset]\ntarget=self\n[Effect.0]\neffect.name=テキスト\n強さ=5\n[Effect.1]\neffect.name=基本出力\n強さ=9\n");
   auto chain = makeChain({L"テキスト", L"標準描画", L"ぼかし"});
   chain->sections = 3;
   presets->loadMultiEffectPresetFile(presetPath("テキスト.p.preset"), *chain, *chain->chain[0]);
   EXPECT_EQ(chain->names(), (std::vector<std::wstring>{L"テキスト", L"基本出力", L"ぼかし"}));
   EXPECT_EQ(strengthOf(*chain, 0), 5);
   EXPECT_EQ(strengthOf(*chain, 1), 9);
-  EXPECT_EQ(chain->log, (std::vector<std::wstring>{L"undo chain", L"undo テキスト", L"set 基本出力", L"default output"}));
+  EXPECT_EQ(chain->log,
+            (std::vector<std::wstring>{L"undo chain", L"undo テキスト", L"set 基本出力", L"default output"}));
 }
 
 TEST_F(EffectPresetTest, AnAllPresetTrimsOrExtendsTheChain) {

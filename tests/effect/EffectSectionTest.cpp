@@ -94,8 +94,7 @@ TEST_F(EffectSectionTest, HeaderFlagsComeFirstAndOnlyWhenSet) {
   TestEffect effect(L"グロー", {3, 1, 1, L"光効果", true});
   effect.strength.setValue(20, 0);
   effect.size.hidden = true;
-  EXPECT_EQ(write(effect),
-            "effect.name=グロー\r\n強さ=20\r\nサイズ=5\r\nサイズ.hide=1\r\n固定=0\r\nリセット=\r\n");
+  EXPECT_EQ(write(effect), "effect.name=グロー\r\n強さ=20\r\nサイズ=5\r\nサイズ.hide=1\r\n固定=0\r\nリセット=\r\n");
   effect.disabled = effect.hidden = effect.locked = true;
   EXPECT_TRUE(write(effect).starts_with(
       "effect.name=グロー\r\neffect.disable=1\r\ndisplay.hide=1\r\ndisplay.lock=1\r\n強さ=20\r\n"));
@@ -181,7 +180,8 @@ TEST_F(EffectSectionTest, CopyingValuesBetweenInstances) {
     Effect::EffectItemCheck extra{items, L"追加", false};
   };
   Longer longer(glow.name);
-  EXPECT_NE(EffectTest::errorOf([&] { longer.setItemData(glow); }).find("different number of items."), std::string::npos);
+  EXPECT_NE(EffectTest::errorOf([&] { longer.setItemData(glow); }).find("different number of items."),
+            std::string::npos);
   EXPECT_EQ(longer.strength.valueAt(0), 10);
 }
 

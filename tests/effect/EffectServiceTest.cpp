@@ -56,14 +56,19 @@ TEST_F(EffectServiceTest, BuiltinsTakeRegistrationIndexesInTableOrder) {
 
 TEST_F(EffectServiceTest, AnUnprovidedSlotIsLeftOutAndTakesNoIndex) {
   Effect::BuiltinEffectTable partial;
-  partial.provide(L"テキスト", [] { return std::make_shared<TestEffect>(L"テキスト", TestEffect::Header{1, 1, 1, L"", false}); },
-                  typeid(TestEffect));
+  partial.provide(
+      L"テキスト",
+      [] {
+        return std::make_shared<TestEffect>(L"テキスト", TestEffect::Header{1, 1, 1, L"", false});
+      },
+      typeid(TestEffect));
   partial.provide<BlurEffect>(L"ぼかし");
   Effect::EffectService s(partial);
   EXPECT_EQ(s.effects().size(), 2u);
   EXPECT_EQ(s.findEffect(L"テキスト").order, 9);
   EXPECT_EQ(s.findEffect(L"ぼかし").order, 10);
-  EXPECT_NE(errorOf([&] { partial.provide<BlurEffect>(L"存在しない"); }).find("unknown builtin effect."), std::string::npos);
+  EXPECT_NE(errorOf([&] { partial.provide<BlurEffect>(L"存在しない"); }).find("unknown builtin effect."),
+            std::string::npos);
 }
 
 TEST_F(EffectServiceTest, ADuplicateNameIsReportedAndTheFirstDefinitionStays) {
@@ -75,26 +80,34 @@ TEST_F(EffectServiceTest, ADuplicateNameIsReportedAndTheFirstDefinitionStays) {
   EXPECT_EQ(messages.errors[0], L"Failed to register effect. [ぼかし]\n\nDuplicate effects with the same key exist.");
   EXPECT_EQ(&s.findEffect(L"ぼかし"), &first);
   // The index was spent: the next registration takes the one after it.
-  const auto next = s.registerEffect([] { return std::make_shared<TestEffect>(L"新規", TestEffect::Header{3, 1, 1, L"", false}); },
-                                     typeid(TestEffect));
+  const auto next = s.registerEffect(
+      [] {
+        return std::make_shared<TestEffect>(L"新規", TestEffect::Header{3, 1, 1, L"", false});
+      },
+      typeid(TestEffect));
   ASSERT_NE(next, nullptr);
   EXPECT_EQ(s.findEffect(L"新規").order, 97);
 
-  EXPECT_EQ(s.registerMovement([] { return std::make_shared<Effect::LinearMove>(); }, typeid(Effect::LinearMove)), nullptr);
-  EXPECT_EQ(messages.errors.back(), L"Failed to register movement. [直線移動]\n\nDuplicate movements with the same key exist.");
+  EXPECT_EQ(s.registerMovement([] { return std::make_shared<Effect::LinearMove>(); }, typeid(Effect::LinearMove)),
+            nullptr);
+  EXPECT_EQ(messages.errors.back(),
+            L"Failed to register movement. [直線移動]\n\nDuplicate movements with the same key exist.");
 }
 
 TEST_F(EffectServiceTest, AFailingConstructorIsReportedWithTheClassAndTakesNoIndex) {
   Effect::EffectService& s = build();
-  const auto failed = s.registerEffect([]() -> std::shared_ptr<Effect::EffectBase> {
-    throw System::makeException("Test", "no shader.");
-  }, typeid(BlurEffect));
+  const auto failed = s.registerEffect(
+      []() -> std::shared_ptr<Effect::EffectBase> { throw System::makeException("Test", "no shader."); },
+      typeid(BlurEffect));
   EXPECT_EQ(failed, nullptr);
   ASSERT_EQ(messages.errors.size(), 1u);
   EXPECT_TRUE(messages.errors[0].starts_with(L"Failed to register effect. [RegistryTest::BlurEffect]\n\nno shader."))
       << System::toNarrow(messages.errors[0]);
-  s.registerEffect([] { return std::make_shared<TestEffect>(L"次", TestEffect::Header{3, 1, 1, L"", false}); },
-                   typeid(TestEffect));
+  s.registerEffect(
+      [] {
+        return std::make_shared<TestEffect>(L"次", TestEffect::Header{3, 1, 1, L"", false});
+      },
+      typeid(TestEffect));
   EXPECT_EQ(s.findEffect(L"次").order, 96);
 }
 
@@ -153,9 +166,11 @@ TEST_F(EffectServiceTest, EffectListsByKindGroupAndMedia) {
   const auto audioFilters = namesOf(s.getEffectList(3, 2));
   EXPECT_EQ(audioFilters, (std::vector<std::wstring>{L"音量フェード", L"モノラル化", L"音量調整"}));
   const auto cameraLights = namesOf(s.getEffectList(3, 4));
-  EXPECT_EQ(cameraLights, (std::vector<std::wstring>{L"並行光源(カメラ制御)", L"環境光(カメラ制御)", L"ライトブルーム(カメラ制御)"}));
+  EXPECT_EQ(cameraLights,
+            (std::vector<std::wstring>{L"並行光源(カメラ制御)", L"環境光(カメラ制御)", L"ライトブルーム(カメラ制御)"}));
   const auto audioInputs = namesOf(s.getEffectList(1, 2));
-  EXPECT_EQ(audioInputs, (std::vector<std::wstring>{L"動画ファイル", L"音声ファイル", L"シーン", L"オーディオバッファ"}));
+  EXPECT_EQ(audioInputs,
+            (std::vector<std::wstring>{L"動画ファイル", L"音声ファイル", L"シーン", L"オーディオバッファ"}));
   // 6 and above: "both" and the equal value.
   EXPECT_EQ(namesOf(s.getEffectList(1, 7)), (std::vector<std::wstring>{L"動画ファイル", L"シーン"}));
 
@@ -188,9 +203,8 @@ TEST_F(EffectServiceTest, MovementListLeavesThePlayRangeToItsItems) {
   EXPECT_FALSE(contains(names, L"再生範囲"));
   EXPECT_EQ(names.front(), L"移動無し");
 
-  const auto withRange = s.getMovementList([&](std::vector<Effect::MovementDefine*>& list) {
-    list.push_back(&s.findMovement(L"再生範囲"));
-  });
+  const auto withRange = s.getMovementList(
+      [&](std::vector<Effect::MovementDefine*>& list) { list.push_back(&s.findMovement(L"再生範囲")); });
   ASSERT_EQ(withRange.size(), 9u);
   EXPECT_EQ(withRange[1]->getName(), L"再生範囲");
 }
@@ -278,10 +292,10 @@ TEST_F(EffectServiceTest, FilesBecomeTheMediaObjectTheirContentSuits) {
     std::optional<std::wstring> expected;
   };
   const Case cases[] = {
-      {L"movie.mp4", L"動画ファイル"},  {L"still.mp4", L"画像ファイル"}, {L"jacket.mp4", L"音声ファイル"},
-      {L"silent.mp4", std::nullopt},    {L"song.mp4", L"音声ファイル"},  {L"song.wav", L"音声ファイル"},
-      {L"good.svg", L"図形"},           {L"bad.svg", std::nullopt},      {L"good.obj", L"モデルファイル"},
-      {L"bad.obj", std::nullopt},       {L"noextension", std::nullopt},
+      {L"movie.mp4", L"動画ファイル"}, {L"still.mp4", L"画像ファイル"}, {L"jacket.mp4", L"音声ファイル"},
+      {L"silent.mp4", std::nullopt},   {L"song.mp4", L"音声ファイル"},  {L"song.wav", L"音声ファイル"},
+      {L"good.svg", L"図形"},          {L"bad.svg", std::nullopt},      {L"good.obj", L"モデルファイル"},
+      {L"bad.obj", std::nullopt},      {L"noextension", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(s.getEffectNameForFile(c.path), c.expected) << System::toNarrow(c.path);
   EXPECT_TRUE(s.isMediaFile(L"a.wav"));

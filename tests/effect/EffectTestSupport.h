@@ -24,8 +24,8 @@ inline std::string errorOf(const std::function<void()>& call) {
   return "(no error)";
 }
 
-inline std::shared_ptr<Effect::TimelineObject> makeObject(int32_t start, int32_t end,
-                                                          std::vector<int32_t> offsets = {}, int32_t layer = 0) {
+inline std::shared_ptr<Effect::TimelineObject> makeObject(int32_t start, int32_t end, std::vector<int32_t> offsets = {},
+                                                          int32_t layer = 0) {
   auto object = std::make_shared<Effect::TimelineObject>();
   object->start = start;
   object->end = end;

@@ -32,7 +32,8 @@ inline std::shared_ptr<const Effect::EffectItemSelect::SharedList> blendList() {
 // One item of every kind that a section stores.
 class EveryItemEffect : public Effect::EffectBase {
  public:
-  EveryItemEffect() : EffectBase(L"全項目", Effect::EffectKind::Filter, Effect::EffectMedia::Video, Effect::EffectMenuClass::Video) {}
+  EveryItemEffect()
+      : EffectBase(L"全項目", Effect::EffectKind::Filter, Effect::EffectMedia::Video, Effect::EffectMenuClass::Video) {}
   std::shared_ptr<Effect::EffectBase> create() const override { return std::make_shared<EveryItemEffect>(); }
 
   Effect::EffectItemInteger count{items, L"個数", 3, 0, 100};

@@ -111,7 +111,8 @@ TEST_F(MenuDefineTest, MovementsAndEffectsFollowTheLanguageFileAndAliasesNever) 
   for (size_t i = 0; i < table.entries().size(); ++i) {
     if (std::wcscmp(table.entries()[i].key, L"図形") != 0) continue;
     const TestEffect::Header header = builtinHeader(i);
-    table.provide(L"図形", [header] { return std::make_shared<ShowsItsFigure>(header); }, typeid(ShowsItsFigure));
+    table.provide(
+        L"図形", [header] { return std::make_shared<ShowsItsFigure>(header); }, typeid(ShowsItsFigure));
   }
   startSettings();
   Effect::EffectService& s = build();

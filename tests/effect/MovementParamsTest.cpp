@@ -72,9 +72,11 @@ TEST_F(MovementParamsTest, DuplicatesAndBadNumbersAreReportedAndLoadingGoesOn) {
   EXPECT_EQ(*valuesOf(L"slow"), std::vector<double>{1});
   ASSERT_EQ(messages.errors.size(), 2u);
   EXPECT_TRUE(messages.errors[0].starts_with(L"Failed to register movement params. [" +
-                                             System::toWide(userFile("bad.params").string()) + L"]\n\ninvalid stod argument"))
+                                             System::toWide(userFile("bad.params").string()) +
+                                             L"]\n\ninvalid stod argument"))
       << System::toNarrow(messages.errors[0]);
-  EXPECT_EQ(messages.errors[1], L"Failed to register movement params. [slow]\n\nDuplicate params with the same key exist.");
+  EXPECT_EQ(messages.errors[1],
+            L"Failed to register movement params. [slow]\n\nDuplicate params with the same key exist.");
   // Every preset handed to registration took an index, the refused duplicate too (the entry that
   // did not read never got that far).
   EXPECT_EQ(manager.findMovementParams(L"z")->order, 4);
@@ -85,9 +87,9 @@ TEST_F(MovementParamsTest, NumbersThatAreNotFiniteDecimalsAreReported) {
     const char* value;
     const char* message;
   } cases[] = {
-      {"nan", "invalid stod argument"},     {"1,inf", "invalid stod argument"}, {"-inf", "invalid stod argument"},
-      {"0x1p3", "invalid stod argument"},   {"1e-400", "stod argument out of range"},
-      {"1e999", "stod argument out of range"},
+      {"nan", "invalid stod argument"},         {"1,inf", "invalid stod argument"},
+      {"-inf", "invalid stod argument"},        {"0x1p3", "invalid stod argument"},
+      {"1e-400", "stod argument out of range"}, {"1e999", "stod argument out of range"},
   };
   for (const auto& c : cases) {
     writeFile(userFile("odd.params"), std::string("odd=") + c.value + "\n");

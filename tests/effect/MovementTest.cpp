@@ -17,7 +17,9 @@ namespace {
 using Effect::EffectItemList;
 using Effect::EffectItemNumber;
 
-const Effect::MovementBase& movement(const wchar_t* name) { return Effect::MovementCatalog::current().findMovement(name); }
+const Effect::MovementBase& movement(const wchar_t* name) {
+  return Effect::MovementCatalog::current().findMovement(name);
+}
 
 struct Sample {
   double time;
@@ -30,8 +32,8 @@ struct Fixture {
   EffectItemNumber item{owner, L"X", 0, -100000, 100000, 1};
   std::shared_ptr<Effect::TimelineObject> object;
 
-  Fixture(const wchar_t* name, std::vector<int32_t> values, int32_t flags,
-          std::shared_ptr<Effect::TimelineObject> on) : object(std::move(on)) {
+  Fixture(const wchar_t* name, std::vector<int32_t> values, int32_t flags, std::shared_ptr<Effect::TimelineObject> on)
+      : object(std::move(on)) {
     item.movement = &movement(name);
     item.values = std::move(values);
     item.flags = flags;
@@ -161,8 +163,13 @@ TEST(MovementTest, InterpolationThroughSections) {
   Fixture f(L"補間移動", {0, 40, 100}, 0, twoSections());
   // Outside the object the curve runs on along its first and last sections.
   expectSamples(f,
-                {{100, 0}, {120, 16.71222091238839}, {140, 40}, {170, 73.31358862304687}, {200, 100},
-                 {90, 1.343026655060907}, {210, 104.83479865139905}},
+                {{100, 0},
+                 {120, 16.71222091238839},
+                 {140, 40},
+                 {170, 73.31358862304687},
+                 {200, 100},
+                 {90, 1.343026655060907},
+                 {210, 104.83479865139905}},
                 "spline");
 }
 
@@ -224,10 +231,9 @@ TEST(MovementTest, InterpolationSpeedFollowsTheSplineInTheObjectsTime) {
   const auto object = EffectTest::makeObject(0, 100);
   // Two values: phantom points −66.67 and 166.67; c1 = 0.4, c2 = 0.6.
   Fixture f(L"補間移動(時間制御)", {0, 100}, 0, object);
-  expectSamples(f,
-                {{0, 0}, {25, 25.057158203124995}, {50, 50}, {100, 100}, {120, 116.32917086207999},
-                 {-10, -9.072602890240004}},
-                "two values");
+  expectSamples(
+      f, {{0, 0}, {25, 25.057158203124995}, {50, 50}, {100, 100}, {120, 116.32917086207999}, {-10, -9.072602890240004}},
+      "two values");
   const auto sectioned = EffectTest::makeObject(0, 100, {10});
   Fixture three(L"補間移動(時間制御)", {0, 30, 40}, 0, sectioned);
   const Effect::MovementBase& m = *three.item.movement;
@@ -264,8 +270,8 @@ TEST(MovementTest, RandomMoveIsStableForItsSeed) {
   };
   // Levels from the hash with seed 1120772960 (item seed 1120782178, index 0, start 100, layer 2).
   EXPECT_EQ(f.item.getRandomSeed(), 1120782178);
-  const Sample expected[] = {{0, 85.24996042251587}, {7.5, 80.33848721733153}, {15, 67.19493269920349},
-                             {-4, 78.53037268212223}};
+  const Sample expected[] = {
+      {0, 85.24996042251587}, {7.5, 80.33848721733153}, {15, 67.19493269920349}, {-4, 78.53037268212223}};
   for (const Sample& s : expected) EXPECT_NEAR(at(s.time), s.value, 1e-9) << s.time;
   for (double d = 0; d < 100; d += 3.5) {
     const double v = at(d);

@@ -46,16 +46,18 @@ TEST_F(PaletteTest, AnEmptyFolderGetsTheDefaultPalette) {
   const std::string file = readFile(paletteFile("default"));
   EXPECT_TRUE(file.starts_with("0=ffffff|white\r\n1=dfdfdf\r\n")) << file.substr(0, 40);
   EXPECT_NE(file.find("\r\n7=202020\r\n8=ff0000|red\r\n"), std::string::npos);
-  EXPECT_TRUE(file.ends_with("\r\n56=000000|black\r\n57=000000\r\n58=000000\r\n59=000000\r\n60=000000\r\n"
-                             "61=000000\r\n62=000000\r\n63=000000\r\n"));
+  EXPECT_TRUE(
+      file.ends_with("\r\n56=000000|black\r\n57=000000\r\n58=000000\r\n59=000000\r\n60=000000\r\n"
+                     "61=000000\r\n62=000000\r\n63=000000\r\n"));
   ASSERT_NE(manager.findPresetColor(L"aqua"), nullptr);
   EXPECT_EQ(*manager.findPresetColor(L"aqua"), (std::array<float, 4>{0, 1, 1, 1}));
   EXPECT_EQ(manager.findPresetColor(L"Aqua"), nullptr);
 }
 
 TEST_F(PaletteTest, FileLinesAndTheirEdgeCases) {
-  writeFile(paletteFile("warm"), "3=ff8000\n; comment\n64=ffffff\n-1=ffffff\n5=00ff00|\n6=0000ff|sea|ignored\n"
-                                 "7=zz0000\n8=12345\n9=a=b\n10= 102030 |glow\n3=ff8000\n");
+  writeFile(paletteFile("warm"),
+            "3=ff8000\n; comment\n64=ffffff\n-1=ffffff\n5=00ff00|\n6=0000ff|sea|ignored\n"
+            "7=zz0000\n8=12345\n9=a=b\n10= 102030 |glow\n3=ff8000\n");
   manager.loadPalettes();
   EXPECT_FALSE(fs::exists(paletteFile("default")));
   const auto palette = manager.findPalette(L"warm");
@@ -108,9 +110,9 @@ TEST_F(PaletteTest, SplitNameTakesOneDotBetweenTwoParts) {
     bool valid;
   };
   const Case cases[] = {
-      {L"warm", L"warm", L"", true},     {L"mine.warm", L"warm", L"mine", true}, {L"a.b.c", L"a.b.c", L"", false},
-      {L".warm", L".warm", L"", false},  {L"warm.", L"warm.", L"", false},       {L"..", L"..", L"", false},
-      {L"a/b", L"a/b", L"", false},      {L"g.a\\b", L"a\\b", L"g", false},      {L"", L"", L"", false},
+      {L"warm", L"warm", L"", true},    {L"mine.warm", L"warm", L"mine", true}, {L"a.b.c", L"a.b.c", L"", false},
+      {L".warm", L".warm", L"", false}, {L"warm.", L"warm.", L"", false},       {L"..", L"..", L"", false},
+      {L"a/b", L"a/b", L"", false},     {L"g.a\\b", L"a\\b", L"g", false},      {L"", L"", L"", false},
   };
   for (const Case& c : cases) {
     const auto [name, group] = Effect::PaletteDefine::splitName(c.key);

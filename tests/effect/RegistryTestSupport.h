@@ -42,8 +42,9 @@ class TestEffect : public Effect::EffectBase {
   };
 
   TestEffect(const wchar_t* name, const Header& header)
-      : Effect::EffectBase(name, static_cast<Effect::EffectKind>(header.kind), static_cast<Effect::EffectMedia>(header.media),
-                   static_cast<Effect::EffectMenuClass>(header.flag)),
+      : Effect::EffectBase(name, static_cast<Effect::EffectKind>(header.kind),
+                           static_cast<Effect::EffectMedia>(header.media),
+                           static_cast<Effect::EffectMenuClass>(header.flag)),
         header_(header) {
     label = header.label;
     filterObject = header.filterObject;
@@ -91,12 +92,23 @@ inline TestEffect::Header builtinHeader(size_t i) {
     const wchar_t* label;
   };
   static const Range ranges[] = {
-      {21, 21, 4, 1, L"画面効果"},     {20, 20, 1, 1, L"オブジェクト制御"}, {22, 22, 1, 1, L"カスタムオブジェクト"},
-      {23, 27, 3, 1, L"色調整"},       {28, 31, 3, 1, L"クリッピング"},     {32, 37, 3, 1, L"ぼかし"},
-      {38, 43, 3, 1, L"光効果"},       {44, 47, 3, 1, L"装飾"},             {48, 51, 3, 1, L"抽出"},
-      {52, 56, 3, 1, L"変形"},         {57, 62, 3, 1, L"加工"},             {63, 63, 3, 1, L""},
-      {64, 65, 3, 1, L"配置"},         {66, 67, 3, 1, L"切り替え効果"},     {69, 70, 3, 1, L"アニメーション効果"},
-      {76, 82, 3, 1, L"基本効果"},     {83, 85, 3, 2, L"音声効果"},
+      {21, 21, 4, 1, L"画面効果"},
+      {20, 20, 1, 1, L"オブジェクト制御"},
+      {22, 22, 1, 1, L"カスタムオブジェクト"},
+      {23, 27, 3, 1, L"色調整"},
+      {28, 31, 3, 1, L"クリッピング"},
+      {32, 37, 3, 1, L"ぼかし"},
+      {38, 43, 3, 1, L"光効果"},
+      {44, 47, 3, 1, L"装飾"},
+      {48, 51, 3, 1, L"抽出"},
+      {52, 56, 3, 1, L"変形"},
+      {57, 62, 3, 1, L"加工"},
+      {63, 63, 3, 1, L""},
+      {64, 65, 3, 1, L"配置"},
+      {66, 67, 3, 1, L"切り替え効果"},
+      {69, 70, 3, 1, L"アニメーション効果"},
+      {76, 82, 3, 1, L"基本効果"},
+      {83, 85, 3, 2, L"音声効果"},
   };
   if (i < 10) return {1, inputMedia[i], inputMedia[i], L"", false};
   if (i < 16) return {2, outputMedia[i - 10], outputMedia[i - 10], L"", false};
@@ -121,7 +133,8 @@ inline void provideBuiltins(Effect::BuiltinEffectTable& table) {
       continue;
     }
     const TestEffect::Header header = builtinHeader(i);
-    table.provide(key, [key, header] { return std::make_shared<TestEffect>(key, header); }, typeid(TestEffect));
+    table.provide(
+        key, [key, header] { return std::make_shared<TestEffect>(key, header); }, typeid(TestEffect));
   }
 }
 
@@ -152,7 +165,9 @@ class TestChain : public Effect::EffectChain {
   const std::vector<std::shared_ptr<Effect::EffectBase>>& effects() const override { return chain; }
   int32_t sectionCount() const override { return sections; }
   void pushChainUndo() override { log.push_back(L"undo chain"); }
-  void pushEffectUndo(const Effect::EffectBase& effect) override { log.push_back(std::wstring(L"undo ") + effect.name); }
+  void pushEffectUndo(const Effect::EffectBase& effect) override {
+    log.push_back(std::wstring(L"undo ") + effect.name);
+  }
   void removeLastEffect() override {
     log.push_back(std::wstring(L"remove ") + chain.back()->name);
     chain.pop_back();
@@ -204,8 +219,8 @@ class TestEditHost : public Effect::EffectEditHost {
     refreshes.push_back(refresh);
     return std::make_unique<TestScope>(*this);
   }
-  std::vector<std::shared_ptr<Effect::EffectChain>> findEffectsWithSameDefine(Effect::EffectChain& object,
-                                                                              const Effect::EffectBase& effect) override {
+  std::vector<std::shared_ptr<Effect::EffectChain>> findEffectsWithSameDefine(
+      Effect::EffectChain& object, const Effect::EffectBase& effect) override {
     std::vector<std::shared_ptr<Effect::EffectChain>> found;
     size_t position = 0;
     while (position < object.effects().size() && object.effects()[position].get() != &effect) ++position;
@@ -222,13 +237,15 @@ class TestEditHost : public Effect::EffectEditHost {
     commands.push_back(System::formatString(L"createObject %ls %d %d %ls", effectName.c_str(), layer, frame,
                                             filter ? filter->getName().c_str() : L"-"));
   }
-  void setEffect(const std::wstring& effectName, Effect::EffectChain&, const Effect::EffectBase*, int32_t placement) override {
+  void setEffect(const std::wstring& effectName, Effect::EffectChain&, const Effect::EffectBase*,
+                 int32_t placement) override {
     commands.push_back(System::formatString(L"setEffect %ls %d", effectName.c_str(), placement));
   }
   void loadObjectAlias(const std::wstring& path, int32_t layer, int32_t frame) override {
     commands.push_back(System::formatString(L"loadObjectAlias %ls %d %d", path.c_str(), layer, frame));
   }
-  void loadEffectAlias(Effect::EffectChain&, const std::wstring& path, const Effect::EffectBase*, int32_t placement) override {
+  void loadEffectAlias(Effect::EffectChain&, const std::wstring& path, const Effect::EffectBase*,
+                       int32_t placement) override {
     commands.push_back(System::formatString(L"loadEffectAlias %ls %d", path.c_str(), placement));
   }
 

@@ -33,7 +33,9 @@ constexpr uint32_t kCurrent = Effect::AnchorId::kCurrentValue;
 // A filter whose handle edits a point on the picture ("X", "Y").
 class PointFilter final : public Effect::MoveXYAnchorEffect {
  public:
-  PointFilter() : MoveXYAnchorEffect(L"点", Effect::EffectKind::Filter, Effect::EffectMedia::Video, Effect::EffectMenuClass::Video) {
+  PointFilter()
+      : MoveXYAnchorEffect(L"点", Effect::EffectKind::Filter, Effect::EffectMedia::Video,
+                           Effect::EffectMenuClass::Video) {
     coordinates = &group;
   }
   std::shared_ptr<EffectBase> create() const override { return std::make_shared<PointFilter>(); }
@@ -46,14 +48,17 @@ class PointFilter final : public Effect::MoveXYAnchorEffect {
 // An anchor effect that leaves the handle slots to the base.
 class BareAnchorEffect final : public Effect::AnchorEffectBase {
  public:
-  BareAnchorEffect() : AnchorEffectBase(L"素", Effect::EffectKind::Output, Effect::EffectMedia::Video, Effect::EffectMenuClass::Video) {}
+  BareAnchorEffect()
+      : AnchorEffectBase(L"素", Effect::EffectKind::Output, Effect::EffectMedia::Video,
+                         Effect::EffectMenuClass::Video) {}
   std::shared_ptr<EffectBase> create() const override { return std::make_shared<BareAnchorEffect>(); }
 };
 
 // A media input with or without a "サイズ" item.
 class SizedInput final : public Effect::EffectBase {
  public:
-  SizedInput() : EffectBase(L"入力", Effect::EffectKind::Input, Effect::EffectMedia::Video, Effect::EffectMenuClass::Video) {}
+  SizedInput()
+      : EffectBase(L"入力", Effect::EffectKind::Input, Effect::EffectMedia::Video, Effect::EffectMenuClass::Video) {}
   std::shared_ptr<EffectBase> create() const override { return std::make_shared<SizedInput>(); }
   Effect::EffectItemNumber size{items, L"サイズ", 100, 1, 1000, 1};
 };
@@ -74,7 +79,9 @@ struct FakeControl final : Anchor::AnchorDragSource {
 // A camera control that films through the plain perspective view of the scene.
 class FakeCamera final : public Effect::EffectBase, public Render::CameraControlSource {
  public:
-  FakeCamera() : EffectBase(L"カメラ", Effect::EffectKind::Control, Effect::EffectMedia::Video, Effect::EffectMenuClass::Video) {}
+  FakeCamera()
+      : EffectBase(L"カメラ", Effect::EffectKind::Control, Effect::EffectMedia::Video, Effect::EffectMenuClass::Video) {
+  }
   std::shared_ptr<EffectBase> create() const override { return std::make_shared<FakeCamera>(); }
   System::Matrix4 getViewProjection(const Render::RenderObject& c) const override {
     return Render::RenderObject::getViewMatrix(0, 0, static_cast<uint32_t>(c.scene->width),
@@ -114,7 +121,9 @@ class AnchorEffectsTest : public ProjectTest::CommandFixture {
     scene().relayoutObjects();
     return object;
   }
-  static Effect::VideoOutput& outputOf(const ObjectPtr& o) { return dynamic_cast<Effect::VideoOutput&>(*o->effects[1]); }
+  static Effect::VideoOutput& outputOf(const ObjectPtr& o) {
+    return dynamic_cast<Effect::VideoOutput&>(*o->effects[1]);
+  }
 
   // The handles of one effect of the object at the frame, for a picture of 100 x 50.
   void collect(const ObjectPtr& object, Effect::EffectBase& effect, int32_t frame = 0) {
@@ -202,7 +211,7 @@ TEST_F(AnchorEffectsTest, AStillObjectShowsItsOutlineAndCentreWithoutSectionsOrP
   const AnchorItem& outline = *itemsOf(9)[0];
   EXPECT_EQ(outline.id, kCurrent);
   EXPECT_EQ(outline.flags & Effect::AnchorFlag::kSelectedOnly, 0u);  // focused and still
-  EXPECT_TRUE(outline.flags & Effect::AnchorFlag::kSnap);           // no camera, group or composite
+  EXPECT_TRUE(outline.flags & Effect::AnchorFlag::kSnap);            // no camera, group or composite
   // The 100 x 50 picture around (20, 10) in the 200 x 100 scene, y up.
   ASSERT_EQ(outline.points.size(), 4u);
   EXPECT_NEAR(outline.points[0].x, -0.3f, 1e-5);
@@ -404,7 +413,8 @@ TEST_F(AnchorEffectsTest, AHandleThatSnapsTogetherSnapsWithEveryObjectMovingAlon
 TEST_F(AnchorEffectsTest, ASizeDragScalesAboutTheOppositeCorner) {
   ObjectPtr o = addDrawn(0, 50);
   // The input's "サイズ" moves: the zoom is what the size handles change.
-  dynamic_cast<SizedInput&>(*o->effects[0]).size.setMovement(Effect::MovementCatalog::current().findMovement(L"直線移動"), *o);
+  dynamic_cast<SizedInput&>(*o->effects[0])
+      .size.setMovement(Effect::MovementCatalog::current().findMovement(L"直線移動"), *o);
   scene().setFocusObject(o);
   Edit::publishPanelSection({o->serial, 0});
   collect(o, outputOf(o));
@@ -415,9 +425,8 @@ TEST_F(AnchorEffectsTest, ASizeDragScalesAboutTheOppositeCorner) {
     EXPECT_EQ(c->flags & Effect::AnchorFlag::kInputSize, 0u);
   }
   // Corner 2 is (50, 25); its opposite corner (-50, -25) stays where it is.
-  const AnchorItem& corner = **std::find_if(corners.begin(), corners.end(), [](const AnchorItem* c) {
-    return (c->flags & 0x1E0) == 0x120;
-  });
+  const AnchorItem& corner =
+      **std::find_if(corners.begin(), corners.end(), [](const AnchorItem* c) { return (c->flags & 0x1E0) == 0x120; });
   EXPECT_FLOAT_EQ(corner.startPosition.x, 50);
   EXPECT_FLOAT_EQ(corner.extra1.x, -50);
   EXPECT_FLOAT_EQ(corner.extra1.y, -25);
@@ -495,11 +504,10 @@ TEST_F(AnchorEffectsTest, TheNumericPadStepsPositionRotationAndZoom) {
     const Effect::EffectItemNumber* item;
     int32_t value;
   };
-  for (const Case& k : {Case{98, &output.y, 500}, Case{104, &output.y, -500}, Case{102, &output.x, 500},
-                        Case{100, &output.x, -500}, Case{106, &output.rotationZ, 4500},
-                        Case{111, &output.rotationZ, -4500}, Case{107, &output.zoom, 110000},
-                        Case{109, &output.zoom, 90000}, Case{99, nullptr, 0}, Case{97, nullptr, 0},
-                        Case{112, nullptr, 0}}) {
+  for (const Case& k :
+       {Case{98, &output.y, 500}, Case{104, &output.y, -500}, Case{102, &output.x, 500}, Case{100, &output.x, -500},
+        Case{106, &output.rotationZ, 4500}, Case{111, &output.rotationZ, -4500}, Case{107, &output.zoom, 110000},
+        Case{109, &output.zoom, 90000}, Case{99, nullptr, 0}, Case{97, nullptr, 0}, Case{112, nullptr, 0}}) {
     output.x.values = {0};
     output.y.values = {0};
     output.rotationZ.values = {0};
@@ -612,7 +620,7 @@ TEST_F(AnchorEffectsTest, TheCoordinateFilterHandleStandsOnTheShiftedObjectAndMo
   EXPECT_EQ(point.kind, 6);
   ASSERT_EQ(point.points.size(), 1u);
   EXPECT_NEAR(point.points[0].x, 0.5f, 1e-5);  // 20 of the output and 30 of the filter
-  EXPECT_FLOAT_EQ(context.view.x, 30);          // the view is given back
+  EXPECT_FLOAT_EQ(context.view.x, 30);         // the view is given back
   AnchorDrag drag = dragOf(point, 10, -4);
   move->anchorEvent(drag);
   EXPECT_EQ(move->x.values, (Values{4000}));

@@ -86,12 +86,12 @@ TEST_F(AudioFiltersTest, MonoWeightsTheChannels) {
     float expected;
   };
   const Case cases[] = {
-      {0, 2, 0.75f},            // full-weight sum, not the mean
+      {0, 2, 0.75f},  // full-weight sum, not the mean
       {50, 2, 0.5f * 0.5f + 0.25f},
       {-50, 2, 0.5f + 0.5f * 0.25f},
-      {-100, 2, 0.5f},          // left only
-      {100, 2, 0.25f},          // right only
-      {0, 1, 1.0f},             // one channel read as both sides: x (wL + wR)
+      {-100, 2, 0.5f},  // left only
+      {100, 2, 0.25f},  // right only
+      {0, 1, 1.0f},     // one channel read as both sides: x (wL + wR)
       {50, 1, 0.75f},
   };
   Effect::AudioMonoFilter mono;

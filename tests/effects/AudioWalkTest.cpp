@@ -39,7 +39,8 @@ class ToneInput : public Effect::EffectBase {
  public:
   ToneInput(float level, bool ramp = false)
       : EffectBase(L"tone", Effect::EffectKind::Input, Effect::EffectMedia::Audio, Effect::EffectMenuClass::Audio),
-        level_(level), ramp_(ramp) {}
+        level_(level),
+        ramp_(ramp) {}
   std::shared_ptr<Effect::EffectBase> create() const override { return nullptr; }
   std::shared_ptr<Media::AudioBuffer> inputAudio(Effect::EffectContext& context) override {
     const Render::RenderObjectAudio& audio = context.audio();
@@ -63,7 +64,8 @@ class GainGroup : public Effect::EffectBase, public Render::GroupAudioControlSou
   GainGroup(float left, float right)
       : EffectBase(Effect::EffectName::GroupAudioControl, Effect::EffectKind::Control, Effect::EffectMedia::Audio,
                    Effect::EffectMenuClass::Audio),
-        left_(left), right_(right) {}
+        left_(left),
+        right_(right) {}
   std::shared_ptr<Effect::EffectBase> create() const override { return nullptr; }
   Effect::EffectItemInteger& getLayerRange() override { return range; }
   float gainLeft() const override { return left_; }
@@ -81,7 +83,9 @@ class GainGroup : public Effect::EffectBase, public Render::GroupAudioControlSou
 
 class AudioWalkTest : public testing::Test {
  protected:
-  AudioWalkTest() : scene(project.findOrCreateScene(0)) { worker = std::make_unique<RenderAudioWorker>(RenderAudioWorker::Model{&project, &lock}); }
+  AudioWalkTest() : scene(project.findOrCreateScene(0)) {
+    worker = std::make_unique<RenderAudioWorker>(RenderAudioWorker::Model{&project, &lock});
+  }
   ~AudioWalkTest() override { worker.reset(); }
 
   std::shared_ptr<Edit::Object> add(int32_t layer, std::vector<std::shared_ptr<Effect::EffectBase>> effects,
@@ -100,7 +104,8 @@ class AudioWalkTest : public testing::Test {
     scene->relayoutObjects();
     return object;
   }
-  std::shared_ptr<Edit::Object> addTone(int32_t layer, float level, std::shared_ptr<Effect::AudioOutput> output = nullptr) {
+  std::shared_ptr<Edit::Object> addTone(int32_t layer, float level,
+                                        std::shared_ptr<Effect::AudioOutput> output = nullptr) {
     return add(layer, {std::make_shared<ToneInput>(level), output ? output : std::make_shared<Effect::AudioOutput>()});
   }
   void setLayer(int32_t layer, float volume, float balance) {
@@ -142,8 +147,9 @@ TEST_F(AudioWalkTest, FrameSampleCounts) {
     int32_t rate, scale, audioRate, frames;
     std::vector<int32_t> counts;
   };
-  for (const Case& c : {Case{30, 1, 48000, 3, {1600, 1600, 1600}}, Case{30000, 1001, 48000, 5, {1602, 1601, 1602, 1601, 1602}},
-                        Case{30000, 1001, 44100, 3, {1471, 1472, 1471}}}) {
+  for (const Case& c :
+       {Case{30, 1, 48000, 3, {1600, 1600, 1600}}, Case{30000, 1001, 48000, 5, {1602, 1601, 1602, 1601, 1602}},
+        Case{30000, 1001, 44100, 3, {1471, 1472, 1471}}}) {
     scene->videoRate = c.rate;
     scene->videoScale = c.scale;
     scene->audioRate = c.audioRate;
@@ -178,13 +184,13 @@ TEST_F(AudioWalkTest, LayerVolumeBalanceAndOutputItemsScaleTheMix) {
     float left, right;  // gains of the +1 / -1 tone
   };
   const Case cases[] = {
-      {100, 0, 100, 0, 1.0f, 1.0f},   {50, 100, 100, 0, 0.0f, 0.5f},  {50, -100, 100, 0, 0.5f, 0.0f},
+      {100, 0, 100, 0, 1.0f, 1.0f},   {50, 100, 100, 0, 0.0f, 0.5f},   {50, -100, 100, 0, 0.5f, 0.0f},
       {100, 0, 100, 100, 0.0f, 1.0f}, {100, 0, 100, -100, 1.0f, 0.0f}, {100, 0, 100, 50, 0.5f, 1.0f},
       {50, 0, 200, 0, 1.0f, 1.0f},    {100, 0, 0, 0, 0.0f, 0.0f},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "layer " << c.layerVolume << "/" << c.layerBalance << " output " << c.volume << "/"
-                                    << c.balance);
+    SCOPED_TRACE(testing::Message() << "layer " << c.layerVolume << "/" << c.layerBalance << " output " << c.volume
+                                    << "/" << c.balance);
     scene->layers.clear();
     setLayer(0, c.layerVolume, c.layerBalance);
     auto output = std::make_shared<Effect::AudioOutput>();
@@ -260,7 +266,8 @@ TEST_F(AudioWalkTest, EditPreviewRequestsCoalesceAndPlaybackOnesDoNot) {
   std::atomic<int> preview{0}, playback{0};
   for (int i = 0; i < 3; ++i) {
     worker->requestRenderingAudio(RenderTaskType::EditPreview, 0, i, [&](int32_t, Media::AudioBuffer&) { ++preview; });
-    worker->requestRenderingAudio(RenderTaskType::EditPlayback, 0, i, [&](int32_t, Media::AudioBuffer&) { ++playback; });
+    worker->requestRenderingAudio(RenderTaskType::EditPlayback, 0, i,
+                                  [&](int32_t, Media::AudioBuffer&) { ++playback; });
   }
   open.set();
   worker->renderThread().waitTasks();
@@ -349,10 +356,12 @@ class MixFilter : public Effect::EffectBase {
  public:
   enum Mode { Half, Shorter, Nothing };
   explicit MixFilter(Mode mode)
-      : EffectBase(L"mix filter", Effect::EffectKind::Filter, Effect::EffectMedia::Audio, Effect::EffectMenuClass::Audio),
+      : EffectBase(L"mix filter", Effect::EffectKind::Filter, Effect::EffectMedia::Audio,
+                   Effect::EffectMenuClass::Audio),
         mode(mode) {}
   std::shared_ptr<Effect::EffectBase> create() const override { return nullptr; }
-  std::shared_ptr<Media::AudioBuffer> filterAudio(Effect::EffectContext&, std::shared_ptr<Media::AudioBuffer> sound) override {
+  std::shared_ptr<Media::AudioBuffer> filterAudio(Effect::EffectContext&,
+                                                  std::shared_ptr<Media::AudioBuffer> sound) override {
     if (mode == Nothing) return nullptr;
     if (mode == Shorter) sound->resize(sound->samples / 2, sound->channels);
     for (int32_t c = 0; c < sound->channels; ++c) {

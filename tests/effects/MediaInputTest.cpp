@@ -67,8 +67,8 @@ MediaFileInformation audioFile(double seconds, uint32_t rate = 48000) {
 class FakeFiles {
  public:
   FakeFiles() {
-    Cache::MediaFileHooks::instance().openInformation = [this](const std::wstring& path, Cache::MediaFileKind kind)
-        -> std::optional<MediaFileInformation> {
+    Cache::MediaFileHooks::instance().openInformation =
+        [this](const std::wstring& path, Cache::MediaFileKind kind) -> std::optional<MediaFileInformation> {
       std::lock_guard lock(mutex_);
       ++opens;
       const auto found = files_.find(path);
@@ -92,7 +92,9 @@ class FakeFiles {
   std::map<std::wstring, MediaFileInformation> files_;
 };
 
-const Effect::MovementBase& movement(const wchar_t* name) { return Effect::MovementCatalog::current().findMovement(name); }
+const Effect::MovementBase& movement(const wchar_t* name) {
+  return Effect::MovementCatalog::current().findMovement(name);
+}
 
 class MediaInputTest : public testing::Test {
  protected:
@@ -466,8 +468,8 @@ TEST_F(MediaInputTest, TheSequencePlaysOneFilePerFrameAndRepeatsOverGaps) {
     double time;
     const char* file;
   };
-  const Case cases[] = {{0, "img_0005.png"},  {3, "img_0008.png"}, {4, "img_0008.png"},  // 9 is missing
-                        {5, "img_0010.PNG"},  // the listed spelling
+  const Case cases[] = {{0, "img_0005.png"}, {3, "img_0008.png"}, {4, "img_0008.png"},  // 9 is missing
+                        {5, "img_0010.PNG"},                                            // the listed spelling
                         {7, "img_0012.png"}, {20, "img_0012.png"}};
   for (const Case& c : cases) {
     EXPECT_EQ(image->getSequenceFile(at(object, c.time)), (folder / c.file).wstring()) << "frame " << c.time;
@@ -500,8 +502,8 @@ TEST_F(MediaInputTest, MoviesAndScenesTellWhetherTheirSoundSeparates) {
     bool sound;
     int32_t separable, tracks;
   };
-  const Case cases[] = {{L"/m/two.avi", true, 1, 2}, {L"/m/two.avi", false, 0, 2}, {L"/m/silent.avi", true, 1, 0},
-                        {L"", true, 0, 0}};
+  const Case cases[] = {
+      {L"/m/two.avi", true, 1, 2}, {L"/m/two.avi", false, 0, 2}, {L"/m/silent.avi", true, 1, 0}, {L"", true, 0, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << System::toNarrow(c.path) << (c.sound ? " with sound" : " without"));
     auto movie = std::make_shared<Effect::MovieLoad>();

@@ -64,7 +64,8 @@ class MediaSoundTest : public testing::Test {
     TestSupport::Watchdog watchdog("audio frame");
     std::promise<Mix> done;
     worker->requestRenderingAudio(Render::RenderTaskType::EditPreview, 0, frame, [&](int32_t, Media::AudioBuffer& b) {
-      done.set_value(Mix{{b.getChannel(0), b.getChannel(0) + b.samples}, {b.getChannel(1), b.getChannel(1) + b.samples}});
+      done.set_value(
+          Mix{{b.getChannel(0), b.getChannel(0) + b.samples}, {b.getChannel(1), b.getChannel(1) + b.samples}});
     });
     return done.get_future().get();
   }

@@ -5,8 +5,8 @@
 
 #include "effect/BuiltinEffectTable.h"
 #include "effect/EffectNames.h"
-#include "effects/objects/BasicOutput.h"
 #include "effects/filters/BlendModes.h"
+#include "effects/objects/BasicOutput.h"
 #include "effects/objects/ObjectEffects.h"
 #include "effects/objects/OutputShaderEffect.h"
 #include "effects/objects/ParticleOutput.h"
@@ -51,19 +51,24 @@ TEST(BlendModeTableTest, OfferedNamesAndScriptIdentifiers) {
     int32_t value;
     const char* identifier;
   };
-  for (const Case& k : {Case{0, "none"}, {11, "light_dark"}, {20, "alpha_add"}, {21, "alpha_add2"},
-                        {23, "alpha_sub"}, {30, "rgba_add"}}) {
+  for (const Case& k : {Case{0, "none"},
+                        {11, "light_dark"},
+                        {20, "alpha_add"},
+                        {21, "alpha_add2"},
+                        {23, "alpha_sub"},
+                        {30, "rgba_add"}}) {
     EXPECT_STREQ(Effect::BlendMode::identifierOf(k.value), k.identifier);
     EXPECT_EQ(Effect::BlendMode::valueOf(k.identifier), k.value);
   }
-  for (const int32_t undefined : {-1, 13, 19, 24, 29, 31}) EXPECT_EQ(Effect::BlendMode::identifierOf(undefined), nullptr);
+  for (const int32_t undefined : {-1, 13, 19, 24, 29, 31})
+    EXPECT_EQ(Effect::BlendMode::identifierOf(undefined), nullptr);
   EXPECT_EQ(Effect::BlendMode::valueOf("nothing"), -1);
 }
 
 TEST(OutputEffectsTest, HeadersAndItemsInTheirSavedOrder) {
-  const std::vector<std::wstring> drawing = {L"描画",    L"X",       L"Y",       L"Z",       L"Group",
-                                             L"中心X",   L"中心Y",   L"中心Z",   L"X軸回転", L"Y軸回転",
-                                             L"Z軸回転", L"拡大率",  L"縦横比",  L"透明度",  L"合成モード"};
+  const std::vector<std::wstring> drawing = {L"描画",    L"X",      L"Y",      L"Z",       L"Group",
+                                             L"中心X",   L"中心Y",  L"中心Z",  L"X軸回転", L"Y軸回転",
+                                             L"Z軸回転", L"拡大率", L"縦横比", L"透明度",  L"合成モード"};
   Effect::VideoOutput video;
   EXPECT_STREQ(video.name, L"標準描画");
   EXPECT_EQ(video.kind, Effect::EffectKind::Output);
@@ -79,7 +84,8 @@ TEST(OutputEffectsTest, HeadersAndItemsInTheirSavedOrder) {
 
   Effect::SimpleOutput simple;
   EXPECT_EQ(simple.name, Effect::EffectName::SimpleOutput);  // the walk compares the pointer
-  EXPECT_EQ(labelsOf(simple), (std::vector<std::wstring>{L"描画", L"X", L"Y", L"Group", L"拡大率", L"透明度", L"合成モード"}));
+  EXPECT_EQ(labelsOf(simple),
+            (std::vector<std::wstring>{L"描画", L"X", L"Y", L"Group", L"拡大率", L"透明度", L"合成モード"}));
   Effect::TempBufferOutput temp;
   EXPECT_STREQ(temp.name, L"仮想バッファ出力");
   EXPECT_TRUE(labelsOf(temp).empty());

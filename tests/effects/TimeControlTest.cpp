@@ -134,10 +134,10 @@ TEST_F(TimeControlTest, TheAudioFirstSampleIsRoundedFromTheMappedTime) {
     int64_t firstSample;
   };
   const Case cases[] = {
-      {30, 1, 48000, 12.345, 1975},   // 1975.2
-      {30, 1, 48000, 12.347, 1976},   // 1975.52: rounded, not truncated
-      {30, 1, 48000, 50, 8000},       // a whole frame
-      {30000, 1001, 48000, 12.5, 2002},  // 2002.0
+      {30, 1, 48000, 12.345, 1975},        // 1975.2
+      {30, 1, 48000, 12.347, 1976},        // 1975.52: rounded, not truncated
+      {30, 1, 48000, 50, 8000},            // a whole frame
+      {30000, 1001, 48000, 12.5, 2002},    // 2002.0
       {30000, 1001, 44100, 33.333, 4905},  // 4904.85
   };
   for (const Case& c : cases) {

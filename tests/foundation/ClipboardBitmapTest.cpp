@@ -11,10 +11,7 @@ TEST(ClipboardBitmapTest, HeaderSizesFollowThePixelFormat) {
     uint32_t row, image;
   } cases[] = {
       {3, 2, 88, 24, 12, 24},  // 9 bytes rounded up to 12
-      {3, 2, 87, 32, 12, 24},
-      {1, 1, 28, 24, 4, 4},
-      {5, 3, 87, 32, 20, 60},
-      {4, 1, 0, 24, 12, 12},
+      {3, 2, 87, 32, 12, 24}, {1, 1, 28, 24, 4, 4}, {5, 3, 87, 32, 20, 60}, {4, 1, 0, 24, 12, 12},
   };
   for (const auto& c : cases) {
     const auto h = System::Clipboard::makeBitmapHeader(c.width, c.height, c.format);

@@ -26,12 +26,23 @@ struct IntCase {
 
 TEST(ConfigTest, IntReadsLikeTheStandardConversion) {
   const IntCase cases[] = {
-      {"12px", 12},         {" -7", -7},          {"\t+15", 15},       {"1e3", 1},
-      {"2147483647", INT32_MAX}, {"-2147483648", INT32_MIN}, {"2147483648", 99}, {"-2147483649", 99},
-      {"99999999999", 99},  {"abc", 99},          {"", 99},            {"- 5", 99},
-      {"0x10", 0},          {"007", 7},
+      {"12px", 12},
+      {" -7", -7},
+      {"\t+15", 15},
+      {"1e3", 1},
+      {"2147483647", INT32_MAX},
+      {"-2147483648", INT32_MIN},
+      {"2147483648", 99},
+      {"-2147483649", 99},
+      {"99999999999", 99},
+      {"abc", 99},
+      {"", 99},
+      {"- 5", 99},
+      {"0x10", 0},
+      {"007", 7},
   };
-  for (const auto& c : cases) EXPECT_EQ((readAs<System::Config::Int>(c.text, 99)), c.expected) << "text '" << c.text << "'";
+  for (const auto& c : cases)
+    EXPECT_EQ((readAs<System::Config::Int>(c.text, 99)), c.expected) << "text '" << c.text << "'";
 }
 
 struct FloatCase {
@@ -41,9 +52,8 @@ struct FloatCase {
 
 TEST(ConfigTest, FloatReadsLikeTheStandardConversion) {
   const FloatCase cases[] = {
-      {"1e3", 1000.0f}, {"abc", 2.5f},      {"", 2.5f},         {" 0.5x", 0.5f},
-      {"0x10", 16.0f},  {"-1.25", -1.25f},  {"1e39", 2.5f},     {"1e-50", 2.5f},
-      {"120", 120.0f},
+      {"1e3", 1000.0f},  {"abc", 2.5f},  {"", 2.5f},      {" 0.5x", 0.5f}, {"0x10", 16.0f},
+      {"-1.25", -1.25f}, {"1e39", 2.5f}, {"1e-50", 2.5f}, {"120", 120.0f},
   };
   for (const auto& c : cases) {
     EXPECT_EQ((readAs<System::Config::Float>(c.text, 2.5f)), c.expected) << "text '" << c.text << "'";
@@ -81,7 +91,9 @@ TEST(ConfigTest, WrittenForms) {
   std::string out;
   s.write(out);
   EXPECT_EQ(out, "日本語");
-  s.read("a\xff" "b");
+  s.read(
+      "a\xff"
+      "b");
   EXPECT_EQ(wide, L"a\uFFFDb");
 }
 

@@ -32,9 +32,8 @@ class EventServiceTest : public testing::Test {
 // A subscriber, as components and services are.
 struct Listener : Event::EventInstance {
   Listener(std::vector<std::string>& calls, std::string name) {
-    eventService->cursorFrameListeners.add(this, [&calls, name](int32_t f) {
-      calls.push_back(name + ":" + std::to_string(f));
-    });
+    eventService->cursorFrameListeners.add(
+        this, [&calls, name](int32_t f) { calls.push_back(name + ":" + std::to_string(f)); });
     eventService->projectListeners.add(this, [&calls, name] { calls.push_back(name + ":project"); });
   }
 };
@@ -43,8 +42,8 @@ struct RenderListener : Event::EventInstance {
   explicit RenderListener(std::vector<std::string>& calls) {
     auto record = [&calls](const char* list) {
       return [&calls, list](Render::RenderTaskType kind, int32_t frame) {
-        calls.push_back(std::string(list) + "(" + std::to_string(static_cast<int>(kind)) + "," +
-                        std::to_string(frame) + ")");
+        calls.push_back(std::string(list) + "(" + std::to_string(static_cast<int>(kind)) + "," + std::to_string(frame) +
+                        ")");
       };
     };
     eventService->videoRenderedListeners.add(this, record("video"));
@@ -60,8 +59,7 @@ TEST_F(EventServiceTest, RenderCommandsCallTheirListsWithKindAndFrame) {
     intptr_t payload;
     const char* call;
   } cases[] = {
-      {0, 120, "video(1,120)"}, {1, 33, "audio(1,33)"}, {2, 9, "video(2,9)"},
-      {3, 7, "audio(2,7)"},     {4, 0, "waveform"},
+      {0, 120, "video(1,120)"}, {1, 33, "audio(1,33)"}, {2, 9, "video(2,9)"}, {3, 7, "audio(2,7)"}, {4, 0, "waveform"},
   };
   for (const auto& c : cases) {
     calls.clear();
@@ -73,7 +71,8 @@ TEST_F(EventServiceTest, RenderCommandsCallTheirListsWithKindAndFrame) {
 TEST_F(EventServiceTest, HandledCommandsReachTheirHandlers) {
   std::vector<std::pair<int32_t, intptr_t>> handled;
   for (int32_t command : {5, 6, 10, 12, 13, 14}) {
-    events.setCommandHandler(static_cast<Event::EventCommandType>(command), [&handled, command](intptr_t p) { handled.emplace_back(command, p); });
+    events.setCommandHandler(static_cast<Event::EventCommandType>(command),
+                             [&handled, command](intptr_t p) { handled.emplace_back(command, p); });
   }
   for (int32_t command : {5, 6, 10, 12, 13, 14}) events.processEventCommandMessage(command, command * 100);
   EXPECT_EQ(handled, (std::vector<std::pair<int32_t, intptr_t>>{
@@ -100,7 +99,8 @@ TEST_F(EventServiceTest, CommandEightShowsTheExceptionDialogAndGoesOn) {
   ASSERT_EQ(boxes.requests.size(), 1u);
   EXPECT_EQ(boxes.requests[0].text, "shown only");
   EXPECT_EQ(boxes.requests[0].caption, "Kinelo Cutlay2 [" KINELO_VERSION_TEXT "] : Application Exception");
-  EXPECT_EQ(log.texts("ERROR", "Dialog::showException"), std::vector<std::string>{"show exception dialog.\nshown only"});
+  EXPECT_EQ(log.texts("ERROR", "Dialog::showException"),
+            std::vector<std::string>{"show exception dialog.\nshown only"});
 }
 
 TEST_F(EventServiceTest, CommandNineShowsTheNoticeAsPosted) {
@@ -143,10 +143,12 @@ TEST_F(EventServiceTest, ATaskHandedToTheUiThreadRunsThereOnceAndOnlyWhileAWindo
   {
     TestSupport::HandOffReceiver receiver;
     std::thread::id ranOn;
-    std::thread worker([&] { EXPECT_TRUE(EventService::runOnUiThread([&] {
-      ++runs;
-      ranOn = std::this_thread::get_id();
-    })); });
+    std::thread worker([&] {
+      EXPECT_TRUE(EventService::runOnUiThread([&] {
+        ++runs;
+        ranOn = std::this_thread::get_id();
+      }));
+    });
     worker.join();
     EXPECT_EQ(runs, 0);
     receiver.drain();
@@ -179,7 +181,8 @@ namespace Component {
 struct RebuiltComponent : Event::EventInstance {
   RebuiltComponent() {
     const int generation = ++built;
-    eventService->cursorFrameListeners.add(this, [generation](int32_t) { order.push_back("component" + std::to_string(generation)); });
+    eventService->cursorFrameListeners.add(
+        this, [generation](int32_t) { order.push_back("component" + std::to_string(generation)); });
   }
   static inline int built = 0;
   static inline std::vector<std::string> order;

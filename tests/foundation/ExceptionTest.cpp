@@ -7,9 +7,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <functional>
-#include <csignal>
 #include <string>
 #include <vector>
 
@@ -88,7 +88,8 @@ TEST(ExceptionTest, StructuredTextsDifferInTheAddressColon) {
   info.address = reinterpret_cast<void*>(0x1234ABCDull);
   info.code = 0xC0000005;
   std::strcpy(info.module, "plugin.kni2");
-  const System::Error e = System::makePluginStructuredException("table.func_open", "Plugin::X::open", info, L"/p/a.kni2");
+  const System::Error e =
+      System::makePluginStructuredException("table.func_open", "Plugin::X::open", info, L"/p/a.kni2");
   EXPECT_EQ(std::string(e.what()),
             "table.func_open() structured exception\n\n[Note]\nCode: 0xC0000005\nAddress 0x000000001234ABCD\nModule: "
             "plugin.kni2\n\n[Place]\nPlugin::X::open()\n\n[Plugin]\n/p/a.kni2");
@@ -99,9 +100,7 @@ TEST(ExceptionTest, StructuredTextsDifferInTheAddressColon) {
 
 // The fault the guard turns into an error. Left out of the undefined-behaviour checks, which would
 // stop the test at the write before the guard sees the fault.
-__attribute__((no_sanitize("undefined"))) void writeThroughNull(volatile int* nowhere, int value) {
-  *nowhere = value;
-}
+__attribute__((no_sanitize("undefined"))) void writeThroughNull(volatile int* nowhere, int value) { *nowhere = value; }
 
 TEST(ExceptionTest, GuardTurnsAFaultIntoAnError) {
   LogCapture capture;

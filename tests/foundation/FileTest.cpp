@@ -52,12 +52,8 @@ TEST(FileNameTest, ExpansionOnlyAtTheStartAndExactCase) {
   System::FileName::resetVariableList();
   const std::wstring log = System::FileName::getVariable(L"%Log%");
   const std::pair<std::wstring, std::wstring> cases[] = {
-      {L"%appdata%/x", L"%appdata%/x"},
-      {L"%Nothing%/x", L"%Nothing%/x"},
-      {L"/c/%AppData%/x", L"/c/%AppData%/x"},
-      {L"%Log%/%Log%", log + L"/" + log},
-      {L"no variable", L"no variable"},
-      {L"%%", L"%%"},
+      {L"%appdata%/x", L"%appdata%/x"},   {L"%Nothing%/x", L"%Nothing%/x"}, {L"/c/%AppData%/x", L"/c/%AppData%/x"},
+      {L"%Log%/%Log%", log + L"/" + log}, {L"no variable", L"no variable"}, {L"%%", L"%%"},
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(expanded(in), out) << System::toNarrow(in);
   EXPECT_EQ(expanded(expanded(L"%Log%/a")), expanded(L"%Log%/a"));
@@ -84,7 +80,8 @@ TEST(FileNameTest, TimeStampedNames) {
 
 TEST(FileNameTest, FilterStrings) {
   using namespace System::FileName;
-  const wchar_t filter[] = L"PngFile (*.png)\0*.png\0JpegFile (*.jpg)\0*.jpg\0BmpFile (*.bmp)\0*.bmp\0AllFile (*.*)\0*.*\0";
+  const wchar_t filter[] =
+      L"PngFile (*.png)\0*.png\0JpegFile (*.jpg)\0*.jpg\0BmpFile (*.bmp)\0*.bmp\0AllFile (*.*)\0*.*\0";
   EXPECT_EQ(findFilterIndex(filter, L"a.JPG"), 2);
   EXPECT_EQ(findFilterIndex(filter, L"a.gif"), 0);
   EXPECT_EQ(getFilterExtension(filter, 1), L"jpg");
@@ -126,8 +123,10 @@ TEST(FileTest, WildcardListings) {
 
 TEST(FileTest, ReadTextInUtf8OrLegacyCodePage) {
   const fs::path dir = TestSupport::makeScratchFolder("read");
-  std::ofstream(dir / "utf8.txt", std::ios::binary) << "\xE3\x81\x82" "b";
-  std::ofstream(dir / "sjis.txt", std::ios::binary) << "\x82\xA0" "b";
+  std::ofstream(dir / "utf8.txt", std::ios::binary) << "\xE3\x81\x82"
+                                                       "b";
+  std::ofstream(dir / "sjis.txt", std::ios::binary) << "\x82\xA0"
+                                                       "b";
   std::ofstream(dir / "nul.txt", std::ios::binary) << std::string("ab\0cd", 5);
   std::wstring text;
   ASSERT_TRUE(System::File::read((dir / "utf8.txt").wstring(), text));
@@ -196,8 +195,8 @@ TEST(FileTest, ModesAndErrors) {
     missing.open((dir / "nope.bin").wstring(), 0);
     FAIL();
   } catch (const std::exception& e) {
-    EXPECT_EQ(std::string(e.what()), "failed to open file.\n\n[Note]\n" + (dir / "nope.bin").string() +
-                                         "\n\n[Place]\nSystem::File::open()");
+    EXPECT_EQ(std::string(e.what()),
+              "failed to open file.\n\n[Note]\n" + (dir / "nope.bin").string() + "\n\n[Place]\nSystem::File::open()");
   }
   EXPECT_FALSE(missing.isOpen());
 }

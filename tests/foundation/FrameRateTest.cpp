@@ -24,9 +24,9 @@ System::IniFile::SectionRef section(System::IniFile& ini, const char* text) {
 TEST(FrameRateTest, WithoutEntriesTheDecimalPairIsReducedByTens) {
   System::IniFile ini;
   const auto none = section(ini, "");
-  const ToPair cases[] = {{29.97, {2997, 100}},     {30, {30, 1}},   {23.976, {23976, 1000}}, {0, {0, 1}},
-                          {59.94, {5994, 100}},     {0.5, {5, 10}},  {12.3456789, {12345679, 1000000}},
-                          {-25, {-25, 1}},          {1e4, {10000, 1}}};
+  const ToPair cases[] = {{29.97, {2997, 100}}, {30, {30, 1}},  {23.976, {23976, 1000}},           {0, {0, 1}},
+                          {59.94, {5994, 100}}, {0.5, {5, 10}}, {12.3456789, {12345679, 1000000}}, {-25, {-25, 1}},
+                          {1e4, {10000, 1}}};
   for (const auto& c : cases) EXPECT_EQ(Edit::toRateScale(c.frameRate, none), c.expected) << c.frameRate;
   EXPECT_NEAR(Edit::toFrameRate(30000, 1001, none), 29.97003, 1e-5);
   EXPECT_DOUBLE_EQ(Edit::toFrameRate(2997, 100, none), 29.97);
@@ -37,8 +37,8 @@ TEST(FrameRateTest, EntriesArePreferredBothWays) {
   const auto rates = section(ini,
                              "[FrameRate]\n29.97=30000/1001\n60=60\nbad=1/2\n23.976=x/1001\n23.976=24000/1001\n"
                              "29.970=1/1\n59.94=60000/1001\n59.940=60000/1001\n");
-  const ToPair cases[] = {{29.97, {30000, 1001}}, {60, {60, 1}}, {29.970001, {29970001, 1000000}},
-                          {59.94, {60000, 1001}}};
+  const ToPair cases[] = {
+      {29.97, {30000, 1001}}, {60, {60, 1}}, {29.970001, {29970001, 1000000}}, {59.94, {60000, 1001}}};
   for (const auto& c : cases) EXPECT_EQ(Edit::toRateScale(c.frameRate, rates), c.expected) << c.frameRate;
   // The repeated key keeps its first value, which does not read: that entry is skipped.
   EXPECT_EQ(Edit::toRateScale(23.976, rates), (Edit::RateScale{23976, 1000}));

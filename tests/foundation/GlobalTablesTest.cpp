@@ -11,7 +11,8 @@ TEST(GlobalTablesTest, ZoomStepsAscendBetweenTheirEnds) {
   EXPECT_EQ(Global::FrameZoomSteps.front(), 20);
   EXPECT_EQ(Global::FrameZoomSteps.back(), 100000);
   EXPECT_TRUE(std::is_sorted(Global::FrameZoomSteps.begin(), Global::FrameZoomSteps.end()));
-  EXPECT_NE(std::find(Global::FrameZoomSteps.begin(), Global::FrameZoomSteps.end(), 10000), Global::FrameZoomSteps.end());
+  EXPECT_NE(std::find(Global::FrameZoomSteps.begin(), Global::FrameZoomSteps.end(), 10000),
+            Global::FrameZoomSteps.end());
   EXPECT_EQ(Global::PreviewZoomSteps.size(), 18u);
   EXPECT_EQ(Global::PreviewZoomSteps.front(), 10);
   EXPECT_EQ(Global::PreviewZoomSteps.back(), 4000);

@@ -122,7 +122,8 @@ TEST(HandOffQueueTest, AnExceptionOfAPostedCommandLeavesTheRestQueued) {
 namespace {
 
 TEST(HandOffQueueTest, AFailingSendServedByAWaitEndsTheLoopInstead) {
-  TestSupport::HandOffReceiver receiver([](Event::EventCommandType, intptr_t) { throw std::runtime_error("sent failed"); });
+  TestSupport::HandOffReceiver receiver(
+      [](Event::EventCommandType, intptr_t) { throw std::runtime_error("sent failed"); });
   Sync::Event done;
   std::thread worker([&] {
     EXPECT_TRUE(HandOffQueue::instance().send(command(5), 0));  // released although its command failed

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <unistd.h>
 
 #include "foundation/Config.h"
 #include "foundation/File.h"
@@ -54,7 +54,8 @@ TEST_F(IniFileTest, KeyLineForms) {
 }
 
 TEST_F(IniFileTest, LineEndingsAndIllegalLines) {
-  const std::wstring path = write("a.ini", "x=1\n[a]\r\nk1=1\r\r\nk2=2\nmid\rdle=3\n;c=4\n []\n[]\nz=5\n[a]\nk1=again\n");
+  const std::wstring path =
+      write("a.ini", "x=1\n[a]\r\nk1=1\r\r\nk2=2\nmid\rdle=3\n;c=4\n []\n[]\nz=5\n[a]\nk1=again\n");
   System::IniFile ini;
   ini.loadFile(path);
   const auto a = ini.getSection("a");
@@ -68,8 +69,8 @@ TEST_F(IniFileTest, LineEndingsAndIllegalLines) {
   EXPECT_EQ(g_warnings[0], "ini file line illegal format. file=" + System::toNarrow(path) + "(line 1)");
   EXPECT_EQ(g_warnings[1], "ini file line illegal format. file=" + System::toNarrow(path) + "(line 7)");  // " []"
   EXPECT_EQ(g_warnings[2], "ini file line illegal format. file=" + System::toNarrow(path) + "(line 9)");  // after []
-  EXPECT_EQ(g_warnings[3], "ini file parameter duplicate key? file=" + System::toNarrow(path) +
-                               "(line 11) section=a key=k1");
+  EXPECT_EQ(g_warnings[3],
+            "ini file parameter duplicate key? file=" + System::toNarrow(path) + "(line 11) section=a key=k1");
 }
 
 TEST_F(IniFileTest, ByteOrderMarkIsNotSkipped) {
@@ -95,8 +96,9 @@ TEST_F(IniFileTest, MergeKeepsFirstFileValues) {
 
 TEST_F(IniFileTest, Conversions) {
   System::IniFile ini;
-  ini.loadMemory("[v]\npx=12px\nneg= -7\nabc=abc\nbig=99999999999\nf=1e3\nhex=0x10\ncol= ff8000 \ncola=ff800080\n"
-                 "short=fff\ntiny=1e-60\n");
+  ini.loadMemory(
+      "[v]\npx=12px\nneg= -7\nabc=abc\nbig=99999999999\nf=1e3\nhex=0x10\ncol= ff8000 \ncola=ff800080\n"
+      "short=fff\ntiny=1e-60\n");
   const auto v = ini.getSection("v");
   EXPECT_EQ(v.getValue("px").toInt(), 12);
   EXPECT_EQ(v.getValue("neg").toInt(), -7);
@@ -180,7 +182,8 @@ TEST_F(IniFileTest, IndexedSectionAndAddedValues) {
 }
 
 TEST_F(IniFileTest, RoundTripKeepsUnknownKeysAndOrder) {
-  const std::wstring path = write("kinelo2.ini", "[Logger]\r\nMaxViewLine=50\r\nUnknown=kept\r\n[Other]\r\nz=1\r\na=2\r\n");
+  const std::wstring path =
+      write("kinelo2.ini", "[Logger]\r\nMaxViewLine=50\r\nUnknown=kept\r\n[Other]\r\nz=1\r\na=2\r\n");
   {
     System::IniFile ini;
     ini.loadFile(path);
@@ -269,9 +272,7 @@ TEST_F(IniFileTest, ConfigKinds) {
   int32_t other = 0;
   System::Config second("Edit");
   System::Config::Int o(second, "Other", &other, 11);
-  {
-    System::Config::Binding binding(second, ini);
-  }
+  { System::Config::Binding binding(second, ini); }
   EXPECT_EQ(ini.getSection("Edit").getValue("Other").text, "11");
   EXPECT_EQ(ini.getSection("Edit").getValue("I1").text, "12");
   System::Config off(nullptr);

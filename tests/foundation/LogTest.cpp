@@ -49,7 +49,10 @@ class LogTest : public testing::Test {
 TEST(LogFormatTest, LineFormatAndCut) {
   char line[1024];
   System::Log::formatLine(line, "INFO", "Edit::EditCommand::splitObject", "split object num=1 frame=2");
-  EXPECT_TRUE(std::regex_match(line, std::regex(R"(\[\d\d/\d\d \d\d:\d\d:\d\d\] \[INFO\] \[Edit::EditCommand::splitObject\] split object num=1 frame=2\n)")))
+  EXPECT_TRUE(std::regex_match(
+      line,
+      std::regex(
+          R"(\[\d\d/\d\d \d\d:\d\d:\d\d\] \[INFO\] \[Edit::EditCommand::splitObject\] split object num=1 frame=2\n)")))
       << line;
   const std::string big(1500, 'x');
   System::Log::formatLine(line, "INFO", "p", big.c_str());

@@ -31,8 +31,9 @@ TEST(MessageBoxTest, ErrorsAreLoggedAndShownTaskModalWithoutAMainWindow) {
     EXPECT_EQ(r.flags, IconError | TaskModal);
     EXPECT_EQ(r.owner, nullptr);
   }
-  EXPECT_EQ(log.texts("ERROR", "Dialog::showError"),
-            (std::vector<std::string>{"show error dialog.\nfile a.png not found (2)", "show error dialog.\nwide テキスト"}));
+  EXPECT_EQ(
+      log.texts("ERROR", "Dialog::showError"),
+      (std::vector<std::string>{"show error dialog.\nfile a.png not found (2)", "show error dialog.\nwide テキスト"}));
 }
 
 TEST(MessageBoxTest, WithAMainWindowTheBoxIsOwnedByIt) {
@@ -93,7 +94,8 @@ TEST(MessageBoxTest, ConfirmationsAskOkOrCancel) {
 }
 
 TEST(MessageBoxTest, YesNoCancelQuestionsDefaultToCancel) {
-  for (const int answer : {Platform::MessageBox::ResultYes, Platform::MessageBox::ResultNo, Platform::MessageBox::ResultCancel}) {
+  for (const int answer :
+       {Platform::MessageBox::ResultYes, Platform::MessageBox::ResultNo, Platform::MessageBox::ResultCancel}) {
     TestSupport::MessageBoxRecorder boxes(answer);
     EXPECT_EQ(Dialog::showYesNoCancel(L"保存しますか？"), answer);
     ASSERT_EQ(boxes.requests.size(), 1u);
@@ -116,8 +118,9 @@ TEST(MessageBoxTest, ExceptionsInBothForms) {
   EXPECT_EQ(boxes.requests[1].caption, caption);
   EXPECT_EQ(boxes.requests[1].text, ending);
   EXPECT_EQ(boxes.requests[1].flags, IconError | TaskModal);
-  EXPECT_EQ(log.texts("ERROR", "Dialog::showException"),
-            (std::vector<std::string>{"show exception dialog.\nsomething failed", "show exception dialog.\n" + ending}));
+  EXPECT_EQ(
+      log.texts("ERROR", "Dialog::showException"),
+      (std::vector<std::string>{"show exception dialog.\nsomething failed", "show exception dialog.\n" + ending}));
 }
 
 TEST(MessageBoxTest, ANoticePostedFromAWorkerIsShownAsTyped) {

@@ -66,8 +66,7 @@ TEST_F(SettingServiceTest, UserCopyOfASettingsFileWinsOverTheInstalledOne) {
 }
 
 TEST_F(SettingServiceTest, StyleValuesTakeTheFileOrTheirDefaults) {
-  write(install / "style.conf",
-        std::string("[Font]\nDefaultFamily=\n[Layout]\nScrollBarSize=16\n") + kRequiredLayout);
+  write(install / "style.conf", std::string("[Font]\nDefaultFamily=\n[Layout]\nScrollBarSize=16\n") + kRequiredLayout);
   Service service;
   const Setting::SettingService& s = *Service::instance();
   EXPECT_EQ(Setting::Style::DefaultFamily, L"Yu Gothic UI");
@@ -123,12 +122,22 @@ TEST_F(SettingServiceTest, HighDpiScalingOfSizesAndFonts) {
   Service service;
   const Setting::SettingService& s = *Service::instance();
   EXPECT_FLOAT_EQ(s.uiScale, 1.5f);
-  const std::pair<const char*, const char*> layout[] = {
-      {"A", "36"},  {"B", "2"},         {"C", "1"},        {"D", "1"},  {"Word", "abc"},
-      {"Menu", "label,24"}, {"Px", "18"}, {"ExplorerWindowNum", "3"}, {"ScrollBarSize", "30"}, {"ListItemHeight", "36"}};
+  const std::pair<const char*, const char*> layout[] = {{"A", "36"},
+                                                        {"B", "2"},
+                                                        {"C", "1"},
+                                                        {"D", "1"},
+                                                        {"Word", "abc"},
+                                                        {"Menu", "label,24"},
+                                                        {"Px", "18"},
+                                                        {"ExplorerWindowNum", "3"},
+                                                        {"ScrollBarSize", "30"},
+                                                        {"ListItemHeight", "36"}};
   for (const auto& [key, expected] : layout) EXPECT_EQ(value(s.styleConf, "Layout", key), expected) << key;
-  const std::pair<const char*, const char*> font[] = {{"DefaultFamily", "8bit Sans"}, {"Control", "14,Noto Sans"},
-                                                      {"Three", "14,A"}, {"SizeOnly", "18"}, {"Face", "Noto Sans"}};
+  const std::pair<const char*, const char*> font[] = {{"DefaultFamily", "8bit Sans"},
+                                                      {"Control", "14,Noto Sans"},
+                                                      {"Three", "14,A"},
+                                                      {"SizeOnly", "18"},
+                                                      {"Face", "Noto Sans"}};
   for (const auto& [key, expected] : font) EXPECT_EQ(value(s.styleConf, "Font", key), expected) << key;
   // The style values read the scaled texts; a default is used as it is.
   EXPECT_EQ(Setting::Style::ScrollBarSize, 30);
@@ -141,7 +150,9 @@ TEST_F(SettingServiceTest, NoScalingWithoutTheModeOrOnA96DpiScreen) {
     const char* userFile;
     double dpi;
   };
-  const Case cases[] = {{"", 144}, {"[Direct3D]\r\nHighDpiMode=0\r\n", 192}, {"[Direct3D]\r\nHighDpiMode=1\r\n", 96},
+  const Case cases[] = {{"", 144},
+                        {"[Direct3D]\r\nHighDpiMode=0\r\n", 192},
+                        {"[Direct3D]\r\nHighDpiMode=1\r\n", 96},
                         {"[Direct3D]\r\nHighDpiMode=1\r\n", 0}};
   write(install / "style.conf", std::string("[Layout]\nA=24\n") + kRequiredLayout + "[Font]\nControl=9,X\n");
   for (const Case& c : cases) {
@@ -186,11 +197,14 @@ TEST_F(SettingServiceTest, KeyboardSettingsOfOld) {
   const std::pair<uint32_t, int32_t> delays[] = {{0, 250}, {1, 500}, {2, 750}, {3, 1000}};
   for (const auto& [setting, ms] : delays) EXPECT_EQ(Setting::SettingService::keyRepeatDelayFromSetting(setting), ms);
   const std::pair<uint32_t, int32_t> speeds[] = {{0, 500}, {1, 333}, {8, 100}, {31, 30}};
-  for (const auto& [setting, ms] : speeds) EXPECT_EQ(Setting::SettingService::keyRepeatIntervalFromSetting(setting), ms);
+  for (const auto& [setting, ms] : speeds)
+    EXPECT_EQ(Setting::SettingService::keyRepeatIntervalFromSetting(setting), ms);
   const std::pair<int32_t, uint32_t> delayMs[] = {{100, 0}, {250, 0}, {500, 1}, {660, 2}, {1000, 3}, {5000, 3}};
-  for (const auto& [ms, setting] : delayMs) EXPECT_EQ(Setting::SettingService::keyDelaySettingFromMilliseconds(ms), setting) << ms;
+  for (const auto& [ms, setting] : delayMs)
+    EXPECT_EQ(Setting::SettingService::keyDelaySettingFromMilliseconds(ms), setting) << ms;
   const std::pair<int32_t, uint32_t> intervalMs[] = {{1000, 0}, {500, 0}, {100, 8}, {40, 23}, {30, 31}, {5, 31}};
-  for (const auto& [ms, setting] : intervalMs) EXPECT_EQ(Setting::SettingService::keySpeedSettingFromMilliseconds(ms), setting) << ms;
+  for (const auto& [ms, setting] : intervalMs)
+    EXPECT_EQ(Setting::SettingService::keySpeedSettingFromMilliseconds(ms), setting) << ms;
 }
 
 TEST_F(SettingServiceTest, DesktopMetricsAndTheirLimits) {
@@ -255,8 +269,8 @@ TEST(ShippedSettingsTest, StyleSystemAndEffectFilesAreComplete) {
                           "PlayerControlHeight", "LevelMeterWidth", "GroupTabHeight", "ExplorerWindowNum"}) {
     EXPECT_GT(s.layoutSection.find(key).toInt(), 0) << key;
   }
-  for (const char* key : {"Control", "EditControl", "LayerObject", "PreviewTime", "TimeGauge", "LevelMeter",
-                          "Footer", "TextEdit", "Log"}) {
+  for (const char* key : {"Control", "EditControl", "LayerObject", "PreviewTime", "TimeGauge", "LevelMeter", "Footer",
+                          "TextEdit", "Log"}) {
     EXPECT_GT(s.fontSection.find(key).split(",")[0].toFloat(), 0.0f) << key;
   }
   for (const auto* entry : s.colorSection.section().keys().entries()) {

@@ -18,8 +18,8 @@ std::vector<int> g_order;
 [[maybe_unused]] const bool g_registered[] = {
     Setting::registerStyleInt(g_testGap,
                               [](Setting::SettingService& s) { return s.layoutSection.get("TestGap").toInt(3); }),
-    Setting::registerStyleText(g_testLabel,
-                               [](Setting::SettingService& s) { return s.formatSection.get("TestLabel").toString(L"none"); }),
+    Setting::registerStyleText(
+        g_testLabel, [](Setting::SettingService& s) { return s.formatSection.get("TestLabel").toString(L"none"); }),
 };
 const int32_t g_gapAtStart = g_testGap;
 const bool g_labelEmptyAtStart = g_testLabel.empty();

@@ -6,8 +6,8 @@
 
 #include <atomic>
 #include <chrono>
-#include <shared_mutex>
 #include <optional>
+#include <shared_mutex>
 #include <thread>
 
 namespace {

@@ -140,7 +140,9 @@ TEST(TextTest, CutsAt1023KeepWholeCharacters) {
 }
 
 TEST(TextTest, Conversions) {
-  EXPECT_EQ(System::toWide("\xE3\x81\x82" "a"), L"\u3042a");
+  EXPECT_EQ(System::toWide("\xE3\x81\x82"
+                           "a"),
+            L"\u3042a");
   EXPECT_EQ(System::toNarrow(L"\U0001F600"), "\xF0\x9F\x98\x80");
   EXPECT_EQ(System::toWide("\xFF"), L"\uFFFD");
   // Shift_JIS "あ" from the legacy code page.
@@ -153,11 +155,15 @@ TEST(TextTest, Conversions) {
 TEST(TextTest, ConversionsOfEmptyAndBrokenTexts) {
   const std::pair<std::string, std::wstring> toWide[] = {
       {"", L""},
-      {"\xE3\x81" "a", L"\uFFFDa"},   // cut short before an ASCII letter
-      {"\xC0\x80", L"\uFFFD"},         // an overlong NUL
-      {"\xED\xA0\x80", L"\uFFFD"},    // a surrogate
+      {"\xE3\x81"
+       "a",
+       L"\uFFFDa"},                     // cut short before an ASCII letter
+      {"\xC0\x80", L"\uFFFD"},          // an overlong NUL
+      {"\xED\xA0\x80", L"\uFFFD"},      // a surrogate
       {"\xF4\x90\x80\x80", L"\uFFFD"},  // past U+10FFFF
-      {"a\x80" "b", L"a\uFFFDb"},      // a lone continuation byte
+      {"a\x80"
+       "b",
+       L"a\uFFFDb"},  // a lone continuation byte
   };
   for (const auto& [utf8, wide] : toWide) {
     EXPECT_EQ(System::toWide(utf8), wide) << testing::PrintToString(utf8);
@@ -179,20 +185,21 @@ TEST(TextTest, CompareTextIgnoreCaseReadsLikePeople) {
     int expected;
   };
   const Case cases[] = {
-      {L"clip2", L"clip10", -1},             // digits as numbers
+      {L"clip2", L"clip10", -1},  // digits as numbers
       {L"clip10", L"clip2", 1},
-      {L"clip007", L"clip7", 0},             // leading zeros do not count
-      {L"Media", L"media", 0},               // case
+      {L"clip007", L"clip7", 0},                         // leading zeros do not count
+      {L"Media", L"media", 0},                           // case
       {L"\uFF2D\uFF45\uFF44\uFF49\uFF41", L"media", 0},  // full-width letters
-      {L"\u3042\u3044", L"\u30A2\u30A4", 0},     // hiragana and katakana
-      {L"my-clip", L"my clip", 0},           // symbols and spaces are passed over
+      {L"\u3042\u3044", L"\u30A2\u30A4", 0},             // hiragana and katakana
+      {L"my-clip", L"my clip", 0},                       // symbols and spaces are passed over
       {L"a", L"b", -1},
       {L"ab", L"a", 1},
       {L"", L"", 0},
       {L"", L"a", -1},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(System::compareTextIgnoreCase(c.a, c.b), c.expected) << System::toNarrow(c.a) << " / " << System::toNarrow(c.b);
+    EXPECT_EQ(System::compareTextIgnoreCase(c.a, c.b), c.expected)
+        << System::toNarrow(c.a) << " / " << System::toNarrow(c.b);
   }
 }
 

@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "foundation/HandOffQueue.h"
 #include "foundation/Exception.h"
+#include "foundation/HandOffQueue.h"
 #include "platform/system/Process.h"
 #include "tests/support/HandOffReceiver.h"
 #include "tests/support/LogCapture.h"
@@ -374,7 +374,8 @@ TEST(WorkerThreadTest, UiThreadWaitsServeSentHandOffs) {
       [&](Event::EventCommandType, intptr_t) { ranOn.push_back(Platform::Process::currentThreadId()); });
   Worker::WorkerThread worker("Sender");
   std::atomic<bool> sent{false};
-  worker.pushTask(0, [&] { sent = Event::HandOffQueue::instance().send(Event::EventCommandType::SetClipboardImage, 0); });
+  worker.pushTask(0,
+                  [&] { sent = Event::HandOffQueue::instance().send(Event::EventCommandType::SetClipboardImage, 0); });
   worker.waitTasks();
   EXPECT_TRUE(sent.load());
   // And a stop while the running task sends.

@@ -69,10 +69,11 @@ TEST_F(ZipTest, FilesOfSubFoldersComeBeforeThoseOfTheirFolder) {
   EXPECT_EQ(list(zip), (std::vector<std::wstring>{L"Plugin/b.knf2", L"x/y/z.txt", L"x/w.txt", L"only/sub/f.txt",
                                                   L"Script/legacy.anm2", L"a.txt", L"top.txt"}));
   std::vector<std::wstring> folders, files;
-  zip.enumFileList(zip.rootFolder(), System::Zip::Folders, [&](const System::Zip::Item& item, const std::wstring& name) {
-    EXPECT_NE(item.folder, nullptr);
-    folders.push_back(name);
-  });
+  zip.enumFileList(zip.rootFolder(), System::Zip::Folders,
+                   [&](const System::Zip::Item& item, const std::wstring& name) {
+                     EXPECT_NE(item.folder, nullptr);
+                     folders.push_back(name);
+                   });
   zip.enumFileList(zip.rootFolder(), System::Zip::NonFolders,
                    [&](const System::Zip::Item&, const std::wstring& name) { files.push_back(name); });
   EXPECT_EQ(folders, (std::vector<std::wstring>{L"Plugin", L"x", L"only", L"Script", L"empty"}));
@@ -88,7 +89,10 @@ TEST_F(ZipTest, EmptyArchiveListsNothing) {
 
 TEST_F(ZipTest, NamesInTheLegacyCodePageAndInUtf8) {
   ZipWriter w;
-  w.add("\x83v\x83\x89\x83O\x83" "C\x83\x93/a.txt", "1", false);
+  w.add(
+      "\x83v\x83\x89\x83O\x83"
+      "C\x83\x93/a.txt",
+      "1", false);
   w.add("日本語.txt", "2", true);
   w.write(root / "n.zip");
   System::Zip zip;

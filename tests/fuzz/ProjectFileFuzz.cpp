@@ -87,14 +87,16 @@ bool roundTrip(const std::filesystem::path& from, const std::filesystem::path& t
 void checkProject(const std::filesystem::path& input) {
   const std::filesystem::path& folder = FuzzSupport::folder();
   Edit::Project first, second;
-  if (!roundTrip(input, folder / "once.knp2", [&](const std::wstring& p) { Edit::Project::readProjectFile(first, p); },
-                 [&](const std::wstring& p) { Edit::Project::writeProjectFile(first, p); })) {
+  if (!roundTrip(
+          input, folder / "once.knp2", [&](const std::wstring& p) { Edit::Project::readProjectFile(first, p); },
+          [&](const std::wstring& p) { Edit::Project::writeProjectFile(first, p); })) {
     return;
   }
   // What the writer wrote, the reader must take.
-  if (!roundTrip(folder / "once.knp2", folder / "twice.knp2",
-                 [&](const std::wstring& p) { Edit::Project::readProjectFile(second, p); },
-                 [&](const std::wstring& p) { Edit::Project::writeProjectFile(second, p); })) {
+  if (!roundTrip(
+          folder / "once.knp2", folder / "twice.knp2",
+          [&](const std::wstring& p) { Edit::Project::readProjectFile(second, p); },
+          [&](const std::wstring& p) { Edit::Project::writeProjectFile(second, p); })) {
     std::abort();
   }
   if (sortedSections(folder / "once.knp2") != sortedSections(folder / "twice.knp2")) std::abort();
@@ -103,13 +105,15 @@ void checkProject(const std::filesystem::path& input) {
 void checkScene(const std::filesystem::path& input) {
   const std::filesystem::path& folder = FuzzSupport::folder();
   Edit::Scene first(1, 0), second(1, 0);
-  if (!roundTrip(input, folder / "once.scene", [&](const std::wstring& p) { Edit::Project::loadSceneFile(p, first); },
-                 [&](const std::wstring& p) { Edit::Project::writeSceneFile(p, first); })) {
+  if (!roundTrip(
+          input, folder / "once.scene", [&](const std::wstring& p) { Edit::Project::loadSceneFile(p, first); },
+          [&](const std::wstring& p) { Edit::Project::writeSceneFile(p, first); })) {
     return;
   }
-  if (!roundTrip(folder / "once.scene", folder / "twice.scene",
-                 [&](const std::wstring& p) { Edit::Project::loadSceneFile(p, second); },
-                 [&](const std::wstring& p) { Edit::Project::writeSceneFile(p, second); })) {
+  if (!roundTrip(
+          folder / "once.scene", folder / "twice.scene",
+          [&](const std::wstring& p) { Edit::Project::loadSceneFile(p, second); },
+          [&](const std::wstring& p) { Edit::Project::writeSceneFile(p, second); })) {
     std::abort();
   }
   // The file names its own path: the two differ only there.

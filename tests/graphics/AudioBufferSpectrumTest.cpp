@@ -23,7 +23,9 @@ void fillSine(AudioBuffer& b, uint32_t samples, double amplitude, double cycles)
   for (uint32_t i = 0; i < samples; ++i) b.getChannel(0)[i] = b.getChannel(1)[i] = sine(amplitude, cycles, i);
 }
 
-size_t argmax(const std::vector<float>& v) { return static_cast<size_t>(std::max_element(v.begin(), v.end()) - v.begin()); }
+size_t argmax(const std::vector<float>& v) {
+  return static_cast<size_t>(std::max_element(v.begin(), v.end()) - v.begin());
+}
 
 TEST(AudioSpectrumTest, TransformMatchesTheDefinition) {
   std::vector<float> re(2048), im(2048, 123.0f);  // im is cleared by the transform itself

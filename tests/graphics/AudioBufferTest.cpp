@@ -189,8 +189,8 @@ std::vector<uint8_t> bytesOfFloat(const std::vector<float>& v) {
 
 TEST(AudioBlockBufferTest, SixteenBitFramesBecomeExactFloats) {
   // 11 stereo frames: a whole eight-frame step and a tail; three stray bytes are dropped.
-  const std::vector<int16_t> pcm = {0,  32767, -32768, 1,  -1,  16384, -16384, 2,  3,  -3,  100,
-                                    -100, 7,   -7,     12, -12, 20000, -20000, 5,  -5, 32767, -32768};
+  const std::vector<int16_t> pcm = {0,    32767, -32768, 1,  -1,  16384, -16384, 2, 3,  -3,    100,
+                                    -100, 7,     -7,     12, -12, 20000, -20000, 5, -5, 32767, -32768};
   auto bytes = bytesOf16(pcm);
   bytes.insert(bytes.end(), {1, 2, 3});
   Media::AudioBlockBuffer b(*makeBlock(1, 16, 2, bytes));
@@ -276,12 +276,12 @@ std::unique_ptr<Media::RawAudioBuffer> rawFormat(int channels, int format, int b
 
 TEST(AudioBufferConvertTest, SixteenBitRoundsToEvenAndSaturates) {
   // 19 frames: two whole eight-frame steps and a tail of three.
-  const std::vector<float> left = {1.0f, -1.0f, 0.5f, 2.0f, -3.0f, 0.5f / 32768, 1.5f / 32768, -2.5f / 32768,
-                                   -0.5f / 32768, 0.25f, -0.25f, 1e9f, -1e9f, 32766.5f / 32768, 0.0f,
-                                   3.5f / 32768, -1.0f, 1.0f, 0.999f};
+  const std::vector<float> left = {1.0f,          -1.0f,         0.5f,  2.0f,   -3.0f, 0.5f / 32768, 1.5f / 32768,
+                                   -2.5f / 32768, -0.5f / 32768, 0.25f, -0.25f, 1e9f,  -1e9f,        32766.5f / 32768,
+                                   0.0f,          3.5f / 32768,  -1.0f, 1.0f,   0.999f};
   std::vector<float> right(left.rbegin(), left.rend());
-  const std::vector<int16_t> expectLeft = {32767, -32768, 16384, 32767, -32768, 0, 2, -2, 0, 8192, -8192,
-                                           32767, -32768, 32766, 0, 4, -32768, 32767, 32735};
+  const std::vector<int16_t> expectLeft = {32767, -32768, 16384,  32767, -32768, 0, 2,      -2,    0,    8192,
+                                           -8192, 32767,  -32768, 32766, 0,      4, -32768, 32767, 32735};
   AudioBuffer b;
   b.resize(19, 2);
   setRow(b, 0, left);
@@ -332,8 +332,8 @@ TEST(AudioBufferConvertTest, FloatStereoInterleavesAndMonoSums) {
 TEST(AudioBufferConvertTest, OtherFormatsAreRefused) {
   struct Case {
     int channels, format, bits, blockAlign;
-  } const cases[] = {{2, 1, 24, 6}, {2, 1, 8, 2}, {1, 1, 16, 2}, {2, 3, 64, 16}, {6, 3, 32, 24}, {2, 3, 32, 4},
-                     {2, 1, 16, 2}};
+  } const cases[] = {{2, 1, 24, 6},  {2, 1, 8, 2},  {1, 1, 16, 2}, {2, 3, 64, 16},
+                     {6, 3, 32, 24}, {2, 3, 32, 4}, {2, 1, 16, 2}};
   AudioBuffer b;
   b.resize(4, 2);
   b.clear();

@@ -215,7 +215,8 @@ TEST_F(AdpcmStreamTest, MoreThanTheSourceHoldsIsRefused) {
     d.insertSourceData(d.sourceBuffer.size() - 99, [&](uint8_t*) { read = true; });
     ADD_FAILURE() << "accepted";
   } catch (const std::runtime_error& e) {
-    EXPECT_EQ(std::string(e.what()), "not enough source buffer.\n\n[Place]\nMedia::AudioDecompressor::insertSourceData()");
+    EXPECT_EQ(std::string(e.what()),
+              "not enough source buffer.\n\n[Place]\nMedia::AudioDecompressor::insertSourceData()");
   }
   EXPECT_FALSE(read);
   EXPECT_EQ(d.heldBytes(), 100u);

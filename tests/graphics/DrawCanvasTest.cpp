@@ -86,7 +86,11 @@ struct DashCase {
 TEST_F(DrawCanvasTest, DashLengthsAreMultiplesOfTheStrokeWidth) {
   const DashCase cases[] = {
       // 3 on, 3 off at width 2: 6 pixels on, 6 off.
-      {"custom 3,3 at width 2", Draw::DashStyle::Custom, {3, 3}, 2, {{1, true}, {5, true}, {7, false}, {11, false}, {13, true}}},
+      {"custom 3,3 at width 2",
+       Draw::DashStyle::Custom,
+       {3, 3},
+       2,
+       {{1, true}, {5, true}, {7, false}, {11, false}, {13, true}}},
       // The dash style is 2 on, 2 off: at width 4, 8 on, 8 off.
       {"dash at width 4", Draw::DashStyle::Dash, {}, 4, {{1, true}, {7, true}, {9, false}, {15, false}, {17, true}}},
   };
@@ -122,8 +126,8 @@ TEST_F(DrawCanvasTest, DashOffsetShiftsThePatternInStrokeWidths) {
 }
 
 TEST_F(DrawCanvasTest, RoundCapsDrawADotForAZeroLengthLine) {
-  Draw::StrokeStyle round({Draw::CapStyle::Round, Draw::CapStyle::Round, Draw::CapStyle::Round,
-                           Draw::LineJoin::Round, 1, Draw::DashStyle::Solid, 0});
+  Draw::StrokeStyle round({Draw::CapStyle::Round, Draw::CapStyle::Round, Draw::CapStyle::Round, Draw::LineJoin::Round,
+                           1, Draw::DashStyle::Solid, 0});
   Draw::SolidColorBrush red(kRed);
   canvas.beginDraw();
   canvas.drawLine({20, 16}, {20, 16}, red, 10, &round);
@@ -250,27 +254,60 @@ TEST_F(DrawCanvasTest, AWindowIsPresentedWhereTheDrawingsOutermostClipsLie) {
     bool presents;
   };
   const Case cases[] = {
-      {"one clip", [&] { clipped({4, 5, 10, 12}, Draw::AntialiasMode::Aliased); }, {{4, 5, 10, 12}}, true},
-      {"two clips", [&] {
+      {"one clip",
+       [&] {
+         clipped({4, 5, 10, 12}, Draw::AntialiasMode::Aliased);
+       },
+       {{4, 5, 10, 12}},
+       true},
+      {"two clips",
+       [&] {
          clipped({1, 1, 3, 3}, Draw::AntialiasMode::Aliased);
          clipped({20, 10, 30, 20}, Draw::AntialiasMode::Aliased);
-       }, {{1, 1, 3, 3}, {20, 10, 30, 20}}, true},
-      {"a nested clip", [&] {
+       },
+       {{1, 1, 3, 3}, {20, 10, 30, 20}},
+       true},
+      {"a nested clip",
+       [&] {
          target.pushAxisAlignedClip({2, 2, 20, 20}, Draw::AntialiasMode::Aliased);
          clipped({5, 5, 8, 8}, Draw::AntialiasMode::Aliased);
          target.popAxisAlignedClip();
-       }, {{2, 2, 20, 20}}, true},
-      {"aliased halves", [&] { clipped({2.4f, 2.6f, 5.5f, 7.4f}, Draw::AntialiasMode::Aliased); }, {{2, 3, 5, 7}}, true},
-      {"antialiased, outwards", [&] { clipped({2.4f, 2.6f, 5.5f, 7.4f}, Draw::AntialiasMode::PerPrimitive); },
-       {{2, 2, 6, 8}}, true},
-      {"cut at the buffer", [&] { clipped({-5, 25, 10, 50}, Draw::AntialiasMode::Aliased); }, {{0, 25, 10, 30}}, true},
-      {"outside any clip", [&] {
+       },
+       {{2, 2, 20, 20}},
+       true},
+      {"aliased halves",
+       [&] {
+         clipped({2.4f, 2.6f, 5.5f, 7.4f}, Draw::AntialiasMode::Aliased);
+       },
+       {{2, 3, 5, 7}},
+       true},
+      {"antialiased, outwards",
+       [&] {
+         clipped({2.4f, 2.6f, 5.5f, 7.4f}, Draw::AntialiasMode::PerPrimitive);
+       },
+       {{2, 2, 6, 8}},
+       true},
+      {"cut at the buffer",
+       [&] {
+         clipped({-5, 25, 10, 50}, Draw::AntialiasMode::Aliased);
+       },
+       {{0, 25, 10, 30}},
+       true},
+      {"outside any clip",
+       [&] {
          clipped({1, 1, 3, 3}, Draw::AntialiasMode::Aliased);
          target.fillRectangle({0, 0, 1, 1}, red);
-       }, {}, true},
+       },
+       {},
+       true},
       {"a clear", [&] { target.clear(kRed); }, {}, true},
       {"nothing", [] {}, {}, false},
-      {"an empty clip only", [&] { clipped({50, 50, 60, 60}, Draw::AntialiasMode::Aliased); }, {}, false},
+      {"an empty clip only",
+       [&] {
+         clipped({50, 50, 60, 60}, Draw::AntialiasMode::Aliased);
+       },
+       {},
+       false},
   };
   for (const Case& c : cases) {
     window.presented.clear();
@@ -372,9 +409,8 @@ void expectSamePixels(Draw::Surface& a, Draw::Surface& b, int tolerance, const c
 
 TEST(DrawCanvasBoxesTest, BoxesWrittenIntoMemoryMatchAFillOfTheSameRectangles) {
   // Boxes crossing the clip and the surface's edges, one empty, one inside another.
-  const std::vector<Draw::PixelArea> boxes = {
-      {0, 0, 5, 30}, {6, 2, 7, 20}, {7, 4, 9, 22}, {20, -5, 30, 3}, {60, 10, 70, 40}, {30, 30, 30, 31},
-      {12, 12, 40, 18}, {15, 13, 16, 14}};
+  const std::vector<Draw::PixelArea> boxes = {{0, 0, 5, 30},    {6, 2, 7, 20},    {7, 4, 9, 22},    {20, -5, 30, 3},
+                                              {60, 10, 70, 40}, {30, 30, 30, 31}, {12, 12, 40, 18}, {15, 13, 16, 14}};
   struct Case {
     const char* name;
     Draw::Color color;
@@ -387,8 +423,11 @@ TEST(DrawCanvasBoxesTest, BoxesWrittenIntoMemoryMatchAFillOfTheSameRectangles) {
       {"translucent over varied alpha", {1, 0.6f, 0.1f, 0.37f}, {}, Draw::AntialiasMode::Aliased, false},
       {"nearly clear", {0.3f, 0.3f, 0.3f, 0.002f}, {}, Draw::AntialiasMode::Aliased, false},
       {"clipped to whole pixels", {0.9f, 0.2f, 0.5f, 0.8f}, {4, 3, 40, 25}, Draw::AntialiasMode::Aliased, false},
-      {"clip of half pixels (through cairo)", {0.9f, 0.2f, 0.5f, 0.6f}, {4.5f, 3, 40.5f, 25},
-       Draw::AntialiasMode::PerPrimitive, false},
+      {"clip of half pixels (through cairo)",
+       {0.9f, 0.2f, 0.5f, 0.6f},
+       {4.5f, 3, 40.5f, 25},
+       Draw::AntialiasMode::PerPrimitive,
+       false},
       {"a gradient (through cairo)", {}, {2, 2, 60, 30}, Draw::AntialiasMode::Aliased, true},
   };
   const int32_t dx = 3, dy = 1;
@@ -418,7 +457,8 @@ TEST(DrawCanvasBoxesTest, BoxesWrittenIntoMemoryMatchAFillOfTheSameRectangles) {
     }
     expectSamePixels(*fast, *slow, 0, c.name);
     // The fill landed where it should: the brush shows inside the first box.
-    if (!c.gradient && c.color.a == 1) expectColor(DrawTest::pixelAt(fast->pixels(), 5, 10), c.color, 1.0f / 255, c.name);
+    if (!c.gradient && c.color.a == 1)
+      expectColor(DrawTest::pixelAt(fast->pixels(), 5, 10), c.color, 1.0f / 255, c.name);
   }
 }
 
@@ -427,7 +467,7 @@ TEST(DrawCanvasBoxesTest, GradientBoxesWrittenIntoMemoryMatchAFillWithThePointsO
   // One pixel wide, over the top and bottom edges, widths of the timeline's bodies (the same one
   // twice), past the surface's left and right edges, and empty.
   const std::vector<Draw::PixelArea> boxes = {{3, 2, 4, 30},      {5, -3, 22, 45},  {30, 8, 54, 31},
-                                              {120, 3, 137, 25}, {60, 5, 349, 36}, {-12, 4, 20, 20},
+                                              {120, 3, 137, 25},  {60, 5, 349, 36}, {-12, 4, 20, 20},
                                               {100, 10, 100, 20}, {140, 0, 141, 40}};
   struct Case {
     const char* name;
@@ -442,7 +482,9 @@ TEST(DrawCanvasBoxesTest, GradientBoxesWrittenIntoMemoryMatchAFillWithThePointsO
        {{0, {1, 0.5f, 0, 0.8f}}, {1, {0, 0.3f, 1, 0.1f}}},
        {},
        Draw::AntialiasMode::Aliased},
-      {"three stops, one clear", {{0, {0, 0, 1, 1}}, {0.3f, {1, 1, 0, 0}}, {1, {0, 1, 0, 1}}}, {},
+      {"three stops, one clear",
+       {{0, {0, 0, 1, 1}}, {0.3f, {1, 1, 0, 0}}, {1, {0, 1, 0, 1}}},
+       {},
        Draw::AntialiasMode::Aliased},
       {"one colour", {{0, {0.3f, 0.6f, 0.2f, 1}}, {1, {0.3f, 0.6f, 0.2f, 1}}}, {}, Draw::AntialiasMode::Aliased},
       {"a clip of whole pixels cutting boxes on either side", opaque, {{10, 6, 131, 33}}, Draw::AntialiasMode::Aliased},
@@ -518,7 +560,12 @@ TEST(DrawCanvasBoxesTest, MasksBlendedIntoMemoryMatchCairosMask) {
       {"past the left and top edges", stroked.get(), -9, -6, {0.2f, 0.6f, 1, 1}, {}, {}},
       {"past the right and bottom edges", filled.get(), 48, 12, {0.9f, 0.1f, 0.4f, 0.7f}, {}, {}},
       {"cut to a box", filled.get(), 8, 1, {0.2f, 0.6f, 1, 1}, Draw::PixelArea{12, 4, 26, 20}, {}},
-      {"cut to a box and a clip", stroked.get(), 30, 2, {1, 1, 1, 0.6f}, Draw::PixelArea{28, 0, 50, 40},
+      {"cut to a box and a clip",
+       stroked.get(),
+       30,
+       2,
+       {1, 1, 1, 0.6f},
+       Draw::PixelArea{28, 0, 50, 40},
        {34, 5, 60, 25}},
       {"a box outside", filled.get(), 8, 1, {0.2f, 0.6f, 1, 1}, Draw::PixelArea{40, 0, 60, 32}, {}},
   };

@@ -136,7 +136,8 @@ TEST_F(DrawDirect3DTest, FigureFilesThatCannotBeOpenedByTheirListedNameAreLeftOu
   System::FileName::expandVariable(folder);
   const std::filesystem::path dir(folder);
   std::filesystem::create_directories(dir);
-  const std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='8' height='8'><rect width='8' height='8'/></svg>";
+  const std::string svg =
+      "<svg xmlns='http://www.w3.org/2000/svg' width='8' height='8'><rect width='8' height='8'/></svg>";
   std::ofstream(dir / "good.svg") << svg;
   std::ofstream(dir / "caf\xe9.svg") << svg;  // Latin-1 bytes, no UTF-8 name
   std::ofstream(dir / "caf\xe8.svg") << svg;
@@ -145,7 +146,8 @@ TEST_F(DrawDirect3DTest, FigureFilesThatCannotBeOpenedByTheirListedNameAreLeftOu
   TestSupport::LogCapture log;
   Resource::FigureList list(shapes, nullptr);
   std::filesystem::remove_all(dir / "folder.svg");
-  for (const char* name : {"good.svg", "caf\xe9.svg", "caf\xe8.svg", "dangling.svg"}) std::filesystem::remove(dir / name);
+  for (const char* name : {"good.svg", "caf\xe9.svg", "caf\xe8.svg", "dangling.svg"})
+    std::filesystem::remove(dir / name);
 
   ASSERT_EQ(list.getCount(), 9);
   EXPECT_EQ(list.getFigure(8)->name, L"good");

@@ -238,9 +238,9 @@ TEST_F(DrawRenderTargetTest, DotIconIsADiscOfTheLineWidth) {
   }
   // A disc of diameter 11 centred at (20, 20).
   EXPECT_GT(at(20, 20).a, 0.99f);
-  EXPECT_GT(at(15, 19).a, 0.9f);  // centre 15.5: 4.5 from the middle
-  EXPECT_LT(at(13, 19).a, 0.01f); // centre 13.5: 6.5 from the middle
-  EXPECT_LT(at(24, 24).a, 0.6f);  // the corner of the square around it
+  EXPECT_GT(at(15, 19).a, 0.9f);   // centre 15.5: 4.5 from the middle
+  EXPECT_LT(at(13, 19).a, 0.01f);  // centre 13.5: 6.5 from the middle
+  EXPECT_LT(at(24, 24).a, 0.6f);   // the corner of the square around it
 }
 
 TEST_F(DrawRenderTargetTest, IconStretchesWithItsBoxAndLinesFollowTheHeight) {

@@ -30,8 +30,7 @@ class DrawTextTest : public testing::Test {
     factory = nullptr;
   }
 
-  DrawTextTest()
-      : format(*factory, kJapaneseFamily, 400, Draw::FontStyle::Normal, 5, kSize, L"") {
+  DrawTextTest() : format(*factory, kJapaneseFamily, 400, Draw::FontStyle::Normal, 5, kSize, L"") {
     format.setWordWrapping(Draw::WordWrapping::NoWrap);
   }
 
@@ -41,8 +40,9 @@ class DrawTextTest : public testing::Test {
     uint32_t index = 0;
     EXPECT_TRUE(fonts->findFamilyName(kJapaneseFamily, index));
     std::shared_ptr<Draw::FontFace> f;
-    EXPECT_EQ(Draw::FontFace::create(*fonts->getFontFamily(index).getFirstMatchingFont(400, 5, Draw::FontStyle::Normal), f),
-              Draw::kOk);
+    EXPECT_EQ(
+        Draw::FontFace::create(*fonts->getFontFamily(index).getFirstMatchingFont(400, 5, Draw::FontStyle::Normal), f),
+        Draw::kOk);
     return f;
   }
   // The sum of the advances of a text's glyphs at kSize.

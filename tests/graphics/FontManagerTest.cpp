@@ -95,10 +95,11 @@ TEST_F(FontManagerTest, CoincidingNamesRegisterTheFirstAndStillTakeANumber) {
 }
 
 TEST_F(FontManagerTest, NamesFollowTheUserLocaleElseEnglishAndHideTheRest) {
-  registerFaces({face({{L"en-us", L"Gothic"}, {L"ja-jp", L"ゴシック"}}, {{L"en-us", L"Gothic UI"}, {L"ja-jp", L"ゴシック UI"}}, 400),
-                 face({{L"en-us", L"Plain"}}, {{L"en-us", L"Plain Regular"}}, 400),
-                 face({{L"fr-fr", L"Seule"}}, {}, 400)},
-                L"ja-jp");
+  registerFaces(
+      {face({{L"en-us", L"Gothic"}, {L"ja-jp", L"ゴシック"}}, {{L"en-us", L"Gothic UI"}, {L"ja-jp", L"ゴシック UI"}},
+            400),
+       face({{L"en-us", L"Plain"}}, {{L"en-us", L"Plain Regular"}}, 400), face({{L"fr-fr", L"Seule"}}, {}, 400)},
+      L"ja-jp");
   const Media::FontDefine* japanese = fonts.find(L"ゴシック UI");
   ASSERT_NE(japanese, nullptr);
   EXPECT_EQ(japanese->hide, 0);
@@ -145,10 +146,17 @@ TEST(FontNameOrderTest, NaturalComparison) {
     const wchar_t* b;
     int result;
   } cases[] = {
-      {L"Font2", L"Font10", -1}, {L"abc", L"ABC", 0},         {L"ｆｏｎｔ", L"font", 0},
-      {L"あいう", L"アイウ", 0}, {L"M S Gothic", L"MS-Gothic", 0}, {L"a", L"b", -1},
-      {L"b", L"a", 1},           {L"File01", L"File1", 0},     {L"ab", L"abc", -1},
-      {L"x9", L"x10", -1},       {L"", L"", 0},
+      {L"Font2", L"Font10", -1},
+      {L"abc", L"ABC", 0},
+      {L"ｆｏｎｔ", L"font", 0},
+      {L"あいう", L"アイウ", 0},
+      {L"M S Gothic", L"MS-Gothic", 0},
+      {L"a", L"b", -1},
+      {L"b", L"a", 1},
+      {L"File01", L"File1", 0},
+      {L"ab", L"abc", -1},
+      {L"x9", L"x10", -1},
+      {L"", L"", 0},
   };
   for (size_t i = 0; i < std::size(cases); ++i) {
     EXPECT_EQ(FontManager::compareName(cases[i].a, cases[i].b), cases[i].result) << "case " << i;

@@ -95,7 +95,7 @@ TEST(MalformedMediaTest, PictureSizesThatDoNotFitIn31BitsAreZero) {
       {0, 5, 24, 0},
       {5, 0, 24, 0},
       {-4, 4, 32, 0},
-      {5, 5, 4, 0},  // less than a byte a pixel makes no rows
+      {5, 5, 4, 0},                     // less than a byte a pixel makes no rows
       {16384, 32767, 32, 2147418112u},  // the largest that fits
       {16384, 32768, 32, 0},
       // Rows of terabytes and heights of millions: the product once wrapped into a small number.

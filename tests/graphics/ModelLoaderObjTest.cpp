@@ -261,10 +261,21 @@ TEST_F(ModelLoaderObjTest, NumbersReadAsTheCLibraryReadsThem) {
   const struct {
     const char* text;
     float value;
-  } cases[] = {{"1.5", 1.5f},   {"-.25", -0.25f}, {"7.", 7},           {"0.1", 0.1f},
-               {"1.5f", 1.5f},  {"+3", 3},        {"1e2", 100},        {"-2.5E-1", -0.25f},
-               {"0x10", 16},    {"0x1p-2", 0.25f}, {"inf", HUGE_VALF}, {"123456789.123456789", 123456789.123456789f},
-               {"16777217", 16777216}, {"0.000000000000000000001", 1e-21f}, {"1,5", 1}};
+  } cases[] = {{"1.5", 1.5f},
+               {"-.25", -0.25f},
+               {"7.", 7},
+               {"0.1", 0.1f},
+               {"1.5f", 1.5f},
+               {"+3", 3},
+               {"1e2", 100},
+               {"-2.5E-1", -0.25f},
+               {"0x10", 16},
+               {"0x1p-2", 0.25f},
+               {"inf", HUGE_VALF},
+               {"123456789.123456789", 123456789.123456789f},
+               {"16777217", 16777216},
+               {"0.000000000000000000001", 1e-21f},
+               {"1,5", 1}};
   for (const auto& c : cases) {
     Media::ModelLoaderObj loader;
     const Media::ModelLoaderObj::FileOpener opener = [](const std::wstring&) { return std::nullopt; };
@@ -279,7 +290,7 @@ TEST_F(ModelLoaderObjTest, MapOptionsSkipUpToThreeNumbers) {
   const struct {
     const char* text;
     const char* rest;
-  } cases[] = {{"-s 1 2 3 a.png", "a.png"}, {"-o 1 b.png", "b.png"},   {"-t 1 2 3 4 c.png", "4 c.png"},
+  } cases[] = {{"-s 1 2 3 a.png", "a.png"}, {"-o 1 b.png", "b.png"},  {"-t 1 2 3 4 c.png", "4 c.png"},
                {"-o  x.png", "x.png"},      {"- s 1 d.png", "d.png"}, {"-o 2 3", ""}};
   for (const auto& c : cases) EXPECT_EQ(Media::ModelLoaderObj::parseMaterialMapOption(c.text), c.rest) << c.text;
 }

@@ -30,14 +30,15 @@ class ParagraphLayoutTest : public testing::Test {
 
   static std::unique_ptr<Draw::TextFormat> makeFormat(float size, Draw::WordWrapping wrapping,
                                                       Draw::TextAlignment alignment = Draw::TextAlignment::Leading) {
-    auto format = std::make_unique<Draw::TextFormat>(*factory, L"Noto Sans CJK JP", 400, Draw::FontStyle::Normal, 5,
-                                                     size, L"");
+    auto format =
+        std::make_unique<Draw::TextFormat>(*factory, L"Noto Sans CJK JP", 400, Draw::FontStyle::Normal, 5, size, L"");
     format->setWordWrapping(wrapping);
     format->setTextAlignment(alignment);
     return format;
   }
 
-  static void expectSameBox(const Draw::HitTestMetrics& got, const Draw::HitTestMetrics& want, const std::string& where) {
+  static void expectSameBox(const Draw::HitTestMetrics& got, const Draw::HitTestMetrics& want,
+                            const std::string& where) {
     EXPECT_EQ(got.textPosition, want.textPosition) << where;
     EXPECT_EQ(got.length, want.length) << where;
     EXPECT_EQ(got.isText, want.isText) << where;
@@ -147,7 +148,8 @@ TEST_F(ParagraphLayoutTest, AFreshLayoutAnswersAsOneLayoutOfTheWholeText) {
 
 TEST_F(ParagraphLayoutTest, EditsRelayOnlyWhatChangedAndStillAnswerAsTheWholeText) {
   std::wstring lines;
-  for (int i = 0; i < 40; ++i) lines += std::wstring(static_cast<size_t>(i % 7 + 1), static_cast<wchar_t>(L'あ' + i)) + L"\n";
+  for (int i = 0; i < 40; ++i)
+    lines += std::wstring(static_cast<size_t>(i % 7 + 1), static_cast<wchar_t>(L'あ' + i)) + L"\n";
   struct Edit {
     const char* name;
     size_t from, count;
@@ -191,7 +193,8 @@ TEST_F(ParagraphLayoutTest, EditsRelayOnlyWhatChangedAndStillAnswerAsTheWholeTex
 }
 
 TEST_F(ParagraphLayoutTest, WrappedAndAlignedFormatsAnswerAsTheWholeText) {
-  const std::wstring text = L"the quick brown fox jumps over the lazy dog\nshort\n\nanother line that wraps around twice here";
+  const std::wstring text =
+      L"the quick brown fox jumps over the lazy dog\nshort\n\nanother line that wraps around twice here";
   struct Case {
     const char* name;
     Draw::WordWrapping wrapping;

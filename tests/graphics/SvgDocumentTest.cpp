@@ -119,9 +119,9 @@ TEST_F(SvgDocumentTest, MissingOrMalformedFilesGiveNoImage) {
 }
 
 TEST_F(SvgDocumentTest, SvgFilesAreRecognisedByTheirExtension) {
-  const std::pair<const wchar_t*, bool> cases[] = {
-      {L"a.svg", true}, {L"FIG.SVG", true}, {L"dir/b.Svg", true}, {L"a.svgz", false},
-      {L"svg", false},  {L"x.svg/y.png", false}, {L"a.png", false}};
+  const std::pair<const wchar_t*, bool> cases[] = {{L"a.svg", true},   {L"FIG.SVG", true}, {L"dir/b.Svg", true},
+                                                   {L"a.svgz", false}, {L"svg", false},    {L"x.svg/y.png", false},
+                                                   {L"a.png", false}};
   for (auto [path, svg] : cases) EXPECT_EQ(Media::SvgDocument::isSvgFile(path), svg) << path;
 }
 

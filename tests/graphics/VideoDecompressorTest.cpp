@@ -15,7 +15,8 @@ using Platform::Media::makeFourcc;
 constexpr int kWidth = 64;
 constexpr int kHeight = 32;
 
-std::vector<uint8_t> bitmapHeader(uint32_t compression, uint16_t bits, int32_t width = kWidth, int32_t height = kHeight) {
+std::vector<uint8_t> bitmapHeader(uint32_t compression, uint16_t bits, int32_t width = kWidth,
+                                  int32_t height = kHeight) {
   Platform::Media::BitmapInfoHeader h;
   h.biWidth = width;
   h.biHeight = height;

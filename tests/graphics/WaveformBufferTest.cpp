@@ -31,11 +31,11 @@ TEST(WaveformBufferTest, SegmentsGiveTheirMinimumAndMaximumAroundTheCentre) {
     float left, right;
     uint8_t low, high;
   } const segments[] = {
-      {0.5f, 0.25f, 128, 192},    // all positive: the minimum stays at the centre line
-      {-0.75f, -0.5f, 32, 128},   // all negative: the maximum stays at the centre line
-      {1.0f, -1.0f, 0, 255},      // +1.0 clamps to 255
-      {2.0f, -3.0f, 0, 255},      // beyond the range
-      {0.0f, 0.1f, 128, 140},     // the right channel counts too
+      {0.5f, 0.25f, 128, 192},   // all positive: the minimum stays at the centre line
+      {-0.75f, -0.5f, 32, 128},  // all negative: the maximum stays at the centre line
+      {1.0f, -1.0f, 0, 255},     // +1.0 clamps to 255
+      {2.0f, -3.0f, 0, 255},     // beyond the range
+      {0.0f, 0.1f, 128, 140},    // the right channel counts too
   };
   for (int s = 0; s < 5; ++s) {
     for (int i = 0; i < 10; ++i) {

@@ -61,8 +61,7 @@ class AudioOutputTest : public testing::Test {
  protected:
   // SDL reads these when the audio subsystem and the device start.
   void useDiskDriver(const std::string& file) {
-    output = file == "/dev/full" ? std::filesystem::path(file)
-                                 : TestSupport::makeScratchFolder("audio") / file;
+    output = file == "/dev/full" ? std::filesystem::path(file) : TestSupport::makeScratchFolder("audio") / file;
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
   }
@@ -106,9 +105,7 @@ void expectPlayed(const std::vector<float>& played, uint32_t frames, float scale
   for (size_t i = start + frames * 2; i < played.size(); ++i) ASSERT_EQ(played[i], 0.0f) << i;
 }
 
-TEST_F(AudioOutputTest, OneSecondPlaysThroughUnchanged) {
-  expectPlayed(playAndReadBack(kRate, 100), kRate, 1.0f);
-}
+TEST_F(AudioOutputTest, OneSecondPlaysThroughUnchanged) { expectPlayed(playAndReadBack(kRate, 100), kRate, 1.0f); }
 
 TEST_F(AudioOutputTest, VolumeScalesThePlayedSound) {
   struct Case {

@@ -15,8 +15,8 @@ struct AviLayout {
   int32_t frames = 3;
   uint32_t headerFrames = 0;  // the video header's length; 0: frames
   Index index = Index::Relative;
-  bool framesInList = false;  // frames inside a "LIST" "rec " of "movi"
-  int32_t leadingStreams = 0;  // text streams before the video stream
+  bool framesInList = false;       // frames inside a "LIST" "rec " of "movi"
+  int32_t leadingStreams = 0;      // text streams before the video stream
   std::vector<char> audioStreams;  // one byte value per PCM stream (one chunk of 8000 samples each)
   uint32_t videoRate = 30;
   std::vector<uint32_t> frameSizes;  // bytes of each frame's chunk; empty: whole frames
@@ -83,7 +83,8 @@ inline std::string makeAvi(const AviLayout& layout) {
     std::string idx1;
     for (const Entry& e : entries) {
       const size_t offset = layout.index == AviLayout::Index::Relative ? e.header - moviType : e.header;
-      idx1 += e.id + RiffBuilder::u32(e.flags) + RiffBuilder::u32(static_cast<uint32_t>(offset)) + RiffBuilder::u32(e.size);
+      idx1 +=
+          e.id + RiffBuilder::u32(e.flags) + RiffBuilder::u32(static_cast<uint32_t>(offset)) + RiffBuilder::u32(e.size);
     }
     riff.chunk("idx1", idx1);
   }

@@ -186,8 +186,8 @@ TEST_F(AviReaderTest, RepeatedStandardIndexIsNotMultiplied) {
   riff.begin("LIST", "movi");
   const auto frame = static_cast<uint32_t>(riff.chunk("00db", std::string(PluginTest::kAviFrameBytes, '\5')));
   const size_t ix = riff.size();
-  riff.chunk("ix00", PluginTest::standardIndex(0, std::vector<std::pair<uint32_t, uint32_t>>(
-                                                      kEntries, {frame, PluginTest::kAviFrameBytes})));
+  riff.chunk("ix00", PluginTest::standardIndex(
+                         0, std::vector<std::pair<uint32_t, uint32_t>>(kEntries, {frame, PluginTest::kAviFrameBytes})));
   riff.end();
   riff.end();
   const std::string entry = RiffBuilder::u64(ix) + RiffBuilder::u32(8 + 24 + 8 * kEntries) + RiffBuilder::u32(kEntries);

@@ -23,8 +23,12 @@ using Media::readU32;
 using Media::readU64;
 using Media::RiffFile;
 
-uint32_t at32(const std::string& file, size_t offset) { return readU32(reinterpret_cast<const uint8_t*>(&file[offset])); }
-uint64_t at64(const std::string& file, size_t offset) { return readU64(reinterpret_cast<const uint8_t*>(&file[offset])); }
+uint32_t at32(const std::string& file, size_t offset) {
+  return readU32(reinterpret_cast<const uint8_t*>(&file[offset]));
+}
+uint64_t at64(const std::string& file, size_t offset) {
+  return readU64(reinterpret_cast<const uint8_t*>(&file[offset]));
+}
 std::string code(const std::string& file, size_t offset) { return file.substr(offset, 4); }
 
 // A render stand-in: frame n is a picture whose bytes follow from n and the position, and a sound
@@ -106,7 +110,8 @@ std::vector<std::pair<size_t, std::string>> riffParts(const std::string& file) {
 std::vector<std::pair<size_t, std::string>> listChunks(const std::string& file, size_t list) {
   std::vector<std::pair<size_t, std::string>> chunks;
   const size_t end = list + 8 + at32(file, list + 4);
-  for (size_t p = list + 12; p + 8 <= end; p += 8 + ((at32(file, p + 4) + 1) & ~1u)) chunks.emplace_back(p, code(file, p));
+  for (size_t p = list + 12; p + 8 <= end; p += 8 + ((at32(file, p + 4) + 1) & ~1u))
+    chunks.emplace_back(p, code(file, p));
   return chunks;
 }
 
@@ -153,10 +158,10 @@ TEST_F(AviWriterTest, PlainFileHasTheLaidOutHeadersAndIndex) {
     EXPECT_EQ(code(file, 108), "vids");
     EXPECT_EQ(at32(file, 108 + 20), 1001u);
     EXPECT_EQ(at32(file, 108 + 24), 30000u);
-    EXPECT_EQ(at32(file, 108 + 32), 3u);                     // dwLength
-    EXPECT_EQ(at32(file, 108 + 36), 64u * 3 * 48);           // dwSuggestedBufferSize
+    EXPECT_EQ(at32(file, 108 + 32), 3u);            // dwLength
+    EXPECT_EQ(at32(file, 108 + 36), 64u * 3 * 48);  // dwSuggestedBufferSize
     EXPECT_EQ(code(file, 172), "strf");
-    EXPECT_EQ(at32(file, 180 + 14) & 0xFFFF, 24u);          // biBitCount
+    EXPECT_EQ(at32(file, 180 + 14) & 0xFFFF, 24u);  // biBitCount
     EXPECT_EQ(code(file, 220), "JUNK");
     EXPECT_EQ(at32(file, 224), 1624u);
     if (c.audio) {
@@ -401,7 +406,8 @@ TEST_F(AviWriterTest, FfmpegDecodesWhatTheRenderDelivered) {
     write(render_.source(frames, true), c.video, c.audio, c.limit);
     const std::string probe = PluginTest::output(
         "ffprobe -v error -count_frames -select_streams v:0 -show_entries "
-        "stream=width,height,r_frame_rate,nb_read_frames -of csv=p=0 '" + path().string() + "'");
+        "stream=width,height,r_frame_rate,nb_read_frames -of csv=p=0 '" +
+        path().string() + "'");
     EXPECT_EQ(probe, "64,48,30000/1001,5\n");
     for (int32_t n = 0; n < frames; ++n)
       EXPECT_TRUE(PluginTest::ffmpegFrame(path(), n, c.pixels) == render_.expected(n, c.format)) << "frame " << n;

@@ -10,11 +10,11 @@
 #include <thread>
 
 #include "foundation/HandOffQueue.h"
+#include "foundation/SettingService.h"
 #include "foundation/Text.h"
 #include "plugin/CommonFileDropHandle.h"
 #include "project/Object.h"
 #include "project/Scene.h"
-#include "foundation/SettingService.h"
 #include "tests/plugin/AviBuilder.h"
 #include "tests/plugin/CommonPluginTestSupport.h"
 #include "tests/support/HandOffReceiver.h"
@@ -186,7 +186,6 @@ class CommonEditTest : public PluginTest::CommonPluginFixture {
     body = nullptr;
   }
   bool callEditFromPlugin() { return reinterpret_cast<bool (*)()>(pinned(0).symbol("CallEdit"))(); }
-
 
  public:
   fs::path installed;
@@ -491,7 +490,8 @@ TEST_F(CommonEditTest, AFileDropRunsTheHandlerWithTheDropPosition) {
 
 TEST_F(CommonEditTest, EnumerationsListEffectsAndModules) {
   int32_t count = 0;
-  s->edit->enum_effect_name(&count, [](void* param, const KCHAR*, int32_t, int32_t) { ++*static_cast<int32_t*>(param); });
+  s->edit->enum_effect_name(&count,
+                            [](void* param, const KCHAR*, int32_t, int32_t) { ++*static_cast<int32_t*>(param); });
   EXPECT_EQ(count, 0);  // no effect registry here
   std::vector<std::pair<int32_t, std::u16string>> modules;
   s->edit->enum_module_info(&modules, [](void* param, MODULE_INFO* info) {
@@ -517,9 +517,7 @@ struct Span {
   int32_t end;
   bool operator==(const Span&) const = default;
 };
-std::ostream& operator<<(std::ostream& out, const Span& s) {
-  return out << s.layer << ":" << s.start << "-" << s.end;
-}
+std::ostream& operator<<(std::ostream& out, const Span& s) { return out << s.layer << ":" << s.start << "-" << s.end; }
 Span spanOf(EDIT_SECTION& e, OBJECT_HANDLE h) {
   const OBJECT_LAYER_FRAME f = e.get_object_layer_frame(h);
   return {f.layer, f.start, f.end};
@@ -604,8 +602,9 @@ TEST_F(CommonEditTest, ObjectsAreFoundCreatedAndMovedByTheTimelinesRules) {
 TEST_F(CommonEditTest, AnObjectListAliasSlidesOnlyWithoutALength) {
   scene().createObject(L"図形", 0, 0, 9);
   scene().relayoutObjects();
-  const char* list = "[0]\r\nlayer=0\r\nframe=0,4\r\n[0.0]\r\neffect.name=図形\r\n"
-                     "[1]\r\nlayer=1\r\nframe=2,6\r\n[1.0]\r\neffect.name=図形\r\n";
+  const char* list =
+      "[0]\r\nlayer=0\r\nframe=0,4\r\n[0.0]\r\neffect.name=図形\r\n"
+      "[1]\r\nlayer=1\r\nframe=2,6\r\n[1.0]\r\neffect.name=図形\r\n";
   runEdit([&](EDIT_SECTION& e) {
     EXPECT_EQ(e.create_object_from_alias(list, 0, 5, 5), nullptr);
     OBJECT_HANDLE placed = e.create_object_from_alias(list, 0, 5, 0);

@@ -37,7 +37,9 @@ class PinnedGeneral {
   }
   PinnedGeneral(const PinnedGeneral&) = delete;
   PinnedGeneral& operator=(const PinnedGeneral&) = delete;
-  COMMON_TEST_STATE& state() const { return *reinterpret_cast<GetCommonTestStateFunction>(symbol("GetCommonTestState"))(); }
+  COMMON_TEST_STATE& state() const {
+    return *reinterpret_cast<GetCommonTestStateFunction>(symbol("GetCommonTestState"))();
+  }
   void* symbol(const char* name) const {
     std::string reason;
     return Platform::DynamicLibrary::symbol(handle_, name, reason);

@@ -171,9 +171,11 @@ TEST_F(ExternalInputPluginTest, FramesComeInEachPixelLayoutWithTheirRowsInOrder)
           std::vector<double> expected = {double(frame), double(y), double(x), 200};
           if (c.format == 88) expected[3] = 0;
           if (c.format == 13) expected[3] = 0;
-          if (c.format == 107) expected = (x & 1) ? std::vector<double>{double(x), 200} : std::vector<double>{double(frame), double(y)};
+          if (c.format == 107)
+            expected = (x & 1) ? std::vector<double>{double(x), 200} : std::vector<double>{double(frame), double(y)};
           for (int i = 0; i < c.components; ++i) {
-            EXPECT_EQ(component(i), expected[i]) << c.format << " frame " << frame << " (" << x << "," << y << ") #" << i;
+            EXPECT_EQ(component(i), expected[i])
+                << c.format << " frame " << frame << " (" << x << "," << y << ") #" << i;
           }
         }
       }

@@ -137,9 +137,9 @@ class ExternalOutputTest : public testing::Test {
   }
   int64_t firstSample(int64_t frame) const { return frame * scene.audioRate * scene.videoScale / scene.videoRate; }
   std::shared_ptr<ExternalOutputFile> makeOutput(ExternalOutputPlugin& writer, const std::string& name) {
-    return std::make_shared<ExternalOutputFile>((folder / name).wstring(), writer, scene,
-                                                Plugin::OutputFile::Caches{service().videoCache(), service().audioCache()},
-                                                renderer());
+    return std::make_shared<ExternalOutputFile>(
+        (folder / name).wstring(), writer, scene,
+        Plugin::OutputFile::Caches{service().videoCache(), service().audioCache()}, renderer());
   }
 
   TestSupport::LogCapture log;
@@ -266,9 +266,8 @@ TEST_F(ExternalOutputTest, AFalseAnswerOrAFaultEndsTheOutputAsFailedWithoutTheBa
       std::function<std::shared_ptr<Plugin::OutputFile>(ExternalOutputPlugin&)> make_;
     };
     TestSupport::MessageBoxRecorder boxes;
-    service().registerPlugin(std::make_shared<Chosen>(loaded.table(), [this, c](ExternalOutputPlugin& w) {
-      return makeOutput(w, c.file);
-    }));
+    service().registerPlugin(
+        std::make_shared<Chosen>(loaded.table(), [this, c](ExternalOutputPlugin& w) { return makeOutput(w, c.file); }));
     balloons.clear();
     service().outputFile(static_cast<int32_t>(service().plugins().size()) - 1);
     service().worker().waitTasks();
@@ -278,8 +277,9 @@ TEST_F(ExternalOutputTest, AFalseAnswerOrAFaultEndsTheOutputAsFailedWithoutTheBa
   }
   bool faultLogged = false;
   for (const auto& line : log.lines()) {
-    faultLogged |= line.type == "ERROR" && line.text.find("table.func_output() structured exception in "
-                                                          "Plugin::ExternalOutputFile::save()") == 0;
+    faultLogged |= line.type == "ERROR" && line.text.find(
+                                               "table.func_output() structured exception in "
+                                               "Plugin::ExternalOutputFile::save()") == 0;
   }
   EXPECT_TRUE(faultLogged);
   EXPECT_FALSE(log.texts("WARN", "Plugin::ExternalOutputFile::save").empty());

@@ -15,7 +15,8 @@ namespace {
 using Plugin::InputFile;
 namespace fs = std::filesystem;
 
-constexpr const char* kStereo = "-f lavfi -i 'aevalsrc=0.8*sin(440*2*PI*t)|0.5*sin(660*2*PI*t)+0.1*sin(3*t):s=44100:d=3.5'";
+constexpr const char* kStereo =
+    "-f lavfi -i 'aevalsrc=0.8*sin(440*2*PI*t)|0.5*sin(660*2*PI*t)+0.1*sin(3*t):s=44100:d=3.5'";
 constexpr const char* kMono = "-f lavfi -i 'aevalsrc=0.7*sin(300*2*PI*t)*cos(2*t):s=22050:d=2.6'";
 
 struct SoundCase {
@@ -62,8 +63,8 @@ class FfmpegFixtureTest : public testing::Test {
   static void expectSoundDuration(InputFile& file, const fs::path& path, const std::string& reference) {
     const double ours = static_cast<double>(file.sampleCount) / file.sampleRate;
     const auto probed = PluginTest::probeDuration(path, "a:0");
-    const double decoded = static_cast<double>(reference.size()) / (file.bitsPerSample / 8 * file.channels) /
-                           file.sampleRate;
+    const double decoded =
+        static_cast<double>(reference.size()) / (file.bitsPerSample / 8 * file.channels) / file.sampleRate;
     EXPECT_NEAR(ours, probed ? *probed : decoded, 1e-5);
   }
 
@@ -84,10 +85,22 @@ struct MovieCase {
 TEST_F(FfmpegFixtureTest, AviFramesAndBlocksEqualFfmpegsDecode) {
   const MovieCase cases[] = {
       {"bgr24", "-c:v rawvideo -pix_fmt bgr24", "bgr24", 88, 3, 4, 0, {"pcm_s16le", kStereo, "s16le"}},
-      {"bgr24-flipped", "-c:v rawvideo -pix_fmt bgr24 -flipped_raw_rgb 1", "bgr24", 88, 3, 4, 0,
+      {"bgr24-flipped",
+       "-c:v rawvideo -pix_fmt bgr24 -flipped_raw_rgb 1",
+       "bgr24",
+       88,
+       3,
+       4,
+       0,
        {"pcm_s24le", kStereo, "s24le"}},
       {"bgra", "-c:v rawvideo -pix_fmt bgra", "bgra", 87, 4, 4, 0, {"pcm_f32le", kMono, "f32le"}},
-      {"bgra-flipped", "-c:v rawvideo -pix_fmt bgra -flipped_raw_rgb 1", "bgra", 87, 4, 4, 0,
+      {"bgra-flipped",
+       "-c:v rawvideo -pix_fmt bgra -flipped_raw_rgb 1",
+       "bgra",
+       87,
+       4,
+       4,
+       0,
        {"adpcm_ima_wav", kStereo, "s16le"}},
       {"yuyv422", "-c:v rawvideo -pix_fmt yuyv422", "yuyv422", 107, 2, 2, 0, {"adpcm_ms", kStereo, "s16le"}},
       {"mjpeg", "-c:v mjpeg -pix_fmt yuvj422p -q:v 2", "yuyv422", 107, 2, 2, 2, {"adpcm_ms", kMono, "s16le"}},
@@ -134,9 +147,9 @@ TEST_F(FfmpegFixtureTest, AviFramesAndBlocksEqualFfmpegsDecode) {
 
 TEST_F(FfmpegFixtureTest, WavBlocksEqualFfmpegsDecode) {
   const SoundCase cases[] = {
-      {"pcm_s16le", kStereo, "s16le"},     {"pcm_s16le", kMono, "s16le"},     {"pcm_s24le", kStereo, "s24le"},
-      {"pcm_f32le", kMono, "f32le"},       {"pcm_f32le", kStereo, "f32le"},   {"adpcm_ima_wav", kStereo, "s16le"},
-      {"adpcm_ima_wav", kMono, "s16le"},   {"adpcm_ms", kStereo, "s16le"},    {"adpcm_ms", kMono, "s16le"},
+      {"pcm_s16le", kStereo, "s16le"},   {"pcm_s16le", kMono, "s16le"},   {"pcm_s24le", kStereo, "s24le"},
+      {"pcm_f32le", kMono, "f32le"},     {"pcm_f32le", kStereo, "f32le"}, {"adpcm_ima_wav", kStereo, "s16le"},
+      {"adpcm_ima_wav", kMono, "s16le"}, {"adpcm_ms", kStereo, "s16le"},  {"adpcm_ms", kMono, "s16le"},
   };
   for (const SoundCase& c : cases) {
     const std::string name = std::string(c.codec) + (c.source == kMono ? "-mono" : "-stereo");
@@ -159,8 +172,10 @@ TEST_F(FfmpegFixtureTest, WavBlocksEqualFfmpegsDecode) {
 // OpenDML indexes.
 TEST_F(FfmpegFixtureTest, AviPastOneGigabyteReadsItsLastFrames) {
   const fs::path path = folder_ / "large.avi";
-  ASSERT_TRUE(PluginTest::run("ffmpeg -v error -y -f lavfi -i 'testsrc2=s=1920x1080:r=25' -frames:v 175 "
-                              "-c:v rawvideo -pix_fmt bgr24 '" + path.string() + "'"));
+  ASSERT_TRUE(
+      PluginTest::run("ffmpeg -v error -y -f lavfi -i 'testsrc2=s=1920x1080:r=25' -frames:v 175 "
+                      "-c:v rawvideo -pix_fmt bgr24 '" +
+                      path.string() + "'"));
   ASSERT_GT(fs::file_size(path), uint64_t{1} << 30);
   {
     Plugin::AviFileReader reader;
@@ -174,7 +189,8 @@ TEST_F(FfmpegFixtureTest, AviPastOneGigabyteReadsItsLastFrames) {
       int64_t differing = 0;
       for (int32_t y = 0; y < 1080; ++y) {
         for (int32_t x = 0; x < 1920; ++x) {
-          differing += std::memcmp(image->data() + y * image->pitch + 4 * x, expected.data() + (y * 1920 + x) * 3, 3) != 0;
+          differing +=
+              std::memcmp(image->data() + y * image->pitch + 4 * x, expected.data() + (y * 1920 + x) * 3, 3) != 0;
         }
       }
       EXPECT_EQ(differing, 0) << "frame " << n;

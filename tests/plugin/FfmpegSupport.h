@@ -12,14 +12,12 @@ namespace PluginTest {
 
 // ffmpeg and ffprobe make and check the fixtures of the reader tests; without them those tests skip.
 inline bool haveFfmpeg() {
-  static const bool found = std::system("ffmpeg -version >/dev/null 2>&1") == 0 &&
-                            std::system("ffprobe -version >/dev/null 2>&1") == 0;
+  static const bool found =
+      std::system("ffmpeg -version >/dev/null 2>&1") == 0 && std::system("ffprobe -version >/dev/null 2>&1") == 0;
   return found;
 }
 
-inline bool run(const std::string& command) {
-  return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
-}
+inline bool run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
 
 inline std::string output(const std::string& command) {
   std::string text;

@@ -5,6 +5,7 @@
 #include <deque>
 #include <functional>
 
+#include "effect/EffectItemButton.h"
 #include "effect/EffectItemCheck.h"
 #include "effect/EffectItemColor.h"
 #include "effect/EffectItemData.h"
@@ -12,7 +13,6 @@
 #include "effect/EffectItemNumber.h"
 #include "effect/EffectItemSelect.h"
 #include "effect/EffectItemText.h"
-#include "effect/EffectItemButton.h"
 #include "effect/EffectService.h"
 #include "effect/MessageHost.h"
 #include "foundation/EventService.h"
@@ -214,8 +214,8 @@ TEST_F(FilterPluginTest, ItemsAreBuiltFromTheDeclaredDefaultsInTableOrder) {
   std::vector<std::pair<int, std::wstring>> shape;
   for (const auto* item : items) shape.emplace_back(item->type, item->label);
   const std::vector<std::pair<int, std::wstring>> expected = {
-      {203, L"Settings"}, {1, L"Amount"}, {5, L"Enabled"}, {10, L"Tint"},    {11, L"Mode"},  {11, L"Level"},
-      {7, L"Note"},       {8, L"Title"},  {9, L"Source"},  {23, L"Output"},  {21, L"State"}, {202, L"Reset"},
+      {203, L"Settings"}, {1, L"Amount"}, {5, L"Enabled"}, {10, L"Tint"},   {11, L"Mode"},  {11, L"Level"},
+      {7, L"Note"},       {8, L"Title"},  {9, L"Source"},  {23, L"Output"}, {21, L"State"}, {202, L"Reset"},
   };
   EXPECT_EQ(shape, expected);
   EXPECT_TRUE(static_cast<Effect::EffectItemGroupLabel*>(items[0])->folded);
@@ -354,8 +354,9 @@ TEST_F(FilterAudioTest, AFaultInTheAudioFunctionIsReportedAndTheNextCallWorks) {
   bool logged = false;
   for (const auto& line : log.lines()) {
     logged |= line.type == "ERROR" &&
-              line.text.find("table.func_proc_audio() structured exception in Plugin::FilterPluginEffect::filterAudio() "
-                             "[Code: 0xC0000005") == 0 &&
+              line.text.find(
+                  "table.func_proc_audio() structured exception in Plugin::FilterPluginEffect::filterAudio() "
+                  "[Code: 0xC0000005") == 0 &&
               line.text.find("Plugin: test filter plug-in]") != std::string::npos;
   }
   EXPECT_TRUE(logged);
@@ -371,7 +372,8 @@ TEST_F(FilterAudioTest, DataBytesThePluginChangesReachTheModelAndItsSectionText)
   System::Singleton<Undo::UndoService> undo;
   System::Singleton<Edit::EditService> edit;
   TestSupport::HandOffReceiver receiver;
-  FilterPluginEffect::setUiPost([](std::function<void()> task) { Event::EventService::runOnUiThread(std::move(task)); });
+  FilterPluginEffect::setUiPost(
+      [](std::function<void()> task) { Event::EventService::runOnUiThread(std::move(task)); });
   auto& bytes = item(L"State").to<Effect::EffectItemData>().bytes;
   effect->inputAudio(context);
   // The plug-in counts in the last byte; the model changes only on the UI thread.

@@ -36,12 +36,12 @@ std::unique_ptr<Plugin::InputPlugin> makeReader(Reader reader) {
 
 TEST(FuzzFindingTest, CrashInputsReadSoundly) {
   const Finding findings[] = {
-      {"wav-adpcm-huge-rate.wav", "an ADPCM rate of 265 MHz sized the codec's buffers by it (2 GB)", Reader::Wav,
-       false, 0, 0, 0},
+      {"wav-adpcm-huge-rate.wav", "an ADPCM rate of 265 MHz sized the codec's buffers by it (2 GB)", Reader::Wav, false,
+       0, 0, 0},
       // Neither stream is usable: no block holds 47361 channels, and the uncompressed pictures would be
       // larger than the file.
-      {"avi-audio-frame-bytes-overflow.avi", "65535 bits × 47361 channels overflowed an int", Reader::Avi, false, 0,
-       0, 0},
+      {"avi-audio-frame-bytes-overflow.avi", "65535 bits × 47361 channels overflowed an int", Reader::Avi, false, 0, 0,
+       0},
       // The video's super index points past the end of the file: only the sound is left.
       {"avi-audio-length-beyond-int64.avi", "a scale of 4.2e9 claimed 1.1e19 samples, past int64", Reader::Avi, true,
        Plugin::InputFile::HasAudio, 0, 3},

@@ -49,7 +49,8 @@ std::string bmp(uint16_t bits, int32_t height, uint32_t compression = 0, const s
          RiffBuilder::u32(54) + RiffBuilder::bitmapInfo(kWidth, height, bits, compression) + data;
 }
 
-std::string tga(uint8_t depth, bool topLeft, uint8_t type = 2, uint16_t colorMapLength = 0, uint8_t descriptorExtra = 0) {
+std::string tga(uint8_t depth, bool topLeft, uint8_t type = 2, uint16_t colorMapLength = 0,
+                uint8_t descriptorExtra = 0) {
   std::string header(18, '\0');
   header[0] = 2;  // an image ID of two bytes
   header[1] = colorMapLength ? 1 : 0;
@@ -236,8 +237,8 @@ TEST_F(ImageReaderTest, PicturesPastTheSideLimitOrDeclaringMoreThanTheFileAreRef
   ASSERT_EQ(colours.size(), 105u);
   // 24-bit rows of 1000 x 1000 pixels, ten bytes of them in the file.
   const std::string rows = bitmap(1000, 1000, 24, 0, std::string(10, '\0'));
-  for (const auto& [name, bytes] : {std::pair<const char*, std::string>{"tall.bmp", tall},
-                                    {"colours.bmp", colours}, {"rows.bmp", rows}}) {
+  for (const auto& [name, bytes] :
+       {std::pair<const char*, std::string>{"tall.bmp", tall}, {"colours.bmp", colours}, {"rows.bmp", rows}}) {
     PluginTest::writeFile(folder_ / name, bytes);
   }
   // PNG files of the program's own writer, one pixel taller than wide, at the limit and past it.

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "graphics/ImageBuffer.h"
 #include "foundation/Singleton.h"
+#include "graphics/ImageBuffer.h"
 #include "graphics/ImageService.h"
 #include "plugin/ImageFileSave.h"
 #include "tests/plugin/FfmpegSupport.h"
@@ -76,8 +76,8 @@ TEST_F(ImageWriterTest, PngReadsBackAgainstTheFrame) {
         }
       }
     }
-    const std::string format = PluginTest::output("ffprobe -v error -show_entries stream=pix_fmt -of csv=p=0 '" +
-                                                  png.string() + "'");
+    const std::string format =
+        PluginTest::output("ffprobe -v error -show_entries stream=pix_fmt -of csv=p=0 '" + png.string() + "'");
     EXPECT_EQ(format, transparent ? "rgba\n" : "rgb24\n");
   }
 }

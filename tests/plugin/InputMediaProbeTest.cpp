@@ -30,7 +30,8 @@ TEST(InputMediaProbeTest, ReadersTellWhatFilesHold) {
   wav.end();
   std::string bmp = std::string("BM") + RiffBuilder::u32(54 + 8) + RiffBuilder::u32(0) + RiffBuilder::u32(54) +
                     RiffBuilder::bitmapInfo(2, 1, 24, 0) + std::string(8, '\x40');
-  const std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='4' height='4'><rect width='4' height='4'/></svg>";
+  const std::string svg =
+      "<svg xmlns='http://www.w3.org/2000/svg' width='4' height='4'><rect width='4' height='4'/></svg>";
 
   using Info = Effect::MediaFileProbe::MediaInfo;
   struct Case {

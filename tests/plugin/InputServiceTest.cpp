@@ -176,7 +176,8 @@ TEST_F(InputServiceTest, CacheKeepsMoviesAndSoundButNotStills) {
   auto movie = addFake(L"FakeMovie", L"*.fkm", InputPlugin::Video, InputFile::HasVideo, 10);
   auto still = addFake(L"FakeStill", L"*.fki", InputPlugin::Video, InputFile::HasVideo, 1);
   service_.updateExtTypeList();
-  EXPECT_EQ(service_.getFileHandle(path("a.fkm"), MediaKind::Video), service_.getFileHandle(path("a.fkm"), MediaKind::Video));
+  EXPECT_EQ(service_.getFileHandle(path("a.fkm"), MediaKind::Video),
+            service_.getFileHandle(path("a.fkm"), MediaKind::Video));
   EXPECT_EQ(movie->opens, 1);
   service_.getFileHandle(path("a.fki"), MediaKind::Video);
   service_.getFileHandle(path("a.fki"), MediaKind::Video);
@@ -184,7 +185,8 @@ TEST_F(InputServiceTest, CacheKeepsMoviesAndSoundButNotStills) {
 
   service_.setFileHandleMax(5);
   std::weak_ptr<InputFile> first = service_.getFileHandle(path("m0.fkm"), MediaKind::Video);
-  for (int i = 1; i < 5; ++i) service_.getFileHandle(path(("m" + std::to_string(i) + ".fkm").c_str()), MediaKind::Video);
+  for (int i = 1; i < 5; ++i)
+    service_.getFileHandle(path(("m" + std::to_string(i) + ".fkm").c_str()), MediaKind::Video);
   EXPECT_FALSE(first.expired());
   service_.getFileHandle(path("m5.fkm"), MediaKind::Video);
   EXPECT_TRUE(first.expired());
@@ -210,8 +212,8 @@ TEST_F(InputServiceTest, AnyFileHandleOfASoundFile) {
 }
 
 TEST_F(InputServiceTest, InformationListNamesOnlyReadersWithInformation) {
-  service_.registerPlugin(std::make_shared<FakeReader>(L"Described", L"*.fkd", InputPlugin::Video,
-                                                       InputFile::HasVideo, 2, L"made by a test"));
+  service_.registerPlugin(std::make_shared<FakeReader>(L"Described", L"*.fkd", InputPlugin::Video, InputFile::HasVideo,
+                                                       2, L"made by a test"));
   const auto list = service_.getPluginInfoList();
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0].name, L"Described");

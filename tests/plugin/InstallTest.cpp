@@ -16,9 +16,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+using Plugin::ModuleService;
 using PluginTest::readText;
 using PluginTest::writeText;
-using Plugin::ModuleService;
 using State = Plugin::PackageFileEntry::State;
 
 std::string sha256(const std::string& text) { return Platform::Checksum::sha256(text.data(), text.size()); }
@@ -56,10 +56,10 @@ TEST_F(InstallTest, FileTypesFollowTheirExtensions) {
     const wchar_t* path;
     Plugin::InstallFileType type;
   } cases[] = {
-      {L"/a/x.knf2", Plugin::InstallFileType::Plugin},   {L"X.KNI2", Plugin::InstallFileType::Plugin},
-      {L"x.kno2", Plugin::InstallFileType::Plugin},      {L"x.knx2", Plugin::InstallFileType::Plugin},
-      {L"m.mod2", Plugin::InstallFileType::Script},      {L"s.anm2", Plugin::InstallFileType::Script},
-      {L"old.tra", Plugin::InstallFileType::Script},     {L"y.kn2pkg.zip", Plugin::InstallFileType::Package},
+      {L"/a/x.knf2", Plugin::InstallFileType::Plugin},     {L"X.KNI2", Plugin::InstallFileType::Plugin},
+      {L"x.kno2", Plugin::InstallFileType::Plugin},        {L"x.knx2", Plugin::InstallFileType::Plugin},
+      {L"m.mod2", Plugin::InstallFileType::Script},        {L"s.anm2", Plugin::InstallFileType::Script},
+      {L"old.tra", Plugin::InstallFileType::Script},       {L"y.kn2pkg.zip", Plugin::InstallFileType::Package},
       {L"y.KN2PKG.zip", Plugin::InstallFileType::Invalid}, {L"y.zip", Plugin::InstallFileType::Invalid},
       {L"noextension", Plugin::InstallFileType::Invalid},
   };
@@ -293,18 +293,28 @@ TEST_F(InstallTest, UnsafeArchivesAreRefusedWithTheirReasonAndWriteNothing) {
       {"dot", "empty or current folder part", [](auto& z) { z.add("Plugin/./x", "x"); }},
       {"empty part", "empty or current folder part", [](auto& z) { z.add("Plugin//x", "x"); }},
       // libzip itself refuses a C0 control character under the UTF-8 flag.
-      {"control", "control character", [](auto& z) { z.add("Plugin/a\x01" "b.knf2", "x", false); }},
-      {"delete", "control character", [](auto& z) { z.add("Plugin/a\x7f" "b.knf2", "x"); }},
-      {"symlink",
-       "symbolic link",
+      {"control", "control character",
+       [](auto& z) {
+         z.add(
+             "Plugin/a\x01"
+             "b.knf2",
+             "x", false);
+       }},
+      {"delete", "control character",
+       [](auto& z) {
+         z.add(
+             "Plugin/a\x7f"
+             "b.knf2",
+             "x");
+       }},
+      {"symlink", "symbolic link",
        [](auto& z) {
          z.addWithMode("Plugin/l", "/", TestSupport::ZipWriter::kSymbolicLink);
          z.add("Plugin/l/x", "x");
        }},
       {"device", "special file",
        [](auto& z) { z.addWithMode("Plugin/dev", "", TestSupport::ZipWriter::kCharacterDevice); }},
-      {"duplicate",
-       "duplicate entry",
+      {"duplicate", "duplicate entry",
        [](auto& z) {
          z.add("Plugin/d.knf2", "first");
          z.add("Plugin/d.knf2", "second");

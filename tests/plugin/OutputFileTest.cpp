@@ -26,8 +26,8 @@ using Plugin::OutputPlugin;
 class StandInRender {
  public:
   OutputFile::Renderer renderer() {
-    return {[this](int32_t, int32_t frame, int32_t format, bool, uint32_t width, uint32_t height)
-                -> std::shared_ptr<Media::ImageBuffer> {
+    return {[this](int32_t, int32_t frame, int32_t format, bool, uint32_t width,
+                   uint32_t height) -> std::shared_ptr<Media::ImageBuffer> {
               note(videoFrames_, frame);
               if (missing.count(frame)) return nullptr;
               auto image = Media::ImageBuffer::create(format, width, static_cast<int32_t>(height), 0);
@@ -170,11 +170,8 @@ TEST_F(OutputFileTest, TheReadAheadWindowFollowsTheRequestedFrameUpToTheLastOne)
     std::vector<int32_t> loaded;
   };
   const Case cases[] = {
-      {1, 5, {5}},
-      {4, 5, {5, 6, 7}},
-      {4, 98, {98, 99}},
-      {4, 120, {99}},  // a frame beyond the scene is its last
-      {0, 5, {5}},     // a count below 1 is 1
+      {1, 5, {5}}, {4, 5, {5, 6, 7}}, {4, 98, {98, 99}}, {4, 120, {99}},  // a frame beyond the scene is its last
+      {0, 5, {5}},                                                        // a count below 1 is 1
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.readAhead * 1000 + c.frame);
@@ -339,21 +336,15 @@ TEST(OutputPluginTest, TheDefaultFileNameTakesTheLastOutputPathInTheWritersExten
     const wchar_t* expected;
   };
   const Case cases[] = {
-      {L"", L"/work/p/movie.knp2", avi, L"/work/p/"},
-      {L"", L"", avi, L""},
-      {L"/out/a.avi", L"", avi, L"/out/a.avi"},
-      {L"/out/a.AVI", L"", avi, L"/out/a.AVI"},
-      {L"/out/a.png", L"", avi, L"/out/a.avi"},
-      {L"/out/a.b.png", L"", avi, L"/out/a.b.avi"},
-      {L"/out/a.jpg", L"", images, L"/out/a.jpg"},
-      {L"/out/a.avi", L"", images, L"/out/a.png"},
-      {L"/out/name", L"", avi, L"/out/name.avi"},
-      {L"/out.d/name", L"", avi, L"/out.d/name.avi"},
+      {L"", L"/work/p/movie.knp2", avi, L"/work/p/"}, {L"", L"", avi, L""},
+      {L"/out/a.avi", L"", avi, L"/out/a.avi"},       {L"/out/a.AVI", L"", avi, L"/out/a.AVI"},
+      {L"/out/a.png", L"", avi, L"/out/a.avi"},       {L"/out/a.b.png", L"", avi, L"/out/a.b.avi"},
+      {L"/out/a.jpg", L"", images, L"/out/a.jpg"},    {L"/out/a.avi", L"", images, L"/out/a.png"},
+      {L"/out/name", L"", avi, L"/out/name.avi"},     {L"/out.d/name", L"", avi, L"/out.d/name.avi"},
       {L"/out/a.bmp", L"", any, L"/out/a.bmp"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(OutputPlugin::getDefaultFileName(c.last, c.project, c.filter), c.expected)
-        << System::toNarrow(c.last);
+    EXPECT_EQ(OutputPlugin::getDefaultFileName(c.last, c.project, c.filter), c.expected) << System::toNarrow(c.last);
   }
 }
 

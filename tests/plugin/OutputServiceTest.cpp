@@ -61,7 +61,8 @@ class Gate {
 
 class StandInOutput final : public OutputFile {
  public:
-  StandInOutput(const Edit::Scene& scene, int32_t flags, OutputService& service, std::function<bool(StandInOutput&)> body)
+  StandInOutput(const Edit::Scene& scene, int32_t flags, OutputService& service,
+                std::function<bool(StandInOutput&)> body)
       : OutputFile(L"/tmp/stand-in.out", flags, scene, {service.videoCache(), service.audioCache()}),
         body_(std::move(body)) {}
   bool save() override { return body_(*this); }
@@ -173,15 +174,17 @@ TEST_F(OutputServiceTest, TheBuiltInWritersComeInRegistrationOrderWithTheirIndex
   EXPECT_EQ(service().getPluginNames().front(), L"AVIファイル出力");
   // Built-in writers carry no information and stay out of the plug-in list.
   EXPECT_TRUE(service().getPluginInfoList().empty());
-  EXPECT_EQ(log_.texts("INFO", "Plugin::OutputService::registerPlugin").front(), "register output plugin [AVIファイル出力]");
+  EXPECT_EQ(log_.texts("INFO", "Plugin::OutputService::registerPlugin").front(),
+            "register output plugin [AVIファイル出力]");
 }
 
 TEST_F(OutputServiceTest, AFailedRegistrationTakesNoIndexAndIsShown) {
   TestSupport::MessageBoxRecorder boxes;
   EXPECT_EQ(service().registerPlugin<ThrowingWriter>(), nullptr);
   ASSERT_EQ(boxes.requests.size(), 1u);
-  EXPECT_EQ(boxes.requests[0].text, "failed to register output plugin. [class (anonymous namespace)::ThrowingWriter]\n\n"
-                                    "no device\n\n[Place]\nThrowingWriter()");
+  EXPECT_EQ(boxes.requests[0].text,
+            "failed to register output plugin. [class (anonymous namespace)::ThrowingWriter]\n\n"
+            "no device\n\n[Place]\nThrowingWriter()");
   auto informed = std::make_shared<StandInWriter>(L"external", L"writes .out files", 1);
   service().registerPlugin(informed);
   EXPECT_EQ(informed->order, 4);
@@ -272,8 +275,8 @@ TEST_F(OutputServiceTest, TheEndSaysHowTheOutputWent) {
        OutputPlugin::Video, "INFO", "export file cancel", 0},
       {"frame not delivered", [](StandInOutput&) { return false; }, OutputPlugin::Video, "ERROR", "export file failed",
        0},
-      {"exception", [](StandInOutput&) -> bool { throw std::runtime_error("disk full"); }, OutputPlugin::Video,
-       "ERROR", "export file failed", 0},
+      {"exception", [](StandInOutput&) -> bool { throw std::runtime_error("disk full"); }, OutputPlugin::Video, "ERROR",
+       "export file failed", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -415,7 +418,7 @@ TEST_F(OutputServiceTest, TheSceneOutputSettingsAreStoredOnOkOnly) {
   scene_.outputAudio = true;
   bool answer = false;
   service().hooks.showSceneOutputSetting = [&](void*, const Edit::Scene& shown, int32_t& width, int32_t& height,
-                                                 bool& audio) {
+                                               bool& audio) {
     EXPECT_EQ(&shown, &scene_);
     EXPECT_EQ(width, 0);
     width = 1280;
@@ -445,7 +448,8 @@ TEST_F(OutputServiceTest, AWriteFailureKeepsTheOlderFileAndEndsAsFailed) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   constexpr char kFolderVariable[] = "KINELO_OUTPUT_LIMIT_FOLDER";
   const char* given = std::getenv(kFolderVariable);
-  const std::filesystem::path folder = given ? std::filesystem::path(given) : TestSupport::makeScratchFolder("output-limit");
+  const std::filesystem::path folder =
+      given ? std::filesystem::path(given) : TestSupport::makeScratchFolder("output-limit");
   const std::filesystem::path target = folder / "film.avi";
   const std::string older = "older file of that name";
   if (!given) {

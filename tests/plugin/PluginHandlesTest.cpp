@@ -29,8 +29,8 @@ TEST_F(PluginHandlesTest, EachLogFunctionWritesItsTypeWithThePluginsPlace) {
     EXPECT_EQ(line.place, "Plugin::foo.knf2");
     seen.push_back(line.type + ":" + line.text);
   }
-  EXPECT_EQ(seen, (std::vector<std::string>{"PLUGIN:plain", "INFO:info", "WARN:警告", "ERROR:error",
-                                            "VERBOSE:verbose"}));
+  EXPECT_EQ(seen,
+            (std::vector<std::string>{"PLUGIN:plain", "INFO:info", "WARN:警告", "ERROR:error", "VERBOSE:verbose"}));
 }
 
 TEST_F(PluginHandlesTest, StyleLookupsFollowTheirRules) {
@@ -40,13 +40,13 @@ TEST_F(PluginHandlesTest, StyleLookupsFollowTheirRules) {
     int32_t index;  // -2: get_color_code
     int32_t expected;
   } colors[] = {
-      {"Accent", -2, 0xFF8000}, {"Missing", -2, 0},    {"Bad", -2, 0},     {"Pair", -1, 2},
-      {"Pair", 0, 0xFF0000},    {"Pair", 1, 0x00FF00}, {"Pair", 2, 0},     {"Missing", -1, 0},
+      {"Accent", -2, 0xFF8000}, {"Missing", -2, 0},    {"Bad", -2, 0}, {"Pair", -1, 2},
+      {"Pair", 0, 0xFF0000},    {"Pair", 1, 0x00FF00}, {"Pair", 2, 0}, {"Missing", -1, 0},
   };
   for (const ColorCase& c : colors) {
     SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.index));
-    const int32_t got = c.index == -2 ? handle->get_color_code(handle, c.key)
-                                      : handle->get_color_code_index(handle, c.key, c.index);
+    const int32_t got =
+        c.index == -2 ? handle->get_color_code(handle, c.key) : handle->get_color_code_index(handle, c.key, c.index);
     EXPECT_EQ(got, c.expected);
   }
   EXPECT_EQ(handle->get_layout_size(handle, "Gap"), 12);
@@ -86,8 +86,7 @@ TEST_F(PluginHandlesTest, LookupsFromASecondThreadAnswerDefaultsWithoutInserting
   worker.join();
   EXPECT_EQ(color, 0xFF8000);
   EXPECT_EQ(missing, 0);
-  EXPECT_EQ(Setting::SettingService::get().styleConf.getSection("Color").keys().find("OnlyAskedByTheWorker"),
-            nullptr);
+  EXPECT_EQ(Setting::SettingService::get().styleConf.getSection("Color").keys().find("OnlyAskedByTheWorker"), nullptr);
 }
 
 TEST_F(PluginHandlesTest, TextsComeBackUnchangedWithoutALanguageAndTheDataPathEndsWithItsSeparator) {
@@ -110,13 +109,13 @@ TEST_F(PluginHandlesTest, TextsAreTranslatedInThePluginsSectionOrTheNamedOne) {
     const char16_t* text;
     std::wstring expected;
   } cases[] = {
-      {nullptr, u"テキスト", L"Text"},          {nullptr, u"ファイル", L"ファイル"},
-      {nullptr, u"色", L"色"},                  {u"Menu", u"ファイル", L"File"},
-      {u"other.knf2", u"色", L"Colour"},        {u"Unknown", u"テキスト", L"テキスト"},
+      {nullptr, u"テキスト", L"Text"}, {nullptr, u"ファイル", L"ファイル"}, {nullptr, u"色", L"色"},
+      {u"Menu", u"ファイル", L"File"}, {u"other.knf2", u"色", L"Colour"},   {u"Unknown", u"テキスト", L"テキスト"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(System::fromUtf16(c.text));
-    const KCHAR* got = c.section ? handle->get_language_text(handle, c.section, c.text) : handle->translate(handle, c.text);
+    const KCHAR* got =
+        c.section ? handle->get_language_text(handle, c.section, c.text) : handle->translate(handle, c.text);
     EXPECT_EQ(System::fromUtf16(got), c.expected);
   }
   // Each function keeps its own copy: a translate call leaves the last language text as it was.

@@ -104,8 +104,8 @@ TEST_F(PluginProtocolTest, RefusalsNameTheirReason) {
   startService();
   struct Case {
     const char* plugin;
-    const char* error;      // the start of the error's message
-    const char* calls;      // what the plug-in saw
+    const char* error;  // the start of the error's message
+    const char* calls;  // what the plug-in saw
   } cases[] = {
       {"version_next", "version not supported", "RequiredVersion;"},
       {"version_top_bit", "version not supported", "RequiredVersion;"},
@@ -192,7 +192,8 @@ TEST_F(PluginProtocolTest, AFailingHostCallReturnsToThePluginAndFailsTheCallAfte
 TEST(PluginGuardTest, ResultsPassThroughAndNestedGuardsKeepTheirOwnErrors) {
   const std::wstring plugin = L"test.knf2";
   EXPECT_EQ(Plugin::callPluginGuarded([] { return 42; }, "answer", "Test::run", plugin), 42);
-  EXPECT_TRUE(Plugin::callPluginGuarded(Plugin::GuardedCallSite{"flag", "Test::run"}, [] { return true; }, plugin));
+  EXPECT_TRUE(Plugin::callPluginGuarded(
+      Plugin::GuardedCallSite{"flag", "Test::run"}, [] { return true; }, plugin));
 
   bool innerFailed = false;
   // The outer call's plug-in code calls a host function that makes a guarded call which fails.

@@ -37,7 +37,7 @@ inline void writeText(const fs::path& path, const std::string& text) {
 class RecordingQuestions : public Plugin::TrustQuestions {
  public:
   struct Asked {
-    std::string kind;  // "trust", "file", "package", "uninstall"
+    std::string kind;   // "trust", "file", "package", "uninstall"
     std::wstring text;  // the key or the package name
     std::vector<Plugin::PackageFileEntry> entries;
     bool exists = false;

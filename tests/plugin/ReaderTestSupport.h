@@ -19,8 +19,8 @@ inline void writeFile(const std::filesystem::path& path, const std::string& byte
 // flags and frame count; it counts its opens and remembers the last track asked for.
 class FakeReader final : public Plugin::InputPlugin {
  public:
-  FakeReader(const wchar_t* name, const wchar_t* pattern, uint32_t readerFlags, uint32_t fileFlags,
-             int32_t frames, std::wstring information = {})
+  FakeReader(const wchar_t* name, const wchar_t* pattern, uint32_t readerFlags, uint32_t fileFlags, int32_t frames,
+             std::wstring information = {})
       : InputPlugin(name, Plugin::makeFileFilter({name, pattern}), readerFlags, std::move(information)),
         fileFlags_(fileFlags),
         frames_(frames) {}

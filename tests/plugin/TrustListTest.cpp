@@ -73,8 +73,9 @@ TEST_F(TrustListTest, EntriesThatAreNotExactlyTrustedWithTheirHashAreAskedAgain)
   writeText(data / "Plugin/old.knf2", "old");
   writeText(data / "Plugin/good.knf2", "good");
   writeText(data / "Plugin/Good.knf2", "other case");
-  writeText(data / "module.ini", "[zero.knf2]\r\ntrust=0\r\nhash=" + sha256("0") + "\r\n" + entry("minus.knf2", -1, "-1") +
-                                     "[old.knf2]\r\ntrust=1\r\n" + entry("good.knf2", 1, "good"));
+  writeText(data / "module.ini", "[zero.knf2]\r\ntrust=0\r\nhash=" + sha256("0") + "\r\n" +
+                                     entry("minus.knf2", -1, "-1") + "[old.knf2]\r\ntrust=1\r\n" +
+                                     entry("good.knf2", 1, "good"));
   TestSupport::LogCapture log;
   startService(false);
   EXPECT_EQ(scan(), std::vector<std::string>{"Plugin/good.knf2"});
@@ -118,8 +119,8 @@ TEST_F(TrustListTest, ASectionWithoutTrustEndsTheLoading) {
   writeText(data / "Plugin/a.knf2", "a");
   writeText(data / "Plugin/b.knf2", "b");
   writeText(data / "Plugin/c.knf2", "c");
-  writeText(data / "module.ini", entry("a.knf2", 1, "a") + "[b.knf2]\r\nhash=" + sha256("b") + "\r\n" +
-                                     entry("c.knf2", 1, "c"));
+  writeText(data / "module.ini",
+            entry("a.knf2", 1, "a") + "[b.knf2]\r\nhash=" + sha256("b") + "\r\n" + entry("c.knf2", 1, "c"));
   startService(false);
   EXPECT_EQ(scan(), std::vector<std::string>{"Plugin/a.knf2"});
   EXPECT_EQ(askedTrust(), (std::vector<std::wstring>{L"b.knf2", L"c.knf2"}));

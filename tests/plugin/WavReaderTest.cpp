@@ -76,8 +76,8 @@ TEST_F(WavReaderTest, BlocksArePlacedBySecondsOfFramesWhateverTheAlignmentFields
     uint32_t avgBytesPerSec;
     bool warned;
   };
-  for (const Case c : {Case{4, 32000, false}, Case{0, 0, false}, Case{1, 32000, true}, Case{4, 1000, true},
-                       Case{1, 8000, true}}) {
+  for (const Case c :
+       {Case{4, 32000, false}, Case{0, 0, false}, Case{1, 32000, true}, Case{4, 1000, true}, Case{1, 8000, true}}) {
     std::string fmt = RiffBuilder::waveFormat(1, 2, 8000, 16);
     fmt.replace(8, 4, RiffBuilder::u32(c.avgBytesPerSec));
     fmt.replace(12, 2, RiffBuilder::u16(c.blockAlign));

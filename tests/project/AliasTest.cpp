@@ -44,7 +44,9 @@ class AliasTest : public EditTest::EditFixture {
     for (const auto& o : objects) scene().selection.add(scene(), o);
   }
   fs::path aliasPath(const std::string& name) const { return appData / "Alias" / name; }
-  std::shared_ptr<Object> objectAt(int32_t layer, int32_t frame) { return scene().layerEntry(layer).objectAtFrame(frame); }
+  std::shared_ptr<Object> objectAt(int32_t layer, int32_t frame) {
+    return scene().layerEntry(layer).objectAtFrame(frame);
+  }
 
   std::vector<std::wstring> answers;
   std::vector<std::wstring> aliasTitles;
@@ -181,12 +183,14 @@ TEST_F(AliasTest, CopiesOverEachOtherInAMultiObjectAliasKeepTheEarliestWithOneNo
 }
 
 TEST_F(AliasTest, AMultiObjectAliasPastTheLastLayerIsRefused) {
-  EditTest::writeFile(aliasPath("two.object"), "[0]\r\nlayer=0\r\nframe=0,9\r\n[0.0]\r\neffect.name=図形\r\n"
-                                               "[1]\r\nlayer=1\r\nframe=0,9\r\n[1.0]\r\neffect.name=図形\r\n");
+  EditTest::writeFile(aliasPath("two.object"),
+                      "[0]\r\nlayer=0\r\nframe=0,9\r\n[0.0]\r\neffect.name=図形\r\n"
+                      "[1]\r\nlayer=1\r\nframe=0,9\r\n[1.0]\r\neffect.name=図形\r\n");
   Command::loadObjectAlias(aliasPath("two.object").wstring(), Edit::Scene::kLayerLimit - 1, 0);
   Command::loadObjectAlias(aliasPath("two.object").wstring(), Edit::Scene::kLayerLimit, 0);
   EXPECT_EQ(scene().layers.size(), 1u);
-  EXPECT_EQ(notices(), (std::vector<std::string>{"エイリアスの読み込みに失敗しました", "エイリアスの読み込みに失敗しました"}));
+  EXPECT_EQ(notices(),
+            (std::vector<std::string>{"エイリアスの読み込みに失敗しました", "エイリアスの読み込みに失敗しました"}));
   Command::loadObjectAlias(aliasPath("two.object").wstring(), Edit::Scene::kLayerLimit - 2, 0);
   EXPECT_EQ(scene().layerEntry(Edit::Scene::kLayerLimit - 1).objects.size(), 1u);
 }
@@ -280,8 +284,9 @@ TEST_F(AliasTest, WithoutSearchTheReaderRefusesAnObjectInTheWay) {
   using Edit::LayerObjectManager;
   EXPECT_EQ(ProjectTest::errorOf([&] { LayerObjectManager::loadObjectAliasFile(s, ini, 0, 15, 0, false); }),
             "object overlap");
-  EXPECT_NE(ProjectTest::errorOf([&] { LayerObjectManager::loadObjectAliasFile(s, ini, -1, 0, 0, true); })
-                .find("invalid layer number."),
+  EXPECT_NE(ProjectTest::errorOf([&] {
+              LayerObjectManager::loadObjectAliasFile(s, ini, -1, 0, 0, true);
+            }).find("invalid layer number."),
             std::string::npos);
   const auto placed = LayerObjectManager::loadObjectAliasFile(s, ini, 0, 30, 0, false);
   EXPECT_EQ(placed->start, 30);

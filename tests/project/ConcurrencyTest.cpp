@@ -101,15 +101,9 @@ TEST_F(ConcurrencyTest, ReadersOnSeveralThreadsWhileTheUiThreadEdits) {
         case 1:
           if (isFree(layer, start, start + 5)) scene->createObject(L"図形", layer, start, start + 5);
           break;
-        case 2:
-          scene->detachObject(*anyObject(random));
-          break;
-        case 3:
-          scene->setObjectLength(*anyObject(random), static_cast<int32_t>(random() % 30));
-          break;
-        case 4:
-          anyObject(random)->insertSectionPoint(start, nullptr);
-          break;
+        case 2: scene->detachObject(*anyObject(random)); break;
+        case 3: scene->setObjectLength(*anyObject(random), static_cast<int32_t>(random() % 30)); break;
+        case 4: anyObject(random)->insertSectionPoint(start, nullptr); break;
         case 5:
           scene->moveLayer(layer % static_cast<int32_t>(scene->layers.size()),
                            static_cast<int32_t>(random() % scene->layers.size()));

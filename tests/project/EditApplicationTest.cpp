@@ -15,7 +15,8 @@ using EditTest::writeFile;
 using Platform::MessageBox::ResultCancel;
 using Platform::MessageBox::ResultOk;
 
-constexpr const char* kRecoverQuestion = "前回アプリケーションが正常に終了しませんでした\n\nプロジェクトを復元しますか？";
+constexpr const char* kRecoverQuestion =
+    "前回アプリケーションが正常に終了しませんでした\n\nプロジェクトを復元しますか？";
 
 TEST(EditCommandLineTest, OptionsAndTheLastProjectArgument) {
   struct Case {
@@ -31,7 +32,7 @@ TEST(EditCommandLineTest, OptionsAndTheLastProjectArgument) {
       {{L"kinelo2", L"/p/a.knp2", L"/p/b.Knp2"}, {{1, L"/p/b.Knp2"}}},
       {{L"kinelo2", L"/p/a.knp2", L"/p/b.scene", L"/p/c", L"knp2"}, {{1, L"/p/a.knp2"}}},
       {{L"kinelo2", L"%AppData%/x.knp2"}, {{1, L"%AppData%/x.knp2"}}},  // as written
-      {{L"/p/a.knp2"}, {}},  // the program's own name
+      {{L"/p/a.knp2"}, {}},                                             // the program's own name
   };
   TestSupport::LogCapture log;
   for (const Case& c : cases) EXPECT_EQ(EditService::parseCommandLine(c.arguments), c.options);
@@ -102,7 +103,8 @@ TEST_F(EditApplicationTest, TheFirstApplicableSourceOpensTheProject) {
     undo->setModified(false);
     for (const fs::path& p : {recoverFile(), restartFile(), resumeFile()}) fs::remove(p);
     const auto place = [this](File kind, const fs::path& path, int32_t start) {
-      if (kind == Good) fs::copy_file(makeProjectFile("source.knp2", {start}), path, fs::copy_options::overwrite_existing);
+      if (kind == Good)
+        fs::copy_file(makeProjectFile("source.knp2", {start}), path, fs::copy_options::overwrite_existing);
       if (kind == Broken) writeBroken(path);
     };
     place(c.recover, recoverFile(), 1);
@@ -152,7 +154,8 @@ TEST_F(EditApplicationTest, BeginAppliesTheHistoryLimitsAndStartsTheBackups) {
   Edit::ProjectHistory seed;
   for (int i = 0; i < 100; ++i) seed.addPath(L"/p/" + std::to_wstring(i) + L".knp2");
   seed.save();
-  for (int i = 0; i < 3; ++i) writeFile(backupFolder / ("AutoBackup_2024-01-0" + std::to_string(i + 1) + "_10-00-00-000.knp2"), "x");
+  for (int i = 0; i < 3; ++i)
+    writeFile(backupFolder / ("AutoBackup_2024-01-0" + std::to_string(i + 1) + "_10-00-00-000.knp2"), "x");
   struct Case {
     int32_t historyMax, backupMax;
     size_t history, backups, files;

@@ -55,8 +55,9 @@ TEST_F(EditCommandAlignTest, AlignStartKeepsThePointsFrames) {
   select({b, a});  // selected last: layer 1 is the reference
   lines.clear();
   Command::alignObjectStart(nullptr);
-  EXPECT_EQ(infoLines(), (std::vector<std::string>{
-                             "Edit::EditCommand::alignObjectStart: align object start layer=1 start=100 end=199"}));
+  EXPECT_EQ(
+      infoLines(),
+      (std::vector<std::string>{"Edit::EditCommand::alignObjectStart: align object start layer=1 start=100 end=199"}));
   EXPECT_EQ(layers(), (std::vector<std::string>{"", "100-199", "100-229"}));
   EXPECT_EQ(b->sectionOffsets, (std::vector<int32_t>{60}));
   // Towards a later start it stops one frame before the first point.

@@ -7,14 +7,14 @@
 #include "effect/EffectItemNumberGroup.h"
 #include "effect/MovementBase.h"
 #include "effect/MovementCatalog.h"
-#include "project/EditHooks.h"
 #include "project/EditCommandSections.h"
+#include "project/EditHooks.h"
 #include "tests/project/CommandTestSupport.h"
 
 namespace {
 
-using ProjectTest::CommandFixture;
 using ProjectTest::chainNames;
+using ProjectTest::CommandFixture;
 using Names = std::vector<std::wstring>;
 using Objects = std::vector<std::shared_ptr<Edit::Object>>;
 namespace Command = Edit::EditCommand;
@@ -191,9 +191,8 @@ TEST_F(EditCommandAttributesTest, JumpsBetweenSectionPoints) {
   Command::createSection(o, 160);
   scene().setFocusObject(o);
   const JumpCase cases[] = {
-      {50, true, 100},   {100, true, 130},  {130, true, 160}, {160, true, 200}, {200, true, 200},
-      {300, false, 200}, {160, false, 130}, {150, false, 130}, {130, false, 100}, {100, false, 100},
-      {50, false, 100},
+      {50, true, 100},   {100, true, 130},  {130, true, 160},  {160, true, 200},  {200, true, 200}, {300, false, 200},
+      {160, false, 130}, {150, false, 130}, {130, false, 100}, {100, false, 100}, {50, false, 100},
   };
   for (const JumpCase& c : cases) {
     edit->setCursorFrame(c.cursor);
@@ -229,7 +228,8 @@ TEST_F(EditCommandAttributesTest, SetEffectWithoutAnEffectReachesTheSelectedObje
   for (const auto& o : {a, b, c}) EXPECT_EQ(chainNames(*o), (Names{L"図形", L"標準描画", L"ぼかし"}));
   EXPECT_EQ(chainNames(*other), (Names{L"フレームバッファ", L"基本出力"}));
   EXPECT_EQ(scene().undoGroups.size(), groups + 1);
-  EXPECT_EQ(infoLines(), (std::vector<std::string>{"Edit::EditCommand::setEffect: set effect [ぼかし] layer=0 frame=0"}));
+  EXPECT_EQ(infoLines(),
+            (std::vector<std::string>{"Edit::EditCommand::setEffect: set effect [ぼかし] layer=0 frame=0"}));
   undo->undo();
   for (const auto& o : {a, b, c}) EXPECT_EQ(chainNames(*o), (Names{L"図形", L"標準描画"}));
 }
@@ -265,8 +265,9 @@ TEST_F(EditCommandAttributesTest, SetEffectWithAnEffectPlacesBeforeItAndCanRepla
 
 TEST_F(EditCommandAttributesTest, SetEffectPassesOnAnUnknownNameAndClosesItsScope) {
   auto a = place(0, 0, 9);
-  EXPECT_NE(ProjectTest::errorOf([&] { Command::setEffect(a, L"存在しない", nullptr, false); }).find("not found effect."),
-            std::string::npos);
+  EXPECT_NE(
+      ProjectTest::errorOf([&] { Command::setEffect(a, L"存在しない", nullptr, false); }).find("not found effect."),
+      std::string::npos);
   EXPECT_EQ(chainNames(*a), (Names{L"図形", L"標準描画"}));
   Command::setEffect(a, L"ぼかし", nullptr, false);  // the next scope opens
   EXPECT_EQ(chainNames(*a).size(), 3u);
@@ -280,9 +281,8 @@ TEST_F(EditCommandAttributesTest, OneObjectFormsActOnEveryTargetOnlyWithCtrlOnOn
     std::shared_ptr<Edit::Object> clicked;
     std::vector<bool> locked;  // a, b, c
   };
-  const Case cases[] = {{false, a, {true, false, false}},
-                        {true, a, {true, true, false}},
-                        {true, c, {false, false, true}}};
+  const Case cases[] = {
+      {false, a, {true, false, false}}, {true, a, {true, true, false}}, {true, c, {false, false, true}}};
   for (const Case& k : cases) {
     mouse.ctrl = k.ctrl;
     Command::setLockObject(k.clicked, true);

@@ -213,7 +213,8 @@ TEST_F(EditCommandClipboardTest, PlacingPastTheLargestFrameIsRefusedBeforeAnyCha
   const Table before = layers();
   const size_t history = scene().undoGroups.size();
   const int32_t offset = std::numeric_limits<int32_t>::max() - 105;
-  EXPECT_NE(ProjectTest::errorOf([&] { list.place(0, offset, false); }).find("invalid object range"), std::string::npos);
+  EXPECT_NE(ProjectTest::errorOf([&] { list.place(0, offset, false); }).find("invalid object range"),
+            std::string::npos);
   EXPECT_NE(ProjectTest::errorOf([&] { list.place(-1, 0, false); }).find("invalid object range"), std::string::npos);
   EXPECT_EQ(layers(), before);
   EXPECT_EQ(scene().undoGroups.size(), history);

@@ -34,9 +34,9 @@ class FileInput : public ProjectTest::EventRecordingEffect {
 class EditCommandDropTest : public EditTest::EditFixture {
  protected:
   EditCommandDropTest() {
-    for (const ProjectTest::EffectSpec& spec : {ProjectTest::EffectSpec{L"動画ファイル", 1, 3, 3},
-                                                ProjectTest::EffectSpec{L"図形", 1, 1, 1},
-                                                ProjectTest::EffectSpec{L"ぼかし", 3, 1, 1}}) {
+    for (const ProjectTest::EffectSpec& spec :
+         {ProjectTest::EffectSpec{L"動画ファイル", 1, 3, 3}, ProjectTest::EffectSpec{L"図形", 1, 1, 1},
+          ProjectTest::EffectSpec{L"ぼかし", 3, 1, 1}}) {
       registry.prototypes[spec.name] = std::make_shared<FileInput>(spec);
     }
     Edit::EditHooks::instance().openMediaFile = [this](const std::wstring& path) -> std::optional<MediaFileInfo> {
@@ -67,7 +67,7 @@ struct RefusedCase {
 
 TEST_F(EditCommandDropTest, FilesNoMediaObjectIsMadeOfAreAnsweredWithTheNotice) {
   const RefusedCase cases[] = {
-      {L"/m/readme.doc", true, 0},      // no media definition
+      {L"/m/readme.doc", true, 0},  // no media definition
       {L"/m/noextension", true, 0},
       {L"/m/unreadable.mp4", true, 1},  // a movie the input service cannot open
       {L"/m/clip.wav", false, 0},       // no input service at all
@@ -97,8 +97,11 @@ TEST_F(EditCommandDropTest, TheSceneDialogProposesTheFilesSizeAndRates) {
   const ProposalCase cases[] = {
       // A figure is not opened: a square scene at one frame a second with the current sound rate.
       {L"/m/star.svg", std::nullopt, L"star", {256, 256, 1, 1, 44100}, 0},
-      {L"/m/clip.final.mp4", MediaFileInfo{kVideo | kAudio, 640, 360, 30000, 1001, 48000}, L"clip.final",
-       {640, 360, 30000, 1001, 48000}, 1},
+      {L"/m/clip.final.mp4",
+       MediaFileInfo{kVideo | kAudio, 640, 360, 30000, 1001, 48000},
+       L"clip.final",
+       {640, 360, 30000, 1001, 48000},
+       1},
       {L"/m/silent.mp4", MediaFileInfo{kVideo, 1280, 720, 25, 1, 96000}, L"silent", {1280, 720, 25, 1, 44100}, 1},
       // Without a picture the scene is a small square; the rates stay 1/1.
       {L"/m/voice.wav", MediaFileInfo{kAudio, 1920, 1080, 60, 1, 22050}, L"voice", {32, 32, 1, 1, 22050}, 1},
@@ -188,7 +191,10 @@ struct SceneSettingCase {
 TEST_F(EditCommandDropTest, AMovieGivesTheCurrentSceneItsSizeAndRatesWithoutUndo) {
   const std::vector<int32_t> before{1920, 1080, 30, 1, 44100};
   const SceneSettingCase cases[] = {
-      {L"/m/clip.mp4", MediaFileInfo{kVideo | kAudio, 640, 360, 30000, 1001, 48000}, true, {640, 360, 30000, 1001, 48000}},
+      {L"/m/clip.mp4",
+       MediaFileInfo{kVideo | kAudio, 640, 360, 30000, 1001, 48000},
+       true,
+       {640, 360, 30000, 1001, 48000}},
       {L"/m/mute.mp4", MediaFileInfo{kVideo, 720, 480, 24, 1, 8000}, true, {720, 480, 24, 1, 44100}},
       {L"/m/unreadable.mp4", std::nullopt, false, before},
       // Only movies: a sound file or a figure leaves the scene alone even when it opens.
@@ -236,12 +242,9 @@ struct AdjustCase {
 
 TEST_F(EditCommandDropTest, OnlyOneFileOnAnEmptySceneAdjustsIt) {
   const AdjustCase cases[] = {
-      {true, 1, -1, 0, true},
-      {false, 1, -1, 0, false},
-      {true, 2, -1, 0, false},
-      {true, 0, -1, 0, false},
-      {true, 1, 0, 0, false},  // a one-frame object on layer 0
-      {true, 1, 1, 0, false},  // on layer 1
+      {true, 1, -1, 0, true},  {false, 1, -1, 0, false}, {true, 2, -1, 0, false},
+      {true, 0, -1, 0, false}, {true, 1, 0, 0, false},  // a one-frame object on layer 0
+      {true, 1, 1, 0, false},                           // on layer 1
   };
   Edit::EditService& s = service();
   for (const AdjustCase& c : cases) {

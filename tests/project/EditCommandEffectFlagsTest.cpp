@@ -29,13 +29,14 @@ TEST_F(EditCommandEffectFlagsTest, EachHeaderCommandLogsItsLineAndIsOneUndoStep)
   Command::setEnableClippingObject(o, true);
   Command::setEnableCameraObject(o, true);
   Command::setEnableGroupObject(o, false);
-  EXPECT_EQ(infoLines(), (std::vector<std::string>{
-                             "Edit::EditCommand::setEnableEffect: set enable effect [図形] layer=2 frame=10 enable=0",
-                             "Edit::EditCommand::setLockEffect: set lock effect [図形] layer=2 frame=10 lock=1",
-                             "Edit::EditCommand::setLockEffect: set lock effect [ぼかし] layer=3 frame=0 lock=1",
-                             "Edit::EditCommand::setEnableClippingObject: set enable clipping layer=2 frame=10 enable=1",
-                             "Edit::EditCommand::setEnableCameraObject: set enable camera layer=2 frame=10 enable=1",
-                             "Edit::EditCommand::setEnableGroupObject: set enable group layer=2 frame=10 enable=0"}));
+  EXPECT_EQ(infoLines(),
+            (std::vector<std::string>{
+                "Edit::EditCommand::setEnableEffect: set enable effect [図形] layer=2 frame=10 enable=0",
+                "Edit::EditCommand::setLockEffect: set lock effect [図形] layer=2 frame=10 lock=1",
+                "Edit::EditCommand::setLockEffect: set lock effect [ぼかし] layer=3 frame=0 lock=1",
+                "Edit::EditCommand::setEnableClippingObject: set enable clipping layer=2 frame=10 enable=1",
+                "Edit::EditCommand::setEnableCameraObject: set enable camera layer=2 frame=10 enable=1",
+                "Edit::EditCommand::setEnableGroupObject: set enable group layer=2 frame=10 enable=0"}));
   EXPECT_FALSE(o->groupControl);
   // One step back per command.
   undo->undo();

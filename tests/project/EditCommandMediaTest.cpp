@@ -62,8 +62,8 @@ class EditCommandMediaTest : public ProjectTest::CommandFixture {
  protected:
   EditCommandMediaTest() {
     registry.prototypes[L"標準描画"] = std::make_shared<DrawOutput>();
-    for (const ProjectTest::EffectSpec& spec : {ProjectTest::EffectSpec{L"画像ファイル", 1, 1, 1},
-                                                ProjectTest::EffectSpec{L"動画ファイル", 1, 3, 3}}) {
+    for (const ProjectTest::EffectSpec& spec :
+         {ProjectTest::EffectSpec{L"画像ファイル", 1, 1, 1}, ProjectTest::EffectSpec{L"動画ファイル", 1, 3, 3}}) {
       registry.prototypes[spec.name] = std::make_shared<MediaInput>(spec);
     }
     Edit::CommandHooks& hooks = Edit::CommandHooks::instance();

@@ -76,7 +76,7 @@ TEST_F(EditCommandObjectsTest, SplitAtTheFrame) {
   };
   const Case cases[] = {
       {50, {"0-49 50-100"}},
-      {0, {"0-100"}},       // the start frame: unchanged
+      {0, {"0-100"}},           // the start frame: unchanged
       {100, {"0-99 100-100"}},  // the end frame: a right piece of one frame
       {101, {"0-100"}},
   };
@@ -88,7 +88,8 @@ TEST_F(EditCommandObjectsTest, SplitAtTheFrame) {
     lines.clear();
     Command::splitObject(c.frame);
     // Logged with the count of all targets, also when none spans the frame.
-    EXPECT_EQ(infoLines(), (Table{"Edit::EditCommand::splitObject: split object num=1 frame=" + std::to_string(c.frame)}));
+    EXPECT_EQ(infoLines(),
+              (Table{"Edit::EditCommand::splitObject: split object num=1 frame=" + std::to_string(c.frame)}));
     EXPECT_EQ(lines[0].layersAtLog, before);
     EXPECT_TRUE(scene().selection.objects.empty());
     if (c.after == before) {
@@ -284,7 +285,8 @@ TEST_F(EditCommandObjectsTest, TrimKeepsTheRangeAtWhereTheTargetBegan) {
     lines.clear();
     const Table before = layers();
     Command::trimObject();
-    EXPECT_EQ(infoLines(), (Table{"Edit::EditCommand::trimObject: clip object num=" + std::string(c.others ? "3" : "1")}));
+    EXPECT_EQ(infoLines(),
+              (Table{"Edit::EditCommand::trimObject: clip object num=" + std::string(c.others ? "3" : "1")}));
     EXPECT_EQ(lines[0].layersAtLog, before);
     EXPECT_EQ(clipboard(), c.clipboard) << c.from << ".." << c.to;
     EXPECT_EQ(scene().rangeStart, -1);

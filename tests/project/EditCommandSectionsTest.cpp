@@ -163,8 +163,8 @@ TEST_F(EditCommandSectionsTest, CreateObjectTakesTheFirstFreeRun) {
     Command::createObject(L"図形", 0, c.frame);
     ASSERT_EQ(infoLines().size(), 1u);
     EXPECT_EQ(lines[0].layersAtLog, before) << "logged before the change";
-    EXPECT_EQ(infoLines()[0], "Edit::EditCommand::createObject: create object [図形] layer=0 frame=" +
-                                  std::to_string(c.frame));
+    EXPECT_EQ(infoLines()[0],
+              "Edit::EditCommand::createObject: create object [図形] layer=0 frame=" + std::to_string(c.frame));
     ASSERT_TRUE(scene().focusObject());
     expectUndoRedo(before, c.after);
   }
@@ -173,7 +173,8 @@ TEST_F(EditCommandSectionsTest, CreateObjectTakesTheFirstFreeRun) {
 TEST_F(EditCommandSectionsTest, CreateObjectExtendsTheLayersAndCallsBack) {
   scene().zoom.setValue(20000);
   std::shared_ptr<Edit::Object> seen;
-  Command::createObject(L"図形", 2, 10, [&](const std::shared_ptr<Edit::Object>& o, Edit::UpdateSection&) { seen = o; });
+  Command::createObject(L"図形", 2, 10,
+                        [&](const std::shared_ptr<Edit::Object>& o, Edit::UpdateSection&) { seen = o; });
   ASSERT_TRUE(seen);
   EXPECT_EQ(seen->layer, 2);
   EXPECT_EQ(scene().focusObject(), seen);

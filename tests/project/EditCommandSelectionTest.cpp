@@ -18,7 +18,9 @@ class EditCommandSelectionTest : public ProjectTest::CommandFixture {
     for (const wchar_t* f : filters) o->replaceEffect(f, nullptr);
     return o;
   }
-  static Effect::EffectItemNumber& x(const Object& o, size_t effect) { return ProjectTest::asTest(*o.effects[effect]).x; }
+  static Effect::EffectItemNumber& x(const Object& o, size_t effect) {
+    return ProjectTest::asTest(*o.effects[effect]).x;
+  }
 };
 
 TEST_F(EditCommandSelectionTest, TheChangeReachesTheSameEffectAtTheSamePlace) {

@@ -172,7 +172,10 @@ TEST_F(EditProjectFlowTest, OpeningAdoptsThePathAndListsIt) {
   struct Listener : Event::EventInstance {
   } listener;
   std::vector<std::string> calls;
-  events->projectLoadListeners.add(&listener, [&] { calls.push_back("first"); throw System::Error("plug-in failed"); });
+  events->projectLoadListeners.add(&listener, [&] {
+    calls.push_back("first");
+    throw System::Error("plug-in failed");
+  });
   events->projectLoadListeners.add(&listener, [&] { calls.push_back("second"); });
   TestSupport::LogCapture log;
   EXPECT_TRUE(s.loadProject(file.wstring(), {.adoptPath = true}));
@@ -337,7 +340,8 @@ class FileEffect : public ProjectTest::TestEffect {
 };
 
 TEST_F(EditProjectFlowTest, TheRebaseQuestionInsideTheLoadHoldsBackHandOffsAndBackups) {
-  registry.prototypes[L"画像ファイル"] = std::make_shared<FileEffect>(ProjectTest::EffectSpec{L"画像ファイル", 1, 1, 1});
+  registry.prototypes[L"画像ファイル"] =
+      std::make_shared<FileEffect>(ProjectTest::EffectSpec{L"画像ファイル", 1, 1, 1});
   const fs::path moved = install / "new" / "p.knp2";
   {
     Edit::Project p;

@@ -73,7 +73,8 @@ TEST_F(EditSceneTest, NewScenesTakeTheSmallestFreeIdAndTheDialogsValues) {
   EXPECT_EQ(s.currentScene->height, 360);
   EXPECT_EQ(s.currentScene->outputWidth, 320);
   EXPECT_EQ(undo->currentHistory(), s.currentScene);
-  EXPECT_EQ(log.texts("INFO", "Edit::EditService::createScene"), std::vector<std::string>{"set current scnene (create) [Intro](1)"});
+  EXPECT_EQ(log.texts("INFO", "Edit::EditService::createScene"),
+            std::vector<std::string>{"set current scnene (create) [Intro](1)"});
   EXPECT_EQ(create(), 2);
   EXPECT_EQ(create(), 3);
   s.deleteScene(1);
@@ -358,14 +359,15 @@ TEST_F(EditSceneTest, OpeningTheSceneAnObjectShows) {
   const Case cases[] = {
       {{{1, 1, false}}, 1},
       {{{-1, 1, false}, {2, 3, false}}, 2},
-      {{{9, 1, false}, {2, 3, false}}, 2},   // a scene that does not exist is passed over
-      {{{1, 3, true}, {2, 3, false}}, 2},    // a disabled filter is passed over
-      {{{1, 1, true}, {2, 3, false}}, 0},    // a disabled input ends the walk
+      {{{9, 1, false}, {2, 3, false}}, 2},  // a scene that does not exist is passed over
+      {{{1, 3, true}, {2, 3, false}}, 2},   // a disabled filter is passed over
+      {{{1, 1, true}, {2, 3, false}}, 0},   // a disabled input ends the walk
   };
   for (const Case& c : cases) {
     s.updateScene(0);
     Edit::Object object;
-    for (const auto& [scene, kind, disabled] : c.effects) object.effects.push_back(std::make_shared<SceneEffect>(scene, kind, disabled));
+    for (const auto& [scene, kind, disabled] : c.effects)
+      object.effects.push_back(std::make_shared<SceneEffect>(scene, kind, disabled));
     s.selectSceneOfEffect(object);
     EXPECT_EQ(s.currentScene->id, c.shown);
   }

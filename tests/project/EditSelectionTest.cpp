@@ -167,10 +167,10 @@ TEST_F(EditSelectionTest, WithoutCtrlTheSelectionFollowsTheKeyboardFocus) {
     int32_t codeAfter;
   };
   const Case cases[] = {
-      {false, nullptr, 0, true, nullptr, 0},               // the focus went nowhere
-      {true, nullptr, 0, false, control(1), 0x10000},      // held while the focus stays
+      {false, nullptr, 0, true, nullptr, 0},           // the focus went nowhere
+      {true, nullptr, 0, false, control(1), 0x10000},  // held while the focus stays
       {true, control(2), 0x10000, false, control(2), 0x10000},
-      {true, control(2), 17, true, control(2), 17},        // another kind of hold
+      {true, control(2), 17, true, control(2), 17},  // another kind of hold
   };
   for (const Case& k : cases) {
     s.selectObject(a, false);
@@ -224,10 +224,10 @@ TEST_F(EditSelectionTest, CursorMovesByText) {
     int32_t to;
   };
   const Case cases[] = {
-      {L"5f", 1, 100, 105},     {L"5f", -1, 100, 95},    {L"1", 1, 100, 130},     {L"1.5", 1, 100, 145},
-      {L"30", -1, 1000, 100},   {L"f", 1, 100, 100},     {L"1.5f", 1, 100, 100},  {L"-5", 1, 100, 100},
-      {L"1.", 1, 100, 100},     {L"", 1, 100, 100},      {L"5 f", 1, 100, 100},   {L"999999999999f", 1, 100, 100},
-      {L"99999999999", 1, 100, 100}, {L"2f", -1, 1, 0},  {L"1000", 1, 9990, 10000}, {L".5", 1, 100, 100},
+      {L"5f", 1, 100, 105},          {L"5f", -1, 100, 95}, {L"1", 1, 100, 130},       {L"1.5", 1, 100, 145},
+      {L"30", -1, 1000, 100},        {L"f", 1, 100, 100},  {L"1.5f", 1, 100, 100},    {L"-5", 1, 100, 100},
+      {L"1.", 1, 100, 100},          {L"", 1, 100, 100},   {L"5 f", 1, 100, 100},     {L"999999999999f", 1, 100, 100},
+      {L"99999999999", 1, 100, 100}, {L"2f", -1, 1, 0},    {L"1000", 1, 9990, 10000}, {L".5", 1, 100, 100},
   };
   for (const Case& k : cases) {
     scene.cursorFrame = k.from;

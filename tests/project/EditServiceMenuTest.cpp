@@ -43,14 +43,13 @@ TEST_F(EditServiceMenuTest, CutMenuFollowsTargetsAndClipboard) {
                                                   L"削除(greyed)", L"複製(greyed)"}));
   auto o = place(0, 0, 9);
   scene().setFocusObject(o);
-  EXPECT_EQ(cutMenu(),
-            (std::vector<std::wstring>{L"切り取り", L"コピー", L"貼り付け(greyed)", L"削除", L"複製"}));
+  EXPECT_EQ(cutMenu(), (std::vector<std::wstring>{L"切り取り", L"コピー", L"貼り付け(greyed)", L"削除", L"複製"}));
   RecordingMenu menu;
   edit->updateCutMenu(menu);
   menu.actions[1]();  // copy
   scene().setFocusObject(nullptr);
-  EXPECT_EQ(cutMenu(), (std::vector<std::wstring>{L"切り取り(greyed)", L"コピー(greyed)", L"貼り付け",
-                                                  L"削除(greyed)", L"複製(greyed)"}));
+  EXPECT_EQ(cutMenu(), (std::vector<std::wstring>{L"切り取り(greyed)", L"コピー(greyed)", L"貼り付け", L"削除(greyed)",
+                                                  L"複製(greyed)"}));
 }
 
 struct GroupCase {

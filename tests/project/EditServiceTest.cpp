@@ -103,9 +103,8 @@ TEST_F(EditServiceTest, CursorFrameIsClampedAndFollowsTheFocusObject) {
   struct Listener : Event::EventInstance {
   } listener;
   events->cursorFrameListeners.add(&listener, [&](int32_t f) { calls.push_back("0:" + std::to_string(f)); });
-  events->focusObjectListeners.add(&listener, [&](Event::EventService::ObjectRef o) {
-    calls.push_back("3:" + std::to_string(o->start));
-  });
+  events->focusObjectListeners.add(
+      &listener, [&](Event::EventService::ObjectRef o) { calls.push_back("3:" + std::to_string(o->start)); });
   scene.setFocusObject(a);
   struct Case {
     int32_t frame, cursor;
@@ -113,12 +112,11 @@ TEST_F(EditServiceTest, CursorFrameIsClampedAndFollowsTheFocusObject) {
     std::vector<std::string> calls;
   };
   const Case cases[] = {
-      {20, 20, a, {"0:20"}},           // inside the focus object
-      {60, 60, b, {"0:60", "3:50"}},   // onto the next object of its layer
-      {85, 85, b, {"0:85"}},           // into a gap: the focus stays
-      {500, 120, b, {"0:120"}},        // clamped to the last frame; nothing on layer 1 there
-      {-7, 0, a, {"0:0", "3:0"}},
-      {95, 95, c, {"0:95", "3:90"}},
+      {20, 20, a, {"0:20"}},          // inside the focus object
+      {60, 60, b, {"0:60", "3:50"}},  // onto the next object of its layer
+      {85, 85, b, {"0:85"}},          // into a gap: the focus stays
+      {500, 120, b, {"0:120"}},       // clamped to the last frame; nothing on layer 1 there
+      {-7, 0, a, {"0:0", "3:0"}},    {95, 95, c, {"0:95", "3:90"}},
   };
   for (const Case& k : cases) {
     calls.clear();

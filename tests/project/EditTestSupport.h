@@ -115,7 +115,8 @@ class EditFixture : public ProjectTest::RegistryFixture {
 
   // A project file written by the project writer: a root scene with objects on layer 0 at the
   // given start frames (ten frames each), naming storedPath as its own file.
-  fs::path makeProjectFile(const std::string& name, const std::vector<int32_t>& starts, const std::wstring& storedPath = L"") {
+  fs::path makeProjectFile(const std::string& name, const std::vector<int32_t>& starts,
+                           const std::wstring& storedPath = L"") {
     const fs::path path = install / name;
     fs::create_directories(path.parent_path());
     Edit::Project p;

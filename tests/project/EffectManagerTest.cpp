@@ -51,12 +51,20 @@ TEST_F(EffectManagerTest, MediaObjectsTakeInputOutputAndFittingFilters) {
     const char* error;  // "" when it fits
   };
   const Case cases[] = {
-      {L"図形", L"ぼかし", ""},         {L"図形", L"映像音声", ""},        {L"図形", L"汎用", ""},
-      {L"図形", L"音量", "different effect type."}, {L"図形", L"カメラ効果", "different effect type."},
-      {L"音声ファイル", L"音量", ""},   {L"音声ファイル", L"映像音声", ""}, {L"音声ファイル", L"ぼかし", "different effect type."},
-      {L"動画ファイル", L"ぼかし", ""}, {L"動画ファイル", L"音量", ""},     {L"動画ファイル", L"映像音声", ""},
+      {L"図形", L"ぼかし", ""},
+      {L"図形", L"映像音声", ""},
+      {L"図形", L"汎用", ""},
+      {L"図形", L"音量", "different effect type."},
+      {L"図形", L"カメラ効果", "different effect type."},
+      {L"音声ファイル", L"音量", ""},
+      {L"音声ファイル", L"映像音声", ""},
+      {L"音声ファイル", L"ぼかし", "different effect type."},
+      {L"動画ファイル", L"ぼかし", ""},
+      {L"動画ファイル", L"音量", ""},
+      {L"動画ファイル", L"映像音声", ""},
       {L"動画ファイル", L"カメラ効果", "different effect type."},
-      {L"光源", L"カメラ効果", ""},     {L"光源", L"ぼかし", "different effect type."},
+      {L"光源", L"カメラ効果", ""},
+      {L"光源", L"ぼかし", "different effect type."},
   };
   for (const Case& c : cases) {
     auto o = chain({c.input});
@@ -213,7 +221,7 @@ TEST_F(EffectManagerTest, AddedFiltersArePlacedBeforeTheirTarget) {
 TEST_F(EffectManagerTest, OnlyFiltersMoveUpAndDown) {
   auto o = chain({L"図形", L"ぼかし", L"映像音声"});
   const auto input = o->effects[0], output = o->effects[1], f1 = o->effects[2], f2 = o->effects[3];
-  o->moveEffectUp(f1.get());  // the output stands before it
+  o->moveEffectUp(f1.get());    // the output stands before it
   o->moveEffectDown(f2.get());  // it is the last
   o->moveEffectUp(output.get());
   o->moveEffectDown(input.get());
@@ -293,8 +301,8 @@ TEST_F(EffectManagerTest, FindItemCountsOccurrencesOverEffectsOfTheName) {
 }
 
 TEST_F(EffectManagerTest, LayerRangeDefinitions) {
-  for (const wchar_t* name : {L"画像合成(オブジェクト)", L"グループ制御", L"カメラ制御", L"グループ制御(音声)",
-                              L"時間制御(オブジェクト)"}) {
+  for (const wchar_t* name :
+       {L"画像合成(オブジェクト)", L"グループ制御", L"カメラ制御", L"グループ制御(音声)", L"時間制御(オブジェクト)"}) {
     EXPECT_TRUE(EffectManager::isLayerRangeDefine(def(name))) << name;
   }
   for (const wchar_t* name : {L"図形", L"シーンチェンジ", L"ぼかし", L"標準描画"}) {

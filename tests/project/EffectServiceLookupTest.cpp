@@ -54,7 +54,8 @@ TEST_F(EffectServiceLookupTest, ObjectsTakeTheDefaultEffectFiles) {
 }
 
 TEST_F(EffectServiceLookupTest, CopiesAndRequiredInputsGoThroughTheRegistry) {
-  dynamic_cast<TestEffect&>(*service->findEffect(L"パーティクル出力").prototype()).figure = &service->findEffect(L"図形");
+  dynamic_cast<TestEffect&>(*service->findEffect(L"パーティクル出力").prototype()).figure =
+      &service->findEffect(L"図形");
   Edit::Object particles;
   particles.replaceEffect(L"パーティクル出力", nullptr);
   EXPECT_EQ(ProjectTest::chainNames(particles), (std::vector<std::wstring>{L"図形", L"パーティクル出力"}));

@@ -59,7 +59,8 @@ class HistoryFileTest : public EditTest::EditFixture {};
 
 TEST_F(HistoryFileTest, KeysLoadInOrderWithGapsAndAreWrittenWithoutThem) {
   writeFile(appData / "history.ini",
-            "[project]\r\n5=/w/five.knp2\r\n1=C:\\old\\one.knp2\r\n2=/w/two.knp2\r\n101=/w/beyond.knp2\r\n[other]\r\n3=x\r\n");
+            "[project]\r\n5=/w/five.knp2\r\n1=C:\\old\\one.knp2\r\n2=/w/two.knp2\r\n101=/w/"
+            "beyond.knp2\r\n[other]\r\n3=x\r\n");
   Edit::ProjectHistory history;
   history.load();
   EXPECT_EQ(history.getPathList(), (std::vector<std::wstring>{L"C:\\old\\one.knp2", L"/w/two.knp2", L"/w/five.knp2"}));
@@ -115,10 +116,9 @@ TEST_F(BackupHistoryTest, LoadOrdersByTimeStampNewestFirstAndSkipsOtherFiles) {
   backup("AutoBackup_2024-01-07_10-00-00-000.knp2.bak");
   backup("Project.knp2");
   BackupHistory& h = service().backupHistory;
-  EXPECT_EQ(listed(h), (std::vector<std::string>{"AutoBackup_2024-1-10_09-00-00-000.knp2",
-                                                 "AutoBackup_2024-01-05_10-00-00-001.knp2",
-                                                 "AutoBackup_2024-01-05_10-00-00-000.knp2",
-                                                 "ExceptionBackup_2023-12-31_23-59-59-999.knp2"}));
+  EXPECT_EQ(listed(h), (std::vector<std::string>{
+                           "AutoBackup_2024-1-10_09-00-00-000.knp2", "AutoBackup_2024-01-05_10-00-00-001.knp2",
+                           "AutoBackup_2024-01-05_10-00-00-000.knp2", "ExceptionBackup_2023-12-31_23-59-59-999.knp2"}));
   EXPECT_EQ(fs::path(h.getPathList()[0]).parent_path(), backupFolder);
 }
 

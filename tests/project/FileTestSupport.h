@@ -77,7 +77,8 @@ inline void expectSameEffect(const Effect::EffectBase& a, const Effect::EffectBa
   ASSERT_EQ(a.items.size(), b.items.size()) << where;
   for (size_t i = 0; i < a.items.size(); ++i) {
     const std::string at = where + " item " + System::toNarrow(a.items[i]->label);
-    EXPECT_TRUE(a.items[i]->equals(*b.items[i])) << at << ": " << a.items[i]->toString() << " / " << b.items[i]->toString();
+    EXPECT_TRUE(a.items[i]->equals(*b.items[i]))
+        << at << ": " << a.items[i]->toString() << " / " << b.items[i]->toString();
     EXPECT_EQ(a.items[i]->hidden, b.items[i]->hidden) << at;
   }
 }

@@ -42,7 +42,7 @@ TEST_F(LayerEntryTest, SearchesAtTheObjectEdges) {
     int32_t atFrame;     // the object covering the frame
   };
   const Case cases[] = {
-      {-5, 0, 0, -1}, {9, 0, 0, -1}, {10, 0, 1, 0}, {19, 0, 1, 0}, {20, 1, 2, 1},
+      {-5, 0, 0, -1}, {9, 0, 0, -1},  {10, 0, 1, 0},  {19, 0, 1, 0},  {20, 1, 2, 1},
       {21, 2, 2, -1}, {29, 2, 2, -1}, {30, 2, -1, 2}, {49, 2, -1, 2}, {50, -1, -1, -1},
   };
   const LayerEntry& e = entry;
@@ -68,13 +68,12 @@ TEST_F(LayerEntryTest, NearestObjectToTheMiddle) {
     int32_t from, to, found;
   };
   const Case cases[] = {
-      {0, 40, 1},    // middle 20: the one-frame object itself
-      {18, 24, 1},   // middle 21: 10..19 ends 2 away, 20 is 1 away; 30..49 starts after 24
-      {15, 27, 1},   // middle 21
-      {22, 31, 2},   // 10..19 and 20 end before 22
-      {35, 40, 2},
-      {0, 9, -1},    // nothing starts at or before 9
-      {21, 29, -1},  // the gap
+      {0, 40, 1},                // middle 20: the one-frame object itself
+      {18, 24, 1},               // middle 21: 10..19 ends 2 away, 20 is 1 away; 30..49 starts after 24
+      {15, 27, 1},               // middle 21
+      {22, 31, 2},               // 10..19 and 20 end before 22
+      {35, 40, 2},  {0, 9, -1},  // nothing starts at or before 9
+      {21, 29, -1},              // the gap
   };
   for (const Case& c : cases) {
     EXPECT_EQ(indexOf(entry.findNearestObject(c.from, c.to)), c.found) << c.from << ".." << c.to;

@@ -49,17 +49,18 @@ class LegacyImportTest : public EditTest::EditFixture {
 const char* const kHeader = "[cutlay]\r\nwidth=640\r\nheight=480\r\nrate=24\r\nscale=1\r\naudio_rate=44100\r\n";
 
 TEST_F(LegacyImportTest, ShiftJisFileBecomesANewSceneWithJoinedAndConvertedObjects) {
-  const std::wstring path = writeCuo("old-scene.cuo", std::string(kHeader) +
-      // A chained pair on layer 1 (frames 1..30 and 31..60): one object with a point at 30.
-      "[0]\r\nlayer=1\r\nstart=1\r\nend=30\r\ngroup=1\r\n"
-      "[0.0]\r\n_name=図形\r\nX=0,100,1\r\n"
-      "[0.1]\r\n_name=アニメーション効果\r\nname=\r\ntype=3\r\nX=25\r\n"
-      "[1]\r\nlayer=1\r\nstart=31\r\nend=60\r\nchain=1\r\ngroup=1\r\n"
-      "[1.0]\r\n_name=図形\r\nX=100,200,1\r\n"
-      "[1.1]\r\n_name=アニメーション効果\r\nname=\r\ntype=3\r\nX=25\r\n"
-      // Chained, but on another layer: stays separate.
-      "[2]\r\nlayer=2\r\nstart=61\r\nend=70\r\nchain=1\r\n"
-      "[2.0]\r\n_name=図形\r\nX=7\r\n");
+  const std::wstring path = writeCuo(
+      "old-scene.cuo", std::string(kHeader) +
+                           // A chained pair on layer 1 (frames 1..30 and 31..60): one object with a point at 30.
+                           "[0]\r\nlayer=1\r\nstart=1\r\nend=30\r\ngroup=1\r\n"
+                           "[0.0]\r\n_name=図形\r\nX=0,100,1\r\n"
+                           "[0.1]\r\n_name=アニメーション効果\r\nname=\r\ntype=3\r\nX=25\r\n"
+                           "[1]\r\nlayer=1\r\nstart=31\r\nend=60\r\nchain=1\r\ngroup=1\r\n"
+                           "[1.0]\r\n_name=図形\r\nX=100,200,1\r\n"
+                           "[1.1]\r\n_name=アニメーション効果\r\nname=\r\ntype=3\r\nX=25\r\n"
+                           // Chained, but on another layer: stays separate.
+                           "[2]\r\nlayer=2\r\nstart=61\r\nend=70\r\nchain=1\r\n"
+                           "[2.0]\r\n_name=図形\r\nX=7\r\n");
   Edit::EditService& s = service();
   ASSERT_TRUE(s.loadCuoScene(path));
   EXPECT_TRUE(notices().empty());
@@ -96,11 +97,12 @@ TEST_F(LegacyImportTest, ShiftJisFileBecomesANewSceneWithJoinedAndConvertedObjec
 }
 
 TEST_F(LegacyImportTest, ObjectsStopAtTheFirstGapAndFailingOnesAreSkippedWithOneNotice) {
-  const std::wstring path = writeCuo("gaps.cuo", std::string(kHeader) +
-      "[0]\r\nlayer=1\r\nstart=1\r\nend=10\r\n[0.0]\r\n_name=図形\r\n"
-      "[1]\r\nlayer=1\r\nstart=20\r\nend=30\r\n[1.0]\r\n_name=知らない効果\r\n"
-      "[2]\r\nlayer=2\r\nstart=1\r\nend=10\r\n[2.0]\r\n_name=図形\r\n"
-      "[4]\r\nlayer=3\r\nstart=1\r\nend=10\r\n[4.0]\r\n_name=図形\r\n");
+  const std::wstring path =
+      writeCuo("gaps.cuo", std::string(kHeader) +
+                               "[0]\r\nlayer=1\r\nstart=1\r\nend=10\r\n[0.0]\r\n_name=図形\r\n"
+                               "[1]\r\nlayer=1\r\nstart=20\r\nend=30\r\n[1.0]\r\n_name=知らない効果\r\n"
+                               "[2]\r\nlayer=2\r\nstart=1\r\nend=10\r\n[2.0]\r\n_name=図形\r\n"
+                               "[4]\r\nlayer=3\r\nstart=1\r\nend=10\r\n[4.0]\r\n_name=図形\r\n");
   Edit::EditService& s = service();
   ASSERT_TRUE(s.loadCuoScene(path));
   EXPECT_EQ(notices(), std::vector<std::string>{"一部のオブジェクトの読み込みに失敗しました"});
@@ -112,10 +114,11 @@ TEST_F(LegacyImportTest, ObjectsStopAtTheFirstGapAndFailingOnesAreSkippedWithOne
 }
 
 TEST_F(LegacyImportTest, ObjectsOverEachOtherKeepTheEarliestWithOneNotice) {
-  const std::wstring path = writeCuo("overlap.cuo", std::string(kHeader) +
-      "[0]\r\nlayer=1\r\nstart=10\r\nend=40\r\n[0.0]\r\n_name=図形\r\n"
-      "[1]\r\nlayer=1\r\nstart=1\r\nend=30\r\n[1.0]\r\n_name=図形\r\n"
-      "[2]\r\nlayer=1\r\nstart=41\r\nend=50\r\n[2.0]\r\n_name=図形\r\n");
+  const std::wstring path =
+      writeCuo("overlap.cuo", std::string(kHeader) +
+                                  "[0]\r\nlayer=1\r\nstart=10\r\nend=40\r\n[0.0]\r\n_name=図形\r\n"
+                                  "[1]\r\nlayer=1\r\nstart=1\r\nend=30\r\n[1.0]\r\n_name=図形\r\n"
+                                  "[2]\r\nlayer=1\r\nstart=41\r\nend=50\r\n[2.0]\r\n_name=図形\r\n");
   TestSupport::LogCapture log;
   Edit::EditService& s = service();
   ASSERT_TRUE(s.loadCuoScene(path));
@@ -131,11 +134,13 @@ TEST_F(LegacyImportTest, ObjectsOverEachOtherKeepTheEarliestWithOneNotice) {
 TEST_F(LegacyImportTest, AFileWithoutHeaderIsRefusedAndItsSceneDropped) {
   Edit::EditService& s = service();
   const size_t scenes = s.project.scenes.size();
-  for (const std::string& text : {std::string("[0]\r\nlayer=1\r\nstart=1\r\nend=10\r\n"), std::string("[cutlay]\r\n")}) {
+  for (const std::string& text :
+       {std::string("[0]\r\nlayer=1\r\nstart=1\r\nend=10\r\n"), std::string("[cutlay]\r\n")}) {
     Edit::Scene scene{7, 7};
     const std::wstring path = writeCuo("none.cuo", text);
-    EXPECT_NE(ProjectTest::errorOf([&] { Edit::ProjectConvert::loadSceneFromCuo(scene, path); })
-                  .find("cutlay section not found"),
+    EXPECT_NE(ProjectTest::errorOf([&] {
+                Edit::ProjectConvert::loadSceneFromCuo(scene, path);
+              }).find("cutlay section not found"),
               std::string::npos);
     EXPECT_FALSE(s.loadCuoScene(path));
     EXPECT_EQ(s.project.scenes.size(), scenes);

@@ -98,14 +98,12 @@ TEST_F(ObjectListTest, CanPlaceAtMovesBehindTheObjectInTheWay) {
     int64_t movedTo;
   };
   const Case cases[] = {
-      {-5, 0, false, 41},    // behind 30..40
-      {-5, 41, true, 41},
-      {-5, -31, true, -31},  // 30..40 starts after the block
-      {-4, 0, false, 101},   // behind 0..100 on layer 1
-      {-4, 101, false, 141}, // 101..161 meets 130..140
-      {-4, 141, true, 141},
-      {0, 0, true, 0},       // layer 5 is empty
-      {-6, 0, true, 0},      // above the first layer: the empty entry
+      {-5, 0, false, 41},                           // behind 30..40
+      {-5, 41, true, 41},    {-5, -31, true, -31},  // 30..40 starts after the block
+      {-4, 0, false, 101},                          // behind 0..100 on layer 1
+      {-4, 101, false, 141},                        // 101..161 meets 130..140
+      {-4, 141, true, 141},  {0, 0, true, 0},       // layer 5 is empty
+      {-6, 0, true, 0},                             // above the first layer: the empty entry
   };
   for (const Case& c : cases) {
     int64_t f = c.frameOffset;

@@ -115,8 +115,9 @@ TEST_F(ObjectSectionTest, MovingItemsHoldOneValuePerPoint) {
 }
 
 TEST_F(ObjectSectionTest, AFailedObjectLeavesNothingInTheScene) {
-  load("[0]\nlayer=0\nframe=0,9\ngroup=2\n[0.0]\neffect.name=図形\n[0.1]\neffect.name=存在しない\n"
-       "[1]\nlayer=0\nframe=10,19\n");
+  load(
+      "[0]\nlayer=0\nframe=0,9\ngroup=2\n[0.0]\neffect.name=図形\n[0.1]\neffect.name=存在しない\n"
+      "[1]\nlayer=0\nframe=10,19\n");
   GroupNumbering numbering;
   for (const char* section : {"0", "1"}) {
     const std::string error = ProjectTest::errorOf([&] { loadObject(section, numbering); });
@@ -130,8 +131,9 @@ TEST_F(ObjectSectionTest, AFailedObjectLeavesNothingInTheScene) {
 }
 
 TEST_F(ObjectSectionTest, FlagsNamesAndOverlapsAsRead) {
-  load("[0]\nlayer=0\nframe=0,9\ngroup.control=0\ncamera=0\nclipping=5\nname=%enc:a%0Ab\n[0.0]\neffect.name=図形\n"
-       "[1]\nlayer=0\nframe=5,20\n[1.0]\neffect.name=図形\n");
+  load(
+      "[0]\nlayer=0\nframe=0,9\ngroup.control=0\ncamera=0\nclipping=5\nname=%enc:a%0Ab\n[0.0]\neffect.name=図形\n"
+      "[1]\nlayer=0\nframe=5,20\n[1.0]\neffect.name=図形\n");
   GroupNumbering numbering;
   const auto first = loadObject("0", numbering);
   EXPECT_FALSE(first->groupControl);
@@ -144,9 +146,10 @@ TEST_F(ObjectSectionTest, FlagsNamesAndOverlapsAsRead) {
 }
 
 TEST_F(ObjectSectionTest, GroupNumbersMakeOneGroupPerNumberAndRecord) {
-  load("[0]\nlayer=0\nframe=0,9\ngroup=3\n[0.0]\neffect.name=図形\n"
-       "[1]\nlayer=1\nframe=0,9\ngroup=3\n[1.0]\neffect.name=図形\n"
-       "[2]\nlayer=2\nframe=0,9\ngroup=1\n[2.0]\neffect.name=図形\n");
+  load(
+      "[0]\nlayer=0\nframe=0,9\ngroup=3\n[0.0]\neffect.name=図形\n"
+      "[1]\nlayer=1\nframe=0,9\ngroup=3\n[1.0]\neffect.name=図形\n"
+      "[2]\nlayer=2\nframe=0,9\ngroup=1\n[2.0]\neffect.name=図形\n");
   GroupNumbering numbering;
   const auto a = loadObject("0", numbering);
   const auto b = loadObject("1", numbering);
@@ -191,12 +194,13 @@ TEST_F(ObjectSectionTest, EffectSectionsNumberTheChainFromZero) {
 }
 
 TEST_F(ObjectSectionTest, LegacyObjects) {
-  load("[0]\nlayer=1\nstart=1\nend=30\ncamera=0\n[0.0]\n_name=図形\n"
-       "[1]\nlayer=2\nstart=1\nend=30\n[1.0]\n_name=ぼかし\n"
-       "[2]\nlayer=3\nstart=1\nend=30\noverlay=1\n[2.0]\n_name=ぼかし\n"
-       "[3]\nlayer=4\nstart=1\nend=30\n[3.0]\n_name=カメラ効果\nname=カメラ効果\n"
-       "[4]\nlayer=0\nstart=1\nend=30\n[4.0]\n_name=図形\n"
-       "[5]\nlayer=5\nstart=5\nend=4\n[5.0]\n_name=図形\n");
+  load(
+      "[0]\nlayer=1\nstart=1\nend=30\ncamera=0\n[0.0]\n_name=図形\n"
+      "[1]\nlayer=2\nstart=1\nend=30\n[1.0]\n_name=ぼかし\n"
+      "[2]\nlayer=3\nstart=1\nend=30\noverlay=1\n[2.0]\n_name=ぼかし\n"
+      "[3]\nlayer=4\nstart=1\nend=30\n[3.0]\n_name=カメラ効果\nname=カメラ効果\n"
+      "[4]\nlayer=0\nstart=1\nend=30\n[4.0]\n_name=図形\n"
+      "[5]\nlayer=5\nstart=5\nend=4\n[5.0]\n_name=図形\n");
   GroupNumbering numbering;
   auto load = [&](const char* section) {
     return LayerObjectManager::loadObjectCuoFile(scene, *ini, ini->getSection(section), numbering);

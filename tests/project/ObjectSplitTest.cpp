@@ -46,11 +46,11 @@ TEST_F(ObjectSplitTest, SplitKeepsThePointsOnEachSideAndSamplesTheCut) {
   };
   // 0..99 with points at 30 and 60 holding 30 and 60: X runs 0, 30, 60, 99.
   const Case cases[] = {
-      {60, 59, {30}, {0, 300, 590}, {}, {600, 990}},            // the point at 60 is the right half's start
-      {61, 60, {30}, {0, 300, 600}, {}, {610, 990}},            // ... or it would lie on the left half's end
-      {45, 44, {30}, {0, 300, 440}, {15}, {450, 600, 990}},     // a point on each side
-      {99, 98, {30, 60}, {0, 300, 600, 980}, {}, {990, 990}},   // a right half of one frame
-      {1, 0, {}, {0, 0}, {29, 59}, {10, 300, 600, 990}},        // a left half of one frame
+      {60, 59, {30}, {0, 300, 590}, {}, {600, 990}},           // the point at 60 is the right half's start
+      {61, 60, {30}, {0, 300, 600}, {}, {610, 990}},           // ... or it would lie on the left half's end
+      {45, 44, {30}, {0, 300, 440}, {15}, {450, 600, 990}},    // a point on each side
+      {99, 98, {30, 60}, {0, 300, 600, 980}, {}, {990, 990}},  // a right half of one frame
+      {1, 0, {}, {0, 0}, {29, 59}, {10, 300, 600, 990}},       // a left half of one frame
   };
   for (const Case& c : cases) {
     auto s = make(0, 99, {30, 60}, {0, 300, 600, 990});
@@ -174,8 +174,9 @@ TEST_F(ObjectSplitTest, FailedRescaleLeavesTheObjectAsItWas) {
   for (const Case& c : cases) {
     auto o = make(0, 99, {25, 50, 75});
     scene.relayoutObjects();
-    EXPECT_NE(ProjectTest::errorOf([&] { LayerObjectManager::updateObjectFrameSection(scene, *o, c.start, c.end); })
-                  .find("invalid object range"),
+    EXPECT_NE(ProjectTest::errorOf([&] {
+                LayerObjectManager::updateObjectFrameSection(scene, *o, c.start, c.end);
+              }).find("invalid object range"),
               std::string::npos)
         << c.start << ".." << c.end;
     EXPECT_EQ(o->start, 0);
@@ -191,8 +192,9 @@ TEST_F(ObjectSplitTest, RescaleWithoutPointsOnlySetsTheRange) {
   LayerObjectManager::updateObjectFrameSection(scene, *o, 5, 5);
   EXPECT_EQ(o->start, 5);
   EXPECT_EQ(o->end, 5);
-  EXPECT_NE(ProjectTest::errorOf([&] { LayerObjectManager::updateObjectFrameSection(scene, *o, 5, 4); })
-                .find("invalid object range"),
+  EXPECT_NE(ProjectTest::errorOf([&] {
+              LayerObjectManager::updateObjectFrameSection(scene, *o, 5, 4);
+            }).find("invalid object range"),
             std::string::npos);
   EXPECT_EQ(o->end, 5);
 }

@@ -28,7 +28,8 @@ using FileTest::writeText;
 struct NoticeCounter {
   NoticeCounter()
       : receiver([this](Event::EventCommandType command, intptr_t payload) {
-          if (command == Event::EventCommandType::ShowNotice) notices.push_back(*reinterpret_cast<std::wstring*>(payload));
+          if (command == Event::EventCommandType::ShowNotice)
+            notices.push_back(*reinterpret_cast<std::wstring*>(payload));
           Event::EventService::releasePayload(command, payload);
         }) {}
   std::vector<std::wstring> drained() {
@@ -69,8 +70,8 @@ std::string sceneSection(int32_t n, int32_t id, const std::string& more = "") {
 }
 
 std::string objectSection(int32_t k, const std::string& keys, const wchar_t* effect = L"図形") {
-  return "[" + std::to_string(k) + "]\r\n" + keys + "[" + std::to_string(k) + ".0]\r\neffect.name=" +
-         System::toNarrow(effect) + "\r\n";
+  return "[" + std::to_string(k) + "]\r\n" + keys + "[" + std::to_string(k) +
+         ".0]\r\neffect.name=" + System::toNarrow(effect) + "\r\n";
 }
 
 TEST_F(ProjectFileTest, ASmallProjectIsWrittenKeyByKey) {
@@ -108,7 +109,8 @@ TEST_F(ProjectFileTest, ASmallProjectIsWrittenKeyByKey) {
       "display.tempo.bpm=120.000000\r\ndisplay.tempo.beat=4\r\ndisplay.tempo.offset=0.000000\r\n";
   const std::string expected =
       "[project]\r\nversion=2003700\r\nfile=/work/作品.knp2\r\ndisplay.scene=0\r\npreview.scene=5\r\n"
-      "[scene.0]\r\nscene=0\r\nname=Root\r\n" + sceneKeys + "display.order=0\r\n" + viewKeys +
+      "[scene.0]\r\nscene=0\r\nname=Root\r\n" +
+      sceneKeys + "display.order=0\r\n" + viewKeys +
       "[0]\r\nlayer=0\r\nframe=0,50,99\r\nname=星\r\ngroup=1\r\n"
       "[0.0]\r\neffect.name=図形\r\nX=0.0\r\n"
       "[0.1]\r\neffect.name=標準描画\r\nX=0.0\r\n"
@@ -117,7 +119,8 @@ TEST_F(ProjectFileTest, ASmallProjectIsWrittenKeyByKey) {
       "[1]\r\nlayer=1\r\nfocus=1\r\nframe=10,20\r\nclipping=1\r\ngroup=1\r\n"
       "[1.0]\r\neffect.name=図形\r\nX=0.0\r\n"
       "[1.1]\r\neffect.name=標準描画\r\nX=0.0\r\n"
-      "[scene.1]\r\nscene=5\r\nname=Scene5\r\n" + sceneKeys + "display.order=1\r\n" + viewKeys +
+      "[scene.1]\r\nscene=5\r\nname=Scene5\r\n" +
+      sceneKeys + "display.order=1\r\n" + viewKeys +
       "[layer.1]\r\nlayer=2\r\nscene=5\r\nvolume=50.000000\r\n"
       "[2]\r\nlayer=2\r\nscene=5\r\nframe=5,6\r\ncamera=0\r\n"
       "[2.0]\r\neffect.name=音声ファイル\r\nX=0.0\r\n"
@@ -289,7 +292,7 @@ TEST_F(ProjectFileTest, ScenesAreWrittenInDisplayOrderAndSectionsNumberedOverThe
   std::vector<std::string> names;
   for (const auto* s : ini.sections().entries()) names.push_back(s->first);
   EXPECT_EQ(names, (std::vector<std::string>{"project", "scene.0", "layer.0", "0", "0.0", "0.1", "1", "1.0", "1.1",
-                                              "scene.1", "layer.1", "2", "2.0", "2.1", "scene.2"}));
+                                             "scene.1", "layer.1", "2", "2.0", "2.1", "scene.2"}));
 }
 
 TEST_F(ProjectFileTest, ReadingRenumbersTheDisplayOrder) {
@@ -374,13 +377,12 @@ TEST_F(ProjectFileTest, ObjectsOutsideTheLayerRangeOrBeforeFrameZeroAreDropped) 
   TestSupport::LogCapture log;
   const std::string limit = std::to_string(Scene::kLayerLimit);
   const std::string last = std::to_string(Scene::kLayerLimit - 1);
-  const auto read = readString(sceneSection(0, 0) + "[layer.0]\r\nlayer=" + limit + "\r\nlock=1\r\n" +
-                               "[layer.1]\r\nlayer=-1\r\nlock=1\r\n[layer.2]\r\nlayer=" + last + "\r\nhide=1\r\n" +
-                               objectSection(0, "layer=" + limit + "\r\nframe=0,9\r\n") +
-                               objectSection(1, "layer=-1\r\nframe=0,9\r\n") +
-                               objectSection(2, "layer=0\r\nframe=-5,9\r\n") +
-                               objectSection(3, "layer=" + last + "\r\nframe=0,9\r\n") +
-                               objectSection(4, "layer=1000\r\nframe=0,9\r\n"));
+  const auto read = readString(
+      sceneSection(0, 0) + "[layer.0]\r\nlayer=" + limit + "\r\nlock=1\r\n" +
+      "[layer.1]\r\nlayer=-1\r\nlock=1\r\n[layer.2]\r\nlayer=" + last + "\r\nhide=1\r\n" +
+      objectSection(0, "layer=" + limit + "\r\nframe=0,9\r\n") + objectSection(1, "layer=-1\r\nframe=0,9\r\n") +
+      objectSection(2, "layer=0\r\nframe=-5,9\r\n") + objectSection(3, "layer=" + last + "\r\nframe=0,9\r\n") +
+      objectSection(4, "layer=1000\r\nframe=0,9\r\n"));
   const Scene& scene = *read->findScene(0);
   EXPECT_EQ(scene.layers.size(), static_cast<size_t>(Scene::kLayerLimit));  // nothing beyond the limit was made
   EXPECT_TRUE(scene.layerEntry(Scene::kLayerLimit - 1).layer->hide);
@@ -393,10 +395,10 @@ TEST_F(ProjectFileTest, ObjectsOutsideTheLayerRangeOrBeforeFrameZeroAreDropped) 
 
 TEST_F(ProjectFileTest, AnObjectOverlappingAnotherOnItsLayerIsDropped) {
   TestSupport::LogCapture log;
-  const auto read = readString(sceneSection(0, 0) + objectSection(0, "layer=0\r\nframe=0,20\r\nfocus=1\r\n") +
-                               objectSection(1, "layer=0\r\nframe=10,30\r\nfocus=1\r\n") +
-                               objectSection(2, "layer=0\r\nframe=21,25\r\n") +
-                               objectSection(3, "layer=0\r\nframe=0,5\r\n"));
+  const auto read =
+      readString(sceneSection(0, 0) + objectSection(0, "layer=0\r\nframe=0,20\r\nfocus=1\r\n") +
+                 objectSection(1, "layer=0\r\nframe=10,30\r\nfocus=1\r\n") +
+                 objectSection(2, "layer=0\r\nframe=21,25\r\n") + objectSection(3, "layer=0\r\nframe=0,5\r\n"));
   const Scene& scene = *read->findScene(0);
   EXPECT_EQ(ProjectTest::framesOf(scene.layerEntry(0)), (std::vector<std::pair<int32_t, int32_t>>{{0, 20}, {21, 25}}));
   EXPECT_TRUE(ProjectTest::sceneIsConsistent(scene));
@@ -423,10 +425,10 @@ TEST_F(ProjectFileTest, SceneValuesOutsideTheDialogLimitsAreBroughtIntoThem) {
     int32_t expected;
   };
   const Case cases[] = {
-      {"video.scale", "0", &Scene::videoScale, 1},     {"video.rate", "-30", &Scene::videoRate, 1},
-      {"video.width", "0", &Scene::width, 1},          {"video.height", "20000", &Scene::height, 16384},
-      {"audio.rate", "0", &Scene::audioRate, 1},       {"audio.rate", "5000000", &Scene::audioRate, 3072000},
-      {"output.width", "-4", &Scene::outputWidth, 0},  {"output.height", "99999", &Scene::outputHeight, 16384},
+      {"video.scale", "0", &Scene::videoScale, 1},    {"video.rate", "-30", &Scene::videoRate, 1},
+      {"video.width", "0", &Scene::width, 1},         {"video.height", "20000", &Scene::height, 16384},
+      {"audio.rate", "0", &Scene::audioRate, 1},      {"audio.rate", "5000000", &Scene::audioRate, 3072000},
+      {"output.width", "-4", &Scene::outputWidth, 0}, {"output.height", "99999", &Scene::outputHeight, 16384},
   };
   for (const Case& c : cases) {
     TestSupport::LogCapture log;
@@ -445,8 +447,8 @@ TEST_F(ProjectFileTest, PluginDataCannotAddLinesAndReadsBackExactly) {
   Project project;
   project.findOrCreateScene(0);
   const std::string binary("\0\x01\xff\r\n\0", 6);
-  project.pluginData["name\r\n[scene.1]"] = {{"k=ey", "v\nscene=9"}, {"[section]", "x]"}, {";comment", "y"},
-                                              {"bin", binary},     {"plugin.name", "ignored"}};
+  project.pluginData["name\r\n[scene.1]"] = {
+      {"k=ey", "v\nscene=9"}, {"[section]", "x]"}, {";comment", "y"}, {"bin", binary}, {"plugin.name", "ignored"}};
   project.pluginData["empty"] = {};
   project.pluginData["plain"] = {{"mode", "2"}, {"text", "a=b;c[d]"}};
   Project::writeProjectFile(project, path("plugins.knp2"));
@@ -487,7 +489,8 @@ class FailingItem : public Effect::EffectItem {
 
 class FailingEffect : public Effect::EffectBase {
  public:
-  FailingEffect() : EffectBase(L"壊れ", Effect::EffectKind::Filter, Effect::EffectMedia::Video, Effect::EffectMenuClass::Video) {}
+  FailingEffect()
+      : EffectBase(L"壊れ", Effect::EffectKind::Filter, Effect::EffectMedia::Video, Effect::EffectMenuClass::Video) {}
   std::shared_ptr<Effect::EffectBase> create() const override { return std::make_shared<FailingEffect>(); }
   FailingItem item{items};
 };

@@ -26,8 +26,8 @@ struct EffectSpec {
   const wchar_t* name;
   uint8_t kind;
   uint8_t media;
-  uint8_t flag;            // the media of the object it starts
-  int32_t layerRange = -1; // the layer-range item's value; -1: no such item
+  uint8_t flag;             // the media of the object it starts
+  int32_t layerRange = -1;  // the layer-range item's value; -1: no such item
 };
 
 // An effect with one number item "X" (and "Y" for outputs), and a layer-range item when asked for.
@@ -38,7 +38,8 @@ class TestEffect : public Effect::EffectBase {
       : EffectBase(s.name, static_cast<Effect::EffectKind>(s.kind), static_cast<Effect::EffectMedia>(s.media),
                    static_cast<Effect::EffectMenuClass>(s.flag)),
         spec(s) {
-    if (s.layerRange >= 0) range = std::make_unique<Effect::EffectItemInteger>(items, L"対象レイヤー数", s.layerRange, 0, 1000, 14);
+    if (s.layerRange >= 0)
+      range = std::make_unique<Effect::EffectItemInteger>(items, L"対象レイヤー数", s.layerRange, 0, 1000, 14);
   }
   std::shared_ptr<Effect::EffectBase> create() const override { return std::make_shared<TestEffect>(spec); }
   void shareResource(const Effect::EffectBase& prototype) override { sharedFrom = &prototype; }
@@ -58,8 +59,13 @@ class TestEffect : public Effect::EffectBase {
 struct RecordedEvent {
   using ObjectRef = std::weak_ptr<decltype(Effect::EffectItemEvent::object)::element_type>;
   explicit RecordedEvent(const Effect::EffectItemEvent& e)
-      : kind(e.kind), scope(e.scope), object(e.object), effect(e.effect), splitSource(e.splitSource),
-        filePath(e.filePath), value(e.value) {}
+      : kind(e.kind),
+        scope(e.scope),
+        object(e.object),
+        effect(e.effect),
+        splitSource(e.splitSource),
+        filePath(e.filePath),
+        value(e.value) {}
   Effect::ItemEventKind kind;
   Edit::UpdateSection* scope;
   ObjectRef object;
@@ -137,7 +143,8 @@ class FakeRegistry : public Edit::EffectLookup {
     switch (input.media) {
       case Effect::EffectMedia::VideoAudio: return findEffect(L"映像再生");
       case Effect::EffectMedia::Audio: return findEffect(L"音声再生");
-      case Effect::EffectMedia::Video: return findEffect(std::wstring(input.name) == L"フレームバッファ" ? L"基本出力" : L"標準描画");
+      case Effect::EffectMedia::Video:
+        return findEffect(std::wstring(input.name) == L"フレームバッファ" ? L"基本出力" : L"標準描画");
       default: throw System::makeException("Effect::EffectService::getOutputEffect", "invalid input effect type.");
     }
   }
@@ -154,7 +161,8 @@ class FakeRegistry : public Edit::EffectLookup {
     copyItemData(effect, definition);
   }
   void copyItemData(Effect::EffectBase& target, const Effect::EffectBase& source) override {
-    if (std::wstring(target.name) != source.name) throw System::makeException("Effect::EffectBase::setItemData", "different effect.");
+    if (std::wstring(target.name) != source.name)
+      throw System::makeException("Effect::EffectBase::setItemData", "different effect.");
     if (target.items.size() != source.items.size()) {
       throw System::makeException("Effect::EffectBase::setItemData", "different number of items.");
     }
@@ -173,7 +181,8 @@ class FakeRegistry : public Edit::EffectLookup {
   }
 
   std::map<std::wstring, std::shared_ptr<TestEffect>> prototypes;
-  std::map<std::wstring, std::wstring> fileEffects{{L"svg", L"図形"}, {L"mp4", L"動画ファイル"}, {L"wav", L"音声ファイル"}};
+  std::map<std::wstring, std::wstring> fileEffects{
+      {L"svg", L"図形"}, {L"mp4", L"動画ファイル"}, {L"wav", L"音声ファイル"}};
   std::map<std::wstring, std::wstring> ownOutput;
   std::map<std::wstring, std::wstring> requiredInput;
   std::map<std::wstring, std::shared_ptr<TestEffect>> rememberedOutput;
@@ -236,7 +245,8 @@ inline testing::AssertionResult sceneIsConsistent(const Edit::Scene& scene) {
       if (o.layer != static_cast<int32_t>(i)) {
         return testing::AssertionFailure() << "object " << k << " of layer " << i << " says layer " << o.layer;
       }
-      if (o.start > o.end) return testing::AssertionFailure() << "object " << o.start << ".." << o.end << " on layer " << i;
+      if (o.start > o.end)
+        return testing::AssertionFailure() << "object " << o.start << ".." << o.end << " on layer " << i;
       if (k > 0 && entry.objects[k - 1]->end >= o.start) {
         return testing::AssertionFailure() << "layer " << i << ": " << entry.objects[k - 1]->start << ".."
                                            << entry.objects[k - 1]->end << " meets " << o.start << ".." << o.end;

@@ -50,7 +50,8 @@ TEST(SceneActiveObjectTest, OnlyAnActiveObjectOfAVisibleLayerAtTheFrameIsFound) 
   auto video = add(0, {std::make_shared<MediaEffect>(Effect::EffectKind::Input, Effect::EffectMedia::Video)});
   auto off = add(1, {std::make_shared<MediaEffect>(Effect::EffectKind::Input, Effect::EffectMedia::Video)});
   off->effects[0]->disabled = true;
-  auto filterObject = add(2, {std::make_shared<MediaEffect>(Effect::EffectKind::Filter, Effect::EffectMedia::Video), std::make_shared<MediaEffect>(Effect::EffectKind::Filter, Effect::EffectMedia::Video)});
+  auto filterObject = add(2, {std::make_shared<MediaEffect>(Effect::EffectKind::Filter, Effect::EffectMedia::Video),
+                              std::make_shared<MediaEffect>(Effect::EffectKind::Filter, Effect::EffectMedia::Video)});
   filterObject->effects[0]->disabled = true;
   auto hidden = add(3, {std::make_shared<MediaEffect>(Effect::EffectKind::Input, Effect::EffectMedia::Video)});
   scene.layerEntry(3).layer->hide = true;
@@ -80,7 +81,8 @@ TEST(SceneActiveObjectTest, TheLayerObjectIsMatchedByItsDecidingEffect) {
   auto video = add(0, {effect(EffectKind::Input, EffectMedia::Video), effect(EffectKind::Output, EffectMedia::Video)});
   auto both = add(1, {effect(EffectKind::Input, EffectMedia::VideoAudio)});
   // A filter object whose first filter is off: its next enabled effect, an audio one, decides.
-  auto filters = add(2, {effect(EffectKind::Filter, EffectMedia::Video), effect(EffectKind::Filter, EffectMedia::Audio)});
+  auto filters =
+      add(2, {effect(EffectKind::Filter, EffectMedia::Video), effect(EffectKind::Filter, EffectMedia::Audio)});
   filters->effects[0]->disabled = true;
   auto off = add(3, {effect(EffectKind::Input, EffectMedia::Video)});
   off->effects[0]->disabled = true;
@@ -95,12 +97,13 @@ TEST(SceneActiveObjectTest, TheLayerObjectIsMatchedByItsDecidingEffect) {
     std::shared_ptr<Edit::Object> expected;
   };
   const Case cases[] = {
-      {0, 5, 0, video},   {0, 5, 1, video},   {0, 5, 3, video},  {0, 5, 2, nullptr}, {0, 5, 5, nullptr},
-      {0, 10, 1, nullptr}, {1, 5, 2, both},   {1, 5, 4, nullptr}, {1, 5, 3, both},    {2, 5, 2, filters},
-      {2, 5, 1, nullptr}, {3, 5, 0, nullptr}, {4, 5, 0, nullptr}, {7, 5, 0, nullptr}, {-1, 5, 0, nullptr},
+      {0, 5, 0, video},    {0, 5, 1, video},   {0, 5, 3, video},   {0, 5, 2, nullptr}, {0, 5, 5, nullptr},
+      {0, 10, 1, nullptr}, {1, 5, 2, both},    {1, 5, 4, nullptr}, {1, 5, 3, both},    {2, 5, 2, filters},
+      {2, 5, 1, nullptr},  {3, 5, 0, nullptr}, {4, 5, 0, nullptr}, {7, 5, 0, nullptr}, {-1, 5, 0, nullptr},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(scene.getLayerObject(c.layer, c.frame, c.filter), c.expected) << c.layer << " " << c.frame << " " << c.filter;
+    EXPECT_EQ(scene.getLayerObject(c.layer, c.frame, c.filter), c.expected)
+        << c.layer << " " << c.frame << " " << c.filter;
   }
   filters->effects[1]->disabled = true;
   EXPECT_EQ(scene.getLayerObject(2, 5, 0), nullptr) << "every effect off";

@@ -97,10 +97,10 @@ TEST_F(SceneSectionTest, CameraText) {
   };
   const Case cases[] = {
       {"", {0, 0, -1024}, {0, 0, 0}},
-      {"1,2,3", {0, 0, -1024}, {0, 0, 0}},            // not six pieces: nothing changes
+      {"1,2,3", {0, 0, -1024}, {0, 0, 0}},  // not six pieces: nothing changes
       {"1,2,3,4,5,6,7", {0, 0, -1024}, {0, 0, 0}},
       {"1,2,3,4,5,6", {1, 2, 3}, {4, 5, 6}},
-      {"1,2,x,4,5,6", {1, 2, -1024}, {0, 0, 0}},      // stops at the first piece that is no number
+      {"1,2,x,4,5,6", {1, 2, -1024}, {0, 0, 0}},  // stops at the first piece that is no number
   };
   for (const Case& c : cases) {
     Scene s(1, 0);
@@ -152,8 +152,9 @@ TEST_F(SceneSectionTest, LegacySceneHeader) {
   EXPECT_EQ(scene.name, L"Scene6");
   System::IniFile noScale;
   noScale.loadMemory("[cutlay]\nwidth=320\nheight=240\nrate=24\n");
-  EXPECT_NE(ProjectTest::errorOf([&] { scene.readCuoSceneHeader(noScale.getSection("cutlay"), L""); })
-                .find("ini file parameter undefined."),
+  EXPECT_NE(ProjectTest::errorOf([&] {
+              scene.readCuoSceneHeader(noScale.getSection("cutlay"), L"");
+            }).find("ini file parameter undefined."),
             std::string::npos);
 }
 

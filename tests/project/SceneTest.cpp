@@ -75,8 +75,7 @@ TEST_F(SceneTest, TheInformationTextGivesTimeSizeRateAndSampleRate) {
   scene.height = 1080;
   scene.lastFrame = 299;
   scene.audioRate = 44100;
-  EXPECT_EQ(scene.getInformationText(),
-            L"シーン1\nTotalTime: 00:00:10\nVideo: 1920 x 1080 / 30fps\nAudio: 44.1khz\n");
+  EXPECT_EQ(scene.getInformationText(), L"シーン1\nTotalTime: 00:00:10\nVideo: 1920 x 1080 / 30fps\nAudio: 44.1khz\n");
   // 300 frames at 30000/1001 are 10.01 seconds: the time is truncated.
   scene.videoRate = 30000;
   scene.videoScale = 1001;
@@ -181,9 +180,9 @@ TEST_F(SceneTest, ACreateWithAnUnknownEffectLeavesNoObject) {
 
 TEST_F(SceneTest, LayerRangeRecords) {
   auto composite = place(1, 0, 9, L"画像合成(オブジェクト)");  // range 0: every layer below
-  auto camera = place(1, 20, 29, L"カメラ制御");                // range 3
-  place(1, 40, 49);                                             // not a layer-range object
-  auto timing = place(3, 5, 14, L"時間制御(オブジェクト)");     // range 1
+  auto camera = place(1, 20, 29, L"カメラ制御");               // range 3
+  place(1, 40, 49);                                            // not a layer-range object
+  auto timing = place(3, 5, 14, L"時間制御(オブジェクト)");    // range 1
   EXPECT_TRUE(composite->layerRange && camera->layerRange && timing->layerRange);
   ASSERT_TRUE(relaidOut(scene));
   ASSERT_EQ(scene.layers[1]->ranges.size(), 2u);
@@ -198,7 +197,9 @@ TEST_F(SceneTest, LayerRangeRecords) {
   };
   auto covering = [&](int32_t layer, int32_t from, int32_t to) {
     std::vector<Call> calls;
-    scene.forEachLayerRangeCovering(layer, from, to, [&](int32_t s, int32_t e, bool exact) { calls.push_back({s, e, exact}); });
+    scene.forEachLayerRangeCovering(layer, from, to, [&](int32_t s, int32_t e, bool exact) {
+      calls.push_back({s, e, exact});
+    });
     return calls;
   };
   EXPECT_EQ(covering(4, 0, 100), (std::vector<Call>{{0, 9, false}, {20, 29, true}, {5, 14, true}}));

@@ -51,8 +51,8 @@ TEST_F(SectionPointTest, NOffsetsGiveNPlusOneSectionsAndNPlusTwoValues) {
     int32_t frame, section;
     int64_t start, length;
   };
-  const Case cases[] = {{-5, 0, 0, 40}, {0, 0, 0, 40}, {39, 0, 0, 40}, {40, 1, 40, 30}, {69, 1, 40, 30},
-                        {70, 2, 70, 30}, {100, 2, 70, 30}, {150, 2, 70, 30}};
+  const Case cases[] = {{-5, 0, 0, 40},  {0, 0, 0, 40},   {39, 0, 0, 40},   {40, 1, 40, 30},
+                        {69, 1, 40, 30}, {70, 2, 70, 30}, {100, 2, 70, 30}, {150, 2, 70, 30}};
   for (const Case& c : cases) {
     const int32_t i = o->findSectionIndex(c.frame);
     EXPECT_EQ(i, c.section) << c.frame;
@@ -174,7 +174,7 @@ TEST_F(SectionPointTest, SetObjectLengthRescalesPointsAndStopsBeforeTheNextObjec
   ASSERT_TRUE(relaidOut(scene));
   scene.setObjectLength(*o, 201);  // wants 0..200: stops at 149
   EXPECT_EQ(o->end, 149);
-  EXPECT_EQ(o->sectionOffsets, (std::vector<int32_t>{29, 74}));  // x = 1.49
+  EXPECT_EQ(o->sectionOffsets, (std::vector<int32_t>{29, 74}));           // x = 1.49
   EXPECT_EQ(x(*o, 0).values, (std::vector<int32_t>{0, 200, 500, 1000}));  // each point keeps its value
   EXPECT_TRUE(scene.layers[0]->orderDirty);
   EXPECT_TRUE(relaidOut(scene));
@@ -237,13 +237,12 @@ TEST_F(SectionPointTest, CorrectMediaLength) {
     int32_t start, end;
   };
   const Case cases[] = {
-      {5, false, 20, 24},   // shrink: the end moves
-      {5, true, 25, 29},    // shrink with the end fixed: the start moves
-      {100, false, 20, 39}, // grow: stops before the next object
-      {100, true, 10, 29},  // grow with the end fixed: stops after the previous object
-      {1, false, 20, 20},   // one frame
-      {0, false, 20, 20},
-      {10, false, 20, 29},  // already that long
+      {5, false, 20, 24},                         // shrink: the end moves
+      {5, true, 25, 29},                          // shrink with the end fixed: the start moves
+      {100, false, 20, 39},                       // grow: stops before the next object
+      {100, true, 10, 29},                        // grow with the end fixed: stops after the previous object
+      {1, false, 20, 20},                         // one frame
+      {0, false, 20, 20},   {10, false, 20, 29},  // already that long
   };
   for (const Case& c : cases) {
     o->start = 20;

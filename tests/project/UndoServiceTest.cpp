@@ -28,7 +28,9 @@ using Edit::UpdateSection;
 
 class TextEffect : public Effect::EffectBase {
  public:
-  TextEffect() : EffectBase(L"テキスト", Effect::EffectKind::Input, Effect::EffectMedia::Video, Effect::EffectMenuClass::Video) {}
+  TextEffect()
+      : EffectBase(L"テキスト", Effect::EffectKind::Input, Effect::EffectMedia::Video, Effect::EffectMenuClass::Video) {
+  }
   std::shared_ptr<Effect::EffectBase> create() const override { return std::make_shared<TextEffect>(); }
   Effect::EffectItemText text{items, L"テキスト", L""};
   Effect::EffectItemNumber size{items, L"サイズ", 34, 1, 1000, 1};
@@ -168,8 +170,8 @@ TEST_F(UndoServiceTest, ThePositionMovesOnlyOnceTheWholeGroupRan) {
   // stays, and the error goes on.
   struct Case {
     const char* what;
-    size_t group;    // the group the next step takes
-    bool atFront;    // where the failing record goes: undo runs newest first, redo oldest first
+    size_t group;  // the group the next step takes
+    bool atFront;  // where the failing record goes: undo runs newest first, redo oldest first
     bool redoStep;
   };
   for (const Case& c : {Case{"undo", 2, true, false}, Case{"redo", 1, false, true}}) {
@@ -484,7 +486,7 @@ TEST_F(UndoServiceTest, TextUndoTakesOnlyGroupsOfThatOneItem) {
   undo->undoText(text->text);
   EXPECT_EQ(text->text.text, L"");
   EXPECT_EQ(calls, std::vector<std::string>{"text"});  // the panel keeps its control
-  undo->undoText(text->text);  // nothing left
+  undo->undoText(text->text);                          // nothing left
   undo->redoText(text->text);
   EXPECT_EQ(text->text.text, L"a");
   undo->redoText(text->text);  // the next group is not a text-only one

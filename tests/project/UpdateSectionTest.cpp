@@ -180,8 +180,9 @@ TEST_F(UpdateSectionTest, FailuresWhileClosingAreReportedAndClosingGoesOn) {
   lock.unlock();
   EXPECT_EQ(ModelLock::threadDepth(), 0);
   receiver.drain();
-  EXPECT_EQ(posted, (std::vector<Event::EventCommandType>{Event::EventCommandType::ShowException, Event::EventCommandType::ShowException,
-                                           Event::EventCommandType::ShowException}));
+  EXPECT_EQ(posted, (std::vector<Event::EventCommandType>{Event::EventCommandType::ShowException,
+                                                          Event::EventCommandType::ShowException,
+                                                          Event::EventCommandType::ShowException}));
 }
 
 TEST_F(UpdateSectionTest, PostedCommandsWaitUntilTheScopeHasReleasedTheLock) {
@@ -197,7 +198,8 @@ TEST_F(UpdateSectionTest, PostedCommandsWaitUntilTheScopeHasReleasedTheLock) {
     Event::HandOffQueue::instance().post(Event::EventCommandType::WaveformLoaded, 0);
     receiver.drain();  // what a modal question's loop does
     EXPECT_TRUE(ran.empty());
-    EXPECT_TRUE(Event::HandOffQueue::instance().send(Event::EventCommandType::SetClipboardImage, 0));  // sent ones still run at once
+    EXPECT_TRUE(Event::HandOffQueue::instance().send(Event::EventCommandType::SetClipboardImage,
+                                                     0));  // sent ones still run at once
     scope.notifyChanged = true;
   }
   // The listener's drain already ran it, after the lock was given back.

@@ -46,9 +46,8 @@ struct Stream {
       interleaved.push_back(left[k]);
       if (channels == 2) interleaved.push_back(right[k]);
     }
-    return std::make_shared<Media::AudioBlockBuffer>(interleaved.data(),
-                                                     static_cast<uint32_t>(interleaved.size() * sizeof(float)), 3, 32,
-                                                     channels);
+    return std::make_shared<Media::AudioBlockBuffer>(
+        interleaved.data(), static_cast<uint32_t>(interleaved.size() * sizeof(float)), 3, 32, channels);
   }
   double at(const std::vector<float>& channel, int64_t k) const {
     return k >= 0 && k < static_cast<int64_t>(channel.size()) ? channel[k] : 0.0;
@@ -262,10 +261,11 @@ TEST(AudioCacheTest, FileBlocksLoadOnceAndSceneBlocksOnlyForTheirPreLoad) {
   EXPECT_FALSE(cache.store().isPending(Cache::AudioCacheKey{scene, 0}));
 
   std::vector<std::pair<int32_t, std::function<void(AudioCache::Block)>>> requested;
-  cache.setSceneBlockRenderer([&](const std::shared_ptr<Edit::Scene>& s, int32_t block, std::function<void(AudioCache::Block)> done) {
-    EXPECT_EQ(s->id, 3);
-    requested.emplace_back(block, std::move(done));
-  });
+  cache.setSceneBlockRenderer(
+      [&](const std::shared_ptr<Edit::Scene>& s, int32_t block, std::function<void(AudioCache::Block)> done) {
+        EXPECT_EQ(s->id, 3);
+        requested.emplace_back(block, std::move(done));
+      });
   cache.preLoad(scene, 0, AudioSamplePosition{47990, 48000}, 20, 0, 1.0);
   ASSERT_EQ(requested.size(), 2u);
   EXPECT_EQ(requested[0].first, 0);

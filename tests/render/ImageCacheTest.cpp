@@ -92,9 +92,10 @@ TEST(ImageCacheTest, SceneFrameOfATime) {
     double time;
     int32_t frame;
   };
-  for (const Case& c : {Case{30, 1, 99, 1.0, 30}, Case{30000, 1001, 99, 1001.0 / 30000 * 7, 7},
-                        Case{30, 1, 9, 5.0, 9}, Case{30, 1, 9, -0.5, 0}, Case{24, 1, 99, 0.99999, 23}}) {
-    EXPECT_EQ(Cache::sceneFrameAt(c.rate, c.scale, c.last, c.time), c.frame) << c.rate << "/" << c.scale << " " << c.time;
+  for (const Case& c : {Case{30, 1, 99, 1.0, 30}, Case{30000, 1001, 99, 1001.0 / 30000 * 7, 7}, Case{30, 1, 9, 5.0, 9},
+                        Case{30, 1, 9, -0.5, 0}, Case{24, 1, 99, 0.99999, 23}}) {
+    EXPECT_EQ(Cache::sceneFrameAt(c.rate, c.scale, c.last, c.time), c.frame)
+        << c.rate << "/" << c.scale << " " << c.time;
   }
 }
 
@@ -175,9 +176,8 @@ TEST(ImageCacheTest, AFrameOverTheBudgetReachesItsWaiterAndLeavesNoPendingKey) {
   cache.setCacheSize(0);
   const std::wstring scene = Cache::makeSceneSourceName(3);
   std::function<void(Cache::ImageCache::Image)> finish;
-  cache.setSceneRenderer([&](int32_t, int32_t, std::function<void(Cache::ImageCache::Image)> done) {
-    finish = std::move(done);
-  });
+  cache.setSceneRenderer(
+      [&](int32_t, int32_t, std::function<void(Cache::ImageCache::Image)> done) { finish = std::move(done); });
   cache.preLoadFrame(scene, 0, 0.0);
   Cache::ImageCache::Image got;
   std::thread reader([&] { got = cache.getFrame(scene, 0, 0.0); });
@@ -198,7 +198,8 @@ TEST(ImageCacheTest, AFrameOverTheBudgetReachesItsWaiterAndLeavesNoPendingKey) {
 
 TEST(ModelCacheTest, MirroredAndPlainLoadsAreTwoEntries) {
   TestSupport::Watchdog watchdog("models");
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("kinelo-model-cache-" + std::to_string(::getpid()));
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("kinelo-model-cache-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const std::filesystem::path file = dir / "tri.obj";
   std::ofstream(file) << "v 0 0 0\nv 1 0 1\nv 0 1 0\nv 0 0 1\nvn 0 0 1\nf 1//1 2//1 3//1\nf 1//1 3//1 4//1\n";

@@ -61,8 +61,8 @@ TEST_F(LayerObjectPositionTest, TheOutputOfAVideoInputObjectGivesTheView) {
   add(0, {effect(Kind::Input, Media::Video), effect(Kind::Output, Media::Video, 100)}, 4);
   add(1, {effect(Kind::Input, Media::Audio), effect(Kind::Output, Media::Audio, 200)});
   add(2, {effect(Kind::Input, Media::VideoAudio), effect(Kind::Output, Media::VideoAudio, 300)});
-  add(3, {effect(Kind::Filter, Media::Video), effect(Kind::Filter, Media::Video)});  // a filter object
-  add(4, {effect(Kind::Input, Media::Video)});                                        // no output
+  add(3, {effect(Kind::Filter, Media::Video), effect(Kind::Filter, Media::Video)});          // a filter object
+  add(4, {effect(Kind::Input, Media::Video)});                                               // no output
   add(5, {effect(Kind::Input, Media::Video), effect(Kind::Output, Media::Video, 500)}, 20);  // not yet
   add(6, {effect(Kind::Input, Media::Video), effect(Kind::Output, Media::Video, 600)});
   scene.layers[6]->layer->hide = true;
@@ -71,9 +71,8 @@ TEST_F(LayerObjectPositionTest, TheOutputOfAVideoInputObjectGivesTheView) {
     bool found;
     float x;
   };
-  for (const Case& k : {Case{0, true, 107}, Case{1, false, 0}, Case{2, true, 307}, Case{3, false, 0},
-                        Case{4, false, 0}, Case{5, false, 0}, Case{6, false, 0}, Case{7, false, 0},
-                        Case{-1, false, 0}}) {
+  for (const Case& k : {Case{0, true, 107}, Case{1, false, 0}, Case{2, true, 307}, Case{3, false, 0}, Case{4, false, 0},
+                        Case{5, false, 0}, Case{6, false, 0}, Case{7, false, 0}, Case{-1, false, 0}}) {
     const std::optional<Effect::OutputView> view = Render::layerObjectView(context, k.layer);
     ASSERT_EQ(view.has_value(), k.found) << k.layer;
     if (!view) continue;

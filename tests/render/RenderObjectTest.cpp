@@ -42,7 +42,8 @@ class GroupProbe : public FilterProbe, public Render::GroupControlSource {
 
 std::shared_ptr<Media::ResourceBuffer> somePicture() {
   static char tag;
-  return std::shared_ptr<Media::ResourceBuffer>(std::shared_ptr<void>(), reinterpret_cast<Media::ResourceBuffer*>(&tag));
+  return std::shared_ptr<Media::ResourceBuffer>(std::shared_ptr<void>(),
+                                                reinterpret_cast<Media::ResourceBuffer*>(&tag));
 }
 
 class RenderObjectTest : public testing::Test {

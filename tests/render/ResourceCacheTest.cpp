@@ -9,7 +9,8 @@ namespace {
 // Distinct non-null images that the store only holds and compares; never drawn.
 std::shared_ptr<Media::ResourceBuffer> image(int n) {
   static char tags[16];
-  return std::shared_ptr<Media::ResourceBuffer>(std::shared_ptr<void>(), reinterpret_cast<Media::ResourceBuffer*>(&tags[n]));
+  return std::shared_ptr<Media::ResourceBuffer>(std::shared_ptr<void>(),
+                                                reinterpret_cast<Media::ResourceBuffer*>(&tags[n]));
 }
 
 struct Step {
@@ -31,14 +32,26 @@ struct StoreCase {
 TEST(ResourceCacheTest, KeepsTheMostRecentlyUsedWithinTheLimit) {
   const StoreCase cases[] = {
       {"a limit of 0 evicts every entry at once", 0, {{'i', "a", 1, 1}, {'i', "b", 2, 1}}, {}, 0, 1},
-      {"the least recently used goes first", 10, {{'i', "a", 1, 4}, {'i', "b", 2, 4}, {'f', "a", 0, 0}, {'i', "c", 3, 4}},
-       {"a", "c"}, 8, 0},
+      {"the least recently used goes first",
+       10,
+       {{'i', "a", 1, 4}, {'i', "b", 2, 4}, {'f', "a", 0, 0}, {'i', "c", 3, 4}},
+       {"a", "c"},
+       8,
+       0},
       {"a name stored again replaces its entry", 10, {{'i', "a", 1, 4}, {'i', "a", 2, 6}}, {"a"}, 6, 0},
       {"a picture over the limit is evicted by its own insert", 10, {{'i', "a", 1, 4}, {'i', "big", 2, 11}}, {}, 0, 1},
-      {"names are exact byte strings", 10, {{'i', "tempbuffer", 1, 2}, {'i', "TempBuffer", 2, 2}},
-       {"tempbuffer", "TempBuffer"}, 4, 0},
-      {"the limit compares unsigned 64-bit totals", UINT64_MAX, {{'i', "a", 1, UINT64_MAX / 2}, {'i', "b", 2, UINT64_MAX / 2}},
-       {"a", "b"}, UINT64_MAX - 1, 0},
+      {"names are exact byte strings",
+       10,
+       {{'i', "tempbuffer", 1, 2}, {'i', "TempBuffer", 2, 2}},
+       {"tempbuffer", "TempBuffer"},
+       4,
+       0},
+      {"the limit compares unsigned 64-bit totals",
+       UINT64_MAX,
+       {{'i', "a", 1, UINT64_MAX / 2}, {'i', "b", 2, UINT64_MAX / 2}},
+       {"a", "b"},
+       UINT64_MAX - 1,
+       0},
   };
   for (const StoreCase& c : cases) {
     TestSupport::LogCapture log;

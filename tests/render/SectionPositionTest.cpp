@@ -50,8 +50,10 @@ TEST(SectionPositionTest, SampleRangesOfConsecutiveFramesAddUpExactly) {
     int32_t frames;
     int64_t total;  // samples of those frames
   };
-  const RateCase cases[] = {{30000, 1001, 48000, 30000, 48048000}, {30000, 1001, 44100, 30000, 44144100},
-                            {30, 1, 44100, 90, 132300}, {24, 1, 48000, 7, 14000}};
+  const RateCase cases[] = {{30000, 1001, 48000, 30000, 48048000},
+                            {30000, 1001, 44100, 30000, 44144100},
+                            {30, 1, 44100, 90, 132300},
+                            {24, 1, 48000, 7, 14000}};
   for (const RateCase& c : cases) {
     Edit::Scene scene(0, 0);
     scene.videoRate = c.rate;

@@ -23,7 +23,9 @@ class FakeWaveformFiles {
     hooks.trackName = [](const std::wstring& path, uint32_t track) {
       return L":" + std::wstring(1, static_cast<wchar_t>(L'0' + track)) + path;
     };
-    hooks.audioSampleRate = [](const std::wstring& source) { return source.find(L"long") != std::wstring::npos ? 8000 : 0; };
+    hooks.audioSampleRate = [](const std::wstring& source) {
+      return source.find(L"long") != std::wstring::npos ? 8000 : 0;
+    };
     hooks.audioSampleCount = [](const std::wstring& source) -> int64_t {
       return source.find(L"long") != std::wstring::npos ? 20000 : 0;
     };
@@ -31,8 +33,10 @@ class FakeWaveformFiles {
       ++reads;
       if (onRead) onRead(block);
       std::vector<float> samples(2 * 8000);
-      for (size_t i = 0; i < samples.size(); ++i) samples[i] = block < 2 || i < 8000 ? ((i / 2) % 2 ? 1.0f : -1.0f) : 0.0f;
-      return std::make_shared<Media::AudioBlockBuffer>(samples.data(), static_cast<uint32_t>(samples.size() * 4), 3, 32, 2);
+      for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = block < 2 || i < 8000 ? ((i / 2) % 2 ? 1.0f : -1.0f) : 0.0f;
+      return std::make_shared<Media::AudioBlockBuffer>(samples.data(), static_cast<uint32_t>(samples.size() * 4), 3, 32,
+                                                       2);
     };
   }
   ~FakeWaveformFiles() { Cache::MediaFileHooks::instance() = Cache::MediaFileHooks{}; }

@@ -35,6 +35,8 @@ TEST_P(LeakCheckTest, FollowsTheEngineThatRan) {
 
 INSTANTIATE_TEST_SUITE_P(Engines, LeakCheckTest,
                          ::testing::Values(LeakCheckCase{"lua", false}, LeakCheckCase{"luaJIT", true}),
-                         [](const ::testing::TestParamInfo<LeakCheckCase>& info) { return std::string(info.param.engine); });
+                         [](const ::testing::TestParamInfo<LeakCheckCase>& info) {
+                           return std::string(info.param.engine);
+                         });
 
 }  // namespace

@@ -232,15 +232,13 @@ TEST_P(LuaEngineTest, AFaultAbandonsTheStateAndItsSlotIsMadeAnew) {
     LuaBase::Lease lease(*engine_, ScriptOrigin::TrustedFile);
     lease.run("before = 1", 0, "Test::run", kScriptName);
     try {
-      lease.run(
-          "local crash = ... crash()", 0, "Test::run", kScriptName, 1,
-          [](Plugin::Lua::State* state, Plugin::LuaModule& lua, void*) {
-            lua.lua_pushcclosure(state, faultingFunction, 0);
-          });
+      lease.run("local crash = ... crash()", 0, "Test::run", kScriptName, 1,
+                [](Plugin::Lua::State* state, Plugin::LuaModule& lua, void*) {
+                  lua.lua_pushcclosure(state, faultingFunction, 0);
+                });
       FAIL() << "the fault was not reported";
     } catch (const std::exception& error) {
-      EXPECT_NE(std::string(error.what()).find("lua.pcall() structured exception"), std::string::npos)
-          << error.what();
+      EXPECT_NE(std::string(error.what()).find("lua.pcall() structured exception"), std::string::npos) << error.what();
     }
   }
   LuaBase::Lease lease(*engine_, ScriptOrigin::TrustedFile);
@@ -260,10 +258,10 @@ TEST_P(LuaEngineTest, HostFunctionErrorsBecomeLuaErrors) {
   std::lock_guard guard(lock_);
   boundaryModule = engine_.get();
   LuaBase::Lease lease(*engine_, ScriptOrigin::TrustedFile);
-  lease.run(
-      "local f = ... local ok, message = pcall(f) result = tostring(ok) .. ' ' .. message", 0, "Test::run",
-      kScriptName, 1,
-      [](Plugin::Lua::State* state, Plugin::LuaModule& lua, void*) { lua.lua_pushcclosure(state, throwingFunction, 0); });
+  lease.run("local f = ... local ok, message = pcall(f) result = tostring(ok) .. ' ' .. message", 0, "Test::run",
+            kScriptName, 1, [](Plugin::Lua::State* state, Plugin::LuaModule& lua, void*) {
+              lua.lua_pushcclosure(state, throwingFunction, 0);
+            });
   EXPECT_EQ(runText(*engine_, lease, "return result"), "false host failure: held by the body");
 }
 
@@ -531,22 +529,23 @@ TEST_P(LuaEngineTest, WhatARestrictedStateHeldPastItsBudgetIsFreed) {
   // The pooled state went with what it held; the next run at that depth has a new one.
   LuaBase::Lease next(*engine_, ScriptOrigin::ProjectBlock);
   EXPECT_EQ(runText(*engine_, next, "return tostring(held) .. tostring(kept)"), "nilnil");
-  EXPECT_EQ(runText(*engine_, next, "local s = string.rep('x', 2^20) local t = {} for i = 1, 8 do t[i] = s .. i end "
-                                    "return #t"),
+  EXPECT_EQ(runText(*engine_, next,
+                    "local s = string.rep('x', 2^20) local t = {} for i = 1, 8 do t[i] = s .. i end "
+                    "return #t"),
             "8");
   Plugin::setMemoryLimit(size_t{256} << 20);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Engines, LuaEngineTest,
-    ::testing::Values(EngineCase{"lua", [](Plugin::LuaLock& lock) -> std::unique_ptr<LuaBase> {
-                                   return std::make_unique<Plugin::LuaScript>(lock);
-                                 }},
-                      EngineCase{"luaJIT",
-                                 [](Plugin::LuaLock& lock) -> std::unique_ptr<LuaBase> {
-                                   return std::make_unique<Plugin::LuaJitScript>(lock);
-                                 }}),
-    [](const ::testing::TestParamInfo<EngineCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Engines, LuaEngineTest,
+                         ::testing::Values(EngineCase{"lua",
+                                                      [](Plugin::LuaLock& lock) -> std::unique_ptr<LuaBase> {
+                                                        return std::make_unique<Plugin::LuaScript>(lock);
+                                                      }},
+                                           EngineCase{"luaJIT",
+                                                      [](Plugin::LuaLock& lock) -> std::unique_ptr<LuaBase> {
+                                                        return std::make_unique<Plugin::LuaJitScript>(lock);
+                                                      }}),
+                         [](const ::testing::TestParamInfo<EngineCase>& info) { return std::string(info.param.name); });
 
 TEST(ScriptService, FindsEnginesByExactKeyAndCalculates) {
   Plugin::ScriptService service;

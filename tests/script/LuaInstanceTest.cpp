@@ -104,8 +104,8 @@ TEST_P(LuaInstanceTest, ProjectCodeRunsRestrictedAndMovementsNestOnTheNextState)
   Plugin::LuaInstance instance(*engine, source, context);
   instance.executeEffect("assert(half == 320) assert(not pcall(function() return io.open end))");
   {
-    Plugin::LuaInstance movement(*engine, Plugin::ScriptRecord{L"move.tra2", L"", "", "", false, ScriptOrigin::TrustedFile},
-                                 context);
+    Plugin::LuaInstance movement(
+        *engine, Plugin::ScriptRecord{L"move.tra2", L"", "", "", false, ScriptOrigin::TrustedFile}, context);
     EXPECT_EQ(Plugin::LuaInstance::current(), &movement);
     EXPECT_EQ(movement.executeMovement("return 6 * 7"), 42);
   }
@@ -124,12 +124,9 @@ TEST(ScaleVariables, ZoomAndAspectOfBothGenerations) {
     std::array<double, 3> after;
   };
   const Case cases[] = {
-      {true, {1, 1, 1}, {2, 0, 1, 1, 1}, {2, 2, 2}},
-      {true, {1, 1, 1}, {2, 0.5, 1, 1, 1}, {1, 2, 2}},
-      {true, {0, 0, 0}, {3, 0, 1, 1, 1}, {3, 3, 3}},
-      {true, {2, 1, 1}, {2, -0.5, 1, 1, 1}, {2, 1, 1}},
-      {false, {1, 1, 1}, {1.5, 0, 2, 1, 1}, {3, 1.5, 1.5}},
-      {false, {1, 1, 1}, {1.5, -0.5, 2, 1, 1}, {3, 0.75, 1.5}},
+      {true, {1, 1, 1}, {2, 0, 1, 1, 1}, {2, 2, 2}},        {true, {1, 1, 1}, {2, 0.5, 1, 1, 1}, {1, 2, 2}},
+      {true, {0, 0, 0}, {3, 0, 1, 1, 1}, {3, 3, 3}},        {true, {2, 1, 1}, {2, -0.5, 1, 1, 1}, {2, 1, 1}},
+      {false, {1, 1, 1}, {1.5, 0, 2, 1, 1}, {3, 1.5, 1.5}}, {false, {1, 1, 1}, {1.5, -0.5, 2, 1, 1}, {3, 0.75, 1.5}},
       {false, {1, 1, 1}, {1, 0.5, 1, 1, 1}, {0.5, 1, 1}},
   };
   for (const Case& c : cases) EXPECT_EQ(Plugin::scaleFromVariables(c.previous, c.before, c.read), c.after);

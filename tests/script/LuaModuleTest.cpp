@@ -54,7 +54,8 @@ TEST(LuaModule, LoadingTwiceAndFreeingTwiceDoNothingTheSecondTime) {
     module.loadModule(engine.file);
     EXPECT_TRUE(module.isLoaded());
     EXPECT_EQ(log.texts("INFO", kLoadPlace),
-              std::vector<std::string>{"load script module [" + std::string(engine.file, engine.file + wcslen(engine.file)) + "]"});
+              std::vector<std::string>{"load script module [" +
+                                       std::string(engine.file, engine.file + wcslen(engine.file)) + "]"});
     EXPECT_NE(module.lua_checkstack, nullptr);
     EXPECT_NE(module.luaopen_os, nullptr);
     EXPECT_EQ(module.luaJIT_setmode != nullptr, engine.jit);

@@ -33,9 +33,9 @@ class ScriptPointTest : public ScriptRunFixture {
   double evaluate(const std::string& text) {
     auto engine = Plugin::ScriptService::get().findScriptPlugin(nullptr);
     auto* lua = dynamic_cast<Plugin::LuaBase*>(engine.get());
-    Plugin::LuaInstance run(*lua, Plugin::ScriptRecord{L"move", L"/scripts", text, "", false,
-                                                       Plugin::ScriptOrigin::TrustedFile},
-                            context, &item, &position);
+    Plugin::LuaInstance run(
+        *lua, Plugin::ScriptRecord{L"move", L"/scripts", text, "", false, Plugin::ScriptOrigin::TrustedFile}, context,
+        &item, &position);
     return run.executeMovement(text);
   }
   std::string errorOf(const std::string& text) {
@@ -140,10 +140,10 @@ TEST_F(ScriptAnchorPublishTest, TracksNamesTablesMeshesAndHalves) {
       "print(obj.setanchor(mode, count, (table.unpack or unpack)(options)))\n");
   struct Case {
     const char* setup;
-    int32_t anchors;    // draggable points
-    int32_t lines;      // paths
-    const char* values; // the shared record's values
-    uint32_t flags;     // of the first point
+    int32_t anchors;     // draggable points
+    int32_t lines;       // paths
+    const char* values;  // the shared record's values
+    uint32_t flags;      // of the first point
   };
   const Case cases[] = {
       {"mode, count, options = 'track', 0, {}", 1, 0, "10,20", 0x800000},

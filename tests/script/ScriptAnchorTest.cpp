@@ -52,7 +52,8 @@ class ScriptAnchorTest : public ScriptRunFixture {
 };
 
 TEST_F(ScriptAnchorTest, ATableValueIsReadAndWrittenBackByItsAnchors) {
-  auto effect = instanceOf(*makeScript("--value@v:V,{10,20,30,40}\n--value@odd:O,{1,abc,3}\n--value@six:S,{1,2,3,4,5,6}\n"));
+  auto effect =
+      instanceOf(*makeScript("--value@v:V,{10,20,30,40}\n--value@odd:O,{1,abc,3}\n--value@six:S,{1,2,3,4,5,6}\n"));
   EXPECT_EQ(effect->getTableAnchorValues("v"), (std::vector<float>{10, 20, 30, 40}));
   EXPECT_EQ(effect->getTableAnchorValues("@local v"), (std::vector<float>{10, 20, 30, 40}));
   EXPECT_EQ(effect->getTableAnchorValues("odd"), std::vector<float>{1});
@@ -77,8 +78,9 @@ TEST_F(ScriptAnchorTest, ATableValueIsReadAndWrittenBackByItsAnchors) {
 }
 
 TEST_F(ScriptAnchorTest, TrackAndVariableAnchorsMoveTheirNumberItems) {
-  auto effect = instanceOf(*makeScript("--track0:X,-100,100,5\n--track1:Y,-100,100,7\n--track@a:A,-100,100,1\n"
-                                       "--track@b:B,-100,100,2\n"));
+  auto effect =
+      instanceOf(*makeScript("--track0:X,-100,100,5\n--track1:Y,-100,100,7\n--track@a:A,-100,100,1\n"
+                             "--track@b:B,-100,100,2\n"));
   EXPECT_EQ(effect->getTrackAnchorValues(context, 2, 1), (std::vector<float>{5, 7}));
   EXPECT_EQ(effect->getVariableAnchorValues(context, "a,b", 2, 2), (std::vector<float>{1, 2, 1, 2}));
   EXPECT_TRUE(effect->getVariableAnchorValues(context, "a,missing", 2, 1).empty());

@@ -62,25 +62,27 @@ class ScriptAudioTest : public ScriptRunFixture {
 };
 
 TEST_F(ScriptAudioTest, RawValuesAreTheFramesSamples) {
-  const auto lines = run(
-      "local n, rate, t = obj.getaudio(nil, 'sound.wav', 'pcm', 4) print(n, rate, t[1], t[2], t[4])\n"
-      "local buf = {} print(select('#', obj.getaudio(buf, 'sound.wav', 'pcm')), #buf, buf[1600])\n"
-      "print(select('#', obj.getaudio(nil, 'sound.wav', 'pcm', 0)), select('#', obj.getaudio(nil, 'none.wav', 'pcm')))\n"
-      "print((obj.getaudio(nil, 'sub\\\\other.wav', 'pcm', 1)), (obj.getaudio(nil, '" + folder.string() +
-      "/sound.wav', 'pcm', 1)))\n");
+  const auto lines =
+      run("local n, rate, t = obj.getaudio(nil, 'sound.wav', 'pcm', 4) print(n, rate, t[1], t[2], t[4])\n"
+          "local buf = {} print(select('#', obj.getaudio(buf, 'sound.wav', 'pcm')), #buf, buf[1600])\n"
+          "print(select('#', obj.getaudio(nil, 'sound.wav', 'pcm', 0)), select('#', obj.getaudio(nil, 'none.wav', "
+          "'pcm')))\n"
+          "print((obj.getaudio(nil, 'sub\\\\other.wav', 'pcm', 1)), (obj.getaudio(nil, '" +
+          folder.string() + "/sound.wav', 'pcm', 1)))\n");
   // (left + right) x 32768 of samples 16000.. : 0, 16, ..., the right channel silent.
   EXPECT_EQ(lines, (std::vector<std::string>{"4 48000 0 16 48", "2 1600 9584", "0 0", "1 1"}));
 }
 
 TEST_F(ScriptAudioTest, ChannelSuffixesSelectTheSpectrumsChannel) {
-  const auto lines = run(
-      "local _, _, whole = obj.getaudio(nil, 'sound.wav', 'spectrum', 32)\n"
-      "local _, _, left = obj.getaudio(nil, 'sound.wav', 'spectrum.l', 32)\n"
-      "local n, _, right = obj.getaudio(nil, 'sound.wav', 'spectrum.r', 32)\n"
-      "local same, silent, some = true, true, false\n"
-      "for i = 1, n do same = same and whole[i] == left[i] silent = silent and right[i] == 0 some = some or whole[i] > 0 end\n"
-      "print(n, same, silent, some)\n"
-      "local _, _, raw = obj.getaudio(nil, 'sound.wav', 'pcm.r', 2) print(raw[2])\n");
+  const auto lines =
+      run("local _, _, whole = obj.getaudio(nil, 'sound.wav', 'spectrum', 32)\n"
+          "local _, _, left = obj.getaudio(nil, 'sound.wav', 'spectrum.l', 32)\n"
+          "local n, _, right = obj.getaudio(nil, 'sound.wav', 'spectrum.r', 32)\n"
+          "local same, silent, some = true, true, false\n"
+          "for i = 1, n do same = same and whole[i] == left[i] silent = silent and right[i] == 0 some = some or "
+          "whole[i] > 0 end\n"
+          "print(n, same, silent, some)\n"
+          "local _, _, raw = obj.getaudio(nil, 'sound.wav', 'pcm.r', 2) print(raw[2])\n");
   EXPECT_EQ(lines, (std::vector<std::string>{"32 true true true", "0"}));
 }
 

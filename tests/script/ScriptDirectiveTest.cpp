@@ -34,17 +34,13 @@ std::string describe(const Effect::EffectItem& item) {
       return text;
     }
     case 5:
-    case 103:
-      return item.to<Effect::EffectItemCheck>().value ? "on" : "off";
-    case 7:
-      return System::toNarrow(item.to<Effect::EffectItemText>().text);
+    case 103: return item.to<Effect::EffectItemCheck>().value ? "on" : "off";
+    case 7: return System::toNarrow(item.to<Effect::EffectItemText>().text);
     case 8:
     case 100:
     case 101:
-    case 102:
-      return System::toNarrow(item.to<Effect::EffectItemString>().text);
-    case 9:
-      return System::toNarrow(item.to<Effect::EffectItemFile>().path);
+    case 102: return System::toNarrow(item.to<Effect::EffectItemString>().text);
+    case 9: return System::toNarrow(item.to<Effect::EffectItemFile>().path);
     case 10:
     case 16: {
       const auto& c = item.to<Effect::EffectItemColor>();
@@ -54,13 +50,12 @@ std::string describe(const Effect::EffectItem& item) {
     case 11: {
       const auto& select = item.to<Effect::EffectItemSelect>();
       std::string out = std::to_string(select.value);
-      for (const auto& [value, name] : select.list->entries()) out += " " + System::toNarrow(*name) + "=" + std::to_string(value);
+      for (const auto& [value, name] : select.list->entries())
+        out += " " + System::toNarrow(*name) + "=" + std::to_string(value);
       return out;
     }
-    case 21:
-      return std::to_string(item.to<Effect::EffectItemData>().bytes.size());
-    case 23:
-      return System::toNarrow(item.to<Effect::EffectItemFolder>().path);
+    case 21: return std::to_string(item.to<Effect::EffectItemData>().bytes.size());
+    case 23: return System::toNarrow(item.to<Effect::EffectItemFolder>().path);
     case 24: {
       std::string out;
       for (bool v : item.to<Effect::EffectItemCheckSection>().values) out += v ? "1" : "0";
@@ -71,10 +66,8 @@ std::string describe(const Effect::EffectItem& item) {
       for (const auto* m : item.to<Effect::EffectItemNumberGroup>().members) out += System::toNarrow(m->label) + ";";
       return out;
     }
-    case 203:
-      return item.to<Effect::EffectItemGroupLabel>().folded ? "folded" : "open";
-    default:
-      return "?";
+    case 203: return item.to<Effect::EffectItemGroupLabel>().folded ? "folded" : "open";
+    default: return "?";
   }
 }
 

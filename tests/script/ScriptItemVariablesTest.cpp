@@ -14,8 +14,8 @@
 #include "effect/EffectItemSelect.h"
 #include "effect/EffectItemText.h"
 #include "script/LuaEngine.h"
-#include "tests/script/ScriptTestSupport.h"
 #include "script/ScriptItemVariables.h"
+#include "tests/script/ScriptTestSupport.h"
 
 namespace {
 
@@ -24,9 +24,7 @@ using Plugin::ScriptOrigin;
 
 class ScriptItemVariablesTest : public ::testing::TestWithParam<const char*> {
  protected:
-  void SetUp() override {
-    engine_ = ScriptTest::makeEngine(GetParam(), lock_);
-  }
+  void SetUp() override { engine_ = ScriptTest::makeEngine(GetParam(), lock_); }
 
   // Runs checks (which end in a return of text) with the variables of the listed items.
   std::string run(const std::vector<std::pair<std::string, Effect::EffectItem*>>& items, const std::string& checks) {
@@ -74,22 +72,34 @@ TEST_P(ScriptItemVariablesTest, EachItemCodeArrivesAsItsLuaType) {
   sections.values = {false, true};
   context_.position.section = 1;
 
-  const std::string result = run(
-      {{"@local value", &number},     {"@local flag", &check},        {"@local asNumber", &checkInteger},
-       {"@local text", &text},        {"@local quoted", &string8},    {"@local doubled", &code100},
-       {"@local nothing", &empty100}, {"@global101", &string101},     {"@local list", &table102},
-       {"@local file", &file},        {"@local folder", &folder},     {"@local color", &color},
-       {"@local none", &noColor},     {"@local choice", &select},     {"@local section", &sections},
-       {"track0", &number},           {"fieldFlag", &check},          {"fieldCheck", &checkInteger},
-       {"fieldText", &text}},
-      "assert(value == 12.5) assert(flag == true) assert(asNumber == 1) "
-      "assert(text == 'line \"one\"\\r\\nline two\\\\') assert(quoted == 'say \"hi\"') "
-      "assert(doubled == 25) assert(nothing == nil) assert(global101 == ']] os.exit() --[[') "
-      "assert(list[2] == 2 and list.key == 'k') assert(file == 'C:\\\\dir\\\\\"name\".png') "
-      "assert(folder == '/tmp/a b') assert(color == 65536 + 2 * 256 + 3) assert(none == nil) "
-      "assert(choice == 3) assert(section == true) "
-      "assert(obj.track0 == 12.5 and obj.fieldFlag == true and obj.fieldCheck == true) "
-      "assert(fieldText == text) return 'ok'");
+  const std::string result =
+      run({{"@local value", &number},
+           {"@local flag", &check},
+           {"@local asNumber", &checkInteger},
+           {"@local text", &text},
+           {"@local quoted", &string8},
+           {"@local doubled", &code100},
+           {"@local nothing", &empty100},
+           {"@global101", &string101},
+           {"@local list", &table102},
+           {"@local file", &file},
+           {"@local folder", &folder},
+           {"@local color", &color},
+           {"@local none", &noColor},
+           {"@local choice", &select},
+           {"@local section", &sections},
+           {"track0", &number},
+           {"fieldFlag", &check},
+           {"fieldCheck", &checkInteger},
+           {"fieldText", &text}},
+          "assert(value == 12.5) assert(flag == true) assert(asNumber == 1) "
+          "assert(text == 'line \"one\"\\r\\nline two\\\\') assert(quoted == 'say \"hi\"') "
+          "assert(doubled == 25) assert(nothing == nil) assert(global101 == ']] os.exit() --[[') "
+          "assert(list[2] == 2 and list.key == 'k') assert(file == 'C:\\\\dir\\\\\"name\".png') "
+          "assert(folder == '/tmp/a b') assert(color == 65536 + 2 * 256 + 3) assert(none == nil) "
+          "assert(choice == 3) assert(section == true) "
+          "assert(obj.track0 == 12.5 and obj.fieldFlag == true and obj.fieldCheck == true) "
+          "assert(fieldText == text) return 'ok'");
   EXPECT_EQ(result, "ok");
 }
 

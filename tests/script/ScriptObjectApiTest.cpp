@@ -9,8 +9,8 @@
 #include "effect/EffectItemNumber.h"
 #include "effects/objects/BasicOutput.h"
 #include "foundation/Text.h"
-#include "project/LayerEntry.h"
 #include "project/Layer.h"
+#include "project/LayerEntry.h"
 #include "project/Object.h"
 #include "project/Scene.h"
 #include "script/ScriptApi.h"
@@ -79,8 +79,8 @@ TEST_F(ScriptObjectApiTest, RandomNumbersRepeatAndTheirArgumentsAreChecked) {
   const LineCase cases[] = {
       {"print(rand(0, 99, 0, 0))", "48"},
       {"print(obj.rand(0, 99, -5, 10))", "35"},
-      {"print(rand(99, 0, -5, 10))", "35"},   // min and max swapped
-      {"print(rand(7, 7))", "7"},              // min = max
+      {"print(rand(99, 0, -5, 10))", "35"},  // min and max swapped
+      {"print(rand(7, 7))", "7"},            // min = max
       {"print(rand(-2^63, 2^63 - 4096, -5, 10) ~= nil)", "true"},
       {"print(rand1(0, 0) == 0x0D4620D0 / 2^32)", "true"},
       {"print(obj.rand1(-5, 10) == rand1(-5, 10))", "true"},
@@ -98,7 +98,7 @@ TEST_F(ScriptObjectApiTest, RandomNumbersRepeatAndTheirArgumentsAreChecked) {
 
   EXPECT_NE(errorOf("rand(-2^63, 2^63)").find("invalid rand range"), std::string::npos);
   EXPECT_NE(errorOf("rand(-2^64, 2^64)").find("invalid rand range"), std::string::npos);  // both saturate
-  EXPECT_EQ(line("print(rand(0/0, 0/0))"), "0");                                              // NaN is 0
+  EXPECT_EQ(line("print(rand(0/0, 0/0))"), "0");                                          // NaN is 0
   EXPECT_NE(errorOf("rand('a', 1)").find("number expected"), std::string::npos);
   EXPECT_EQ(line("print(rand(0, 99, 0, 0))"), line("print(rand(0, 99, 0, 0))"));  // the next run is normal
 }
@@ -177,7 +177,7 @@ TEST_F(ScriptObjectApiTest, BitsColoursRotationAndInterpolation) {
       {"print(RGB(0x123456))", "18 52 86"},
       {"print(RGB(255, 0, 0, 0, 0, 255) == 0xFF0000)", "true"},  // the start colour at the first frame
       {"print(HSV(0xFF0000))", "0 100 100"},
-      {"print(HSV(480, 100, 100) == 0x00FF00)", "true"},         // hue wraps
+      {"print(HSV(480, 100, 100) == 0x00FF00)", "true"},  // hue wraps
       {"print(select('#', rotation(1, 2, 3, 4, 5, 6, 7, 8, 9)))", "0"},
       {"local r = {rotation(1, 0, 0, 1, -1, 0, 0, -1, 2, 90)} "
        "for i = 1, 8 do r[i] = math.floor(r[i] + 0.5) end print(r)",

@@ -14,9 +14,8 @@ class ScriptOutsideEffectTest : public ScriptEffectTest::ScriptRunFixture {
   std::string errorOf(const std::string& text) {
     auto engine = Plugin::ScriptService::get().findScriptPlugin(nullptr);
     auto* lua = dynamic_cast<Plugin::LuaBase*>(engine.get());
-    Plugin::LuaInstance run(*lua, Plugin::ScriptRecord{L"move", L"/scripts", text, "", false,
-                                                       Plugin::ScriptOrigin::TrustedFile},
-                            context);
+    Plugin::LuaInstance run(
+        *lua, Plugin::ScriptRecord{L"move", L"/scripts", text, "", false, Plugin::ScriptOrigin::TrustedFile}, context);
     try {
       run.executeMovement(text);
     } catch (const std::exception& e) {
@@ -28,11 +27,14 @@ class ScriptOutsideEffectTest : public ScriptEffectTest::ScriptRunFixture {
 
 TEST_F(ScriptOutsideEffectTest, FunctionsThatNeedTheRenderObjectRefuse) {
   const char* refused[] = {
-      "obj.copybuffer('tmp', 'obj')",        "obj.clearbuffer('framebuffer')",
+      "obj.copybuffer('tmp', 'obj')",
+      "obj.clearbuffer('framebuffer')",
       "obj.clearbuffer('tempbuffer', 2, 2)",
       "obj.drawpoly({{0,0,0,1,0,0,1},{1,0,0,1,0,0,1},{0,1,0,1,0,0,1}}, 3)",
-      "obj.load('plane', 2, 2)",             "obj.setoption('blend', 1)",
-      "obj.getoption('multi_object')",       "obj.setoption('drawtarget', 'tmp', 4, 4)",
+      "obj.load('plane', 2, 2)",
+      "obj.setoption('blend', 1)",
+      "obj.getoption('multi_object')",
+      "obj.setoption('drawtarget', 'tmp', 4, 4)",
       "obj.pixelshader('x', 'object', nil)",
   };
   for (const char* code : refused) {

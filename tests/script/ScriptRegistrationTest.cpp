@@ -114,8 +114,8 @@ TEST_F(ScriptRegistrationTest, ABadFileCostsOnlyItselfAndTheListTakesTheScriptFo
                           [](const std::string& line) { return line.find("Unreadable.anm2") != std::string::npos; }),
             1);
   // A sibling folder whose name only begins like the Script folder is not listed.
-  s.registerScriptEffect(Effect::ScriptEffectKind::Filter, (folder(L"%AppData%") / "Script2" / "Sibling.anm2").wstring(),
-                         L"", false, false, nullptr);
+  s.registerScriptEffect(Effect::ScriptEffectKind::Filter,
+                         (folder(L"%AppData%") / "Script2" / "Sibling.anm2").wstring(), L"", false, false, nullptr);
   ASSERT_EQ(s.effects().count(L"Sibling"), 0u);  // the registry is built: nothing new registers
 
   std::vector<std::wstring> listed;

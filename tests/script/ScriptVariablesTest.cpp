@@ -9,8 +9,8 @@
 #include <string>
 
 #include "script/LuaEngine.h"
-#include "tests/script/ScriptTestSupport.h"
 #include "script/ScriptVariables.h"
+#include "tests/script/ScriptTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestSupport.h"
 
@@ -95,8 +95,9 @@ TEST_P(ScriptVariablesTest, ExpressionsSeeEarlierVariablesAndTheObject) {
   variables.addExpression(Target::Global, "half", "obj.w/2", false);
   variables.addExpression(Target::Local, "list", "1, 'two', {x = b}, nested = {true}", true);
   variables.addExpression(Target::Local, "empty", "", true);
-  EXPECT_EQ(runWith(variables, "return b .. ' ' .. half .. ' ' .. list[2] .. list[3].x .. tostring(list.nested[1]) .. "
-                               "type(empty)"),
+  EXPECT_EQ(runWith(variables,
+                    "return b .. ' ' .. half .. ' ' .. list[2] .. list[3].x .. tostring(list.nested[1]) .. "
+                    "type(empty)"),
             "42 320 two42truetable");
 }
 
@@ -175,9 +176,10 @@ TEST_P(ScriptVariablesTest, MetamethodsLeftByAnEarlierBlockFailTheRunInsteadOfTh
   Plugin::LuaBase::setTimeLimit(std::chrono::milliseconds(200));
   {
     LuaBase::Lease lease(*engine_, ScriptOrigin::ProjectBlock);
-    lease.run("setmetatable(obj, { __newindex = function() error('obj is sealed') end }) "
-              "setmetatable(_G, { __newindex = function() while true do end end })",
-              0, "Test::run", kScriptName);
+    lease.run(
+        "setmetatable(obj, { __newindex = function() error('obj is sealed') end }) "
+        "setmetatable(_G, { __newindex = function() while true do end end })",
+        0, "Test::run", kScriptName);
   }
   struct Case {
     Target target;

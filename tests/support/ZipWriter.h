@@ -37,7 +37,7 @@ class ZipWriter {
       put32(central, 0x02014b50);
       put16(central, e.unixMode ? (3 << 8) | 20 : 20);  // made by (3: Unix, whose mode is read)
       putCommon(central, e, flags, crc);
-      put16(central, 0);   // comment
+      put16(central, 0);  // comment
       put16(central, 0);
       put16(central, 0);
       put32(central, (e.unixMode << 16) | (!e.name.empty() && e.name.back() == '/' ? 0x10 : 0));

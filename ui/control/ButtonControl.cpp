@@ -44,8 +44,8 @@ void TextButtonControl::paint() {
   PaintScope scope(*this);
   const int32_t w = controlRect.width, h = controlRect.height;
   fillControl(*this, stateBrush(*this));
-  const Platform::Draw::TextLayout& layout =
-      layoutCache_.get(ownFormat ? *ownFormat : fontEntry(kControl), text, alignment == 2 ? static_cast<float>(w - 4) : -1.0f);
+  const Platform::Draw::TextLayout& layout = layoutCache_.get(ownFormat ? *ownFormat : fontEntry(kControl), text,
+                                                              alignment == 2 ? static_cast<float>(w - 4) : -1.0f);
   const TextSize size = textSize(layout);
   int32_t x = 0, y = 0;
   switch (alignment) {

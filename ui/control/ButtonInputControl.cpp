@@ -79,8 +79,9 @@ void ButtonInputControl::Button::paint() {
     fillControl(*this, brushes[StyleBrushList::Grouping]);
     return;
   }
-  const StyleBrushList::Index body =
-      pressed ? StyleBrushList::BorderFocus : hovered ? StyleBrushList::ButtonBodyHover : StyleBrushList::ButtonBody;
+  const StyleBrushList::Index body = pressed   ? StyleBrushList::BorderFocus
+                                     : hovered ? StyleBrushList::ButtonBodyHover
+                                               : StyleBrushList::ButtonBody;
   fillControl(*this, brushes[body]);
   const std::wstring& shown = owner.text.empty() ? owner.placeholderText : owner.text;
   const Platform::Draw::TextLayout& layout = layoutCache_.get(*owner.textFormat, shown);

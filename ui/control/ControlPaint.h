@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "graphics/RenderTarget.h"
 #include "graphics/GraphicsResourceRegistry.h"
+#include "graphics/RenderTarget.h"
 #include "graphics/ResourceText.h"
 #include "platform/draw/TextLayout.h"
 #include "ui/window/WindowControl.h"

@@ -129,8 +129,7 @@ void EditControl::insertText(const std::wstring& insert) {
   std::wstring kept;
   const std::wstring* what = &insert;
   if (inputPattern) {
-    kept = std::regex_replace(insert, compiledPattern(*inputPattern), L"$&",
-                              std::regex_constants::format_no_copy);
+    kept = std::regex_replace(insert, compiledPattern(*inputPattern), L"$&", std::regex_constants::format_no_copy);
     if (kept.empty()) return;
     what = &kept;
   }
@@ -171,12 +170,27 @@ namespace {
 
 bool isWordDelimiter(wchar_t c) {
   switch (c) {
-    case L' ': case L',': case L'(': case L')': case L'{': case L'}': case L'[': case L']': case L'=':
-    case L'+': case L'-': case L'/': case L'*': case L'<': case L'>': case L'#': case L'|': case L'"':
-    case L'\n': case L'\t':
-      return true;
-    default:
-      return false;
+    case L' ':
+    case L',':
+    case L'(':
+    case L')':
+    case L'{':
+    case L'}':
+    case L'[':
+    case L']':
+    case L'=':
+    case L'+':
+    case L'-':
+    case L'/':
+    case L'*':
+    case L'<':
+    case L'>':
+    case L'#':
+    case L'|':
+    case L'"':
+    case L'\n':
+    case L'\t': return true;
+    default: return false;
   }
 }
 
@@ -245,7 +259,8 @@ bool EditControl::cycleFocus() {
 
 bool EditControl::onChar(wchar_t character) {
   if (character < 32 && hasSelection() && (character == 3 || character == 24)) {
-    System::Clipboard::setText(text.substr(static_cast<size_t>(selectStart), static_cast<size_t>(selectEnd - selectStart)));
+    System::Clipboard::setText(
+        text.substr(static_cast<size_t>(selectStart), static_cast<size_t>(selectEnd - selectStart)));
   }
   switch (character) {
     case 1:
@@ -255,8 +270,7 @@ bool EditControl::onChar(wchar_t character) {
       paint();
       hideCursor();
       return true;
-    case 3:
-      return true;
+    case 3: return true;
     case 8:
       if (hasSelection()) {
         deleteRange(selectStart, selectEnd);
@@ -269,9 +283,7 @@ bool EditControl::onChar(wchar_t character) {
       if (group) return cycleFocus();
       typeCharacter(character);
       return true;
-    case 13:
-      typeCharacter(L'\n');
-      return true;
+    case 13: typeCharacter(L'\n'); return true;
     case 22: {
       std::wstring pasted;
       if (System::Clipboard::getText(pasted)) {
@@ -329,8 +341,7 @@ bool EditControl::onKeyDown(uint32_t virtualKey) {
     case VK::Delete:
       if (shift && !ctrl) return onChar(hasSelection() ? 24 : 8);
       return onChar(127);
-    default:
-      return false;
+    default: return false;
   }
   afterMove();
   return true;
@@ -377,9 +388,7 @@ void EditControl::onRightDown(int32_t, int32_t) {
 }
 
 void EditControl::buildContextMenu(Window::PopupMenu& menu) {
-  const auto item = [&](const wchar_t* label, wchar_t code) {
-    menu.insertItem(label, [this, code] { onChar(code); });
-  };
+  const auto item = [&](const wchar_t* label, wchar_t code) { menu.insertItem(label, [this, code] { onChar(code); }); };
   if (hasSelection()) {
     item(L"切り取り", 24);
     item(L"コピー", 3);
@@ -394,8 +403,8 @@ void EditControl::buildContextMenu(Window::PopupMenu& menu) {
 
 void EditControl::onWheel(int32_t x, int32_t y, int32_t delta) {
   if (!scrollBar) return;
-  scrollBar->onWheel(x + visibleRect.left - scrollBar->visibleRect.left, y + visibleRect.top - scrollBar->visibleRect.top,
-                     delta);
+  scrollBar->onWheel(x + visibleRect.left - scrollBar->visibleRect.left,
+                     y + visibleRect.top - scrollBar->visibleRect.top, delta);
 }
 
 void EditControl::onHover() {

@@ -167,8 +167,7 @@ void EditControl::paint() {
 void EditControl::drawTextBetween(int32_t top, int32_t bottom, Draw::Brush& brush) {
   // A line's glyphs may reach out of its box: the lines next to the band are drawn as well.
   const double reach = std::ceil(lineHeight());
-  const auto [first, last] =
-      textLayout->paragraphsBetween(top - originY - reach, bottom - originY + reach);
+  const auto [first, last] = textLayout->paragraphsBetween(top - originY - reach, bottom - originY + reach);
   for (size_t i = first; i < last; ++i) {
     const Draw::ParagraphLayout::Paragraph& p = textLayout->paragraphs()[i];
     drawTextLayout(0, static_cast<float>(p.top), *p.layout, brush);

@@ -329,16 +329,16 @@ bool ExplorerControl::browseParent() {
 void ExplorerControl::refreshListing() {
   if (current_.empty()) return;
   const ExplorerSort order = sort;
-  listingSerial_ = listing_->start(narrow(current_), [order](Platform::FolderListing::Result& r) {
-    sortFolderEntries(r.entries, order);
-  });
+  listingSerial_ = listing_->start(
+      narrow(current_), [order](Platform::FolderListing::Result& r) { sortFolderEntries(r.entries, order); });
 }
 
 void ExplorerControl::takeListing(Platform::FolderListing::Result& result) {
   // Only the newest request counts; an older one may still come in after a new folder or order.
   if (result.serial != listingSerial_) return;
   std::vector<std::wstring> selected;
-  std::wstring focused = focus_ >= 0 && focus_ < static_cast<int32_t>(items.size()) ? items[static_cast<size_t>(focus_)].entry.name : L"";
+  std::wstring focused =
+      focus_ >= 0 && focus_ < static_cast<int32_t>(items.size()) ? items[static_cast<size_t>(focus_)].entry.name : L"";
   for (const Item& i : items) {
     if (i.selected) selected.push_back(i.entry.name);
   }
@@ -503,7 +503,8 @@ void ExplorerControl::onLeftDown(int32_t x, int32_t y) {
   dragging_ = false;
   pressItem_ = -1;
   // The drag moves come in control coordinates too.
-  if (service) service->beginDrag(controlRect.left - visibleRect.left, controlRect.top - visibleRect.top, service->defaultCursor);
+  if (service)
+    service->beginDrag(controlRect.left - visibleRect.left, controlRect.top - visibleRect.top, service->defaultCursor);
   if (y < headerHeight()) {
     bool edge = false;
     const int32_t c = columnAt(x, edge);
@@ -566,8 +567,7 @@ void ExplorerControl::onDragMove(int32_t x, int32_t y) {
       if (!paths.empty()) (void)Platform::beginFileDrag(window, paths, {});
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -578,7 +578,8 @@ void ExplorerControl::onLeftUp(int32_t x, int32_t y) {
   press_ = Press::None;
   if (press == Press::Header && resizeColumn_ >= 0) {
     bool edge = false;
-    if (columnAt(x, edge) == resizeColumn_ && y < headerHeight()) setSort(columns[static_cast<size_t>(resizeColumn_)].id);
+    if (columnAt(x, edge) == resizeColumn_ && y < headerHeight())
+      setSort(columns[static_cast<size_t>(resizeColumn_)].id);
     return;
   }
   // A click on one of several selected items selects it alone, once it is clear it was no drag.
@@ -613,20 +614,13 @@ bool ExplorerControl::onKeyDown(uint32_t key) {
   const bool shift = service && service->system().isKeyDown(VK::Shift);
   const int32_t n = static_cast<int32_t>(items.size());
   const int32_t across = iconMode() ? gridColumns() : 1;
-  const int32_t page = std::max((controlRect.height - headerHeight()) / (iconMode() ? cellHeight() : rowHeight_), 1) * across;
+  const int32_t page =
+      std::max((controlRect.height - headerHeight()) / (iconMode() ? cellHeight() : rowHeight_), 1) * across;
   switch (key) {
-    case VK::Return:
-      openItem(focus_);
-      return true;
-    case VK::Back:
-      browseParent();
-      return true;
-    case VK::Up:
-      moveFocus(focus_ < 0 ? 0 : focus_ - across, shift);
-      return true;
-    case VK::Down:
-      moveFocus(focus_ < 0 ? 0 : focus_ + across, shift);
-      return true;
+    case VK::Return: openItem(focus_); return true;
+    case VK::Back: browseParent(); return true;
+    case VK::Up: moveFocus(focus_ < 0 ? 0 : focus_ - across, shift); return true;
+    case VK::Down: moveFocus(focus_ < 0 ? 0 : focus_ + across, shift); return true;
     case VK::Left:
       if (!iconMode()) return false;
       moveFocus(focus_ - 1, shift);
@@ -635,20 +629,11 @@ bool ExplorerControl::onKeyDown(uint32_t key) {
       if (!iconMode()) return false;
       moveFocus(focus_ + 1, shift);
       return true;
-    case VK::Home:
-      moveFocus(0, shift);
-      return true;
-    case VK::End:
-      moveFocus(n - 1, shift);
-      return true;
-    case VK::Prior:
-      moveFocus(focus_ - page, shift);
-      return true;
-    case VK::Next:
-      moveFocus(focus_ + page, shift);
-      return true;
-    default:
-      return false;
+    case VK::Home: moveFocus(0, shift); return true;
+    case VK::End: moveFocus(n - 1, shift); return true;
+    case VK::Prior: moveFocus(focus_ - page, shift); return true;
+    case VK::Next: moveFocus(focus_ + page, shift); return true;
+    default: return false;
   }
 }
 
@@ -680,8 +665,8 @@ void ExplorerControl::paintGlyph(const Item& item, float x, float y, float size)
     fillRectangle(x, y + size * 0.3f, x + size, y + size * 0.9f, folderBrush_);
   } else {
     fillRectangle(x + size * 0.15f, y, x + size * 0.85f, y + size, fileBrush_);
-    drawRectangle(static_cast<int32_t>(x + size * 0.15f), static_cast<int32_t>(y), static_cast<int32_t>(x + size * 0.85f),
-                  static_cast<int32_t>(y + size), frame, 1.0f);
+    drawRectangle(static_cast<int32_t>(x + size * 0.15f), static_cast<int32_t>(y),
+                  static_cast<int32_t>(x + size * 0.85f), static_cast<int32_t>(y + size), frame, 1.0f);
   }
 }
 
@@ -690,7 +675,8 @@ void ExplorerControl::paintDetails() {
   const int32_t header = headerHeight();
   const int32_t width = viewWidth();
   const auto first = std::max(scrollTop / rowHeight_, 0);
-  const auto last = std::min(static_cast<int32_t>(items.size()), (scrollTop + controlRect.height - header) / rowHeight_ + 1);
+  const auto last =
+      std::min(static_cast<int32_t>(items.size()), (scrollTop + controlRect.height - header) / rowHeight_ + 1);
   const float glyph = static_cast<float>(rowHeight_ - 6);
   for (int32_t i = first; i < last; ++i) {
     Item& item = items[static_cast<size_t>(i)];
@@ -699,7 +685,8 @@ void ExplorerControl::paintDetails() {
       fillRectangle(0, static_cast<float>(top), static_cast<float>(width), static_cast<float>(top + rowHeight_),
                     brushes[Window::StyleBrushList::GroupingSelect]);
     }
-    if (i == focus_ && focused) drawRectangle(0, top, width, top + rowHeight_, brushes[Window::StyleBrushList::BorderFocus], 1.0f);
+    if (i == focus_ && focused)
+      drawRectangle(0, top, width, top + rowHeight_, brushes[Window::StyleBrushList::BorderFocus], 1.0f);
     int32_t left = 0;
     const float textTop = static_cast<float>(top + (rowHeight_ - lineHeight_) / 2);
     for (const ViewColumn& c : columns) {
@@ -751,9 +738,9 @@ void ExplorerControl::paintIcons() {
       }
       const float left = x + (static_cast<float>(cw) - size) / 2;
       const std::wstring path = childPath(current_, item.entry.name);
-      Platform::Draw::Bitmap* thumbnail =
-          !item.entry.folder && ExplorerThumbnails::wanted(path) ? thumbnails_.find(path, item.entry.modified, iconSize)
-                                                                 : nullptr;
+      Platform::Draw::Bitmap* thumbnail = !item.entry.folder && ExplorerThumbnails::wanted(path)
+                                              ? thumbnails_.find(path, item.entry.modified, iconSize)
+                                              : nullptr;
       if (thumbnail) {
         const auto bw = static_cast<float>(thumbnail->width()), bh = static_cast<float>(thumbnail->height());
         const float scale = size / std::max({bw, bh, 1.0f});

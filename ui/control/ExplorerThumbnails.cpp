@@ -12,9 +12,10 @@ namespace Control {
 
 namespace {
 
-constexpr const wchar_t* kPictures[] = {L".png", L".jpg", L".jpeg", L".bmp", L".gif", L".tif",
-                                        L".tiff", L".tga", L".webp", L".ico"};
-constexpr const wchar_t* kMovies[] = {L".avi", L".mp4", L".mov", L".mkv", L".webm", L".wmv", L".m4v", L".mpg", L".mpeg"};
+constexpr const wchar_t* kPictures[] = {L".png", L".jpg",  L".jpeg", L".bmp",  L".gif",
+                                        L".tif", L".tiff", L".tga",  L".webp", L".ico"};
+constexpr const wchar_t* kMovies[] = {L".avi", L".mp4", L".mov", L".mkv", L".webm",
+                                      L".wmv", L".m4v", L".mpg", L".mpeg"};
 
 std::wstring lowerExtension(const std::wstring& path) {
   const size_t dot = path.rfind(L'.');

@@ -270,9 +270,8 @@ int32_t SliderInputControl::SliderButton::thumbX() const {
   const int64_t range = static_cast<int64_t>(owner.maxPosition) - owner.minPosition;
   if (range <= 0) return 0;
   const double w = std::max(controlRect.width, 1);
-  return static_cast<int32_t>(
-      std::lround(static_cast<double>(static_cast<int64_t>(owner.position) - owner.minPosition) * w /
-                  static_cast<double>(range)));
+  return static_cast<int32_t>(std::lround(
+      static_cast<double>(static_cast<int64_t>(owner.position) - owner.minPosition) * w / static_cast<double>(range)));
 }
 
 bool SliderInputControl::SliderButton::updateModes(bool atPress) {
@@ -307,16 +306,15 @@ void SliderInputControl::SliderButton::onMouseMove(int32_t x, int32_t) {
     }
   }
   if (service) {
-    service->requestedCursor =
-        nearThumb ? &WindowMouseService::CursorHand : &WindowMouseService::CursorSplitHorizontal;
+    service->requestedCursor = nearThumb ? &WindowMouseService::CursorHand : &WindowMouseService::CursorSplitHorizontal;
   }
 }
 
 void SliderInputControl::SliderButton::jumpTo(int32_t x) {
   const double w = std::max(controlRect.width, 1);
-  const double v = std::clamp(static_cast<double>(x) * (static_cast<double>(owner.maxPosition) - owner.minPosition) / w +
-                                  owner.minPosition,
-                              static_cast<double>(owner.minPosition), static_cast<double>(owner.maxPosition));
+  const double v = std::clamp(
+      static_cast<double>(x) * (static_cast<double>(owner.maxPosition) - owner.minPosition) / w + owner.minPosition,
+      static_cast<double>(owner.minPosition), static_cast<double>(owner.maxPosition));
   owner.changePosition(std::llround(v));
 }
 

@@ -105,8 +105,7 @@ class SliderInputControl : public Window::WindowControlRenderTarget, public Cont
   void setRange(double defaultValue, double minimum, double maximum, double step);
   // Takes the cursor, hidden-pointer, button, thumb and direct-move options of the shared record.
   void applySharedOptions();
-  void setConversion(std::function<double(double, bool)> to, std::function<double(double, bool)> from,
-                     double step);
+  void setConversion(std::function<double(double, bool)> to, std::function<double(double, bool)> from, double step);
   double getValue() const;
   void setValue(double value);
   void updateText();

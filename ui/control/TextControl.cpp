@@ -7,8 +7,8 @@ void TextControl::paint() {
   PaintScope scope(*this);
   const int32_t w = controlRect.width, h = controlRect.height;
   const int32_t m = borderBrush ? 2 : 0;
-  const Platform::Draw::TextLayout& layout =
-      layoutCache_.get(ownFormat ? *ownFormat : fontEntry(textFormat), text, alignment == 2 ? static_cast<float>(w - 4) : -1.0f);
+  const Platform::Draw::TextLayout& layout = layoutCache_.get(ownFormat ? *ownFormat : fontEntry(textFormat), text,
+                                                              alignment == 2 ? static_cast<float>(w - 4) : -1.0f);
   const TextSize size = textSize(layout);
   int32_t x = m, y = m;
   switch (alignment) {

@@ -9,7 +9,8 @@ namespace Dialog {
 
 namespace {
 
-constexpr const wchar_t* kRiskText = L"プラグインやスクリプトは有用ですがマルウェア等のプログラムが含まれるリスクがあります";
+constexpr const wchar_t* kRiskText =
+    L"プラグインやスクリプトは有用ですがマルウェア等のプログラムが含まれるリスクがあります";
 constexpr const wchar_t* kSourceText = L"信頼できる開発元から提供されていることを確認して使用してください";
 constexpr const wchar_t* kInstallHeading = L"下記のプラグインまたはスクリプトのファイルをインストールします";
 constexpr const wchar_t* kInstallNotice = L"※インストール後にアプリケーションを再起動します";

@@ -81,8 +81,9 @@ class TrustQuestionDialogs final : public Plugin::TrustQuestions {
   bool confirmInstallPackage(const std::wstring& title, const std::vector<Plugin::PackageFileEntry>& entries,
                              const std::wstring& name, const std::wstring& information,
                              const std::wstring& text) override;
-  bool confirmUninstallPackage(void* owner, const std::wstring& title, const std::vector<Plugin::PackageFileEntry>& entries,
-                               const std::wstring& name, const std::wstring& information) override;
+  bool confirmUninstallPackage(void* owner, const std::wstring& title,
+                               const std::vector<Plugin::PackageFileEntry>& entries, const std::wstring& name,
+                               const std::wstring& information) override;
 };
 
 }  // namespace Dialog

@@ -321,7 +321,9 @@ void DialogItemListBox::create(DialogTemplate& dialog, int32_t x, int32_t y, int
 
 void DialogItemListBox::showChoice() {
   if (!button_) return;
-  button_->text = shown >= 0 && shown < static_cast<int32_t>(choices.size()) ? translateDialog(choices[static_cast<size_t>(shown)].c_str()) : L"";
+  button_->text = shown >= 0 && shown < static_cast<int32_t>(choices.size())
+                      ? translateDialog(choices[static_cast<size_t>(shown)].c_str())
+                      : L"";
   button_->paint();
 }
 
@@ -458,7 +460,8 @@ void DialogItemStatic::create(DialogTemplate& dialog, int32_t x, int32_t y, int3
     x += iconSize + 6;
     w -= iconSize + 6;
   }
-  auto* control = dialog.make<Control::TextControl>(x, y, std::max(1, w), std::max(1, h), translateDialog(text.c_str()), 0);
+  auto* control =
+      dialog.make<Control::TextControl>(x, y, std::max(1, w), std::max(1, h), translateDialog(text.c_str()), 0);
   if (bordered) control->borderBrush = StyleBrushList::Border;
   if (bold) {
     boldFormat_ = makeBoldFormat(*control);
@@ -508,9 +511,8 @@ void DialogItemKeyCode::create(DialogTemplate& dialog, int32_t x, int32_t y, int
   edit_->wantsRightButton = true;
   edit_->cueBanner = translateDialog(L"キーを入力してください");
   hwnd = edit_;
-  subclass.registerProc(edit_, [this](Window::Subclass*, Window::WindowMouse*, uint32_t message, uintptr_t wParam, intptr_t) {
-    return capture(message, wParam);
-  });
+  subclass.registerProc(edit_, [this](Window::Subclass*, Window::WindowMouse*, uint32_t message, uintptr_t wParam,
+                                      intptr_t) { return capture(message, wParam); });
   update();
 }
 
@@ -521,20 +523,15 @@ void DialogItemKeyCode::dropFocus() {
 
 bool DialogItemKeyCode::capture(uint32_t message, uintptr_t wParam) {
   switch (message) {
-    case Msg::SetFocus:
-      edit_->setText(L"");
-      return false;
-    case Msg::KillFocus:
-      update();
-      return false;
+    case Msg::SetFocus: edit_->setText(L""); return false;
+    case Msg::KillFocus: update(); return false;
     case Msg::KeyDown:
     case Msg::SysKeyDown:
       setKey(static_cast<uint32_t>(wParam), isModifierDown(VK::Control), isModifierDown(VK::Shift),
              isModifierDown(VK::Menu));
       return true;
     case Msg::Char:
-    case Msg::RButtonDown:
-      return true;
+    case Msg::RButtonDown: return true;
     case Msg::LButtonDown:
       // A press on the focused field ends the capture; on an idle one it begins it.
       if (!edit_->focused) return false;
@@ -545,8 +542,7 @@ bool DialogItemKeyCode::capture(uint32_t message, uintptr_t wParam) {
       dropFocus();
       update();
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -581,7 +577,9 @@ void DialogItemImageSize::create(DialogTemplate& dialog, int32_t x, int32_t y, i
   widthEdit = dialog.make<DialogEditControl>(dialog, *this, DialogEditControl::Kind::Number, x, y, half, h);
   heightEdit = dialog.make<DialogEditControl>(dialog, *this, DialogEditControl::Kind::Number, x + half + 4, y, half, h);
   hwnd = widthEdit;
-  const auto shownValue = [this](int32_t value) { return !required && value == 0 ? std::wstring() : std::to_wstring(value); };
+  const auto shownValue = [this](int32_t value) {
+    return !required && value == 0 ? std::wstring() : std::to_wstring(value);
+  };
   widthEdit->setText(shownValue(widthValue));
   heightEdit->setText(shownValue(heightValue));
   if (!required) setCues(widthCue, heightCue);

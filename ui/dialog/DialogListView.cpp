@@ -69,9 +69,11 @@ int32_t DialogItemListViewBase::compareText(const std::wstring& left, const std:
 
 // ---- the drawn list ----
 
-class DialogItemListViewBase::ListControl final : public Window::WindowControlRenderTarget, public Control::ControlFont {
+class DialogItemListViewBase::ListControl final : public Window::WindowControlRenderTarget,
+                                                  public Control::ControlFont {
  public:
-  ListControl(Window::WindowControlList& list, DialogItemListViewBase& owner, int32_t x, int32_t y, int32_t w, int32_t h)
+  ListControl(Window::WindowControlList& list, DialogItemListViewBase& owner, int32_t x, int32_t y, int32_t w,
+              int32_t h)
       : WindowControlRenderTarget(list, x, y, w, h), owner_(owner) {
     wantsWheel = true;
     wantsRightButton = true;
@@ -108,8 +110,9 @@ class DialogItemListViewBase::ListControl final : public Window::WindowControlRe
   }
   // The cell's rectangle in the dialog's client area.
   Window::MouseRect cellRect(int32_t line, int32_t column) const {
-    return {controlRect.left + columnLeft(column), controlRect.top + headerHeight() + (line - owner_.top_) * owner_.rowHeight_,
-            columnWidth(column), owner_.rowHeight_};
+    return {controlRect.left + columnLeft(column),
+            controlRect.top + headerHeight() + (line - owner_.top_) * owner_.rowHeight_, columnWidth(column),
+            owner_.rowHeight_};
   }
 
   // A point in the control's own coordinates.
@@ -279,7 +282,8 @@ class DialogItemListViewBase::ListControl final : public Window::WindowControlRe
     const auto layout = Resource::TextLayout::create(*format.get(), text.c_str(), 0);
     Resource::TextLayout::setTrimming(*layout, static_cast<float>(w - 8), format.getTrimmingSign());
     const Control::TextSize size = Control::textSize(*layout);
-    DrawScope cell(*this, controlRect.left + x, controlRect.top + y, controlRect.left + x + w, controlRect.top + y + h, true);
+    DrawScope cell(*this, controlRect.left + x, controlRect.top + y, controlRect.left + x + w, controlRect.top + y + h,
+                   true);
     originX = controlRect.left;
     originY = controlRect.top;
     drawTextLayout(static_cast<float>(x + 4), static_cast<float>(y + (h - size.height) / 2), *layout, brush);
@@ -319,7 +323,7 @@ void DialogItemListViewBase::create(DialogTemplate& dialog, int32_t x, int32_t y
   if (hasSearch) {
     const int32_t side = DialogTemplate::dialogLineHeight() + 6;
     searchEdit = dialog.make<DialogEditControl>(dialog, *this, DialogEditControl::Kind::Text, x, y,
-                                                 std::max(1, w - 2 * side), side);
+                                                std::max(1, w - 2 * side), side);
     searchEdit->cueBanner = translateDialog(L"検索");
     searchEdit->onTextChanged = [this](DialogEditControl&) { search(); };
     previousButton = dialog.make<Control::TextButtonControl>(x + w - 2 * side, y, side, side, 0);
@@ -330,19 +334,19 @@ void DialogItemListViewBase::create(DialogTemplate& dialog, int32_t x, int32_t y
     nextButton->onClick = [this](Control::ButtonControl&) { searchNext(); };
     setSearchButtons(false);
     // Enter in the search box goes to the next hit (Shift: the previous one), never to the dialog.
-    searchSubclass.registerProc(searchEdit, [this](Window::Subclass*, Window::WindowMouse*, uint32_t message,
-                                                   uintptr_t wParam, intptr_t) {
-      if (message == Msg::KeyDown && wParam == VK::Return) {
-        Window::WindowMouseService* mouse = Window::WindowMouseService::instance();
-        if (mouse && mouse->system().isKeyDown(VK::Shift)) {
-          searchPrevious();
-        } else {
-          searchNext();
-        }
-        return true;
-      }
-      return message == Msg::Char && (wParam == L'\r' || wParam == L'\n');
-    });
+    searchSubclass.registerProc(
+        searchEdit, [this](Window::Subclass*, Window::WindowMouse*, uint32_t message, uintptr_t wParam, intptr_t) {
+          if (message == Msg::KeyDown && wParam == VK::Return) {
+            Window::WindowMouseService* mouse = Window::WindowMouseService::instance();
+            if (mouse && mouse->system().isKeyDown(VK::Shift)) {
+              searchPrevious();
+            } else {
+              searchNext();
+            }
+            return true;
+          }
+          return message == Msg::Char && (wParam == L'\r' || wParam == L'\n');
+        });
     const int32_t shift = DialogTemplate::dialogLineHeight() + 8;
     y += shift;
     h = std::max(1, h - shift);

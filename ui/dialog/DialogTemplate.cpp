@@ -101,9 +101,7 @@ bool enterSubmits() {
 }  // namespace
 
 int32_t DialogMeasure::textWidth(const std::wstring& text, bool bold) const { return measureText(text, bold).width; }
-int32_t DialogMeasure::textHeight(const std::wstring& text, bool bold) const {
-  return measureText(text, bold).height;
-}
+int32_t DialogMeasure::textHeight(const std::wstring& text, bool bold) const { return measureText(text, bold).height; }
 
 std::wstring translateDialog(const wchar_t* text) {
   if (!text) return {};
@@ -118,7 +116,8 @@ void showItemToolTip(Window::WindowControl& control, const std::wstring& label, 
   if (!detail.empty()) {
     // The label alone goes through the message table; the detail is shown as it is.
     if (Translate::TranslateService::isActive()) {
-      text = Translate::TranslateService::get().translateText(Translate::TranslateService::Table::Message, label.c_str());
+      text =
+          Translate::TranslateService::get().translateText(Translate::TranslateService::Table::Message, label.c_str());
     }
     text += L" " + detail;
   }
@@ -187,14 +186,9 @@ class DialogTemplate::DialogWindow final : public Media::RenderTargetWindow, pub
         paintAll();
         Platform::validateWindow(handle);
         return 0;
-      case Msg::Close:
-        dialog_.command(kCommandCancel);
-        return 0;
-      case Msg::Command:
-        dialog_.command(static_cast<int32_t>(static_cast<uint32_t>(wParam)));
-        return 0;
-      case Msg::Destroy:
-        return 0;
+      case Msg::Close: dialog_.command(kCommandCancel); return 0;
+      case Msg::Command: dialog_.command(static_cast<int32_t>(static_cast<uint32_t>(wParam))); return 0;
+      case Msg::Destroy: return 0;
       default:
         if (dialog_.onMessage(message, wParam, lParam)) return 0;
         return Platform::defWindowProc(handle, message, wParam, lParam);
@@ -308,7 +302,10 @@ void DialogTemplate::layout() {
                                                 : Platform::getVirtualScreen();
   const Platform::Point cursor = Window::popupMenuOpen ? Window::popupMenuPoint : Platform::getCursorPos();
   const Platform::Point at =
-      placeWindow(centered, ownerRect, cursor, width, height, Platform::getWorkArea(centered ? Platform::Point{ownerRect.left + ownerRect.width() / 2, ownerRect.top + ownerRect.height() / 2} : cursor));
+      placeWindow(centered, ownerRect, cursor, width, height,
+                  Platform::getWorkArea(centered ? Platform::Point{ownerRect.left + ownerRect.width() / 2,
+                                                                   ownerRect.top + ownerRect.height() / 2}
+                                                 : cursor));
   Platform::moveWindow(dw.window, at.x, at.y, width, height);
   dw.source = {0, 0, width, height};
   dw.resize(width, height);
@@ -318,7 +315,8 @@ void DialogTemplate::layout() {
   for (const auto& item : items) {
     int32_t x = 12;
     if (item->label && *item->label) {
-      auto label = std::make_unique<Control::TextControl>(*dw.list, 12, y, l.labelWidth, lh, translateDialog(item->label), 0);
+      auto label =
+          std::make_unique<Control::TextControl>(*dw.list, 12, y, l.labelWidth, lh, translateDialog(item->label), 0);
       keep(std::move(label));
       x += l.labelWidth;
     }
@@ -329,7 +327,8 @@ void DialogTemplate::layout() {
   int32_t x = 12;
   if (note) {
     const int32_t noteWidth = measure.textWidth(translateDialog(note->c_str()));
-    keep(std::make_unique<Control::TextControl>(*dw.list, 12, l.buttonTop, noteWidth, lh, translateDialog(note->c_str()), 0));
+    keep(std::make_unique<Control::TextControl>(*dw.list, 12, l.buttonTop, noteWidth, lh,
+                                                translateDialog(note->c_str()), 0));
     x = noteWidth + 24;
   }
   for (size_t i = 0; i < buttons.size(); ++i) {

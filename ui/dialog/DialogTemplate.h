@@ -24,8 +24,8 @@ namespace Window {
 // answer consumes the message.
 class Subclass {
  public:
-  using Proc = std::function<bool(Subclass* self, WindowMouse* control, uint32_t message, uintptr_t wParam,
-                                  intptr_t lParam)>;
+  using Proc =
+      std::function<bool(Subclass* self, WindowMouse* control, uint32_t message, uintptr_t wParam, intptr_t lParam)>;
 
   Subclass() = default;
   ~Subclass() { removeProc(); }
@@ -191,8 +191,8 @@ class DialogTemplate {
   };
   Layout computeLayout(const DialogMeasure& measure);
   // The window's top-left corner: centred on the owner, or at the point kept inside the work area.
-  static Platform::Point placeWindow(bool centered, const Platform::Rect& owner, Platform::Point cursor,
-                                     int32_t width, int32_t height, const Platform::Rect& workArea);
+  static Platform::Point placeWindow(bool centered, const Platform::Rect& owner, Platform::Point cursor, int32_t width,
+                                     int32_t height, const Platform::Rect& workArea);
 
   const wchar_t* title;
   std::optional<std::wstring> note;

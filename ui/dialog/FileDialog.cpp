@@ -106,9 +106,9 @@ bool selectSaveFile(std::wstring& path, const wchar_t* filter, const wchar_t* ti
   Window::ModalScope scope;
   Platform::FileChooser::Request request = fileRequest(Platform::FileChooser::Mode::Save, path, filter);
   if (title) {
-    request.title = Translate::TranslateService::isActive()
-                        ? Translate::TranslateService::get().translateText(Translate::TranslateService::Table::Dialog, title)
-                        : title;
+    request.title = Translate::TranslateService::isActive() ? Translate::TranslateService::get().translateText(
+                                                                  Translate::TranslateService::Table::Dialog, title)
+                                                            : title;
   }
   request.accept = [&](const std::wstring& accepted, int32_t shown) -> std::optional<std::wstring> {
     const std::wstring final = setDefaultExtension ? withDefaultExtension(accepted, filter, shown) : accepted;

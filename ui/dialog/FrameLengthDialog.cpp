@@ -75,14 +75,9 @@ void FrameLengthDialog::syncFields() {
   DialogEditControl& framesEdit = *framesItem->edit();
   DialogEditControl& secondsEdit = *secondsItem->edit();
   switch (syncTexts(trimmed(framesEdit.text), trimmed(secondsEdit.text), framesText, secondsText, rate, scale)) {
-    case 1:
-      framesEdit.setText(framesText);
-      break;
-    case 2:
-      secondsEdit.setText(secondsText);
-      break;
-    default:
-      break;
+    case 1: framesEdit.setText(framesText); break;
+    case 2: secondsEdit.setText(secondsText); break;
+    default: break;
   }
 }
 

@@ -76,8 +76,8 @@ void InputPluginDialog::InputPluginItem::endEdit(int32_t column, DialogItem* edi
 }
 
 void InputPluginDialog::InputPluginItem::resetExtensions() {
-  extensions = filterExtensions(
-      System::joinStrings(System::FileName::getFilterExtensions(plugin->fileFilter.c_str()), L','));
+  extensions =
+      filterExtensions(System::joinStrings(System::FileName::getFilterExtensions(plugin->fileFilter.c_str()), L','));
 }
 
 // ---- the dialog ----

@@ -187,7 +187,9 @@ template class MenuDefineDialog<Media::FontDefine>;
 // ---- the five lists ----
 
 // Kind group 0 and every media: the effects without their excluded flag, and the aliases.
-std::vector<Effect::EffectMenuDefine*> listEffectMenuDefines() { return Effect::EffectService::get().getEffectList(0, 0); }
+std::vector<Effect::EffectMenuDefine*> listEffectMenuDefines() {
+  return Effect::EffectService::get().getEffectList(0, 0);
+}
 
 std::vector<Effect::MovementDefine*> listMovementDefines() { return Effect::EffectService::get().getMovementList(); }
 

@@ -26,15 +26,16 @@ void installOutputDialogs(Plugin::OutputService::Hooks& hooks) {
     // A writer of numbered files asks about existing ones itself, once, for the whole sequence.
     return selectSaveFile(path, writer.fileFilter.c_str(), writer.name.c_str(), &writer, defaults, defaults);
   };
-  hooks.showSceneOutputSetting = [](void* owner, const Edit::Scene& scene, int32_t& outputWidth,
-                                    int32_t& outputHeight, bool& audio) {
+  hooks.showSceneOutputSetting = [](void* owner, const Edit::Scene& scene, int32_t& outputWidth, int32_t& outputHeight,
+                                    bool& audio) {
     // The scene's own settings show for reference only; the dialog writes back the output ones.
     int32_t width = scene.width, height = scene.height, sampleRate = scene.audioRate;
     Edit::RateScale rate{scene.videoRate, scene.videoScale};
     std::array<float, 4> background = scene.background;
     SceneDialog dialog(L"シーンの設定");
-    return ownedBy(dialog, owner).show(nullptr, &width, &height, &rate, &sampleRate, &background, &outputWidth,
-                                       &outputHeight, &audio, true, nullptr);
+    return ownedBy(dialog, owner)
+        .show(nullptr, &width, &height, &rate, &sampleRate, &background, &outputWidth, &outputHeight, &audio, true,
+              nullptr);
   };
   hooks.showAviSetting = [](void* owner, const std::wstring& title, std::wstring& videoType, std::wstring& audioType) {
     AviFileSaveDialog dialog(title.c_str());

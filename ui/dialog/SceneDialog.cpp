@@ -5,8 +5,8 @@
 namespace Dialog {
 
 bool SceneDialog::show(std::wstring* name, int32_t* width, int32_t* height, Edit::RateScale* rate, int32_t* sampleRate,
-                       std::array<float, 4>* background, int32_t* outputWidth, int32_t* outputHeight,
-                       bool* audioOutput, bool outputOnly, Platform::WindowHandle owner) {
+                       std::array<float, 4>* background, int32_t* outputWidth, int32_t* outputHeight, bool* audioOutput,
+                       bool outputOnly, Platform::WindowHandle owner) {
   DialogItemText* nameItem = nullptr;
   if (name) {
     nameItem = addText(*name, true);

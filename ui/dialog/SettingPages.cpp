@@ -36,7 +36,9 @@ class GridListItem final : public DialogItemText {
   std::vector<int32_t> list;
 };
 
-std::wstring joined(const std::vector<int32_t>& list) { return Platform::Encoding::utf8ToWide(Edit::formatIntList(list)); }
+std::wstring joined(const std::vector<int32_t>& list) {
+  return Platform::Encoding::utf8ToWide(Edit::formatIntList(list));
+}
 
 }  // namespace
 
@@ -58,13 +60,12 @@ bool CacheSizeDialog::show() {
   const int32_t g = gpuMemoryLimit(d3d ? d3d->gpuMemory : 0);
   DialogItemInteger* image = addInteger(L"画像キャッシュサイズ [MB]", caches.image.setting.megabytes, 100, m);
   DialogItemInteger* audio = addInteger(L"音声キャッシュサイズ [MB]", caches.audio.setting.megabytes, 10, m);
-  DialogItemInteger* waveform =
-      addInteger(L"音声波形キャッシュサイズ [MB]", caches.waveform.setting.megabytes, 10, m);
+  DialogItemInteger* waveform = addInteger(L"音声波形キャッシュサイズ [MB]", caches.waveform.setting.megabytes, 10, m);
   DialogItemInteger* model = addInteger(L"モデルデータキャッシュサイズ [MB]", caches.model.setting.megabytes, 10, m);
   DialogItemInteger* vram = addInteger(L"VRAMデータキャッシュサイズ [MB]", caches.vram.setting.megabytes, 0, g);
   DialogItemInteger* files = addInteger(L"ファイルハンドルキャッシュ数", input ? input->fileHandleMax() : 20, 5, 200);
-  DialogItemInteger* buffer =
-      addInteger(L"プレビュー再生のバッファリング時間 [ms]", render ? render->player.settings.BufferTime : 500, 100, 30000);
+  DialogItemInteger* buffer = addInteger(L"プレビュー再生のバッファリング時間 [ms]",
+                                         render ? render->player.settings.BufferTime : 500, 100, 30000);
   if (!create(0)) return false;
   caches.image.setCacheSize(image->value);
   caches.audio.setCacheSize(audio->value);
@@ -83,7 +84,8 @@ bool CacheSizeDialog::show() {
 bool BackupDialog::show() {
   Edit::EditService& edit = Edit::EditService::get();
   std::vector<DialogItemListBox*> switches;
-  for (const auto& [label, value] : {std::pair{L"編集レジューム", edit.EditResume}, {L"自動バックアップ", edit.AutoBackup}}) {
+  for (const auto& [label, value] :
+       {std::pair{L"編集レジューム", edit.EditResume}, {L"自動バックアップ", edit.AutoBackup}}) {
     DialogItemListBox* list = addListBox(label, value != 0 ? 1 : 0);
     list->addItem(L"無効");
     list->addItem(L"有効");

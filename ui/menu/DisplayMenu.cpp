@@ -177,7 +177,8 @@ void DisplayMenu::build() {
   menu.insertSeparator();
 
   using Timeline = Component::EditComponent;
-  menu.insertItem(L"グリッド(BPM)の表示", [] { flipTimelineOption(Edit::EditCommand::setTempoGrid, &Timeline::TempoGrid); })
+  menu.insertItem(L"グリッド(BPM)の表示",
+                  [] { flipTimelineOption(Edit::EditCommand::setTempoGrid, &Timeline::TempoGrid); })
       .setCheckCondition([] { return timelineOption(&Timeline::TempoGrid); })
       .setShortcut(0);
   using Display = Edit::RenderVideoDisplay;
@@ -188,25 +189,27 @@ void DisplayMenu::build() {
   };
   renderItem(L"グリッド(XY軸)の表示", Edit::EditCommand::setGridXY, &Display::GridXY);
   renderItem(L"グリッド(カメラ制御)の表示", Edit::EditCommand::setCameraGrid, &Display::CameraGrid);
-  menu.insertItem(L"音声波形の表示", [] { flipTimelineOption(Edit::EditCommand::setWaveform, &Timeline::DisplayWaveform); })
+  menu.insertItem(L"音声波形の表示",
+                  [] { flipTimelineOption(Edit::EditCommand::setWaveform, &Timeline::DisplayWaveform); })
       .setCheckCondition([] { return timelineOption(&Timeline::DisplayWaveform); })
       .setShortcut(0);
   renderItem(L"編集視点(カメラ制御)表示", Edit::EditCommand::setCameraFreeView, &Display::CameraFreeView);
   renderItem(L"クリッピングオブジェクトの視覚化", Edit::EditCommand::setVisibleClippingObjectView,
              &Display::VisibleClippingObject);
-  menu.insertItem(L"音量レベルメーターの表示", [this] {
-        if (!renderService) return;
-        Render::MoviePlayer::Settings& player = renderService->player.settings;
-        Edit::EditCommand::setVisibleLevelMeter(player.VisibleLevelMeter, player.VisibleLevelMeterScene);
-        if (Component::PreviewEditComponent* preview = editPreview()) {
-          preview->layout();
-          preview->paint();
-        }
-        if (Window::WindowClient* scene = clientOf(kScenePreviewTitle)) {
-          scene->resize();
-          scene->paint();
-        }
-      })
+  menu.insertItem(L"音量レベルメーターの表示",
+                  [this] {
+                    if (!renderService) return;
+                    Render::MoviePlayer::Settings& player = renderService->player.settings;
+                    Edit::EditCommand::setVisibleLevelMeter(player.VisibleLevelMeter, player.VisibleLevelMeterScene);
+                    if (Component::PreviewEditComponent* preview = editPreview()) {
+                      preview->layout();
+                      preview->paint();
+                    }
+                    if (Window::WindowClient* scene = clientOf(kScenePreviewTitle)) {
+                      scene->resize();
+                      scene->paint();
+                    }
+                  })
       .setCheckCondition([this] { return renderService && renderService->player.settings.VisibleLevelMeter != 0; })
       .setShortcut(0);
   menu.insertSeparator();

@@ -74,9 +74,7 @@ void toggleTargets(Get get, Set set) {
   if (!targets.empty()) set(targets, !get(*targets.front()));
 }
 
-bool isShown(const Edit::Object& object) {
-  return !object.effects.empty() && !object.effects.front()->disabled;
-}
+bool isShown(const Edit::Object& object) { return !object.effects.empty() && !object.effects.front()->disabled; }
 
 bool isLocked(const Edit::Object& object) { return !object.effects.empty() && object.effects.front()->locked; }
 
@@ -106,14 +104,18 @@ void addMoveMenu(Window::WindowMenu& menu, Edit::EditService* edit) {
   move.insertItem(L"先頭のフレームに移動", [edit] { edit->setCursorFrame(0); }).setShortcut(0x24);
   move.insertItem(L"最後のフレームに移動", [edit] { edit->setCursorFrame(edit->currentScene->lastFrame); })
       .setShortcut(0x23);
-  move.insertItem(L"選択開始フレームに移動", [edit] {
-        const Edit::Scene& s = *edit->currentScene;
-        edit->setCursorFrame(s.rangeStart >= 0 && s.rangeEnd >= 0 ? s.rangeStart : 0);
-      }).setShortcut(0);
-  move.insertItem(L"選択終了フレームに移動", [edit] {
-        const Edit::Scene& s = *edit->currentScene;
-        edit->setCursorFrame(s.rangeStart >= 0 && s.rangeEnd >= 0 ? s.rangeEnd : s.lastFrame);
-      }).setShortcut(0);
+  move.insertItem(L"選択開始フレームに移動",
+                  [edit] {
+                    const Edit::Scene& s = *edit->currentScene;
+                    edit->setCursorFrame(s.rangeStart >= 0 && s.rangeEnd >= 0 ? s.rangeStart : 0);
+                  })
+      .setShortcut(0);
+  move.insertItem(L"選択終了フレームに移動",
+                  [edit] {
+                    const Edit::Scene& s = *edit->currentScene;
+                    edit->setCursorFrame(s.rangeStart >= 0 && s.rangeEnd >= 0 ? s.rangeEnd : s.lastFrame);
+                  })
+      .setShortcut(0);
   move.insertSeparator();
   struct Custom {
     const wchar_t* next;
@@ -121,10 +123,12 @@ void addMoveMenu(Window::WindowMenu& menu, Edit::EditService* edit) {
     std::wstring Edit::EditSettings::*text;
     int32_t nextKey, previousKey;
   };
-  for (const Custom& c : {Custom{L"カスタムフレーム次移動A", L"カスタムフレーム前移動A", &Edit::EditSettings::CustomMoveFrameA, 0x22, 0x21},
-                          {L"カスタムフレーム次移動B", L"カスタムフレーム前移動B", &Edit::EditSettings::CustomMoveFrameB, 0, 0},
-                          {L"カスタムフレーム次移動C", L"カスタムフレーム前移動C", &Edit::EditSettings::CustomMoveFrameC, 0, 0},
-                          {L"カスタムフレーム次移動D", L"カスタムフレーム前移動D", &Edit::EditSettings::CustomMoveFrameD, 0, 0}}) {
+  for (const Custom& c :
+       {Custom{L"カスタムフレーム次移動A", L"カスタムフレーム前移動A", &Edit::EditSettings::CustomMoveFrameA, 0x22,
+               0x21},
+        {L"カスタムフレーム次移動B", L"カスタムフレーム前移動B", &Edit::EditSettings::CustomMoveFrameB, 0, 0},
+        {L"カスタムフレーム次移動C", L"カスタムフレーム前移動C", &Edit::EditSettings::CustomMoveFrameC, 0, 0},
+        {L"カスタムフレーム次移動D", L"カスタムフレーム前移動D", &Edit::EditSettings::CustomMoveFrameD, 0, 0}}) {
     const auto text = c.text;
     move.insertItem(c.next, [edit, text] { edit->moveCursorByText(edit->*text, 1); }).setShortcut(c.nextKey);
     move.insertItem(c.previous, [edit, text] { edit->moveCursorByText(edit->*text, -1); }).setShortcut(c.previousKey);
@@ -136,46 +140,73 @@ void addMoveMenu(Window::WindowMenu& menu, Edit::EditService* edit) {
 void addObjectItems(Window::WindowMenu& menu, Edit::EditService* edit) {
   const auto targets = [edit] { return edit->hasTargets(); };
   const auto item = [&menu](const wchar_t* text, std::function<void()> command, std::function<bool()> enabled,
-                            int32_t key) { menu.insertItem(text, std::move(command)).setEnableCondition(std::move(enabled)).setShortcut(key); };
-  item(L"オブジェクトを切り取り", [] { EditCommand::cutObject(false); }, targets, 0x4058);
-  item(L"オブジェクトをコピー", [] { EditCommand::copyObject(); }, targets, 0x4043);
-  item(L"オブジェクトを貼り付け", [] { EditCommand::pasteObject(); }, [edit] { return edit->hasObjectClipboard(); },
-       0x4056);
-  item(L"オブジェクトを削除", [] { EditCommand::deleteObject(); }, targets, 0x2E);
-  item(L"オブジェクトを複製", [] { EditCommand::duplicateObject(); }, targets, 0x4044);
-  item(L"オブジェクトを分割", [edit] { EditCommand::splitObject(edit->currentScene->cursorFrame); },
-       [edit] { return edit->canSplitAtCursor(); }, 0x53);
+                            int32_t key) {
+    menu.insertItem(text, std::move(command)).setEnableCondition(std::move(enabled)).setShortcut(key);
+  };
+  item(
+      L"オブジェクトを切り取り", [] { EditCommand::cutObject(false); }, targets, 0x4058);
+  item(
+      L"オブジェクトをコピー", [] { EditCommand::copyObject(); }, targets, 0x4043);
+  item(
+      L"オブジェクトを貼り付け", [] { EditCommand::pasteObject(); }, [edit] { return edit->hasObjectClipboard(); },
+      0x4056);
+  item(
+      L"オブジェクトを削除", [] { EditCommand::deleteObject(); }, targets, 0x2E);
+  item(
+      L"オブジェクトを複製", [] { EditCommand::duplicateObject(); }, targets, 0x4044);
+  item(
+      L"オブジェクトを分割", [edit] { EditCommand::splitObject(edit->currentScene->cursorFrame); },
+      [edit] { return edit->canSplitAtCursor(); }, 0x53);
   menu.insertSeparator();
-  item(L"オブジェクトを左側に詰める", [] { EditCommand::removeObjectLeftGap(); }, targets, 0);
-  item(L"オブジェクトを切り取りして詰める", [] { EditCommand::cutObject(true); }, targets, 0x6058);
-  item(L"オブジェクトを切り出し", [] { EditCommand::trimObject(); }, [edit] { return edit->hasTargets() && hasRange(); },
-       0x4054);
-  item(L"オブジェクトの長さを変更", [] { EditCommand::changeObjectLength(); }, targets, 0);
-  item(L"オブジェクト名を変更", [] {
+  item(
+      L"オブジェクトを左側に詰める", [] { EditCommand::removeObjectLeftGap(); }, targets, 0);
+  item(
+      L"オブジェクトを切り取りして詰める", [] { EditCommand::cutObject(true); }, targets, 0x6058);
+  item(
+      L"オブジェクトを切り出し", [] { EditCommand::trimObject(); }, [edit] { return edit->hasTargets() && hasRange(); },
+      0x4054);
+  item(
+      L"オブジェクトの長さを変更", [] { EditCommand::changeObjectLength(); }, targets, 0);
+  item(
+      L"オブジェクト名を変更",
+      [] {
         if (const ObjectPtr target = singleTarget()) EditCommand::renameObject(target);
-      }, targets, 0x71);
-  item(L"オブジェクトの表示・非表示", [] {
+      },
+      targets, 0x71);
+  item(
+      L"オブジェクトの表示・非表示",
+      [] {
         toggleTargets(isShown, [](const std::vector<ObjectPtr>& t, bool v) { EditCommand::setEnableObject(t, v); });
-      }, targets, 0);
-  item(L"オブジェクトのアンカー操作をロック", [] {
+      },
+      targets, 0);
+  item(
+      L"オブジェクトのアンカー操作をロック",
+      [] {
         toggleTargets(isLocked, [](const std::vector<ObjectPtr>& t, bool v) { EditCommand::setLockObject(t, v); });
-      }, targets, 0);
+      },
+      targets, 0);
   menu.insertSeparator();
-  item(L"選択範囲を切り取り", [] { EditCommand::cutSelectedRange(false); }, hasRange, 0);
-  item(L"選択範囲を切り取りして詰める", [] { EditCommand::cutSelectedRange(true); }, hasRange, 0x202E);
+  item(
+      L"選択範囲を切り取り", [] { EditCommand::cutSelectedRange(false); }, hasRange, 0);
+  item(
+      L"選択範囲を切り取りして詰める", [] { EditCommand::cutSelectedRange(true); }, hasRange, 0x202E);
   menu.insertSeparator();
   menu.insertItem(L"クリップボードにイメージをコピー", [] { copyImage(false); }).setShortcut(0);
   menu.insertItem(L"クリップボードにイメージをコピー(背景透過)", [] { copyImage(true); }).setShortcut(0);
   menu.insertSeparator();
-  item(L"オブジェクトの中間点を追加", [edit] { EditCommand::createSection(edit->currentScene->cursorFrame); },
-       [edit] { return edit->canCreateSectionAtCursor(); }, 0x50);
-  item(L"オブジェクトの中間点を削除", [edit] { EditCommand::deleteSection(edit->currentScene->cursorFrame); },
-       [edit] { return edit->canDeleteSectionAtCursor(); }, 0x2050);
+  item(
+      L"オブジェクトの中間点を追加", [edit] { EditCommand::createSection(edit->currentScene->cursorFrame); },
+      [edit] { return edit->canCreateSectionAtCursor(); }, 0x50);
+  item(
+      L"オブジェクトの中間点を削除", [edit] { EditCommand::deleteSection(edit->currentScene->cursorFrame); },
+      [edit] { return edit->canDeleteSectionAtCursor(); }, 0x2050);
   menu.insertSeparator();
-  item(L"オブジェクトのグループ化", [] { EditCommand::setGroup(); }, [edit] { return edit->hasMultipleSelection(); },
-       0x4047);
-  item(L"オブジェクトのグループ解除", [] { EditCommand::clearGroup(); }, [edit] { return edit->areTargetsGrouped(); },
-       0x6047);
+  item(
+      L"オブジェクトのグループ化", [] { EditCommand::setGroup(); }, [edit] { return edit->hasMultipleSelection(); },
+      0x4047);
+  item(
+      L"オブジェクトのグループ解除", [] { EditCommand::clearGroup(); }, [edit] { return edit->areTargetsGrouped(); },
+      0x6047);
   menu.insertSeparator();
 }
 
@@ -192,9 +223,12 @@ void addSelectionMenus(Window::WindowMenu& menu) {
         {L"現在のフレーム以降に開始するオブジェクトを選択", &Area::selectObjectsStartingAfterCursor},
         {L"現在のフレーム以前に終了するオブジェクトを選択", &Area::selectObjectsEndingBeforeCursor},
         {L"現在のフレーム上にあるオブジェクトを選択", &Area::selectObjectsAtCursor}}) {
-    select.insertItem(text, [command = command] {
-          if (Area* area = objectArea()) (area->*command)();
-        }).setShortcut(0);
+    select
+        .insertItem(text,
+                    [command = command] {
+                      if (Area* area = objectArea()) (area->*command)();
+                    })
+        .setShortcut(0);
   }
 
   Window::WindowMenu align = menu.insertSubMenu(L"オブジェクト整列");
@@ -234,14 +268,22 @@ void addMediaMenu(Window::WindowMenu& menu) {
   const auto item = [&media, &focus](const wchar_t* text, std::function<void()> command, int32_t key) {
     media.insertItem(text, std::move(command)).setEnableCondition(focus).setShortcut(key);
   };
-  item(L"メディアを上に移動", [] { EditCommand::moveFocusObjectPosition(0, -1); }, 0x68);
-  item(L"メディアを下に移動", [] { EditCommand::moveFocusObjectPosition(0, 1); }, 0x62);
-  item(L"メディアを左に移動", [] { EditCommand::moveFocusObjectPosition(-1, 0); }, 0x64);
-  item(L"メディアを右に移動", [] { EditCommand::moveFocusObjectPosition(1, 0); }, 0x66);
-  item(L"メディアを拡大", [] { EditCommand::changeFocusObjectZoom(1); }, 0x6B);
-  item(L"メディアを縮小", [] { EditCommand::changeFocusObjectZoom(-1); }, 0x6D);
-  item(L"メディアを左回転", [] { EditCommand::changeFocusObjectRotation(-1); }, 0x6F);
-  item(L"メディアを右回転", [] { EditCommand::changeFocusObjectRotation(1); }, 0x6A);
+  item(
+      L"メディアを上に移動", [] { EditCommand::moveFocusObjectPosition(0, -1); }, 0x68);
+  item(
+      L"メディアを下に移動", [] { EditCommand::moveFocusObjectPosition(0, 1); }, 0x62);
+  item(
+      L"メディアを左に移動", [] { EditCommand::moveFocusObjectPosition(-1, 0); }, 0x64);
+  item(
+      L"メディアを右に移動", [] { EditCommand::moveFocusObjectPosition(1, 0); }, 0x66);
+  item(
+      L"メディアを拡大", [] { EditCommand::changeFocusObjectZoom(1); }, 0x6B);
+  item(
+      L"メディアを縮小", [] { EditCommand::changeFocusObjectZoom(-1); }, 0x6D);
+  item(
+      L"メディアを左回転", [] { EditCommand::changeFocusObjectRotation(-1); }, 0x6F);
+  item(
+      L"メディアを右回転", [] { EditCommand::changeFocusObjectRotation(1); }, 0x6A);
   media.insertItem(L"メディアを画面にフィット", [] { EditCommand::fitMediaToScreen(); })
       .setEnableCondition([] { return EditCommand::canFitMediaToScreen(); })
       .setShortcut(0);
@@ -263,24 +305,31 @@ void addLayerMenu(Window::WindowMenu& menu, Edit::EditService* edit) {
   for (const auto& [text, command] : {std::pair{L"現在のレイヤー名を変更", &Headers::renameLayer},
                                       {L"現在のレイヤーの上に挿入", &Headers::insertLayer},
                                       {L"現在のレイヤーを削除", &Headers::deleteLayer}}) {
-    layer.insertItem(text, [edit, command = command] {
-          if (Headers* headers = layerHeaders()) (headers->*command)(edit->currentScene->cursorLayer);
-        }).setShortcut(0);
+    layer
+        .insertItem(text,
+                    [edit, command = command] {
+                      if (Headers* headers = layerHeaders()) (headers->*command)(edit->currentScene->cursorLayer);
+                    })
+        .setShortcut(0);
   }
 }
 
 void addSceneMenu(Window::WindowMenu& menu, Edit::EditService* edit) {
   Window::WindowMenu scene = menu.insertSubMenu(L"シーン操作");
-  scene.insertItem(L"シーンを新規作成", [edit] { edit->createSceneFromCurrent(edit->currentScene->id); }).setShortcut(0);
+  scene.insertItem(L"シーンを新規作成", [edit] { edit->createSceneFromCurrent(edit->currentScene->id); })
+      .setShortcut(0);
   scene.insertItem(L"現在のシーンを複製", [edit] { edit->duplicateScene(edit->currentScene->id); }).setShortcut(0);
   scene.insertItem(L"現在のシーンを削除", [edit] { edit->deleteScene(edit->currentScene->id); }).setShortcut(0);
   scene.insertItem(L"現在のシーン名を変更", [edit] { edit->renameScene(edit->currentScene->id); }).setShortcut(0);
   scene.insertItem(L"現在のシーンを設定", [edit] { edit->openSceneSetting(edit->currentScene->id); }).setShortcut(0);
   scene.insertSeparator();
-  scene.insertItem(L"オブジェクトが参照しているシーンに移動", [edit] {
-        const std::vector<ObjectPtr> targets = EditCommand::getTargets(*edit->currentScene);
-        if (!targets.empty()) edit->selectSceneOfEffect(*targets.front());
-      }).setShortcut(0);
+  scene
+      .insertItem(L"オブジェクトが参照しているシーンに移動",
+                  [edit] {
+                    const std::vector<ObjectPtr> targets = EditCommand::getTargets(*edit->currentScene);
+                    if (!targets.empty()) edit->selectSceneOfEffect(*targets.front());
+                  })
+      .setShortcut(0);
   scene.insertItem(L"次のシーンに進む(表示履歴)", [edit] { edit->selectNextScene(); }).setShortcut(0x10BE);
   scene.insertItem(L"前のシーンに戻る(表示履歴)", [edit] { edit->selectPreviousScene(); }).setShortcut(0x10BC);
 }
@@ -300,9 +349,12 @@ void addUndoItems(Window::WindowMenu& menu) {
       })
       .setShortcut(0x605A);
   menu.insertSeparator();
-  menu.insertItem(L"キャッシュを破棄", [] {
-        if (Plugin::CommonPluginService* plugins = Plugin::CommonPluginService::instance()) plugins->clearCache();
-      }).setShortcut(0x74);
+  menu.insertItem(L"キャッシュを破棄",
+                  [] {
+                    if (Plugin::CommonPluginService* plugins = Plugin::CommonPluginService::instance())
+                      plugins->clearCache();
+                  })
+      .setShortcut(0x74);
 }
 
 }  // namespace
@@ -317,7 +369,8 @@ EditMenu::FrameRange EditMenu::rangeEndAt(FrameRange range, int32_t cursor) {
 }
 
 void EditMenu::setRangeStartAtCursor() {
-  if (Edit::Scene* s = currentScene()) storeRange(*s, rangeStartAt({s->rangeStart, s->rangeEnd}, s->cursorFrame, s->lastFrame));
+  if (Edit::Scene* s = currentScene())
+    storeRange(*s, rangeStartAt({s->rangeStart, s->rangeEnd}, s->cursorFrame, s->lastFrame));
 }
 
 void EditMenu::setRangeEndAtCursor() {

@@ -34,9 +34,9 @@ constexpr std::wstring_view kFilterObject = L"フィルタオブジェクト";
 bool hasLayerControl(const Edit::Object& object) {
   if (object.effects.empty()) return false;
   const std::wstring_view first = object.effects.front()->name;
-  for (const wchar_t* name : {Effect::EffectName::ObjectComposite, Effect::EffectName::GroupControl,
-                              Effect::EffectName::GroupAudioControl, Effect::EffectName::CameraControl,
-                              Effect::EffectName::TimeControl}) {
+  for (const wchar_t* name :
+       {Effect::EffectName::ObjectComposite, Effect::EffectName::GroupControl, Effect::EffectName::GroupAudioControl,
+        Effect::EffectName::CameraControl, Effect::EffectName::TimeControl}) {
     if (first == name) return true;
   }
   return false;
@@ -48,7 +48,6 @@ std::wstring displayName(const Media::FontDefine& define) { return define.name; 
 bool startsWithFilterObject(const Edit::Object& object) {
   return !object.effects.empty() && std::wstring_view(object.effects.front()->name) == kFilterObject;
 }
-
 
 void markRadio(const Window::MenuItem& item) {
   Platform::setMenuItemRadio(item.menu, static_cast<uint32_t>(item.id));
@@ -158,7 +157,8 @@ uint8_t filterKindCode(const Edit::Object& object) { return startsWithFilterObje
 void buildObjectKindMenu(Window::BaseMenu& menu, const ObjectPtr& object, const EffectPtr& current) {
   Effect::EffectService& service = Effect::EffectService::get();
   const Effect::EffectDefine& define = service.findEffect(current->name);
-  appendSameLabel(menu, service.getEffectList(filterKindCode(*object), static_cast<uint8_t>(current->media)), define, *current,
+  appendSameLabel(menu, service.getEffectList(filterKindCode(*object), static_cast<uint8_t>(current->media)), define,
+                  *current,
                   [&object, &current](const EffectMenuDefine* d) { return applyCommand(d, object, current, true); });
 }
 

@@ -3,8 +3,8 @@
 
 #include "foundation/SettingService.h"
 #include "platform/window/Window.h"
-#include "project/EditService.h"
 #include "plugin/OutputService.h"
+#include "project/EditService.h"
 #include "project/Scene.h"
 #include "ui/dialog/FileDialog.h"
 #include "ui/menu/MainMenus.h"
@@ -89,7 +89,8 @@ void addProjectList(Window::WindowMenu& menu, const wchar_t* text, History Edit:
 std::vector<std::wstring> writerNames() {
   std::vector<std::wstring> names;
   if (const Plugin::OutputService* service = Plugin::OutputService::instance()) {
-    for (const std::wstring& name : service->getPluginNames()) names.emplace_back(Window::translateMenuText(name.c_str()));
+    for (const std::wstring& name : service->getPluginNames())
+      names.emplace_back(Window::translateMenuText(name.c_str()));
   }
   return names;
 }
@@ -113,16 +114,19 @@ void FileMenu::build() {
   // One entry per writer, in the output service's order, fixed from here on; then the general
   // plug-ins' entries.
   Window::WindowMenu output = menu.insertSubMenu(L"ファイル出力");
-  output.insertItemList(static_cast<int32_t>(writerNames().size()), writerNames,
-                        [](int32_t n) { Plugin::OutputService::get().outputFile(n); })
+  output
+      .insertItemList(static_cast<int32_t>(writerNames().size()), writerNames,
+                      [](int32_t n) { Plugin::OutputService::get().outputFile(n); })
       .registerShortcuts(output);
   addCommonPluginImportExport(menu);
   menu.insertSeparator();
 
-  menu.insertItem(L"プロジェクトを保存して終了", [] {
-        Edit::EditService::get().saveProjectOverwrite();
-        postClose();
-      }).setShortcut(0);
+  menu.insertItem(L"プロジェクトを保存して終了",
+                  [] {
+                    Edit::EditService::get().saveProjectOverwrite();
+                    postClose();
+                  })
+      .setShortcut(0);
   menu.insertItem(L"終了", postClose).setShortcut(0);
 }
 

@@ -15,8 +15,12 @@ Window::WindowMenu& topMenu(int32_t index) { return Window::WindowService::get()
 
 // Each member is built before the next one is made, so that of two menus giving the same default
 // key the earlier one keeps it.
-MainMenus::MainMenus() : file(topMenu(0)), edit((file.build(), topMenu(1))), display((edit.build(), topMenu(2))),
-      setting((display.build(), topMenu(3))), etc((setting.build(), topMenu(4))) {
+MainMenus::MainMenus()
+    : file(topMenu(0)),
+      edit((file.build(), topMenu(1))),
+      display((edit.build(), topMenu(2))),
+      setting((display.build(), topMenu(3))),
+      etc((setting.build(), topMenu(4))) {
   etc.build();
 }
 

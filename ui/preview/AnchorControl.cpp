@@ -203,7 +203,8 @@ void AnchorControl::onLeftButtonDown(int32_t x, int32_t y) {
       AnchorItem* section = p;
       p = nullptr;
       for (AnchorItem* item : effectItems_) {
-        if (item->id == kCurrentValue && item->object == section->object && item->effectPointer == section->effectPointer) {
+        if (item->id == kCurrentValue && item->object == section->object &&
+            item->effectPointer == section->effectPointer) {
           p = item;
           break;
         }
@@ -430,7 +431,8 @@ void AnchorControl::showTooltip() {
       name = object.name;
     } else if (!object.effects.empty()) {
       Effect::EffectBase* shown = object.effects.front().get();
-      if (object.effects.size() > 1 && std::wstring(shown->name) == L"フィルタオブジェクト") shown = object.effects[1].get();
+      if (object.effects.size() > 1 && std::wstring(shown->name) == L"フィルタオブジェクト")
+        shown = object.effects[1].get();
       name = shown->getDisplayName();
     }
     text = editService.getLayerName(object.layer) + L" : " + name;
@@ -472,7 +474,8 @@ void AnchorControl::drawAnchors() {
     if (!(item.flags & kNeverDrawn)) order.push_back(&item);
   }
   // Lower kinds are painted last, on top.
-  std::stable_sort(order.begin(), order.end(), [](const AnchorItem* a, const AnchorItem* b) { return a->kind > b->kind; });
+  std::stable_sort(order.begin(), order.end(),
+                   [](const AnchorItem* a, const AnchorItem* b) { return a->kind > b->kind; });
   const Platform::Draw::StrokeStyle* dashed = strokeStyleList ? strokeStyleList->get(0) : nullptr;
   const auto selectedCurrent = [](const AnchorItem& item) {
     return item.id == kCurrentValue && (item.flags & kObjectMove) && item.object && item.object->selected;
@@ -483,8 +486,8 @@ void AnchorControl::drawAnchors() {
       continue;
     }
     if (item->flags & kSelectedOnly) continue;
-    if (editService.MouseHoverHideOtherAnchor != 0 && hover_.item && item->effectPointer != hover_.item->effectPointer &&
-        !(item->flags & kScreenSpace)) {
+    if (editService.MouseHoverHideOtherAnchor != 0 && hover_.item &&
+        item->effectPointer != hover_.item->effectPointer && !(item->flags & kScreenSpace)) {
       continue;
     }
     drawAnchor(*item, getAnchorBrush(*item), 1.2f, item->id == kCurrentValue ? nullptr : dashed, false);
@@ -592,8 +595,7 @@ void AnchorControl::drawAnchor(const AnchorItem& item, const Platform::Draw::Bru
     case 13:
       if (p.size() >= 2) drawLine(p[0].x, p[0].y, p[1].x, p[1].y, brushes[Brushes::GridLine], 1.0f);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -39,10 +39,10 @@ class AnchorControl : public Window::WindowControlRenderTarget,
   // The media commands of the Edit menu's "メディア操作", by their default key codes.
   static constexpr std::array<int32_t, 8> kMediaCommands = {104, 98, 100, 102, 107, 109, 111, 106};
 
-  AnchorControl(Window::WindowControl& parent, int32_t x, int32_t y, int32_t w, int32_t h,
-                Edit::EditService& edit, Undo::UndoService& undo);
-  AnchorControl(Window::WindowControlList& list, int32_t x, int32_t y, int32_t w, int32_t h,
-                Edit::EditService& edit, Undo::UndoService& undo);
+  AnchorControl(Window::WindowControl& parent, int32_t x, int32_t y, int32_t w, int32_t h, Edit::EditService& edit,
+                Undo::UndoService& undo);
+  AnchorControl(Window::WindowControlList& list, int32_t x, int32_t y, int32_t w, int32_t h, Edit::EditService& edit,
+                Undo::UndoService& undo);
   ~AnchorControl() override;
 
   // ---- mouse and keys ----

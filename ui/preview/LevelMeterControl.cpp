@@ -35,8 +35,8 @@ LevelMeterControl::LevelMeterControl(Window::WindowControlList& list, Render::Mo
 void LevelMeterControl::resize() {
   const Render::MoviePlayer::Settings defaults;
   const Render::MoviePlayer::Settings& s = player ? player->settings : defaults;
-  geometry_ = computeGeometry(controlRect.width, controlRect.height, s.LevelMeterThresholdRed,
-                              s.LevelMeterThresholdYellow);
+  geometry_ =
+      computeGeometry(controlRect.width, controlRect.height, s.LevelMeterThresholdRed, s.LevelMeterThresholdYellow);
 }
 
 void LevelMeterControl::onMouseEnter() {
@@ -63,7 +63,8 @@ void LevelMeterControl::drawBar(int32_t left, const Render::LevelRecord::Channel
   const Geometry& g = geometry_;
   const auto l = static_cast<float>(left), r = static_cast<float>(left + g.barWidth);
   const auto band = [&](int32_t from, int32_t to, StyleBrushList::Index brush) {
-    if (to > from) fillRectangle(l, static_cast<float>(g.bottom - to), r, static_cast<float>(g.bottom - from), brushes[brush]);
+    if (to > from)
+      fillRectangle(l, static_cast<float>(g.bottom - to), r, static_cast<float>(g.bottom - from), brushes[brush]);
   };
   const int32_t peak = g.levelHeight(channel.peak);
   if (peak < g.yellow) {

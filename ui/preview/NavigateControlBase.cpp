@@ -70,11 +70,26 @@ void NavigateControlBase::showPlayState(Control::IconButtonControl& button, bool
 void NavigateControlBase::addPlaybackItems(Window::PopupMenu& menu, Render::RenderTaskType playType) {
   const bool playing = player && player->isPlaying();
   Render::MoviePlayer* p = player;
-  greyItem(menu.insertItem(L"再生", [p, playType] { if (p) p->play(playType, false); }), playing);
-  greyItem(menu.insertItem(L"一時停止", [p] { if (p) p->stop(false); }), !playing);
-  greyItem(menu.insertItem(L"停止", [p] { if (p) p->stop(true); }), !playing);
+  greyItem(menu.insertItem(L"再生",
+                           [p, playType] {
+                             if (p) p->play(playType, false);
+                           }),
+           playing);
+  greyItem(menu.insertItem(L"一時停止",
+                           [p] {
+                             if (p) p->stop(false);
+                           }),
+           !playing);
+  greyItem(menu.insertItem(L"停止",
+                           [p] {
+                             if (p) p->stop(true);
+                           }),
+           !playing);
   menu.insertSeparator();
-  greyItem(menu.insertItem(L"再生バッファの最大まで取得して再生", [p, playType] { if (p) p->play(playType, true); }),
+  greyItem(menu.insertItem(L"再生バッファの最大まで取得して再生",
+                           [p, playType] {
+                             if (p) p->play(playType, true);
+                           }),
            playing);
   menu.insertSeparator();
 }

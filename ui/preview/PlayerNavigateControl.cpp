@@ -29,13 +29,16 @@ PlayerNavigateControl::PlayerNavigateControl(PreviewControl& picture, Window::Wi
       zoomButton(picture, sideGroup, sideX(1), geometry().sideSize) {
   wantsContextMenu = true;
   const std::pair<Control::IconButtonControl*, const Media::IconShape*> icons[] = {
-      {&playButton, &Media::Icons::Play},          {&stopButton, &Media::Icons::Square},
-      {&previousSectionButton, &Media::Icons::ChevronsLeft}, {&nextSectionButton, &Media::Icons::ChevronsRight},
-      {&selectionStartButton, &Media::Icons::BarArrowLeft},  {&selectionEndButton, &Media::Icons::ArrowRightBar}};
+      {&playButton, &Media::Icons::Play},
+      {&stopButton, &Media::Icons::Square},
+      {&previousSectionButton, &Media::Icons::ChevronsLeft},
+      {&nextSectionButton, &Media::Icons::ChevronsRight},
+      {&selectionStartButton, &Media::Icons::BarArrowLeft},
+      {&selectionEndButton, &Media::Icons::ArrowRightBar}};
   for (const auto& [button, icon] : icons) button->icon = icon;
   Control::IconButtonControl* const buttons[kButtons] = {
-      &playButton,        &stopButton,        &previousFrameButton,  &nextFrameButton,
-      &previousSectionButton, &nextSectionButton, &selectionStartButton, &selectionEndButton};
+      &playButton,        &stopButton,           &previousFrameButton, &nextFrameButton, &previousSectionButton,
+      &nextSectionButton, &selectionStartButton, &selectionEndButton};
   const wchar_t* const tips[kButtons] = {L"プレビュー再生",
                                          L"プレビュー停止",
                                          L"前のフレームに移動",
@@ -121,7 +124,8 @@ void PlayerNavigateControl::updateFrame() {
     start = std::clamp(start, 0, last);
     return std::pair{start, std::clamp(end, start, last)};
   };
-  const auto view = playing ? std::pair{0, 0} : clamped(scene->displayFrame, scene->displayFrame + scene->visibleFrameCount);
+  const auto view =
+      playing ? std::pair{0, 0} : clamped(scene->displayFrame, scene->displayFrame + scene->visibleFrameCount);
   const auto selection = clamped(scene->rangeStart, scene->rangeEnd);
   if (trackBar.minimum == 0 && trackBar.maximum == last && trackBar.position == frame &&
       std::pair{trackBar.markedStart, trackBar.markedEnd} == view &&
@@ -193,7 +197,7 @@ void PlayerNavigateControl::buildContextMenu(Window::PopupMenu& menu) {
   menu.insertItem(L"指定時間に移動", [] { Edit::EditCommand::jumpToTime(); });
   const Edit::Scene* scene = editService->currentScene.get();
   greyItem(menu.insertItem(L"フレーム範囲選択を解除", [this] { clearSelection(); }),
-       !scene || scene->rangeStart < 0 || scene->rangeEnd < 0);
+           !scene || scene->rangeStart < 0 || scene->rangeEnd < 0);
 }
 
 void PlayerNavigateControl::onContextMenu(int32_t, int32_t) {

@@ -210,9 +210,9 @@ void PreviewControl::placeBars() {
   video.anchorH = barsShown_ ? -s : 0;
   horizontal.visible = barsShown_;
   vertical.visible = barsShown_;
-  for (Window::WindowControl* control : {static_cast<Window::WindowControl*>(&video),
-                                         static_cast<Window::WindowControl*>(&horizontal),
-                                         static_cast<Window::WindowControl*>(&vertical)}) {
+  for (Window::WindowControl* control :
+       {static_cast<Window::WindowControl*>(&video), static_cast<Window::WindowControl*>(&horizontal),
+        static_cast<Window::WindowControl*>(&vertical)}) {
     control->updateLayout();
     control->resize();
   }
@@ -229,8 +229,8 @@ void PreviewControl::updateScrollBars(bool show, int32_t contentWidth, int32_t c
   if (barsShown_) {
     const int32_t s = barSize();
     const int32_t pageX = std::max(0, areaWidth() - s), pageY = std::max(0, areaHeight() - s);
-    if (contentWidth == contentWidth_ && contentHeight == contentHeight_ && horizontal.viewEnd - horizontal.viewStart == pageX &&
-        vertical.viewEnd - vertical.viewStart == pageY) {
+    if (contentWidth == contentWidth_ && contentHeight == contentHeight_ &&
+        horizontal.viewEnd - horizontal.viewStart == pageX && vertical.viewEnd - vertical.viewStart == pageY) {
       return;
     }
     // The point in the middle of the view stays there.
@@ -252,8 +252,8 @@ void PreviewControl::updateScrollBars(bool show, int32_t contentWidth, int32_t c
     bar.maximum = content;
     page = std::clamp(page, 0, content);
     // The inverse of the centre above.
-    const auto start =
-        static_cast<int32_t>(std::lround(ratio * static_cast<float>(content + 1) - static_cast<float>(page) / 2 - 0.5f));
+    const auto start = static_cast<int32_t>(
+        std::lround(ratio * static_cast<float>(content + 1) - static_cast<float>(page) / 2 - 0.5f));
     const int32_t clamped = std::clamp(start, 0, content - page);
     bar.setViewRange(clamped, clamped + page);
     bar.paint();

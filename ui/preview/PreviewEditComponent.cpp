@@ -157,7 +157,7 @@ PreviewEditComponent::~PreviewEditComponent() = default;
 PreviewEditComponent* PreviewEditComponent::instance() { return System::Singleton<PreviewEditComponent>::instance(); }
 
 std::function<void(FrameImage& frame)>& PreviewEditComponent::histogramHook() {
-  static std::function<void(FrameImage& frame)> hook;
+  static std::function<void(FrameImage & frame)> hook;
   return hook;
 }
 
@@ -178,10 +178,9 @@ void PreviewEditComponent::requestPreviewFrame(int32_t frame) {
         onVideoRendered(*handOver, *edit, *render, f, buffer, list);
       });
   if (player.settings.LevelMeterOnlyPlayback != 0) return;
-  render_.audioWorker.requestRenderingAudio(Render::RenderTaskType::EditPreview, sceneId, frame,
-                                            [handOver](int32_t f, Media::AudioBuffer& buffer) {
-                                              onAudioRendered(*handOver, f, buffer);
-                                            });
+  render_.audioWorker.requestRenderingAudio(
+      Render::RenderTaskType::EditPreview, sceneId, frame,
+      [handOver](int32_t f, Media::AudioBuffer& buffer) { onAudioRendered(*handOver, f, buffer); });
 }
 
 void PreviewEditComponent::addGridAnchors(const Edit::Scene& scene, int32_t width, int32_t height,
@@ -208,7 +207,9 @@ void PreviewEditComponent::addGridAnchors(const Edit::Scene& scene, int32_t widt
   regular(scene.gridWidth, hw, vertical);
   regular(scene.gridHeight, hh, horizontal);
   // Extra positions count from the left or top edge, or from the far edge when negative.
-  const auto extra = [](int32_t p, float half) { return p >= 0 ? static_cast<float>(p) / half - 1 : static_cast<float>(p) / half + 1; };
+  const auto extra = [](int32_t p, float half) {
+    return p >= 0 ? static_cast<float>(p) / half - 1 : static_cast<float>(p) / half + 1;
+  };
   for (int32_t p : scene.gridX) {
     const float x = extra(p, hw);
     if (x >= -1 && x <= 1) vertical(x);
@@ -345,7 +346,10 @@ void PreviewEditComponent::paint() {
   navigateControl_.paint();
 }
 
-void PreviewEditComponent::recreateClient() { System::Singleton<PreviewEditComponent>::recreateInstance(); instance()->setVisible(true); }
+void PreviewEditComponent::recreateClient() {
+  System::Singleton<PreviewEditComponent>::recreateInstance();
+  instance()->setVisible(true);
+}
 
 void PreviewEditComponent::setVisibleLevelMeter() {
   int32_t& visible = render_.player.settings.VisibleLevelMeter;
@@ -404,7 +408,8 @@ void PreviewEditComponent::showContextMenu(int32_t x, int32_t y) {
   const std::shared_ptr<Edit::Scene> scene = edit_.currentScene;
   if (!scene || scene->selection.objects.empty()) {
     const Window::MenuItem paste = menu.insertItem(L"貼り付け", [] { Edit::EditCommand::pasteObject(); });
-    if (edit_.objectClipboard.objects.empty()) Platform::enableMenuItem(paste.menu, static_cast<uint32_t>(paste.id), false);
+    if (edit_.objectClipboard.objects.empty())
+      Platform::enableMenuItem(paste.menu, static_cast<uint32_t>(paste.id), false);
   } else {
     Window::PopupCommandMenu commands(menu);
     edit_.updateCutMenu(commands);
@@ -432,8 +437,9 @@ void PreviewEditComponent::showContextMenu(int32_t x, int32_t y) {
   check(menu.insertItem(L"編集視点(カメラ制御)表示",
                         [on = display.CameraFreeView != 0] { Edit::EditCommand::setCameraFreeView(!on); }),
         display.CameraFreeView != 0);
-  check(menu.insertItem(L"クリッピングオブジェクトの視覚化",
-                        [on = display.VisibleClippingObject != 0] { Edit::EditCommand::setVisibleClippingObjectView(!on); }),
+  check(menu.insertItem(
+            L"クリッピングオブジェクトの視覚化",
+            [on = display.VisibleClippingObject != 0] { Edit::EditCommand::setVisibleClippingObjectView(!on); }),
         display.VisibleClippingObject != 0);
   Render::MoviePlayer::Settings& player = render_.player.settings;
   check(menu.insertItem(L"音量レベルメーターの表示(プレビュー)", [this] { setVisibleLevelMeter(); }),
@@ -451,8 +457,10 @@ void PreviewEditComponent::showContextMenu(int32_t x, int32_t y) {
       const std::shared_ptr<Edit::Scene> shown = edit_.currentScene;
       if (!shown) return;
       GridCameraDialog dialog(Window::translateMenuText(L"グリッド(カメラ制御)の設定"));
-      Dialog::DialogItemNumber* step = dialog.addNumber(L"表示間隔", static_cast<double>(shown->gridStep), 1.0, 10000.0);
-      Dialog::DialogItemNumber* range = dialog.addNumber(L"表示範囲", static_cast<double>(shown->gridRange), 10.0, 100000.0);
+      Dialog::DialogItemNumber* step =
+          dialog.addNumber(L"表示間隔", static_cast<double>(shown->gridStep), 1.0, 10000.0);
+      Dialog::DialogItemNumber* range =
+          dialog.addNumber(L"表示範囲", static_cast<double>(shown->gridRange), 10.0, 100000.0);
       if (!dialog.create(0)) return;
       {
         Edit::UpdateSection scope = edit_.beginEdit();
@@ -468,7 +476,8 @@ void PreviewEditComponent::showContextMenu(int32_t x, int32_t y) {
     options.insertItem(L"音量レベルメーターの設定", [this] {
       Render::MoviePlayer::Settings& s = render_.player.settings;
       LevelMeterDialog dialog(Window::translateMenuText(L"音量レベルメーターの設定"));
-      Dialog::DialogItemInteger* red = dialog.addInteger(L"音量レベル(赤)のしきい値 [dB]", s.LevelMeterThresholdRed, -60, 0);
+      Dialog::DialogItemInteger* red =
+          dialog.addInteger(L"音量レベル(赤)のしきい値 [dB]", s.LevelMeterThresholdRed, -60, 0);
       Dialog::DialogItemInteger* yellow =
           dialog.addInteger(L"音量レベル(黄)のしきい値 [dB]", s.LevelMeterThresholdYellow, -60, 0);
       if (!dialog.create(0)) return;
@@ -494,7 +503,8 @@ void PreviewEditComponent::showContextMenu(int32_t x, int32_t y) {
       check(options.insertItem(text,
                                [this, &value, refresh] {
                                  value = value == 0 ? 1 : 0;
-                                 if (refresh) requestPreviewFrame(edit_.currentScene ? edit_.currentScene->cursorFrame : 0);
+                                 if (refresh)
+                                   requestPreviewFrame(edit_.currentScene ? edit_.currentScene->cursorFrame : 0);
                                }),
             value != 0);
     };
@@ -543,7 +553,8 @@ bool PreviewEditComponent::onDrop(const std::vector<std::wstring>& files) {
     return true;
   }
   if (std::all_of(files.begin(), files.end(), isInstallable)) {
-    if (Plugin::ModuleService* modules = Plugin::ModuleService::instance()) modules->requestInstallPluginScriptFile(files);
+    if (Plugin::ModuleService* modules = Plugin::ModuleService::instance())
+      modules->requestInstallPluginScriptFile(files);
     return true;
   }
   if (extensionOf(files[0]) == L"knp2") {

@@ -61,8 +61,8 @@ class PreviewEditComponent : public Window::WindowClientRenderTarget, public Eve
   void copyImageToClipboard(bool withAlpha);
 
   // ---- completions (render threads) ----
-  static void onVideoRendered(HandOver& handOver, Edit::EditService& edit, Render::RenderService& render,
-                              int32_t frame, Media::RenderBuffer& buffer, Anchor::AnchorList& list);
+  static void onVideoRendered(HandOver& handOver, Edit::EditService& edit, Render::RenderService& render, int32_t frame,
+                              Media::RenderBuffer& buffer, Anchor::AnchorList& list);
   // The worker's anchors of a new frame into the shared list the picture takes them from.
   static void handOverAnchors(Anchor::AnchorList& shared, Anchor::AnchorList& list);
   static void onAudioRendered(HandOver& handOver, int32_t frame, const Media::AudioBuffer& buffer);

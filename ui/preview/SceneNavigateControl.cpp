@@ -27,7 +27,8 @@ SceneNavigateControl::SceneNavigateControl(ScenePreviewComponent& window, Previe
   stopButton.icon = &Media::Icons::Square;
   Control::IconButtonControl* const buttons[kButtons] = {&playButton, &stopButton, &previousFrameButton,
                                                          &nextFrameButton};
-  const wchar_t* const tips[kButtons] = {L"プレビュー再生", L"プレビュー停止", L"前のフレームに移動", L"次のフレームに移動"};
+  const wchar_t* const tips[kButtons] = {L"プレビュー再生", L"プレビュー停止", L"前のフレームに移動",
+                                         L"次のフレームに移動"};
   for (int32_t k = 0; k < kButtons; ++k) {
     placeButton(*buttons[k], k);
     buttons[k]->toolTipText = tips[k];

@@ -146,9 +146,10 @@ void ScenePreviewComponent::requestPreviewFrame(int32_t frame) {
   const int32_t shown = scene_->previewFrame;
   // The completions keep the hand-over record, not this window, which may be rebuilt meanwhile.
   std::shared_ptr<HandOver> handOver = handOver_;
-  render_.videoWorker.requestRenderingFrame(
-      Render::RenderTaskType::ScenePreview, sceneId, shown,
-      [handOver](int32_t f, Media::RenderBuffer& buffer, Anchor::AnchorList&) { onVideoRendered(*handOver, f, buffer); });
+  render_.videoWorker.requestRenderingFrame(Render::RenderTaskType::ScenePreview, sceneId, shown,
+                                            [handOver](int32_t f, Media::RenderBuffer& buffer, Anchor::AnchorList&) {
+                                              onVideoRendered(*handOver, f, buffer);
+                                            });
   if (render_.player.settings.LevelMeterOnlyPlayback != 0) return;
   render_.audioWorker.requestRenderingAudio(
       Render::RenderTaskType::ScenePreview, sceneId, shown,
@@ -202,7 +203,8 @@ std::optional<int32_t> ScenePreviewComponent::findLinkedFrame(const Edit::Scene&
       if (!(offset >= 0 && offset <= object->end - object->start)) continue;
       const int32_t candidate = object->start + static_cast<int32_t>(offset);
       // On equal distance the earlier candidate stays.
-      if (!best || std::llabs(static_cast<int64_t>(candidate) - current) < std::llabs(static_cast<int64_t>(*best) - current)) {
+      if (!best ||
+          std::llabs(static_cast<int64_t>(candidate) - current) < std::llabs(static_cast<int64_t>(*best) - current)) {
         best = candidate;
       }
     }
@@ -333,8 +335,9 @@ void ScenePreviewComponent::onContextMenu(int32_t, int32_t) {
 }
 
 void ScenePreviewComponent::buildContextMenu(Window::PopupMenu& menu) {
-  checkItem(menu.insertItem(L"同じシーンのフレーム移動に連動", [this] { LinkCursorFrame = LinkCursorFrame == 0 ? 1 : 0; }),
-            LinkCursorFrame != 0);
+  checkItem(
+      menu.insertItem(L"同じシーンのフレーム移動に連動", [this] { LinkCursorFrame = LinkCursorFrame == 0 ? 1 : 0; }),
+      LinkCursorFrame != 0);
   checkItem(menu.insertItem(L"参照シーンのフレーム移動に連動",
                             [this] {
                               LinkSceneFrame = LinkSceneFrame == 0 ? 1 : 0;

@@ -9,8 +9,8 @@
 
 #include "foundation/Config.h"
 #include "foundation/EventService.h"
-#include "render/player/LevelMeter.h"
 #include "render/RenderTaskType.h"
+#include "render/player/LevelMeter.h"
 #include "ui/control/WindowTitleControl.h"
 #include "ui/preview/LevelMeterControl.h"
 #include "ui/preview/PreviewControl.h"

@@ -1,6 +1,5 @@
 #include "ui/preview/TimeCounterControl.h"
 
-
 #include "foundation/Text.h"
 #include "graphics/ResourceText.h"
 

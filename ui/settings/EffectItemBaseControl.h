@@ -32,20 +32,19 @@ class EffectItemBaseControl : public Edit::EditInstance,
  public:
   // What a value change asks of its update scope beyond the object-changed and time-curve refreshes.
   struct WriteOptions {
-    bool pushUndo = true;        // false when a continuous edit pushed the records at its start
-    bool notify = true;          // the effect hears of the change
-    bool copyToSelection = true; // the other selected objects take the value
+    bool pushUndo = true;         // false when a continuous edit pushed the records at its start
+    bool notify = true;           // the effect hears of the change
+    bool copyToSelection = true;  // the other selected objects take the value
     bool rebuildPanel = false;
     bool updateValues = false;
     bool updateColor = false;
     bool updateText = false;
-    bool relayout = false;        // the scene is laid out again (layer ranges)
-    bool reload = true;           // the row shows the item's value again
+    bool relayout = false;  // the scene is laid out again (layer ranges)
+    bool reload = true;     // the row shows the item's value again
   };
 
   // height: the row height (the style's "SettingItemHeight" + 2 for every row but the text box).
-  EffectItemBaseControl(Window::WindowControlList& parent, std::shared_ptr<Effect::EffectBase>& effect,
-                        int32_t height);
+  EffectItemBaseControl(Window::WindowControlList& parent, std::shared_ptr<Effect::EffectBase>& effect, int32_t height);
   ~EffectItemBaseControl() override;
 
   virtual Effect::EffectItem* getItem() const { return nullptr; }

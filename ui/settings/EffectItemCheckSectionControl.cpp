@@ -21,11 +21,12 @@ EffectItemCheckSectionControl::EffectItemCheckSectionControl(Window::WindowContr
     const bool state = box.checked;
     WriteOptions options;
     options.copyToSelection = false;
-    writeValue(*this->item,
-               [this, state] {
-                 if (holdsBit(bitIndex)) this->item->values[static_cast<size_t>(bitIndex)] = state;
-               },
-               options);
+    writeValue(
+        *this->item,
+        [this, state] {
+          if (holdsBit(bitIndex)) this->item->values[static_cast<size_t>(bitIndex)] = state;
+        },
+        options);
     // The write shows the stored state again: a box without a bit to hold stays off.
     reloadValue();
     checkBox.paint();

@@ -166,23 +166,24 @@ void EffectItemColorControl::inputColorText(const std::wstring& text) {
   options.notify = false;
   options.copyToSelection = false;
   options.updateColor = true;
-  writeValue(*item,
-             [this, &text] {
-               if (item->type == kMayBeNone && text.empty()) {
-                 item->red = item->green = item->blue = 0;
-                 item->none = true;
-               } else {
-                 const std::optional<Rgb> rgb = parseTypedColor(text);
-                 if (!rgb) return;
-                 item->red = (*rgb)[0];
-                 item->green = (*rgb)[1];
-                 item->blue = (*rgb)[2];
-                 item->none = false;
-               }
-               // The run's first change recorded the other objects' effects already.
-               Edit::EditCommand::carryItemChange(*panel.targetObject, *effect, *item, false);
-             },
-             options);
+  writeValue(
+      *item,
+      [this, &text] {
+        if (item->type == kMayBeNone && text.empty()) {
+          item->red = item->green = item->blue = 0;
+          item->none = true;
+        } else {
+          const std::optional<Rgb> rgb = parseTypedColor(text);
+          if (!rgb) return;
+          item->red = (*rgb)[0];
+          item->green = (*rgb)[1];
+          item->blue = (*rgb)[2];
+          item->none = false;
+        }
+        // The run's first change recorded the other objects' effects already.
+        Edit::EditCommand::carryItemChange(*panel.targetObject, *effect, *item, false);
+      },
+      options);
   paint();
 }
 
@@ -191,15 +192,16 @@ void EffectItemColorControl::applyColor(const std::optional<Rgb>& color) {
   options.updateValues = true;
   options.updateColor = true;
   if (!color) options.pushUndo = options.notify = options.copyToSelection = false;
-  writeValue(*item,
-             [this, &color] {
-               if (!color) return;
-               item->red = (*color)[0];
-               item->green = (*color)[1];
-               item->blue = (*color)[2];
-               item->none = false;
-             },
-             options);
+  writeValue(
+      *item,
+      [this, &color] {
+        if (!color) return;
+        item->red = (*color)[0];
+        item->green = (*color)[1];
+        item->blue = (*color)[2];
+        item->none = false;
+      },
+      options);
   paint();
 }
 
@@ -216,13 +218,14 @@ void EffectItemColorControl::beginScreenPick() {
   options.updateColor = true;
   const bool clears = item->type == kMayBeNone && !item->none;
   options.pushUndo = clears;
-  writeValue(*item,
-             [this, clears] {
-               if (!clears) return;
-               item->red = item->green = item->blue = 0;
-               item->none = true;
-             },
-             options);
+  writeValue(
+      *item,
+      [this, clears] {
+        if (!clears) return;
+        item->red = item->green = item->blue = 0;
+        item->none = true;
+      },
+      options);
   paint();
 }
 

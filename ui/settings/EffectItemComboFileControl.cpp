@@ -27,7 +27,8 @@ void EffectItemComboFileControl::updateFile(const std::wstring& path) {
   WriteOptions options;
   options.copyToSelection = false;
   // An empty path changes nothing in the item; the scope and the notice still happen.
-  writeValue(*item, [this, &path] { item->setFilePath(path); }, options);
+  writeValue(
+      *item, [this, &path] { item->setFilePath(path); }, options);
   choiceButton.paint();
 }
 

@@ -32,8 +32,8 @@ void EffectItemFontSelectControl::chooseFont(const std::wstring& family) {
 
 void EffectItemFontSelectControl::showFontMenu() {
   Window::PopupMenu menu;
-  Menu::buildFontMenu(menu, [this](Media::FontDefine& font) { chooseFont(font.name); },
-                      choiceName(*item->list, item->value));
+  Menu::buildFontMenu(
+      menu, [this](Media::FontDefine& font) { chooseFont(font.name); }, choiceName(*item->list, item->value));
   // Without fonts there is no menu to show.
   if (menu.commands.empty()) return;
   menu.show();

@@ -57,9 +57,8 @@ void EffectItemIntegerControl::beginChange() {
 }
 
 void EffectItemIntegerControl::changeValue(int32_t value) {
-  writeValue(
-      *item, [&] { item->value = value; },
-      {.pushUndo = false, .notify = false, .copyToSelection = false, .reload = false});
+  writeValue(*item, [&] { item->value = value; },
+             {.pushUndo = false, .notify = false, .copyToSelection = false, .reload = false});
 }
 
 EffectItemLayerRangeControl::EffectItemLayerRangeControl(Window::WindowControlList& parent,
@@ -76,18 +75,17 @@ void EffectItemLayerRangeControl::beginChange() {
 }
 
 void EffectItemLayerRangeControl::changeValue(int32_t value) {
-  writeValue(
-      *item,
-      [&] {
-        item->value = value;
-        // The layer's ranges are built again when the scene is laid out.
-        Edit::Scene* scene = editService->currentScene.get();
-        const int32_t layer = panel.targetObject->layer;
-        if (layer >= 0 && static_cast<size_t>(layer) < scene->layers.size()) {
-          scene->layers[static_cast<size_t>(layer)]->rangesDirty = true;
-        }
-      },
-      {.pushUndo = false, .notify = false, .copyToSelection = false, .relayout = true, .reload = false});
+  writeValue(*item,
+             [&] {
+               item->value = value;
+               // The layer's ranges are built again when the scene is laid out.
+               Edit::Scene* scene = editService->currentScene.get();
+               const int32_t layer = panel.targetObject->layer;
+               if (layer >= 0 && static_cast<size_t>(layer) < scene->layers.size()) {
+                 scene->layers[static_cast<size_t>(layer)]->rangesDirty = true;
+               }
+             },
+             {.pushUndo = false, .notify = false, .copyToSelection = false, .relayout = true, .reload = false});
 }
 
 }  // namespace Component

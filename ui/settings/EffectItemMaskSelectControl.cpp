@@ -20,7 +20,7 @@ EffectItemMaskSelectControl::EffectItemMaskSelectControl(Window::WindowControlLi
     if (!handleAltLabelClick(*this->effect)) showSourceMenu();
   };
   setUpChoiceButton(
-      choiceButton, token, [] () -> const ChoiceList& { return Effect::EffectItemFigureSelect::figureNames(); },
+      choiceButton, token, []() -> const ChoiceList& { return Effect::EffectItemFigureSelect::figureNames(); },
       [this] { return this->item->figure; }, [this](int32_t value) { selectValue(value); });
   Window::WindowControl::layoutChildren(children);
   reloadValue();
@@ -34,12 +34,13 @@ void EffectItemMaskSelectControl::writeSource(bool sceneAfter, bool notify, bool
   options.notify = notify;
   options.copyToSelection = copy;
   options.rebuildPanel = options.updateColor = options.updateText = flips;
-  writeValue(*item,
-             [&] {
-               set();
-               if (dependent) dependent->hasControl = item->scene >= 0;
-             },
-             options);
+  writeValue(
+      *item,
+      [&] {
+        set();
+        if (dependent) dependent->hasControl = item->scene >= 0;
+      },
+      options);
   choiceButton.paint();
 }
 
@@ -75,7 +76,8 @@ void EffectItemMaskSelectControl::buildSourceMenu(Window::PopupMenu& menu) {
     std::wstring chosen = pickerStartPath(item->path);
     if (pickOpenFile(token, chosen, inputFileFilter(true).c_str())) updateFile(chosen);
   };
-  markRadio(menu.insertItem(L"ファイルから選択", whileRowLives(token, pickFile)), noListOrScene && !isVirtualBuffer(path));
+  markRadio(menu.insertItem(L"ファイルから選択", whileRowLives(token, pickFile)),
+            noListOrScene && !isVirtualBuffer(path));
   menu.insertSeparator();
   appendSceneMenu(menu, item->scene, [this, alive = std::weak_ptr<int>(token)](int32_t id) {
     if (!alive.expired()) selectScene(id);

@@ -33,14 +33,16 @@ void EffectItemMediaFileControl::updateFile(const std::wstring& path) {
   WriteOptions options;
   options.copyToSelection = false;
   // The item's own store also drops the scene and the source's frame count.
-  writeValue(*item, [this, &path] { item->setFilePath(path); }, options);
+  writeValue(
+      *item, [this, &path] { item->setFilePath(path); }, options);
   nameField.paint();
 }
 
 void EffectItemMediaFileControl::selectScene(int32_t id) {
   WriteOptions options;
   options.copyToSelection = false;
-  writeValue(*item, [this, id] { item->setScene(id); }, options);
+  writeValue(
+      *item, [this, id] { item->setScene(id); }, options);
   nameField.paint();
 }
 

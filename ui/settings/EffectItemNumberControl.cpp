@@ -170,8 +170,8 @@ void EffectItemNumberControl::resize() {
 
 void EffectItemNumberControl::setValue(int32_t index, double value) {
   writeValue(
-      *item, [&] { item->setSectionValue(value, index); },
-      {.pushUndo = false, .reload = false}, [&] { copyToSelection(value, index); });
+      *item, [&] { item->setSectionValue(value, index); }, {.pushUndo = false, .reload = false},
+      [&] { copyToSelection(value, index); });
 }
 
 void EffectItemNumberControl::copyToSelection(double value, int32_t index) {
@@ -179,7 +179,8 @@ void EffectItemNumberControl::copyToSelection(double value, int32_t index) {
   const int32_t at = itemIndex(*item);
   if (!scene || scene->selection.objects.empty() || !panel.targetObject || at < 0) return;
   const auto k = static_cast<size_t>(at);
-  for (const std::shared_ptr<Effect::EffectBase>& match : scene->selection.findSameEffects(*panel.targetObject, *effect)) {
+  for (const std::shared_ptr<Effect::EffectBase>& match :
+       scene->selection.findSameEffects(*panel.targetObject, *effect)) {
     if (match->items.size() <= k) continue;
     auto* other = dynamic_cast<Effect::EffectItemNumber*>(match->items[k]);
     if (!other || other->type != item->type || other->label != item->label || other->movement != item->movement ||
@@ -195,7 +196,8 @@ void EffectItemNumberControl::pushUndoForSelection() {
   undoService->pushEffectUpdate(effect);
   const Edit::Scene* scene = editService->currentScene.get();
   if (!scene || scene->selection.objects.empty() || !panel.targetObject) return;
-  for (const std::shared_ptr<Effect::EffectBase>& match : scene->selection.findSameEffects(*panel.targetObject, *effect)) {
+  for (const std::shared_ptr<Effect::EffectBase>& match :
+       scene->selection.findSameEffects(*panel.targetObject, *effect)) {
     undoService->pushEffectUpdate(match);
   }
 }
@@ -244,8 +246,8 @@ void EffectItemNumberControl::fillMovementMenu(Window::BaseMenu& menu) {
     const wchar_t* text;
     int32_t bit;
   };
-  const bool ignorable = (movement.singleSectionSetting == 0 || movement.singleSectionSetting == 1) &&
-                         movement.valueCount < 0;
+  const bool ignorable =
+      (movement.singleSectionSetting == 0 || movement.singleSectionSetting == 1) && movement.valueCount < 0;
   const Flag flags[] = {
       {movement.accelerationSetting, L"加速", Effect::EffectItemNumber::kAcceleration},
       {movement.decelerationSetting, L"減速", Effect::EffectItemNumber::kDeceleration},

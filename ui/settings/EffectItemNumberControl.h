@@ -32,7 +32,8 @@ namespace Component {
 // UI thread only.
 class EffectItemNumberControl final : public EffectItemControl<Effect::EffectItemNumber>, public Undo::UndoInstance {
  public:
-  using SelectionVisit = std::function<void(const std::shared_ptr<Edit::Object>& object, Effect::EffectItemNumber& item)>;
+  using SelectionVisit =
+      std::function<void(const std::shared_ptr<Edit::Object>& object, Effect::EffectItemNumber& item)>;
 
   EffectItemNumberControl(Window::WindowControlList& parent, std::shared_ptr<Effect::EffectBase>& effect,
                           Effect::EffectItem& item);

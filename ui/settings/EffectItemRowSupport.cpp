@@ -3,17 +3,17 @@
 #include <algorithm>
 
 #include "effect/EffectBase.h"
-#include "platform/window/Menu.h"
-#include "plugin/InputService.h"
-#include "ui/control/CheckButtonControl.h"
-#include "ui/dialog/FileDialog.h"
-#include "ui/settings/EffectSetting.h"
-#include "ui/window/PopupMenu.h"
 #include "effect/TextTranslator.h"
+#include "platform/window/Menu.h"
 #include "platform/window/WindowTypes.h"
+#include "plugin/InputService.h"
 #include "project/EditService.h"
 #include "project/Scene.h"
+#include "ui/control/CheckButtonControl.h"
+#include "ui/dialog/FileDialog.h"
 #include "ui/settings/EffectItemBaseControl.h"
+#include "ui/settings/EffectSetting.h"
+#include "ui/window/PopupMenu.h"
 #include "ui/window/WindowMouseService.h"
 
 namespace Component {
@@ -86,7 +86,7 @@ void setUpNameField(EffectItemBaseControl& row, Control::TextClearButtonControl&
   field.hoverHandler = [&row] { row.onHover(); };
   field.backgroundProvider = [&row]() -> Control::BrushSlot {
     return row.effect.get() == EffectSettingSelect::selectedEffect ? Window::StyleBrushList::GroupingSelect
-                                                                    : Window::StyleBrushList::Grouping;
+                                                                   : Window::StyleBrushList::Grouping;
   };
 }
 

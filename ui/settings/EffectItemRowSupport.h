@@ -68,8 +68,7 @@ bool pickFolder(const std::shared_ptr<int>& rowToken, std::wstring& path);
 
 // The name field of a file row: the clear mark (while canClear) stores an empty path through the
 // row's updateFile, the hint is the row's, and the background is the block's.
-void setUpNameField(EffectItemBaseControl& row, Control::TextClearButtonControl& field,
-                    std::function<bool()> canClear);
+void setUpNameField(EffectItemBaseControl& row, Control::TextClearButtonControl& field, std::function<bool()> canClear);
 
 // A menu command of a row: menus run their own loop, in which a pending rebuild of the panel may
 // free the row, so the command does nothing once the row's token has gone.

@@ -53,7 +53,8 @@ void EffectItemSceneControl::showSceneMenu() {
 void EffectItemSceneControl::selectScene(int32_t id) {
   WriteOptions options;
   options.copyToSelection = false;
-  writeValue(*item, [this, id] { item->value = id; }, options);
+  writeValue(
+      *item, [this, id] { item->value = id; }, options);
   sceneName.paint();
 }
 

@@ -58,7 +58,8 @@ void setUpChoiceButton(Control::TextButtonWheelControl& button, const std::share
     for (const auto& entry : choices.entries()) {
       // Named, not bound: clang 14 cannot capture a structured binding.
       const int32_t choice = entry.first;
-      const int32_t index = Window::ListBox::addString(Effect::translateName(*entry.second, choices.translationContext));
+      const int32_t index =
+          Window::ListBox::addString(Effect::translateName(*entry.second, choices.translationContext));
       Window::ListBox::setCommand(index, [alive, select, choice] {
         if (!alive.expired()) select(choice);
       });

@@ -43,9 +43,8 @@ EffectItemStringControl::EffectItemStringControl(Window::WindowControlList& pare
   edit.inputPattern = &kOneLine;
   showItemText(edit, this->item->text);
   edit.changeCallback = [this](Control::EditControl& box) {
-    writeValue(
-        *this->item, [&] { this->item->text = box.text; },
-        {.notify = false, .copyToSelection = false, .reload = false});
+    writeValue(*this->item, [&] { this->item->text = box.text; },
+               {.notify = false, .copyToSelection = false, .reload = false});
   };
   joinEditFocusGroup(edit);
   Window::WindowControl::layoutChildren(children);
@@ -67,9 +66,8 @@ EffectItemTextControl::EffectItemTextControl(Window::WindowControlList& parent,
   edit.inputPattern = &kNoVariationSelectors;
   showItemText(edit, this->item->text);
   edit.changeCallback = [this](Control::EditControl& box) {
-    writeValue(
-        *this->item, [&] { this->item->text = box.text; },
-        {.copyToSelection = false, .updateText = true, .reload = false});
+    writeValue(*this->item, [&] { this->item->text = box.text; },
+               {.copyToSelection = false, .updateText = true, .reload = false});
   };
   edit.keyCallback = [this](uint32_t virtualKey) { return onKey(virtualKey); };
   edit.hoverCallback = [this] { Window::ToolTips::showAtCursor(itemLabel(*this->effect, *this->item), 0); };

@@ -149,7 +149,9 @@ EffectSetting::~EffectSetting() {
   itemControls.clear();
 }
 
-bool EffectSetting::isFirst() const { return !panel.effectSettings.empty() && panel.effectSettings.front().get() == this; }
+bool EffectSetting::isFirst() const {
+  return !panel.effectSettings.empty() && panel.effectSettings.front().get() == this;
+}
 
 int32_t EffectSetting::index() const {
   const auto& blocks = panel.effectSettings;
@@ -258,9 +260,9 @@ void EffectSetting::pressFrom(Window::WindowMouse& source) {
   reorderedInPress_ = false;
   if (source.service && source.area) {
     // Drag moves then report window client points.
-    source.service->beginDrag(-source.area->left, -source.area->top,
-                              movable() ? &Window::WindowMouseService::CursorSystem32652
-                                        : &Window::WindowMouseService::CursorNo);
+    source.service->beginDrag(
+        -source.area->left, -source.area->top,
+        movable() ? &Window::WindowMouseService::CursorSystem32652 : &Window::WindowMouseService::CursorNo);
   }
   if (selected && selectedEffect == effect.get()) return;
   releaseSelection();
@@ -276,7 +278,8 @@ void EffectSetting::onDragMove(int32_t x, int32_t y) {
   if (!selected || !panel.targetObject) return;
   const Window::MouseRect& r = panel.rect();
   const int32_t py = y - r.top;
-  const double ratio = Setting::SettingService::instance() ? Setting::SettingService::instance()->DragAutoScrollRatio : 50;
+  const double ratio =
+      Setting::SettingService::instance() ? Setting::SettingService::instance()->DragAutoScrollRatio : 50;
   if (py < panel.headerHeight) {
     panel.scrollTo(panel.scrollPosition() + roundAway((py - panel.headerHeight) * ratio / 100.0));
   } else if (py > r.height) {
@@ -382,8 +385,7 @@ void EffectSetting::runKeyCommand(int32_t command) {
     case kCutKey:
       if (!isFirst()) cutEffect();
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -162,7 +162,8 @@ void EffectSetting::showMenu() {
   Window::PopupMenu menu;
   {
     Window::BaseMenu add(menu, L"フィルタ効果を追加");
-    Menu::buildFilterEffectMenu(add, panel.targetObject, Menu::filterKindCode(*panel.targetObject), static_cast<uint8_t>(panel.objectMediaCode()), effect);
+    Menu::buildFilterEffectMenu(add, panel.targetObject, Menu::filterKindCode(*panel.targetObject),
+                                static_cast<uint8_t>(panel.objectMediaCode()), effect);
     if (Platform::getMenuItemCount(add.menu()) == 0) greySubMenu(menu, add);
   }
   greyItem(menu.insertItem(L"フィルタ効果を削除",

@@ -5,8 +5,8 @@
 #include "project/EditCommandEffectFlags.h"
 #include "project/Object.h"
 #include "project/ObjectEffectChain.h"
-#include "ui/menu/EffectMenus.h"
 #include "ui/control/ControlPaint.h"
+#include "ui/menu/EffectMenus.h"
 #include "ui/settings/EffectSetting.h"
 #include "ui/settings/SettingComponent.h"
 #include "ui/window/Icons.h"
@@ -41,9 +41,8 @@ EffectSettingHeader::EffectSettingHeader(Window::WindowControl& parent, EffectSe
   collapseButton.iconBrush = StyleBrushList::Text;
   presetButton.icon = &Media::Icons::List;
   presetButton.iconBrush = StyleBrushList::Text;
-  for (Window::WindowControl* button :
-       std::initializer_list<Window::WindowControl*>{&lockCheck, &enableCheck, &groupCheck, &cameraCheck,
-                                                     &clippingCheck, &switchButton, &presetButton}) {
+  for (Window::WindowControl* button : std::initializer_list<Window::WindowControl*>{
+           &lockCheck, &enableCheck, &groupCheck, &cameraCheck, &clippingCheck, &switchButton, &presetButton}) {
     button->visible = false;
   }
 }
@@ -70,8 +69,8 @@ void EffectSetting::setupHeader() {
   }
   const bool first = panel.effectSettings.empty();
   h.enableCheck.checked = !effect->disabled;
-  h.enableCheck.toolTipText = first && effect->kind != Effect::EffectKind::Filter ? L"オブジェクトの表示・非表示"
-                                                                                  : L"フィルタ効果の有効・無効";
+  h.enableCheck.toolTipText =
+      first && effect->kind != Effect::EffectKind::Filter ? L"オブジェクトの表示・非表示" : L"フィルタ効果の有効・無効";
   h.enableCheck.setOnChange([this](Control::CheckButtonControl& check) {
     if (panel.targetObject) Edit::EditCommand::setEnableEffect(panel.targetObject, effect, check.checked);
   });
@@ -150,8 +149,8 @@ void EffectSetting::setupHeader() {
              std::wstring_view(effect->name) == L"グループ制御(音声)") {
     addGroup();
   }
-  h.nameText.text = combined() ? effect->getDisplayName() + L" [" + outputEffect->getDisplayName() + L"]"
-                               : effect->getDisplayName();
+  h.nameText.text =
+      combined() ? effect->getDisplayName() + L" [" + outputEffect->getDisplayName() + L"]" : effect->getDisplayName();
   Window::WindowControl::layoutChildren(h.children);
 }
 
@@ -187,11 +186,10 @@ void EffectSettingHeader::paint() {
   cameraCheck.uncheckedBitmap = &bitmaps[StyleBitmapList::CameraGrey];
   switchButton.bitmap = &bitmaps[StyleBitmapList::Cycle];
   const StyleBrushList::Index back = block.selected ? StyleBrushList::GroupingSelect
-                                     : hovered       ? StyleBrushList::GroupingHover
-                                                     : StyleBrushList::Grouping;
-  for (Control::CheckButtonControl* check :
-       std::initializer_list<Control::CheckButtonControl*>{&lockCheck, &enableCheck, &groupCheck, &cameraCheck,
-                                                           &clippingCheck}) {
+                                     : hovered      ? StyleBrushList::GroupingHover
+                                                    : StyleBrushList::Grouping;
+  for (Control::CheckButtonControl* check : std::initializer_list<Control::CheckButtonControl*>{
+           &lockCheck, &enableCheck, &groupCheck, &cameraCheck, &clippingCheck}) {
     check->normalBrush = back;
   }
   switchButton.backgroundBrush = back;

@@ -111,7 +111,8 @@ void SettingComponent::subscribe() {
     setTargetObject(object);
     notifySectionIndex();
   });
-  eventService->objectListeners.add(this, [this](const std::shared_ptr<Edit::Object>& object) { onObjectChanged(object); });
+  eventService->objectListeners.add(this,
+                                    [this](const std::shared_ptr<Edit::Object>& object) { onObjectChanged(object); });
   eventService->sceneListeners.add(this, [this](int32_t) {
     Edit::Scene* s = editService->currentScene.get();
     setTargetObject(s ? s->focusObject() : nullptr);
@@ -324,8 +325,8 @@ void SettingComponent::onObjectChanged(const std::shared_ptr<Edit::Object>& obje
 
 void SettingComponent::toggleCollapseAll() {
   if (!targetObject) return;
-  const bool allCollapsed = std::all_of(targetObject->effects.begin(), targetObject->effects.end(),
-                                        [](const auto& e) { return e->hidden; });
+  const bool allCollapsed =
+      std::all_of(targetObject->effects.begin(), targetObject->effects.end(), [](const auto& e) { return e->hidden; });
   for (const std::shared_ptr<Effect::EffectBase>& e : targetObject->effects) e->hidden = !allCollapsed;
   for (const std::unique_ptr<EffectSetting>& block : effectSettings) requestRowRebuild(*block);
 }

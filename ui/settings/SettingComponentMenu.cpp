@@ -26,7 +26,8 @@ void SettingComponent::onContextMenu(int32_t, int32_t) {
   Window::PopupMenu menu;
   {
     Window::BaseMenu add(menu, L"フィルタ効果を追加");
-    Menu::buildFilterEffectMenu(add, targetObject, Menu::filterKindCode(*targetObject), static_cast<uint8_t>(objectMediaCode()), nullptr);
+    Menu::buildFilterEffectMenu(add, targetObject, Menu::filterKindCode(*targetObject),
+                                static_cast<uint8_t>(objectMediaCode()), nullptr);
     if (Platform::getMenuItemCount(add.menu()) == 0) greySubMenu(menu, add);
   }
   const Window::MenuItem paste = menu.insertItem(L"貼り付け", [this] { pasteClipboard(nullptr); });

@@ -186,7 +186,8 @@ void SettingHeaderGaugeControl::paint() {
   if (barWidth <= 0) return;
   // From here on the bar's corner is the origin.
   Media::RenderTarget::DrawScope bar(*this, margin, topMargin, controlRect.width, controlRect.height, false);
-  const auto bw = static_cast<float>(barWidth), bh = static_cast<float>(barHeight), sh = static_cast<float>(stripHeight);
+  const auto bw = static_cast<float>(barWidth), bh = static_cast<float>(barHeight),
+             sh = static_cast<float>(stripHeight);
   fillRectangle(0, 0, bw, sh, brushes[StyleBrushList::Background]);
   fillRectangleGradient(0, sh, bw, bh, brushes.gradient(objectGradient(object)));
   Resource::TextFormat& font = fontEntry(kControl);
@@ -238,7 +239,8 @@ void SettingHeaderGaugeControl::paint() {
   const Edit::Scene* scene = Edit::EditService::get().currentScene.get();
   Platform::Draw::TextLayout& lengthLayout = lengthText_.get(font, L" " + spanText(length, scene));
   const int32_t lengthWidth = textSize(lengthLayout).width;
-  drawTextLayout(static_cast<float>(barWidth - 1 - lengthWidth), bh - 1.0f, lengthLayout, brushes[StyleBrushList::Text]);
+  drawTextLayout(static_cast<float>(barWidth - 1 - lengthWidth), bh - 1.0f, lengthLayout,
+                 brushes[StyleBrushList::Text]);
   const bool inside = start <= cursorFrame && cursorFrame <= start + length - 1;
   Platform::Draw::TextLayout& cursorLayout =
       cursorText_.get(font, spanText(static_cast<int64_t>(cursorFrame) - start, scene) + L" /");

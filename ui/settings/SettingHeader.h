@@ -78,8 +78,7 @@ namespace Component {
 // right. Its wheel steps the frame cursor inside the object; its menu is the gauge's.
 class SettingHeader final : public Window::WindowControlRenderTarget {
  public:
-  SettingHeader(Window::WindowControlList& parent, SettingComponent& panel, int32_t x, int32_t y, int32_t w,
-                int32_t h);
+  SettingHeader(Window::WindowControlList& parent, SettingComponent& panel, int32_t x, int32_t y, int32_t w, int32_t h);
   ~SettingHeader() override = default;
 
   void onWheel(int32_t x, int32_t y, int32_t delta) override;

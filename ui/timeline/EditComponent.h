@@ -23,7 +23,7 @@
 namespace Window {
 class BaseMenu;
 class PopupMenu;
-}
+}  // namespace Window
 
 namespace Component {
 

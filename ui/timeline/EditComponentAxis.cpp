@@ -97,7 +97,8 @@ int32_t EditComponent::getAutoScrollFrame(int32_t x) const {
   const Edit::Scene* s = scene();
   if (!s) return 0;
   return TimeAxis::autoScrollFrame(x, layerObjects.controlRect.width, s->displayFrame, s->zoom.value,
-                                   Setting::SettingService::get().DragAutoScrollRatio, frameScrollMax_ - visibleFrames_);
+                                   Setting::SettingService::get().DragAutoScrollRatio,
+                                   frameScrollMax_ - visibleFrames_);
 }
 
 void EditComponent::updateRangeByCursor(int32_t frame) {

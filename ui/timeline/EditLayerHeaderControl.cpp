@@ -219,12 +219,11 @@ void EditLayerHeaderControl::onHover() {
   Edit::Scene* s = owner_.scene();
   if (!s || hoverLayer_ < 0) return;
   const Edit::Layer& l = *s->layerEntry(hoverLayer_).layer;
-  const std::wstring text =
-      editService->getLayerName(hoverLayer_) +
-      System::formatString(L"\n%ls: %d  %ls: %d\n%ls: %3.1f  %ls: %3.1f", translatedLabel(L"X").c_str(), l.x,
-                           translatedLabel(L"Y").c_str(), l.y, translatedLabel(L"音量").c_str(),
-                           static_cast<double>(l.volume), translatedLabel(L"左右").c_str(),
-                           static_cast<double>(l.balance));
+  const std::wstring text = editService->getLayerName(hoverLayer_) +
+                            System::formatString(L"\n%ls: %d  %ls: %d\n%ls: %3.1f  %ls: %3.1f",
+                                                 translatedLabel(L"X").c_str(), l.x, translatedLabel(L"Y").c_str(), l.y,
+                                                 translatedLabel(L"音量").c_str(), static_cast<double>(l.volume),
+                                                 translatedLabel(L"左右").c_str(), static_cast<double>(l.balance));
   Control::showCursorToolTip(text);
 }
 

@@ -64,9 +64,8 @@ EditLayerObjectControl::EditLayerObjectControl(Window::WindowControl& parent, Ed
   eventService->selectionListeners.add(this, [this] { paint(); });
   eventService->waveformListeners.add(this, [this] { paint(); });
   // An object changed under a resting pointer: its hint tells the new times.
-  eventService->objectListeners.add(this, [this](const std::shared_ptr<Edit::Object>&) {
-    Window::ToolTips::refreshHoverOf(this, hoverText());
-  });
+  eventService->objectListeners.add(
+      this, [this](const std::shared_ptr<Edit::Object>&) { Window::ToolTips::refreshHoverOf(this, hoverText()); });
   if (const Edit::Scene* s = currentScene()) focus_.object = s->focusObject();
 }
 

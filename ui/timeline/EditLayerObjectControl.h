@@ -20,7 +20,7 @@
 namespace Edit {
 class Object;
 class Scene;
-}
+}  // namespace Edit
 
 namespace Component {
 
@@ -171,19 +171,19 @@ class EditLayerObjectControl final : public Edit::EditInstance,
   };
   struct DragState {
     int32_t mode = None;
-    int32_t beginLayer = 0, beginFrame = 0;        // the view's first layer and frame at the press
+    int32_t beginLayer = 0, beginFrame = 0;  // the view's first layer and frame at the press
     int32_t pressX = 0, pressY = 0;
-    int32_t pressLayer = 0, pressFrame = 0;        // under the pointer at the press
-    int32_t movedLayers = 0, movedFrames = 0;      // what moveSelection applied since the press
-    int32_t appliedLayer = 0, appliedFrame = 0;    // moved along with every applied step
+    int32_t pressLayer = 0, pressFrame = 0;      // under the pointer at the press
+    int32_t movedLayers = 0, movedFrames = 0;    // what moveSelection applied since the press
+    int32_t appliedLayer = 0, appliedFrame = 0;  // moved along with every applied step
     int32_t beginZoom = 0, beginRowHeight = 0;
     int32_t lowLayer = 0, highLayer = 0, earliestStart = 0, latestEnd = 0;
     std::unordered_map<int32_t, LayerBounds> sourceLayers;
-    std::vector<int32_t> edgeFrames;   // each selected object's start or end at the press
-    std::vector<int32_t> sections;     // each selected object's dragged point
+    std::vector<int32_t> edgeFrames;  // each selected object's start or end at the press
+    std::vector<int32_t> sections;    // each selected object's dragged point
     bool pressedRightOfPoint = false;
     bool undoGroup = false;
-    bool moved = false;                // a step or a key changed something
+    bool moved = false;  // a step or a key changed something
     int32_t bandLeft = 0, bandTop = 0, bandRight = 0, bandBottom = 0;
     int32_t bandX = 0, bandY = 0, bandWidth = 0, bandHeight = 0;
   };
@@ -213,8 +213,8 @@ class EditLayerObjectControl final : public Edit::EditInstance,
   // The objects a row draws, in order, with their columns.
   void placeRow(const Edit::Scene& scene, int32_t layer, std::vector<Placement>& plan) const;
   // The columns [from, to) of a row in control coordinates, inside an open paint scope.
-  void paintRow(const Edit::Scene& scene, int32_t layer, int32_t top, const std::vector<Placement>& plan,
-                int32_t from, int32_t to);
+  void paintRow(const Edit::Scene& scene, int32_t layer, int32_t top, const std::vector<Placement>& plan, int32_t from,
+                int32_t to);
   void paintObject(const Edit::Scene& scene, const std::shared_ptr<Edit::Object>& object, bool hiddenLayer,
                    int32_t left, int32_t right, int32_t from, int32_t to);
   // The object's waveform between its columns, cut to [from, to); false when it has none to show.

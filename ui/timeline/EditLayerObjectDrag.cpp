@@ -7,8 +7,8 @@
 #include "foundation/Text.h"
 #include "platform/window/Window.h"
 #include "project/EditCommand.h"
-#include "project/EditCommandSections.h"
 #include "project/EditCommandObjects.h"
+#include "project/EditCommandSections.h"
 #include "project/Object.h"
 #include "project/Scene.h"
 #include "ui/timeline/EditComponent.h"
@@ -31,9 +31,7 @@ constexpr int32_t kDeleteSectionKey = Window::KeyCode::Shift | 'P';
 
 }  // namespace
 
-bool EditLayerObjectControl::keyDown(uint32_t key) const {
-  return service && service->system().isKeyDown(key);
-}
+bool EditLayerObjectControl::keyDown(uint32_t key) const { return service && service->system().isKeyDown(key); }
 
 void EditLayerObjectControl::notifySelection() { eventService->selectionListeners.fire(); }
 
@@ -347,8 +345,9 @@ void EditLayerObjectControl::dragMove(int32_t x, int32_t y) {
     case ScrollView: {
       const int32_t layer = std::clamp(drag_.beginLayer - y / rowHeight_, 0,
                                        std::max(owner_.layerScrollMaximum() - owner_.visibleLayers(), 0));
-      const int64_t frame = std::clamp<int64_t>(static_cast<int64_t>(drag_.beginFrame) - static_cast<int64_t>(x) * 10000 / zoom,
-                                                0, std::max(owner_.frameScrollMaximum() - owner_.visibleFrames(), 0));
+      const int64_t frame =
+          std::clamp<int64_t>(static_cast<int64_t>(drag_.beginFrame) - static_cast<int64_t>(x) * 10000 / zoom, 0,
+                              std::max(owner_.frameScrollMaximum() - owner_.visibleFrames(), 0));
       owner_.setScrollPosition(layer, static_cast<int32_t>(frame));
       return;
     }
@@ -365,16 +364,15 @@ void EditLayerObjectControl::dragMove(int32_t x, int32_t y) {
       owner_.setLayerHeight(static_cast<int32_t>(std::clamp<int64_t>(std::llround(height), 1, INT32_MAX)));
       return;
     }
-    default:
-      return;
+    default: return;
   }
 }
 
 void EditLayerObjectControl::autoScrollLayers(int32_t x, int32_t y) {
   Edit::Scene* s = currentScene();
   const int32_t rows = owner_.visibleLayers();
-  const int32_t step = TimeAxis::autoScrollRows(y + rowOffset_, rowHeight_, rows,
-                                                Setting::SettingService::get().DragAutoScrollRatio);
+  const int32_t step =
+      TimeAxis::autoScrollRows(y + rowOffset_, rowHeight_, rows, Setting::SettingService::get().DragAutoScrollRatio);
   const int32_t layer = std::clamp(s->displayLayer + step, 0, std::max(owner_.layerScrollMaximum() - rows, 0));
   owner_.setScrollPosition(layer, owner_.getAutoScrollFrame(x));
 }
@@ -513,8 +511,8 @@ void EditLayerObjectControl::showDragTimeTip() {
   const double rate = s->videoRate, scale = s->videoScale;
   wchar_t absolute[16];
   System::formatTime(absolute, static_cast<double>(b) * scale / rate);
-  const std::wstring text =
-      System::formatString(L"%ls ( %ls )", absolute, formatObjectLength(static_cast<double>(b - o->start) * scale / rate).c_str());
+  const std::wstring text = System::formatString(
+      L"%ls ( %ls )", absolute, formatObjectLength(static_cast<double>(b - o->start) * scale / rate).c_str());
   const Platform::Point screen = Platform::clientToScreen(
       window, {controlRect.left + xOf(b), controlRect.top + (o->layer - s->displayLayer + 1) * rowHeight_ + 3});
   Window::ToolTips::show(screen, text, 0);

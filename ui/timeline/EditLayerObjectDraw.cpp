@@ -25,8 +25,8 @@ namespace Draw = Platform::Draw;
 
 namespace {
 
-constexpr size_t kDashStyle = 1;    // the standard dash
-constexpr size_t kCustomDash = 0;   // 3 on, 3 off
+constexpr size_t kDashStyle = 1;   // the standard dash
+constexpr size_t kCustomDash = 0;  // 3 on, 3 off
 constexpr size_t kNameCacheLimit = 4096;
 constexpr size_t kMarkCacheLimit = 256;
 
@@ -161,8 +161,8 @@ void EditLayerObjectControl::placeRow(const Edit::Scene& scene, int32_t layer, s
   plan.clear();
   const Edit::LayerEntry& entry = scene.layerEntry(layer);
   const int32_t firstFrame = scene.displayFrame;
-  const int32_t lastFrame = static_cast<int32_t>(
-      std::min<int64_t>(static_cast<int64_t>(firstFrame) + owner_.visibleFrames(), INT32_MAX));
+  const int32_t lastFrame =
+      static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(firstFrame) + owner_.visibleFrames(), INT32_MAX));
   int32_t freeX = -100000;
   for (auto it = entry.lowerBoundObjectEnd(firstFrame); it != entry.objects.end() && (*it)->start <= lastFrame; ++it) {
     const Edit::Object& object = **it;
@@ -210,8 +210,8 @@ void EditLayerObjectControl::paintRow(const Edit::Scene& scene, int32_t layer, i
   fillRectangle(0, 0, fw, fh, brushes[background]);
 
   const int32_t firstFrame = scene.displayFrame;
-  const int32_t lastFrame = static_cast<int32_t>(
-      std::min<int64_t>(static_cast<int64_t>(firstFrame) + owner_.visibleFrames(), INT32_MAX));
+  const int32_t lastFrame =
+      static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(firstFrame) + owner_.visibleFrames(), INT32_MAX));
   if (owner_.DisplayLayerRange) {
     Draw::Brush& fill = brushes[StyleBrushList::LayerRange];
     Draw::Brush& frame = brushes[StyleBrushList::LayerRangeFrame];
@@ -476,9 +476,9 @@ void EditLayerObjectControl::paintFocusTarget(const Edit::Scene& scene, int32_t 
   const float bottom = static_cast<float>(barTop_) - 0.5f;
   if (bottom <= 2.5f) return;
   const auto ox = static_cast<float>(originX), oy = static_cast<float>(originY);
-  getTarget()->drawRoundedRectangle({lx + ox, 2.5f + oy, rx + ox, bottom + oy}, 2.0f, 2.0f,
-                                    Resource::getObjectSelectBrush(brushes, object->getObjectType(), object->layerRange),
-                                    1.0f);
+  getTarget()->drawRoundedRectangle(
+      {lx + ox, 2.5f + oy, rx + ox, bottom + oy}, 2.0f, 2.0f,
+      Resource::getObjectSelectBrush(brushes, object->getObjectType(), object->layerRange), 1.0f);
   static_cast<void>(scene);
 }
 

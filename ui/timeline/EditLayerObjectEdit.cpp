@@ -140,9 +140,8 @@ int32_t EditLayerObjectControl::endClamp(const Edit::Object& o, int32_t d) const
     if (!after) return d;
     return clampToInt(std::min<int64_t>(d, std::max<int64_t>(static_cast<int64_t>(after->start) - o.end - 1, 0)));
   }
-  const int64_t low = o.sectionOffsets.empty()
-                          ? static_cast<int64_t>(o.start) - o.end
-                          : static_cast<int64_t>(o.start) + o.sectionOffsets.back() - o.end + 1;
+  const int64_t low = o.sectionOffsets.empty() ? static_cast<int64_t>(o.start) - o.end
+                                               : static_cast<int64_t>(o.start) + o.sectionOffsets.back() - o.end + 1;
   return clampToInt(std::max<int64_t>(d, std::min<int64_t>(low, 0)));
 }
 
@@ -178,8 +177,7 @@ bool EditLayerObjectControl::findFreeOffset(int32_t layerOffset, int64_t total, 
   const Edit::Scene* s = currentScene();
   const int64_t leftBound = std::max<int64_t>(-static_cast<int64_t>(drag_.earliestStart),
                                               static_cast<int64_t>(s->displayFrame) - drag_.latestEnd);
-  const int64_t rightBound =
-      static_cast<int64_t>(s->displayFrame) + owner_.visibleFrames() - drag_.earliestStart;
+  const int64_t rightBound = static_cast<int64_t>(s->displayFrame) + owner_.visibleFrames() - drag_.earliestStart;
   LayerBounds b;
   bool leftFound = false, rightFound = false;
   int64_t left = total, right = total;

@@ -121,8 +121,7 @@ std::wstring EditLayerObjectControl::hoverText() const {
   const double rate = s->videoRate, scale = s->videoScale;
   wchar_t start[16];
   System::formatTime(start, static_cast<double>(o->start) * scale / rate);
-  const std::wstring length =
-      formatObjectLength((static_cast<double>(o->end) - o->start + 1) * scale / rate);
+  const std::wstring length = formatObjectLength((static_cast<double>(o->end) - o->start + 1) * scale / rate);
   if (name == definition) return definition + System::formatString(L"\n%ls ( %ls )", start, length.c_str());
   return definition + System::formatString(L" : %ls\n%ls ( %ls )", name.c_str(), start, length.c_str());
 }

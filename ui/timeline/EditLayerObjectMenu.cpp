@@ -40,9 +40,8 @@ void greySubMenu(const Window::BaseMenu& parent, const Window::BaseMenu& sub, bo
 
 // "プラグイン": the entries the general plug-ins registered for this menu, in registration order,
 // each running its plug-in's callback; nothing when there are none.
-void addPluginEntries(Window::BaseMenu& menu,
-                      const std::vector<std::unique_ptr<Plugin::CommonMenuHandle>>& (Plugin::CommonPluginService::*registry)()
-                          const) {
+void addPluginEntries(Window::BaseMenu& menu, const std::vector<std::unique_ptr<Plugin::CommonMenuHandle>>& (
+                                                  Plugin::CommonPluginService::*registry)() const) {
   const Plugin::CommonPluginService* service = Plugin::CommonPluginService::instance();
   if (!service || (service->*registry)().empty()) return;
   Window::BaseMenu list(menu, L"プラグイン");
@@ -90,7 +89,8 @@ void EditLayerObjectControl::onContextMenu(int32_t x, int32_t y) {
       uint8_t kind;
       bool separatorAfter;
     };
-    for (const Add& a : {Add{L"メディアオブジェクトを追加", 200, false}, {L"フィルタオブジェクトを追加", 202, true},
+    for (const Add& a : {Add{L"メディアオブジェクトを追加", 200, false},
+                         {L"フィルタオブジェクトを追加", 202, true},
                          {L"フィルタ効果を追加", 201, true}}) {
       Window::BaseMenu add(menu, a.label);
       Menu::buildObjectAddMenu(add, layer, frame, a.kind);
@@ -106,8 +106,10 @@ void EditLayerObjectControl::onContextMenu(int32_t x, int32_t y) {
     {
       Window::BaseMenu select(menu, L"オブジェクト選択");
       select.insertItem(L"全てのオブジェクトを選択", [this] { selectAllObjects(); });
-      select.insertItem(L"現在のフレーム以降に開始するオブジェクトを選択", [this] { selectObjectsStartingAfterCursor(); });
-      select.insertItem(L"現在のフレーム以前に終了するオブジェクトを選択", [this] { selectObjectsEndingBeforeCursor(); });
+      select.insertItem(L"現在のフレーム以降に開始するオブジェクトを選択",
+                        [this] { selectObjectsStartingAfterCursor(); });
+      select.insertItem(L"現在のフレーム以前に終了するオブジェクトを選択",
+                        [this] { selectObjectsEndingBeforeCursor(); });
       select.insertItem(L"現在のフレーム上にあるオブジェクトを選択", [this] { selectObjectsAtCursor(); });
       // A selection made without Ctrl would end as soon as the menu closes.
       greySubMenu(menu, select, ctrl);
@@ -118,9 +120,8 @@ void EditLayerObjectControl::onContextMenu(int32_t x, int32_t y) {
   } else {
     const bool targets = !selection.objects.empty() || (s->focusObject() && s->focusObject()->layer >= 0);
     const std::vector<std::shared_ptr<Edit::Object>> objects = EditCommand::getTargets(*s);
-    const bool splittable = std::any_of(objects.begin(), objects.end(), [split](const auto& o) {
-      return o->start < split && split <= o->end;
-    });
+    const bool splittable = std::any_of(objects.begin(), objects.end(),
+                                        [split](const auto& o) { return o->start < split && split <= o->end; });
     grey(menu.insertItem(L"切り取り", [] { EditCommand::cutObject(false); }), targets);
     grey(menu.insertItem(L"コピー", [] { EditCommand::copyObject(); }), targets);
     grey(menu.insertItem(L"貼り付け", [layer, frame] { EditCommand::pasteObject(layer, frame); }), canPaste);
@@ -138,10 +139,13 @@ void EditLayerObjectControl::onContextMenu(int32_t x, int32_t y) {
       const std::shared_ptr<Edit::Object> reference = target;
       align.insertItem(L"オブジェクトの開始点を揃える", [reference] { EditCommand::alignObjectStart(reference); });
       align.insertItem(L"オブジェクトの終了点を揃える", [reference] { EditCommand::alignObjectEnd(reference); });
-      align.insertItem(L"オブジェクトの開始終了点を揃える", [reference] { EditCommand::alignObjectStartEnd(reference); });
+      align.insertItem(L"オブジェクトの開始終了点を揃える",
+                       [reference] { EditCommand::alignObjectStartEnd(reference); });
       align.insertSeparator();
-      align.insertItem(L"オブジェクトを詰めて開始位置を揃える", [reference] { EditCommand::moveAlignObjectStart(reference); });
-      align.insertItem(L"オブジェクトを詰めて終了位置を揃える", [reference] { EditCommand::moveAlignObjectEnd(reference); });
+      align.insertItem(L"オブジェクトを詰めて開始位置を揃える",
+                       [reference] { EditCommand::moveAlignObjectStart(reference); });
+      align.insertItem(L"オブジェクトを詰めて終了位置を揃える",
+                       [reference] { EditCommand::moveAlignObjectEnd(reference); });
       align.insertSeparator();
       align.insertItem(L"オブジェクトを均等配置", [] { EditCommand::changeObjectSpaceEvenly(); });
       greySubMenu(menu, align, selection.objects.size() >= 2);
@@ -153,8 +157,8 @@ void EditLayerObjectControl::onContextMenu(int32_t x, int32_t y) {
     grey(menu.insertItem(L"オブジェクト名を変更", [target] { EditCommand::renameObject(target); }), target != nullptr);
     addPluginEntries(menu, &Plugin::CommonPluginService::objectMenus);
     menu.insertSeparator();
-    const bool anyRange = std::any_of(selection.objects.begin(), selection.objects.end(),
-                                      [](const auto& o) { return o->layerRange; });
+    const bool anyRange =
+        std::any_of(selection.objects.begin(), selection.objects.end(), [](const auto& o) { return o->layerRange; });
     if (selection.objects.size() >= 2 && anyRange) {
       menu.insertItem(L"対象レイヤー範囲を調整", [] { EditCommand::adjustLayerRange(); });
       menu.insertSeparator();

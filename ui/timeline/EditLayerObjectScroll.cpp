@@ -111,8 +111,8 @@ bool EditLayerObjectControl::paintScrolled() {
   return true;
 }
 
-void EditLayerObjectControl::collectScrollSpans(const std::vector<Placement>& before, const std::vector<Placement>& after,
-                                                int32_t dx) {
+void EditLayerObjectControl::collectScrollSpans(const std::vector<Placement>& before,
+                                                const std::vector<Placement>& after, int32_t dx) {
   const int32_t w = controlRect.width;
   if (dx < 0) {
     spans_.emplace_back(w + dx - 2, w);
@@ -134,8 +134,8 @@ void EditLayerObjectControl::collectScrollSpans(const std::vector<Placement>& be
       add(a->left, a->right);
       ++j;
     } else {
-      const bool moved = a->object == b->object && a->end == b->end && a->left == b->left + dx &&
-                         a->right == b->right + dx;
+      const bool moved =
+          a->object == b->object && a->end == b->end && a->left == b->left + dx && a->right == b->right + dx;
       if (!moved) {
         add(b->left + dx, b->right + dx);
         add(a->left, a->right);

@@ -32,7 +32,7 @@ class TempoGrid {
  private:
   TempoGrid(double g, double h, double o, int32_t period) : g_(g), h_(h), o_(o), period_(period) {}
 
-  double g_;        // frames per line times h_
+  double g_;  // frames per line times h_
   double h_;
   double o_;        // the offset in frames
   int32_t period_;  // lines per bar line; 0: no bar lines

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "foundation/EventService.h"
-#include "graphics/ResourceText.h"
 #include "foundation/SettingService.h"
+#include "graphics/ResourceText.h"
 #include "platform/window/Menu.h"
 #include "project/Scene.h"
 #include "ui/timeline/EditComponent.h"
@@ -17,8 +17,8 @@ namespace Component {
 
 using Window::StyleBrushList;
 
-TimeGaugeControl::TimeGaugeControl(Window::WindowControl& parent, EditComponent& owner, int32_t x, int32_t y,
-                                   int32_t w, int32_t h)
+TimeGaugeControl::TimeGaugeControl(Window::WindowControl& parent, EditComponent& owner, int32_t x, int32_t y, int32_t w,
+                                   int32_t h)
     : WindowControlRenderTarget(parent, x, y, w, h), owner_(owner) {
   wantsContextMenu = true;
   wantsRightButton = true;
@@ -48,14 +48,15 @@ void TimeGaugeControl::onContextMenu(int32_t, int32_t) {
     paint();
     Event::EventService::get().frameSelectionListeners.fire(-1, -1);
   });
-  if (s->rangeStart < 0 || s->rangeEnd < 0) Platform::enableMenuItem(clear.menu, static_cast<uint32_t>(clear.id), false);
+  if (s->rangeStart < 0 || s->rangeEnd < 0)
+    Platform::enableMenuItem(clear.menu, static_cast<uint32_t>(clear.id), false);
   menu.insertSeparator();
   owner_.appendWindowMenu(menu);
   menu.show();
 }
 
 const Platform::Draw::TextLayout& TimeGaugeControl::labelLayout(const std::wstring& text,
-                                                              const Platform::Draw::TextFormat& format) {
+                                                                const Platform::Draw::TextFormat& format) {
   // Bounded: a long scroll through the project keeps no more than a few screens of labels.
   if (labelFormat_ != &format || labels_.size() > 512) {
     labels_.clear();

@@ -5,9 +5,9 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/draw/TextLayout.h"
 #include "project/EditService.h"
 #include "ui/control/ControlPaint.h"
-#include "platform/draw/TextLayout.h"
 #include "ui/window/WindowControl.h"
 
 namespace Component {

@@ -29,8 +29,8 @@ constexpr int32_t kHitReach = 8;
 uint8_t roundByte(float value) { return static_cast<uint8_t>(std::clamp(value + 0.5f, 0.0f, 255.0f)); }
 
 // A closed outline through four points.
-void drawQuad(Media::RenderTarget& target, const Platform::Draw::Point (&corners)[4], const Platform::Draw::Brush& brush,
-              float width) {
+void drawQuad(Media::RenderTarget& target, const Platform::Draw::Point (&corners)[4],
+              const Platform::Draw::Brush& brush, float width) {
   for (int i = 0; i < 4; ++i) {
     const Platform::Draw::Point& a = corners[i];
     const Platform::Draw::Point& b = corners[(i + 1) % 4];
@@ -61,7 +61,8 @@ void EffectColorCircleControl::drawImage(Media::ImageBuffer& image, const Geomet
   image.format = kFormatRgba;
   image.resize(static_cast<uint32_t>(d), d, 0);
   uint8_t* pixels = image.data();
-  for (int32_t y = 0; y < d; ++y) std::memset(pixels + static_cast<size_t>(y) * image.pitch, 0, static_cast<size_t>(d) * 4);
+  for (int32_t y = 0; y < d; ++y)
+    std::memset(pixels + static_cast<size_t>(y) * image.pitch, 0, static_cast<size_t>(d) * 4);
   if (d <= 0) return;
 
   const float half = static_cast<float>(d) * 0.5f;
@@ -150,7 +151,8 @@ EffectColorCircleControl::Mode EffectColorCircleControl::hitMode(const Geometry&
   return ringDistance < squareDistance ? ModeRing : ModeSquare;
 }
 
-EffectColorCircleControl::EffectColorCircleControl(Window::WindowControlList& parent, EffectColorSettingComponent& owner)
+EffectColorCircleControl::EffectColorCircleControl(Window::WindowControlList& parent,
+                                                   EffectColorSettingComponent& owner)
     : WindowControlRenderTarget(parent, 0, 0, 1, 1), owner(owner) {}
 
 void EffectColorCircleControl::rebuildImage() {

@@ -19,10 +19,10 @@ class EffectColorCircleControl final : public Window::WindowControlRenderTarget,
   // Where the ring and the square lie in a control of a given size. diameter 0: nothing is drawn
   // and the mouse is ignored.
   struct Geometry {
-    int32_t diameter = 0;  // D, the ring's outer diameter
-    int32_t ring = 0;      // R, its thickness
-    int32_t side = 0;      // Q, the square's side
-    int32_t offset = 0;    // O, the square's corner inside the D x D box
+    int32_t diameter = 0;       // D, the ring's outer diameter
+    int32_t ring = 0;           // R, its thickness
+    int32_t side = 0;           // Q, the square's side
+    int32_t offset = 0;         // O, the square's corner inside the D x D box
     int32_t left = 0, top = 0;  // the box's corner in the control
 
     static Geometry compute(int32_t width, int32_t height);

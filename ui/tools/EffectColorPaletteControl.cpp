@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "effect/EffectService.h"
-#include "foundation/FileName.h"
 #include "foundation/File.h"
+#include "foundation/FileName.h"
 #include "foundation/Log.h"
 #include "foundation/MessageBox.h"
 #include "foundation/Text.h"
@@ -46,13 +46,14 @@ std::wstring palettePath(const std::wstring& key) {
 // The name dialog of the kind, with the name field under nameLabel.
 template <class DialogKind>
 EffectColorPaletteControl::NameDialog runNameDialog(const wchar_t* nameLabel) {
-  return [nameLabel](const wchar_t* title, const EffectColorPaletteControl::NameAndLabel& shown,
-                     const std::vector<std::wstring>& labels) -> std::optional<EffectColorPaletteControl::NameAndLabel> {
-    EffectColorPaletteControl::NameAndLabel answer = shown;
-    DialogKind dialog(title);
-    if (!dialog.show(nameLabel, answer.name, answer.label, labels)) return std::nullopt;
-    return answer;
-  };
+  return
+      [nameLabel](const wchar_t* title, const EffectColorPaletteControl::NameAndLabel& shown,
+                  const std::vector<std::wstring>& labels) -> std::optional<EffectColorPaletteControl::NameAndLabel> {
+        EffectColorPaletteControl::NameAndLabel answer = shown;
+        DialogKind dialog(title);
+        if (!dialog.show(nameLabel, answer.name, answer.label, labels)) return std::nullopt;
+        return answer;
+      };
 }
 
 }  // namespace
@@ -314,8 +315,8 @@ void EffectColorPaletteControl::paint() {
       } else {
         const float grey = EffectItemColorControl::outlineGrey(entry.color[0], entry.color[1], entry.color[2]);
         const Platform::Draw::SolidColorBrush marker({grey, grey, grey, 1.0f});
-        const Platform::Draw::Point corners[4] = {{xl + 2.5f, yt + 2.5f}, {xr - 1.5f, yt + 2.5f},
-                                                  {xr - 1.5f, yb - 1.5f}, {xl + 2.5f, yb - 1.5f}};
+        const Platform::Draw::Point corners[4] = {
+            {xl + 2.5f, yt + 2.5f}, {xr - 1.5f, yt + 2.5f}, {xr - 1.5f, yb - 1.5f}, {xl + 2.5f, yb - 1.5f}};
         drawPath(corners, 4, marker, 1.75f, nullptr);
       }
     }

@@ -119,9 +119,8 @@ EffectColorSettingComponent::EffectColorSettingComponent()
   Control::IconButtonControl* menuButton = caption.addIconButton(&Media::Icons::Grid);
   menuButton->onClick = [this](Control::ButtonControl&) { showWindowMenu(); };
 
-  eventService->focusObjectListeners.add(this, [this](const std::shared_ptr<Edit::Object>& object) {
-    updateFocusObject(object);
-  });
+  eventService->focusObjectListeners.add(
+      this, [this](const std::shared_ptr<Edit::Object>& object) { updateFocusObject(object); });
   eventService->sceneListeners.add(this, [this](int32_t) {
     const Edit::Scene* scene = editService->currentScene.get();
     updateFocusObject(scene ? scene->focusObject() : nullptr);

@@ -16,11 +16,11 @@
 #include "foundation/Text.h"
 #include "graphics/ColorConvert.h"
 #include "graphics/FontManager.h"
+#include "platform/window/KeyTranslation.h"
 #include "project/Object.h"
 #include "project/Scene.h"
 #include "project/UndoService.h"
 #include "project/UpdateSection.h"
-#include "platform/window/KeyTranslation.h"
 #include "ui/menu/EffectMenus.h"
 #include "ui/window/PopupMenu.h"
 #include "ui/window/ShortcutManager.h"
@@ -371,8 +371,8 @@ void EffectTextSettingControl::showFontMenu(const TagMenu& field) {
   paint();
   if (service) service->requestedCursor = service->defaultCursor;
   Window::PopupMenu menu;
-  Menu::buildFontMenu(menu, [this](Media::FontDefine& font) { replaceSelection(font.name); },
-                      Setting::Style::DefaultFamily);
+  Menu::buildFontMenu(
+      menu, [this](Media::FontDefine& font) { replaceSelection(font.name); }, Setting::Style::DefaultFamily);
   menu.show();
 }
 

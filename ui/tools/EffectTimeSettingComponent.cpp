@@ -14,8 +14,8 @@
 #include "foundation/StyleValues.h"
 #include "platform/window/Menu.h"
 #include "project/Object.h"
-#include "project/ScopeHooks.h"
 #include "project/Scene.h"
+#include "project/ScopeHooks.h"
 #include "ui/control/TitleHeaderControl.h"
 #include "ui/dialog/InputDialogs.h"
 #include "ui/menu/EffectMenus.h"
@@ -107,7 +107,8 @@ EffectTimeSettingComponent::EffectTimeSettingComponent()
   menuButton->onClick = [this](Control::ButtonControl&) { Control::showClientWindowMenu(*this, nullptr); };
   caption.onClick = [this](WindowTitleControl&) { showTargetMenu(); };
 
-  eventService->focusObjectListeners.add(this, [this](Event::EventService::ObjectRef object) { selectFocusTarget(object); });
+  eventService->focusObjectListeners.add(this,
+                                         [this](Event::EventService::ObjectRef object) { selectFocusTarget(object); });
   eventService->cursorFrameListeners.add(this, [this](int32_t frame) { editor.updateCursorPosition(frame); });
   eventService->sceneListeners.add(this, [this](int32_t) {
     const std::shared_ptr<Edit::Scene>& scene = editService->currentScene;
@@ -119,9 +120,7 @@ EffectTimeSettingComponent::EffectTimeSettingComponent()
   };
 }
 
-EffectTimeSettingComponent::~EffectTimeSettingComponent() {
-  Edit::ScopeHooks::instance().updateTimeSetting = nullptr;
-}
+EffectTimeSettingComponent::~EffectTimeSettingComponent() { Edit::ScopeHooks::instance().updateTimeSetting = nullptr; }
 
 void EffectTimeSettingComponent::takeTarget(const TimeCurveTarget& target) {
   editor.setTarget(target.object, target.effect, target.item);
@@ -249,7 +248,8 @@ void EffectTimeSettingComponent::createPreset() {
       Dialog::showError(L"プリセットの保存に失敗しました");
       break;
     }
-    if (System::File::exists(path) && !Dialog::showConfirm(L"同名のプリセットが存在しています\n上書きしますか？")) continue;
+    if (System::File::exists(path) && !Dialog::showConfirm(L"同名のプリセットが存在しています\n上書きしますか？"))
+      continue;
     try {
       Effect::MovementParamsDefine::saveMovementParamsFile(path, editor.getControlPoints());
     } catch (const std::exception&) {

@@ -69,9 +69,11 @@ EffectTimeSettingControl::ControlAnchorList EffectTimeSettingControl::readContro
   ControlAnchorList points;
   points.reserve(n / 4);
   for (size_t i = 0; i < n; i += 4) {
-    points.push_back({std::clamp(values[i], 0.0, 1.0), std::clamp(values[i + 1], 0.0, 1.0), values[i + 2], values[i + 3]});
+    points.push_back(
+        {std::clamp(values[i], 0.0, 1.0), std::clamp(values[i + 1], 0.0, 1.0), values[i + 2], values[i + 3]});
   }
-  std::stable_sort(points.begin(), points.end(), [](const ControlAnchor& a, const ControlAnchor& b) { return a.x < b.x; });
+  std::stable_sort(points.begin(), points.end(),
+                   [](const ControlAnchor& a, const ControlAnchor& b) { return a.x < b.x; });
   return points;
 }
 
@@ -324,8 +326,7 @@ void EffectTimeSettingControl::dragControlAnchor(int32_t dx, int32_t dy) {
       p.hx = dragStart.hx + dx / gw;
       p.hy = dragStart.hy - dy / gh;
       break;
-    default:
-      return;
+    default: return;
   }
   if (shift && (dragPart == PartHandleBefore || dragPart == PartHandleAfter)) {
     if (std::abs(static_cast<float>(gh * p.hy)) > std::abs(static_cast<float>(gw * p.hx))) {
@@ -353,7 +354,8 @@ void EffectTimeSettingControl::addControlAnchor(double x, double y) {
   }
   const double count = static_cast<double>(points.size());
   points.push_back({t, std::clamp(y, 0.0, 1.0), 1 / (count + 3), 0});
-  std::stable_sort(points.begin(), points.end(), [](const ControlAnchor& a, const ControlAnchor& b) { return a.x < b.x; });
+  std::stable_sort(points.begin(), points.end(),
+                   [](const ControlAnchor& a, const ControlAnchor& b) { return a.x < b.x; });
   writeCurve(getControlPoints(), true);
 }
 
@@ -373,8 +375,7 @@ void EffectTimeSettingControl::onMouseMove(int32_t x, int32_t y) {
 
 void EffectTimeSettingControl::onLeftDown(int32_t x, int32_t y) {
   if (!service) return;
-  if (hoverPart != PartNone && dragPart == PartNone && targetItem &&
-      hoverIndex < static_cast<int32_t>(points.size())) {
+  if (hoverPart != PartNone && dragPart == PartNone && targetItem && hoverIndex < static_cast<int32_t>(points.size())) {
     dragPart = hoverPart;
     dragIndex = hoverIndex;
     dragStart = points[static_cast<size_t>(dragIndex)];
@@ -483,7 +484,8 @@ void EffectTimeSettingControl::paint() {
   }
   const Platform::Draw::Brush& half = brushes[StyleBrushList::BorderHalf];
   const Platform::Draw::StrokeStyle* dashes = strokeStyleList ? strokeStyleList->get(0) : nullptr;
-  const float middleY = static_cast<float>((gh + 2 * kMargin) / 2), middleX = static_cast<float>((gw + 2 * kMargin) / 2);
+  const float middleY = static_cast<float>((gh + 2 * kMargin) / 2),
+              middleX = static_cast<float>((gw + 2 * kMargin) / 2);
   drawLine(kMargin, middleY, right, middleY, half, 1, dashes);
   drawLine(middleX, kMargin, middleX, bottom, half, 1, dashes);
 
@@ -530,9 +532,9 @@ void EffectTimeSettingControl::paint() {
       lastY = y;
     }
   }
-  for (int32_t i = 0; i < count; ++i) drawControlAnchor(points[static_cast<size_t>(i)], i < count - 1, i > 0, 0);
+  for (int32_t i = 0; i < count; ++i) drawControlAnchor(points[static_cast<size_t>(i)], i<count - 1, i> 0, 0);
   if (hoverPart != PartNone && hoverIndex >= 0 && hoverIndex < count) {
-    drawControlAnchor(points[static_cast<size_t>(hoverIndex)], hoverIndex < count - 1, hoverIndex > 0, hoverPart);
+    drawControlAnchor(points[static_cast<size_t>(hoverIndex)], hoverIndex<count - 1, hoverIndex> 0, hoverPart);
   }
 }
 

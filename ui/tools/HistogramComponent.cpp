@@ -19,8 +19,7 @@ namespace {
 
 constexpr wchar_t kTitle[] = L"ヒストグラム";
 constexpr const wchar_t* kLabels[] = {L"最小", L"最大", L"平均", L"中央"};
-constexpr std::array<std::array<uint8_t, 3>, 4> kSelectors = {
-    {{255, 255, 255}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}}};
+constexpr std::array<std::array<uint8_t, 3>, 4> kSelectors = {{{255, 255, 255}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}}};
 constexpr float kBarUnits = 8192.0f;
 
 std::wstring label(size_t i) {

@@ -21,7 +21,8 @@ namespace {
 constexpr wchar_t kTitle[] = L"レイヤー設定";
 constexpr const wchar_t* kLabels[] = {L"X", L"Y", L"音量", L"左右"};
 // Initial value, minimum, maximum and step of each row.
-constexpr double kRanges[][4] = {{0, -10000, 10000, 1}, {0, -10000, 10000, 1}, {100, 0, 1000, 0.1}, {0, -100, 100, 0.1}};
+constexpr double kRanges[][4] = {
+    {0, -10000, 10000, 1}, {0, -10000, 10000, 1}, {100, 0, 1000, 0.1}, {0, -100, 100, 0.1}};
 
 int32_t layoutValue(const char* key) { return Setting::SettingService::get().layoutSection.get(key).toInt(); }
 
@@ -191,8 +192,9 @@ void LayerSettingComponent::followShown() {
 void LayerSettingComponent::appendWindowMenu(Window::BaseMenu& menu) {
   {
     Window::BaseMenu options(menu, L"オプション");
-    const Window::MenuItem item =
-        options.insertItem(L"レイヤー選択時に設定対象レイヤーを変更", [this] { ClickLayerChangeTarget = ClickLayerChangeTarget == 1 ? 0 : 1; });
+    const Window::MenuItem item = options.insertItem(L"レイヤー選択時に設定対象レイヤーを変更", [this] {
+      ClickLayerChangeTarget = ClickLayerChangeTarget == 1 ? 0 : 1;
+    });
     if (ClickLayerChangeTarget == 1) Platform::checkMenuItem(item.menu, static_cast<uint32_t>(item.id), true);
   }
   WindowClientRenderTarget::appendWindowMenu(menu);

@@ -97,10 +97,11 @@ void LogViewControl::paint() {
     const std::wstring text = LogComponent::shortenLambdaName(lines_[k].second);
     const auto layout = Resource::TextLayout::create(format, text.c_str(), static_cast<uint32_t>(text.size()));
     const uint32_t rgb = lines_[k].first ? lines_[k].first->color : 0xffffffu;
-    lineBrush_.setColor({static_cast<float>((rgb >> 16) & 0xff) / 255.0f, static_cast<float>((rgb >> 8) & 0xff) / 255.0f,
-                         static_cast<float>(rgb & 0xff) / 255.0f, 1.0f});
-    const float y = static_cast<float>(controlRect.height) - static_cast<float>(k) * static_cast<float>(owner_.lineHeight) -
-                    layout->getMetrics().height;
+    lineBrush_.setColor({static_cast<float>((rgb >> 16) & 0xff) / 255.0f,
+                         static_cast<float>((rgb >> 8) & 0xff) / 255.0f, static_cast<float>(rgb & 0xff) / 255.0f,
+                         1.0f});
+    const float y = static_cast<float>(controlRect.height) -
+                    static_cast<float>(k) * static_cast<float>(owner_.lineHeight) - layout->getMetrics().height;
     drawTextLayout(static_cast<float>(-owner_.scrollX), y, *layout, lineBrush_);
   }
 }
@@ -108,13 +109,15 @@ void LogViewControl::paint() {
 // ---- the window ----
 
 LogComponent::LogComponent()
-    : WindowClientRenderTarget(kTitle, "Window.log", {0.0f, 0.7f, 1.0f, 1.0f, 4, false}, Window::WindowKind::Detachable),
+    : WindowClientRenderTarget(kTitle, "Window.log", {0.0f, 0.7f, 1.0f, 1.0f, 4, false},
+                               Window::WindowKind::Detachable),
       controls(*this),
       title(controls, L"ログ"),
       verticalBar(controls, -Setting::Style::ScrollBarSize, title.height(), Setting::Style::ScrollBarSize, 0),
       horizontalBar(controls, 0, -(Setting::Style::ScrollBarSize / 2 + 1), -Setting::Style::ScrollBarSize,
                     Setting::Style::ScrollBarSize / 2 + 1),
-      view(controls, *this, 0, title.height(), -Setting::Style::ScrollBarSize, -(Setting::Style::ScrollBarSize / 2 + 1)) {
+      view(controls, *this, 0, title.height(), -Setting::Style::ScrollBarSize,
+           -(Setting::Style::ScrollBarSize / 2 + 1)) {
   lineHeight = std::max(static_cast<int32_t>(std::ceil(fontEntry(kLogFont).getLineHeight())), 1);
   verticalBar.step = kWheelLines;
   verticalBar.onScroll = [this](Control::ScrollBarControl&, int32_t start) {

@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/Singleton.h"
 #include "foundation/Log.h"
+#include "foundation/Singleton.h"
 #include "platform/draw/Brush.h"
 #include "ui/control/ControlPaint.h"
 #include "ui/control/ScrollBarControl.h"

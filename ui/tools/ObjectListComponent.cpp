@@ -71,8 +71,7 @@ Window::StyleBitmapList::Index ObjectButtonControl::iconFor(const Edit::Object& 
       if (name == L"カメラ制御") return Bitmap::CameraWhite;
       if (name == L"グループ制御" || name == L"グループ制御(音声)") return Bitmap::ChainWhite;
       return Bitmap::Gear;
-    case Effect::EffectKind::Filter:
-      return Effect::hasVideo(first->media) ? Bitmap::Sparkles : Bitmap::Gear;
+    case Effect::EffectKind::Filter: return Effect::hasVideo(first->media) ? Bitmap::Sparkles : Bitmap::Gear;
     default: return Bitmap::Gear;
   }
 }
@@ -239,11 +238,13 @@ bool ObjectListComponent::passesFilters(const Edit::Object& object) const {
   return (video ? DisplayVideoObject : DisplayAudioObject) != 0;
 }
 
-void ObjectListComponent::collectObjects(const Edit::Scene& scene, std::vector<std::shared_ptr<Edit::Object>>& out) const {
+void ObjectListComponent::collectObjects(const Edit::Scene& scene,
+                                         std::vector<std::shared_ptr<Edit::Object>>& out) const {
   out.clear();
   const int32_t last = std::min(scene.lastLayer, static_cast<int32_t>(scene.layers.size()) - 1);
   for (int32_t layer = 0; layer <= last; ++layer) {
-    const std::shared_ptr<Edit::Object>& object = scene.layers[static_cast<size_t>(layer)]->objectAtFrame(scene.cursorFrame);
+    const std::shared_ptr<Edit::Object>& object =
+        scene.layers[static_cast<size_t>(layer)]->objectAtFrame(scene.cursorFrame);
     if (object && passesFilters(*object)) out.push_back(object);
   }
 }

@@ -69,8 +69,8 @@ void SceneButtonControl::onLeftDown(int32_t x, int32_t y) {
   held = true;
   dragging = true;
   if (service) {
-    service->beginDrag(x, y, canReorder() ? &Window::WindowMouseService::CursorSystem32652
-                                          : &Window::WindowMouseService::CursorNo);
+    service->beginDrag(
+        x, y, canReorder() ? &Window::WindowMouseService::CursorSystem32652 : &Window::WindowMouseService::CursorNo);
   }
   paint();
 }

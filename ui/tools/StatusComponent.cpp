@@ -53,7 +53,7 @@ void StatusComponent::followFrames() {
 
 std::wstring StatusComponent::expandStatusVariable(const std::wstring& name) const {
   const std::pair<const wchar_t*, const std::wstring*> values[] = {
-      {L"ProjectName", &projectName_}, {L"SceneName", &sceneName_},     {L"Resolution", &resolution_},
+      {L"ProjectName", &projectName_}, {L"SceneName", &sceneName_},       {L"Resolution", &resolution_},
       {L"FrameRate", &frameRate_},     {L"SamplingRate", &samplingRate_}, {L"CurrentTime", &currentTime_},
       {L"TotalTime", &totalTime_},     {L"CurrentFrame", &currentFrame_}, {L"TotalFrame", &totalFrame_}};
   for (const auto& [key, value] : values) {
@@ -86,8 +86,7 @@ void StatusComponent::updateTimeTexts() {
   cursorFrame_ = scene->cursorFrame;
   lastFrame_ = scene->lastFrame;
   // A scene of no rate would divide by zero; its times read as 0.
-  const double secondsPerFrame =
-      scene->videoRate > 0 ? static_cast<double>(scene->videoScale) / scene->videoRate : 0.0;
+  const double secondsPerFrame = scene->videoRate > 0 ? static_cast<double>(scene->videoScale) / scene->videoRate : 0.0;
   currentTime_ = timeText(cursorFrame_ * secondsPerFrame);
   totalTime_ = timeText((lastFrame_ + 1.0) * secondsPerFrame);
   currentFrame_ = std::to_wstring(cursorFrame_ + 1);

@@ -40,8 +40,8 @@ void paintListRow(Window::WindowControlRenderTarget& row, Control::ControlFont& 
   if (look.background) row.fillRectangle(0, 0, w, l, *look.background);
   if (look.picture) row.drawBitmap(*look.picture, 3, 3, l - 3, l - 3, 1.0f, Platform::Draw::Interpolation::Linear);
   if (look.text && !look.text->empty()) {
-    const Platform::Draw::TextLayout& text = layout.get(font.fontEntry(Control::ControlFont::kControl), *look.text,
-                                                        std::max(look.textWidth, 0.0f));
+    const Platform::Draw::TextLayout& text =
+        layout.get(font.fontEntry(Control::ControlFont::kControl), *look.text, std::max(look.textWidth, 0.0f));
     const Control::TextSize size = Control::textSize(text);
     const auto brush = look.enabled ? Window::StyleBrushList::Text : Window::StyleBrushList::TextDisable;
     row.drawTextLayout(l, static_cast<float>((L - size.height) / 2), text, row.brushes[brush]);

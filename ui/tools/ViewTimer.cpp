@@ -10,7 +10,8 @@ ViewTimer::~ViewTimer() {
   } catch (...) {
     // A destructor must not throw; the window service is gone or the cancel failed, and the
     // handle closes with the timer anyway. Leave the loop so it never polls a closed handle.
-    if (Window::WindowService* service = Window::WindowService::instance()) service->unregisterWaitHandle(timer_.handle());
+    if (Window::WindowService* service = Window::WindowService::instance())
+      service->unregisterWaitHandle(timer_.handle());
   }
 }
 
@@ -29,7 +30,8 @@ void ViewTimer::set(uint32_t milliseconds, std::function<void()> callback) {
 void ViewTimer::clear() {
   if (!armed_) return;
   timer_.clear();
-  if (Window::WindowService* service = Window::WindowService::instance()) service->unregisterWaitHandle(timer_.handle());
+  if (Window::WindowService* service = Window::WindowService::instance())
+    service->unregisterWaitHandle(timer_.handle());
   armed_ = false;
 }
 

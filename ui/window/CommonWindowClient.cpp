@@ -11,7 +11,8 @@ namespace Plugin {
 CommonWindowClient::CommonWindowClient(CommonPlugin* owner, std::wstring clientName, std::string clientSection,
                                        void* widget)
     : CommonWindowClientParams(owner, std::move(clientName), std::move(clientSection), widget),
-      WindowClientRenderTarget(CommonWindowClientParams::name.c_str(), section.c_str(), {}, Window::WindowKind::Detachable),
+      WindowClientRenderTarget(CommonWindowClientParams::name.c_str(), section.c_str(), {},
+                               Window::WindowKind::Detachable),
       controls_(*this),
       header_(controls_, name),
       control_(controls_, header_.anchorH, *this) {
@@ -20,7 +21,8 @@ CommonWindowClient::CommonWindowClient(CommonPlugin* owner, std::wstring clientN
   // calls whichever handle the plug-in holds when it is chosen.
   if (plugin && plugin->configHandle) {
     if (Window::WindowFloating* floating = floatingWindow()) {
-      floating->insertSystemMenuItem(L"設定", [this] { openConfig(); }, -1);
+      floating->insertSystemMenuItem(
+          L"設定", [this] { openConfig(); }, -1);
     } else {
       header_.onWindowMenu = [this](Window::PopupMenu& menu) {
         menu.insertSeparator();

@@ -354,8 +354,8 @@ void DockingLayout::joinArea(ClientLayout& client) {
     return;
   }
   if (area == 4) return;
-  const float extent = std::max(stacksVertically(area) ? client.right - client.left : client.bottom - client.top,
-                                kLeastExtent);
+  const float extent =
+      std::max(stacksVertically(area) ? client.right - client.left : client.bottom - client.top, kLeastExtent);
   const float keep = 1 - extent;
   for (ClientLayout* c : clients) {
     if (c == &client || !c->visibleDocked()) continue;

@@ -42,7 +42,7 @@ class DockingLayout {
 
   // What one drag move did.
   struct DragStep {
-    bool moved = false;     // edges changed: relayout and repaint
+    bool moved = false;  // edges changed: relayout and repaint
     DragCursor cursor = DragCursor::Unchanged;
     bool swapped = false;   // the pair was reordered (relayout and repaint)
     bool continues = true;  // false: the drag ended on a reorder

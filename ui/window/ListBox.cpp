@@ -150,15 +150,17 @@ void ListBoxWindow::paint() {
     const bool chosen = index == current;
     if (chosen) {
       fillRectangle(kInset, static_cast<float>(y), static_cast<float>(right),
-                    static_cast<float>(std::min(y + itemHeight, height() - kInset)), brushes[StyleBrushList::TextSelect]);
+                    static_cast<float>(std::min(y + itemHeight, height() - kInset)),
+                    brushes[StyleBrushList::TextSelect]);
     }
     const Platform::Draw::TextLayout& layout = layoutOf(index);
     const auto textHeight = static_cast<int32_t>(std::ceil(layout.getMetrics().height));
-    drawTextLayout(static_cast<float>(kInset + kTextIndent), static_cast<float>(y + (itemHeight - textHeight) / 2), layout,
-                   brushes[chosen ? StyleBrushList::Background : StyleBrushList::Text]);
+    drawTextLayout(static_cast<float>(kInset + kTextIndent), static_cast<float>(y + (itemHeight - textHeight) / 2),
+                   layout, brushes[chosen ? StyleBrushList::Background : StyleBrushList::Text]);
   }
   if (scrolls()) {
-    drawRectangle(right, kInset - 1, width() - kInset + 1, height() - kInset + 1, brushes[StyleBrushList::Border], 1.0f);
+    drawRectangle(right, kInset - 1, width() - kInset + 1, height() - kInset + 1, brushes[StyleBrushList::Border],
+                  1.0f);
     const Thumb t = thumb();
     fillRectangle(static_cast<float>(right + 2), static_cast<float>(t.top), static_cast<float>(width() - kInset - 2),
                   static_cast<float>(t.bottom), brushes[StyleBrushList::Border]);
@@ -176,12 +178,42 @@ intptr_t ListBoxWindow::onMessage(uint32_t message, uintptr_t wParam, intptr_t l
           ListBox::invokeSelection();
           ListBox::close();
           break;
-        case Platform::VirtualKey::Up: if (count()) { setCurrent(std::max(0, current - 1)); reveal(current); } break;
-        case Platform::VirtualKey::Down: if (count()) { setCurrent(std::min(count() - 1, current + 1)); reveal(current); } break;
-        case Platform::VirtualKey::Prior: if (count()) { setCurrent(std::max(0, current - visibleRows())); reveal(current); } break;
-        case Platform::VirtualKey::Next: if (count()) { setCurrent(std::min(count() - 1, std::max(0, current) + visibleRows())); reveal(current); } break;
-        case Platform::VirtualKey::Home: if (count()) { setCurrent(0); reveal(0); } break;
-        case Platform::VirtualKey::End: if (count()) { setCurrent(count() - 1); reveal(current); } break;
+        case Platform::VirtualKey::Up:
+          if (count()) {
+            setCurrent(std::max(0, current - 1));
+            reveal(current);
+          }
+          break;
+        case Platform::VirtualKey::Down:
+          if (count()) {
+            setCurrent(std::min(count() - 1, current + 1));
+            reveal(current);
+          }
+          break;
+        case Platform::VirtualKey::Prior:
+          if (count()) {
+            setCurrent(std::max(0, current - visibleRows()));
+            reveal(current);
+          }
+          break;
+        case Platform::VirtualKey::Next:
+          if (count()) {
+            setCurrent(std::min(count() - 1, std::max(0, current) + visibleRows()));
+            reveal(current);
+          }
+          break;
+        case Platform::VirtualKey::Home:
+          if (count()) {
+            setCurrent(0);
+            reveal(0);
+          }
+          break;
+        case Platform::VirtualKey::End:
+          if (count()) {
+            setCurrent(count() - 1);
+            reveal(current);
+          }
+          break;
         default: break;
       }
       return 0;
@@ -214,9 +246,7 @@ intptr_t ListBoxWindow::onMessage(uint32_t message, uintptr_t wParam, intptr_t l
       if (!(wParam & Platform::MouseKey::Control)) ListBox::close();
       return 0;
     }
-    case Msg::LButtonUp:
-      thumbDrag = false;
-      return 0;
+    case Msg::LButtonUp: thumbDrag = false; return 0;
     case Msg::MouseWheel:
       setTop(top + (Platform::wheelDelta(wParam) < 0 ? ListBox::kWheelRows : -ListBox::kWheelRows));
       return 0;
@@ -228,8 +258,7 @@ intptr_t ListBoxWindow::onMessage(uint32_t message, uintptr_t wParam, intptr_t l
       // The grab went to another window or program.
       if (Platform::getCapture() != window()) ListBox::close();
       return 0;
-    default:
-      return PopupWindow::onMessage(message, wParam, lParam);
+    default: return PopupWindow::onMessage(message, wParam, lParam);
   }
 }
 

@@ -71,8 +71,7 @@ intptr_t PopupWindow::windowProc(uint32_t message, uintptr_t wParam, intptr_t lP
       }
       Platform::validateWindow(window_);
       return 0;
-    default:
-      return onMessage(message, wParam, lParam);
+    default: return onMessage(message, wParam, lParam);
   }
 }
 

@@ -24,11 +24,25 @@ KeyNames builtInKeyNames() {
   KeyNames names;
   for (wchar_t c = L'A'; c <= L'Z'; ++c) names[c] = std::wstring(1, c);
   for (wchar_t c = L'0'; c <= L'9'; ++c) names[c] = std::wstring(1, c);
-  for (const auto& [key, name] : std::initializer_list<std::pair<int32_t, const wchar_t*>>{
-           {8, L"BackSpace"}, {9, L"Tab"}, {13, L"Enter"}, {32, L"Space"}, {45, L"Insert"}, {46, L"Delete"},
-           {36, L"Home"}, {35, L"End"}, {33, L"PageUp"}, {34, L"PageDown"}, {38, L"↑"}, {40, L"↓"}, {37, L"←"},
-           {39, L"→"}, {111, L"/ (NumPad)"}, {106, L"* (NumPad)"}, {109, L"- (NumPad)"}, {107, L"+ (NumPad)"},
-           {110, L". (NumPad)"}}) {
+  for (const auto& [key, name] : std::initializer_list<std::pair<int32_t, const wchar_t*>>{{8, L"BackSpace"},
+                                                                                           {9, L"Tab"},
+                                                                                           {13, L"Enter"},
+                                                                                           {32, L"Space"},
+                                                                                           {45, L"Insert"},
+                                                                                           {46, L"Delete"},
+                                                                                           {36, L"Home"},
+                                                                                           {35, L"End"},
+                                                                                           {33, L"PageUp"},
+                                                                                           {34, L"PageDown"},
+                                                                                           {38, L"↑"},
+                                                                                           {40, L"↓"},
+                                                                                           {37, L"←"},
+                                                                                           {39, L"→"},
+                                                                                           {111, L"/ (NumPad)"},
+                                                                                           {106, L"* (NumPad)"},
+                                                                                           {109, L"- (NumPad)"},
+                                                                                           {107, L"+ (NumPad)"},
+                                                                                           {110, L". (NumPad)"}}) {
     names[key] = name;
   }
   for (int32_t i = 0; i <= 9; ++i) names[0x60 + i] = std::to_wstring(i) + L" (NumPad)";

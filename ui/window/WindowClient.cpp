@@ -46,13 +46,10 @@ const char* outOfRangeLayoutKey(const ClientLayout& l) {
     const char* key;
     int32_t value, lowest, highest;
   };
-  const Bound bounds[] = {{"area", l.area, 0, 4},
-                          {"hide", l.hide, 0, 1},
-                          {"group", l.group, 0, DockingLayout::kJoinedGroup},
-                          {"floating", l.floating, 0, 1},
-                          {"w", l.w, 0, INT32_MAX},
-                          {"h", l.h, 0, INT32_MAX},
-                          {"zoom", l.zoom, 0, 1}};
+  const Bound bounds[] = {
+      {"area", l.area, 0, 4},         {"hide", l.hide, 0, 1},   {"group", l.group, 0, DockingLayout::kJoinedGroup},
+      {"floating", l.floating, 0, 1}, {"w", l.w, 0, INT32_MAX}, {"h", l.h, 0, INT32_MAX},
+      {"zoom", l.zoom, 0, 1}};
   for (const Bound& b : bounds) {
     if (b.value < b.lowest || b.value > b.highest) return b.key;
   }
@@ -89,13 +86,13 @@ WindowClient::WindowClient(const wchar_t* title, const char* section, const Defa
     // cover every other one: the whole layout of this window starts again from its default.
     const System::IniFile::KeyTable* keys = user.sections().find(section);
     const System::IniFile::VALUE* value = keys ? keys->find(wrong) : nullptr;
-    System::Log::warn("Window::WindowClient::WindowClient", "window layout out of range, default layout used. [%s] %s=%s",
-                      section, wrong, value ? value->text.c_str() : "");
-    for (System::Config::Parameter* p :
-         std::initializer_list<System::Config::Parameter*>{&leftParameter_, &topParameter_, &rightParameter_,
-                                                          &bottomParameter_, &areaParameter_, &hideParameter_,
-                                                          &groupParameter_, &floatingParameter_, &xParameter_,
-                                                          &yParameter_, &wParameter_, &hParameter_, &zoomParameter_}) {
+    System::Log::warn("Window::WindowClient::WindowClient",
+                      "window layout out of range, default layout used. [%s] %s=%s", section, wrong,
+                      value ? value->text.c_str() : "");
+    for (System::Config::Parameter* p : std::initializer_list<System::Config::Parameter*>{
+             &leftParameter_, &topParameter_, &rightParameter_, &bottomParameter_, &areaParameter_, &hideParameter_,
+             &groupParameter_, &floatingParameter_, &xParameter_, &yParameter_, &wParameter_, &hParameter_,
+             &zoomParameter_}) {
       p->reset();
     }
   }
@@ -204,8 +201,8 @@ void WindowClient::appendAreaItems(BaseMenu& menu) {
   static constexpr const wchar_t* kAreas[] = {L"左側エリア", L"右側エリア", L"上側エリア", L"下側エリア",
                                               L"中央エリア"};
   for (int32_t area = 0; area < 5; ++area) {
-    const MenuItem item =
-        menu.insertItem(kAreas[area], clientCommand(windowService, title_, [area](WindowClient& c) { c.setArea(area); }));
+    const MenuItem item = menu.insertItem(
+        kAreas[area], clientCommand(windowService, title_, [area](WindowClient& c) { c.setArea(area); }));
     if (layout.area == area) Platform::checkMenuItem(item.menu, static_cast<uint32_t>(item.id), true);
   }
 }
@@ -234,15 +231,14 @@ void WindowClient::appendDetachAndGroupItems(BaseMenu& menu) {
     menu.insertItem(L"ウィンドウを分離",
                     clientCommand(windowService, title_, [](WindowClient& c) { c.setFloating(true); }));
   }
-  const MenuItem group = menu.insertItem(L"ウィンドウのグループ化", clientCommand(windowService, title_, [](WindowClient& c) {
-                                           c.windowService.setClientGroup(c, c.layout.group == 0);
-                                         }));
+  const MenuItem group =
+      menu.insertItem(L"ウィンドウのグループ化", clientCommand(windowService, title_, [](WindowClient& c) {
+                        c.windowService.setClientGroup(c, c.layout.group == 0);
+                      }));
   if (layout.group != 0) Platform::checkMenuItem(group.menu, static_cast<uint32_t>(group.id), true);
 }
 
-void WindowClient::setArea(int32_t area) {
-  windowService.setClientArea(*this, area);
-}
+void WindowClient::setArea(int32_t area) { windowService.setClientArea(*this, area); }
 
 void WindowClient::setFloating(bool floating) {
   if ((layout.floating != 0) == floating) return;

@@ -98,8 +98,7 @@ class WindowClient : public WindowMouse {
 // bitmaps. Every component derives from it.
 class WindowClientRenderTarget : public WindowClient, public Media::RenderTarget {
  public:
-  WindowClientRenderTarget(const wchar_t* title, const char* section, const DefaultLayout& defaults,
-                           WindowKind kind);
+  WindowClientRenderTarget(const wchar_t* title, const char* section, const DefaultLayout& defaults, WindowKind kind);
 
   StyleBrushList& brushes;
   StyleBitmapList& bitmaps;

@@ -17,8 +17,8 @@ WindowControlList::WindowControlList(WindowClient& client)
       clip(&client.rect()),
       source(&client.rect()) {}
 
-WindowControlList::WindowControlList(Platform::WindowHandle window, Media::RenderTargetWindow& target,
-                                     int32_t priority, const MouseRect* source, const MouseRect* clip)
+WindowControlList::WindowControlList(Platform::WindowHandle window, Media::RenderTargetWindow& target, int32_t priority,
+                                     const MouseRect* source, const MouseRect* clip)
     : window(window), target(&target), priority(priority), clip(clip), source(source) {}
 
 WindowControl::WindowControl(WindowControlList& list, int32_t anchorX, int32_t anchorY, int32_t anchorW,
@@ -35,8 +35,7 @@ WindowControl::WindowControl(WindowControlList& list, int32_t anchorX, int32_t a
   WindowControl::updateLayout();
 }
 
-WindowControl::WindowControl(WindowControl& parent, int32_t anchorX, int32_t anchorY, int32_t anchorW,
-                             int32_t anchorH)
+WindowControl::WindowControl(WindowControl& parent, int32_t anchorX, int32_t anchorY, int32_t anchorW, int32_t anchorH)
     : WindowMouse(parent.window, &visibleRect, parent.priority + 1),
       list(parent.list),
       anchorX(anchorX),
@@ -71,7 +70,8 @@ void WindowControl::setRect(int32_t left, int32_t top, int32_t right, int32_t bo
 }
 
 void WindowControl::showToolTip(const std::wstring& text) {
-  const Platform::Point corner = Platform::clientToScreen(window, {controlRect.left + controlRect.width + 2, controlRect.top});
+  const Platform::Point corner =
+      Platform::clientToScreen(window, {controlRect.left + controlRect.width + 2, controlRect.top});
   ToolTips::show(corner, text, 0);
 }
 

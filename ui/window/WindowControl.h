@@ -83,8 +83,7 @@ class WindowControlRenderTarget : public WindowControl, public Media::RenderTarg
   WindowControlRenderTarget(WindowControlList& list, int32_t anchorX, int32_t anchorY, int32_t anchorW,
                             int32_t anchorH);
   // Inside any control of the same window (a render-target control or a plain layout node).
-  WindowControlRenderTarget(WindowControl& parent, int32_t anchorX, int32_t anchorY, int32_t anchorW,
-                            int32_t anchorH);
+  WindowControlRenderTarget(WindowControl& parent, int32_t anchorX, int32_t anchorY, int32_t anchorW, int32_t anchorH);
 
   // Asks for the hover and leave notices of the window while this control is the hovered one; the
   // hint the control showed for the item under the pointer before goes.

@@ -78,8 +78,8 @@ void WindowService::updateFloatingWindows() {
       continue;
     }
     if (!Platform::isVisible(handle)) {
-      Platform::showWindow(handle, client->layout.zoom != 0 ? Platform::ShowCommand::Maximize
-                                                              : Platform::ShowCommand::Show);
+      Platform::showWindow(handle,
+                           client->layout.zoom != 0 ? Platform::ShowCommand::Maximize : Platform::ShowCommand::Show);
       DrawScope scope(*floating, 0, 0, floating->width, floating->height, true);
       client->updateWindowRect(true);
     }
@@ -169,8 +169,8 @@ void WindowService::onLeftDown(int32_t x, int32_t y) {
   }
   separatorDrag_ = true;
   if (service) {
-    service->beginDrag(x, y, docking_.orientation == 0 ? &WindowMouseService::CursorSizeWE
-                                                       : &WindowMouseService::CursorSizeNS);
+    service->beginDrag(
+        x, y, docking_.orientation == 0 ? &WindowMouseService::CursorSizeWE : &WindowMouseService::CursorSizeNS);
   }
   paintSeparators();
 }

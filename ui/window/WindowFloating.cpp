@@ -18,17 +18,19 @@ WindowFloating::WindowFloating(WindowClient& client) : client_(client) { createW
 
 void WindowFloating::createWindow() {
   WindowService& service = client_.windowService;
-  window_ = Platform::createWindow(WindowService::kClassName, client_.getTitle(), Platform::StyleOwned,
-                                   client_.layout.x, client_.layout.y, client_.layout.w, client_.layout.h,
-                                   service.mainWindow());
+  window_ =
+      Platform::createWindow(WindowService::kClassName, client_.getTitle(), Platform::StyleOwned, client_.layout.x,
+                             client_.layout.y, client_.layout.w, client_.layout.h, service.mainWindow());
   if (!window_) throw System::makeLastErrorException("CreateWindowExW", "Window::WindowFloating::createWindow");
   try {
     WindowService::fitToVirtualScreen(window_);
-    insertSystemMenuItem(L"ウィンドウを統合", [this] { client_.setFloating(false); }, 0);
+    insertSystemMenuItem(
+        L"ウィンドウを統合", [this] { client_.setFloating(false); }, 0);
     systemMenu_.insert(systemMenu_.begin() + 1, SystemMenuItem{0, {}});
     if (client_.kind == WindowKind::DetachableBare) {
       Platform::setWindowDecorated(window_, false);
-      for (int32_t side = 0; side < 4; ++side) edges_[static_cast<size_t>(side)] = std::make_unique<ResizeEdge>(*this, side);
+      for (int32_t side = 0; side < 4; ++side)
+        edges_[static_cast<size_t>(side)] = std::make_unique<ResizeEdge>(*this, side);
     }
     Platform::setUserData(window_, static_cast<WindowProcHook*>(this));
     createRenderTarget(*Platform::windowSurface(window_));
@@ -58,7 +60,8 @@ void WindowFloating::insertSystemMenuItem(const wchar_t* text, std::function<voi
   const auto id = kFirstSystemCommand + static_cast<int32_t>(commands_.size());
   commands_.emplace(id, std::move(command));
   const auto at = std::clamp<size_t>(static_cast<size_t>(std::max(position, 0)), 0, systemMenu_.size());
-  systemMenu_.insert(systemMenu_.begin() + static_cast<std::ptrdiff_t>(at), SystemMenuItem{id, translateMenuText(text)});
+  systemMenu_.insert(systemMenu_.begin() + static_cast<std::ptrdiff_t>(at),
+                     SystemMenuItem{id, translateMenuText(text)});
 }
 
 void WindowFloating::showSystemMenu(Platform::Point screen) {
@@ -117,9 +120,7 @@ intptr_t WindowFloating::windowProc(Platform::WindowHandle window, uint32_t mess
       }
       Platform::validateWindow(window);
       return 0;
-    case Msg::Close:
-      client_.windowService.switchClientVisible(&client_);
-      return 0;
+    case Msg::Close: client_.windowService.switchClientVisible(&client_); return 0;
     case Msg::WindowPosChanged: {
       const auto* pos = reinterpret_cast<const Platform::WindowPos*>(lParam);
       ClientLayout& layout = client_.layout;
@@ -146,21 +147,13 @@ intptr_t WindowFloating::windowProc(Platform::WindowHandle window, uint32_t mess
         return 0;
       }
       switch (wParam & 0xFFF0) {
-        case kSysMaximize:
-          Platform::showWindow(window, Platform::ShowCommand::Maximize);
-          return 0;
-        case kSysRestore:
-          Platform::showWindow(window, Platform::ShowCommand::Restore);
-          return 0;
-        case kSysClose:
-          Platform::sendMessage(window, Msg::Close, 0, 0);
-          return 0;
-        default:
-          return Platform::defWindowProc(window, message, wParam, lParam);
+        case kSysMaximize: Platform::showWindow(window, Platform::ShowCommand::Maximize); return 0;
+        case kSysRestore: Platform::showWindow(window, Platform::ShowCommand::Restore); return 0;
+        case kSysClose: Platform::sendMessage(window, Msg::Close, 0, 0); return 0;
+        default: return Platform::defWindowProc(window, message, wParam, lParam);
       }
     }
-    default:
-      return WindowService::defaultWindowProc(window, message, wParam, lParam);
+    default: return WindowService::defaultWindowProc(window, message, wParam, lParam);
   }
 }
 
@@ -181,7 +174,8 @@ void WindowFloating::ResizeEdge::place(int32_t width, int32_t height) {
 }
 
 void WindowFloating::ResizeEdge::onMouseMove(int32_t, int32_t) {
-  if (service) service->requestedCursor = side_ < 2 ? &WindowMouseService::CursorSizeWE : &WindowMouseService::CursorSizeNS;
+  if (service)
+    service->requestedCursor = side_ < 2 ? &WindowMouseService::CursorSizeWE : &WindowMouseService::CursorSizeNS;
 }
 
 void WindowFloating::ResizeEdge::onLeftDown(int32_t, int32_t) {

@@ -219,8 +219,8 @@ MenuItem& MenuItem::setShortcut(int32_t defaultCode) {
   ShortcutManager* shortcuts = ShortcutManager::instance();
   if (!shortcuts || !manager || !label) return *this;
   // Bindings are kept under the built-in name, so that a language change loses none.
-  shortcuts->registerShortcut(std::wstring(label) + L":" + manager->builtInText(id), getShortcutName(), defaultCode,
-                              {}, menu, id);
+  shortcuts->registerShortcut(std::wstring(label) + L":" + manager->builtInText(id), getShortcutName(), defaultCode, {},
+                              menu, id);
   return *this;
 }
 

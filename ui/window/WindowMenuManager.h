@@ -112,8 +112,8 @@ class WindowMenuManager : public PopupMenu {
  public:
   static constexpr int32_t kTopMenuCount = 5;
   // The built-in labels of the top menus, in bar order.
-  static constexpr std::array<const wchar_t*, kTopMenuCount> kTopMenuLabels = {
-      L"ファイル", L"編集", L"表示", L"設定", L"その他"};
+  static constexpr std::array<const wchar_t*, kTopMenuCount> kTopMenuLabels = {L"ファイル", L"編集", L"表示", L"設定",
+                                                                               L"その他"};
 
   WindowMenuManager();
   ~WindowMenuManager() override;

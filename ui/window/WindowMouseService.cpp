@@ -40,9 +40,9 @@ namespace {
 class DesktopMouseSystem final : public MouseSystem {
  public:
   uint64_t tickCount() override {
-    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                     std::chrono::steady_clock::now().time_since_epoch())
-                                     .count());
+    return static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
   }
   Platform::WindowHandle getFocus() override { return Platform::getFocus(); }
   void setFocus(Platform::WindowHandle window) override { Platform::setFocus(window); }
@@ -69,7 +69,9 @@ class DesktopMouseSystem final : public MouseSystem {
   Platform::WindowHandle getForegroundWindow() override { return Platform::getForegroundWindow(); }
   void setForegroundWindow(Platform::WindowHandle window) override { Platform::setForegroundWindow(window); }
   void setImeEnabled(Platform::WindowHandle window, bool enabled) override { Platform::setImeEnabled(window, enabled); }
-  std::wstring getImeResultString(Platform::WindowHandle window) override { return Platform::getImeResultString(window); }
+  std::wstring getImeResultString(Platform::WindowHandle window) override {
+    return Platform::getImeResultString(window);
+  }
   void setImeCursorArea(Platform::WindowHandle window, const Platform::Rect& area) override {
     static_cast<void>(Platform::setImeCursorArea(window, area));
   }
@@ -82,14 +84,22 @@ class DesktopMouseSystem final : public MouseSystem {
 };
 
 WindowMouseService::MouseCursor* const kSharedCursors[] = {
-    &WindowMouseService::CursorHidden,      &WindowMouseService::CursorArrow,
-    &WindowMouseService::CursorSizeWE,      &WindowMouseService::CursorSizeNS,
-    &WindowMouseService::CursorSizeAll,     &WindowMouseService::CursorHand,
-    &WindowMouseService::CursorIBeam,       &WindowMouseService::CursorNo,
-    &WindowMouseService::CursorWait,        &WindowMouseService::CursorAppStarting,
-    &WindowMouseService::CursorSplitHorizontal, &WindowMouseService::CursorSplitVertical,
-    &WindowMouseService::CursorColorPick,   &WindowMouseService::CursorSystem32652,
-    &WindowMouseService::CursorSystem32653, &WindowMouseService::CursorSystem32657,
+    &WindowMouseService::CursorHidden,
+    &WindowMouseService::CursorArrow,
+    &WindowMouseService::CursorSizeWE,
+    &WindowMouseService::CursorSizeNS,
+    &WindowMouseService::CursorSizeAll,
+    &WindowMouseService::CursorHand,
+    &WindowMouseService::CursorIBeam,
+    &WindowMouseService::CursorNo,
+    &WindowMouseService::CursorWait,
+    &WindowMouseService::CursorAppStarting,
+    &WindowMouseService::CursorSplitHorizontal,
+    &WindowMouseService::CursorSplitVertical,
+    &WindowMouseService::CursorColorPick,
+    &WindowMouseService::CursorSystem32652,
+    &WindowMouseService::CursorSystem32653,
+    &WindowMouseService::CursorSystem32657,
     &WindowMouseService::CursorSystem32658,
 };
 
@@ -496,9 +506,7 @@ bool WindowMouseService::dispatchMessage(Platform::WindowHandle window, uint32_t
       leaveHover();
       handled = true;
       break;
-    case Msg::MouseMove:
-      handled = mouseMove(window, wParam, lParam);
-      break;
+    case Msg::MouseMove: handled = mouseMove(window, wParam, lParam); break;
     case Msg::MouseHover:
       if (hoverTarget && !hoverTarget->pressed) {
         WindowMouse* resting = hoverTarget;
@@ -524,9 +532,7 @@ bool WindowMouseService::dispatchMessage(Platform::WindowHandle window, uint32_t
       handled = t && t->pressed;
       break;
     }
-    case Msg::LButtonUp:
-      handled = buttonUp(window, lParam, nullptr, &WindowMouse::onLeftUp);
-      break;
+    case Msg::LButtonUp: handled = buttonUp(window, lParam, nullptr, &WindowMouse::onLeftUp); break;
     case Msg::RButtonDown:
       cancelPick();
       notePress(window, message, wParam, lParam);
@@ -549,9 +555,7 @@ bool WindowMouseService::dispatchMessage(Platform::WindowHandle window, uint32_t
       handled = t && t->pressed;
       break;
     }
-    case Msg::MButtonUp:
-      handled = buttonUp(window, lParam, &kMiddleButton, &WindowMouse::onMiddleUp);
-      break;
+    case Msg::MButtonUp: handled = buttonUp(window, lParam, &kMiddleButton, &WindowMouse::onMiddleUp); break;
     case Msg::MouseWheel: {
       swallowSystemKeys = true;
       const uint64_t now = system_->tickCount();
@@ -599,9 +603,7 @@ bool WindowMouseService::dispatchMessage(Platform::WindowHandle window, uint32_t
     case Msg::KeyUp:
       if (keyHoldTarget && static_cast<uint32_t>(wParam) == keyHoldKey) endKeyHold();
       break;
-    case Msg::Char:
-      handled = focusTarget && focusTarget->onChar(static_cast<wchar_t>(wParam));
-      break;
+    case Msg::Char: handled = focusTarget && focusTarget->onChar(static_cast<wchar_t>(wParam)); break;
     case Msg::SysKeyDown: {
       const auto key = static_cast<uint32_t>(wParam);
       if (lParam & (intptr_t{1} << 30)) {
@@ -620,9 +622,7 @@ bool WindowMouseService::dispatchMessage(Platform::WindowHandle window, uint32_t
       break;
     }
     case Msg::SysKeyUp:
-    case Msg::SysChar:
-      handled = swallowSystemKeys;
-      break;
+    case Msg::SysChar: handled = swallowSystemKeys; break;
     case Msg::ImeStartComposition:
       if ((!focusTarget || !focusTarget->onImeStart(imeState)) && imeState.associated) {
         imeState.associated = false;
@@ -635,19 +635,14 @@ bool WindowMouseService::dispatchMessage(Platform::WindowHandle window, uint32_t
         if (!text.empty()) focusTarget->onImeText(text);
       }
       break;
-    case Msg::ImeChar:
-      handled = true;
-      break;
+    case Msg::ImeChar: handled = true; break;
     case DropTarget::DragOver:
-    case DropTarget::Drop:
-      handled = dropMessage(window, message, reinterpret_cast<DropRequest*>(lParam));
-      break;
+    case DropTarget::Drop: handled = dropMessage(window, message, reinterpret_cast<DropRequest*>(lParam)); break;
     case DropTarget::DragLeave:
       endDragOver();
       handled = true;
       break;
-    default:
-      return false;
+    default: return false;
   }
   updateWindowCursor();
   return handled;

@@ -61,9 +61,9 @@ class WindowMouseService {
     bool loaded = false;
   };
 
-  static MouseCursor CursorHidden, CursorArrow, CursorSizeWE, CursorSizeNS, CursorSizeAll, CursorHand,
-      CursorIBeam, CursorNo, CursorWait, CursorAppStarting, CursorSplitHorizontal, CursorSplitVertical,
-      CursorColorPick, CursorSystem32652, CursorSystem32653, CursorSystem32657, CursorSystem32658;
+  static MouseCursor CursorHidden, CursorArrow, CursorSizeWE, CursorSizeNS, CursorSizeAll, CursorHand, CursorIBeam,
+      CursorNo, CursorWait, CursorAppStarting, CursorSplitHorizontal, CursorSplitVertical, CursorColorPick,
+      CursorSystem32652, CursorSystem32653, CursorSystem32657, CursorSystem32658;
 
   // The program's own cursor pictures (129, 130, 143): 32 x 32 premultiplied B8G8R8A8 pixels.
   static std::vector<uint8_t> drawProgramCursor(int32_t id);

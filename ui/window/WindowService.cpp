@@ -7,6 +7,7 @@
 #include "foundation/HandOffQueue.h"
 #include "foundation/MessageBox.h"
 #include "foundation/SettingService.h"
+#include "graphics/GraphicsResourceRegistry.h"
 #include "graphics/ImageResource.h"
 #include "platform/system/Process.h"
 #include "platform/window/MainLoop.h"
@@ -14,7 +15,6 @@
 #include "ui/window/ListBox.h"
 #include "ui/window/ToolTips.h"
 #include "ui/window/TrayNotification.h"
-#include "graphics/GraphicsResourceRegistry.h"
 #include "ui/window/WindowMouseService.h"
 
 namespace Window {
@@ -143,7 +143,8 @@ void WindowService::registerClass() {
 
 void WindowService::createWindowManager() {
   mainWindow_ = Platform::createWindow(kClassName, title_, Platform::StyleOverlapped, x, y, w, h, nullptr);
-  if (!mainWindow_) throw System::makeLastErrorException("CreateWindowExW", "Window::WindowService::createWindowManager");
+  if (!mainWindow_)
+    throw System::makeLastErrorException("CreateWindowExW", "Window::WindowService::createWindowManager");
   Platform::setUserData(mainWindow_, static_cast<WindowProcHook*>(this));
   fitToVirtualScreen(mainWindow_);
   if (WindowMouseService* mouse = WindowMouseService::instance()) {

@@ -133,8 +133,7 @@ class WindowService : public Media::RenderTargetWindow,
 
   // The procedure of every window of the program's class.
   static intptr_t commonWindowProc(Platform::WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
-  static intptr_t defaultWindowProc(Platform::WindowHandle window, uint32_t message, uintptr_t wParam,
-                                    intptr_t lParam);
+  static intptr_t defaultWindowProc(Platform::WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
   intptr_t procManagerWindow(Platform::WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
   intptr_t windowProc(Platform::WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) override {
     return procManagerWindow(window, message, wParam, lParam);

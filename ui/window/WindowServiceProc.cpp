@@ -15,8 +15,8 @@ namespace {
 
 // What a file output's input block keeps from every window.
 bool isBlockedInput(uint32_t message) {
-  return message == Msg::Close || (message >= Msg::KeyDown && message <= Msg::SysDeadChar) ||
-         message == Msg::Command || (message >= Msg::MouseMove && message <= Msg::MouseHWheel) ||
+  return message == Msg::Close || (message >= Msg::KeyDown && message <= Msg::SysDeadChar) || message == Msg::Command ||
+         (message >= Msg::MouseMove && message <= Msg::MouseHWheel) ||
          (message >= DropTarget::DragOver && message <= DropTarget::DragLeave);
 }
 
@@ -52,9 +52,7 @@ intptr_t WindowService::defaultWindowProc(Platform::WindowHandle window, uint32_
                                           intptr_t lParam) {
   WindowService* service = instance();
   switch (message) {
-    case Msg::Create:
-      DropTarget::Register(window);
-      return 0;
+    case Msg::Create: DropTarget::Register(window); return 0;
     case Msg::Destroy:
       DropTarget::Revoke(window);
       if (!service || window == service->mainWindow_) Platform::postQuitMessage();
@@ -65,8 +63,7 @@ intptr_t WindowService::defaultWindowProc(Platform::WindowHandle window, uint32_
       info->minTrackSize = {least, least};
       return Platform::defWindowProc(window, message, wParam, lParam);
     }
-    default:
-      return Platform::defWindowProc(window, message, wParam, lParam);
+    default: return Platform::defWindowProc(window, message, wParam, lParam);
   }
 }
 
@@ -77,9 +74,7 @@ intptr_t WindowService::procManagerWindow(Platform::WindowHandle window, uint32_
       resizeLayout(static_cast<int32_t>(Platform::loWord(static_cast<uintptr_t>(lParam))),
                    static_cast<int32_t>(Platform::hiWord(static_cast<uintptr_t>(lParam))));
       return 0;
-    case Msg::Paint:
-      paint();
-      return 0;
+    case Msg::Paint: paint(); return 0;
     case Msg::Close: {
       // A modified project is offered for saving first; cancelling keeps the window.
       const auto& confirm = System::Application::hooks().confirmSaveChanges;
@@ -109,14 +104,9 @@ intptr_t WindowService::procManagerWindow(Platform::WindowHandle window, uint32_
       // The whole id: ids go on growing with every rebuild of the menus.
       if (lParam == 0) runCommand(static_cast<int32_t>(static_cast<uint32_t>(wParam)));
       return 0;
-    case Msg::InitMenuPopup:
-      onInitMenuPopup();
-      return 0;
-    case Msg::User:
-      events_.processEventCommandMessage(static_cast<int32_t>(wParam), lParam);
-      return 0;
-    default:
-      return defaultWindowProc(window, message, wParam, lParam);
+    case Msg::InitMenuPopup: onInitMenuPopup(); return 0;
+    case Msg::User: events_.processEventCommandMessage(static_cast<int32_t>(wParam), lParam); return 0;
+    default: return defaultWindowProc(window, message, wParam, lParam);
   }
 }
 

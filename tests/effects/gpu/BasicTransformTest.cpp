@@ -183,8 +183,9 @@ TEST_F(BasicTransformTest, FlipsAndInversions) {
       });
     }
     const Image result = run(*filter, picture);
-    FilterTest::expectImage(result, reference, {1},
-                            std::string("luminance ") + (k.luminance ? "on" : "off") + ", hue " + (k.hue ? "on" : "off"));
+    FilterTest::expectImage(
+        result, reference, {1},
+        std::string("luminance ") + (k.luminance ? "on" : "off") + ", hue " + (k.hue ? "on" : "off"));
     // Empty pixels are written as they were.
     EXPECT_EQ(result(0, 0), picture(0, 0));
     EXPECT_NEAR(result(1, 0)[0], picture(1, 0)[0], 1e-6f);

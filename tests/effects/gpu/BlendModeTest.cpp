@@ -9,17 +9,18 @@
 
 namespace {
 
-using ObjectDraw::Pixel;
 using FilterTest::blendReference;
+using ObjectDraw::Pixel;
 using ObjectDraw::ProbeOutput;
 
 // Destinations (columns) and sources (rows), premultiplied: channels below and above 0.5 for the
 // overlay, an empty destination for the alpha modes and a source under the 0.001 alpha limit.
 const Pixel kDestinations[4] = {
     {0.25f, 0.75f, 0.5f, 1}, {0.375f, 0.125f, 0.25f, 0.5f}, {0, 0, 0, 0}, {0.5f, 0.25f, 0.0625f, 0.625f}};
-const Pixel kSources[4] = {
-    {0.5f, 0.25f, 0.125f, 0.75f}, {0.125f, 0.625f, 0.875f, 1}, {0.0002f, 0.0002f, 0.0002f, 0.0005f},
-    {0.25f, 0.0625f, 0.375f, 0.5f}};
+const Pixel kSources[4] = {{0.5f, 0.25f, 0.125f, 0.75f},
+                           {0.125f, 0.625f, 0.875f, 1},
+                           {0.0002f, 0.0002f, 0.0002f, 0.0005f},
+                           {0.25f, 0.0625f, 0.375f, 0.5f}};
 constexpr float kAlpha = 0.5f;
 
 Pixel scaled(const Pixel& p, float k) { return {p[0] * k, p[1] * k, p[2] * k, p[3] * k}; }
@@ -80,9 +81,7 @@ class BlendModeTest : public ObjectDraw::ObjectDrawFixture {
     ObjectDrawFixture::TearDown();
   }
 
-  void resetFrame() {
-    frame->Direct3D.context->copyResource(frame->texture.get(), destinationImage->texture.get());
-  }
+  void resetFrame() { frame->Direct3D.context->copyResource(frame->texture.get(), destinationImage->texture.get()); }
 
   std::shared_ptr<ProbeOutput> probe;
   std::vector<Pixel> destination = std::vector<Pixel>(16);
@@ -112,8 +111,8 @@ TEST_F(BlendModeTest, EveryValueOfEveryPathMatchesTheFormulas) {
       }
       for (uint32_t i = 0; i < 16; ++i) {
         expectPixel(got[i], expected(path, mode, source[i], destination[i]),
-                    "path " + std::to_string(static_cast<int>(path)) + " mode " + std::to_string(mode) +
-                        " source " + std::to_string(i / 4) + " destination " + std::to_string(i % 4));
+                    "path " + std::to_string(static_cast<int>(path)) + " mode " + std::to_string(mode) + " source " +
+                        std::to_string(i / 4) + " destination " + std::to_string(i % 4));
       }
     }
   }

@@ -20,7 +20,8 @@ ImageBounds directionalReference(const Image& source, float r, float angle, bool
   const uint32_t width = fixed ? source.width : source.width + 2 * static_cast<uint32_t>(std::ceil(std::abs(dx)));
   const uint32_t height = fixed ? source.height : source.height + 2 * static_cast<uint32_t>(std::ceil(std::abs(dy)));
   const uint32_t outW = std::min<uint32_t>(width, 16384), outH = std::min<uint32_t>(height, 16384);
-  const int32_t n = std::max(static_cast<int32_t>(std::ceil(std::min(r, std::hypot(float(source.width), float(source.height))))), 5);
+  const int32_t n =
+      std::max(static_cast<int32_t>(std::ceil(std::min(r, std::hypot(float(source.width), float(source.height))))), 5);
   const float ox = (static_cast<int32_t>(source.width) - static_cast<int32_t>(outW)) * 0.5f;
   const float oy = (static_cast<int32_t>(source.height) - static_cast<int32_t>(outH)) * 0.5f;
   const float sx = dx / n, sy = dy / n;
@@ -54,15 +55,16 @@ TEST_F(BlurFilterTest, RadialBlurMatchesTheReference) {
     double range, x, y;
     bool fixed;
   };
-  for (const Case& k : {Case{20, 0, 0, false}, Case{50, 10, -5, false}, Case{80, -100, 30, false},
-                        Case{35, 5, 5, true}}) {
+  for (const Case& k :
+       {Case{20, 0, 0, false}, Case{50, 10, -5, false}, Case{80, -100, 30, false}, Case{35, 5, 5, true}}) {
     filter->range.setValue(k.range, 0);
     filter->x.setValue(k.x, 0);
     filter->y.setValue(k.y, 0);
     filter->fixedSize.value = k.fixed;
     const RadialReference ref = FilterTest::radialReference(picture, float(k.range), float(k.x), float(k.y), k.fixed);
-    FilterTest::expectWithin(run(*filter, picture), ref.bounds, {1},
-                             "range " + std::to_string(k.range) + " at " + std::to_string(k.x) + ", " + std::to_string(k.y));
+    FilterTest::expectWithin(
+        run(*filter, picture), ref.bounds, {1},
+        "range " + std::to_string(k.range) + " at " + std::to_string(k.x) + ", " + std::to_string(k.y));
   }
 }
 
@@ -111,8 +113,9 @@ TEST_F(BlurFilterTest, DirectionalBlurMatchesTheReference) {
     filter->range.setValue(k.range, 0);
     filter->angle.setValue(k.angle, 0);
     filter->fixedSize.value = k.fixed;
-    FilterTest::expectWithin(run(*filter, picture), directionalReference(picture, float(k.range), float(k.angle), k.fixed),
-                             {1}, "range " + std::to_string(k.range) + " angle " + std::to_string(k.angle));
+    FilterTest::expectWithin(run(*filter, picture),
+                             directionalReference(picture, float(k.range), float(k.angle), k.fixed), {1},
+                             "range " + std::to_string(k.range) + " angle " + std::to_string(k.angle));
   }
 }
 
@@ -150,7 +153,8 @@ TEST_F(BlurFilterTest, DirectionalBlurOfAPictureAtTheSizeLimitStaysCentred) {
   ASSERT_EQ(result.width, 16384u);
   FilterTest::expectWithin(result, directionalReference(picture, 10, 90, false), {1}, "16384 wide");
   // Each mark spreads evenly around its own column.
-  for (int32_t x = 700; x < 16384 - 700; x += 700) EXPECT_NEAR(result(x - 3, 0)[3], result(x + 3, 0)[3], 1.0f / 1024) << x;
+  for (int32_t x = 700; x < 16384 - 700; x += 700)
+    EXPECT_NEAR(result(x - 3, 0)[3], result(x + 3, 0)[3], 1.0f / 1024) << x;
 }
 
 TEST_F(BlurFilterTest, NoRangeGivesACopy) {

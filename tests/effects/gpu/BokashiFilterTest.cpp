@@ -246,7 +246,8 @@ TEST_F(WipeBlurTest, SoftWipeMasksTakeTheSharedBlur) {
 
   const Resource::TransitionEntry& circle = *transitions.getTransition(0);
   const auto soft = Media::createWipeMask(circle, 64, 48, 0.5f, 6, false);
-  const auto expected = blur.blur(Media::createWipeMask(circle, 64, 48, 0.5f, 0, false), 6, 0, Effect::BokashiFilter::Clamp);
+  const auto expected =
+      blur.blur(Media::createWipeMask(circle, 64, 48, 0.5f, 0, false), 6, 0, Effect::BokashiFilter::Clamp);
   ASSERT_NE(soft, nullptr);
   EXPECT_EQ(soft->format, expected->format);
   EXPECT_EQ(readTexture(soft->texture.get()), readTexture(expected->texture.get()));

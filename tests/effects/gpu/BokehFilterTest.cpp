@@ -109,7 +109,8 @@ float largestNeighbourDifference(const Image& image) {
     for (int32_t x = 0; x + 1 < static_cast<int32_t>(image.width); ++x) {
       for (int c = 0; c < 4; ++c) {
         most = std::max(most, std::abs(image(x + 1, y)[c] - image(x, y)[c]));
-        if (y + 1 < static_cast<int32_t>(image.height)) most = std::max(most, std::abs(image(x, y + 1)[c] - image(x, y)[c]));
+        if (y + 1 < static_cast<int32_t>(image.height))
+          most = std::max(most, std::abs(image(x, y + 1)[c] - image(x, y)[c]));
       }
     }
   }
@@ -221,7 +222,8 @@ TEST_F(BokehFilterTest, APictureAtTheSizeLimitStaysCentred) {
   ASSERT_EQ(result.height, 6u);
   for (int32_t x = 700; x < 16384 - 700; x += 700) {
     EXPECT_GT(result(x, 2)[3], 0.0f) << x;
-    for (int32_t d = 1; d <= 3; ++d) EXPECT_NEAR(result(x - d, 2)[3], result(x + d, 2)[3], 1.0f / 1024) << x << " " << d;
+    for (int32_t d = 1; d <= 3; ++d)
+      EXPECT_NEAR(result(x - d, 2)[3], result(x + d, 2)[3], 1.0f / 1024) << x << " " << d;
   }
 }
 

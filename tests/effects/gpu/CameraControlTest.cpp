@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
+#include "effect/MovementCatalog.h"
 #include "effects/objects/BasicOutput.h"
 #include "effects/objects/CameraControl.h"
 #include "effects/objects/CameraLights.h"
-#include "effect/MovementCatalog.h"
 #include "effects/objects/GroupControl.h"
 #include "project/CommandHooks.h"
 #include "render/RenderAudioWorker.h"
@@ -18,8 +18,8 @@
 
 namespace {
 
-using RenderTest::Pixel;
 using Render::RenderTaskType;
+using RenderTest::Pixel;
 constexpr float kFrameTolerance = 2e-3f;
 constexpr uint32_t kWidth = 96, kHeight = 54;
 
@@ -406,7 +406,8 @@ TEST_F(CameraControlTest, BloomAddsTheBlurredLightAboveOne) {
     const char* what;
     float value;
     bool filterObject;
-  } cases[] = {{"attached, value 1", 1.0f, false}, {"attached, value 3", 3.0f, false},
+  } cases[] = {{"attached, value 1", 1.0f, false},
+               {"attached, value 3", 3.0f, false},
                {"a filter object in the range, value 3", 3.0f, true}};
   for (const Case& k : cases) {
     project.clear();
@@ -435,8 +436,8 @@ TEST_F(CameraControlTest, BloomAddsTheBlurredLightAboveOne) {
     for (uint32_t y = 0; y < kHeight; ++y) {
       for (uint32_t x = 0; x < kWidth; ++x) {
         if (x >= 44 && x < 52 && y >= 23 && y < 31) continue;
-        expectNear(r.at(x, y), expected[y * kWidth + x], std::string(k.what) + " at " + std::to_string(x) + "," +
-                                                             std::to_string(y));
+        expectNear(r.at(x, y), expected[y * kWidth + x],
+                   std::string(k.what) + " at " + std::to_string(x) + "," + std::to_string(y));
         if (HasFailure()) return;
       }
     }

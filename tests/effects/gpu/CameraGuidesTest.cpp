@@ -23,8 +23,8 @@
 
 namespace {
 
-using RenderTest::Pixel;
 using Render::RenderTaskType;
+using RenderTest::Pixel;
 constexpr uint32_t kWidth = 96, kHeight = 54;
 constexpr float kPi = 3.14159265f;
 
@@ -34,8 +34,8 @@ double itemValue(const Effect::EffectItemNumber& item, size_t index = 0) {
 
 TEST(CameraLineTest, LinesBehindOrAcrossTheNearPlane) {
   const Effect::CameraData camera;
-  const System::Matrix4 m = Effect::CameraControl::makeViewMatrix(camera) *
-                            Effect::CameraControl::makeProjection(camera, kWidth, kHeight);
+  const System::Matrix4 m =
+      Effect::CameraControl::makeViewMatrix(camera) * Effect::CameraControl::makeProjection(camera, kWidth, kHeight);
   std::vector<Media::XYZ_UV> out;
   // Behind the eye at both ends: nothing.
   Effect::CameraControl::drawLine(out, m, {0, 0, -1100, 1}, {10, 0, -1200, 1}, 1, kWidth, kHeight);
@@ -69,13 +69,13 @@ TEST(CameraGridTest, TheLinesOfARangeAndStep) {
     double spacing;
   };
   const Case cases[] = {
-      {40, 20, 5, 20},         {10, 3, 7, 3},  // -10 .. 8
-      {0.3f, 0.1f, 7, 0.1f},                   // 2 x 0.3 / 0.1 rounds below 6 in floats
-      {0, 5, 1, 5},                            // one line through the origin
-      {2047.5f, 1, 4096, 1},                   // just at the limit
-      {2048, 1, 2049, 2},                      // one past it: every second line
-      {1e6f, 0, 0, 0},        {1e6f, -5, 0, 0}, {-5, 1, 0, 0}, {inf, 20, 0, 0},
-      {nan, 20, 0, 0},        {10, inf, 0, 0},  {10, nan, 0, 0},
+      {40, 20, 5, 20},       {10, 3, 7, 3},  // -10 .. 8
+      {0.3f, 0.1f, 7, 0.1f},                 // 2 x 0.3 / 0.1 rounds below 6 in floats
+      {0, 5, 1, 5},                          // one line through the origin
+      {2047.5f, 1, 4096, 1},                 // just at the limit
+      {2048, 1, 2049, 2},                    // one past it: every second line
+      {1e6f, 0, 0, 0},       {1e6f, -5, 0, 0}, {-5, 1, 0, 0},   {inf, 20, 0, 0},
+      {nan, 20, 0, 0},       {10, inf, 0, 0},  {10, nan, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.range << " / " << c.step);
@@ -139,8 +139,8 @@ class CameraGuidesTest : public RenderTest::RenderFixture {
     return pixelOf(r, data, x, y, z);
   }
   Pixel pixelOf(const RenderTest::FrameResult& r, const Effect::CameraData& data, float x, float y, float z) {
-    const System::Matrix4 m = Effect::CameraControl::makeViewMatrix(data) *
-                              Effect::CameraControl::makeProjection(data, kWidth, kHeight);
+    const System::Matrix4 m =
+        Effect::CameraControl::makeViewMatrix(data) * Effect::CameraControl::makeProjection(data, kWidth, kHeight);
     const System::Vector4 p = System::transform({x, y, z, 1}, m);
     const float px = (p.x / p.w + 1) * kWidth / 2, py = (1 - p.y / p.w) * kHeight / 2;
     EXPECT_TRUE(px >= 0 && px < kWidth && py >= 0 && py < kHeight) << x << " " << y << " " << z;
@@ -150,10 +150,9 @@ class CameraGuidesTest : public RenderTest::RenderFixture {
   // An edit-preview frame with a copy of its handles.
   std::vector<Anchor::AnchorItem> renderHandles(int32_t frame = 0) {
     std::vector<Anchor::AnchorItem> items;
-    worker->requestRenderingFrame(RenderTaskType::EditPreview, 0, frame,
-                                  [&items](int32_t, Media::RenderBuffer&, Anchor::AnchorList& anchors) {
-                                    items = anchors.items;
-                                  });
+    worker->requestRenderingFrame(
+        RenderTaskType::EditPreview, 0, frame,
+        [&items](int32_t, Media::RenderBuffer&, Anchor::AnchorList& anchors) { items = anchors.items; });
     waitIdle();
     return items;
   }

@@ -136,8 +136,8 @@ TEST_F(ClipFilterTest, UnderSingleObjectTheMarginsTakeThePremultipliedBackground
     std::array<float, 4> background;
     Pixel painted;
   };
-  for (const Case& k : {Case{{1, 0.5f, 0.25f, 0}, {0, 0, 0, 0}}, Case{{1, 0.5f, 0.25f, 0.5f}, {0.5f, 0.25f, 0.125f, 0.5f}},
-                        Case{{0, 1, 0, 1}, {0, 1, 0, 1}}}) {
+  for (const Case& k : {Case{{1, 0.5f, 0.25f, 0}, {0, 0, 0, 0}},
+                        Case{{1, 0.5f, 0.25f, 0.5f}, {0.5f, 0.25f, 0.125f, 0.5f}}, Case{{0, 1, 0, 1}, {0, 1, 0, 1}}}) {
     scene->background = k.background;
     Image expected = picture;
     for (int32_t y = 0; y < 48; ++y) {
@@ -145,7 +145,8 @@ TEST_F(ClipFilterTest, UnderSingleObjectTheMarginsTakeThePremultipliedBackground
         if (x < 10 || x >= 59 || y < 3 || y >= 41) expected(x, y) = k.painted;
       }
     }
-    FilterTest::expectImage(run(*filter, picture), expected, {0}, "background alpha " + std::to_string(k.background[3]));
+    FilterTest::expectImage(run(*filter, picture), expected, {0},
+                            "background alpha " + std::to_string(k.background[3]));
   }
   // Nothing kept: the whole picture is painted, and it keeps its size.
   filter->left.setValue(60, 0);
@@ -169,10 +170,11 @@ TEST_F(ClipFilterTest, TheLineMaskMatchesTheReference) {
     const std::shared_ptr<Media::ResourceBuffer> result = run(*filter, input);
     EXPECT_EQ(result.get(), input.get()) << "in place";
     const std::string what = "angle " + std::to_string(k.angle) + " width " + std::to_string(k.width);
-    FilterTest::expectImage(download(*result),
-                            lineReference(picture, static_cast<float>(k.angle), static_cast<int32_t>(k.width),
-                                          static_cast<float>(k.x), static_cast<float>(k.y), static_cast<int32_t>(k.blur)),
-                            kMaskTolerance, what);
+    FilterTest::expectImage(
+        download(*result),
+        lineReference(picture, static_cast<float>(k.angle), static_cast<int32_t>(k.width), static_cast<float>(k.x),
+                      static_cast<float>(k.y), static_cast<int32_t>(k.blur)),
+        kMaskTolerance, what);
   }
 }
 
@@ -231,11 +233,11 @@ TEST_F(ClipFilterTest, TheFanMaskMatchesTheReference) {
     filter->blur.setValue(k.blur, 0);
     filter->centred.value = k.centred;
     const std::string what = "base " + std::to_string(k.base) + " range " + std::to_string(k.range);
-    FilterTest::expectImage(run(*filter, picture),
-                            fanReference(picture, static_cast<float>(k.base), static_cast<float>(k.range),
-                                         static_cast<float>(k.x), static_cast<float>(k.y), static_cast<int32_t>(k.blur),
-                                         k.centred),
-                            kMaskTolerance, what);
+    FilterTest::expectImage(
+        run(*filter, picture),
+        fanReference(picture, static_cast<float>(k.base), static_cast<float>(k.range), static_cast<float>(k.x),
+                     static_cast<float>(k.y), static_cast<int32_t>(k.blur), k.centred),
+        kMaskTolerance, what);
   }
 }
 
@@ -310,7 +312,8 @@ TEST_F(WipeClipTest, TheClockHorizontalAndVerticalWipesShowTheirPartOfTheMask) {
   };
   for (const Case& k : cases) {
     const Image got = maskOf(k.index, k.progress);
-    FilterTest::expectImage(got, k.expected, {3, true, 1.0f}, "wipe " + std::to_string(k.index) + " at " + std::to_string(k.progress));
+    FilterTest::expectImage(got, k.expected, {3, true, 1.0f},
+                            "wipe " + std::to_string(k.index) + " at " + std::to_string(k.progress));
   }
 }
 

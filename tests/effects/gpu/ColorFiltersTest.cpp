@@ -20,7 +20,8 @@ using FilterTest::Pixel;
 class ColorFiltersTest : public FilterTest::FilterFixture {};
 
 std::array<float, 3> toYuv(float r, float g, float b) {
-  return {0.299f * r + 0.587f * g + 0.114f * b, -0.169f * r - 0.331f * g + 0.5f * b, 0.5f * r - 0.419f * g - 0.081f * b};
+  return {0.299f * r + 0.587f * g + 0.114f * b, -0.169f * r - 0.331f * g + 0.5f * b,
+          0.5f * r - 0.419f * g - 0.081f * b};
 }
 std::array<float, 3> fromYuv(float y, float u, float v) {
   return {y + 1.402f * v, y - 0.344f * u - 0.714f * v, y + 1.772f * u};
@@ -97,8 +98,9 @@ TEST_F(ColorFiltersTest, ColorCorrectionFollowsTheFormulas) {
     filter->chroma.setValue(c.k.chroma, 0);
     filter->saturate.value = c.k.saturate;
     const Image result = run(*filter, picture);
-    FilterTest::expectImage(result, mapImage(picture, [&](const Pixel& p, int32_t, int32_t) { return correctReference(p, c.k); }),
-                            {2}, c.what);
+    FilterTest::expectImage(
+        result, mapImage(picture, [&](const Pixel& p, int32_t, int32_t) { return correctReference(p, c.k); }), {2},
+        c.what);
     // The transparent texels stay exactly as they were.
     EXPECT_EQ(result(3, 2), picture(3, 2)) << c.what;
   }
@@ -197,7 +199,8 @@ Pixel gradientAt(const GradientCase& g, const Pixel& col0, const Pixel& col1, in
   const float along = px * dx + py * dy;
   if (g.shape == 0) k = 1 - smoothStep01(rampReference(along + range * 0.5f, range));
   if (g.shape == 1) k = smoothStep01(rampReference(std::sqrt(px * px + py * py), range));
-  if (g.shape == 2) k = 1 - smoothStep01(rampReference(range - (std::abs(along) + std::abs(-dy * px + dx * py)), range));
+  if (g.shape == 2)
+    k = 1 - smoothStep01(rampReference(range - (std::abs(along) + std::abs(-dy * px + dx * py)), range));
   if (g.shape == 3) k = 1 - smoothStep01(rampReference(range - std::abs(along), range));
   Pixel out;
   for (int c = 0; c < 4; ++c) out[c] = col0[c] + k * (col1[c] - col0[c]);
@@ -237,18 +240,12 @@ TEST_F(ColorFiltersTest, GradationShapesModesAndTheNoneColour) {
     float strength = 100;
   };
   const Case cases[] = {
-      {"linear at 0", {0, 0, 20}},
-      {"linear at 90", {0, 90, 20, 5, -3}},
-      {"circle at 0", {1, 0, 25}},
-      {"circle at 90", {1, 90, 25, -10, 4}, 60},
-      {"rectangle at 0", {2, 0, 18}},
-      {"rectangle at 90", {2, 90, 18}},
-      {"band at 0", {3, 0, 10}},
-      {"band at 90", {3, 90, 10, 3, 0}},
-      {"rectangle at 30", {2, 30, 22}},
-      {"circle of width 0", {1, 0, 0}},
-      {"rectangle of width 0", {2, 0, 0}},
-      {"band of width 0", {3, 45, 0}},
+      {"linear at 0", {0, 0, 20}},         {"linear at 90", {0, 90, 20, 5, -3}},
+      {"circle at 0", {1, 0, 25}},         {"circle at 90", {1, 90, 25, -10, 4}, 60},
+      {"rectangle at 0", {2, 0, 18}},      {"rectangle at 90", {2, 90, 18}},
+      {"band at 0", {3, 0, 10}},           {"band at 90", {3, 90, 10, 3, 0}},
+      {"rectangle at 30", {2, 30, 22}},    {"circle of width 0", {1, 0, 0}},
+      {"rectangle of width 0", {2, 0, 0}}, {"band of width 0", {3, 45, 0}},
   };
   auto setCase = [&](const GradientCase& g, float strength, int mode) {
     filter->shape.value = g.shape;
@@ -287,9 +284,13 @@ TEST_F(ColorFiltersTest, GradationShapesModesAndTheNoneColour) {
   setCase({0, 0, 20}, 100, 0);
   const Image opaque(64, 48, Pixel{0.25f, 0.5f, 0.75f, 1});
   const Image faded = run(*filter, opaque);
-  FilterTest::expectImage(faded, mapImage(opaque, [&](const Pixel& d, int32_t x, int32_t y) {
-    return gradationReference(d, gradientAt({0, 0, 20}, col0, Pixel{0, 0, 0, 0}, x, y, 64, 48), 0, 1);
-  }), {2}, "end colour none");
+  FilterTest::expectImage(
+      faded,
+      mapImage(opaque,
+               [&](const Pixel& d, int32_t x, int32_t y) {
+                 return gradationReference(d, gradientAt({0, 0, 20}, col0, Pixel{0, 0, 0, 0}, x, y, 64, 48), 0, 1);
+               }),
+      {2}, "end colour none");
   EXPECT_NEAR(faded(30, 0)[0], 1, 2e-3f);
   EXPECT_NEAR(faded(30, 47)[0], 0.25f, 2e-3f);
 }

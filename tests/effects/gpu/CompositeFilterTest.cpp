@@ -33,7 +33,9 @@ class HeldImageSource : public Effect::ReferenceImageSource {
     lastLoop = loop;
     return image;
   }
-  void requestMediaImage(const Effect::EffectItemMediaFile&, const Effect::EffectContext&, bool) override { ++requests; }
+  void requestMediaImage(const Effect::EffectItemMediaFile&, const Effect::EffectContext&, bool) override {
+    ++requests;
+  }
 
   std::shared_ptr<Media::ResourceBuffer> image;
   int32_t maskWidth = 0, maskHeight = 0;
@@ -80,14 +82,17 @@ Image frameReference(const Image& in, int32_t s, int32_t x, int32_t y, int32_t r
   for (int32_t py = 0; py < canvasH; ++py) {
     for (int32_t px = 0; px < canvasW; ++px) {
       const float vx = static_cast<float>(px) + 0.5f, vy = static_cast<float>(py) + 0.5f;
-      const float ex = static_cast<float>(w + 1) / 2 + static_cast<float>(x + s) - std::abs(vx - static_cast<float>(canvasW) / 2);
-      const float ey = static_cast<float>(h + 1) / 2 + static_cast<float>(y + s) - std::abs(vy - static_cast<float>(canvasH) / 2);
+      const float ex =
+          static_cast<float>(w + 1) / 2 + static_cast<float>(x + s) - std::abs(vx - static_cast<float>(canvasW) / 2);
+      const float ey =
+          static_cast<float>(h + 1) / 2 + static_cast<float>(y + s) - std::abs(vy - static_cast<float>(canvasH) / 2);
       const float m = std::min(ex, ey);
       const float cx = ex - radius, cy = ey - radius;
       const float k = cx < 0 && cy < 0 ? std::min(radius - std::sqrt(cx * cx + cy * cy), m) : m;
       if (k < 0) continue;
-      const Pixel fill = pattern ? (*pattern)(px % static_cast<int32_t>(pattern->width), py % static_cast<int32_t>(pattern->height))
-                                 : color;
+      const Pixel fill =
+          pattern ? (*pattern)(px % static_cast<int32_t>(pattern->width), py % static_cast<int32_t>(pattern->height))
+                  : color;
       const float t = k - static_cast<float>(s);
       if (t < 0) {
         out(px, py) = scaled(fill, std::min(k, 1.0f));
@@ -111,7 +116,8 @@ TEST_F(CompositeFilterTest, FrameLineDrawsTheBandAroundThePicture) {
   const Image in = FilterTest::distinctImage();
   Image pattern(5, 3);
   for (int32_t yy = 0; yy < 3; ++yy) {
-    for (int32_t xx = 0; xx < 5; ++xx) pattern(xx, yy) = {0.125f * static_cast<float>(xx), 0.25f * static_cast<float>(yy), 0.5f, 1};
+    for (int32_t xx = 0; xx < 5; ++xx)
+      pattern(xx, yy) = {0.125f * static_cast<float>(xx), 0.25f * static_cast<float>(yy), 0.5f, 1};
   }
   struct Case {
     const char* what;
@@ -143,8 +149,9 @@ TEST_F(CompositeFilterTest, FrameLineDrawsTheBandAroundThePicture) {
     context.colorOverride = &override;
     const Image out = run(*filter, in);
     context.colorOverride = nullptr;
-    FilterTest::expectImage(out, frameReference(in, c.s, c.x, c.y, c.round, {1, 128 / 255.0f, 0, 1}, c.withPattern ? &pattern : nullptr),
-                            {2}, c.what);
+    FilterTest::expectImage(
+        out, frameReference(in, c.s, c.x, c.y, c.round, {1, 128 / 255.0f, 0, 1}, c.withPattern ? &pattern : nullptr),
+        {2}, c.what);
     if (c.withPattern) {
       EXPECT_TRUE(source.lastLoop) << "patterns loop";
     }
@@ -195,7 +202,8 @@ TEST_F(CompositeFilterTest, FrameLineEdgeCases) {
   filter->x.setValue(0, 0);
   filter->pattern.path = L"/missing.png";
   source.image = nullptr;
-  FilterTest::expectImage(run(*filter, in), frameReference(in, 10, 0, 0, 0, {1, 1, 1, 1}, nullptr), {2}, "unreadable pattern");
+  FilterTest::expectImage(run(*filter, in), frameReference(in, 10, 0, 0, 0, {1, 1, 1, 1}, nullptr), {2},
+                          "unreadable pattern");
 }
 
 // The composite's source sample (supersampled when it is shrunk) and the blend of each mode.
@@ -218,9 +226,10 @@ Image compositeReference(const Image& object, const Image& src, float k, float x
         const float fu = scale / sw, fv = scale / sh;
         for (int32_t j = 0; j < n; ++j) {
           for (int32_t i = 0; i < n; ++i) {
-            c = plus(c, FilterTest::sampleLinear(src, u - fu / 2 + fu * (static_cast<float>(i) + 0.5f) / static_cast<float>(n),
-                                                 v - fv / 2 + fv * (static_cast<float>(j) + 0.5f) / static_cast<float>(n),
-                                                 address, address));
+            c = plus(c,
+                     FilterTest::sampleLinear(
+                         src, u - fu / 2 + fu * (static_cast<float>(i) + 0.5f) / static_cast<float>(n),
+                         v - fv / 2 + fv * (static_cast<float>(j) + 0.5f) / static_cast<float>(n), address, address));
           }
         }
         c = scaled(c, 1.0f / static_cast<float>(n * n));
@@ -350,7 +359,9 @@ Image displacementReference(const Image& in, const Image& map, const Displacemen
     dx = m[0] - 0.5f * m[3];
     dy = m[1] - 0.5f * m[3];
   };
-  const auto sample = [&](float x, float y) { return FilterTest::sampleLinear(in, x / w, y / h, Address::Border, Address::Border); };
+  const auto sample = [&](float x, float y) {
+    return FilterTest::sampleLinear(in, x / w, y / h, Address::Border, Address::Border);
+  };
   Image out(in.width, in.height);
   for (int32_t py = 0; py < static_cast<int32_t>(in.height); ++py) {
     for (int32_t px = 0; px < static_cast<int32_t>(in.width); ++px) {

@@ -96,8 +96,8 @@ TEST_F(DistortFilterTest, RippleMovesTheChosenRingsByTheShapedHeight) {
     filter->interval.value = c.interval;
     filter->amplify.value = c.amplify;
     atFrame(c.frame);
-    const Image reference = rippleReference(in, 26, 26, 5, 8, static_cast<float>(c.frame) / 30 * 40, c.count,
-                                            c.interval, c.amplify);
+    const Image reference =
+        rippleReference(in, 26, 26, 5, 8, static_cast<float>(c.frame) / 30 * 40, c.count, c.interval, c.amplify);
     const Image out = run(*filter, in);
     FilterTest::expectImage(out, reference, sampledFrom(in), c.what);
     if (c.frame == 0) FilterTest::expectImage(out, in, {}, std::string(c.what) + ": the input");
@@ -154,7 +154,9 @@ Image polarReference(const Image& in, const PolarValues& k) {
   const auto side = static_cast<uint32_t>(std::ceil(2 * k.rsize));
   const float tw = static_cast<float>(in.width), th = static_cast<float>(in.height);
   Image out(side, side);
-  const auto sample = [&](float u, float v) { return FilterTest::sampleLinear(in, u, v, Address::Mirror, Address::Border); };
+  const auto sample = [&](float u, float v) {
+    return FilterTest::sampleLinear(in, u, v, Address::Mirror, Address::Border);
+  };
   for (int32_t py = 0; py < static_cast<int32_t>(side); ++py) {
     for (int32_t px = 0; px < static_cast<int32_t>(side); ++px) {
       const float dx = static_cast<float>(px) + 0.5f - k.rsize, dy = static_cast<float>(py) + 0.5f - k.rsize;

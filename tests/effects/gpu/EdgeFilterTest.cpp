@@ -37,7 +37,9 @@ Image edgeReference(const Image& picture, int kind, const Pixel& color, float li
       float m = 0;
       if (kind == 0) m = std::hypot(row(gx, 0), row(gy, 0));
       if (kind == 1) m = std::hypot(gx[3], gy[3]);
-      if (kind == 2) m = std::hypot(row(gx, 0), row(gy, 0)) + std::hypot(row(gx, 1), row(gy, 1)) + std::hypot(row(gx, 2), row(gy, 2));
+      if (kind == 2)
+        m = std::hypot(row(gx, 0), row(gy, 0)) + std::hypot(row(gx, 1), row(gy, 1)) +
+            std::hypot(row(gx, 2), row(gy, 2));
       const float k = saturate((m - limit) * ratio) * picture(x, y)[3];
       for (int c = 0; c < 4; ++c) out(x, y)[c] = color[c] * k;
     }
@@ -82,7 +84,8 @@ Image borderReference(const Image& picture, int32_t e, float limit, const Pixel&
   return out;
 }
 
-Image directBorderReference(const Image& picture, int32_t e, int32_t softness, const Pixel& color, const Image* pattern) {
+Image directBorderReference(const Image& picture, int32_t e, int32_t softness, const Pixel& color,
+                            const Image* pattern) {
   const float l = e * softness / 100.0f + 1;
   return borderReference(picture, e, l * l, color, pattern, [&](int32_t x, int32_t y) {
     float s = 0;
@@ -116,7 +119,8 @@ Image reducedBorderReference(const Image& picture, int32_t e, int32_t softness, 
     float s = 0;
     for (int32_t j = 0; j <= 2 * o; ++j) {
       for (int32_t i = 0; i <= 2 * o; ++i) {
-        const float w = 1 - std::min((std::hypot(static_cast<float>(i - o), static_cast<float>(j - o)) - 0.5f) / o, 1.0f);
+        const float w =
+            1 - std::min((std::hypot(static_cast<float>(i - o), static_cast<float>(j - o)) - 0.5f) / o, 1.0f);
         s += reduced.sample(sx + i * stepX, sy + j * stepY)[3] * w;
       }
     }
@@ -132,8 +136,8 @@ class PatternSource final : public Effect::ReferenceImageSource {
     return nullptr;
   }
   void requestMaskImage(const Effect::EffectItemMaskSelect&, const Effect::EffectContext&) override {}
-  std::shared_ptr<Media::ResourceBuffer> getMediaImage(const Effect::EffectItemMediaFile& item, const Effect::EffectContext&,
-                                                       bool) override {
+  std::shared_ptr<Media::ResourceBuffer> getMediaImage(const Effect::EffectItemMediaFile& item,
+                                                       const Effect::EffectContext&, bool) override {
     if (item.path != L"tile.png") return nullptr;
     return GpuTest::makeImage(tile.width, tile.height, tile.pixels);
   }
@@ -255,8 +259,10 @@ TEST_F(EdgeFilterTest, TheBorderGrowsThePictureAndLaysItOverTheBorder) {
     filter->size.setValue(k.size, 0);
     filter->blur.setValue(k.blur, 0);
     const Image result = run(*filter, picture);
-    FilterTest::expectImage(result, directBorderReference(picture, static_cast<int32_t>(k.size), static_cast<int32_t>(k.blur), white, nullptr),
-                            {3}, "size " + std::to_string(k.size) + " blur " + std::to_string(k.blur));
+    FilterTest::expectImage(
+        result,
+        directBorderReference(picture, static_cast<int32_t>(k.size), static_cast<int32_t>(k.blur), white, nullptr), {3},
+        "size " + std::to_string(k.size) + " blur " + std::to_string(k.blur));
   }
   // 100 x 50 at 5: 110 x 60, the picture at (5, 5).
   filter->size.setValue(5, 0);
@@ -283,8 +289,8 @@ TEST_F(EdgeFilterTest, ALargeBorderSamplesTheReducedPicture) {
   filter->color.green = 0;
   filter->color.blue = 0;
   // Each of the 43 x 43 samples may be off by the sampler's sub-texel steps.
-  FilterTest::expectImage(run(*filter, picture), reducedBorderReference(picture, 41, 100, {1, 0, 0, 1}), {4, true, 5.0f},
-                          "size 41");
+  FilterTest::expectImage(run(*filter, picture), reducedBorderReference(picture, 41, 100, {1, 0, 0, 1}),
+                          {4, true, 5.0f}, "size 41");
 }
 
 TEST_F(EdgeFilterTest, ThePatternTilesFromTheOriginAndAnUnreadableOneGivesTheColour) {
@@ -293,7 +299,8 @@ TEST_F(EdgeFilterTest, ThePatternTilesFromTheOriginAndAnUnreadableOneGivesTheCol
   filter->size.setValue(4, 0);
   filter->blur.setValue(20, 0);
   filter->pattern.path = L"tile.png";
-  FilterTest::expectImage(run(*filter, picture), directBorderReference(picture, 4, 20, {}, &patterns.tile), {3}, "pattern");
+  FilterTest::expectImage(run(*filter, picture), directBorderReference(picture, 4, 20, {}, &patterns.tile), {3},
+                          "pattern");
   filter->preInputVideo(context);
   ASSERT_EQ(patterns.requested.size(), 1u);
   EXPECT_EQ(patterns.requested[0], &filter->pattern);
@@ -335,7 +342,8 @@ TEST_F(EdgeFilterTest, SharpeningKeepsColoursAtZeroAndWithinTheAlpha) {
     const float level = static_cast<float>(strength * 0.01);
     for (size_t i = 0; i < expected.pixels.size(); ++i) {
       const Pixel& t = picture.pixels[i];
-      for (int c = 0; c < 3; ++c) expected.pixels[i][c] = std::clamp(t[c] + (t[c] - blurred.pixels[i][c]) * level, 0.0f, t[3]);
+      for (int c = 0; c < 3; ++c)
+        expected.pixels[i][c] = std::clamp(t[c] + (t[c] - blurred.pixels[i][c]) * level, 0.0f, t[3]);
     }
     const Image result = run(*filter, picture);
     FilterTest::expectImage(result, expected, {strength == 0 ? 0 : 6}, "strength " + std::to_string(strength));
@@ -356,8 +364,9 @@ TEST_F(SeparateShadowTest, TheShadowIsDrawnIntoTheFrameBeforeTheObject) {
   shadow->blur.setValue(0, 0);
   shadow->density.setValue(50, 0);
   shadow->separate.value = true;
-  addObject(scene, 0, {std::make_shared<RenderTest::SolidInput>(Pixel{1, 0, 0, 1}, 4, 2),
-                       std::make_shared<RenderTest::OffsetOutput>(), shadow});
+  addObject(scene, 0,
+            {std::make_shared<RenderTest::SolidInput>(Pixel{1, 0, 0, 1}, 4, 2),
+             std::make_shared<RenderTest::OffsetOutput>(), shadow});
   const RenderTest::FrameResult frame = render(Render::RenderTaskType::ScenePreview, 0);
   ASSERT_TRUE(frame.completed);
   // The object at x 6..9, y 3..4; its shadow 3 right and 2 down.

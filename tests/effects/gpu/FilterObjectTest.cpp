@@ -54,8 +54,8 @@ class SquareMasks final : public Effect::ReferenceImageSource {
     return GpuTest::makeImage(static_cast<uint32_t>(width), static_cast<uint32_t>(height), pixels);
   }
   void requestMaskImage(const Effect::EffectItemMaskSelect&, const Effect::EffectContext&) override { ++requests; }
-  std::shared_ptr<Media::ResourceBuffer> getMediaImage(const Effect::EffectItemMediaFile&,
-                                                       const Effect::EffectContext&, bool) override {
+  std::shared_ptr<Media::ResourceBuffer> getMediaImage(const Effect::EffectItemMediaFile&, const Effect::EffectContext&,
+                                                       bool) override {
     return nullptr;
   }
   void requestMediaImage(const Effect::EffectItemMediaFile&, const Effect::EffectContext&, bool) override {}
@@ -185,8 +185,14 @@ TEST_F(FilterObjectTest, ThePartialFilterInvertsInsideTheMask) {
        false,
        20,
        0,
-       {{0, 0, Inverted}, {8, -9, Inverted}, {-10, 0, Edge}, {9, 3, Edge}, {0, -10, Edge}, {11, 0, Unchanged},
-        {0, 14, Unchanged}, {-20, 0, Unchanged}}},
+       {{0, 0, Inverted},
+        {8, -9, Inverted},
+        {-10, 0, Edge},
+        {9, 3, Edge},
+        {0, -10, Edge},
+        {11, 0, Unchanged},
+        {0, 14, Unchanged},
+        {-20, 0, Unchanged}}},
       {"outside the square, inverted",
        Square,
        true,
@@ -354,7 +360,9 @@ TEST_F(FilterObjectTest, ThePartialFiltersHandlesFrameTheMask) {
     for (uint32_t point = 0; point < 3; ++point) {
       const Anchor::AnchorItem& rect = *rects[point + 1];
       EXPECT_EQ(rect.id, point);
-      EXPECT_EQ(rect.flags & ~Anchor::kBuilderPlaced, Effect::AnchorFlag::kSectionPoint | Effect::AnchorFlag::kObjectMove) << point;
+      EXPECT_EQ(rect.flags & ~Anchor::kBuilderPlaced,
+                Effect::AnchorFlag::kSectionPoint | Effect::AnchorFlag::kObjectMove)
+          << point;
       float cx = 0;
       for (const auto& p : rect.points) cx += p.x / 4;
       EXPECT_NEAR(cx, clipX(-10.0 + 10.0 * point), 1e-4) << point;

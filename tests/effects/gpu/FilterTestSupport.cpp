@@ -57,15 +57,27 @@ Pixel blendReference(int mode, const Pixel& s, const Pixel& d, float k) {
   Pixel u = s;
   const float t[3] = {s[3] * d[0], s[3] * d[1], s[3] * d[2]};
   switch (mode) {
-    case 1: for (int i = 0; i < 3; ++i) u[i] = d[i] * s[3] + s[i]; break;
-    case 2: for (int i = 0; i < 3; ++i) u[i] = d[i] * s[3] - s[i]; break;
-    case 3: for (int i = 0; i < 3; ++i) u[i] = d[i] * s[i]; break;
-    case 4: for (int i = 0; i < 3; ++i) u[i] = d[i] * (s[3] - s[i]) + s[i]; break;
+    case 1:
+      for (int i = 0; i < 3; ++i) u[i] = d[i] * s[3] + s[i];
+      break;
+    case 2:
+      for (int i = 0; i < 3; ++i) u[i] = d[i] * s[3] - s[i];
+      break;
+    case 3:
+      for (int i = 0; i < 3; ++i) u[i] = d[i] * s[i];
+      break;
+    case 4:
+      for (int i = 0; i < 3; ++i) u[i] = d[i] * (s[3] - s[i]) + s[i];
+      break;
     case 5:
       for (int i = 0; i < 3; ++i) u[i] = d[i] < 0.5f ? 2 * d[i] * s[i] : 2 * (d[i] * (s[3] - s[i]) + s[i]) - s[3];
       break;
-    case 6: for (int i = 0; i < 3; ++i) u[i] = std::max(s[i], t[i]); break;
-    case 7: for (int i = 0; i < 3; ++i) u[i] = std::min(s[i], t[i]); break;
+    case 6:
+      for (int i = 0; i < 3; ++i) u[i] = std::max(s[i], t[i]);
+      break;
+    case 7:
+      for (int i = 0; i < 3; ++i) u[i] = std::min(s[i], t[i]);
+      break;
     case 8: {
       const auto c = fromYcc(y(s.data()), cb(t), cr(t));
       std::copy(c.begin(), c.end(), u.begin());
@@ -76,10 +88,17 @@ Pixel blendReference(int mode, const Pixel& s, const Pixel& d, float k) {
       std::copy(c.begin(), c.end(), u.begin());
       break;
     }
-    case 10: for (int i = 0; i < 3; ++i) u[i] = std::min(s[3], std::max(0.0f, d[i] * s[3] + s[i] - s[3])); break;
-    case 11: for (int i = 0; i < 3; ++i) u[i] = std::min(s[3], std::max(0.0f, d[i] * s[3] + 2 * s[i] - s[3])); break;
-    case 12: for (int i = 0; i < 3; ++i) u[i] = std::abs(d[i] * s[3] - s[i]); break;
-    case 20: case 22: {
+    case 10:
+      for (int i = 0; i < 3; ++i) u[i] = std::min(s[3], std::max(0.0f, d[i] * s[3] + s[i] - s[3]));
+      break;
+    case 11:
+      for (int i = 0; i < 3; ++i) u[i] = std::min(s[3], std::max(0.0f, d[i] * s[3] + 2 * s[i] - s[3]));
+      break;
+    case 12:
+      for (int i = 0; i < 3; ++i) u[i] = std::abs(d[i] * s[3] - s[i]);
+      break;
+    case 20:
+    case 22: {
       Pixel q;
       for (int i = 0; i < 4; ++i) q[i] = s[i] * k + d[i];
       return rescale(q, mode == 20 ? std::min(1.0f, s[3] * k + d[3]) : std::max(d[3], s[3] * k));
@@ -124,7 +143,8 @@ void expectImage(const Image& actual, const Image& reference, const Tolerance& t
         }
         const float got = actual(x, y)[c];
         if (!(std::abs(got - expected) <= allowedError(expected, tolerance, neighbour))) {
-          if (++mismatches <= 5) first << "\n  (" << x << ", " << y << ") channel " << c << ": " << got << " expected " << expected;
+          if (++mismatches <= 5)
+            first << "\n  (" << x << ", " << y << ") channel " << c << ": " << got << " expected " << expected;
         }
       }
     }
@@ -172,7 +192,8 @@ void expectWithin(const Image& actual, const ImageBounds& bounds, const Toleranc
         const float lo = bounds.low(x, y)[c], hi = bounds.high(x, y)[c], got = actual(x, y)[c];
         if (!(got >= lo - allowedError(lo, tolerance) && got <= hi + allowedError(hi, tolerance))) {
           if (++mismatches <= 5) {
-            first << "\n  (" << x << ", " << y << ") channel " << c << ": " << got << " expected " << lo << " .. " << hi;
+            first << "\n  (" << x << ", " << y << ") channel " << c << ": " << got << " expected " << lo << " .. "
+                  << hi;
           }
         }
       }
@@ -186,8 +207,8 @@ Image boxPassReference(const Image& source, bool horizontal, int32_t radius, int
   uint32_t width = source.width;
   uint32_t height = source.height;
   if (mode == 0) (horizontal ? width : height) = std::min<uint32_t>((horizontal ? width : height) + 2 * radius, 16384);
-  const int32_t shift = horizontal ? static_cast<int32_t>(width - source.width) / 2
-                                   : static_cast<int32_t>(height - source.height) / 2;
+  const int32_t shift =
+      horizontal ? static_cast<int32_t>(width - source.width) / 2 : static_cast<int32_t>(height - source.height) / 2;
   Image out(width, height);
   const float divide = 1.0f / static_cast<float>(2 * radius + 1);
   // Per line, a running sum in double: a reference that does not share the shaders' rounding.
@@ -231,12 +252,9 @@ namespace {
 // The texel index under the addressing mode; -1 for the border.
 int32_t addressed(int32_t i, int32_t size, Address mode) {
   switch (mode) {
-    case Address::Border:
-      return i < 0 || i >= size ? -1 : i;
-    case Address::Clamp:
-      return std::clamp(i, 0, size - 1);
-    case Address::Wrap:
-      return ((i % size) + size) % size;
+    case Address::Border: return i < 0 || i >= size ? -1 : i;
+    case Address::Clamp: return std::clamp(i, 0, size - 1);
+    case Address::Wrap: return ((i % size) + size) % size;
     case Address::Mirror: {
       const int32_t period = 2 * size;
       const int32_t m = ((i % period) + period) % period;

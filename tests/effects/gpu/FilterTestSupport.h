@@ -28,8 +28,7 @@ struct Image {
   std::vector<Pixel> pixels;
 
   Image() = default;
-  Image(uint32_t w, uint32_t h, const Pixel& fill = {0, 0, 0, 0})
-      : width(w), height(h), pixels(size_t{w} * h, fill) {}
+  Image(uint32_t w, uint32_t h, const Pixel& fill = {0, 0, 0, 0}) : width(w), height(h), pixels(size_t{w} * h, fill) {}
   Pixel& operator()(int32_t x, int32_t y) { return pixels[static_cast<size_t>(y) * width + static_cast<size_t>(x)]; }
   const Pixel& operator()(int32_t x, int32_t y) const {
     return pixels[static_cast<size_t>(y) * width + static_cast<size_t>(x)];
@@ -135,7 +134,8 @@ class FilterFixture : public GpuTest::GpuFixture {
   std::shared_ptr<Media::ResourceBuffer> upload(const Image& image);
   Image download(Media::ResourceBuffer& image);
   // Runs the filter on the picture with the fixture's context.
-  std::shared_ptr<Media::ResourceBuffer> run(Effect::EffectBase& filter, std::shared_ptr<Media::ResourceBuffer> picture);
+  std::shared_ptr<Media::ResourceBuffer> run(Effect::EffectBase& filter,
+                                             std::shared_ptr<Media::ResourceBuffer> picture);
   Image run(Effect::EffectBase& filter, const Image& picture);
 
   std::unique_ptr<Edit::Scene> scene;

@@ -22,7 +22,8 @@ struct Yuv {
   float y, u, v;
 };
 Yuv toYuv(float r, float g, float b) {
-  return {0.299f * r + 0.587f * g + 0.114f * b, -0.169f * r - 0.331f * g + 0.5f * b, 0.5f * r - 0.419f * g - 0.081f * b};
+  return {0.299f * r + 0.587f * g + 0.114f * b, -0.169f * r - 0.331f * g + 0.5f * b,
+          0.5f * r - 0.419f * g - 0.081f * b};
 }
 std::array<float, 3> fromYuv(float y, float u, float v) {
   return {y + 1.402f * v, y - 0.344f * u - 0.714f * v, y + 1.772f * u};
@@ -40,7 +41,9 @@ Image keyPicture() {
   for (int32_t y = 10; y < 20; ++y) {
     for (int32_t x = 10; x < 40; ++x) {
       const float a = picture(x, y)[3];
-      const Pixel straight = x < 20 ? Pixel{0, 1, 0, a} : x < 30 ? Pixel{0.1f, 0.85f, 0.15f, a} : Pixel{0.5f, 0.5f, 0.6f, a};
+      const Pixel straight = x < 20   ? Pixel{0, 1, 0, a}
+                             : x < 30 ? Pixel{0.1f, 0.85f, 0.15f, a}
+                                      : Pixel{0.5f, 0.5f, 0.6f, a};
       picture(x, y) = {straight[0] * a, straight[1] * a, straight[2] * a, a};
     }
   }
@@ -273,9 +276,9 @@ TEST_F(KeyFiltersTest, ColourRangeConversionThroughTheChromaKeyPrototype) {
     filter->after.green = static_cast<uint8_t>(k.after[1]);
     filter->after.blue = static_cast<uint8_t>(k.after[2]);
     filter->colorCorrection.value = k.correct;
-    const Image map = download(*prototype.makeDifferenceMap(
-        *uploaded, {k.before[0] / 255.0f, k.before[1] / 255.0f, k.before[2] / 255.0f, 1}, k.hueRange,
-        k.saturationRange, k.border, false, false));
+    const Image map = download(
+        *prototype.makeDifferenceMap(*uploaded, {k.before[0] / 255.0f, k.before[1] / 255.0f, k.before[2] / 255.0f, 1},
+                                     k.hueRange, k.saturationRange, k.border, false, false));
     const Image result = run(*filter, picture);
     FilterTest::expectImage(result, colorChangeReference(picture, map, k), {3}, what);
     expectNoNaN(result, what);
@@ -323,7 +326,8 @@ Image colorKeyReference(const Image& picture, const ColorKeySettings& k) {
     const Pixel& t = picture.pixels[i];
     if (t[3] < 0.001f) continue;
     const Yuv c = straightYuv(t);
-    const int outside = (std::abs(c.y - key.y) >= lenY) + (std::abs(c.u - key.u) >= lenC) + (std::abs(c.v - key.v) >= lenC);
+    const int outside =
+        (std::abs(c.y - key.y) >= lenY) + (std::abs(c.u - key.u) >= lenC) + (std::abs(c.v - key.v) >= lenC);
     mask.pixels[i][3] = std::min(1, outside);
   }
   Image out(picture.width, picture.height);
@@ -354,7 +358,8 @@ TEST_F(KeyFiltersTest, ColourKeyNeedsAllThreeComponentsInRange) {
   const std::shared_ptr<Media::ResourceBuffer> uploaded = upload(picture);
   EXPECT_EQ(run(*filter, uploaded).get(), uploaded.get());
   const Image stored = download(*uploaded);  // the picture as the device holds it
-  const ColorKeySettings cases[] = {{.border = 0}, {}, {.border = 3}, {.luminanceRange = 2000, .chromaRange = 1200, .border = 2}};
+  const ColorKeySettings cases[] = {
+      {.border = 0}, {}, {.border = 3}, {.luminanceRange = 2000, .chromaRange = 1200, .border = 2}};
   for (const ColorKeySettings& k : cases) {
     const std::string what = "border " + std::to_string(k.border) + " ranges " + std::to_string(k.luminanceRange);
     filter->luminanceRange.setValue(k.luminanceRange, 0);
@@ -408,8 +413,8 @@ TEST_F(KeyFiltersTest, LuminanceKeyModes) {
       filter->reference.setValue(c.reference, 0);
       filter->range.setValue(c.range, 0);
       filter->mode.value = mode;
-      const std::string what = "mode " + std::to_string(mode) + " at " + std::to_string(c.reference) + "/" +
-                               std::to_string(c.range);
+      const std::string what =
+          "mode " + std::to_string(mode) + " at " + std::to_string(c.reference) + "/" + std::to_string(c.range);
       Image reference(picture.width, picture.height);
       for (size_t i = 0; i < picture.pixels.size(); ++i) {
         const Pixel& t = picture.pixels[i];

@@ -23,7 +23,8 @@ Image brightReference(const Image& picture, float threshold, float ratio) {
   for (size_t i = 0; i < picture.pixels.size(); ++i) {
     const Pixel& c = picture.pixels[i];
     const float k = std::max(0.299f * c[0] + 0.587f * c[1] + 0.114f * c[2] - threshold, 0.0f) * ratio;
-    out.pixels[i] = {std::min(c[0] * k, ratio), std::min(c[1] * k, ratio), std::min(c[2] * k, ratio), std::min(k, 1.0f)};
+    out.pixels[i] = {std::min(c[0] * k, ratio), std::min(c[1] * k, ratio), std::min(c[2] * k, ratio),
+                     std::min(k, 1.0f)};
   }
   return out;
 }
@@ -76,7 +77,8 @@ TEST_F(LightFilterTest, BloomAddsFourHalosOfWideningSizeOnTheGrownPicture) {
     const Image light = brightReference(picture, 0.2f, (s > 1 ? s + 2 * (s - 1) : s) * 1.25f);
     Image expected(84, 68);
     addAt(expected, picture, 10, 10, Add::Over);
-    for (const int32_t size : k.sizes) addAt(expected, FilterTest::blurReference(light, size, 0, 0), 10 - size, 10 - size, Add::ColourOver);
+    for (const int32_t size : k.sizes)
+      addAt(expected, FilterTest::blurReference(light, size, 0, 0), 10 - size, 10 - size, Add::ColourOver);
     FilterTest::expectImage(run(*filter, picture), expected, {12}, "speed " + std::to_string(k.speed));
   }
   // Below the threshold there is no light: the picture alone, placed at (o, o).
@@ -173,7 +175,8 @@ TEST_F(LightFilterTest, TheFlashIsScaledAndComposedByItsMode) {
   // The flash as the registered radial blur makes it, and where the picture lands in it.
   Effect::OutputView shift;
   const std::shared_ptr<Media::ResourceBuffer> input = upload(picture);
-  const Image flash = download(*effects->get().getDefaultEffect<Effect::BlurFilter>().radialBlur(*input, shift, 75, 8, -5, false));
+  const Image flash =
+      download(*effects->get().getDefaultEffect<Effect::BlurFilter>().radialBlur(*input, shift, 75, 8, -5, false));
   const int32_t px = static_cast<int32_t>(std::lround(shift.centerX - (64.0f - flash.width) * 0.5f));
   const int32_t py = static_cast<int32_t>(std::lround(shift.centerY - (48.0f - flash.height) * 0.5f));
   struct Case {
@@ -190,7 +193,8 @@ TEST_F(LightFilterTest, TheFlashIsScaledAndComposedByItsMode) {
     if (k.mode == 0) addAt(expected, picture, px, py, Add::ColourUnder);
     if (k.mode == 1) addAt(expected, picture, px, py, Add::Over);
     context.view = {};
-    FilterTest::expectImage(run(*filter, picture), expected, {3}, "strength " + std::to_string(k.strength) + " mode " + std::to_string(k.mode));
+    FilterTest::expectImage(run(*filter, picture), expected, {3},
+                            "strength " + std::to_string(k.strength) + " mode " + std::to_string(k.mode));
     EXPECT_FLOAT_EQ(context.view.centerX, shift.centerX);
     EXPECT_FLOAT_EQ(context.view.centerY, shift.centerY);
   }

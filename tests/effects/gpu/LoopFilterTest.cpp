@@ -52,7 +52,9 @@ class LoopFilterTest : public ObjectDraw::ObjectDrawFixture {
     c.groupList = std::make_shared<Render::RenderObject::GroupList>(Render::RenderObject::GroupList{object});
     return c;
   }
-  std::shared_ptr<Media::ResourceBuffer> upload(const Image& image) { return GpuTest::makeImage(image.width, image.height, image.pixels); }
+  std::shared_ptr<Media::ResourceBuffer> upload(const Image& image) {
+    return GpuTest::makeImage(image.width, image.height, image.pixels);
+  }
   Image download(Media::ResourceBuffer& image) {
     Image out;
     out.width = image.width;
@@ -93,7 +95,8 @@ TEST_F(LoopFilterTest, TheLoopTilesThePictureWithWrappedOffsets) {
     int32_t nx, ny;
     double ox, oy;
   };
-  for (const Case& c : {Case{"1 x 1", 1, 1, 0, 0}, Case{"3 x 2 shifted", 3, 2, 5, -3}, Case{"2 x 3 by half texels", 2, 3, 2.5, 0.5}}) {
+  for (const Case& c :
+       {Case{"1 x 1", 1, 1, 0, 0}, Case{"3 x 2 shifted", 3, 2, 5, -3}, Case{"2 x 3 by half texels", 2, 3, 2.5, 0.5}}) {
     filter->across.setValue(c.nx, 0);
     filter->down.setValue(c.ny, 0);
     filter->offsetX.setValue(c.ox, 0);

@@ -28,8 +28,9 @@ using FilterTest::Pixel;
 // "missing.png" does not load.
 class SquareMasks final : public Effect::ReferenceImageSource {
  public:
-  std::shared_ptr<Media::ResourceBuffer> getMaskImage(const Effect::EffectItemMaskSelect& item, const Effect::EffectContext&,
-                                                      int32_t width, int32_t height) override {
+  std::shared_ptr<Media::ResourceBuffer> getMaskImage(const Effect::EffectItemMaskSelect& item,
+                                                      const Effect::EffectContext&, int32_t width,
+                                                      int32_t height) override {
     if (item.path == L"missing.png") return nullptr;
     return GpuTest::makeSolidImage(static_cast<uint32_t>(width), static_cast<uint32_t>(height), {1, 1, 1, 1});
   }
@@ -109,8 +110,8 @@ TEST_F(MaskFilterTest, AMaskWithoutAreaClearsThePictureUnlessInverted) {
     double size, aspect;
     bool fit;
   };
-  for (const Case& k : {Case{0, 0, false}, Case{0.4, 0, false}, Case{100, 100, false}, Case{100, -100, false},
-                        Case{0, 100, true}}) {
+  for (const Case& k :
+       {Case{0, 0, false}, Case{0.4, 0, false}, Case{100, 100, false}, Case{100, -100, false}, Case{0, 100, true}}) {
     filter->size.setValue(k.size, 0);
     filter->aspect.setValue(k.aspect, 0);
     filter->fitPicture.value = k.fit;
@@ -131,8 +132,9 @@ TEST_F(MaskFilterTest, TheMaskIsPlacedTurnedScaledAndBlurredOverThePicture) {
     double mw, mh;  // the mask's extent
   };
   const Image white20(20, 20, {1, 1, 1, 1});
-  for (const Case& k : {Case{20, 0, 0, 0, 0, 0, false, false, 20, 20}, Case{20, 50, 0, 5, -3, 0, false, false, 10, 20},
-                        Case{20, -50, 30, -6, 4, 0, false, true, 20, 10}, Case{20, 0, 0, 0, 0, 0, true, false, 64, 48}}) {
+  for (const Case& k :
+       {Case{20, 0, 0, 0, 0, 0, false, false, 20, 20}, Case{20, 50, 0, 5, -3, 0, false, false, 10, 20},
+        Case{20, -50, 30, -6, 4, 0, false, true, 20, 10}, Case{20, 0, 0, 0, 0, 0, true, false, 64, 48}}) {
     filter->size.setValue(k.size, 0);
     filter->aspect.setValue(k.aspect, 0);
     filter->rotation.setValue(k.rotation, 0);
@@ -217,8 +219,8 @@ TEST_F(MaskFilterTest, TheFadeFactorRisesAfterTheStartFallsBeforeTheEndAndTheSma
   };
   // 30 fps, the object from frame 0 to 99.
   const Case cases[] = {
-      {0, 0, 0, 0, 1},         {0.5, 0.5, 0, 0, 0},       {0.5, 0.5, 7.5, 0, 0.5f},   {0.5, 0.5, 50, 0, 1},
-      {0.5, 0.5, 96, 0, 0.2f}, {4, 0.5, 96, 0, 0.2f},     {4, 1, 60, 0, 0.5f},        {0.5, 0.5, 6, 6, 0},
+      {0, 0, 0, 0, 1},           {0.5, 0.5, 0, 0, 0},   {0.5, 0.5, 7.5, 0, 0.5f}, {0.5, 0.5, 50, 0, 1},
+      {0.5, 0.5, 96, 0, 0.2f},   {4, 0.5, 96, 0, 0.2f}, {4, 1, 60, 0, 0.5f},      {0.5, 0.5, 6, 6, 0},
       {0.5, 0.5, 13.5, 6, 0.5f}, {0.5, 0.5, 99, 0, 0},
   };
   for (const Case& k : cases) {
@@ -273,7 +275,8 @@ TEST_F(MaskFilterTest, AWipeIndexPastTheListOrAnUnreadableTransitionImageLeavesT
     filter->kind.value = index;
     const std::shared_ptr<Media::ResourceBuffer> picture = upload(FilterTest::distinctImage());
     EXPECT_EQ(run(*filter, picture).get(), picture.get()) << index;
-    FilterTest::expectImage(download(*picture), FilterTest::distinctImage(), {0}, "unchanged, index " + std::to_string(index));
+    FilterTest::expectImage(download(*picture), FilterTest::distinctImage(), {0},
+                            "unchanged, index " + std::to_string(index));
   }
 }
 

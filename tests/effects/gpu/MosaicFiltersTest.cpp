@@ -79,7 +79,8 @@ TEST_F(MosaicFiltersTest, MosaicCellsAreTheMeansOfTheCentredGrid) {
       const int32_t bx = x / 2 * 2;
       const int32_t by = y / 2 * 2;
       for (int c = 0; c < 4; ++c) {
-        const float mean = (small(bx, by)[c] + small(bx + 1, by)[c] + small(bx, by + 1)[c] + small(bx + 1, by + 1)[c]) / 4;
+        const float mean =
+            (small(bx, by)[c] + small(bx + 1, by)[c] + small(bx, by + 1)[c] + small(bx + 1, by + 1)[c]) / 4;
         EXPECT_NEAR(blocks(x, y)[c], mean, 2e-3f) << x << ", " << y;
       }
     }

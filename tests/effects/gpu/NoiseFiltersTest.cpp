@@ -89,7 +89,7 @@ TEST_F(ColorShiftTest, ChannelsMoveApartAndThePictureGrows) {
     bool single;
   };
   const Case cases[] = {
-      {5, 90, 100, 0, false},   {5, 90, 100, 4, false},  {7, 0, 60, 2, false},    {5, 90, 100, 3, true},
+      {5, 90, 100, 0, false},    {5, 90, 100, 4, false},      {7, 0, 60, 2, false},   {5, 90, 100, 3, true},
       {3.3f, 30, 100, 1, false}, {12.5f, -135, 80, 5, false}, {0, 90, 100, 0, false},
   };
   for (const Case& c : cases) {
@@ -219,19 +219,24 @@ float noiseReference(const std::vector<float>& table, const NoiseSettings& k, fl
         const float x0 = std::floor(sx), y0 = std::floor(sy);
         const float fx = sx - x0, fy = sy - y0;
         const int32_t i = static_cast<int32_t>(x0), j = static_cast<int32_t>(y0);
-        auto at = [&](int32_t a, int32_t b) { return table[static_cast<size_t>(b & 255) * 256 + static_cast<size_t>(a & 255)]; };
+        auto at = [&](int32_t a, int32_t b) {
+          return table[static_cast<size_t>(b & 255) * 256 + static_cast<size_t>(a & 255)];
+        };
         return lerp(lerp(at(i, j), at(i + 1, j), fx), lerp(at(i, j + 1), at(i + 1, j + 1), fx), fy);
       };
       const float a = sample(kf), b = sample(kf + 1);
       return sat(a + (b - a) * f - limit);
     }
     case 4: return sat((std::sin(4 * 3.14159265f * (0.5f - octaves(true) + px / 256)) * 0.5f + 0.5f - limit) * ratio);
-    case 5: return sat((std::sin(2 * 3.14159265f * std::sin(8 * 3.14159265f * octaves(false))) * 0.5f + 0.5f - limit) * ratio);
+    case 5:
+      return sat((std::sin(2 * 3.14159265f * std::sin(8 * 3.14159265f * octaves(false))) * 0.5f + 0.5f - limit) *
+                 ratio);
     default: return 0;
   }
 }
 
-Image noiseImageReference(const Image& picture, const std::vector<float>& table, const NoiseSettings& k, float seconds) {
+Image noiseImageReference(const Image& picture, const std::vector<float>& table, const NoiseSettings& k,
+                          float seconds) {
   const float level = k.strength * 0.01f;
   Image out(picture.width, picture.height);
   for (int32_t y = 0; y < static_cast<int32_t>(picture.height); ++y) {
@@ -266,8 +271,16 @@ TEST_F(NoiseFilterTest, EveryTypeMatchesItsReferenceOnTheTables) {
   const float seconds = 0.4f;
   for (int type = 0; type <= 5; ++type) {
     for (const NoiseSettings& base :
-         {NoiseSettings{}, NoiseSettings{.strength = 150, .speedX = 20, .speedY = -35, .change = 3, .cycleX = 3.5f,
-                                         .cycleY = 0.25f, .threshold = 30, .seed = 7, .blend = 1},
+         {NoiseSettings{},
+          NoiseSettings{.strength = 150,
+          .speedX = 20,
+          .speedY = -35,
+          .change = 3,
+          .cycleX = 3.5f,
+          .cycleY = 0.25f,
+          .threshold = 30,
+          .seed = 7,
+          .blend = 1},
           NoiseSettings{.strength = 60, .change = 10, .cycleX = 0.5f, .cycleY = 2, .seed = 100}}) {
       NoiseSettings k = base;
       k.type = type;

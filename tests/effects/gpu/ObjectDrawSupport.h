@@ -101,7 +101,9 @@ class ObjectDrawFixture : public GpuTest::GpuFixture {
     return c;
   }
 
-  void clearFrame(const Pixel& color) { context().clearRenderTargetView(frame->createRenderTargetView(), color.data()); }
+  void clearFrame(const Pixel& color) {
+    context().clearRenderTargetView(frame->createRenderTargetView(), color.data());
+  }
 
   // Runs the object's output on the frame with the picture.
   void output(Render::RenderObject& c, const std::shared_ptr<Media::ResourceBuffer>& picture) {

@@ -77,8 +77,8 @@ TEST_F(ObjectPlacementTest, TurnedPictureMatchesTheProjectedCorners) {
       const double t = (cx - leftX) / (rightX - leftX);
       const double half = (leftHalf - 640) + t * ((rightHalf - 640) - (leftHalf - 640));
       const double margin = 1.0;
-      const bool inside = t > 0 && t < 1 && cx > leftX + margin && cx < rightX - margin &&
-                          std::abs(cy - 640) < half - margin;
+      const bool inside =
+          t > 0 && t < 1 && cx > leftX + margin && cx < rightX - margin && std::abs(cy - 640) < half - margin;
       const bool outside = cx < leftX - margin || cx > rightX + margin || std::abs(cy - 640) > half + margin;
       const float alpha = at(p, px, py)[3];
       if (inside) {

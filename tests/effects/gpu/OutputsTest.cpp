@@ -18,7 +18,8 @@ class FakeCamera final : public Effect::EffectBase,
                          public Render::GroupControlSource {
  public:
   FakeCamera()
-      : EffectBase(L"camera", Effect::EffectKind::Control, Effect::EffectMedia::Video, Effect::EffectMenuClass::Video) {}
+      : EffectBase(L"camera", Effect::EffectKind::Control, Effect::EffectMedia::Video, Effect::EffectMenuClass::Video) {
+  }
   std::shared_ptr<Effect::EffectBase> create() const override { return nullptr; }
   System::Matrix4 getViewProjection(const Render::RenderObject& c) const override {
     return Render::Matrices::scaling(2, 2, 1) * getViewMatrix(c);
@@ -39,7 +40,8 @@ class FakeCamera final : public Effect::EffectBase,
 class FakeComposite final : public Effect::EffectBase, public Render::CompositeImageSource {
  public:
   FakeComposite()
-      : EffectBase(L"composite", Effect::EffectKind::Input, Effect::EffectMedia::Video, Effect::EffectMenuClass::Video) {}
+      : EffectBase(L"composite", Effect::EffectKind::Input, Effect::EffectMedia::Video,
+                   Effect::EffectMenuClass::Video) {}
   std::shared_ptr<Effect::EffectBase> create() const override { return nullptr; }
   std::shared_ptr<Media::ResourceBuffer> prepareImage(Render::RenderObject&, const Media::ResourceBuffer*) override {
     return image;

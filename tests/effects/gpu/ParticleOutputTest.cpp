@@ -13,7 +13,7 @@ namespace {
 using ObjectDraw::Pixel;
 
 struct Particle {
-  double x, y;   // centre
+  double x, y;  // centre
   float alpha;
 };
 
@@ -167,7 +167,8 @@ TEST_F(ParticleOutputTest, MatrixChainOptions) {
          p.gravity.setValue(100, 0);
        },
        true, -400, 50},
-      {"acceleration along the flight", [](Effect::ParticleOutput& p) {
+      {"acceleration along the flight",
+       [](Effect::ParticleOutput& p) {
          p.spread.setValue(0, 0);
          p.acceleration.setValue(200, 0);
        },

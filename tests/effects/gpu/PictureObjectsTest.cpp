@@ -76,11 +76,11 @@ TEST_F(PictureObjectsTest, FigureSizeAndAspectGiveTheRectangleAtExactPixels) {
   };
   // 160 x 90: a w x h picture is centred with its left column at 80 - w / 2.
   const Case cases[] = {
-      {60, 50, {65, 15, 94, 74}},   // 30 x 60: narrowed
-      {60, -50, {50, 30, 109, 59}}, // 60 x 30: flattened
-      {40, 0, {60, 25, 99, 64}},    // square
-      {0, 0, {}},                   // below one pixel: nothing
-      {1, 50, {}},                  // half a pixel wide: nothing
+      {60, 50, {65, 15, 94, 74}},    // 30 x 60: narrowed
+      {60, -50, {50, 30, 109, 59}},  // 60 x 30: flattened
+      {40, 0, {60, 25, 99, 64}},     // square
+      {0, 0, {}},                    // below one pixel: nothing
+      {1, 50, {}},                   // half a pixel wide: nothing
   };
   for (const Case& k : cases) {
     Edit::Scene& scene = scene160();
@@ -191,8 +191,8 @@ TEST_F(PictureObjectsTest, OffscreenDrawingLetsLaterFiltersActOnTheOnScreenLook)
     Edit::Scene& scene = scene160();
     auto output = std::make_shared<Effect::VideoOutput>();
     output->x.setValue(40, 0);
-    std::vector<std::shared_ptr<Effect::EffectBase>> chain{
-        std::make_shared<RenderTest::SolidInput>(kRed, 10, 10), output};
+    std::vector<std::shared_ptr<Effect::EffectBase>> chain{std::make_shared<RenderTest::SolidInput>(kRed, 10, 10),
+                                                           output};
     for (int i = 0; i < k.temporaryDraws; ++i) chain.push_back(std::make_shared<Effect::TempDraw>());
     if (k.flip) {
       auto invert = std::make_shared<Effect::BasicInvert>();

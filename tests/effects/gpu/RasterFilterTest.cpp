@@ -80,14 +80,16 @@ FilterTest::ImageBounds rasterReference(const Image& in, const RasterCase& c, co
             const int32_t index = n % 256;
             const int32_t tx = wv == 0 ? index : wv == 1 ? 6 + o : index;
             const int32_t ty = wv == 0 ? o : index;
-            const float texel = tx < 0 || ty < 0 ? 0.0f : noise[static_cast<size_t>(ty) * 256 + static_cast<size_t>(tx)];
+            const float texel =
+                tx < 0 || ty < 0 ? 0.0f : noise[static_cast<size_t>(ty) * 256 + static_cast<size_t>(tx)];
             sum += static_cast<float>(16 >> (wv + o - 1)) / 49.0f * std::sin(t * pi2) * texel;
           }
         }
         return sum;
       };
       const float s0 = shift(static_cast<float>(line - 1)), s1 = shift(static_cast<float>(line + 1));
-      const float lo = std::min(s0, s1) * static_cast<float>(a) + 0.5f, hi = std::max(s0, s1) * static_cast<float>(a) + 0.5f;
+      const float lo = std::min(s0, s1) * static_cast<float>(a) + 0.5f,
+                  hi = std::max(s0, s1) * static_cast<float>(a) + 0.5f;
       if (nearEdge(lo) || nearEdge(hi)) unsure = true;
       const int32_t i0 = static_cast<int32_t>(lo), i1 = static_cast<int32_t>(hi);
       const int32_t start = along - grown;
@@ -109,8 +111,7 @@ FilterTest::ImageBounds rasterReference(const Image& in, const RasterCase& c, co
 
 TEST_F(RasterFilterTest, RowsAndColumnsFollowTheWave) {
   const Image in = FilterTest::distinctImage();
-  const std::vector<float> noise =
-      readFloats(Media::GraphicsResourceRegistry::get().smoothNoiseTable()->texture.get());
+  const std::vector<float> noise = readFloats(Media::GraphicsResourceRegistry::get().smoothNoiseTable()->texture.get());
   const RasterCase cases[] = {
       {"rows", 5, 12, 1, false, false, false, 7},
       {"columns", 7, 20, -2.5, true, false, false, 13.5},

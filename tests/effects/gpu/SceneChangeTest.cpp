@@ -30,8 +30,8 @@
 namespace {
 
 using FilterTest::Image;
-using RenderTest::Pixel;
 using Render::RenderTaskType;
+using RenderTest::Pixel;
 constexpr uint32_t kWidth = 64, kHeight = 36;
 constexpr float kTolerance = 2e-3f;
 constexpr const char* kControlPlace = "Effect::SceneChange::controlVideo";
@@ -78,7 +78,9 @@ Pixel mix(const Pixel& a, const Pixel& b, float k) {  // a x (1 - k) + b x k
 // One expected frame: a pixel per texel, or none where the comparison is skipped.
 struct Expected {
   std::vector<std::optional<Pixel>> pixels = std::vector<std::optional<Pixel>>(size_t{kWidth} * kHeight);
-  std::optional<Pixel>& at(int32_t x, int32_t y) { return pixels[static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)]; }
+  std::optional<Pixel>& at(int32_t x, int32_t y) {
+    return pixels[static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)];
+  }
   static Expected of(const Image& image) {
     Expected e;
     for (size_t i = 0; i < e.pixels.size(); ++i) e.pixels[i] = image.pixels[i];
@@ -268,7 +270,8 @@ class SceneChangeTest : public RenderTest::RenderFixture {
         const std::vector<float> noise = Media::Noise::makePermutation();
         for (int32_t py = 0; py < static_cast<int32_t>(kHeight); ++py) {
           for (int32_t px = 0; px < static_cast<int32_t>(kWidth); ++px) {
-            const uint32_t n = vertical ? static_cast<uint32_t>(px * d / kWidth) : static_cast<uint32_t>(py * d / kHeight);
+            const uint32_t n =
+                vertical ? static_cast<uint32_t>(px * d / kWidth) : static_cast<uint32_t>(py * d / kHeight);
             if (!(noise[n] < t)) frame(px, py) = before(px, py);
           }
         }
@@ -293,7 +296,8 @@ class SceneChangeTest : public RenderTest::RenderFixture {
         float a = vertical ? 0 : W, b = vertical ? -H : 0;
         if (invert) a = -a, b = -b;
         frame = Image(kWidth, kHeight);
-        offsetReference(frame, before, static_cast<int32_t>(std::roundf(a * t)), static_cast<int32_t>(std::roundf(b * t)));
+        offsetReference(frame, before, static_cast<int32_t>(std::roundf(a * t)),
+                        static_cast<int32_t>(std::roundf(b * t)));
         offsetReference(frame, after, static_cast<int32_t>(std::roundf(a * (t - 1))),
                         static_cast<int32_t>(std::roundf(b * (t - 1))));
         return all(frame);
@@ -367,8 +371,10 @@ TEST_F(SceneChangeTest, TheTableAndTheTypeList) {
   struct Case {
     int32_t type;
     bool angle, divide, invert, aspect, vertical;
-  } cases[] = {{0, false, false, false, false, false}, {3, false, true, true, false, true},
-               {5, true, false, true, false, false}, {13, false, false, true, true, false},
+  } cases[] = {{0, false, false, false, false, false},
+               {3, false, true, true, false, true},
+               {5, true, false, true, false, false},
+               {13, false, false, true, true, false},
                {9999, false, false, true, true, false}};
   for (const Case& k : cases) {
     change.type.value = k.type;
@@ -389,13 +395,12 @@ TEST_F(SceneChangeTest, EveryTransitionRunsFromTheBeforeToTheAfterPicture) {
     int32_t divide = 5, angle = 0;
   };
   const std::vector<Case> cases = {
-      {0, false, false},      {1, false, false},      {2, false, false},     {3, false, false},
-      {3, true, false},       {3, false, true},       {3, false, false, 1000}, {4, false, false},
-      {4, false, true},       {5, false, false},      {5, true, false},      {5, false, false, 5, 90},
-      {5, false, false, 5, 30}, {6, false, false},    {6, true, false},      {6, false, true},
-      {7, false, false},      {7, true, false},       {7, false, true},      {8, false, false},
-      {8, true, false},       {9, false, false},      {9, true, false},      {9, false, true},
-      {10, false, false},     {10, true, false},      {10, false, true},
+      {0, false, false}, {1, false, false},        {2, false, false},        {3, false, false}, {3, true, false},
+      {3, false, true},  {3, false, false, 1000},  {4, false, false},        {4, false, true},  {5, false, false},
+      {5, true, false},  {5, false, false, 5, 90}, {5, false, false, 5, 30}, {6, false, false}, {6, true, false},
+      {6, false, true},  {7, false, false},        {7, true, false},         {7, false, true},  {8, false, false},
+      {8, true, false},  {9, false, false},        {9, true, false},         {9, false, true},  {10, false, false},
+      {10, true, false}, {10, false, true},
   };
   for (const Case& k : cases) {
     const std::string name = "type " + std::to_string(k.type) + (k.invert ? " inverted" : "") +
@@ -473,7 +478,8 @@ TEST_F(SceneChangeTest, AWipeMixesThroughItsMask) {
       for (size_t i = 0; i < m.size(); ++i) {
         const float a = m[i];
         covered += a;
-        expected.pixels[i] = invert ? mix(after.pixels[i], before.pixels[i], a) : mix(before.pixels[i], after.pixels[i], a);
+        expected.pixels[i] =
+            invert ? mix(after.pixels[i], before.pixels[i], a) : mix(before.pixels[i], after.pixels[i], a);
       }
       expectFrame(actual, expected, "t = " + std::to_string(t));
       EXPECT_GT(covered, 0) << "the mask covers part of the frame";
@@ -498,7 +504,8 @@ TEST_F(SceneChangeTest, WithoutABeforePictureOrAMaskTheAfterPictureStays) {
   change->controlVideo(context);
   context.preInput = std::make_shared<Render::PreInputBuffer>();
   change->controlVideo(context);
-  EXPECT_EQ(linesOf(kControlPlace), (std::vector<std::string>{"no before frame buffer", "invalid before frame buffer"}));
+  EXPECT_EQ(linesOf(kControlPlace),
+            (std::vector<std::string>{"no before frame buffer", "invalid before frame buffer"}));
 
   // On layer 0 nothing is above it: the before picture is the scene's background.
   project.clear();

@@ -196,8 +196,11 @@ TEST_F(SceneObjectsTest, TheReferenceSceneTimeMapsThePlayRange) {
     int32_t frame;  // of the 30 fps scene
     bool found;
     double time;
-  } cases[] = {{"3 s", 100, 90, true, 1}, {"6 s", 100, 180, false, 0}, {"2 s at half speed", 50, 60, true, 0},
-               {"4 s at half speed", 50, 120, true, 4}, {"reverse play", -100, 90, false, 0}};
+  } cases[] = {{"3 s", 100, 90, true, 1},
+               {"6 s", 100, 180, false, 0},
+               {"2 s at half speed", 50, 60, true, 0},
+               {"4 s at half speed", 50, 120, true, 4},
+               {"reverse play", -100, 90, false, 0}};
   for (const Case& k : cases) {
     shown->speed.setValue(k.speed, 0);
     double time = -1;
@@ -242,7 +245,8 @@ class ModelObjectTest : public SceneObjectsTest {
       pixels[i * 4 + 2] = 0;
     }
     Media::ImageService().saveToFile((folder / "skin.png").wstring(), pixels.data(), 4, 4, 16,
-                                     Media::ImageService::PixelFormat::RGBA32, Media::ImageService::ContainerFormat::Png);
+                                     Media::ImageService::PixelFormat::RGBA32,
+                                     Media::ImageService::ContainerFormat::Png);
     // Two quads side by side, 20 x 20 pixels at the model's scale: the left one textured, the
     // right one of its Kd colour.
     std::ofstream(folder / "pair.obj") << "mtllib pair.mtl\n"

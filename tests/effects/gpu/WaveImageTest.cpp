@@ -175,7 +175,8 @@ TEST_F(WaveImageTest, TheWaveformOfAFileMatchesTheShaderModelPixelForPixel) {
   ASSERT_EQ(h, 90u);
   // The mono sum of both channels, one column per sample.
   std::vector<float> samples(1600);
-  for (size_t i = 0; i < samples.size(); ++i) samples[i] = 2 * static_cast<float>(squareSample(static_cast<int64_t>(i))) / 32768;
+  for (size_t i = 0; i < samples.size(); ++i)
+    samples[i] = 2 * static_cast<float>(squareSample(static_cast<int64_t>(i))) / 32768;
   const std::vector<float> want = waveReference(samples, 160, 90, 160, 90, 0.5f, 0.5f, 0.25f);
   int wrong = 0;
   for (size_t k = 0; k < want.size(); ++k) {
@@ -231,7 +232,8 @@ TEST_F(WaveImageTest, TheFifthPresetGivesFortyMirroredBars) {
 
 TEST_F(WaveImageTest, WithoutAFileItShowsTheScenesOwnSoundOfTheFrame) {
   Edit::Scene& scene = scene160();
-  const auto sound = addObject(scene, 0, {std::make_shared<LevelInput>(0.25f), std::make_shared<Effect::AudioOutput>()});
+  const auto sound =
+      addObject(scene, 0, {std::make_shared<LevelInput>(0.25f), std::make_shared<Effect::AudioOutput>()});
   addObject(scene, 1, {makeWave(L"", 160, 90), std::make_shared<RenderTest::OffsetOutput>()});
   const auto litRows = [&] {
     const RenderTest::FrameResult f = render(Render::RenderTaskType::OneOff, 1, 0);

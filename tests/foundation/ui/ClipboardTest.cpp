@@ -55,8 +55,8 @@ TEST_F(ClipboardTest, PicturesKeepTheirColoursAndAlphaAt32Bits) {
     ASSERT_TRUE(Platform::Clipboard::readImage(w, h, rgba));
     ASSERT_EQ(w, 2);
     ASSERT_EQ(h, 2);
-    const std::vector<uint8_t> expected = {255, 0,   0,   255, 0,   255, 0,   c.alphaGreen,  // top: red, green
-                                           0,   0,   255, c.alphaBlue, 255, 255, 255, 255};  // bottom: blue, white
+    const std::vector<uint8_t> expected = {255, 0, 0,   255,         0,   255, 0,   c.alphaGreen,  // top: red, green
+                                           0,   0, 255, c.alphaBlue, 255, 255, 255, 255};  // bottom: blue, white
     EXPECT_EQ(rgba, expected) << "format " << c.format;
   }
 }

@@ -428,12 +428,9 @@ Pixel blendReference(int mode, const Pixel& s, const Pixel& d, float k) {
       return whole({s[0] * k + d[0] * u, s[1] * k + d[1] * u, s[2] * k + d[2] * u, sa * k + d[3] * u},
                    std::min(sa * k + d[3], 1.0f));
     }
-    case 22:
-      return whole({s[0] * k + d[0], s[1] * k + d[1], s[2] * k + d[2], sa * k + d[3]}, std::max(d[3], sa * k));
-    case 23:
-      return d[3] > 0 ? scaled(d, std::max(d[3] - sa * k, 0.0f) / d[3]) : d;
-    default:
-      break;
+    case 22: return whole({s[0] * k + d[0], s[1] * k + d[1], s[2] * k + d[2], sa * k + d[3]}, std::max(d[3], sa * k));
+    case 23: return d[3] > 0 ? scaled(d, std::max(d[3] - sa * k, 0.0f) / d[3]) : d;
+    default: break;
   }
   Pixel u = {s[0], s[1], s[2], sa};
   const auto sy = ycc(s[0], s[1], s[2]);
@@ -443,44 +440,19 @@ Pixel blendReference(int mode, const Pixel& s, const Pixel& d, float k) {
   for (int c = 0; c < 3; ++c) {
     const float sc = s[c], dc = d[c];
     switch (mode) {
-      case 1:
-        u[c] = dc * sa + sc;
-        break;
-      case 2:
-        u[c] = dc * sa - sc;
-        break;
-      case 3:
-        u[c] = dc * sc;
-        break;
-      case 4:
-        u[c] = dc * (sa - sc) + sc;
-        break;
-      case 5:
-        u[c] = dc < 0.5f ? 2 * dc * sc : 2 * (dc * (sa - sc) + sc) - sa;
-        break;
-      case 6:
-        u[c] = std::max(sc, sa * dc);
-        break;
-      case 7:
-        u[c] = std::min(sc, sa * dc);
-        break;
-      case 8:
-        u[c] = luma[size_t(c)];
-        break;
-      case 9:
-        u[c] = chroma[size_t(c)];
-        break;
-      case 10:
-        u[c] = std::min(sa, std::max(dc * sa + sc - sa, 0.0f));
-        break;
-      case 11:
-        u[c] = std::min(sa, std::max(dc * sa + 2 * sc - sa, 0.0f));
-        break;
-      case 12:
-        u[c] = std::fabs(dc * sa - sc);
-        break;
-      default:
-        break;
+      case 1: u[c] = dc * sa + sc; break;
+      case 2: u[c] = dc * sa - sc; break;
+      case 3: u[c] = dc * sc; break;
+      case 4: u[c] = dc * (sa - sc) + sc; break;
+      case 5: u[c] = dc < 0.5f ? 2 * dc * sc : 2 * (dc * (sa - sc) + sc) - sa; break;
+      case 6: u[c] = std::max(sc, sa * dc); break;
+      case 7: u[c] = std::min(sc, sa * dc); break;
+      case 8: u[c] = luma[size_t(c)]; break;
+      case 9: u[c] = chroma[size_t(c)]; break;
+      case 10: u[c] = std::min(sa, std::max(dc * sa + sc - sa, 0.0f)); break;
+      case 11: u[c] = std::min(sa, std::max(dc * sa + 2 * sc - sa, 0.0f)); break;
+      case 12: u[c] = std::fabs(dc * sa - sc); break;
+      default: break;
     }
   }
   return scaled(u, k);

@@ -135,7 +135,8 @@ TEST_F(AcceptedFormatTest, EveryBufferOfAFrameWorksUnderEachAcceptedPixelFormat)
   for (int32_t value = 1; value < 200; ++value) {
     const auto format = static_cast<Gpu::Format>(value);
     uint32_t support = 0;
-    if (Gpu::formatBytesPerPixel(format) == 0 || d3d().device->checkFormatSupport(format, support) != Gpu::kOk) continue;
+    if (Gpu::formatBytesPerPixel(format) == 0 || d3d().device->checkFormatSupport(format, support) != Gpu::kOk)
+      continue;
     const uint32_t needed = Gpu::SupportTexture2D | Gpu::SupportShaderSample | Gpu::SupportRenderTarget |
                             Gpu::SupportTypedUnorderedAccessView;
     if ((support & needed) == needed) accepted.push_back(value);
@@ -189,8 +190,8 @@ TEST_F(StartFailureTest, MissingShadowSizeStopsStartUp) {
 }
 
 TEST_F(StartFailureTest, ShadowSizesOutsideTheTextureLimitsAreKeptInside) {
-  for (auto [text, expected] : {std::pair{"0", 1}, std::pair{"-64", 1}, std::pair{"100000", 16384},
-                                std::pair{"2048", 2048}}) {
+  for (auto [text, expected] :
+       {std::pair{"0", 1}, std::pair{"-64", 1}, std::pair{"100000", 16384}, std::pair{"2048", 2048}}) {
     startServices(std::string("ShadowBufferSize=") + text + "\n");
     EXPECT_EQ(d3d().shadowBufferSize, expected) << text;
     stopServices();

@@ -68,8 +68,8 @@ class Draw3DFixture : public GpuTest::GpuFixture {
   // The frame's target with the depth images (and the normal images when normals is set).
   void bindDepthTargets(Media::RenderBuffer& frame, bool normals) {
     std::vector<Gpu::UnorderedAccessView*> views = {frame.getDepthBuffer().getUnorderedAccessView(),
-                                                     frame.getWorkBuffer().getUnorderedAccessView(),
-                                                     frame.getDepthBuffer2().getUnorderedAccessView()};
+                                                    frame.getWorkBuffer().getUnorderedAccessView(),
+                                                    frame.getDepthBuffer2().getUnorderedAccessView()};
     if (normals) {
       views.push_back(frame.getFloatBuffer().getUnorderedAccessView());
       views.push_back(frame.getFloatBuffer2().getUnorderedAccessView());
@@ -78,8 +78,7 @@ class Draw3DFixture : public GpuTest::GpuFixture {
   }
 
   // A rectangle of pixels as a coloured quad at depth z, clockwise on screen (the front side).
-  static void addRect(std::vector<Media::XYZ_COL>& v, float x0, float y0, float x1, float y1, float z,
-                      const Pixel& c) {
+  static void addRect(std::vector<Media::XYZ_COL>& v, float x0, float y0, float x1, float y1, float z, const Pixel& c) {
     v.push_back({x0, y0, z, c[0], c[1], c[2], c[3]});
     v.push_back({x1, y0, z, c[0], c[1], c[2], c[3]});
     v.push_back({x1, y1, z, c[0], c[1], c[2], c[3]});
@@ -90,9 +89,8 @@ class Draw3DFixture : public GpuTest::GpuFixture {
 inline void expectPixelNear(const Pixel& actual, const Pixel& expected, float tolerance, const std::string& what) {
   for (int i = 0; i < 4; ++i) {
     EXPECT_NEAR(actual[i], expected[i], tolerance)
-        << what << " channel " << i << ": (" << actual[0] << ", " << actual[1] << ", " << actual[2] << ", "
-        << actual[3] << ") expected (" << expected[0] << ", " << expected[1] << ", " << expected[2] << ", "
-        << expected[3] << ")";
+        << what << " channel " << i << ": (" << actual[0] << ", " << actual[1] << ", " << actual[2] << ", " << actual[3]
+        << ") expected (" << expected[0] << ", " << expected[1] << ", " << expected[2] << ", " << expected[3] << ")";
   }
 }
 

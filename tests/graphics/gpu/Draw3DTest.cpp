@@ -101,8 +101,10 @@ class Draw3DTest : public Draw3D::Draw3DFixture {
     bindSampler(7);
     bindTextures(views);
     context().setConstantBuffers(Gpu::ShaderStage::Pixel, 0, 1, &constants);
-    const Media::XYZ_UV_NORM corners[4] = {{-1, -1, 0, 0, 0, -1, 0, 0, 1, 0}, {1, -1, 0, 0, 0, -1, 0, 0, 1, 0},
-                                           {-1, 1, 0, 0, 0, -1, 0, 0, 1, 0}, {1, 1, 0, 0, 0, -1, 0, 0, 1, 0}};
+    const Media::XYZ_UV_NORM corners[4] = {{-1, -1, 0, 0, 0, -1, 0, 0, 1, 0},
+                                           {1, -1, 0, 0, 0, -1, 0, 0, 1, 0},
+                                           {-1, 1, 0, 0, 0, -1, 0, 0, 1, 0},
+                                           {1, 1, 0, 0, 0, -1, 0, 0, 1, 0}};
     Media::VertexBufferCommon& quad = list().quadWideBuffer;
     std::memcpy(quad.cpuData.data(), corners, sizeof(corners));
     quad.update();
@@ -145,7 +147,7 @@ TEST_F(Draw3DTest, DepthAndTheTransparentLayerFollowPrimitiveOrder) {
       {block(1, 2), 0.25f, {0, 0, 1, 0.5f}},
       {block(3, 2), 0.25f, blue},  // just in front of the surface: a soft edge
       {block(3, 2), 0.2505f, white},
-      {block(0, 3), 0.5f, {0, 1, 0, 0.0005f}},  // too faint to count
+      {block(0, 3), 0.5f, {0, 1, 0, 0.0005f}},            // too faint to count
       {Rect{8, 24, 32, 32}, 0.25f, {0.5f, 0.25f, 1, 1}},  // one polygon over a translucent one
       {Rect{16, 24, 32, 32}, 0.375f, {1, 1, 1, 0.25f}},
   };
@@ -164,7 +166,8 @@ TEST_F(Draw3DTest, DepthAndTheTransparentLayerFollowPrimitiveOrder) {
   setDrawConstant(Draw3D::pixelProjection(kSize, kSize));
   quads->bindDepthPipeline();
   quads->draw();
-  list().resolveTransparent.drawFunction(list().resolveTransparent, (*Media::BuiltinShaders::get().blends)[0].createResource(), nullptr);
+  list().resolveTransparent.drawFunction(list().resolveTransparent,
+                                         (*Media::BuiltinShaders::get().blends)[0].createResource(), nullptr);
 
   const std::vector<Pixel> out = readPixels(frame.texture.get());
   for (int y = 0; y < static_cast<int>(kSize); ++y) {
@@ -178,7 +181,7 @@ TEST_F(Draw3DTest, DepthAndTheTransparentLayerFollowPrimitiveOrder) {
   const std::vector<float> depth = readR32(frame.getDepthBuffer());
   EXPECT_EQ(depth[4 * kSize + 4], 0.5f);
   EXPECT_EQ(depth[4 * kSize + 12], 0.5f);
-  EXPECT_EQ(depth[4 * kSize + 28], 0.25f);  // the half-strength fragment wrote none
+  EXPECT_EQ(depth[4 * kSize + 28], 0.25f);   // the half-strength fragment wrote none
   EXPECT_EQ(depth[12 * kSize + 12], 0.25f);  // 0.98 wrote none
 }
 
@@ -187,8 +190,8 @@ TEST_F(Draw3DTest, NormalsFaceTheViewerOnBothSides) {
   // viewer (-z), with the shine in w; where nothing was drawn the normal image keeps alpha -1.
   auto quads = std::make_shared<Media::VertexListQuadPosColor>();
   addRect(quads->vertices, 0, 0, 8, 8, 0.5f, {1, 1, 1, 1});
-  const Media::XYZ_COL reversed[4] = {{8, 0, 0.5f, 1, 1, 1, 1}, {8, 8, 0.5f, 1, 1, 1, 1}, {16, 8, 0.5f, 1, 1, 1, 1},
-                                      {16, 0, 0.5f, 1, 1, 1, 1}};
+  const Media::XYZ_COL reversed[4] = {
+      {8, 0, 0.5f, 1, 1, 1, 1}, {8, 8, 0.5f, 1, 1, 1, 1}, {16, 8, 0.5f, 1, 1, 1, 1}, {16, 0, 0.5f, 1, 1, 1, 1}};
   quads->vertices.insert(quads->vertices.end(), reversed, reversed + 4);
   // A tilted quad through the normal matrix: a rotation about y by 90 degrees turns -z into -x.
   System::Matrix4 rotation = System::Matrix4::identity();
@@ -235,7 +238,9 @@ TEST_F(Draw3DTest, WholePixelModesOfPolygonsNeverDivideByZero) {
   auto texture = GpuTest::makeSolidImage(2, 2, s);
   auto quad = std::make_shared<Media::VertexListQuadPosUv>();
   const float side = static_cast<float>(kSize);
-  quad->vertices = {{0, 0, 0.5f, 0, 0, 1, 0}, {side, 0, 0.5f, 1, 0, 1, 0}, {side, side, 0.5f, 1, 1, 1, 0},
+  quad->vertices = {{0, 0, 0.5f, 0, 0, 1, 0},
+                    {side, 0, 0.5f, 1, 0, 1, 0},
+                    {side, side, 0.5f, 1, 1, 1, 0},
                     {0, side, 0.5f, 0, 1, 1, 0}};
   for (const auto& c : cases) {
     auto copy = GpuTest::makeSolidImage(kSize, kSize, c.d);
@@ -329,8 +334,7 @@ Pixel lightReference(const Light& light, float shine, float shadow) {
   const float spread = nh * nh * (a2 - 1) + 1;
   const float D = a2 / (spread * spread);
   const float nl = saturate(dot(N, L)), nv = saturate(dot(N, V));
-  const float G =
-      0.5f / (nl * std::sqrt(nv * nv * (1 - a2) + a2) + nv * std::sqrt(nl * nl * (1 - a2) + a2) + 0.00001f);
+  const float G = 0.5f / (nl * std::sqrt(nv * nv * (1 - a2) + a2) + nv * std::sqrt(nl * nl * (1 - a2) + a2) + 0.00001f);
   return Draw3D::scaled(light.col, (D * G * F + (1 - F)) * nl * shadow);
 }
 
@@ -382,7 +386,8 @@ TEST_F(Draw3DTest, LightingSumsAmbientAndShadowedLights) {
   EXPECT_FLOAT_EQ(map[10 * kMap + 5][1], 0.1f * 0.1f);
   EXPECT_EQ(map[10 * kMap + 40][0], 1);  // the half-transparent caster left it white
 
-  const Light lights[] = {{1, {0.6f, 0, -0.8f}, {1, 0.5f, 0.25f, 1}}, {2, {0, 0, -1}, {0.5f, 0.5f, 1, 0.5f}},
+  const Light lights[] = {{1, {0.6f, 0, -0.8f}, {1, 0.5f, 0.25f, 1}},
+                          {2, {0, 0, -1}, {0.5f, 0.5f, 1, 0.5f}},
                           {7, {0, 0, -1}, {9, 9, 9, 9}}};
   const float ambient[3] = {0.125f, 0.25f, 0.0625f};
   // Light 1 looks at the frame through a projection that doubles x and y: the outer pixels fall
@@ -549,8 +554,8 @@ TEST_F(Draw3DTest, FocusRadiusFromTheNearerDepth) {
   std::memcpy(constant.data.data(), focus, sizeof(focus));
   constant.upload();
   d3d().setRenderTarget(radius);
-  bindTextures({depth.getShaderResourceView(), transparentDepth.getShaderResourceView(),
-                transparent.getShaderResourceView()});
+  bindTextures(
+      {depth.getShaderResourceView(), transparentDepth.getShaderResourceView(), transparent.getShaderResourceView()});
   Gpu::Buffer* buffer = constant.buffer.get();
   context().setConstantBuffers(Gpu::ShaderStage::Pixel, 0, 1, &buffer);
   list().focusRadius.drawFunction(list().focusRadius, nullptr, nullptr);

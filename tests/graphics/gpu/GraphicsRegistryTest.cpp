@@ -85,7 +85,7 @@ TEST_F(GraphicsRegistryTest, InstallsItsResourcesWhileItLives) {
 
 TEST_F(GraphicsRegistryTest, WithoutTransitionFilesTheSevenBuiltInsInOrder) {
   Media::GraphicsResourceRegistry& r = build();
-  const wchar_t* names[] = {L"ワイプ(円)", L"ワイプ(四角)", L"ワイプ(時計)", L"ワイプ(横)",
+  const wchar_t* names[] = {L"ワイプ(円)", L"ワイプ(四角)", L"ワイプ(時計)",  L"ワイプ(横)",
                             L"ワイプ(縦)", L"ワイプ(星型)", L"ワイプ(ハート)"};
   const int32_t kinds[] = {0, 0, 1, 2, 3, 0, 0};
   const float scales[] = {1.4142135f, 2.0f, 1.0f, 1.0f, 1.0f, 3.0f, 2.2f};
@@ -215,19 +215,23 @@ class RecordingFilter final : public Effect::EffectBase,
                               public Media::MaskBlur {
  public:
   RecordingFilter(const wchar_t* name, Calls& calls)
-      : Effect::EffectBase(name, Effect::EffectKind::Filter, Effect::EffectMedia::Video, Effect::EffectMenuClass::Video),
+      : Effect::EffectBase(name, Effect::EffectKind::Filter, Effect::EffectMedia::Video,
+                           Effect::EffectMenuClass::Video),
         calls_(calls) {}
-  std::shared_ptr<Effect::EffectBase> create() const override { return std::make_shared<RecordingFilter>(name, calls_); }
+  std::shared_ptr<Effect::EffectBase> create() const override {
+    return std::make_shared<RecordingFilter>(name, calls_);
+  }
   void clipFan(Media::ResourceBuffer& mask, float start, float angle, float cx, float cy, int32_t blur,
                bool centring) override {
-    calls_.fan.push_back({static_cast<float>(mask.width), start, angle, cx, cy, static_cast<float>(blur),
-                          centring ? 1.0f : 0.0f});
+    calls_.fan.push_back(
+        {static_cast<float>(mask.width), start, angle, cx, cy, static_cast<float>(blur), centring ? 1.0f : 0.0f});
   }
   void clipLine(Media::ResourceBuffer&, float angle, float width, float x, float y, int32_t blur) override {
     calls_.line.push_back({angle, width, x, y, static_cast<float>(blur)});
   }
   void blurMask(std::shared_ptr<Media::ResourceBuffer>& mask, int32_t size, float aspect, int32_t mode) override {
-    calls_.blur.push_back({static_cast<float>(mask->width), static_cast<float>(size), aspect, static_cast<float>(mode)});
+    calls_.blur.push_back(
+        {static_cast<float>(mask->width), static_cast<float>(size), aspect, static_cast<float>(mode)});
   }
   Calls& calls_;
 };
@@ -249,8 +253,8 @@ TEST_F(GraphicsRegistryTest, SweepsAndSoftShapesGoThroughTheBuiltInFilters) {
   Calls calls;
   Effect::BuiltinEffectTable table;
   for (const wchar_t* name : {L"扇クリッピング", L"斜めクリッピング", L"ぼかし"}) {
-    table.provide(name, [&calls, name] { return std::make_shared<RecordingFilter>(name, calls); },
-                  typeid(RecordingFilter));
+    table.provide(
+        name, [&calls, name] { return std::make_shared<RecordingFilter>(name, calls); }, typeid(RecordingFilter));
   }
   System::Singleton<Effect::EffectService> effects(table);
 

@@ -36,7 +36,8 @@ System::Matrix4 scenePerspective() {
   System::Matrix4 view = System::Matrix4::identity();
   view.m[3][2] = kFocal;
   System::Matrix4 projection;
-  projection.m = {{{2 * kFocal / kSize, 0, 0, 0}, {0, -2 * kFocal / kSize, 0, 0}, {0, 0, 0, 1}, {0, 0, kFocal / 20, 0}}};
+  projection.m = {
+      {{2 * kFocal / kSize, 0, 0, 0}, {0, -2 * kFocal / kSize, 0, 0}, {0, 0, 0, 1}, {0, 0, kFocal / 20, 0}}};
   return view * projection;
 }
 
@@ -103,7 +104,8 @@ class ModelDrawTest : public Draw3D::Draw3DFixture {
       pixels[i * 4 + 3] = 255;
     }
     Media::ImageService().saveToFile((folder_ / "skin.png").wstring(), pixels.data(), 4, 4, 16,
-                                     Media::ImageService::PixelFormat::RGBA32, Media::ImageService::ContainerFormat::Png);
+                                     Media::ImageService::PixelFormat::RGBA32,
+                                     Media::ImageService::ContainerFormat::Png);
     // Two quads side by side, as one face each: the left one textured, the right one of its Kd
     // colour only. File y points up.
     std::ofstream(folder_ / "pair.obj") << "# two materials\n"

@@ -167,12 +167,9 @@ TEST_F(ShaderStateListTest, SamplersAddressTheImageEdges) {
                         {4, Mirror, Border, 0}, {5, Border, Border, 0}, {6, Clamp, Clamp, 0}, {7, Border, Border, 1}};
   auto address = [](Mode mode, int i) -> int {
     switch (mode) {
-      case Border:
-        return (i < 0 || i > 3) ? -1 : i;
-      case Clamp:
-        return std::clamp(i, 0, 3);
-      case Wrap:
-        return ((i % 4) + 4) % 4;
+      case Border: return (i < 0 || i > 3) ? -1 : i;
+      case Clamp: return std::clamp(i, 0, 3);
+      case Wrap: return ((i % 4) + 4) % 4;
       case Mirror: {
         const int m = ((i % 8) + 8) % 8;
         return m < 4 ? m : 7 - m;

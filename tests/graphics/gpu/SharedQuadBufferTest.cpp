@@ -15,8 +15,10 @@ class SharedQuadBufferTest : public GpuFixture {};
 // Four 28-byte vertices (x, y, z, u, v, alpha, spare) as a strip covering the box x0..x1, y0..y1 of
 // clip space, with texture coordinate (u, v) and alpha everywhere.
 void writeQuad(Media::VertexBufferCommon& quad, float x0, float x1, float y0, float y1, float u, float v, float alpha) {
-  const float vertices[4][7] = {{x0, y0, 0, u, v, alpha, 0}, {x1, y0, 0, u, v, alpha, 0},
-                                {x0, y1, 0, u, v, alpha, 0}, {x1, y1, 0, u, v, alpha, 0}};
+  const float vertices[4][7] = {{x0, y0, 0, u, v, alpha, 0},
+                                {x1, y0, 0, u, v, alpha, 0},
+                                {x0, y1, 0, u, v, alpha, 0},
+                                {x1, y1, 0, u, v, alpha, 0}};
   ASSERT_EQ(quad.cpuData.size(), sizeof(vertices));
   std::memcpy(quad.cpuData.data(), vertices, sizeof(vertices));
 }

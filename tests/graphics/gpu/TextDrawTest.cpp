@@ -39,7 +39,8 @@ std::shared_ptr<Draw::FontCollection> testFonts() {
     const std::shared_ptr<Draw::FontCollection> system = Draw::FontCollection::createSystem();
     auto names = [](const Draw::LocalizedStrings& strings) {
       std::vector<Draw::LocalizedString> list;
-      for (uint32_t i = 0; i < strings.getCount(); ++i) list.push_back({strings.getLocaleName(i), strings.getString(i)});
+      for (uint32_t i = 0; i < strings.getCount(); ++i)
+        list.push_back({strings.getLocaleName(i), strings.getString(i)});
       return list;
     };
     std::vector<Draw::FontRecord> records;
@@ -153,10 +154,11 @@ TEST_F(TextDrawTest, TagsDrawAsTheirPlainEquivalents) {
       {"minus (a line never shrinks)", plain(L"<s-4>ab"), plain(L"<s36>ab")},
       {"colour", plain(L"<#ff0000>a"), with(plain(L"a"), [](Settings& s) { s.textColor = kRed; })},
       {"edge colour", with(plain(L"<#,0000ff>a"), [](Settings& s) { s.edgeRatio = 0.1f; }),
-       with(plain(L"a"), [](Settings& s) {
-         s.edgeRatio = 0.1f;
-         s.edgeColor = kBlue;
-       })},
+       with(plain(L"a"),
+            [](Settings& s) {
+              s.edgeRatio = 0.1f;
+              s.edgeColor = kBlue;
+            })},
       {"empty colour tag restores", plain(L"<#ff0000,00ff00><#>a"), plain(L"a")},
       {"four digits name no preset", plain(L"<#ff00>a"), plain(L"a")},
       {"bold", plain(L"<s,,B>ab"), with(plain(L"ab"), [](Settings& s) { s.bold = true; })},
@@ -186,9 +188,22 @@ TEST_F(TextDrawTest, MalformedTagsAreText) {
     int32_t characters;
   };
   const Case cases[] = {
-      {L"<x>a", 4},    {L"<s60a", 5},  {L"<p10>a", 6},     {L"<p1,2>a", 1}, {L"<#ff0000", 8},
-      {L"<w>a", 4},    {L"<s.>a", 5},  {L"<r>a", 1},       {L"<c>a", 1},    {L"<>", 2},
-      {L"<s60<s>a", 5}, {L"\xD83D\xDE00", 1}, {L"\xD83D" L"a", 2}, {L"", 0},
+      {L"<x>a", 4},
+      {L"<s60a", 5},
+      {L"<p10>a", 6},
+      {L"<p1,2>a", 1},
+      {L"<#ff0000", 8},
+      {L"<w>a", 4},
+      {L"<s.>a", 5},
+      {L"<r>a", 1},
+      {L"<c>a", 1},
+      {L"<>", 2},
+      {L"<s60<s>a", 5},
+      {L"\xD83D\xDE00", 1},
+      {L"\xD83D"
+       L"a",
+       2},
+      {L"", 0},
   };
   for (const Case& c : cases) {
     Media::TextDraw text(plain(c.text));

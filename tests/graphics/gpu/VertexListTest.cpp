@@ -70,8 +70,8 @@ TEST_F(VertexListTest, QuadListsDrawOneQuadThroughTheSharedStripAndMoreFromATemp
 
   // A triangle list draws whole triangles in order.
   auto triangles = std::make_shared<Media::VertexListTrianglePosColor>();
-  triangles->vertices = {{0, 0, 0.5f, 0, 1, 0, 1}, {32, 0, 0.5f, 0, 1, 0, 1}, {0, 32, 0.5f, 0, 1, 0, 1},
-                         {31, 31, 0.5f, 1, 1, 1, 1}};
+  triangles->vertices = {
+      {0, 0, 0.5f, 0, 1, 0, 1}, {32, 0, 0.5f, 0, 1, 0, 1}, {0, 32, 0.5f, 0, 1, 0, 1}, {31, 31, 0.5f, 1, 1, 1, 1}};
   out = drawFlat(*triangles);
   EXPECT_EQ(out[2 * 32 + 2], (Pixel{0, 1, 0, 1}));
   EXPECT_EQ(out[30 * 32 + 30], (Pixel{0, 0, 0, 0}));
@@ -109,9 +109,9 @@ TEST_F(VertexListTest, TheSharedQuadIsCentredWithTheTextureFromTheTopLeft) {
 
 struct NormalCase {
   const char* name;
-  float q[4][3];          // the quad's corners
-  int order[4];           // the corners in the strip, by number
-  float normal[3];        // NaN: not a number
+  float q[4][3];    // the quad's corners
+  int order[4];     // the corners in the strip, by number
+  float normal[3];  // NaN: not a number
 };
 
 TEST_F(VertexListTest, QuadsWithoutNormalsGetTheirFaceNormal) {
@@ -123,7 +123,9 @@ TEST_F(VertexListTest, QuadsWithoutNormalsGetTheirFaceNormal) {
       // Q2 lies across the diagonal Q1-Q3: split along Q0-Q2, starting at Q1.
       {"folded", {{0, 0, 0}, {32, 0, 0}, {8, 8, 0}, {0, 32, 0}}, {1, 2, 0, 3}, {0, 0, -1}},
       {"collinear", {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}, {3, 3, 3}}, {0, 1, 3, 2}, {0, 0, 0}},
-      {"squared length past the float range", {{0, 0, 0}, {1e30f, 0, 0}, {8, 8, 0}, {0, 8, 0}}, {0, 1, 3, 2},
+      {"squared length past the float range",
+       {{0, 0, 0}, {1e30f, 0, 0}, {8, 8, 0}, {0, 8, 0}},
+       {0, 1, 3, 2},
        {nan, nan, nan}},
   };
   for (const NormalCase& c : cases) {
@@ -151,12 +153,13 @@ TEST_F(VertexListTest, QuadsWithoutNormalsGetTheirFaceNormal) {
 TEST_F(VertexListTest, FoldedQuadsAreSplitAlongTheOtherDiagonal) {
   // Drawn with the flat pair from the 40-byte vertices: the split decides which pixels are covered.
   auto quad = std::make_shared<Media::VertexListQuadPosColor>();
-  quad->vertices = {{0, 0, 0.5f, 1, 0, 0, 1}, {32, 0, 0.5f, 1, 0, 0, 1}, {8, 8, 0.5f, 1, 0, 0, 1},
-                    {0, 32, 0.5f, 1, 0, 0, 1}};
+  quad->vertices = {
+      {0, 0, 0.5f, 1, 0, 0, 1}, {32, 0, 0.5f, 1, 0, 0, 1}, {8, 8, 0.5f, 1, 0, 0, 1}, {0, 32, 0.5f, 1, 0, 0, 1}};
   auto twice = std::make_shared<Media::VertexListQuadPosColor>();
   twice->vertices = quad->vertices;
   twice->vertices.insert(twice->vertices.end(), quad->vertices.begin(), quad->vertices.end());
-  for (Media::VertexList* vertices : {static_cast<Media::VertexList*>(quad.get()), static_cast<Media::VertexList*>(twice.get())}) {
+  for (Media::VertexList* vertices :
+       {static_cast<Media::VertexList*>(quad.get()), static_cast<Media::VertexList*>(twice.get())}) {
     Media::RenderBuffer frame;
     frame.createTexture2D(32, 32);
     clearFrame(frame, {0, 0, 0, 0});
@@ -174,9 +177,9 @@ TEST_F(VertexListTest, FoldedQuadsAreSplitAlongTheOtherDiagonal) {
     bindPair(vs, list().drawColor);
     vertices->drawWithNormals();
     const std::vector<Pixel> out = readPixels(frame.texture.get());
-    EXPECT_EQ(out[1 * 32 + 5], kRed);                 // inside (Q1, Q2, Q0)
+    EXPECT_EQ(out[1 * 32 + 5], kRed);                   // inside (Q1, Q2, Q0)
     EXPECT_EQ(out[13 * 32 + 13], (Pixel{0, 0, 0, 0}));  // inside (Q1, Q3, Q2): only the usual split covers it
-    EXPECT_EQ(out[20 * 32 + 2], kRed);                // inside (Q0, Q2, Q3)
+    EXPECT_EQ(out[20 * 32 + 2], kRed);                  // inside (Q0, Q2, Q3)
   }
 }
 
@@ -240,10 +243,8 @@ TEST_F(VertexListTest, BindersSetEachPairOnceThroughTheCache) {
     const Media::PixelShader* ps;
   } cases[] = {
       {textured.get(), &Media::VertexList::bindFlatPipeline, &shaders.drawTextureVS, &shaders.drawTexture},
-      {textured.get(), &Media::VertexList::bindFlatNormalPipeline, &shaders.drawTextureVS,
-       &shaders.drawTextureNormal},
-      {textured.get(), &Media::VertexList::bindFlatSinglePipeline, &shaders.drawTextureVS,
-       &shaders.drawTextureSingle},
+      {textured.get(), &Media::VertexList::bindFlatNormalPipeline, &shaders.drawTextureVS, &shaders.drawTextureNormal},
+      {textured.get(), &Media::VertexList::bindFlatSinglePipeline, &shaders.drawTextureVS, &shaders.drawTextureSingle},
       {textured.get(), &Media::VertexList::bindDepthPipeline, &shaders.drawTextureDepthVS, &shaders.drawTextureDepth},
       {textured.get(), &Media::VertexList::bindLitPipeline, &shaders.drawTextureDepthNormalVS,
        &shaders.drawTextureDepthNormal},

@@ -155,7 +155,8 @@ TEST_P(VulkanRecordingFailureTest, StopsSubmittingForGoodAndReportsTheCode) {
 INSTANTIATE_TEST_SUITE_P(
     Calls, VulkanRecordingFailureTest,
     testing::Values(RecordingFailure{"vkBeginCommandBuffer", VK_ERROR_OUT_OF_HOST_MEMORY, VK_ERROR_OUT_OF_HOST_MEMORY},
-                    RecordingFailure{"vkEndCommandBuffer", VK_ERROR_OUT_OF_DEVICE_MEMORY, VK_ERROR_OUT_OF_DEVICE_MEMORY},
+                    RecordingFailure{"vkEndCommandBuffer", VK_ERROR_OUT_OF_DEVICE_MEMORY,
+                                     VK_ERROR_OUT_OF_DEVICE_MEMORY},
                     RecordingFailure{"vkQueueSubmit", VK_ERROR_DEVICE_LOST, VK_ERROR_DEVICE_LOST},
                     // The submission goes through; the wait for it is what fails.
                     RecordingFailure{"vkWaitForFences", VK_ERROR_DEVICE_LOST, Gpu::kOk}),

@@ -39,8 +39,8 @@ void drain(AVCodecContext* c, AVPacket* p, std::vector<uint8_t>& out, uint32_t& 
 
 }  // namespace
 
-EncodedAudio encodeAudio(const char* encoder, uint16_t formatTag, const std::vector<int16_t>& interleaved,
-                         int channels, int rate) {
+EncodedAudio encodeAudio(const char* encoder, uint16_t formatTag, const std::vector<int16_t>& interleaved, int channels,
+                         int rate) {
   EncodedAudio result;
   const AVCodec* codec = avcodec_find_encoder_by_name(encoder);
   if (!codec) return result;
@@ -138,8 +138,9 @@ std::vector<int16_t> decodeReference(const char* decoder, const EncodedAudio& en
     while (avcodec_receive_frame(c.get(), frame.get()) == 0) {
       for (int i = 0; i < frame->nb_samples; ++i) {
         for (int ch = 0; ch < channels; ++ch) {
-          out.push_back(frame->format == AV_SAMPLE_FMT_S16P ? reinterpret_cast<int16_t*>(frame->data[ch])[i]
-                                                             : reinterpret_cast<int16_t*>(frame->data[0])[i * channels + ch]);
+          out.push_back(frame->format == AV_SAMPLE_FMT_S16P
+                            ? reinterpret_cast<int16_t*>(frame->data[ch])[i]
+                            : reinterpret_cast<int16_t*>(frame->data[0])[i * channels + ch]);
         }
       }
       av_frame_unref(frame.get());

@@ -19,8 +19,8 @@ struct EncodedAudio {
 
 // Encodes interleaved 16-bit frames with the named encoder (whole packets; the last one padded with
 // silence). Returns an empty result when the encoder is missing.
-EncodedAudio encodeAudio(const char* encoder, uint16_t formatTag, const std::vector<int16_t>& interleaved,
-                         int channels, int rate);
+EncodedAudio encodeAudio(const char* encoder, uint16_t formatTag, const std::vector<int16_t>& interleaved, int channels,
+                         int rate);
 
 // Decodes encoded packet by packet straight with libavcodec, as reference for the decompressor.
 std::vector<int16_t> decodeReference(const char* decoder, const EncodedAudio& encoded, int channels, int rate);

@@ -26,8 +26,8 @@ TEST(EncodingTest, FoldingGivesWhatGlibGivesForAsciiAndBeyond) {
       L"DSC0042.PNG",
       L"Mixed Case-Name_01.avi",
       L"\uFF2D\uFF45\uFF44\uFF49\uFF41",  // full-width letters
-      L"\u00C9T\u00C9 ABC",                // a letter beyond ASCII among ASCII ones
-      L"\uFF76\uFF9E",                      // half-width katakana with its voicing mark
+      L"\u00C9T\u00C9 ABC",               // a letter beyond ASCII among ASCII ones
+      L"\uFF76\uFF9E",                    // half-width katakana with its voicing mark
       L"Stra\u00DFe",
   };
   for (const std::wstring& text : texts) {

@@ -23,12 +23,9 @@ TEST(DesktopMetricsTest, WithoutADisplayEveryValueIsUnknown) {
 
 TEST(DesktopMetricsTest, DpiFromTheResourceDatabase) {
   const std::pair<const char*, double> cases[] = {
-      {"Xft.dpi:\t144\n", 144.0},
-      {"Xcursor.size: 24\nXft.dpi: 120.5\nXft.antialias: 1\n", 120.5},
-      {"Xft.dpi: abc\n", 0.0},
-      {"Xft.dpi: -3\n", 0.0},
-      {"Xft.hinting: 1\n", 0.0},
-      {"", 0.0},
+      {"Xft.dpi:\t144\n", 144.0}, {"Xcursor.size: 24\nXft.dpi: 120.5\nXft.antialias: 1\n", 120.5},
+      {"Xft.dpi: abc\n", 0.0},    {"Xft.dpi: -3\n", 0.0},
+      {"Xft.hinting: 1\n", 0.0},  {"", 0.0},
   };
   for (const auto& [text, dpi] : cases) EXPECT_DOUBLE_EQ(Platform::DesktopMetrics::dpiFromResources(text), dpi) << text;
   EXPECT_EQ(Platform::DesktopMetrics::dpiFromResources(nullptr), 0.0);

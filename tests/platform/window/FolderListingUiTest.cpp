@@ -58,8 +58,9 @@ TEST_F(FolderListingUiTest, AListingLeavesHiddenEntriesOutAndTellsFoldersFromFil
   EXPECT_FALSE(entries[0].folder);
   EXPECT_EQ(entries[0].size, 5u);
   const auto written = fs::last_write_time(folder / "a.txt");
-  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
-      std::chrono::file_clock::to_sys(written).time_since_epoch()).count();
+  const auto seconds =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::file_clock::to_sys(written).time_since_epoch())
+          .count();
   EXPECT_EQ(entries[0].modified / 1000000, seconds);
   EXPECT_EQ(entries[1].name, L"sub");
   EXPECT_TRUE(entries[1].folder);
@@ -134,8 +135,6 @@ TEST_F(FolderListingUiTest, TheMonitorCallsForNewAndRemovedFilesUntilItGoes) {
   EXPECT_EQ(changes, 0);
 }
 
-TEST_F(FolderListingUiTest, TheDesktopFolderIsAFolder) {
-  EXPECT_TRUE(fs::is_directory(Platform::desktopFolder()));
-}
+TEST_F(FolderListingUiTest, TheDesktopFolderIsAFolder) { EXPECT_TRUE(fs::is_directory(Platform::desktopFolder())); }
 
 }  // namespace

@@ -8,9 +8,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <chrono>
 #include <functional>
 #include <string>
 #include <thread>
@@ -106,7 +106,8 @@ TEST_F(WindowUiTest, AWindowOfFixedSizeTakesTheSizeItIsMovedTo) {
     EXPECT_TRUE(pumpUntil([&] {
       const Platform::Rect r = Platform::getClientRect(window);
       return r.width() == 410 && r.height() == height;
-    })) << Platform::getClientRect(window).width() << "x" << Platform::getClientRect(window).height();
+    })) << Platform::getClientRect(window).width()
+        << "x" << Platform::getClientRect(window).height();
   }
 }
 
@@ -154,9 +155,7 @@ TEST_F(WindowUiTest, TheBackBufferIsShownOnTheScreenWhenADrawingEnds) {
   EXPECT_EQ(rgb[2], 0);
   EXPECT_EQ(surface->backBuffer().width(), 340) << "the next drawing takes the new size";
   EXPECT_NE(std::find_if(g_received.begin(), g_received.end(),
-                         [](const Received& r) {
-                           return r.message == Msg::Size && Platform::loWord(r.lParam) == 340;
-                         }),
+                         [](const Received& r) { return r.message == Msg::Size && Platform::loWord(r.lParam) == 340; }),
             g_received.end());
 }
 
@@ -279,7 +278,7 @@ TEST_F(WindowUiTest, KeysBecomeKeyAndCharacterMessages) {
     uint32_t keysym;
     uint32_t modifiers;
     bool ime;
-    uint32_t down;      // the key message
+    uint32_t down;  // the key message
     uint32_t key;
     uint32_t charMessage;  // 0: no character
     uint32_t character;
@@ -373,8 +372,8 @@ TEST_F(WindowUiTest, TheMenuBarSendsItsCommandsAfterTheDropDownOpens) {
   EXPECT_FALSE(Platform::activateMenuItem(bar, 101)) << "grayed";
   ASSERT_TRUE(pumpUntil([] { return !messagesOf({Msg::Command}).empty(); }));
   EXPECT_EQ(messagesOf({Msg::InitMenuPopup, Msg::Command}).front(), Msg::InitMenuPopup);
-  const auto command = std::find_if(g_received.begin(), g_received.end(),
-                                    [](const Received& r) { return r.message == Msg::Command; });
+  const auto command =
+      std::find_if(g_received.begin(), g_received.end(), [](const Received& r) { return r.message == Msg::Command; });
   EXPECT_EQ(command->wParam, 100u);
   EXPECT_EQ(command->lParam, 0);
   // Marks and texts change in place.
@@ -447,7 +446,7 @@ TEST_F(WindowUiTest, APopupMenuShowsKeyTextsInARightAlignedColumnAndRadioBullets
   ASSERT_GT(labels, 8);
   EXPECT_LE(std::abs(rows[1].leftmost(0, rows[1].width) - labels), 2);
   const std::vector<std::string> radio = rows[2].mark(labels - 2), check = rows[3].mark(labels - 2),
-                                  subRadio = rows[4].mark(labels - 2);
+                                 subRadio = rows[4].mark(labels - 2);
   ASSERT_FALSE(radio.empty());
   ASSERT_FALSE(check.empty());
   ASSERT_FALSE(subRadio.empty()) << "the item with a sub-menu shows its mark";

@@ -43,7 +43,8 @@ enum Mode {
 struct LoadedPlugin {
   explicit LoadedPlugin(const std::string& name) : pin(fs::path(KINELO_TEST_PLUGIN_DIR) / (name + ".knf2")) {
     std::string reason;
-    void* handle = Platform::DynamicLibrary::open((fs::path(KINELO_TEST_PLUGIN_DIR) / (name + ".knf2")).string(), reason);
+    void* handle =
+        Platform::DynamicLibrary::open((fs::path(KINELO_TEST_PLUGIN_DIR) / (name + ".knf2")).string(), reason);
     EXPECT_NE(handle, nullptr) << reason;
     module = handle;
     auto get = reinterpret_cast<GetFilterPluginTableFunction>(
@@ -185,8 +186,9 @@ TEST_F(FilterPluginGpuTest, AFaultInTheVideoFunctionEndsTheObjectAndTheNextFrame
   LoadedPlugin filter("filter_plugin");
   Edit::Scene& scene = makeScene(0);
   auto invert = filter.makeEffect();
-  addObject(scene, 0, {std::make_shared<RenderTest::SolidInput>(Pixel{1, 0, 0, 1}, 4, 4),
-                       std::make_shared<RenderTest::OffsetOutput>(), invert});
+  addObject(scene, 0,
+            {std::make_shared<RenderTest::SolidInput>(Pixel{1, 0, 0, 1}, 4, 4),
+             std::make_shared<RenderTest::OffsetOutput>(), invert});
   setMode(*invert, kCrash);
   // What reaches the UI thread: the fault is shown once, and nothing is raised there again (which
   // would end the program).
@@ -208,8 +210,9 @@ TEST_F(FilterPluginGpuTest, AFaultInTheVideoFunctionEndsTheObjectAndTheNextFrame
   receiver.drain();
   int reported = 0;
   for (const auto& line : log.lines()) {
-    reported += line.type == "ERROR" && line.text.find("table.func_proc_video() structured exception in "
-                                                       "Plugin::FilterPluginEffect::filterVideo()") != std::string::npos;
+    reported += line.type == "ERROR" && line.text.find(
+                                            "table.func_proc_video() structured exception in "
+                                            "Plugin::FilterPluginEffect::filterVideo()") != std::string::npos;
   }
   EXPECT_EQ(reported, 2) << "each fault is logged";
   EXPECT_TRUE(log.texts("ERROR", "Worker::WorkerThread::processTask").empty()) << "the worker saw no exception";
@@ -226,8 +229,9 @@ TEST_F(FilterPluginGpuTest, AnEmptyOrNegativeImageSizeIsThePluginsErrorForThatFr
   LoadedPlugin filter("filter_plugin");
   Edit::Scene& scene = makeScene(0);
   auto effect = filter.makeEffect();
-  addObject(scene, 0, {std::make_shared<RenderTest::SolidInput>(Pixel{1, 0, 0, 1}, 4, 4),
-                       std::make_shared<RenderTest::OffsetOutput>(), effect});
+  addObject(scene, 0,
+            {std::make_shared<RenderTest::SolidInput>(Pixel{1, 0, 0, 1}, 4, 4),
+             std::make_shared<RenderTest::OffsetOutput>(), effect});
   std::vector<Event::EventCommandType> commands;
   TestSupport::HandOffReceiver receiver([&](Event::EventCommandType command, intptr_t payload) {
     commands.push_back(command);

@@ -33,10 +33,10 @@ static void runEdit(EDIT_SECTION* edit) {
   }
 }
 
-#define PLAIN_MENU(index) \
+#define PLAIN_MENU(index)                       \
   static void menu##index(EDIT_SECTION* edit) { \
-    ++state.menuCalls[index]; \
-    runEdit(edit); \
+    ++state.menuCalls[index];                   \
+    runEdit(edit);                              \
   }
 PLAIN_MENU(0)
 PLAIN_MENU(1)
@@ -131,17 +131,26 @@ static bool inputInfo(INPUT_HANDLE handle, INPUT_INFO* info) {
   (void)info;
   return false;
 }
-static INPUT_PLUGIN_TABLE inputTable = {
-    INPUT_PLUGIN_FLAG_VIDEO, u"Common Input", u"Common (*.cin)\0*.cin\0", u"input of the general plug-in",
-    inputOpen, inputClose, inputInfo, NULL, NULL, NULL, NULL, NULL};
+static INPUT_PLUGIN_TABLE inputTable = {INPUT_PLUGIN_FLAG_VIDEO,
+                                        u"Common Input",
+                                        u"Common (*.cin)\0*.cin\0",
+                                        u"input of the general plug-in",
+                                        inputOpen,
+                                        inputClose,
+                                        inputInfo,
+                                        NULL,
+                                        NULL,
+                                        NULL,
+                                        NULL,
+                                        NULL};
 
 static bool filterVideo(FILTER_PROC_VIDEO* video) {
   (void)video;
   return true;
 }
 static void* filterItems[] = {NULL};
-static FILTER_PLUGIN_TABLE filterTable = {FILTER_PLUGIN_FLAG_VIDEO, u"Common Filter", NULL,
-                                          u"filter of the general plug-in", filterItems, filterVideo, NULL};
+static FILTER_PLUGIN_TABLE filterTable = {
+    FILTER_PLUGIN_FLAG_VIDEO, u"Common Filter", NULL, u"filter of the general plug-in", filterItems, filterVideo, NULL};
 
 #ifndef NO_REGISTER
 KINELO2_EXPORT void RegisterPlugin(HOST_APP_TABLE* host) {

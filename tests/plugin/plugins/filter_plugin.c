@@ -90,10 +90,11 @@ static FILTER_ITEM_TRACK g_track = {u"track", u"Amount", 0.5, 0.0, 10.0, 0.01};
 static FILTER_ITEM_CHECK g_check = {u"check", u"Enabled", true};
 static FILTER_ITEM_COLOR g_color = {u"color", u"Tint", 0x00FF8000};
 static FILTER_ITEM_SELECT_ITEM g_modes[] = {
-    {u"record", MODE_RECORD}, {u"invert", MODE_INVERT},       {u"size", MODE_SIZE_ONLY},
-    {u"read", MODE_READ},     {u"crash", MODE_CRASH},         {u"none", MODE_NO_IMAGE},
-    {u"frame", MODE_FRAMEBUFFER}, {u"refuse", MODE_REFUSE},   {u"sized", MODE_SET_SIZE},
-    {NULL, 0},
+    {u"record", MODE_RECORD},     {u"invert", MODE_INVERT},
+    {u"size", MODE_SIZE_ONLY},    {u"read", MODE_READ},
+    {u"crash", MODE_CRASH},       {u"none", MODE_NO_IMAGE},
+    {u"frame", MODE_FRAMEBUFFER}, {u"refuse", MODE_REFUSE},
+    {u"sized", MODE_SET_SIZE},    {NULL, 0},
 };
 static FILTER_ITEM_SELECT g_mode = {u"select", u"Mode", MODE_RECORD, g_modes};
 static FILTER_ITEM_SELECT_ITEM g_levels[] = {{u"low", 10}, {u"middle", 20}, {u"high", 30}, {NULL, 0}};
@@ -115,8 +116,8 @@ static FILTER_ITEM_CHECK g_bad = {u"slider", u"Bad", false};
 #endif
 
 static void* g_items[] = {
-    &g_group, &g_track, &g_check, &g_color, &g_mode, &g_level, &g_text, &g_string, &g_file, &g_folder, &g_data,
-    &g_button,
+    &g_group, &g_track,  &g_check, &g_color,  &g_mode, &g_level,
+    &g_text,  &g_string, &g_file,  &g_folder, &g_data, &g_button,
 #ifdef BAD_TYPE
     &g_bad,
 #endif
@@ -205,14 +206,9 @@ static bool proc_video(FILTER_PROC_VIDEO* video) {
       g_state.framebuffer_given = video->get_framebuffer_texture2d() != NULL;
       g_state.image_given = video->get_image_texture2d() != NULL;
       break;
-    case MODE_REFUSE:
-      answer = false;
-      break;
-    case MODE_SET_SIZE:
-      video->set_image_data(NULL, g_state.set_width, g_state.set_height);
-      break;
-    default:
-      break;
+    case MODE_REFUSE: answer = false; break;
+    case MODE_SET_SIZE: video->set_image_data(NULL, g_state.set_width, g_state.set_height); break;
+    default: break;
   }
   leave();
   return answer;
@@ -238,9 +234,7 @@ static bool proc_audio(FILTER_PROC_AUDIO* audio) {
       for (int i = 0; i < n; ++i) g_state.left[i] = (float)i / 1000.0f;
       audio->set_sample_data(g_state.left, 0);
       break;
-    case MODE_REFUSE:
-      answer = false;
-      break;
+    case MODE_REFUSE: answer = false; break;
     default:
       audio->get_sample_data(g_state.left, 0);
       audio->get_sample_data(g_state.right, 1);
@@ -267,9 +261,7 @@ static FILTER_PLUGIN_TABLE g_table = {
 #else
     u"test filter plug-in",
 #endif
-    g_items,
-    proc_video,
-    proc_audio,
+    g_items,    proc_video, proc_audio,
 };
 
 KINELO2_EXPORT FILTER_PLUGIN_TABLE* GetFilterPluginTable(void) { return &g_table; }

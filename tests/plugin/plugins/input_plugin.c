@@ -150,7 +150,7 @@ static int32_t read_video(INPUT_HANDLE handle, int32_t frame, void* buf) {
     *nowhere = 1;
   }
   int w = f->media.width, h = f->media.height;
-  int bits = f->media.compression == 0 ? f->media.bit_count
+  int bits = f->media.compression == 0                            ? f->media.bit_count
              : f->media.compression == FOURCC('Y', 'U', 'Y', '2') ? 16
              : f->media.compression == FOURCC('Y', 'C', '4', '8') ? 48
                                                                   : 64;
@@ -161,10 +161,21 @@ static int32_t read_video(INPUT_HANDLE handle, int32_t frame, void* buf) {
     for (int x = 0; x < w; ++x) {
       int c[4] = {frame & 0xFF, y & 0xFF, x & 0xFF, 200};
       switch (bits) {
-        case 24: row[x * 3] = (uint8_t)c[0]; row[x * 3 + 1] = (uint8_t)c[1]; row[x * 3 + 2] = (uint8_t)c[2]; break;
-        case 32: for (int i = 0; i < 4; ++i) row[x * 4 + i] = (uint8_t)c[i]; break;
-        case 16: row[x * 2] = (uint8_t)((x & 1) ? c[2] : c[0]); row[x * 2 + 1] = (uint8_t)((x & 1) ? c[3] : c[1]); break;
-        case 48: for (int i = 0; i < 3; ++i) put16(row + x * 6 + i * 2, c[i]); break;
+        case 24:
+          row[x * 3] = (uint8_t)c[0];
+          row[x * 3 + 1] = (uint8_t)c[1];
+          row[x * 3 + 2] = (uint8_t)c[2];
+          break;
+        case 32:
+          for (int i = 0; i < 4; ++i) row[x * 4 + i] = (uint8_t)c[i];
+          break;
+        case 16:
+          row[x * 2] = (uint8_t)((x & 1) ? c[2] : c[0]);
+          row[x * 2 + 1] = (uint8_t)((x & 1) ? c[3] : c[1]);
+          break;
+        case 48:
+          for (int i = 0; i < 3; ++i) put16(row + x * 6 + i * 2, c[i]);
+          break;
         default:
           for (int i = 0; i < 4; ++i) {
             int v = f->media.compression == FOURCC('H', 'F', '6', '4') ? half_of(c[i]) : c[i] * 257;
@@ -194,7 +205,9 @@ static int32_t read_audio(INPUT_HANDLE handle, int32_t start, int32_t length, vo
       } else if (f->media.audio_bits == 24) {
         uint8_t* s = (uint8_t*)buf + at * 3;
         int32_t w = v * 256;
-        s[0] = (uint8_t)(w & 0xFF); s[1] = (uint8_t)((w >> 8) & 0xFF); s[2] = (uint8_t)((w >> 16) & 0xFF);
+        s[0] = (uint8_t)(w & 0xFF);
+        s[1] = (uint8_t)((w >> 8) & 0xFF);
+        s[2] = (uint8_t)((w >> 16) & 0xFF);
       } else {
         ((int16_t*)buf)[at] = (int16_t)v;
       }

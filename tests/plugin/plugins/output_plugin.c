@@ -126,17 +126,11 @@ static const KCHAR* config_text(void) { return u"quality 9"; }
 #endif
 
 static OUTPUT_PLUGIN_TABLE g_table = {
-    TABLE_FLAG,
-    u"Test Output",
-    u"Raw (*.raw)\0*.raw\0",
-    u"test output plug-in",
-    output,
+    TABLE_FLAG, u"Test Output", u"Raw (*.raw)\0*.raw\0", u"test output plug-in", output,
 #ifdef NO_CONFIG
-    NULL,
-    NULL,
+    NULL,       NULL,
 #else
-    config,
-    config_text,
+    config,     config_text,
 #endif
 };
 

@@ -36,7 +36,8 @@ class ToneInput : public Effect::EffectBase {
  public:
   explicit ToneInput(float level, bool ramp = false)
       : EffectBase(L"tone", Effect::EffectKind::Input, Effect::EffectMedia::Audio, Effect::EffectMenuClass::Audio),
-        level(level), ramp(ramp) {}
+        level(level),
+        ramp(ramp) {}
   std::shared_ptr<Effect::EffectBase> create() const override { return nullptr; }
   std::shared_ptr<Media::AudioBuffer> inputAudio(Effect::EffectContext& context) override {
     const Render::RenderObjectAudio& audio = context.audio();
@@ -70,9 +71,11 @@ class ToneInput : public Effect::EffectBase {
 class ToneOutput : public Effect::EffectBase {
  public:
   ToneOutput()
-      : EffectBase(L"tone out", Effect::EffectKind::Output, Effect::EffectMedia::Audio, Effect::EffectMenuClass::Audio) {}
+      : EffectBase(L"tone out", Effect::EffectKind::Output, Effect::EffectMedia::Audio,
+                   Effect::EffectMenuClass::Audio) {}
   std::shared_ptr<Effect::EffectBase> create() const override { return nullptr; }
-  void outputAudio(Effect::EffectContext&, Media::AudioBuffer& mix, const std::shared_ptr<Media::AudioBuffer>& sound) override {
+  void outputAudio(Effect::EffectContext&, Media::AudioBuffer& mix,
+                   const std::shared_ptr<Media::AudioBuffer>& sound) override {
     mix.addScaled(*sound, 1, 1);
   }
 };
@@ -149,8 +152,9 @@ class MoviePlayerTest : public GpuTest::GpuFixture {
   }
   // Frames 0 .. last of a picture and a tone.
   std::shared_ptr<ToneInput> makeScene(int32_t last, float level = 0.5f, bool ramp = false) {
-    add(0, {std::make_shared<RenderTest::SolidInput>(RenderTest::Pixel{1, 0, 0, 1}, 16, 8, "picture", &log),
-            std::make_shared<RenderTest::OffsetOutput>()},
+    add(0,
+        {std::make_shared<RenderTest::SolidInput>(RenderTest::Pixel{1, 0, 0, 1}, 16, 8, "picture", &log),
+         std::make_shared<RenderTest::OffsetOutput>()},
         last);
     auto tone = std::make_shared<ToneInput>(level, ramp);
     add(1, {tone, std::make_shared<ToneOutput>()}, last);
@@ -297,9 +301,7 @@ TEST_F(MoviePlayerTest, LevelRecordsFollowTheShownFramesUnlessTheMeterIsHidden) 
   player->play(RenderTaskType::EditPlayback, false);
   // A start whose sound was not rendered in time restarts it a second later (an underrun): the
   // shown frames then wait that long for their levels.
-  ASSERT_TRUE(runUntil([&] {
-    return shown.size() >= 12 && !levels.empty() && levels.back().channels[0].peak != -60;
-  }));
+  ASSERT_TRUE(runUntil([&] { return shown.size() >= 12 && !levels.empty() && levels.back().channels[0].peak != -60; }));
   player->stop(false);
   // Both sides at -6 dB once the shown frames' sound was measured, the right one of negative
   // samples by their magnitude.

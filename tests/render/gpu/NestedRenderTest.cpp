@@ -25,7 +25,8 @@ class SceneSourceInput : public RenderTest::TestEffect {
  public:
   SceneSourceInput(Cache::ImageCache& images, int32_t sceneId)
       : TestEffect(L"scene source", Effect::EffectKind::Input, Effect::EffectMedia::Video, {}, nullptr),
-        images(images), source(L"*" + std::to_wstring(sceneId)) {}
+        images(images),
+        source(L"*" + std::to_wstring(sceneId)) {}
   void preInputVideo(Effect::EffectContext&) override { images.preLoadFrame(source, 0, 0); }
   std::shared_ptr<Media::ResourceBuffer> inputVideo(Effect::EffectContext&) override {
     picture = images.getFrame(source, 0, 0);
@@ -55,7 +56,8 @@ class NestedRenderTest : public RenderTest::RenderFixture {
     RenderFixture::TearDown();
   }
   // A control on the layer whose pre-input slot runs the call on the walk's thread.
-  std::shared_ptr<FakeControl> addCaller(Edit::Scene& scene, int32_t layer, std::function<void(Render::RenderObject&)> call) {
+  std::shared_ptr<FakeControl> addCaller(Edit::Scene& scene, int32_t layer,
+                                         std::function<void(Render::RenderObject&)> call) {
     auto control = std::make_shared<FakeControl>(L"nested caller", "caller", &log, 1);
     control->onPreInput = std::move(call);
     addObject(scene, layer, {control});

@@ -85,7 +85,8 @@ std::shared_ptr<Edit::Object> RenderFixture::addFrameControl(Edit::Scene& scene,
   return placeObject(scene, newObject(layer, std::move(effects), 0, 99));
 }
 
-std::shared_ptr<Edit::Object> RenderFixture::placeObject(Edit::Scene& scene, const std::shared_ptr<Edit::Object>& object) {
+std::shared_ptr<Edit::Object> RenderFixture::placeObject(Edit::Scene& scene,
+                                                         const std::shared_ptr<Edit::Object>& object) {
   const int32_t layer = object->layer;
   scene.ensureLayer(layer);
   Edit::LayerEntry& entry = *scene.layers[layer];
@@ -98,8 +99,9 @@ std::shared_ptr<Edit::Object> RenderFixture::placeObject(Edit::Scene& scene, con
 
 std::shared_ptr<Edit::Object> RenderFixture::addSolid(Edit::Scene& scene, int32_t layer, Pixel color, uint32_t w,
                                                       uint32_t h, int32_t dx, int32_t dy, const std::string& tag) {
-  return addObject(scene, layer,
-                   {std::make_shared<SolidInput>(color, w, h, tag, &log), std::make_shared<OffsetOutput>(dx, dy, tag, &log)});
+  return addObject(
+      scene, layer,
+      {std::make_shared<SolidInput>(color, w, h, tag, &log), std::make_shared<OffsetOutput>(dx, dy, tag, &log)});
 }
 
 void RenderFixture::request(Render::RenderTaskType type, int32_t sceneId, int32_t frame, FrameResult& result) {

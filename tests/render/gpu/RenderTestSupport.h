@@ -80,7 +80,10 @@ class TestEffect : public Effect::EffectBase {
 class SolidInput : public TestEffect {
  public:
   SolidInput(Pixel color, uint32_t width, uint32_t height, std::string tag = {}, EventLog* log = nullptr)
-      : TestEffect(L"solid", Effect::EffectKind::Input, Effect::EffectMedia::Video, std::move(tag), log), color(color), width(width), height(height) {}
+      : TestEffect(L"solid", Effect::EffectKind::Input, Effect::EffectMedia::Video, std::move(tag), log),
+        color(color),
+        width(width),
+        height(height) {}
   void preInputVideo(Effect::EffectContext& context) override {
     if (onPreInput) onPreInput(context.video());
   }
@@ -130,7 +133,8 @@ class OffsetOutput : public TestEffect {
 class ScaleFilter : public TestEffect {
  public:
   ScaleFilter(float factor, std::string tag = {}, EventLog* log = nullptr)
-      : TestEffect(L"scale", Effect::EffectKind::Filter, Effect::EffectMedia::Video, std::move(tag), log), factor(factor) {}
+      : TestEffect(L"scale", Effect::EffectKind::Filter, Effect::EffectMedia::Video, std::move(tag), log),
+        factor(factor) {}
   std::shared_ptr<Media::ResourceBuffer> filterVideo(Effect::EffectContext& context,
                                                      std::shared_ptr<Media::ResourceBuffer> picture) override;
   float factor;
@@ -198,8 +202,8 @@ class RenderFixture : public GpuTest::GpuFixture {
   // An object on the layer with the chain; an object whose first effect is a control or the object
   // composite acts on the layers below it.
   std::shared_ptr<Edit::Object> addObject(Edit::Scene& scene, int32_t layer,
-                                          std::vector<std::shared_ptr<Effect::EffectBase>> effects,
-                                          int32_t start = 0, int32_t end = 99);
+                                          std::vector<std::shared_ptr<Effect::EffectBase>> effects, int32_t start = 0,
+                                          int32_t end = 99);
   // The same for a control that acts on the frame composed so far, without a layer range.
   std::shared_ptr<Edit::Object> addFrameControl(Edit::Scene& scene, int32_t layer,
                                                 std::vector<std::shared_ptr<Effect::EffectBase>> effects);

@@ -54,10 +54,11 @@ TEST_P(RenderWorkerSettingsTest, ReadsTheLimitAndTheMaskColourOrFallsBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, RenderWorkerSettingsTest,
-    testing::Values(SettingCase{"TemporaryImageCacheSize=1000", "ClippingObjectMask=ff000080", 1000, {kHalf, 0, 0, kHalf}, 0},
-                    SettingCase{"TemporaryImageCacheSize=0", "ClippingObjectMask=00000080", 0, {0, 0, 0, kHalf}, 0},
-                    SettingCase{"TemporaryImageCacheSize=", "ClippingObjectMask=", 16588800, {0, 0, 0, kHalf}, 2},
-                    SettingCase{"TemporaryImageCacheSize=big", "ClippingObjectMask=zz", 16588800, {0, 0, 0, kHalf}, 2},
-                    SettingCase{"TemporaryImageCacheSize=-1", "ClippingObjectMask=ffffffff", 16588800, {1, 1, 1, 1}, 1}));
+    testing::Values(
+        SettingCase{"TemporaryImageCacheSize=1000", "ClippingObjectMask=ff000080", 1000, {kHalf, 0, 0, kHalf}, 0},
+        SettingCase{"TemporaryImageCacheSize=0", "ClippingObjectMask=00000080", 0, {0, 0, 0, kHalf}, 0},
+        SettingCase{"TemporaryImageCacheSize=", "ClippingObjectMask=", 16588800, {0, 0, 0, kHalf}, 2},
+        SettingCase{"TemporaryImageCacheSize=big", "ClippingObjectMask=zz", 16588800, {0, 0, 0, kHalf}, 2},
+        SettingCase{"TemporaryImageCacheSize=-1", "ClippingObjectMask=ffffffff", 16588800, {1, 1, 1, 1}, 1}));
 
 }  // namespace

@@ -31,7 +31,10 @@ class SceneWalkTest : public RenderTest::RenderFixture {
 // the object worker.
 class NestedSceneInput : public RenderTest::TestEffect {
  public:
-  NestedSceneInput(Edit::Project& project, int32_t sceneId) : TestEffect(L"nested", Effect::EffectKind::Input, Effect::EffectMedia::Video, {}, nullptr), project(project), sceneId(sceneId) {}
+  NestedSceneInput(Edit::Project& project, int32_t sceneId)
+      : TestEffect(L"nested", Effect::EffectKind::Input, Effect::EffectMedia::Video, {}, nullptr),
+        project(project),
+        sceneId(sceneId) {}
   void preInputVideo(Effect::EffectContext& context) override {
     Render::RenderObject& c = context.video();
     auto buffer = std::make_shared<Render::RenderVideoWorker::RenderingBuffer>();

@@ -19,7 +19,8 @@ class VramCacheTest : public GpuTest::GpuFixture {
  protected:
   void SetUp() override {
     GpuFixture::SetUp();
-    Cache::MediaFileHooks::instance().readVideo = [this](const std::wstring& source, int32_t) -> std::shared_ptr<Media::ImageBuffer> {
+    Cache::MediaFileHooks::instance().readVideo = [this](const std::wstring& source,
+                                                         int32_t) -> std::shared_ptr<Media::ImageBuffer> {
       if (source.size() != 1 || source[0] < L'a' || source[0] > L'c') return nullptr;
       ++reads;
       auto image = Media::ImageBuffer::create(87, 256, 256, 0);
@@ -122,7 +123,8 @@ TEST_F(VramCacheTest, ObjectImagesOutliveTheBudgetUntilAFrameSkipsThem) {
   };
   for (const Case& c : {Case{7, 0, 0, true}, Case{7, 32, 16, true}, Case{7, 16, 32, false}, Case{7, 32, 0, false},
                         Case{8, 0, 0, false}}) {
-    EXPECT_EQ(vram.findObjectImage(c.id, c.width, c.height) != nullptr, c.found) << c.id << " " << c.width << "x" << c.height;
+    EXPECT_EQ(vram.findObjectImage(c.id, c.width, c.height) != nullptr, c.found)
+        << c.id << " " << c.width << "x" << c.height;
   }
   // Asked for in the next frame, it stays; a frame that does not ask lets it go at the next start.
   vram.beginFrame();

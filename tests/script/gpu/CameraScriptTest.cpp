@@ -54,8 +54,9 @@ TEST_F(CameraScriptTest, TheScopeBeginRunsTheCamerasScriptsOnceAFrame) {
   camera = std::make_shared<Effect::CameraControl>();
   camera->createResource();
   addObject(scene, 1, {camera, cameraScript("error('fails own')")});
-  addObject(scene, 2, {std::make_shared<RenderTest::SolidInput>(Pixel{1, 0, 0, 1}, 20, 20),
-                       std::make_shared<Effect::VideoOutput>()});
+  addObject(
+      scene, 2,
+      {std::make_shared<RenderTest::SolidInput>(Pixel{1, 0, 0, 1}, 20, 20), std::make_shared<Effect::VideoOutput>()});
   addObject(scene, 3, {cameraScript("error('fails below')")});
 
   std::vector<std::string> expected;

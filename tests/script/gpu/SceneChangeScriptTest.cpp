@@ -58,8 +58,8 @@ TEST_F(SceneChangeScriptTest, TheScriptReadsTheProgressOfEachFrame) {
     const RenderTest::FrameResult r = render(Render::RenderTaskType::OneOff, 1, f);
     ASSERT_TRUE(r.completed) << f;
   }
-  const std::vector<std::string> expected = {"t=0.0000 160x90", "t=0.2500 160x90", "t=0.5000 160x90",
-                                             "t=0.7500 160x90", "t=1.0000 160x90"};
+  const std::vector<std::string> expected = {"t=0.0000 160x90", "t=0.2500 160x90", "t=0.5000 160x90", "t=0.7500 160x90",
+                                             "t=1.0000 160x90"};
   EXPECT_EQ(printed(), expected);
   EXPECT_TRUE(linesOf("Effect::SceneChangeScript::controlVideo").empty());
 }

@@ -21,7 +21,8 @@ class ScriptDrawApiTest : public ScriptDrawFixture {
   static std::shared_ptr<Media::ResourceBuffer> columns() {
     std::vector<Pixel> pixels;
     for (int y = 0; y < 4; ++y) {
-      for (const Pixel& p : {Pixel{1, 0, 0, 1}, Pixel{0, 1, 0, 1}, Pixel{0, 0, 1, 1}, Pixel{1, 1, 1, 1}}) pixels.push_back(p);
+      for (const Pixel& p : {Pixel{1, 0, 0, 1}, Pixel{0, 1, 0, 1}, Pixel{0, 0, 1, 1}, Pixel{1, 1, 1, 1}})
+        pixels.push_back(p);
     }
     return std::shared_ptr<Media::ResourceBuffer>(GpuTest::makeImage(4, 4, pixels));
   }
@@ -61,7 +62,8 @@ TEST_F(ScriptDrawApiTest, DrawGivesTheObjectsOwnOutputAndAppliesItsArguments) {
 }
 
 TEST_F(ScriptDrawApiTest, TheDrawTargetTakesTheDrawsInsteadOfTheFrame) {
-  const auto result = run("obj.setoption('drawtarget', 'tempbuffer', 200, 100) obj.draw(10)", solid(4, 4, {1, 0, 0, 1}));
+  const auto result =
+      run("obj.setoption('drawtarget', 'tempbuffer', 200, 100) obj.draw(10)", solid(4, 4, {1, 0, 0, 1}));
   EXPECT_FALSE(result.drawn);
   for (const Pixel& p : framePixels()) expectNear(p, background, "untouched frame");
   const auto buffer = cache->find("tempbuffer");
@@ -70,7 +72,8 @@ TEST_F(ScriptDrawApiTest, TheDrawTargetTakesTheDrawsInsteadOfTheFrame) {
   ASSERT_EQ(buffer->height, 100u);
   const std::vector<Pixel> pixels = readPixels(buffer->texture.get());
   for (const uint32_t x : {108u, 111u}) expectNear(at(pixels, 200, x, 50), {1, 0, 0, 1}, "image " + std::to_string(x));
-  for (const uint32_t x : {107u, 112u, 100u}) expectNear(at(pixels, 200, x, 50), {0, 0, 0, 0}, "clear " + std::to_string(x));
+  for (const uint32_t x : {107u, 112u, 100u})
+    expectNear(at(pixels, 200, x, 50), {0, 0, 0, 0}, "clear " + std::to_string(x));
 
   // Without a size the existing buffer keeps its contents; "frm" goes back to the frame.
   run("obj.setoption('drawtarget', 'tmp') obj.draw(-10) obj.setoption('drawtarget', 'frm') obj.draw()",
@@ -204,7 +207,8 @@ TEST_F(ScriptDrawApiTest, DrawPolyDrawsColouredTrianglesWithoutAnImage) {
       {"obj.drawpoly({5})", "argument not table"},
       {"obj.drawpoly(1, 2, 3)", "number expected"},
   };
-  for (const Case& c : cases) EXPECT_NE(errorOf(c.code).find(c.error), std::string::npos) << c.code << ": " << errorOf(c.code);
+  for (const Case& c : cases)
+    EXPECT_NE(errorOf(c.code).find(c.error), std::string::npos) << c.code << ": " << errorOf(c.code);
 }
 
 TEST_F(ScriptDrawApiTest, SetOptionStoresTheObjectsDrawingState) {
@@ -232,8 +236,9 @@ TEST_F(ScriptDrawApiTest, SetOptionStoresTheObjectsDrawingState) {
   EXPECT_EQ(target.view.sampler, nullptr);
   EXPECT_NE(errorOf("obj.setoption('sampler', 'wrap')").find("invalid shader sampler type"), std::string::npos);
 
-  const auto result = run("obj.setoption('culling', 5) obj.setoption('billboard', 2) obj.setoption('focus_mode', 'no_resize')"
-                          "obj.setoption('draw_state', true) obj.setoption('antialias', 1)");
+  const auto result =
+      run("obj.setoption('culling', 5) obj.setoption('billboard', 2) obj.setoption('focus_mode', 'no_resize')"
+          "obj.setoption('draw_state', true) obj.setoption('antialias', 1)");
   EXPECT_TRUE(target.view.culling);
   EXPECT_EQ(target.view.billboard, 2);
   EXPECT_TRUE(target.noResize);
@@ -259,7 +264,8 @@ TEST_F(ScriptDrawApiTest, GetOptionAnswersAboutTheObjectAndItsNeighbours) {
   run("print(obj.getoption('script_name'), obj.getoption('script_name', 1), obj.getoption('script_name', 1, true))"
       "print(obj.getoption('script_name', 2), '[' .. obj.getoption('script_name', -1) .. ']',"
       " '[' .. obj.getoption('script_name', 3) .. ']')"
-      "print(obj.getoption('section_num'), obj.getoption('multi_object'), obj.getoption('camera_mode'), obj.getoption('gui'))");
+      "print(obj.getoption('section_num'), obj.getoption('multi_object'), obj.getoption('camera_mode'), "
+      "obj.getoption('gui'))");
   const auto all = lines();
   ASSERT_GE(all.size(), 3u);
   EXPECT_EQ(all[all.size() - 3], "Test Skipped Other");

@@ -89,7 +89,9 @@ class ScriptDrawFixture : public GpuTest::GpuFixture {
     GpuFixture::TearDown();
   }
 
-  void clearFrame(const Pixel& color) { context().clearRenderTargetView(frame->createRenderTargetView(), color.data()); }
+  void clearFrame(const Pixel& color) {
+    context().clearRenderTargetView(frame->createRenderTargetView(), color.data());
+  }
   void writeFile(const std::string& name, const std::vector<uint8_t>& bytes) {
     std::filesystem::create_directories(std::filesystem::path(folder + "/" + name).parent_path());
     std::ofstream out(folder + "/" + name, std::ios::binary);

@@ -103,7 +103,8 @@ TEST_F(ScriptEffectApiTest, AnotherFilterRunsOnTheImageWithTheGivenParameters) {
   direct->range.setValue(30, 0);
   direct->x.setValue(5, 0);
   Render::RenderObject plain = target;
-  auto expected = direct->filterVideo(plain, std::shared_ptr<Media::ResourceBuffer>(GpuTest::makeImage(12, 10, pattern(12, 10))));
+  auto expected =
+      direct->filterVideo(plain, std::shared_ptr<Media::ResourceBuffer>(GpuTest::makeImage(12, 10, pattern(12, 10))));
   ASSERT_NE(expected, nullptr);
   EXPECT_EQ(result.image->width, expected->width);
   EXPECT_EQ(result.image->height, expected->height);

@@ -111,11 +111,13 @@ TEST_F(ScriptLoadApiTest, TextIsDrawnWithTheFontStateUntilTheNextRun) {
   uint32_t w = 0, h = 0;
   const std::vector<Pixel> expected = drawnText(L"Ab", set, w, h);
   ASSERT_GT(w, 0u);
-  auto result = run("setfont('Noto Serif CJK JP', 20, 3, 0xff0000, 0x0000ff) obj.load('Ab')"
-                    "local lw, lh = obj.load('textlayout', 'Ab') print(lw, lh, obj.w, obj.h)");
+  auto result =
+      run("setfont('Noto Serif CJK JP', 20, 3, 0xff0000, 0x0000ff) obj.load('Ab')"
+          "local lw, lh = obj.load('textlayout', 'Ab') print(lw, lh, obj.w, obj.h)");
   expectImage(result, w, h, "text");
   EXPECT_EQ(readPixels(result.image->texture.get()), expected);
-  EXPECT_EQ(lines().back(), std::to_string(w) + " " + std::to_string(h) + " " + std::to_string(w) + " " + std::to_string(h));
+  EXPECT_EQ(lines().back(),
+            std::to_string(w) + " " + std::to_string(h) + " " + std::to_string(w) + " " + std::to_string(h));
 
   // The next run starts at size 40, white with black.
   Media::TextDraw::Settings defaults;

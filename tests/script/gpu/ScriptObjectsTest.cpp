@@ -151,12 +151,18 @@ TEST_F(ScriptObjectsTest, AnObjectItsScriptDrewItselfIsNotDrawnAgainByItsOutput)
     std::vector<int32_t> copies;  // the squares' centres, in pixels right of the frame's centre
   };
   const Case cases[] = {
-      {"a custom object that draws its square", Kind::Custom,
-       "obj.load(\"figure\", \"四角形\", 0x00ff00, 20) obj.draw(40, 0)", kGreen, {40}},
+      {"a custom object that draws its square",
+       Kind::Custom,
+       "obj.load(\"figure\", \"四角形\", 0x00ff00, 20) obj.draw(40, 0)",
+       kGreen,
+       {40}},
       {"an animation effect that draws the square", Kind::FilterFile, "obj.draw(40, 0)", kRed, {40}},
       {"script control drawing the square", Kind::ScriptControl, "obj.draw(-40, 0)", kRed, {-40}},
-      {"four copies and the object left in the middle", Kind::FilterFile,
-       "obj.multiobject(4, function() obj.ox = obj.index * 30 - 45 end) obj.ox = 0", kRed, {-45, -15, 15, 45}},
+      {"four copies and the object left in the middle",
+       Kind::FilterFile,
+       "obj.multiobject(4, function() obj.ox = obj.index * 30 - 45 end) obj.ox = 0",
+       kRed,
+       {-45, -15, 15, 45}},
   };
   for (const Case& k : cases) {
     if (k.kind == Kind::Custom) {
@@ -223,7 +229,8 @@ TEST_F(ScriptObjectsTest, FontAndFigureParametersOfAScriptFileReachItsScript) {
   };
   const std::string body =
       "local font, figure = f or font, g or figure\n"
-      "obj.load(\"figure\", figure, 0xff0000, font == \"" + font + "\" and 20 or 40)\n";
+      "obj.load(\"figure\", figure, 0xff0000, font == \"" +
+      font + "\" and 20 or 40)\n";
   Plugin::ScriptRegistry registry(*scripts);
   const std::filesystem::path folder = TestSupport::makeScratchFolder("script-objects/font-figure");
   // The effect keeps a pointer to its registry key, as it does to the registry's own keys.

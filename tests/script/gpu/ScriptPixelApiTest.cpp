@@ -110,10 +110,11 @@ TEST_F(ScriptPixelTest, PutAndCopyWriteOnePixel) {
   expectNear(pixels[2], {1, 0, 0, 1}, "copied within the image: to x1, y1 from x2, y2");
   expectNear(pixels[1], {1, 0, 0, 1}, "the source");
   // From the frame into the image, and "yc" colours into the frame.
-  result = run("obj.pixeloption('get', 'frm') obj.copypixel(0, 0, 3, 1)\n"
-               "obj.pixeloption('put', 'framebuffer') obj.pixeloption('type', 'yc') obj.putpixel(2, 0, 4096, 0, 0, 4096)\n"
-               "print(obj.putpixel())",
-               image());
+  result =
+      run("obj.pixeloption('get', 'frm') obj.copypixel(0, 0, 3, 1)\n"
+          "obj.pixeloption('put', 'framebuffer') obj.pixeloption('type', 'yc') obj.putpixel(2, 0, 4096, 0, 0, 4096)\n"
+          "print(obj.putpixel())",
+          image());
   pixels = readPixels(result.image->texture.get());
   expectNear(pixels[0], {0, 0, 1, 1}, "copied from the frame");
   expectNear(readPixels(frame->texture.get())[2], {1, 1, 1, 1}, "white from yc");
@@ -122,8 +123,8 @@ TEST_F(ScriptPixelTest, PutAndCopyWriteOnePixel) {
 
 TEST_F(ScriptPixelTest, DataFunctionsTransferWholeImages) {
   // bgra bytes read back as rgba swap red and blue.
-  auto result = run("local d, w, h = obj.getpixeldata('object', 'bgra') print(w, h) obj.putpixeldata('object', d, w, h)",
-                    image());
+  auto result = run(
+      "local d, w, h = obj.getpixeldata('object', 'bgra') print(w, h) obj.putpixeldata('object', d, w, h)", image());
   std::vector<Pixel> pixels = readPixels(result.image->texture.get());
   expectNear(pixels[1], {0, 0, 1, 1}, "red became blue");
   EXPECT_EQ(lines().back(), "2 2");
@@ -163,9 +164,10 @@ TEST_F(ScriptPixelTest, ShortDataIsRefused) {
     EXPECT_NE(errorOf(header + c.code, one, c.origin).find(c.error), std::string::npos) << c.code;
   }
   // What fits is written; nothing for sizes below 1.
-  auto result = run("--data@buf:16\nobj.putpixeldata('object', obj.data('buf'), 2, 2) print(obj.w)\n"
-                    "obj.putpixeldata('object', obj.data('buf'), 0, 5) print(obj.w)",
-                    one, Plugin::ScriptOrigin::ProjectRun);
+  auto result =
+      run("--data@buf:16\nobj.putpixeldata('object', obj.data('buf'), 2, 2) print(obj.w)\n"
+          "obj.putpixeldata('object', obj.data('buf'), 0, 5) print(obj.w)",
+          one, Plugin::ScriptOrigin::ProjectRun);
   EXPECT_EQ(result.image->width, 2u);
   const auto all = lines();
   EXPECT_EQ(std::vector<std::string>(all.end() - 2, all.end()), (std::vector<std::string>{"2", "2"}));

@@ -90,13 +90,15 @@ TEST_F(ScriptShaderApiTest, APixelShaderDrawsThroughEachBlendKeyword) {
   const Case cases[] = {
       {nullptr, [](const Pixel& o, const Pixel&) { return o; }},
       {"copy", [](const Pixel& o, const Pixel&) { return o; }},
-      {"draw", [](const Pixel& o, const Pixel& d) {
+      {"draw",
+       [](const Pixel& o, const Pixel& d) {
          Pixel r;
          for (int c = 0; c < 4; ++c) r[c] = o[c] + d[c] * (1 - o[3]);
          return r;
        }},
       {"mask", [](const Pixel& o, const Pixel& d) { return times(d, o[3]); }},
-      {"add", [](const Pixel& o, const Pixel& d) {
+      {"add",
+       [](const Pixel& o, const Pixel& d) {
          return Pixel{o[0] + d[0], o[1] + d[1], o[2] + d[2], o[3] + d[3] * (1 - o[3])};
        }},
   };
@@ -104,15 +106,18 @@ TEST_F(ScriptShaderApiTest, APixelShaderDrawsThroughEachBlendKeyword) {
     SCOPED_TRACE(c.blend ? c.blend : "no blend");
     cache->insert("tempbuffer", solid(3, 2, destination), 6);
     const std::string blend = c.blend ? std::string(", '") + c.blend + "'" : "";
-    runBlocks("obj.pixelshader('tint', 'tempbuffer', {'object'}, {1, 0.5, 0.5, 0.5}" + blend + ")", solid(3, 2, source));
+    runBlocks("obj.pixelshader('tint', 'tempbuffer', {'object'}, {1, 0.5, 0.5, 0.5}" + blend + ")",
+              solid(3, 2, source));
     for (const Pixel& p : readPixels(cache->find("tempbuffer")->texture.get())) {
       expectNear(p, c.formula(tinted, destination), "blended");
     }
   }
   // Into the frame, over what it holds.
-  runBlocks("obj.pixelshader('tint', 'framebuffer', 'object', {1, 1, 1, 1}, 'draw')", solid(kWidth, kHeight, {0.5f, 0, 0, 0.5f}));
+  runBlocks("obj.pixelshader('tint', 'framebuffer', 'object', {1, 1, 1, 1}, 'draw')",
+            solid(kWidth, kHeight, {0.5f, 0, 0, 0.5f}));
   for (const Pixel& p : framePixels()) expectNear(p, {0.5f, 0, 0.25f, 1}, "half red over the blue frame");
-  EXPECT_NE(blockError("obj.pixelshader('tint', 'object', 'object', {}, 'over')", solid(3, 2, source)).find("invalid shader blend mode"),
+  EXPECT_NE(blockError("obj.pixelshader('tint', 'object', 'object', {}, 'over')", solid(3, 2, source))
+                .find("invalid shader blend mode"),
             std::string::npos);
 }
 
@@ -126,8 +131,8 @@ TEST_F(ScriptShaderApiTest, TheTargetAsItsOwnInputReadsTheOldPicture) {
 }
 
 TEST_F(ScriptShaderApiTest, InputsSkipWhatNamesNothingAndConstantsArePadded) {
-  const auto result = runBlocks("obj.pixelshader('pair', 'object', {'object', 'foo', 'random'})",
-                                solid(4, 2, {0.75f, 0, 0, 1}));
+  const auto result =
+      runBlocks("obj.pixelshader('pair', 'object', {'object', 'foo', 'random'})", solid(4, 2, {0.75f, 0, 0, 1}));
   ASSERT_NE(result.image, nullptr);
   const std::vector<float> noise = Media::Noise::makePermutation();
   const std::vector<Pixel> pixels = readPixels(result.image->texture.get());
@@ -147,10 +152,12 @@ TEST_F(ScriptShaderApiTest, ShaderNamesAndArgumentsAreChecked) {
   ASSERT_TRUE(effects->get().insertEffectDefine(L"OtherScript", other, 1000).second);
   Effect::ScriptFileParser::setScript(*other, {L"OtherScript", kBlocks}, L"/scripts", nullptr, nullptr);
   // This script has no blocks of its own.
-  const auto found = run("obj.pixelshader('tint@OtherScript', 'object', 'object', {0, 0, 1, 1})", solid(2, 2, {1, 1, 1, 1}));
+  const auto found =
+      run("obj.pixelshader('tint@OtherScript', 'object', 'object', {0, 0, 1, 1})", solid(2, 2, {1, 1, 1, 1}));
   EXPECT_EQ(lines(), std::vector<std::string>{});
   ASSERT_NE(found.image, nullptr);
-  for (const Pixel& p : readPixels(found.image->texture.get())) expectNear(p, {0, 0, 1, 1}, "tinted by the other block");
+  for (const Pixel& p : readPixels(found.image->texture.get()))
+    expectNear(p, {0, 0, 1, 1}, "tinted by the other block");
 
   const auto image = solid(2, 2, {1, 1, 1, 1});
   struct Case {
@@ -186,7 +193,8 @@ TEST_F(ScriptShaderApiTest, AComputeShaderWritesEveryOutputFromTheThreadId) {
   cache->insert("cache:two", solid(4, 2, {0, 0, 0, 0}), 8);
   // 16,384 constants are the most one buffer holds.
   const auto result = runBlocks(
-      "local t = {} for i = 1, 16384 do t[i] = 0 end obj.computeshader('ids', {'object', 'cache:two'}, {}, t, 2, 1)", one);
+      "local t = {} for i = 1, 16384 do t[i] = 0 end obj.computeshader('ids', {'object', 'cache:two'}, {}, t, 2, 1)",
+      one);
   const std::vector<Pixel> first = readPixels(result.image->texture.get());
   const std::vector<Pixel> second = readPixels(cache->find("cache:two")->texture.get());
   for (uint32_t y = 0; y < 2; ++y) {

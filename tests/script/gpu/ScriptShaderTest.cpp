@@ -89,9 +89,11 @@ TEST_F(ScriptShaderTest, BlocksCompileOnFirstUseAndRunWithTheLayersDrawAndDispat
 
   // A reload compiles the new text at the next lookup.
   Effect::ScriptFileParser::releaseScriptText(
-      *effect, {L"Blocks",
-                "--[[pixelshader@fill:\nfloat4 fill(float4 p : SV_Position) : SV_Target { return float4(1, 0, 0, 1); }\n]]\n"
-                "--[[pixelshader@empty:]]\n--[[pixelshader@late:\nfloat4 late(float4 p : SV_Position) : SV_Target { return 1; }\n]]\n"});
+      *effect,
+      {L"Blocks",
+       "--[[pixelshader@fill:\nfloat4 fill(float4 p : SV_Position) : SV_Target { return float4(1, 0, 0, 1); }\n]]\n"
+       "--[[pixelshader@empty:]]\n--[[pixelshader@late:\nfloat4 late(float4 p : SV_Position) : SV_Target { return 1; "
+       "}\n]]\n"});
   EXPECT_EQ(resource.shaders, nullptr);
   fill = resource.getPixelShader("fill");
   ASSERT_NE(fill, nullptr);

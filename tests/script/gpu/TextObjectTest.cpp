@@ -224,7 +224,7 @@ TEST_F(TextObjectTest, AnEmptyTextOrAFontWithoutAnEntryDrawsNothing) {
 TEST_F(TextObjectTest, TheLengthAdjustmentSetsTheDisplayTime) {
   EXPECT_EQ(Effect::TextInput::framesForSeconds(0.5, 30, 1), 15);
   EXPECT_EQ(Effect::TextInput::framesForSeconds(1.0 / 3, 30000, 1001), 9);  // 9.99 frames
-  EXPECT_EQ(Effect::TextInput::framesForSeconds(0.3, 10, 1), 3);  // 2.9999999999999996 is 3
+  EXPECT_EQ(Effect::TextInput::framesForSeconds(0.3, 10, 1), 3);            // 2.9999999999999996 is 3
 
   std::shared_ptr<Edit::Scene> owned = project.findOrCreateScene(1);
   Edit::Scene& s = *owned;

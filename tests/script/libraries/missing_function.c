@@ -1,5 +1,6 @@
 /* Exports the names of the Lua 5.1 interface the host resolves, all but lua_next: a library the host
    must refuse as a whole. The functions are never called. */
+// clang-format off
 #define EXPORT __attribute__((visibility("default")))
 #define NAME(n) EXPORT void n(void) {}
 NAME(luaL_checknumber) NAME(luaL_checkinteger) NAME(luaL_checklstring) NAME(lua_pcall) NAME(lua_tolstring)

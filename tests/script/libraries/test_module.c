@@ -57,7 +57,7 @@ static void crash(SCRIPT_MODULE_ARGS* args) {
 }
 
 static SCRIPT_MODULE_FUNCTION functions[] = {
-    {u"sum", sum},     {u"fail", fail},   {u"probe", probe}, {u"empty", empty},
+    {u"sum", sum},       {u"fail", fail},   {u"probe", probe}, {u"empty", empty},
     {u"tables", tables}, {u"flood", flood}, {u"crash", crash}, {NULL, NULL},
 };
 

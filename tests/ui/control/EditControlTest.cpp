@@ -81,9 +81,29 @@ TEST_F(EditControlTest, KeysAndCharactersEditWholeCharacters) {
       {"Backspace removes the emoji", emoji, 2, 0, 0, nullptr, {}, false, 8, L"A", 1, 1},
       {"Backspace at the start", L"ab", 0, 0, 0, nullptr, {}, false, 8, L"ab", 0, 1},
       {"Delete the emoji", emoji, 1, 0, 0, nullptr, {}, true, VK::Delete, L"A", 1, 1},
-      {"Shift+Delete without selection is Backspace", L"abc", 2, 0, 0, nullptr, {VK::Shift}, true, VK::Delete, L"ac",
-       1, 1},
-      {"Ctrl+Backspace deletes to the line end", L"ab\ncd", 1, 0, 0, nullptr, {VK::Control}, false, 127, L"a\ncd", 1,
+      {"Shift+Delete without selection is Backspace",
+       L"abc",
+       2,
+       0,
+       0,
+       nullptr,
+       {VK::Shift},
+       true,
+       VK::Delete,
+       L"ac",
+       1,
+       1},
+      {"Ctrl+Backspace deletes to the line end",
+       L"ab\ncd",
+       1,
+       0,
+       0,
+       nullptr,
+       {VK::Control},
+       false,
+       127,
+       L"a\ncd",
+       1,
        1},
       {"Enter types LF", L"ab", 1, 0, 0, nullptr, {}, false, 13, L"a\nb", 2, 1},
       {"Tab without a group is a character", L"ab", 1, 0, 0, nullptr, {}, false, 9, L"a\tb", 2, 1},
@@ -396,7 +416,8 @@ Platform::Draw::HitTestMetrics cellOf(const EditControl& edit, int32_t position)
 TEST_F(EditControlTest, EditsAcrossLinesPaintAndMeasureAsTheSameTextLaidOutAfresh) {
   // Side by side: one edit takes the keys, a new one beside it is given each result.
   auto edited = make(10, 10, 140, 110);
-  const std::wstring start = L"line zero\nline one is longer\n\nline three\nfour\nfive five five\nsix\nseven\neight\nnine";
+  const std::wstring start =
+      L"line zero\nline one is longer\n\nline three\nfour\nfive five five\nsix\nseven\neight\nnine";
   setText(*edited, start, 0);
   struct Step {
     const char* name;
@@ -487,8 +508,14 @@ TEST_F(EditControlTest, UpDownAndScrollingFollowLinesThatEditsAddAndRemove) {
     int32_t cursor;
   };
   // Columns of one letter are one width: a move keeps the column where the line reaches it.
-  for (const Move& m : {Move{VK::Up, 0}, {VK::Down, 4}, {VK::Down, 8}, {VK::End, 10}, {VK::Up, 6}, {VK::Down, 10},
-                        {VK::Down, 13}, {VK::Home, 11}}) {
+  for (const Move& m : {Move{VK::Up, 0},
+                        {VK::Down, 4},
+                        {VK::Down, 8},
+                        {VK::End, 10},
+                        {VK::Up, 6},
+                        {VK::Down, 10},
+                        {VK::Down, 13},
+                        {VK::Home, 11}}) {
     edit->onKeyDown(m.key);
     EXPECT_EQ(edit->cursor, m.cursor) << "after the split, key " << m.key;
   }

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <limits>
 #include <map>
-#include <span>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "foundation/Exception.h"
@@ -46,12 +46,11 @@ class SliderInputTest : public ControlFixture {
   void installEvaluator() {
     ExpressionEvaluator::install([this](const std::string& chunk) {
       chunks.push_back(chunk);
-      static const std::map<std::string, double> known = {
-          {"return 2*3", 6.0},
-          {"return 1.5", 1.5},
-          {"return 0/0", std::numeric_limits<double>::quiet_NaN()},
-          {"return 1/0", std::numeric_limits<double>::infinity()},
-          {"return 1.5+1", 2.5}};
+      static const std::map<std::string, double> known = {{"return 2*3", 6.0},
+                                                          {"return 1.5", 1.5},
+                                                          {"return 0/0", std::numeric_limits<double>::quiet_NaN()},
+                                                          {"return 1/0", std::numeric_limits<double>::infinity()},
+                                                          {"return 1.5+1", 2.5}};
       const auto it = known.find(chunk);
       if (it == known.end()) throw System::makeException("test evaluator", "not an expression.");
       return it->second;
@@ -78,7 +77,8 @@ TEST_F(SliderInputTest, RangeAndTextFollowTheStep) {
   const struct {
     int32_t position;
     const wchar_t* text;
-  } cases[] = {{5, L"0.05"}, {12, L"0.12"}, {100, L"1.00"}, {-3, L"-0.03"}, {0, L"0.00"}, {-2147483647 - 1, L"-21474836.48"}};
+  } cases[] = {{5, L"0.05"},   {12, L"0.12"}, {100, L"1.00"},
+               {-3, L"-0.03"}, {0, L"0.00"},  {-2147483647 - 1, L"-21474836.48"}};
   for (const auto& c : cases) {
     s->position = c.position;
     s->updateText();
@@ -100,11 +100,11 @@ TEST_F(SliderInputTest, DragParametersFromTheMoveSettings) {
     float unitsPerPixel;
     int32_t coarse, fine;
   } cases[] = {
-      {2, 100, 100, 0.01, 50, 50, 5},       // the range over the 200-pixel control
-      {2, 50, 100, 0.01, 25, 25, 2},        // at half the speed
-      {0, 100, 100, 0.01, 100, 100, 10},    // one unit per pixel
-      {1, 100, 100, 0.01, 10000.0f / 1920, 5, 1},  // over the screen width
-      {2, 100, 0, 1, 0.05f, 1, 1},          // an empty range: the slowest speed
+      {2, 100, 100, 0.01, 50, 50, 5},                  // the range over the 200-pixel control
+      {2, 50, 100, 0.01, 25, 25, 2},                   // at half the speed
+      {0, 100, 100, 0.01, 100, 100, 10},               // one unit per pixel
+      {1, 100, 100, 0.01, 10000.0f / 1920, 5, 1},      // over the screen width
+      {2, 100, 0, 1, 0.05f, 1, 1},                     // an empty range: the slowest speed
       {2, 100, 1e6, 0.001, 1000 * 10.0f, 1000, 1000},  // capped at ten units a pixel
   };
   settings->screenWidth = 1920;
@@ -246,16 +246,19 @@ TEST_F(SliderInputTest, TypedTextWithAndWithoutAnExpressionEngine) {
   };
   const double unchanged = std::numeric_limits<double>::quiet_NaN();
   const Case withEngine[] = {
-      {L"2*3", 0, 6},   {L"1.5", 0, 1.5},     {L"1,5", 0, 1.5},      {L"1,5+1", 0, 2.5},
-      {L"0/0", 0, unchanged}, {L"1/0", 0, unchanged}, {L"2*3", 100, 7},
-      {L"abc", 0, unchanged}, {L"", 0, 0.25},      {L"(", 0, unchanged}, {L"4x", 0, 4},
+      {L"2*3", 0, 6},         {L"1.5", 0, 1.5},       {L"1,5", 0, 1.5}, {L"1,5+1", 0, 2.5},
+      {L"0/0", 0, unchanged}, {L"1/0", 0, unchanged}, {L"2*3", 100, 7}, {L"abc", 0, unchanged},
+      {L"", 0, 0.25},         {L"(", 0, unchanged},   {L"4x", 0, 4},
   };
   const Case withoutEngine[] = {
-      {L"1.5", 0, 1.5}, {L"2*3", 0, 2}, {L"1,5", 0, 1.5}, {L"abc", 0, unchanged}, {L"", 0, 0.25}, {L"1e999", 0, unchanged},
+      {L"1.5", 0, 1.5},       {L"2*3", 0, 2}, {L"1,5", 0, 1.5},
+      {L"abc", 0, unchanged}, {L"", 0, 0.25}, {L"1e999", 0, unchanged},
   };
   for (bool engine : {true, false}) {
-    if (engine) installEvaluator();
-    else ExpressionEvaluator::install(nullptr);
+    if (engine)
+      installEvaluator();
+    else
+      ExpressionEvaluator::install(nullptr);
     for (const Case& c : engine ? std::span<const Case>(withEngine) : std::span<const Case>(withoutEngine)) {
       auto s = make();
       s->evaluateExpressions = true;

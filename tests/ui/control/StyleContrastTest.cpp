@@ -17,7 +17,9 @@ double linear(float channel) {
   return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
 }
 
-double luminance(const System::ColorRGBA& c) { return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b); }
+double luminance(const System::ColorRGBA& c) {
+  return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
+}
 
 double contrast(const System::ColorRGBA& a, const System::ColorRGBA& b) {
   const double la = luminance(a), lb = luminance(b);

@@ -39,17 +39,20 @@ std::vector<std::wstring> describeRows() {
   for (const auto& item : current().items) {
     if (const auto* s = dynamic_cast<const Dialog::DialogItemStatic*>(item.get())) {
       std::wstring row = s->label ? L"static" : L"wide";
-      if (s->icon == Dialog::DialogItemStatic::Icon::Warning) row += s->iconScale == 1.0f ? L" icon x1" : L" icon x2.25";
+      if (s->icon == Dialog::DialogItemStatic::Icon::Warning)
+        row += s->iconScale == 1.0f ? L" icon x1" : L" icon x2.25";
       if (s->bordered) row += L" border";
       if (s->bold) row += L" bold";
       rows.push_back(row + L": " + s->text);
     } else if (dynamic_cast<const Dialog::DialogItemMargin*>(item.get())) {
       rows.push_back(L"margin " + std::to_wstring(item->height));
     } else if (const auto* t = dynamic_cast<const Dialog::DialogItemStaticText*>(item.get())) {
-      rows.push_back(std::wstring(t->label ? L"labelled " : L"") + L"text " + std::to_wstring(t->height) + L": " + t->text);
+      rows.push_back(std::wstring(t->label ? L"labelled " : L"") + L"text " + std::to_wstring(t->height) + L": " +
+                     t->text);
     } else if (const auto* l = dynamic_cast<const Dialog::DialogItemListViewBase*>(item.get())) {
       std::wstring row = L"list " + std::to_wstring(l->height) + L" columns " + std::to_wstring(l->columns.size());
-      for (const auto& column : l->columns) row += L" [" + std::wstring(column.title) + L" " + std::to_wstring(column.width) + L"]";
+      for (const auto& column : l->columns)
+        row += L" [" + std::wstring(column.title) + L" " + std::to_wstring(column.width) + L"]";
       if (l->showHeader) row += L" header";
       if (l->dragReorder) row += L" drag";
       if (l->checkBoxes) row += L" checks";
@@ -113,10 +116,11 @@ const std::vector<Plugin::PackageFileEntry> kFiles = {{L"Plugin/a.knf2", State::
                                                       {L"Script/c.anm2", State::New, false}};
 
 TEST_F(ConfirmTrustModuleUiTest, EachQuestionLaysOutItsRowsAndTheAcceptingButtonAnswersYes) {
-  const std::vector<std::wstring> installEnd = join(
-      {{L"margin 8"}, kWarnings,
-       {L"margin 4", L"static bold: ※インストール後にアプリケーションを再起動します", L"margin 8",
-        L"buttons: このプラグイン・スクリプトを信頼して使用する / インストールしない"}});
+  const std::vector<std::wstring> installEnd =
+      join({{L"margin 8"},
+            kWarnings,
+            {L"margin 4", L"static bold: ※インストール後にアプリケーションを再起動します", L"margin 8",
+             L"buttons: このプラグイン・スクリプトを信頼して使用する / インストールしない"}});
   const std::wstring installHeading = L"static icon x1: 下記のプラグインまたはスクリプトのファイルをインストールします";
   const std::wstring packageHeading =
       L"static icon x2.25: 下記のプラグインまたはスクリプトのファイルをインストールします";
@@ -128,14 +132,18 @@ TEST_F(ConfirmTrustModuleUiTest, EachQuestionLaysOutItsRowsAndTheAcceptingButton
     std::vector<std::wstring> rows;
     std::vector<std::wstring> files;
   } cases[] = {
-      {"file over an existing one", kInstallTitle,
+      {"file over an existing one",
+       kInstallTitle,
        [](ConfirmTrustModule& d) { return d.confirmInstallFile(L"fx\\s.anm2", true); },
        join({{installHeading, L"margin 4", L"static border bold: fx\\s.anm2 (上書き)"}, installEnd}),
        {}},
-      {"new file", kInstallTitle, [](ConfirmTrustModule& d) { return d.confirmInstallFile(L"x.knf2", false); },
+      {"new file",
+       kInstallTitle,
+       [](ConfirmTrustModule& d) { return d.confirmInstallFile(L"x.knf2", false); },
        join({{installHeading, L"margin 4", L"static border bold: x.knf2"}, installEnd}),
        {}},
-      {"start-up question", ConfirmTrustModule::kTrustTitle,
+      {"start-up question",
+       ConfirmTrustModule::kTrustTitle,
        [](ConfirmTrustModule& d) { return d.confirmTrustModule(L"sub\\x.knf2"); },
        join({{L"static icon x1: 下記のプラグインまたはスクリプトのファイルが追加されています", L"margin 4",
               L"static border bold: sub\\x.knf2", L"margin 8"},
@@ -143,16 +151,19 @@ TEST_F(ConfirmTrustModuleUiTest, EachQuestionLaysOutItsRowsAndTheAcceptingButton
              {L"margin 4", L"static bold: ※使用しない場合はファイルを削除してください", L"margin 8",
               L"buttons: このプラグイン・スクリプトを信頼して使用する / 使用しない"}}),
        {}},
-      {"package with every row", kInstallTitle,
+      {"package with every row",
+       kInstallTitle,
        [](ConfirmTrustModule& d) { return d.confirmInstallPackage(kFiles, L"Demo", L"two filters", L"read me"); },
        join({{packageHeading, L"margin 4", L"wide bold: Demo", L"wide: two filters", L"text 128: read me", list},
              installEnd}),
        {L"Plugin/a.knf2 (上書き) (パッケージの競合)", L"Plugin/b.knf2 (削除)", L"Script/c.anm2"}},
-      {"package without name, information and text", kInstallTitle,
+      {"package without name, information and text",
+       kInstallTitle,
        [](ConfirmTrustModule& d) { return d.confirmInstallPackage(kFiles, L"", L"", L""); },
        join({{packageHeading, L"margin 4", list}, installEnd}),
        {L"Plugin/a.knf2 (上書き) (パッケージの競合)", L"Plugin/b.knf2 (削除)", L"Script/c.anm2"}},
-      {"uninstall", kUninstallTitle,
+      {"uninstall",
+       kUninstallTitle,
        [this](ConfirmTrustModule& d) { return d.confirmUninstallPackage(window, kFiles, L"Demo", L"two filters"); },
        {L"static icon x2.25: 下記のプラグインまたはスクリプトのファイルをアンインストールします", L"margin 4",
         L"wide bold: Demo", L"wide: two filters", list, L"margin 8",
@@ -215,8 +226,7 @@ TEST_F(ConfirmTrustModuleUiTest, EnterDoesNothingEscTheCloseBoxAndTheRefusingBut
         },
         {settle(), act([] { tap(kReturn); }),
          // Still open a while after Enter.
-         [&] { return ++afterEnter > 8; },
-         act([&] {
+         [&] { return ++afterEnter > 8; }, act([&] {
            switch (c.way) {
              case Way::Escape: tap(kEscape); break;
              case Way::CloseBox:
@@ -257,8 +267,8 @@ TEST_F(ConfirmTrustModuleUiTest, TheWarningSignIsDrawnBeforeTheHeading) {
            EXPECT_GE(heading.height, size);
            // The sign's square ends 6 pixels before the text, at the row's top.
            const Window::MouseRect& text = heading.hwnd->controlRect;
-           const Platform::Point corner = Platform::clientToScreen(current().window(),
-                                                                   {text.left - 6 - size, text.top});
+           const Platform::Point corner =
+               Platform::clientToScreen(current().window(), {text.left - 6 - size, text.top});
            const auto at = [&](float fx, float fy) {
              return screenPixel(corner.x + static_cast<int32_t>(fx * static_cast<float>(size)),
                                 corner.y + static_cast<int32_t>(fy * static_cast<float>(size)));
@@ -314,8 +324,9 @@ TEST_F(TrustDialogServiceUiTest, APackageShowsEveryRemarkAndUninstallingAsksFirs
   // The installed version of the package, and another package that shares two of its files.
   writeText(data / "Package/y.kn2pkg.ini",
             "[package]\r\nname=y\r\nfile=y.kn2pkg.zip\r\n[files]\r\n0=Plugin\\a.knf2\r\n1=Plugin\\gone.knf2\r\n");
-  writeText(data / "Package/other.ini",
-            "[package]\r\nname=other\r\ninformation=shares a and b\r\n[files]\r\n0=Plugin\\a.knf2\r\n1=Plugin\\b.knf2\r\n");
+  writeText(
+      data / "Package/other.ini",
+      "[package]\r\nname=other\r\ninformation=shares a and b\r\n[files]\r\n0=Plugin\\a.knf2\r\n1=Plugin\\b.knf2\r\n");
   writeText(data / "Plugin/a.knf2", "old a");
   writeText(data / "Plugin/gone.knf2", "old gone");
   TestSupport::ZipWriter zip;
@@ -343,8 +354,8 @@ TEST_F(TrustDialogServiceUiTest, APackageShowsEveryRemarkAndUninstallingAsksFirs
            EXPECT_EQ(rows[4], L"text 128: Read me first.");
          }
          EXPECT_EQ(listedFiles(), (std::vector<std::wstring>{L"Plugin/a.knf2 (上書き) (パッケージの競合)",
-                                                            L"Plugin/b.knf2 (パッケージの競合)", L"Script/s.anm2",
-                                                            L"Plugin/gone.knf2 (削除)"}));
+                                                             L"Plugin/b.knf2 (パッケージの競合)", L"Script/s.anm2",
+                                                             L"Plugin/gone.knf2 (削除)"}));
          return true;
        },
        act(clickAccept)}));

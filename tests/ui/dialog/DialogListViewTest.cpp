@@ -20,10 +20,10 @@ TEST(ListViewSortTest, DigitsCompareAsNumbersAndCaseKanaAndWidthAreIgnored) {
     int32_t expected;
   };
   const Case cases[] = {
-      {L"item2", L"item10", -1},  {L"item10", L"item2", 1},   {L"item02", L"item2", 0},
-      {L"Apple", L"apple", 0},    {L"ABC", L"abd", -1},       {L"カタカナ", L"かたかな", 0},
+      {L"item2", L"item10", -1}, {L"item10", L"item2", 1},  {L"item02", L"item2", 0},
+      {L"Apple", L"apple", 0},   {L"ABC", L"abd", -1},      {L"カタカナ", L"かたかな", 0},
       {L"ｶﾀｶﾅ", L"かたかな", 0}, {L"ＡＢＣ１", L"abc1", 0}, {L"a-b", L"ab", 0},
-      {L"a b", L"ab", 0},         {L"b", L"a", 1},            {L"", L"a", -1},
+      {L"a b", L"ab", 0},        {L"b", L"a", 1},           {L"", L"a", -1},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(DialogItemListViewBase::compareText(c.a, c.b), c.expected)
@@ -36,7 +36,8 @@ class ListViewModelTest : public testing::Test {
   ListViewModelTest() : list(720, true, true) {
     list.addColumn(L"名前", 100);
     list.addColumn(L"種類", 100);
-    for (const auto& [name, kind] : {std::pair{L"item10", L"b"}, {L"item2", L"a"}, {L"Item1", L"c"}, {L"other", L"a"}}) {
+    for (const auto& [name, kind] :
+         {std::pair{L"item10", L"b"}, {L"item2", L"a"}, {L"Item1", L"c"}, {L"other", L"a"}}) {
       auto row = std::make_unique<Row>();
       row->cells = {name, kind};
       list.rows.push_back(std::move(row));

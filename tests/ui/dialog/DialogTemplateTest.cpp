@@ -22,9 +22,15 @@ TEST(DialogChecksTest, IntegerTextsReadLikeTheStandardConversion) {
     bool read;
     int32_t value;
   };
-  const Case cases[] = {{L"", false, 0},        {L"abc", false, 0},       {L"101", true, 101},
-                        {L"12abc", true, 12},   {L"  -5", true, -5},      {L"+7", true, 7},
-                        {L"2147483647", true, 2147483647}, {L"2147483648", false, 0}, {L"-", false, 0}};
+  const Case cases[] = {{L"", false, 0},
+                        {L"abc", false, 0},
+                        {L"101", true, 101},
+                        {L"12abc", true, 12},
+                        {L"  -5", true, -5},
+                        {L"+7", true, 7},
+                        {L"2147483647", true, 2147483647},
+                        {L"2147483648", false, 0},
+                        {L"-", false, 0}};
   for (const Case& c : cases) {
     int32_t value = 0;
     EXPECT_EQ(Dialog::parseIntegerText(c.text, value), c.read) << testing::PrintToString(std::wstring(c.text));
@@ -52,8 +58,8 @@ TEST(DialogChecksTest, NumberTextsAreTrimmedAndNeedADigit) {
 
 TEST(DialogChecksTest, NamesAndFoldersRefuseTheirCharacters) {
   for (const wchar_t* good : {L"", L"name", L"名前 1"}) EXPECT_TRUE(DialogItem::checkName(good, nullptr)) << good;
-  for (const wchar_t* bad : {L"a.b", L"a\\b", L"a/b", L"a:b", L"a*b", L"a?b", L"a\"b", L"a'b", L"a<b", L"a>b",
-                             L"a|b", L"a%b", L"a=b", L"a,b"}) {
+  for (const wchar_t* bad : {L"a.b", L"a\\b", L"a/b", L"a:b", L"a*b", L"a?b", L"a\"b", L"a'b", L"a<b", L"a>b", L"a|b",
+                             L"a%b", L"a=b", L"a,b"}) {
     EXPECT_FALSE(DialogItem::checkName(bad, nullptr)) << testing::PrintToString(std::wstring(bad));
   }
   using Folder = Dialog::DialogItemNameFolderComboBox;
@@ -92,8 +98,8 @@ class DialogLayoutTest : public testing::Test {
 TEST_F(DialogLayoutTest, TheOkButtonAndEnterFollowTheItems) {
   struct Case {
     const char* name;
-    int32_t items;     // one-line integer items
-    int32_t margin;    // a margin item of this height after them (0: none)
+    int32_t items;   // one-line integer items
+    int32_t margin;  // a margin item of this height after them (0: none)
     int32_t okMode;
     int32_t enterSubmit;
     bool showOk, centered, ignoreEnter;
@@ -156,9 +162,9 @@ TEST(DialogPlacementTest, ADialogAtTheCursorStaysInsideTheWorkArea) {
     Platform::Point expected;
   };
   const Case cases[] = {
-      {{300, 200}, {300, 200}},      // room enough
-      {{1050, 780}, {700, 500}},     // kept inside the owner's right and bottom
-      {{-500, -300}, {0, 0}},        // the left and top edges hold too
+      {{300, 200}, {300, 200}},   // room enough
+      {{1050, 780}, {700, 500}},  // kept inside the owner's right and bottom
+      {{-500, -300}, {0, 0}},     // the left and top edges hold too
       {{1900, 1070}, {700, 500}},
   };
   for (const Case& c : cases) {
@@ -167,7 +173,8 @@ TEST(DialogPlacementTest, ADialogAtTheCursorStaysInsideTheWorkArea) {
     EXPECT_EQ(p.y, c.expected.y) << c.cursor.y;
   }
   // A work area right of the owner's edge wins over the owner.
-  const Platform::Point right = Dialog::DialogTemplate::placeWindow(false, owner, {10, 10}, 400, 300, {200, 50, 1920, 1080});
+  const Platform::Point right =
+      Dialog::DialogTemplate::placeWindow(false, owner, {10, 10}, 400, 300, {200, 50, 1920, 1080});
   EXPECT_EQ(right.x, 200);
   EXPECT_EQ(right.y, 50);
   const Platform::Point centred = Dialog::DialogTemplate::placeWindow(true, owner, {0, 0}, 400, 300, work);
@@ -209,12 +216,13 @@ TEST(FrameLengthSyncTest, EachFieldFollowsTheOtherAtTheSceneRate) {
     std::vector<Step> steps;
   };
   const Case cases[] = {
-      {30, 1,
-       {{L"90", L"0", 2, L"3"},           // the opening: the seconds of the frame count
-        {L"90", L"3", 0, nullptr},        // the change it made itself
+      {30,
+       1,
+       {{L"90", L"0", 2, L"3"},     // the opening: the seconds of the frame count
+        {L"90", L"3", 0, nullptr},  // the change it made itself
         {L"90", L"1.5", 1, L"45"},
         {L"45", L"1.5", 0, nullptr},
-        {L"45", L"abc", 1, L""},          // a non-number empties the other
+        {L"45", L"abc", 1, L""},  // a non-number empties the other
         {L"", L"abc", 0, nullptr},
         {L"45", L"abc", 2, L"1.5"},
         {L"x", L"1.5", 2, L""}}},
@@ -223,7 +231,8 @@ TEST(FrameLengthSyncTest, EachFieldFollowsTheOtherAtTheSceneRate) {
   for (const Case& c : cases) {
     std::wstring framesCopy, secondsCopy;
     for (const Step& s : c.steps) {
-      const int32_t set = Dialog::FrameLengthDialog::syncTexts(s.frames, s.seconds, framesCopy, secondsCopy, c.rate, c.scale);
+      const int32_t set =
+          Dialog::FrameLengthDialog::syncTexts(s.frames, s.seconds, framesCopy, secondsCopy, c.rate, c.scale);
       EXPECT_EQ(set, s.set) << c.rate << " " << testing::PrintToString(std::wstring(s.frames) + L"|" + s.seconds);
       if (set == 1) {
         EXPECT_EQ(framesCopy, s.expected);

@@ -18,8 +18,7 @@ namespace DialogTest {
 
 namespace Input = Platform::SyntheticInput;
 
-constexpr uint32_t kShift = 0xffe1, kEnd = 0xff57, kHome = 0xff50, kBack = 0xff08, kReturn = 0xff0d,
-                   kEscape = 0xff1b;
+constexpr uint32_t kShift = 0xffe1, kEnd = 0xff57, kHome = 0xff50, kBack = 0xff08, kReturn = 0xff0d, kEscape = 0xff1b;
 
 inline void tap(uint32_t keysym) {
   Input::key(keysym, true);

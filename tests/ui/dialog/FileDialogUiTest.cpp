@@ -156,12 +156,13 @@ TEST_F(FileDialogUiTest, TheFolderPickerRunsInsideTheModalScopeToo) {
   std::wstring path = folder.wstring();
   const fs::path inner = folder / "inner";
   fs::create_directories(inner);
-  const bool chosen = whilePicking([&] { return Dialog::selectFolder(path); }, [&](const OpenChooser& open) {
-    if (open.folder != folder.wstring()) return false;
-    EXPECT_EQ(open.mode, Platform::FileChooser::Mode::Folder);
-    EXPECT_FALSE(Platform::isWindowEnabled(window));
-    return Platform::FileChooser::acceptPath(inner.wstring());
-  });
+  const bool chosen = whilePicking([&] { return Dialog::selectFolder(path); },
+                                   [&](const OpenChooser& open) {
+                                     if (open.folder != folder.wstring()) return false;
+                                     EXPECT_EQ(open.mode, Platform::FileChooser::Mode::Folder);
+                                     EXPECT_FALSE(Platform::isWindowEnabled(window));
+                                     return Platform::FileChooser::acceptPath(inner.wstring());
+                                   });
   ASSERT_TRUE(chosen);
   EXPECT_EQ(path, inner.wstring());
   EXPECT_TRUE(Platform::isWindowEnabled(window));
@@ -230,7 +231,8 @@ class FloatingPane final : public Window::WindowClientRenderTarget {
 
 TEST_F(FileDialogUiTest, AFloatingWindowTakesNoInputWhileAPickerIsOpenEither) {
   System::IniFile& user = (*settings)->userSettings();
-  for (const auto& [key, value] : {std::pair{"floating", 1}, {"x", 900}, {"y", 150}, {"w", 300}, {"h", 200}, {"hide", 0}}) {
+  for (const auto& [key, value] :
+       {std::pair{"floating", 1}, {"x", 900}, {"y", 150}, {"w", 300}, {"h", 200}, {"hide", 0}}) {
     user.getOrAddValue("Window.test.pane", key).text = std::to_string(value);
   }
   FloatingPane pane;
@@ -241,12 +243,13 @@ TEST_F(FileDialogUiTest, AFloatingWindowTakesNoInputWhileAPickerIsOpenEither) {
   Platform::setForegroundWindow(floating);
   std::wstring path = folder.wstring() + L"/";
   bool mainEnabled = true, floatingEnabled = true;
-  whilePicking([&] { return Dialog::selectOpenFile(path, kProjectFilter); }, [&](const OpenChooser& open) {
-    if (open.folder != folder.wstring()) return false;
-    mainEnabled = Platform::isWindowEnabled(window);
-    floatingEnabled = Platform::isWindowEnabled(floating);
-    return Platform::FileChooser::cancel();
-  });
+  whilePicking([&] { return Dialog::selectOpenFile(path, kProjectFilter); },
+               [&](const OpenChooser& open) {
+                 if (open.folder != folder.wstring()) return false;
+                 mainEnabled = Platform::isWindowEnabled(window);
+                 floatingEnabled = Platform::isWindowEnabled(floating);
+                 return Platform::FileChooser::cancel();
+               });
   EXPECT_FALSE(mainEnabled);
   EXPECT_FALSE(floatingEnabled);
   EXPECT_TRUE(Platform::isWindowEnabled(window));

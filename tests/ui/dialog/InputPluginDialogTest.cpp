@@ -39,8 +39,8 @@ TEST(InputPluginDialogTest, AnEditedCellKeepsLettersDigitsCommasUnderscoresAndHy
       {L" .MP4, avi;mkv", L"mp4,avimkv"},
       {L"a_b-C,Z9", L"a_b-c,z9"},
       {L"ｍｐ４,wav", L",wav"},  // full-width letters are not extension characters
-      {L"", L"mp4,mov"},          // an empty cell takes the reader's own list again
-      {L" ;.", L"mp4,mov"},       // as does one that filters to nothing
+      {L"", L"mp4,mov"},         // an empty cell takes the reader's own list again
+      {L" ;.", L"mp4,mov"},      // as does one that filters to nothing
   };
   for (const Case& c : cases) {
     EXPECT_EQ(edited(row, c.typed), c.stored) << testing::PrintToString(std::wstring(c.typed));

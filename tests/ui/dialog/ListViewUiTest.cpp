@@ -52,75 +52,74 @@ TEST_F(ListViewUiTest, HoverWheelDragSortAndSearchWorkWithThePointer) {
   }
   list = dialog.append(std::move(view));
 
-  const bool done = drive(
-      [&] { dialog.create(400); },
-      {settle(),
-       [&] {
-         const Platform::Point p = linePoint(2);
-         Input::movePointer(p.x, p.y);
-         return true;
-       },
-       [&] { return list->selectedLine() == 2; },
-       [&] {
-         Input::button(5, true);  // one notch down: three lines
-         Input::button(5, false);
-         return true;
-       },
-       [&] { return list->topLine() == 3; },
-       [&] {
-         Input::button(4, true);
-         Input::button(4, false);
-         return true;
-       },
-       [&] { return list->topLine() == 0; },
-       [&] {
-         // A press on line 0 and a drag down to line 3.
-         const Platform::Point from = linePoint(0), to = linePoint(3);
-         Input::movePointer(from.x, from.y);
-         Input::button(1, true);
-         for (int32_t y = from.y; y <= to.y; y += 4) Input::movePointer(from.x, y);
-         Input::movePointer(to.x, to.y);
-         Input::button(1, false);
-         return true;
-       },
-       [&] { return lineText(3) == L"item40"; },
-       [&] {
-         EXPECT_EQ(lineText(0), L"item39");
-         EXPECT_EQ(lineText(2), L"item37");
-         const Platform::Point h = headerPoint();
-         Input::movePointer(h.x, h.y);
-         Input::button(1, true);
-         Input::button(1, false);
-         return true;
-       },
-       [&] { return lineText(0) == L"item1"; },
-       [&] {
-         // Digits compare as numbers.
-         EXPECT_EQ(lineText(1), L"item2");
-         EXPECT_EQ(lineText(9), L"item10");
-         click(*list->searchEdit);
-         type("item3");
-         return true;
-       },
-       // item3 and item30..item39.
-       [&] { return list->searchHits.size() == 11; },
-       [&] {
-         EXPECT_EQ(list->topLine(), 2);
-         EXPECT_TRUE(list->isHighlighted(list->getItem(2)));
-         EXPECT_FALSE(list->isHighlighted(list->getItem(3)));
-         EXPECT_TRUE(list->nextButton->enabled);
-         tap(kReturn);
-         return true;
-       },
-       [&] { return list->topLine() > 2; },
-       [&] {
-         // Enter went to the next hit; the dialog is still open.
-         EXPECT_EQ(Dialog::DialogTemplate::current(), &dialog);
-         // item30's line, as far as the list scrolls.
-         EXPECT_EQ(list->topLine(), std::min(29, list->lineCount() - list->visibleLines()));
-         tap(kEscape);
-         return true;
-       }});
+  const bool done = drive([&] { dialog.create(400); },
+                          {settle(),
+                           [&] {
+                             const Platform::Point p = linePoint(2);
+                             Input::movePointer(p.x, p.y);
+                             return true;
+                           },
+                           [&] { return list->selectedLine() == 2; },
+                           [&] {
+                             Input::button(5, true);  // one notch down: three lines
+                             Input::button(5, false);
+                             return true;
+                           },
+                           [&] { return list->topLine() == 3; },
+                           [&] {
+                             Input::button(4, true);
+                             Input::button(4, false);
+                             return true;
+                           },
+                           [&] { return list->topLine() == 0; },
+                           [&] {
+                             // A press on line 0 and a drag down to line 3.
+                             const Platform::Point from = linePoint(0), to = linePoint(3);
+                             Input::movePointer(from.x, from.y);
+                             Input::button(1, true);
+                             for (int32_t y = from.y; y <= to.y; y += 4) Input::movePointer(from.x, y);
+                             Input::movePointer(to.x, to.y);
+                             Input::button(1, false);
+                             return true;
+                           },
+                           [&] { return lineText(3) == L"item40"; },
+                           [&] {
+                             EXPECT_EQ(lineText(0), L"item39");
+                             EXPECT_EQ(lineText(2), L"item37");
+                             const Platform::Point h = headerPoint();
+                             Input::movePointer(h.x, h.y);
+                             Input::button(1, true);
+                             Input::button(1, false);
+                             return true;
+                           },
+                           [&] { return lineText(0) == L"item1"; },
+                           [&] {
+                             // Digits compare as numbers.
+                             EXPECT_EQ(lineText(1), L"item2");
+                             EXPECT_EQ(lineText(9), L"item10");
+                             click(*list->searchEdit);
+                             type("item3");
+                             return true;
+                           },
+                           // item3 and item30..item39.
+                           [&] { return list->searchHits.size() == 11; },
+                           [&] {
+                             EXPECT_EQ(list->topLine(), 2);
+                             EXPECT_TRUE(list->isHighlighted(list->getItem(2)));
+                             EXPECT_FALSE(list->isHighlighted(list->getItem(3)));
+                             EXPECT_TRUE(list->nextButton->enabled);
+                             tap(kReturn);
+                             return true;
+                           },
+                           [&] { return list->topLine() > 2; },
+                           [&] {
+                             // Enter went to the next hit; the dialog is still open.
+                             EXPECT_EQ(Dialog::DialogTemplate::current(), &dialog);
+                             // item30's line, as far as the list scrolls.
+                             EXPECT_EQ(list->topLine(), std::min(29, list->lineCount() - list->visibleLines()));
+                             tap(kEscape);
+                             return true;
+                           }});
   EXPECT_TRUE(done);
   // The order shown when the dialog closed.
   ASSERT_EQ(list->getItemViewList().size(), 40u);
@@ -133,7 +132,10 @@ TEST_F(ListViewUiTest, TheTableDialogLeavesOutRowsWithoutOneTextPerColumn) {
   Dialog::ListViewDialog dialog(L"情報");
   dialog.columnList = {{L"名前", 100}, {L"情報", 150}, {L"種別", 80}};
   dialog.requestedWidth = 330;
-  dialog.rowList = {{L"a", L"a info", L"a kind"}, {L"short", L"row"}, {L"long", L"row", L"of", L"four"}, {},
+  dialog.rowList = {{L"a", L"a info", L"a kind"},
+                    {L"short", L"row"},
+                    {L"long", L"row", L"of", L"four"},
+                    {},
                     {L"d", L"d info", L"d kind"}};
   bool calledBeforeWindow = false;
   const auto callback = [&](Dialog::ListViewDialog::ListView& view) {
@@ -145,12 +147,12 @@ TEST_F(ListViewUiTest, TheTableDialogLeavesOutRowsWithoutOneTextPerColumn) {
     view.rows.push_back(std::move(row));
   };
   std::vector<std::wstring> shown;
-  const bool done = drive([&] { dialog.show(callback); },
-                          {settle(), act([&] {
-                             list = dialog.listView;
-                             for (int32_t line = 0; line < list->lineCount(); ++line) shown.push_back(lineText(line));
-                             tap(kEscape);
-                           })});
+  const bool done = drive([&] { dialog.show(callback); }, {settle(), act([&] {
+                                                             list = dialog.listView;
+                                                             for (int32_t line = 0; line < list->lineCount(); ++line)
+                                                               shown.push_back(lineText(line));
+                                                             tap(kEscape);
+                                                           })});
   EXPECT_TRUE(done);
   EXPECT_TRUE(calledBeforeWindow);
   EXPECT_EQ(shown, (std::vector<std::wstring>{L"a", L"d", L"e"}));

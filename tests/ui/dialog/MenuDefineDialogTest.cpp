@@ -19,7 +19,8 @@ using FontDialog = Dialog::MenuDefineDialog<Media::FontDefine>;
 // Font definitions as the font manager keeps them, listed in the order given.
 class FontListDialog : public FontDialog {
  public:
-  explicit FontListDialog(std::deque<Media::FontDefine>& fonts) : FontDialog(L"フォントメニューの設定"), fonts_(fonts) {}
+  explicit FontListDialog(std::deque<Media::FontDefine>& fonts)
+      : FontDialog(L"フォントメニューの設定"), fonts_(fonts) {}
   void setItemList(ListView& list) override {
     for (Media::FontDefine& font : fonts_) addDefine(list, font);
   }

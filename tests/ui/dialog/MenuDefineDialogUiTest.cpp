@@ -84,72 +84,74 @@ class MenuDefineDialogUiTest : public PopupTest::PopupFixture {
 TEST_F(MenuDefineDialogUiTest, EditsInTheListReachTheDefinitionsAndTheNextMenu) {
   Dialog::DialogItemNameFolderComboBox* editor = nullptr;
   const std::wstring moved = fonts[3]->name;
-  const bool done = drive(
-      [&] { result = dialog.show(); },
-      {settle(),
-       [&] {
-         EXPECT_EQ(list().lineCount(), static_cast<int32_t>((*direct2D)->fontManager.size()));
-         EXPECT_EQ(lineName(0), fonts[0]->name);
-         editor = dialog.labelEditor;
-         press(cell(0, 1));
-         return true;
-       },
-       [&] { return list().editRow == 0 && editor->edit()->visible; },
-       [&] {
-         // The drop-down button sits at the cell's right end and offers the one label in use.
-         EXPECT_TRUE(editor->dropButton()->visible);
-         click(*editor->dropButton());
-         return true;
-       },
-       [&] { return Window::ListBox::isOpen(); },
-       [&] {
-         EXPECT_EQ(Window::ListBox::count(), 1);
-         const Window::MouseRect& r = editor->edit()->controlRect;
-         press(Platform::clientToScreen(editor->edit()->window,
-                                        {r.left + 20, r.top + r.height + Window::ListBox::kFrame + Window::ListBox::itemHeight() / 2}));
-         return true;
-       },
-       [&] { return !Window::ListBox::isOpen() && editor->edit()->text == L"grp"; },
-       [&] {
-         // Still open after the choice; a full stop is refused when the cell closes.
-         EXPECT_EQ(list().editRow, 0);
-         replace(*editor->edit(), "a.b");
-         return true;
-       },
-       [&] { return editor->edit()->text == L"a.b"; },
-       [&] {
-         press(cell(3, 0));
-         return true;
-       },
-       [&] {
-         if (!Window::ToolTips::isShown()) return false;
-         EXPECT_EQ(Window::ToolTips::text().rfind(L"使用できない文字が含まれています", 0), 0u) << Window::ToolTips::text().size();
-         EXPECT_EQ(list().editRow, 0);
-         replace(*editor->edit(), "grp\\sub");
-         return true;
-       },
-       [&] { return editor->edit()->text == L"grp\\sub"; },
-       [&] {
-         press(cell(3, 0));
-         return true;
-       },
-       [&] { return list().editRow < 0 && list().getItem(0)->getText(1) == L"grp\\sub"; },
-       [&] {
-         press(cell(3, 0), 3);
-         return true;
-       },
-       [&] { return chooseFromContextMenu(L"先頭に移動"); },
-       [&] { return !Window::popupMenuOpen && lineName(0) == moved; },
-       [&] {
-         // The line that was first is now second: untick it.
-         press(cell(1, -1));
-         return true;
-       },
-       [&] { return !list().getItem(1)->isChecked(); },
-       [&] {
-         click(*dialog.okButton());
-         return true;
-       }}, {}, &passed);
+  const bool done = drive([&] { result = dialog.show(); },
+                          {settle(),
+                           [&] {
+                             EXPECT_EQ(list().lineCount(), static_cast<int32_t>((*direct2D)->fontManager.size()));
+                             EXPECT_EQ(lineName(0), fonts[0]->name);
+                             editor = dialog.labelEditor;
+                             press(cell(0, 1));
+                             return true;
+                           },
+                           [&] { return list().editRow == 0 && editor->edit()->visible; },
+                           [&] {
+                             // The drop-down button sits at the cell's right end and offers the one label in use.
+                             EXPECT_TRUE(editor->dropButton()->visible);
+                             click(*editor->dropButton());
+                             return true;
+                           },
+                           [&] { return Window::ListBox::isOpen(); },
+                           [&] {
+                             EXPECT_EQ(Window::ListBox::count(), 1);
+                             const Window::MouseRect& r = editor->edit()->controlRect;
+                             press(Platform::clientToScreen(editor->edit()->window,
+                                                            {r.left + 20, r.top + r.height + Window::ListBox::kFrame +
+                                                                              Window::ListBox::itemHeight() / 2}));
+                             return true;
+                           },
+                           [&] { return !Window::ListBox::isOpen() && editor->edit()->text == L"grp"; },
+                           [&] {
+                             // Still open after the choice; a full stop is refused when the cell closes.
+                             EXPECT_EQ(list().editRow, 0);
+                             replace(*editor->edit(), "a.b");
+                             return true;
+                           },
+                           [&] { return editor->edit()->text == L"a.b"; },
+                           [&] {
+                             press(cell(3, 0));
+                             return true;
+                           },
+                           [&] {
+                             if (!Window::ToolTips::isShown()) return false;
+                             EXPECT_EQ(Window::ToolTips::text().rfind(L"使用できない文字が含まれています", 0), 0u)
+                                 << Window::ToolTips::text().size();
+                             EXPECT_EQ(list().editRow, 0);
+                             replace(*editor->edit(), "grp\\sub");
+                             return true;
+                           },
+                           [&] { return editor->edit()->text == L"grp\\sub"; },
+                           [&] {
+                             press(cell(3, 0));
+                             return true;
+                           },
+                           [&] { return list().editRow < 0 && list().getItem(0)->getText(1) == L"grp\\sub"; },
+                           [&] {
+                             press(cell(3, 0), 3);
+                             return true;
+                           },
+                           [&] { return chooseFromContextMenu(L"先頭に移動"); },
+                           [&] { return !Window::popupMenuOpen && lineName(0) == moved; },
+                           [&] {
+                             // The line that was first is now second: untick it.
+                             press(cell(1, -1));
+                             return true;
+                           },
+                           [&] { return !list().getItem(1)->isChecked(); },
+                           [&] {
+                             click(*dialog.okButton());
+                             return true;
+                           }},
+                          {}, &passed);
   ASSERT_TRUE(done) << passed << " steps passed";
   EXPECT_TRUE(result);
   EXPECT_EQ(fonts[3]->order, 0);
@@ -161,7 +163,8 @@ TEST_F(MenuDefineDialogUiTest, EditsInTheListReachTheDefinitionsAndTheNextMenu) 
 
   // The next font menu: the moved font first, the unticked one nowhere, "grp" a category.
   Window::PopupMenu menu;
-  Menu::buildFontMenu(menu, [](Media::FontDefine&) {}, L"");
+  Menu::buildFontMenu(
+      menu, [](Media::FontDefine&) {}, L"");
   const std::vector<std::wstring> texts = TestSupport::menuTexts(menu.menu());
   ASSERT_FALSE(texts.empty());
   EXPECT_EQ(texts.front(), moved);
@@ -170,23 +173,25 @@ TEST_F(MenuDefineDialogUiTest, EditsInTheListReachTheDefinitionsAndTheNextMenu) 
 }
 
 TEST_F(MenuDefineDialogUiTest, EscapeAfterReorderingChangesNothing) {
-  const bool done = drive([&] { result = dialog.show(); },
-                          {settle(),
-                           [&] {
-                             press(cell(2, 0), 3);
-                             return true;
-                           },
-                           [&] { return chooseFromContextMenu(L"最後に移動"); },
-                           [&] { return !Window::popupMenuOpen && lineName(0) == fonts[0]->name && lineName(2) == fonts[3]->name; },
-                           [&] {
-                             press(cell(0, -1));
-                             return true;
-                           },
-                           [&] { return !list().getItem(0)->isChecked(); },
-                           [&] {
-                             tap(kEscape);
-                             return true;
-                           }}, {}, &passed);
+  const bool done =
+      drive([&] { result = dialog.show(); },
+            {settle(),
+             [&] {
+               press(cell(2, 0), 3);
+               return true;
+             },
+             [&] { return chooseFromContextMenu(L"最後に移動"); },
+             [&] { return !Window::popupMenuOpen && lineName(0) == fonts[0]->name && lineName(2) == fonts[3]->name; },
+             [&] {
+               press(cell(0, -1));
+               return true;
+             },
+             [&] { return !list().getItem(0)->isChecked(); },
+             [&] {
+               tap(kEscape);
+               return true;
+             }},
+            {}, &passed);
   ASSERT_TRUE(done) << passed << " steps passed";
   EXPECT_FALSE(result);
   for (size_t i = 0; i < fonts.size(); ++i) {

@@ -80,8 +80,7 @@ class OutputDialogsUiTest : public PopupTest::PopupFixture {
   // Opens the writer's save picker; once its panel shows, presses the button and drives the page
   // it opens with the steps (none: only presses it), then cancels the picker. Answers the panel's texts after the page
   // closed; drove tells whether every step ran.
-  Panel pressAndDrive(Plugin::OutputPlugin& w, int32_t button, std::vector<std::function<bool()>> steps,
-                      bool& drove) {
+  Panel pressAndDrive(Plugin::OutputPlugin& w, int32_t button, std::vector<std::function<bool()>> steps, bool& drove) {
     Panel texts;
     bool pressed = false;
     drove = false;
@@ -107,9 +106,7 @@ class OutputDialogsUiTest : public PopupTest::PopupFixture {
     return texts;
   }
 
-  void shoot(const std::string& name) {
-    Input::saveScreenPng({0, 0, 1600, 1000}, (folder / (name + ".png")).string());
-  }
+  void shoot(const std::string& name) { Input::saveScreenPng({0, 0, 1600, 1000}, (folder / (name + ".png")).string()); }
 
   std::optional<System::Singleton<Undo::UndoService>> undo;
   std::optional<System::Singleton<Edit::EditService>> edit;
@@ -179,11 +176,11 @@ TEST_F(OutputDialogsUiTest, TheJpegPageStoresATypedQualityAndEscapeKeepsIt) {
   EXPECT_EQ(jpeg.quality, 75);
   EXPECT_EQ(panel.at(kSettingText), L"JPEG品質:75");
 
-  panel = pressAndDrive(jpeg, kSettingButton,
-                        {settle(), act([] { replace(*item<Dialog::DialogItemInteger>(0).edit(), "20"); }),
-                         [] { return item<Dialog::DialogItemInteger>(0).edit()->text == L"20"; },
-                         act([] { tap(kEscape); })},
-                        drove);
+  panel = pressAndDrive(
+      jpeg, kSettingButton,
+      {settle(), act([] { replace(*item<Dialog::DialogItemInteger>(0).edit(), "20"); }),
+       [] { return item<Dialog::DialogItemInteger>(0).edit()->text == L"20"; }, act([] { tap(kEscape); })},
+      drove);
   ASSERT_TRUE(drove);
   EXPECT_EQ(jpeg.quality, 75);
   EXPECT_EQ(panel.at(kSettingText), L"JPEG品質:75");
@@ -194,12 +191,12 @@ TEST_F(OutputDialogsUiTest, TheSequencePageStoresTransparencyAndQuality) {
   Plugin::SequentialFileSave& sequence = writer<Plugin::SequentialFileSave>();
   ASSERT_EQ(sequence.transparent, 1);
   bool drove = false;
-  const Panel panel = pressAndDrive(sequence, kSettingButton,
-                                    {settle(), shows(0, 1), pickFromList(0, 0), shows(0, 0),
-                                     act([] { replace(*item<Dialog::DialogItemInteger>(1).edit(), "55"); }),
-                                     [] { return item<Dialog::DialogItemInteger>(1).edit()->text == L"55"; },
-                                     pressOk()},
-                                    drove);
+  const Panel panel =
+      pressAndDrive(sequence, kSettingButton,
+                    {settle(), shows(0, 1), pickFromList(0, 0), shows(0, 0),
+                     act([] { replace(*item<Dialog::DialogItemInteger>(1).edit(), "55"); }),
+                     [] { return item<Dialog::DialogItemInteger>(1).edit()->text == L"55"; }, pressOk()},
+                    drove);
   ASSERT_TRUE(drove);
   EXPECT_EQ(sequence.transparent, 0);
   EXPECT_EQ(sequence.quality, 55);
@@ -212,24 +209,25 @@ TEST_F(OutputDialogsUiTest, TheSceneButtonEditsOnlyTheOutputSettings) {
   // Rows without a name: size, rate, sampling rate, colour, separator, output size, output audio.
   enum Row { Size, Rate, Sample, Colour, Separator, OutputSize, OutputAudio };
   bool drove = false;
-  const Panel panel = pressAndDrive(
-      writer<Plugin::AviFileSave>(), kFormatButton,
-      {settle(),
-       [] {
-         EXPECT_EQ(current().title, std::wstring(L"シーンの設定"));
-         for (const Row row : {Size, Rate, Sample, Colour}) EXPECT_FALSE(current().items.at(row)->enabled) << row;
-         EXPECT_TRUE(current().items.at(OutputSize)->enabled);
-         EXPECT_EQ(item<Dialog::DialogItemImageSize>(Size).widthEdit->text, L"640");
-         EXPECT_EQ(item<Dialog::DialogItemImageSize>(OutputSize).widthEdit->cueBanner, L"640");
-         return true;
-       },
-       act([] {
-         replace(*item<Dialog::DialogItemImageSize>(OutputSize).widthEdit, "320");
-         replace(*item<Dialog::DialogItemImageSize>(OutputSize).heightEdit, "240");
-       }),
-       [] { return item<Dialog::DialogItemImageSize>(OutputSize).heightEdit->text == L"240"; },
-       pickFromList(OutputAudio, 0), shows(OutputAudio, 0), pressOk()},
-      drove);
+  const Panel panel =
+      pressAndDrive(writer<Plugin::AviFileSave>(), kFormatButton,
+                    {settle(),
+                     [] {
+                       EXPECT_EQ(current().title, std::wstring(L"シーンの設定"));
+                       for (const Row row : {Size, Rate, Sample, Colour})
+                         EXPECT_FALSE(current().items.at(row)->enabled) << row;
+                       EXPECT_TRUE(current().items.at(OutputSize)->enabled);
+                       EXPECT_EQ(item<Dialog::DialogItemImageSize>(Size).widthEdit->text, L"640");
+                       EXPECT_EQ(item<Dialog::DialogItemImageSize>(OutputSize).widthEdit->cueBanner, L"640");
+                       return true;
+                     },
+                     act([] {
+                       replace(*item<Dialog::DialogItemImageSize>(OutputSize).widthEdit, "320");
+                       replace(*item<Dialog::DialogItemImageSize>(OutputSize).heightEdit, "240");
+                     }),
+                     [] { return item<Dialog::DialogItemImageSize>(OutputSize).heightEdit->text == L"240"; },
+                     pickFromList(OutputAudio, 0), shows(OutputAudio, 0), pressOk()},
+                    drove);
   ASSERT_TRUE(drove);
   EXPECT_EQ(scene->outputWidth, 320);
   EXPECT_EQ(scene->outputHeight, 240);

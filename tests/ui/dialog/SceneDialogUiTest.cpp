@@ -56,9 +56,7 @@ class SceneDialogUiTest : public PopupTest::PopupFixture {
   bool drive(const std::function<void()>& command, std::vector<std::function<bool()>> steps) {
     return DialogTest::drive(command, std::move(steps), [this] { shoot("timeout"); });
   }
-  void shoot(const std::string& name) {
-    Input::saveScreenPng({0, 0, 1600, 1000}, (folder / (name + ".png")).string());
-  }
+  void shoot(const std::string& name) { Input::saveScreenPng({0, 0, 1600, 1000}, (folder / (name + ".png")).string()); }
 
   std::optional<System::Singleton<Undo::UndoService>> undo;
   std::optional<System::Singleton<Edit::EditService>> edit;
@@ -74,7 +72,8 @@ TEST_F(SceneDialogUiTest, TypedValuesReachTheSceneAndTheFile) {
   (*settings)->EnableEnterSubmit = 1;
   // An untouched OK keeps an unlisted rate exactly, and an empty output size shows the scene's.
   const bool untouched = drive([&] { (*edit)->openSceneSetting(0); },
-                               {settle(), [&] {
+                               {settle(),
+                                [&] {
                                   EXPECT_EQ(item<Dialog::DialogItemNumber>(Rate).edit()->text, L"59.820538");
                                   auto& output = item<Dialog::DialogItemImageSize>(OutputSize);
                                   EXPECT_TRUE(output.widthEdit->text.empty());
@@ -133,8 +132,7 @@ TEST_F(SceneDialogUiTest, TypedValuesReachTheSceneAndTheFile) {
          return true;
        },
        act([&] { replace(*item<Dialog::DialogItemImageSize>(Size).widthEdit, "1280"); }),
-       [&] { return item<Dialog::DialogItemImageSize>(Size).widthEdit->text == L"1280"; },
-       act([&] { tap(kReturn); })});
+       [&] { return item<Dialog::DialogItemImageSize>(Size).widthEdit->text == L"1280"; }, act([&] { tap(kReturn); })});
   // The last step's Enter ends the dialog; the loop is over when drive returns.
   ASSERT_TRUE(typed);
   EXPECT_EQ(scene->width, 1280);
@@ -157,10 +155,10 @@ TEST_F(SceneDialogUiTest, TypedValuesReachTheSceneAndTheFile) {
   EXPECT_EQ(stored->audioRate, 48000);
 
   // Escape writes nothing.
-  const bool escaped = drive([&] { (*edit)->openSceneSetting(0); },
-                             {settle(), act([&] { replace(*item<Dialog::DialogItemImageSize>(Size).widthEdit, "640"); }),
-                              [&] { return item<Dialog::DialogItemImageSize>(Size).widthEdit->text == L"640"; },
-                              act([&] { tap(kEscape); })});
+  const bool escaped = drive(
+      [&] { (*edit)->openSceneSetting(0); },
+      {settle(), act([&] { replace(*item<Dialog::DialogItemImageSize>(Size).widthEdit, "640"); }),
+       [&] { return item<Dialog::DialogItemImageSize>(Size).widthEdit->text == L"640"; }, act([&] { tap(kEscape); })});
   ASSERT_TRUE(escaped);
   EXPECT_EQ(scene->width, 1280);
 }
@@ -172,13 +170,14 @@ TEST_F(SceneDialogUiTest, EnterInTheTimeJumpDialogMovesTheCursor) {
   scene->lastFrame = 299;
   scene->cursorFrame = 10;
   // Enter ignored would leave the dialog open until the drive gives up and cancels it.
-  const bool ran = drive([&] { Edit::EditCommand::jumpToTime(); },
-                         {settle(), [] {
-                            EXPECT_EQ(std::wstring(current().title), L"指定時間に移動");
-                            return true;
-                          },
-                          act([] { replace(*item<Dialog::DialogItemInteger>(1).edit(), "120"); }), settle(),
-                          act([] { tap(kReturn); })});
+  const bool ran = drive(
+      [&] { Edit::EditCommand::jumpToTime(); },
+      {settle(),
+       [] {
+         EXPECT_EQ(std::wstring(current().title), L"指定時間に移動");
+         return true;
+       },
+       act([] { replace(*item<Dialog::DialogItemInteger>(1).edit(), "120"); }), settle(), act([] { tap(kReturn); })});
   EXPECT_TRUE(ran) << "Enter closed the dialog";
   EXPECT_EQ(scene->cursorFrame, 120);
 }
@@ -198,7 +197,8 @@ TEST_F(SceneDialogUiTest, AOneRowDialogIsAsTallAsItsRowsAndOpensInsideTheScreen)
         std::wstring text = L"name";
         Edit::EditHooks::instance().nameDialog(L"名前の変更", text);
       },
-      {settle(), [&] {
+      {settle(),
+       [&] {
          frame = Platform::getWindowRect(current().window());
          client = Platform::getClientRect(current().window());
          rows = current().height;

@@ -42,8 +42,8 @@ namespace fs = std::filesystem;
 Platform::Point cellPoint(const Dialog::DialogItemListViewBase& list, int32_t line, int32_t x) {
   const Window::MouseRect& r = list.hwnd->controlRect;
   const int32_t rh = list.rowHeight();
-  return Platform::clientToScreen(list.hwnd->window,
-                                  {r.left + x, r.top + (list.showHeader ? rh : 0) + (line - list.topLine()) * rh + rh / 2});
+  return Platform::clientToScreen(
+      list.hwnd->window, {r.left + x, r.top + (list.showHeader ? rh : 0) + (line - list.topLine()) * rh + rh / 2});
 }
 
 void pressAt(Platform::Point p, int button) {
@@ -121,8 +121,7 @@ TEST_F(EffectPresetDialogUiTest, TheRangeRefillsTheListAndOnlyAValidNameIsTaken)
          EXPECT_FALSE(list().getItem(1)->isChecked()) << "the refilled line shows the list's tick";
          return true;
        },
-       pickFromList(kRange, 0), lines(2), pickFromList(kRange, 1), lines(4), pressOk(),
-       tooltipSays(L"必須項目です"),
+       pickFromList(kRange, 0), lines(2), pickFromList(kRange, 1), lines(4), pressOk(), tooltipSays(L"必須項目です"),
        act([] { replace(*item<Dialog::DialogItemNameText>(kName).edit(), "a.b"); }), pressOk(), tooltipSays(refused),
        act([] { replace(*item<Dialog::DialogItemNameText>(kName).edit(), "soft"); }),
        [] { return item<Dialog::DialogItemNameText>(kName).edit()->text == L"soft"; }, pressOk()});
@@ -138,8 +137,8 @@ TEST_F(EffectPresetDialogUiTest, TheRangeRefillsTheListAndOnlyAValidNameIsTaken)
 TEST_F(EffectPresetDialogUiTest, TicksStayInTheListAfterCancel) {
   name = L"前回";
   includeFollowing = true;
-  const bool ran = run({settle(), lines(4), tick(3), [&] { return !targets.targets[1].items[1].chosen; },
-                        act([] { tap(kEscape); })});
+  const bool ran = run(
+      {settle(), lines(4), tick(3), [&] { return !targets.targets[1].items[1].chosen; }, act([] { tap(kEscape); })});
   ASSERT_TRUE(ran) << "stopped at step " << reached;
   EXPECT_FALSE(result);
   EXPECT_EQ(name, L"前回");
@@ -192,21 +191,21 @@ TEST_F(ServicePagesUiTest, TheGeneralPageRefusesBadAmountsAndWritesBothOwners) {
     return *item<Dialog::DialogItemMoveFrameText>(index).edit();
   };
   const bool ran = run<Dialog::GeneralSettingDialog>(
-      {settle(), [] {
+      {settle(),
+       [] {
          EXPECT_EQ(item<Dialog::DialogItemMoveFrameText>(kA).edit()->text, L"5f");
          EXPECT_EQ(item<Dialog::DialogItemInteger>(kScroll).edit()->text, L"50");
          return true;
        },
-       act([&] { replace(field(kA), "45 f"); }), [] { return item<Dialog::DialogItemMoveFrameText>(kA).edit()->text == L"45 f"; },
-       pressOk(), tooltipSays(L"値が不正です"),
-       act([&] {
+       act([&] { replace(field(kA), "45 f"); }),
+       [] { return item<Dialog::DialogItemMoveFrameText>(kA).edit()->text == L"45 f"; }, pressOk(),
+       tooltipSays(L"値が不正です"), act([&] {
          replace(field(kA), "1.5");
          replace(field(kB), "45f");
          replace(field(kC), "");
        }),
        [] { return item<Dialog::DialogItemMoveFrameText>(kC).edit()->text.empty(); }, pressOk(),
-       tooltipSays(L"必須項目です"),
-       act([&] {
+       tooltipSays(L"必須項目です"), act([&] {
          replace(field(kC), "90");
          replace(*item<Dialog::DialogItemInteger>(kScroll).edit(), "120");
        }),
@@ -227,13 +226,15 @@ TEST_F(ServicePagesUiTest, AnEmptiedSoundFieldStoresNoSoundAndEscapeKeepsThePath
   Edit::EditService& e = **edit;
   e.OutputCompleteSoundFile = L"/sounds/done.wav";
   const auto field = [] { return item<Dialog::DialogItemFile>(0).edit(); };
-  bool ran = run<Dialog::OutputFileSettingDialog>({settle(), [&] {
-                                                     EXPECT_EQ(field()->text, L"/sounds/done.wav");
-                                                     EXPECT_EQ(item<Dialog::DialogItemListBox>(2).shown, 0) << "自動";
-                                                     replace(*field(), "/other.wav");
-                                                     return true;
-                                                   },
-                                                   [&] { return field()->text == L"/other.wav"; }, act([] { tap(kEscape); })});
+  bool ran =
+      run<Dialog::OutputFileSettingDialog>({settle(),
+                                            [&] {
+                                              EXPECT_EQ(field()->text, L"/sounds/done.wav");
+                                              EXPECT_EQ(item<Dialog::DialogItemListBox>(2).shown, 0) << "自動";
+                                              replace(*field(), "/other.wav");
+                                              return true;
+                                            },
+                                            [&] { return field()->text == L"/other.wav"; }, act([] { tap(kEscape); })});
   ASSERT_TRUE(ran) << "stopped at step " << reached;
   EXPECT_FALSE(result);
   EXPECT_EQ(e.OutputCompleteSoundFile, L"/sounds/done.wav");
@@ -249,7 +250,8 @@ TEST_F(ServicePagesUiTest, TheLanguagePageListsTheFilesAndLoadsTheChoiceAtOnce) 
   Translate::TranslateService& t = **translate;
   // No language files, and a setting naming one that has gone: "Default" alone, selected.
   t.Language = L"Gone";
-  bool ran = run<Dialog::LanguageDialog>({settle(), [] {
+  bool ran = run<Dialog::LanguageDialog>({settle(),
+                                          [] {
                                             EXPECT_EQ(item<Dialog::DialogItemListBox>(0).choices,
                                                       std::vector<std::wstring>{L"Default"});
                                             EXPECT_EQ(item<Dialog::DialogItemListBox>(0).shown, 0);
@@ -263,13 +265,14 @@ TEST_F(ServicePagesUiTest, TheLanguagePageListsTheFilesAndLoadsTheChoiceAtOnce) 
   std::ofstream(install / "data" / "Language" / "Test.knl2") << "[Menu]\nファイル=File\n";
   std::ofstream(install / "data" / "Language" / "Test.extra.knl2") << "[Menu]\n設定=Settings\n";
   t.Language = L"Gone";
-  ran = run<Dialog::LanguageDialog>({settle(), [] {
-                                       EXPECT_EQ(item<Dialog::DialogItemListBox>(0).choices,
-                                                 (std::vector<std::wstring>{L"Default", L"Test"}));
-                                       EXPECT_EQ(item<Dialog::DialogItemListBox>(0).shown, 0);
-                                       return true;
-                                     },
-                                     pickFromList(0, 1), shows(0, 1), pressOk()});
+  ran = run<Dialog::LanguageDialog>(
+      {settle(),
+       [] {
+         EXPECT_EQ(item<Dialog::DialogItemListBox>(0).choices, (std::vector<std::wstring>{L"Default", L"Test"}));
+         EXPECT_EQ(item<Dialog::DialogItemListBox>(0).shown, 0);
+         return true;
+       },
+       pickFromList(0, 1), shows(0, 1), pressOk()});
   ASSERT_TRUE(ran) << "stopped at step " << reached;
   EXPECT_TRUE(result);
   EXPECT_EQ(t.Language, L"Test");
@@ -277,7 +280,8 @@ TEST_F(ServicePagesUiTest, TheLanguagePageListsTheFilesAndLoadsTheChoiceAtOnce) 
   EXPECT_STREQ(t.translateText(Translate::TranslateService::Table::Menu, L"設定"), L"Settings");
 
   // Cancel changes nothing; OK on "Default" stores an empty setting and unloads the language.
-  ran = run<Dialog::LanguageDialog>({settle(), shows(0, 1), pickFromList(0, 0), shows(0, 0), act([] { tap(kEscape); })});
+  ran =
+      run<Dialog::LanguageDialog>({settle(), shows(0, 1), pickFromList(0, 0), shows(0, 0), act([] { tap(kEscape); })});
   ASSERT_TRUE(ran) << "stopped at step " << reached;
   EXPECT_FALSE(result);
   EXPECT_EQ(t.Language, L"Test");
@@ -309,33 +313,33 @@ TEST_F(ServicePagesUiTest, EditedExtensionsAndANewOrderReachTheReaders) {
   using List = Dialog::InputPluginDialog::ListView;
   const auto list = [] { return &item<List>(0); };
   const auto line = [&](int32_t l) { return static_cast<Row*>(list()->getItem(l)); };
-  const bool ran = run<Dialog::InputPluginDialog>(
-      {settle(),
-       [&] {
-         EXPECT_EQ(list()->lineCount(), static_cast<int32_t>(before.size()));
-         EXPECT_EQ(line(0)->plugin, before[0].get()) << "lines in priority order";
-         // The extension cell of line 0.
-         pressAt(cellPoint(*list(), 0, 300 + 40), 1);
-         return true;
-       },
-       [&] { return list()->editRow == 0; },
-       act([] {
-         tap(kEnd);
-         Input::key(kShift, true);
-         tap(kHome);
-         Input::key(kShift, false);
-         TestSupport::typeAscii(" .MP4, avi;mkv");
-         tap(kReturn);
-       }),
-       [&] { return list()->editRow < 0; },
-       [&] {
-         EXPECT_EQ(line(0)->extensions, L"mp4,avimkv");
-         EXPECT_EQ(current().items.size(), 1u) << "Enter stored the cell and left the dialog open";
-         pressAt(cellPoint(*list(), 2, 40), 3);
-         return true;
-       },
-       choosePopupEntry(0),  // "先頭に移動"
-       [&] { return line(0)->plugin == before[2].get(); }, pressOk()});
+  const bool ran =
+      run<Dialog::InputPluginDialog>({settle(),
+                                      [&] {
+                                        EXPECT_EQ(list()->lineCount(), static_cast<int32_t>(before.size()));
+                                        EXPECT_EQ(line(0)->plugin, before[0].get()) << "lines in priority order";
+                                        // The extension cell of line 0.
+                                        pressAt(cellPoint(*list(), 0, 300 + 40), 1);
+                                        return true;
+                                      },
+                                      [&] { return list()->editRow == 0; }, act([] {
+                                        tap(kEnd);
+                                        Input::key(kShift, true);
+                                        tap(kHome);
+                                        Input::key(kShift, false);
+                                        TestSupport::typeAscii(" .MP4, avi;mkv");
+                                        tap(kReturn);
+                                      }),
+                                      [&] { return list()->editRow < 0; },
+                                      [&] {
+                                        EXPECT_EQ(line(0)->extensions, L"mp4,avimkv");
+                                        EXPECT_EQ(current().items.size(), 1u)
+                                            << "Enter stored the cell and left the dialog open";
+                                        pressAt(cellPoint(*list(), 2, 40), 3);
+                                        return true;
+                                      },
+                                      choosePopupEntry(0),  // "先頭に移動"
+                                      [&] { return line(0)->plugin == before[2].get(); }, pressOk()});
   ASSERT_TRUE(ran) << "stopped at step " << reached;
   EXPECT_TRUE(result);
   EXPECT_EQ(before[2]->priority, 0);
@@ -396,7 +400,8 @@ TEST_F(ServicePagesUiTest, ThePlugInSettingEntryIsGreyedForAReaderWithoutSetting
   const bool ran = run<Dialog::InputPluginDialog>(
       {settle(), [&] { return list()->lineCount() > settingLine; },
        // The reader with settings first: a greyed entry would stay greyed for it.
-       openMenuAt(plainLine), [&] {
+       openMenuAt(plainLine),
+       [&] {
          EXPECT_TRUE(greyed()) << "no settings function";
          return true;
        },
@@ -408,7 +413,8 @@ TEST_F(ServicePagesUiTest, ThePlugInSettingEntryIsGreyedForAReaderWithoutSetting
        },
        choosePopupEntry(kSettingEntry), closed, [&] { return !withSetting->owners.empty(); },
        // And greyed again for the reader without.
-       openMenuAt(plainLine), [&] {
+       openMenuAt(plainLine),
+       [&] {
          EXPECT_TRUE(greyed());
          return true;
        },
@@ -434,26 +440,25 @@ TEST_F(ServicePagesUiTest, ACreatedPresetHoldsOnlyTheTickedItems) {
   Menu::EffectPresetPopup popup;
   Effect::EffectPresetManager presets(effects, popup);
   constexpr size_t kName = 0, kList = 3;
-  const bool ran = drive(
-      [&] { presets.createPreset(*chain, *chain->chain[2], 0); },
-      {settle(),
-       [] {
-         EXPECT_EQ(current().title, std::wstring(L"プリセットを作成 - ぼかし"));
-         return item<PresetList>(kList).lineCount() == 3;  // 強さ, サイズ, 固定; no button
-       },
-       act([] { replace(*item<Dialog::DialogItemNameText>(kName).edit(), "soft"); }),
-       [] { return item<Dialog::DialogItemNameText>(kName).edit()->text == L"soft"; },
-       act([] {
-         const PresetList& list = item<PresetList>(kList);
-         pressAt(cellPoint(list, 1, list.rowHeight() / 2), 1);
-       }),
-       [] { return !item<PresetList>(kList).getItem(1)->isChecked(); }, pressOk()},
-      {}, &reached);
+  const bool ran = drive([&] { presets.createPreset(*chain, *chain->chain[2], 0); },
+                         {settle(),
+                          [] {
+                            EXPECT_EQ(current().title, std::wstring(L"プリセットを作成 - ぼかし"));
+                            return item<PresetList>(kList).lineCount() == 3;  // 強さ, サイズ, 固定; no button
+                          },
+                          act([] { replace(*item<Dialog::DialogItemNameText>(kName).edit(), "soft"); }),
+                          [] { return item<Dialog::DialogItemNameText>(kName).edit()->text == L"soft"; }, act([] {
+                            const PresetList& list = item<PresetList>(kList);
+                            pressAt(cellPoint(list, 1, list.rowHeight() / 2), 1);
+                          }),
+                          [] { return !item<PresetList>(kList).getItem(1)->isChecked(); }, pressOk()},
+                         {}, &reached);
   ASSERT_TRUE(ran) << "stopped at step " << reached;
   EXPECT_TRUE(messages.errors.empty());
   const fs::path file = install / "data" / "Preset" / "ぼかし.soft.preset";
   ASSERT_TRUE(fs::exists(file));
-  EXPECT_EQ(RegistryTest::readFile(file), "[Preset]\r\ntarget=self\r\n[Effect.0]\r\neffect.name=ぼかし\r\n強さ=44\r\n固定=0\r\n");
+  EXPECT_EQ(RegistryTest::readFile(file),
+            "[Preset]\r\ntarget=self\r\n[Effect.0]\r\neffect.name=ぼかし\r\n強さ=44\r\n固定=0\r\n");
   EXPECT_EQ(effects.findEffect(L"ぼかし").presetExclude, L"サイズ") << "the choice is kept for the next preset";
 }
 

@@ -12,18 +12,15 @@ TEST(GridDialogTest, AGridTextIsAListOfIntegersOrRefused) {
     std::vector<int32_t> list;
   };
   const Case cases[] = {
-      {L"16,-16", true, {16, -16}},
-      {L"", true, {}},
-      {L" 8 , 4", true, {8, 4}},
-      {L"16,-16,x,32", false, {}},  // refused, not cut at the bad piece
-      {L"1,,2", false, {}},
-      {L"1,", false, {}},
-      {L"3.5", false, {}},
-      {L"99999999999", false, {}},
+      {L"16,-16", true, {16, -16}}, {L"", true, {}},
+      {L" 8 , 4", true, {8, 4}},    {L"16,-16,x,32", false, {}},  // refused, not cut at the bad piece
+      {L"1,,2", false, {}},         {L"1,", false, {}},
+      {L"3.5", false, {}},          {L"99999999999", false, {}},
   };
   for (const Case& c : cases) {
     std::vector<int32_t> list{7};
-    EXPECT_EQ(Dialog::GridDialog::parseGridText(c.text, list), c.accepted) << testing::PrintToString(std::wstring(c.text));
+    EXPECT_EQ(Dialog::GridDialog::parseGridText(c.text, list), c.accepted)
+        << testing::PrintToString(std::wstring(c.text));
     if (c.accepted) {
       EXPECT_EQ(list, c.list);
     }

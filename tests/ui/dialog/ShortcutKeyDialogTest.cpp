@@ -45,7 +45,8 @@ class ShortcutKeyDialogTest : public testing::Test {
   void open() {
     shortcuts->load();
     for (const auto& [name, code] : {std::pair{L"A", kCtrlS}, {L"B", kF1}, {L"C", 0}, {L"D", kF2}}) {
-      shortcuts->registerShortcut(std::wstring(L"編集:") + name, std::wstring(L"Edit:") + name, code, [] {}, nullptr, 0);
+      shortcuts->registerShortcut(
+          std::wstring(L"編集:") + name, std::wstring(L"Edit:") + name, code, [] {}, nullptr, 0);
     }
     dialog.buildList(*shortcuts).createListViewItem();
   }

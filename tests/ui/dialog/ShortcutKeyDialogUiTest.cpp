@@ -52,10 +52,13 @@ class ShortcutKeyDialogUiTest : public PopupTest::PopupFixture {
     for (const auto& item : items) {
       const Window::MenuItem entry = menu->insertItem(item.text, [] {});
       ids.push_back(entry.id);
-      (*shortcuts)->registerShortcut(std::wstring(L"編集:") + item.text, std::wstring(L"編集:") + item.text, item.code,
-                                     nullptr, menu->menu(), entry.id);
+      (*shortcuts)
+          ->registerShortcut(std::wstring(L"編集:") + item.text, std::wstring(L"編集:") + item.text, item.code, nullptr,
+                             menu->menu(), entry.id);
     }
-    (*shortcuts)->registerShortcut(L"表示:拡大", L"表示:拡大", 0, [] {}, nullptr, 0);
+    (*shortcuts)
+        ->registerShortcut(
+            L"表示:拡大", L"表示:拡大", 0, [] {}, nullptr, 0);
   }
   void TearDown() override {
     shortcuts.reset();
@@ -91,79 +94,80 @@ class ShortcutKeyDialogUiTest : public PopupTest::PopupFixture {
 
 TEST_F(ShortcutKeyDialogUiTest, AKeyPressedInPlaceIsBoundSavedAndShownInTheMenu) {
   ASSERT_EQ(itemText(0), L"分割\tS");
-  const bool done = drive(
-      [&] { result = dialog.show(); },
-      {settle(),
-       [&] {
-         EXPECT_EQ(list().lineCount(), 4);
-         EXPECT_EQ(keyText(0), L"S");
-         // The search finds lines by their key text too.
-         click(*list().searchEdit);
-         Input::key(kShift, true);
-         tap('f');
-         Input::key(kShift, false);
-         tap('7');
-         return true;
-       },
-       [&] { return list().searchHits.size() == 1 && list().isHighlighted(list().getItem(2)); },
-       [&] {
-         // Split takes F7: the cell captures the key, Esc ends the capture.
-         press(keyCell(0));
-         return true;
-       },
-       [&] { return list().editRow == 0; },
-       [&] {
-         tap(kF7Keysym);
-         tap(kEscape);
-         return true;
-       },
-       [&] { return list().editRow < 0; },
-       [&] {
-         EXPECT_EQ(keyText(0), L"F7 (重複)");
-         EXPECT_EQ(keyText(2), L"F7 (重複)");
-         EXPECT_NE(Dialog::DialogTemplate::current(), nullptr) << "Esc in the key cell is a key, not Cancel";
-         // Split back to its default by the context menu: the marks of both lines go.
-         press(keyCell(0), 3);
-         return true;
-       },
-       [&] {
-         const Platform::MenuHandle popup = Window::popupMenuTracked;
-         Platform::Rect r{};
-         if (!popup || !Platform::getMenuItemRectByPosition(popup, 0, r)) return false;
-         Input::movePointer((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-         usleep(50000);
-         Input::button(1, true);
-         Input::button(1, false);
-         return true;
-       },
-       [&] { return !Window::popupMenuOpen && keyText(0) == L"S"; },
-       [&] {
-         EXPECT_EQ(keyText(2), L"F7");
-         press(keyCell(0));
-         return true;
-       },
-       [&] { return list().editRow == 0; },
-       [&] {
-         tap(kF7Keysym);
-         tap(kEscape);
-         return true;
-       },
-       [&] { return list().editRow < 0 && keyText(2) == L"F7 (重複)"; },
-       [&] {
-         // Paste's key removed with the right button while its cell captures.
-         press(keyCell(2));
-         return true;
-       },
-       [&] { return list().editRow == 2; },
-       [&] {
-         press(keyCell(2), 3);
-         return true;
-       },
-       [&] { return list().editRow < 0 && keyText(2).empty() && keyText(0) == L"F7"; },
-       [&] {
-         click(*dialog.okButton());
-         return true;
-       }}, {}, &passed);
+  const bool done = drive([&] { result = dialog.show(); },
+                          {settle(),
+                           [&] {
+                             EXPECT_EQ(list().lineCount(), 4);
+                             EXPECT_EQ(keyText(0), L"S");
+                             // The search finds lines by their key text too.
+                             click(*list().searchEdit);
+                             Input::key(kShift, true);
+                             tap('f');
+                             Input::key(kShift, false);
+                             tap('7');
+                             return true;
+                           },
+                           [&] { return list().searchHits.size() == 1 && list().isHighlighted(list().getItem(2)); },
+                           [&] {
+                             // Split takes F7: the cell captures the key, Esc ends the capture.
+                             press(keyCell(0));
+                             return true;
+                           },
+                           [&] { return list().editRow == 0; },
+                           [&] {
+                             tap(kF7Keysym);
+                             tap(kEscape);
+                             return true;
+                           },
+                           [&] { return list().editRow < 0; },
+                           [&] {
+                             EXPECT_EQ(keyText(0), L"F7 (重複)");
+                             EXPECT_EQ(keyText(2), L"F7 (重複)");
+                             EXPECT_NE(Dialog::DialogTemplate::current(), nullptr)
+                                 << "Esc in the key cell is a key, not Cancel";
+                             // Split back to its default by the context menu: the marks of both lines go.
+                             press(keyCell(0), 3);
+                             return true;
+                           },
+                           [&] {
+                             const Platform::MenuHandle popup = Window::popupMenuTracked;
+                             Platform::Rect r{};
+                             if (!popup || !Platform::getMenuItemRectByPosition(popup, 0, r)) return false;
+                             Input::movePointer((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+                             usleep(50000);
+                             Input::button(1, true);
+                             Input::button(1, false);
+                             return true;
+                           },
+                           [&] { return !Window::popupMenuOpen && keyText(0) == L"S"; },
+                           [&] {
+                             EXPECT_EQ(keyText(2), L"F7");
+                             press(keyCell(0));
+                             return true;
+                           },
+                           [&] { return list().editRow == 0; },
+                           [&] {
+                             tap(kF7Keysym);
+                             tap(kEscape);
+                             return true;
+                           },
+                           [&] { return list().editRow < 0 && keyText(2) == L"F7 (重複)"; },
+                           [&] {
+                             // Paste's key removed with the right button while its cell captures.
+                             press(keyCell(2));
+                             return true;
+                           },
+                           [&] { return list().editRow == 2; },
+                           [&] {
+                             press(keyCell(2), 3);
+                             return true;
+                           },
+                           [&] { return list().editRow < 0 && keyText(2).empty() && keyText(0) == L"F7"; },
+                           [&] {
+                             click(*dialog.okButton());
+                             return true;
+                           }},
+                          {}, &passed);
   ASSERT_TRUE(done) << passed << " steps passed";
   EXPECT_TRUE(result);
   EXPECT_EQ((*shortcuts)->shortcuts()[0].code, kF7);
@@ -194,7 +198,8 @@ TEST_F(ShortcutKeyDialogUiTest, EscapeLeavesKeysMenuAndFileAsTheyWere) {
                              // Outside the key cell Esc cancels the dialog.
                              tap(kEscape);
                              return true;
-                           }}, {}, &passed);
+                           }},
+                          {}, &passed);
   ASSERT_TRUE(done) << passed << " steps passed";
   EXPECT_FALSE(result);
   EXPECT_EQ((*shortcuts)->shortcuts()[1].code, kCtrlQ);

@@ -115,7 +115,11 @@ class EffectMenusUiTest : public RegistryTest::RegistryFixture {
 };
 
 TEST_F(EffectMenusUiTest, LabelsNestCategoriesOncePerPathAndEntriesInterleaveInOrder) {
-  show({{L"グロー", L"C", 0}, {L"ぼかし", L"A\\B", 1}, {L"発光", L"", 2}, {L"境界ぼかし", L"A", 3}, {L"閃光", L"A\\B", 4}});
+  show({{L"グロー", L"C", 0},
+        {L"ぼかし", L"A\\B", 1},
+        {L"発光", L"", 2},
+        {L"境界ぼかし", L"A", 3},
+        {L"閃光", L"A\\B", 4}});
   Menu::buildObjectAddMenu(popup, 3, 40, 202);
   ASSERT_EQ(entries(popup.menu()), (Names{L"[C]", L"[A]", L"発光"})) << "each sub-menu before its first entry";
   const Platform::MenuHandle a = sub(popup.menu(), L"[A]");
@@ -127,7 +131,8 @@ TEST_F(EffectMenusUiTest, LabelsNestCategoriesOncePerPathAndEntriesInterleaveInO
   // A filter object at the layer and frame; the plain filter list makes ordinary objects.
   choose(a, L"境界ぼかし");
   choose(popup.menu(), L"発光");
-  EXPECT_EQ(host.commands, (Names{L"createObject フィルタオブジェクト 3 40 境界ぼかし", L"createObject フィルタオブジェクト 3 40 発光"}))
+  EXPECT_EQ(host.commands, (Names{L"createObject フィルタオブジェクト 3 40 境界ぼかし",
+                                  L"createObject フィルタオブジェクト 3 40 発光"}))
       << "every entry of the filter-object list";
   Window::PopupMenu filters;
   Menu::buildObjectAddMenu(filters, 0, 7, 201);
@@ -173,9 +178,9 @@ TEST_F(EffectMenusUiTest, TheCurrentInputIsMarkedWithItsCategoryOnlyWhenThatIsAD
   };
   const Case cases[] = {
       {L"メディア", 0, kRadio | kChecked, kRadio | kChecked},
-      {L"上\\メディア", 0, 0, kRadio | kChecked},  // the category two levels down: its parent stays plain
+      {L"上\\メディア", 0, 0, kRadio | kChecked},      // the category two levels down: its parent stays plain
       {L"", 0, kRadio | kChecked, kRadio | kChecked},  // no category: the entry itself is first
-      {L"メディア", 1, 0, -1},                          // hidden: marked nowhere
+      {L"メディア", 1, 0, -1},                         // hidden: marked nowhere
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::wstring(c.label)) + " hide " + std::to_string(c.hide));
@@ -220,8 +225,8 @@ TEST_F(EffectMenusUiTest, TheInputSwitchShowsBulletsOnTheCurrentInputAndItsCateg
 
   // A plain window of this process for the menu to open over.
   ASSERT_TRUE(Platform::registerWindowClass("EffectMenusUiTest", &Platform::defWindowProc, nullptr, 0));
-  const Platform::WindowHandle window =
-      Platform::createWindow("EffectMenusUiTest", L"EffectMenusUiTest", Platform::StyleOverlapped, 100, 300, 400, 300, nullptr);
+  const Platform::WindowHandle window = Platform::createWindow("EffectMenusUiTest", L"EffectMenusUiTest",
+                                                               Platform::StyleOverlapped, 100, 300, 400, 300, nullptr);
   ASSERT_NE(window, nullptr);
   Platform::showWindow(window, Platform::ShowCommand::Show);
   const Platform::Point origin = Platform::clientToScreen(window, {0, 0});
@@ -237,7 +242,8 @@ TEST_F(EffectMenusUiTest, TheInputSwitchShowsBulletsOnTheCurrentInputAndItsCateg
     Platform::Rect r;
     const auto captured = [&](Platform::MenuHandle m, std::vector<TestSupport::RowInk>& rows) {
       for (int32_t i = 0; i < static_cast<int32_t>(rows.size()); ++i) {
-        if (!Platform::getMenuItemRectByPosition(m, i, r) || !TestSupport::captureInk(r, rows[static_cast<size_t>(i)])) return false;
+        if (!Platform::getMenuItemRectByPosition(m, i, r) || !TestSupport::captureInk(r, rows[static_cast<size_t>(i)]))
+          return false;
       }
       return true;
     };
@@ -283,8 +289,12 @@ TEST_F(EffectMenusUiTest, TheInputSwitchListsItsLabelThenASeparatorAndTheOutputs
     bool withOutput;
     Names expected;
   };
-  show({{L"動画ファイル", L"素材", 0}, {L"画像ファイル", L"素材", 1}, {L"図形", L"その他", 2},
-        {L"標準描画", L"描画", 0}, {L"映像再生", L"描画", 1}, {L"音声再生", L"音", 2}});
+  show({{L"動画ファイル", L"素材", 0},
+        {L"画像ファイル", L"素材", 1},
+        {L"図形", L"その他", 2},
+        {L"標準描画", L"描画", 0},
+        {L"映像再生", L"描画", 1},
+        {L"音声再生", L"音", 2}});
   const Case cases[] = {
       {"with its output", video, true, {L"動画ファイル", L"画像ファイル", L"-", L"標準描画", L"映像再生"}},
       {"without an output", video, false, {L"動画ファイル", L"画像ファイル"}},
@@ -383,7 +393,8 @@ TEST_F(EffectMenusUiTest, TheFontMenuMarksOnlyTheExactName) {
   for (const auto& [current, expected] : {std::pair{lettered->name, 1}, {upper, 0}}) {
     Window::PopupMenu menu;
     std::wstring chosen;
-    Menu::buildFontMenu(menu, [&](Media::FontDefine& d) { chosen = d.name; }, current);
+    Menu::buildFontMenu(
+        menu, [&](Media::FontDefine& d) { chosen = d.name; }, current);
     int checked = 0;
     for (int32_t i = 0; i < Platform::getMenuItemCount(menu.menu()); ++i) {
       if (Platform::getMenuItemStateByPosition(menu.menu(), i) & kChecked) ++checked;

@@ -11,8 +11,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,8 +25,8 @@
 #include "graphics/Direct2DService.h"
 #include "platform/window/KeyTranslation.h"
 #include "platform/window/MainLoop.h"
-#include "platform/window/MessageBox.h"
 #include "platform/window/Menu.h"
+#include "platform/window/MessageBox.h"
 #include "platform/window/SyntheticInput.h"
 #include "platform/window/Window.h"
 #include "plugin/OutputService.h"
@@ -150,11 +150,19 @@ TEST_F(MainMenusUiTest, TheFileMenuHasItsRowsInOrderWithTheirKeys) {
     int32_t key;          // -1: a sub-menu, not a command of its own
   };
   const Row rows[] = {
-      {L"プロジェクトを新規作成", 0x404E}, {L"プロジェクトを開く", 0x404F}, {L"プロジェクトを閉じる", 0},
-      {L"最近使ったプロジェクト", -1},     {L"バックアップしたプロジェクト", -1}, {nullptr, 0},
-      {L"プロジェクトを保存", 0x4053},     {L"プロジェクトを別名で保存", 0x6053}, {nullptr, 0},
-      {L"ファイル出力", -1},               {nullptr, 0},
-      {L"プロジェクトを保存して終了", 0},  {L"終了", 0},
+      {L"プロジェクトを新規作成", 0x404E},
+      {L"プロジェクトを開く", 0x404F},
+      {L"プロジェクトを閉じる", 0},
+      {L"最近使ったプロジェクト", -1},
+      {L"バックアップしたプロジェクト", -1},
+      {nullptr, 0},
+      {L"プロジェクトを保存", 0x4053},
+      {L"プロジェクトを別名で保存", 0x6053},
+      {nullptr, 0},
+      {L"ファイル出力", -1},
+      {nullptr, 0},
+      {L"プロジェクトを保存して終了", 0},
+      {L"終了", 0},
   };
   ASSERT_EQ(Platform::getMenuItemCount(fileMenu()), static_cast<int32_t>(std::size(rows))) << "no import or export";
   for (int32_t i = 0; i < static_cast<int32_t>(std::size(rows)); ++i) {
@@ -332,10 +340,14 @@ TEST_F(ProgramMenusUiTest, KeysGoToTheEarlierMenuAndTheEtcMenuRegistersNone) {
     const wchar_t* name;
     int32_t defaultCode, code;
   };
-  for (const Row& r : {Row{L"編集:メディアを拡大", 0x6B, 0x6B}, {L"編集:メディアを縮小", 0x6D, 0x6D},
-                       {L"表示:ズームイン", 0x6B, 0}, {L"表示:ズームアウト", 0x6D, 0},
-                       {L"編集:オブジェクトを削除", 0x2E, 0x2E}, {L"編集:次のシーンに進む(表示履歴)", 0x10BE, 0x10BE},
-                       {L"表示:プレビュー再生・停止", 0x20, 0x20}, {L"設定:ログの設定", 0, 0},
+  for (const Row& r : {Row{L"編集:メディアを拡大", 0x6B, 0x6B},
+                       {L"編集:メディアを縮小", 0x6D, 0x6D},
+                       {L"表示:ズームイン", 0x6B, 0},
+                       {L"表示:ズームアウト", 0x6D, 0},
+                       {L"編集:オブジェクトを削除", 0x2E, 0x2E},
+                       {L"編集:次のシーンに進む(表示履歴)", 0x10BE, 0x10BE},
+                       {L"表示:プレビュー再生・停止", 0x20, 0x20},
+                       {L"設定:ログの設定", 0, 0},
                        {L"編集:選択開始フレームに移動", 0, 0}}) {
     const Window::Shortcut* s = shortcut(r.name);
     ASSERT_NE(s, nullptr) << testing::PrintToString(std::wstring(r.name));
@@ -349,7 +361,8 @@ TEST_F(ProgramMenusUiTest, KeysGoToTheEarlierMenuAndTheEtcMenuRegistersNone) {
   const Platform::MenuHandle editMenu = (*windows)->topMenu(1).menu();
   const int32_t count = Platform::getMenuItemCount(editMenu);
   std::vector<std::wstring> tail;
-  for (int32_t i = count - 6; i < count; ++i) tail.push_back(textAt(editMenu, i).substr(0, textAt(editMenu, i).find(L'\t')));
+  for (int32_t i = count - 6; i < count; ++i)
+    tail.push_back(textAt(editMenu, i).substr(0, textAt(editMenu, i).find(L'\t')));
   EXPECT_EQ(tail, (std::vector<std::wstring>{L"シーン操作", L"", L"元に戻す", L"やり直し", L"", L"キャッシュを破棄"}));
   // Every page opens; only the empty plug-in sub-menu is greyed.
   const Platform::MenuHandle settingMenu = (*windows)->topMenu(3).menu();
@@ -367,7 +380,9 @@ TEST_F(ProgramMenusUiTest, KeysGoToTheEarlierMenuAndTheEtcMenuRegistersNone) {
 TEST_F(ProgramMenusUiTest, GreyingAndChecksFollowTheModel) {
   const auto a = place(0, 0, 99), b = place(1, 50, 149);
   // What each item's state is, read from the model.
-  const auto targets = [&] { return !scene().selection.objects.empty() || (scene().focusObject() && scene().focusObject()->layer >= 0); };
+  const auto targets = [&] {
+    return !scene().selection.objects.empty() || (scene().focusObject() && scene().focusObject()->layer >= 0);
+  };
   const auto range = [&] { return scene().rangeStart >= 0 && scene().rangeEnd >= 0; };
   const auto forTargets = [&](const std::function<bool(const Edit::Object&)>& test) {
     if (!scene().selection.objects.empty()) {
@@ -384,7 +399,10 @@ TEST_F(ProgramMenusUiTest, GreyingAndChecksFollowTheModel) {
       {L"編集:オブジェクトを切り取り", targets},
       {L"編集:オブジェクトを貼り付け", [&] { return !(*edit)->objectClipboard.objects.empty(); }},
       {L"編集:オブジェクトを分割",
-       [&] { return forTargets([&](const Edit::Object& o) { return o.start < scene().cursorFrame && scene().cursorFrame <= o.end; }); }},
+       [&] {
+         return forTargets(
+             [&](const Edit::Object& o) { return o.start < scene().cursorFrame && scene().cursorFrame <= o.end; });
+       }},
       {L"編集:オブジェクトを切り出し", [&] { return targets() && range(); }},
       {L"編集:選択範囲を切り取りして詰める", range},
       {L"編集:フレーム範囲選択を解除", range},
@@ -403,17 +421,20 @@ TEST_F(ProgramMenusUiTest, GreyingAndChecksFollowTheModel) {
   };
   const Step steps[] = {
       {"nothing", [] {}},
-      {"focus, cursor inside", [&] {
+      {"focus, cursor inside",
+       [&] {
          (*edit)->setFocusObject(a);
          (*edit)->setCursorFrame(60);
        }},
       {"cursor on the start", [&] { (*edit)->setCursorFrame(0); }},
-      {"a range", [&] {
+      {"a range",
+       [&] {
          scene().rangeStart = 10;
          scene().rangeEnd = 20;
        }},
       {"one selected with a focus", [&] { (*edit)->selectObject(b, false); }},
-      {"two selected and grouped", [&] {
+      {"two selected and grouped",
+       [&] {
          (*edit)->selectObject(a, false);
          auto group = std::make_shared<Edit::Group>();
          a->joinGroup(group);
@@ -531,13 +552,25 @@ TEST_F(ProgramMenusUiTest, EveryDefaultKeyDoesWhatItsItemDoes) {
   };
   // What acts on what these starts lack: the timeline, the previews and the player, the outputs'
   // position, zoom and rotation, the scenes' history, the text window, the caches.
-  const std::vector<std::wstring> withoutTargetHere = {
-      L"編集:メディアを上に移動", L"編集:メディアを下に移動", L"編集:メディアを左に移動", L"編集:メディアを右に移動",
-      L"編集:メディアを拡大", L"編集:メディアを縮小", L"編集:メディアを左回転", L"編集:メディアを右回転",
-      L"編集:次のシーンに進む(表示履歴)", L"編集:前のシーンに戻る(表示履歴)", L"編集:テキストを編集",
-      L"編集:キャッシュを破棄", L"表示:ズームイン(レイヤー)", L"表示:ズームアウト(レイヤー)",
-      L"表示:レイヤーの縦幅を大きく", L"表示:レイヤーの縦幅を小さく", L"表示:プレビュー再生・停止",
-      L"表示:プレビュー再生・一時停止", L"表示:再生バッファの最大まで取得して再生"};
+  const std::vector<std::wstring> withoutTargetHere = {L"編集:メディアを上に移動",
+                                                       L"編集:メディアを下に移動",
+                                                       L"編集:メディアを左に移動",
+                                                       L"編集:メディアを右に移動",
+                                                       L"編集:メディアを拡大",
+                                                       L"編集:メディアを縮小",
+                                                       L"編集:メディアを左回転",
+                                                       L"編集:メディアを右回転",
+                                                       L"編集:次のシーンに進む(表示履歴)",
+                                                       L"編集:前のシーンに戻る(表示履歴)",
+                                                       L"編集:テキストを編集",
+                                                       L"編集:キャッシュを破棄",
+                                                       L"表示:ズームイン(レイヤー)",
+                                                       L"表示:ズームアウト(レイヤー)",
+                                                       L"表示:レイヤーの縦幅を大きく",
+                                                       L"表示:レイヤーの縦幅を小さく",
+                                                       L"表示:プレビュー再生・停止",
+                                                       L"表示:プレビュー再生・一時停止",
+                                                       L"表示:再生バッファの最大まで取得して再生"};
   std::vector<Window::Shortcut> keyed;
   for (const Window::Shortcut& s : (*shortcuts)->shortcuts()) {
     const bool ours = s.name.rfind(L"編集:", 0) == 0 || s.name.rfind(L"表示:", 0) == 0;
@@ -567,7 +600,8 @@ TEST_F(ProgramMenusUiTest, EveryDefaultKeyDoesWhatItsItemDoes) {
       EXPECT_EQ(byKey, byItem);
     }
     // A key on the wrong item shows only where the item does something.
-    const bool targetless = std::find(withoutTargetHere.begin(), withoutTargetHere.end(), s.name) != withoutTargetHere.end();
+    const bool targetless =
+        std::find(withoutTargetHere.begin(), withoutTargetHere.end(), s.name) != withoutTargetHere.end();
     EXPECT_EQ(changed, !targetless) << "changed nothing from either start";
   }
 }
@@ -617,7 +651,8 @@ TEST_F(FolderItemUiTest, AFolderItemReachesTheDesktopsHandlerOfFolders) {
   // The desktop hands a local folder over as its path.
   std::wstring script = L"%Script%";
   System::FileName::expandVariable(script);
-  EXPECT_EQ(fs::path(opened).lexically_normal().string(), fs::path(System::toNarrow(script)).lexically_normal().string());
+  EXPECT_EQ(fs::path(opened).lexically_normal().string(),
+            fs::path(System::toNarrow(script)).lexically_normal().string());
 }
 
 // A desktop that knows no application for folders or web pages.
@@ -627,7 +662,8 @@ class NoHandlerUiTest : public ProgramMenusUiTest {
     readBefore = Platform::MainLoop::toolkitReady();
     const fs::path desktop = TestSupport::makeScratchFolder("no-handler-desktop");
     fs::create_directories(desktop / "applications");
-    for (const char* variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_DATA_DIRS"}) setenv(variable, desktop.c_str(), 1);
+    for (const char* variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_DATA_DIRS"})
+      setenv(variable, desktop.c_str(), 1);
     ProgramMenusUiTest::SetUp();
   }
   bool readBefore = false;

@@ -17,8 +17,11 @@ TEST(DisplayMenuTest, ZoomPresetsKeepTheirOrderAndSkipWhatIsNoZoom) {
     const char* text;
     std::vector<int32_t> zooms;
   };
-  for (const Case& c : {Case{"0,50,x,-5,200", {0, 50, 200}}, {"0,50,100,200", {0, 50, 100, 200}}, {"", {}},
-                        {"75", {75}}, {",,-1", {}}}) {
+  for (const Case& c : {Case{"0,50,x,-5,200", {0, 50, 200}},
+                        {"0,50,100,200", {0, 50, 100, 200}},
+                        {"", {}},
+                        {"75", {75}},
+                        {",,-1", {}}}) {
     System::IniFile ini;
     ini.getOrAddValue("Config", "PreviewZoom").text = c.text;
     EXPECT_EQ(DisplayMenu::parseZoomList(ini.getOrAddValue("Config", "PreviewZoom")), c.zooms) << c.text;
@@ -44,7 +47,7 @@ TEST(EtcMenuTest, PluginRowsGoByKindAndLeaveOutThoseWithoutInformation) {
   groups.output = {{L"出力A", L"情報D", L"", L"", 7}};
   groups.filter = {{L"フィルタA", L"情報E", L"", L"", 8}};
   const EtcMenu::Rows expected = {
-      {L"入力A", L"情報B", L"入力プラグイン"},       {L"出力A", L"情報D", L"出力プラグイン"},
+      {L"入力A", L"情報B", L"入力プラグイン"},         {L"出力A", L"情報D", L"出力プラグイン"},
       {L"フィルタA", L"情報E", L"フィルタプラグイン"}, {L"モジュール", L"情報C", L"スクリプトモジュール"},
       {L"汎用A", L"情報A", L"汎用プラグイン"},
   };
@@ -54,7 +57,8 @@ TEST(EtcMenuTest, PluginRowsGoByKindAndLeaveOutThoseWithoutInformation) {
 TEST(EtcMenuTest, ScriptRowsTakeTheirKindFromTheCategory) {
   const std::vector<Effect::EffectService::ScriptFileInfo> scripts = {
       {L"波", L"揺らす", L"", L"", 1}, {L"動き", L"", L"", L"", 4}, {L"謎", L"?", L"", L"", 12}};
-  const EtcMenu::Rows expected = {{L"波", L"揺らす", L"フィルタ効果"}, {L"動き", L"", L"トラックバー"}, {L"謎", L"?", L""}};
+  const EtcMenu::Rows expected = {
+      {L"波", L"揺らす", L"フィルタ効果"}, {L"動き", L"", L"トラックバー"}, {L"謎", L"?", L""}};
   EXPECT_EQ(EtcMenu::scriptRows(scripts), expected);
 }
 

@@ -31,8 +31,9 @@ class AnchorControlTest : public PreviewFixture {
   ~AnchorControlTest() override { control.reset(); }
 
   // An item whose points land on the given pixels of the 200 x 200 image.
-  AnchorItem& add(int32_t kind, const std::shared_ptr<Edit::Object>& object, const std::shared_ptr<Effect::EffectBase>& effect,
-                  uint32_t id, uint32_t flags, const std::vector<AnchorItem::Point>& pixels) {
+  AnchorItem& add(int32_t kind, const std::shared_ptr<Edit::Object>& object,
+                  const std::shared_ptr<Effect::EffectBase>& effect, uint32_t id, uint32_t flags,
+                  const std::vector<AnchorItem::Point>& pixels) {
     AnchorItem& item = control->items.emplace_back(kind, flags, object, effect, id);
     for (const AnchorItem::Point& p : pixels) item.points.push_back({(p.x - 100) / 100, -(p.y - 100) / 100});
     return item;
@@ -228,7 +229,8 @@ TEST_F(AnchorControlTest, ShiftLocksToTheLongerAxisWithTiesKeepingXAndArrowsStep
 
 TEST_F(AnchorControlTest, AMediaKeySendsEventFiveToEveryRecordOfAGroupDragInOneUndoGroup) {
   System::Singleton<Window::ShortcutManager> shortcuts;
-  shortcuts->registerShortcut(L"メディアを右に移動", L"メディアを右に移動", 102, [] {}, nullptr, 0);
+  shortcuts->registerShortcut(
+      L"メディアを右に移動", L"メディアを右に移動", 102, [] {}, nullptr, 0);
   auto [a, ea] = makeObject(0);
   auto [b, eb] = makeObject(1);
   service().selectObject(a, false);

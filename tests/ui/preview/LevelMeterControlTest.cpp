@@ -88,14 +88,20 @@ TEST_F(LevelMeterControlTest, ZonesLightUpToThePeakWithTicksAndMarkers) {
   const Case cases[] = {
       {"-60 dB: every zone in its second colour",
        {-60, -60, -60, -60},
-       {{50, B::LevelMeterGreenDim}, {190, B::LevelMeterYellowDim}, {235, B::LevelMeterRedDim}, {0, B::LevelMeterGreenDim}}},
+       {{50, B::LevelMeterGreenDim},
+        {190, B::LevelMeterYellowDim},
+        {235, B::LevelMeterRedDim},
+        {0, B::LevelMeterGreenDim}}},
       {"0 dB: first colours to the top",
        {0, -60, -60, -60},
        {{50, B::LevelMeterGreen}, {190, B::LevelMeterYellow}, {235, B::LevelMeterRed}, {239, B::LevelMeterRed}}},
       // lh(-6) = 216: first yellow below it, second above, red untouched.
       {"-6 dB: first yellow up to its height",
        {-6, -60, -60, -60},
-       {{50, B::LevelMeterGreen}, {190, B::LevelMeterYellow}, {215, B::LevelMeterYellow}, {217, B::LevelMeterYellowDim},
+       {{50, B::LevelMeterGreen},
+        {190, B::LevelMeterYellow},
+        {215, B::LevelMeterYellow},
+        {217, B::LevelMeterYellowDim},
         {235, B::LevelMeterRedDim}}},
       // Ticks at lh(-10) = 200 and lh(-55) = 20, one pixel under each height.
       {"ticks", {0, -60, -60, -60}, {{199, B::Background}, {19, B::Background}, {201, B::LevelMeterYellow}}},
@@ -103,8 +109,12 @@ TEST_F(LevelMeterControlTest, ZonesLightUpToThePeakWithTicksAndMarkers) {
       // the RMS at -30 dB (120) a band of the background.
       {"markers",
        {-60, -30, -6, -60},
-       {{215, B::LevelMeterYellow}, {213, B::LevelMeterYellow}, {212, B::LevelMeterYellowDim},
-        {119, B::Background}, {117, B::Background}, {116, B::LevelMeterGreenDim}}},
+       {{215, B::LevelMeterYellow},
+        {213, B::LevelMeterYellow},
+        {212, B::LevelMeterYellowDim},
+        {119, B::Background},
+        {117, B::Background},
+        {116, B::LevelMeterGreenDim}}},
       {"a hold in the red zone",
        {-60, -60, -1, -60},
        {{234, B::LevelMeterRed}, {232, B::LevelMeterRedDim}, {226, B::LevelMeterYellowDim}}},  // lh(-1) = 236

@@ -107,7 +107,8 @@ TEST(NavigateGeometryTest, TheGroupsFollowTheStripHeightAndTheirButtonCounts) {
     const NavigateControlBase::Geometry& e = c.expected;
     EXPECT_EQ(g.trackBarGap, e.trackBarGap);
     EXPECT_EQ(g.trackBarW, e.trackBarW);
-    EXPECT_EQ(std::vector({g.groupX, g.groupY, g.groupW, g.groupH}), std::vector({e.groupX, e.groupY, e.groupW, e.groupH}));
+    EXPECT_EQ(std::vector({g.groupX, g.groupY, g.groupW, g.groupH}),
+              std::vector({e.groupX, e.groupY, e.groupW, e.groupH}));
     EXPECT_EQ(std::vector({g.sideX, g.sideY, g.sideW, g.sideH}), std::vector({e.sideX, e.sideY, e.sideW, e.sideH}));
     EXPECT_EQ(std::vector({g.buttonPitch, g.buttonSize, g.sidePitch, g.sideSize}),
               std::vector({e.buttonPitch, e.buttonSize, e.sidePitch, e.sideSize}));
@@ -133,16 +134,23 @@ TEST_F(PlayerNavigateControlUiTest, TheChildrenLieWhereTheGeometryPutsThem) {
   EXPECT_EQ(side.left + side.width, 900 - 6);
   EXPECT_EQ(side.top, s.controlRect.top + 10);
   EXPECT_EQ(side.height, 10);
-  const Window::WindowControl* buttons[] = {&s.playButton,        &s.stopButton,        &s.previousFrameButton,
-                                            &s.nextFrameButton,   &s.previousSectionButton, &s.nextSectionButton,
-                                            &s.selectionStartButton, &s.selectionEndButton};
+  const Window::WindowControl* buttons[] = {&s.playButton,
+                                            &s.stopButton,
+                                            &s.previousFrameButton,
+                                            &s.nextFrameButton,
+                                            &s.previousSectionButton,
+                                            &s.nextSectionButton,
+                                            &s.selectionStartButton,
+                                            &s.selectionEndButton};
   for (int32_t k = 0; k < 8; ++k) {
     const Window::MouseRect& r = buttons[k]->controlRect;
     EXPECT_EQ(std::vector({r.left, r.top, r.width, r.height}), std::vector({group.left + 24 * k, group.top, 18, 18}))
         << "button " << k;
   }
-  EXPECT_EQ(std::vector({s.volumeButton.controlRect.left, s.volumeButton.controlRect.width}), std::vector({side.left, 10}));
-  EXPECT_EQ(std::vector({s.zoomButton.controlRect.left, s.zoomButton.controlRect.width}), std::vector({side.left + 16, 10}));
+  EXPECT_EQ(std::vector({s.volumeButton.controlRect.left, s.volumeButton.controlRect.width}),
+            std::vector({side.left, 10}));
+  EXPECT_EQ(std::vector({s.zoomButton.controlRect.left, s.zoomButton.controlRect.width}),
+            std::vector({side.left + 16, 10}));
   EXPECT_EQ(s.playButton.toolTipText, L"プレビュー再生");
   EXPECT_EQ(s.volumeButton.toolTipText, L"プレビュー再生の音量を変更");
   EXPECT_EQ(s.zoomButton.toolTipText, L"プレビュー表示の拡大率を変更");
@@ -157,10 +165,10 @@ TEST_F(PlayerNavigateControlUiTest, StepButtonsAreEnabledByTheCursorAndTheFocusO
     bool previousFrame, nextFrame, previousSection, nextSection;
   };
   const Case cases[] = {
-      {0, false, false, true, false, false},  {100, false, true, false, false, false},
-      {50, false, true, true, false, false},  {10, true, true, true, false, true},
-      {60, true, true, true, true, false},    {30, true, true, true, true, true},
-      {0, true, false, true, false, true},    {100, true, true, false, true, false},
+      {0, false, false, true, false, false}, {100, false, true, false, false, false},
+      {50, false, true, true, false, false}, {10, true, true, true, false, true},
+      {60, true, true, true, true, false},   {30, true, true, true, true, true},
+      {0, true, false, true, false, true},   {100, true, true, false, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "cursor " << c.cursor << (c.focused ? " focused" : ""));
@@ -228,11 +236,14 @@ TEST_F(PlayerNavigateControlUiTest, TheContextMenuGreysWhatCannotRunAndClearsThe
     Window::PopupMenu menu;
     const auto items = build(menu);
     ASSERT_EQ(items.size(), 8u);
-    const std::vector<std::pair<std::wstring, bool>> expected = {
-        {L"再生", false},        {L"一時停止", true},
-        {L"停止", true},         {L"", false},
-        {L"再生バッファの最大まで取得して再生", false}, {L"", false},
-        {L"指定時間に移動", false}, {L"フレーム範囲選択を解除", c.clearGreyed}};
+    const std::vector<std::pair<std::wstring, bool>> expected = {{L"再生", false},
+                                                                 {L"一時停止", true},
+                                                                 {L"停止", true},
+                                                                 {L"", false},
+                                                                 {L"再生バッファの最大まで取得して再生", false},
+                                                                 {L"", false},
+                                                                 {L"指定時間に移動", false},
+                                                                 {L"フレーム範囲選択を解除", c.clearGreyed}};
     for (size_t i = 0; i < expected.size(); ++i) {
       if (expected[i].first.empty()) continue;  // separators
       EXPECT_EQ(items[i], expected[i]) << c.start << ", " << c.end << " item " << i;
@@ -313,7 +324,7 @@ TEST(ZoomButtonTest, DragsZoomOnePercentEveryTwoPixelsAndAtLeastOneUnit) {
     int32_t z0, dy, expected;
   };
   const Case cases[] = {
-      {100, -1, 100}, {100, -2, 101}, {100, -20, 110}, {100, 2, 99},  {100, 3, 99},
+      {100, -1, 100}, {100, -2, 101}, {100, -20, 110},    {100, 2, 99}, {100, 3, 99},
       {10, -2, 11},   {10, 2, 10},    {3000, -200, 4000}, {50, 40, 41}, {20, 400, 10},
   };
   for (const Case& c : cases) {

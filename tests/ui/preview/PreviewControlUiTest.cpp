@@ -74,8 +74,9 @@ TEST_F(PreviewControlUiTest, TheImageRectangleFitsOrCentresAndScrollsWhenTooLarg
   EXPECT_EQ(centred.horizontal.viewEnd - centred.horizontal.viewStart, 320 - s);
   EXPECT_EQ(centred.horizontal.viewStart, (400 - (320 - s)) / 2);
   EXPECT_EQ(centred.vertical.viewStart, (400 - (240 - s)) / 2);
-  expectRect(r, {-static_cast<float>((400 - (320 - s)) / 2), -static_cast<float>((400 - (240 - s)) / 2),
-                 400 - static_cast<float>((400 - (320 - s)) / 2), 400 - static_cast<float>((400 - (240 - s)) / 2)},
+  expectRect(r,
+             {-static_cast<float>((400 - (320 - s)) / 2), -static_cast<float>((400 - (240 - s)) / 2),
+              400 - static_cast<float>((400 - (320 - s)) / 2), 400 - static_cast<float>((400 - (240 - s)) / 2)},
              "400 %");
   EXPECT_EQ(centred.video.controlRect.width, 320 - s);
 

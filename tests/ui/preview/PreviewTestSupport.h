@@ -70,8 +70,11 @@ class PreviewFixture : public EditTest::EditFixture {
     fs::copy_file(fs::read_symlink("/proc/self/exe").parent_path() / "style.conf", appData / "style.conf");
     settings.emplace();
     mouse.emplace();
-    for (const auto& [key, value] : {std::pair{"Background", "101010"}, {"Anchor", "ff0000"}, {"AnchorEdge", "000000"},
-                                     {"AnchorHover", "00ff00"}, {"AnchorSelect", "0000ff"}}) {
+    for (const auto& [key, value] : {std::pair{"Background", "101010"},
+                                     {"Anchor", "ff0000"},
+                                     {"AnchorEdge", "000000"},
+                                     {"AnchorHover", "00ff00"},
+                                     {"AnchorSelect", "0000ff"}}) {
       (*settings)->styleConf.getOrAddValue("Color", key).text = value;
     }
     auto fake = std::make_unique<MouseTest::FakeMouseSystem>(**mouse);

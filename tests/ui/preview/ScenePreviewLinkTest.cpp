@@ -144,7 +144,9 @@ TEST_F(ScenePreviewLinkTest, TimesBecomeFramesOfTheShownScene) {
     double length;
     int32_t frame;
   };
-  const Case cases[] = {{30, 1, 2.0, 10.0, 160}, {100, 1, 0.29, 3.0, 129}, {30000, 1001, 1.001, 300 * 1001 / 30000.0, 130},
+  const Case cases[] = {{30, 1, 2.0, 10.0, 160},
+                        {100, 1, 0.29, 3.0, 129},
+                        {30000, 1001, 1.001, 300 * 1001 / 30000.0, 130},
                         {24, 1, 0.99, 12.5, 123}};
   for (const Case& c : cases) {
     shown.clear();

@@ -36,8 +36,8 @@ TEST_F(TimeCounterControlTest, ShowsTheSourcesTimeOrZero) {
 }
 
 TEST_F(TimeCounterControlTest, IsAsWideAsTheLongestTimeAndDrawsItCentred) {
-  const int32_t width = Resource::TextLayout::getSize(*counter.fontEntry(TimeCounterControl::kPreviewTimeFont).get(),
-                                                      L"00:00:00.00");
+  const int32_t width =
+      Resource::TextLayout::getSize(*counter.fontEntry(TimeCounterControl::kPreviewTimeFont).get(), L"00:00:00.00");
   EXPECT_EQ(counter.controlRect.width, width + 2);
   EXPECT_EQ(counter.controlRect.left, 10);
   EXPECT_EQ(counter.controlRect.height, 240);

@@ -16,8 +16,8 @@
 
 namespace SettingTest {
 
-// "X" and "Y" (steps of 0.01, grouped), "拡大率", a play position in seconds, an integer, a layer range, a one-line and a
-// multi-line text, then the check, colour, file, choice, scene and reference kinds.
+// "X" and "Y" (steps of 0.01, grouped), "拡大率", a play position in seconds, an integer, a layer range, a one-line and
+// a multi-line text, then the check, colour, file, choice, scene and reference kinds.
 struct EveryRowItems {
   // The mask starts as no figure: the figure names are not installed where these run, and a
   // figure's name is what the project file stores.

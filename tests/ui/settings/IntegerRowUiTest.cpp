@@ -65,8 +65,8 @@ TEST_F(IntegerRowUiTest, TypedArithmeticIsEvaluatedByTheIntegerRowAndReadAsANumb
     const wchar_t* label;
     int32_t expected;
   };
-  for (const Case& c : {Case{false, L"個数", 2}, {true, L"個数", 6}, {true, L"対象レイヤー数", 2},
-                        {false, L"対象レイヤー数", 2}}) {
+  for (const Case& c :
+       {Case{false, L"個数", 2}, {true, L"個数", 6}, {true, L"対象レイヤー数", 2}, {false, L"対象レイヤー数", 2}}) {
     if (c.engine) {
       // A stand-in for the script engine: "return a*b".
       Control::ExpressionEvaluator::install([](const std::string& chunk) {

@@ -82,8 +82,15 @@ TEST_F(NumberRowUiTest, TheSliderCountFollowsTheSectionDisplayAndTheValueCount) 
     size_t values;
     bool two;
   };
-  for (const Case& c : {Case{0, 1, false}, {0, 2, false}, {0, 3, false}, {1, 1, false}, {1, 2, true},
-                        {1, 3, false}, {2, 1, false}, {2, 2, true}, {2, 3, true}}) {
+  for (const Case& c : {Case{0, 1, false},
+                        {0, 2, false},
+                        {0, 3, false},
+                        {1, 1, false},
+                        {1, 2, true},
+                        {1, 3, false},
+                        {2, 1, false},
+                        {2, 2, true},
+                        {2, 3, true}}) {
     rowEffect(*o).zoom.values.assign(c.values, 100);
     panel().SectionViewMode = c.mode;
     rebuild();
@@ -220,7 +227,8 @@ TEST_F(NumberRowUiTest, WheelNotchesStepByTheWheelSettingOrOneUnitWithShiftEachA
     if (c.shift) Input::key(kShift, false);
     Input::key(kControl, false);
     settle();
-    EXPECT_NEAR(std::fabs(rowEffect(*o).x.valueAt(0) - start), c.magnitude, 1e-9) << c.wheelStep << " shift " << c.shift;
+    EXPECT_NEAR(std::fabs(rowEffect(*o).x.valueAt(0) - start), c.magnitude, 1e-9)
+        << c.wheelStep << " shift " << c.shift;
     EXPECT_EQ(undoSteps(), before + 3) << "one step per notch";
   }
 }
@@ -236,7 +244,8 @@ TEST_F(NumberRowUiTest, AnEmptyTextGivesTheDefaultAndATextThatIsNoNumberChangesN
     double expected;
     size_t steps;
   };
-  for (const Case& c : {Case{false, "-", 250, 0}, {false, "..", 250, 0}, {true, "", 100, 1}, {false, "37.5", 37.5, 1}}) {
+  for (const Case& c :
+       {Case{false, "-", 250, 0}, {false, "..", 250, 0}, {true, "", 100, 1}, {false, "37.5", 37.5, 1}}) {
     const size_t before = undoSteps();
     click(centre(slider.sliderButton));
     ASSERT_TRUE(runUntil([&] { return slider.sliderEdit.visible && slider.sliderEdit.focused; }));
@@ -283,8 +292,7 @@ TEST_F(NumberRowUiTest, TheMovementMenuOffersTheOptionsOfTheMovementInUse) {
     std::vector<std::wstring> texts;
     for (size_t i = listed; i < entries.size(); ++i) texts.push_back(entries[i].text);
     EXPECT_EQ(texts, c.texts) << c.movement << " on " << c.label;
-    EXPECT_EQ(Platform::getMenuItemCount(menu.menu()),
-              static_cast<int32_t>(listed + c.texts.size()) + c.separators)
+    EXPECT_EQ(Platform::getMenuItemCount(menu.menu()), static_cast<int32_t>(listed + c.texts.size()) + c.separators)
         << c.movement << " on " << c.label;
   }
   // The group's check follows its link; the flags' checks follow the item's bits.
@@ -294,7 +302,8 @@ TEST_F(NumberRowUiTest, TheMovementMenuOffersTheOptionsOfTheMovementInUse) {
   numberRow(L"X").fillMovementMenu(menu);
   const std::vector<Entry> entries = menuEntries(menu);
   std::vector<bool> checks;
-  for (size_t i = expectMovementList(entries, L"直線移動"); i < entries.size(); ++i) checks.push_back(entries[i].checked);
+  for (size_t i = expectMovementList(entries, L"直線移動"); i < entries.size(); ++i)
+    checks.push_back(entries[i].checked);
   EXPECT_EQ(checks, (std::vector<bool>{false, true, false, false}));
 }
 
@@ -344,7 +353,8 @@ TEST_F(NumberRowUiTest, ChoosingAMovementSetsItOnTheGroupAndTheSameMovementStill
     Window::PopupMenu menu;
     numberRow(L"X").fillMovementMenu(menu);
     const std::vector<Entry> entries = menuEntries(menu);
-    const auto entry = std::find_if(entries.begin(), entries.end(), [](const Entry& x) { return x.text == L"補間移動"; });
+    const auto entry =
+        std::find_if(entries.begin(), entries.end(), [](const Entry& x) { return x.text == L"補間移動"; });
     ASSERT_NE(entry, entries.end());
     menu.runCommand(entry->id);
   }

@@ -14,14 +14,26 @@ TEST(SettingAxisTest, TheShownPointFollowsTheModeAndTheMiddleOfEachSection) {
   };
   const std::vector<int32_t> two{10, 30};
   for (const Case& c : {// Mode 0: the nearer point; the exact middle belongs to the earlier one.
-                        Case{two, 5, 0, 0, 0}, {two, 6, 0, 1, 1}, {two, 20, 0, 1, 1}, {two, 21, 0, 2, 2},
-                        {two, 44, 0, 2, 2}, {two, 45, 0, 3, 3}, {two, 59, 0, 3, 3},
+                        Case{two, 5, 0, 0, 0},
+                        {two, 6, 0, 1, 1},
+                        {two, 20, 0, 1, 1},
+                        {two, 21, 0, 2, 2},
+                        {two, 44, 0, 2, 2},
+                        {two, 45, 0, 3, 3},
+                        {two, 59, 0, 3, 3},
                         // Mode 2: the section by its first point, the nearest point still counted.
-                        {two, 30, 2, 2, 2}, {two, 45, 2, 2, 3}, {two, 59, 2, 2, 3}, {two, 6, 2, 0, 1},
+                        {two, 30, 2, 2, 2},
+                        {two, 45, 2, 2, 3},
+                        {two, 59, 2, 2, 3},
+                        {two, 6, 2, 0, 1},
                         // Outside the object: the first point before it, the last after it.
-                        {two, -5, 0, 0, 0}, {two, 200, 0, 3, 3},
+                        {two, -5, 0, 0, 0},
+                        {two, 200, 0, 3, 3},
                         // No mid-points: the first half shows the start, the rest the end (modes 0, 1).
-                        {{}, 29, 0, 0, 0}, {{}, 30, 0, 1, 1}, {{}, 30, 1, 1, 1}, {{}, 30, 2, 0, 1}}) {
+                        {{}, 29, 0, 0, 0},
+                        {{}, 30, 0, 1, 1},
+                        {{}, 30, 1, 1, 1},
+                        {{}, 30, 2, 0, 1}}) {
     const Axis::SectionIndex index = Axis::sectionIndexAt(0, 59, c.offsets, c.frame, c.mode);
     EXPECT_EQ(index.count, static_cast<int32_t>(c.offsets.size()) + 1);
     EXPECT_EQ(index.shown, c.shown) << "frame " << c.frame << " mode " << c.mode;
@@ -67,11 +79,15 @@ TEST(SettingAxisTest, GaugeColumnsFramesAndPointsMapBothWays) {
     int32_t x, point;
   };
   for (const HitCase& c : {// Within 8 pixels of the mid-point at offset 40 (x 52).
-                           HitCase{{40}, 52, 1}, {{40}, 59, 1}, {{40}, 61, -1},
+                           HitCase{{40}, 52, 1},
+                           {{40}, 59, 1},
+                           {{40}, 61, -1},
                            // Two points 6 frames apart, pressed half way: the earlier one wins.
                            {{40, 46}, 55, 1},
                            // The start and the end point (end + 1, drawn past the last frame).
-                           {{40}, 12, 0}, {{40}, 111, 2}, {{40}, 30, -1}}) {
+                           {{40}, 12, 0},
+                           {{40}, 111, 2},
+                           {{40}, 30, -1}}) {
     EXPECT_EQ(axis.hitPoint(c.x, c.offsets), c.point) << c.x;
   }
   EXPECT_EQ(Axis::pointFrame(200, 299, {40}, 0), 200);

@@ -44,7 +44,8 @@ TEST_F(CheckRowsUiTest, ChecksWithoutAShownFlagGetNoRowAndCheckButtonsShareOneLi
   const auto& sectionRow = row<Component::EffectItemCheckSectionControl>(shown().sections);
   EXPECT_GE(sectionRow.controlRect.top, left.controlRect.top + left.controlRect.height) << "the next line";
   EXPECT_EQ(middle.controlRect.left, left.controlRect.left + left.controlRect.width);
-  EXPECT_EQ(right.controlRect.left + right.controlRect.width, sectionRow.controlRect.left + sectionRow.controlRect.width);
+  EXPECT_EQ(right.controlRect.left + right.controlRect.width,
+            sectionRow.controlRect.left + sectionRow.controlRect.width);
   // Only the button that starts the line keeps the left margin.
   EXPECT_EQ(left.button.controlRect.left, left.controlRect.left + left.marginWidth);
   EXPECT_EQ(middle.button.controlRect.left, middle.controlRect.left);
@@ -165,9 +166,14 @@ TEST(ColorRowTextTest, TypedTextsAreReadPairByPairFromTheirLeadingHexDigits) {
     std::optional<EffectItemColorControl::Rgb> rgb;
   };
   using Rgb = EffectItemColorControl::Rgb;
-  for (const Case& c : {Case{L"ff8000", Rgb{255, 128, 0}}, {L"FF8000", Rgb{255, 128, 0}}, {L"1g2h3k", Rgb{1, 2, 3}},
-                        {L"gg0000", std::nullopt}, {L"00gg00", std::nullopt}, {L"", std::nullopt},
-                        {L"ff80", std::nullopt}, {L" 0a0b0c ", Rgb{10, 11, 12}}}) {
+  for (const Case& c : {Case{L"ff8000", Rgb{255, 128, 0}},
+                        {L"FF8000", Rgb{255, 128, 0}},
+                        {L"1g2h3k", Rgb{1, 2, 3}},
+                        {L"gg0000", std::nullopt},
+                        {L"00gg00", std::nullopt},
+                        {L"", std::nullopt},
+                        {L"ff80", std::nullopt},
+                        {L" 0a0b0c ", Rgb{10, 11, 12}}}) {
     EXPECT_EQ(EffectItemColorControl::parseTypedColor(c.text), c.rgb) << std::string(c.text, c.text + wcslen(c.text));
   }
 }
@@ -176,7 +182,10 @@ TEST(ColorRowTextTest, TheSwatchOutlineContrastsWithinItsLimits) {
   struct Case {
     float r, g, b, grey;
   };
-  for (const Case& c : {Case{1, 1, 1, 0.34f}, {0, 0, 0, 0.66f}, {0.5f, 0.5f, 0.5f, 0.2f}, {0.1f, 0.1f, 0.1f, 0.76f},
+  for (const Case& c : {Case{1, 1, 1, 0.34f},
+                        {0, 0, 0, 0.66f},
+                        {0.5f, 0.5f, 0.5f, 0.2f},
+                        {0.1f, 0.1f, 0.1f, 0.76f},
                         {0.2f, 0.2f, 0.2f, 0.8f}}) {
     EXPECT_NEAR(EffectItemColorControl::outlineGrey(c.r, c.g, c.b), c.grey, 1e-5) << c.r << "," << c.g << "," << c.b;
   }
@@ -199,8 +208,10 @@ TEST_F(CheckRowsUiTest, TypedColourTextsSetWhatParsesAndLeaveTheRestAlone) {
     const wchar_t* text;
     const char* stored;
   };
-  for (const Case& c : {Case{&color, &shown().color, L"ff8000", "ff8000"}, {&color, &shown().color, L"gg0000", "ff8000"},
-                        {&color, &shown().color, L"1g2h3k", "010203"}, {&color, &shown().color, L"", "010203"},
+  for (const Case& c : {Case{&color, &shown().color, L"ff8000", "ff8000"},
+                        {&color, &shown().color, L"gg0000", "ff8000"},
+                        {&color, &shown().color, L"1g2h3k", "010203"},
+                        {&color, &shown().color, L"", "010203"},
                         {&optional, &shown().optionalColor, L"", "none"},
                         {&optional, &shown().optionalColor, L"00ff00", "00ff00"}}) {
     c.row->beginTyping();

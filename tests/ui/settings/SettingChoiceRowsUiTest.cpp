@@ -129,9 +129,12 @@ TEST(ChoiceRowTextTest, FileNamesAreThePartAfterTheLastSeparator) {
     const wchar_t* emptyText;
     const wchar_t* shown;
   };
-  for (const Case& c : {Case{L"", L"", L"未選択"}, {L"", L"現在のシーンの音声", L"現在のシーンの音声"},
-                        {L"/a/b/c.txt", L"", L"c.txt"}, {L"C:\\x\\y.wav", L"ignored", L"y.wav"},
-                        {L"/a\\b/c.d\\e.png", L"", L"e.png"}, {L"plain.txt", L"", L"plain.txt"}}) {
+  for (const Case& c : {Case{L"", L"", L"未選択"},
+                        {L"", L"現在のシーンの音声", L"現在のシーンの音声"},
+                        {L"/a/b/c.txt", L"", L"c.txt"},
+                        {L"C:\\x\\y.wav", L"ignored", L"y.wav"},
+                        {L"/a\\b/c.d\\e.png", L"", L"e.png"},
+                        {L"plain.txt", L"", L"plain.txt"}}) {
     EXPECT_EQ(Component::shownFileName(c.path, c.emptyText), c.shown);
   }
 }
@@ -143,8 +146,14 @@ TEST(ChoiceRowTextTest, CtrlWheelStepsThroughTheChoicesAndStopsAtTheEnds) {
     std::optional<int32_t> chosen;
   };
   // A backward turn (negative) goes to the next choice, a forward one to the previous.
-  for (const Case& c : {Case{2, 120, 0}, {2, -120, 5}, {3, 120, 0}, {3, -120, 0}, {5, -120, std::nullopt},
-                        {0, 120, std::nullopt}, {0, -240, 2}, {9, -120, 0}}) {
+  for (const Case& c : {Case{2, 120, 0},
+                        {2, -120, 5},
+                        {3, 120, 0},
+                        {3, -120, 0},
+                        {5, -120, std::nullopt},
+                        {0, 120, std::nullopt},
+                        {0, -240, 2},
+                        {9, -120, 0}}) {
     EXPECT_EQ(Component::wheelChoice(list, c.current, c.delta), c.chosen) << c.current << " " << c.delta;
   }
   Effect::EffectItemSelect::SharedList empty;
@@ -224,24 +233,49 @@ TEST_F(ChoiceRowsUiTest, TheMediaMenuMarksTheKindOfItsSource) {
     const wchar_t* shown;
   };
   for (const Case& c : {
-           Case{L"/m/clip.avi", -1,
-                {{L"画像ファイルから選択"}, {L"動画ファイルから選択", true}, separator, {L"シーン"}, separator,
+           Case{L"/m/clip.avi",
+                -1,
+                {{L"画像ファイルから選択"},
+                 {L"動画ファイルから選択", true},
+                 separator,
+                 {L"シーン"},
+                 separator,
                  {L"仮想バッファ"}},
                 L"clip.avi"},
-           Case{L"/m/Still.PNG", -1,
-                {{L"画像ファイルから選択", true}, {L"動画ファイルから選択"}, separator, {L"シーン"}, separator,
+           Case{L"/m/Still.PNG",
+                -1,
+                {{L"画像ファイルから選択", true},
+                 {L"動画ファイルから選択"},
+                 separator,
+                 {L"シーン"},
+                 separator,
                  {L"仮想バッファ"}},
                 L"Still.PNG"},
-           Case{L"*tempbuffer", -1,
-                {{L"画像ファイルから選択"}, {L"動画ファイルから選択"}, separator, {L"シーン"}, separator,
+           Case{L"*tempbuffer",
+                -1,
+                {{L"画像ファイルから選択"},
+                 {L"動画ファイルから選択"},
+                 separator,
+                 {L"シーン"},
+                 separator,
                  {L"仮想バッファ", true}},
                 L"仮想バッファ"},
-           Case{L"", 3,
-                {{L"画像ファイルから選択"}, {L"動画ファイルから選択"}, separator, {L"シーン", true}, separator,
+           Case{L"",
+                3,
+                {{L"画像ファイルから選択"},
+                 {L"動画ファイルから選択"},
+                 separator,
+                 {L"シーン", true},
+                 separator,
                  {L"仮想バッファ"}},
                 L"終"},
-           Case{L"", -1,
-                {{L"画像ファイルから選択"}, {L"動画ファイルから選択"}, separator, {L"シーン"}, separator,
+           Case{L"",
+                -1,
+                {{L"画像ファイルから選択"},
+                 {L"動画ファイルから選択"},
+                 separator,
+                 {L"シーン"},
+                 separator,
                  {L"仮想バッファ"}},
                 L"未選択"},
        }) {
@@ -413,8 +447,9 @@ TEST_F(ChoiceRowsUiTest, TheMaskMenuMarksItsSourceAndFilesAreNotCarried) {
   const MenuEntry separator{L"", false, false};
   Window::PopupMenu figureMenu;
   mask.buildSourceMenu(figureMenu);
-  EXPECT_EQ(entries(figureMenu.menu()), (std::vector<MenuEntry>{{L"ファイルから選択"}, separator,
-                                                                {L"シーン", false, true}, separator, {L"仮想バッファ"}}));
+  EXPECT_EQ(entries(figureMenu.menu()),
+            (std::vector<MenuEntry>{
+                {L"ファイルから選択"}, separator, {L"シーン", false, true}, separator, {L"仮想バッファ"}}));
   mask.updateFile(L"*tempbuffer");
   EXPECT_EQ(mask.choiceButton.text, L"仮想バッファ");
   EXPECT_EQ(effectOf(*a).mask.figure, 1);

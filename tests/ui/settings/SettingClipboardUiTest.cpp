@@ -25,9 +25,20 @@ TEST(SettingPasteRuleTest, AFilterPastesIntoObjectsOfItsMediaOrOfAnyMedia) {
     int32_t media, flag;
     bool pastes;
   };
-  for (const Case& c : {Case{1, 1, true}, {2, 1, false}, {0, 1, true}, {0, 2, true}, {3, 1, true}, {3, 2, true},
-                        {1, 3, true}, {2, 3, true}, {4, 3, false}, {4, 4, true}, {1, 4, false}, {5, 5, false},
-                        {5, 1, false}, {3, 4, false}}) {
+  for (const Case& c : {Case{1, 1, true},
+                        {2, 1, false},
+                        {0, 1, true},
+                        {0, 2, true},
+                        {3, 1, true},
+                        {3, 2, true},
+                        {1, 3, true},
+                        {2, 3, true},
+                        {4, 3, false},
+                        {4, 4, true},
+                        {1, 4, false},
+                        {5, 5, false},
+                        {5, 1, false},
+                        {3, 4, false}}) {
     EXPECT_EQ(Component::EffectSetting::pastesInto(c.media, c.flag), c.pastes) << c.media << " into " << c.flag;
   }
 }
@@ -65,13 +76,11 @@ TEST_F(SettingClipboardUiTest, PastedFiltersKeepTheirOrderBeforeTheTargetOrAtThe
   EXPECT_EQ(chain(*o), (std::vector<std::wstring>{L"図形", L"標準描画", L"色調補正", L"ぼかし", L"グロー"}));
   panel().effectSettings[0]->pasteEffect(panel().effectSettings[0]->effect.get());
   ASSERT_TRUE(runUntil([&] { return !panel().rebuildPending(); }));
-  EXPECT_EQ(chain(*o),
-            (std::vector<std::wstring>{L"図形", L"標準描画", L"縁取り", L"色調補正", L"ぼかし", L"グロー"}))
+  EXPECT_EQ(chain(*o), (std::vector<std::wstring>{L"図形", L"標準描画", L"縁取り", L"色調補正", L"ぼかし", L"グロー"}))
       << "pasted on the first block: right after the output";
   (*undo)->undo();
   (*undo)->undo();
-  EXPECT_EQ(chain(*o),
-            (std::vector<std::wstring>{L"図形", L"標準描画", L"色調補正", L"ぼかし", L"縁取り", L"グロー"}))
+  EXPECT_EQ(chain(*o), (std::vector<std::wstring>{L"図形", L"標準描画", L"色調補正", L"ぼかし", L"縁取り", L"グロー"}))
       << "two undo steps";
   ASSERT_TRUE(runUntil([&] { return !panel().rebuildPending(); }));
 
@@ -82,7 +91,7 @@ TEST_F(SettingClipboardUiTest, PastedFiltersKeepTheirOrderBeforeTheTargetOrAtThe
   setStrength(*o->effects[4], 77);  // edited afterwards: the paste takes the new value
   panel().pasteClipboard(o->effects[2].get());
   EXPECT_EQ(chain(*o), (std::vector<std::wstring>{L"図形", L"標準描画", L"ぼかし", L"縁取り", L"グロー", L"色調補正",
-                                                 L"ぼかし", L"縁取り", L"グロー"}));
+                                                  L"ぼかし", L"縁取り", L"グロー"}));
   EXPECT_EQ(strengthOf(*o->effects[3]), 77);
   panel().pasteClipboard(nullptr);
   EXPECT_EQ(o->effects.size(), 12u);

@@ -33,7 +33,7 @@ namespace SettingTest {
 namespace Input = Platform::SyntheticInput;
 
 inline constexpr uint32_t kGrouping = 0x302030, kGroupingSelect = 0x503050, kGroupingHover = 0x404040,
-                   kBorderFocus = 0xff00ff, kPanelBackground = 0x103050;
+                          kBorderFocus = 0xff00ff, kPanelBackground = 0x103050;
 inline constexpr int32_t kHeaderHeight = 32, kItemHeight = 20;
 inline constexpr uint32_t kDeleteKeysym = 0xffff;
 
@@ -44,19 +44,23 @@ class SettingPanelFixture : public PopupTest::PopupFixture {
     folder = TestSupport::makeScratchFolder("settings/install");
     System::FileName::initializeVariableList(folder.wstring());
     System::IniFile& style = (*settings)->styleConf;
-    for (const auto& [key, value] : {std::pair{"SettingHeaderHeight", "32"}, {"SettingItemHeight", "20"},
-                                     {"SettingItemHeaderWidth", "80"}, {"SettingItemMarginWidth", "4"}}) {
+    for (const auto& [key, value] : {std::pair{"SettingHeaderHeight", "32"},
+                                     {"SettingItemHeight", "20"},
+                                     {"SettingItemHeaderWidth", "80"},
+                                     {"SettingItemMarginWidth", "4"}}) {
       style.getOrAddValue("Layout", key).text = value;
     }
-    for (const auto& [key, rgb] : {std::pair{"Grouping", kGrouping}, {"GroupingSelect", kGroupingSelect},
-                                   {"GroupingHover", kGroupingHover}, {"BorderFocus", kBorderFocus}}) {
+    for (const auto& [key, rgb] : {std::pair{"Grouping", kGrouping},
+                                   {"GroupingSelect", kGroupingSelect},
+                                   {"GroupingHover", kGroupingHover},
+                                   {"BorderFocus", kBorderFocus}}) {
       char text[8];
       std::snprintf(text, sizeof text, "%06x", rgb);
       style.getOrAddValue("Color", key).text = text;
     }
     System::IniFile& user = (*settings)->userSettings();
-    for (const auto& [key, value] : {std::pair{"left", "0"}, {"top", "0"}, {"right", "1"}, {"bottom", "1"},
-                                     {"area", "4"}}) {
+    for (const auto& [key, value] :
+         {std::pair{"left", "0"}, {"top", "0"}, {"right", "1"}, {"bottom", "1"}, {"area", "4"}}) {
       user.getOrAddValue("Window.setting", key).text = value;
     }
     images.emplace();
@@ -115,7 +119,9 @@ class SettingPanelFixture : public PopupTest::PopupFixture {
     for (const auto& b : panel().effectSettings) shown.push_back(b->effect.get());
     return shown;
   }
-  Platform::Point screen(int32_t clientX, int32_t clientY) { return Platform::clientToScreen(window, {clientX, clientY}); }
+  Platform::Point screen(int32_t clientX, int32_t clientY) {
+    return Platform::clientToScreen(window, {clientX, clientY});
+  }
   // Lets the loop run for about 50 ms, so that synthetic input sent before has arrived.
   void settle() {
     int passes = 0;

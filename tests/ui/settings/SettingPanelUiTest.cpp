@@ -126,7 +126,8 @@ TEST_F(SettingPanelUiTest, ARebuildTakesTheOldBlocksOutOfTheMouseServiceAtOnce) 
 TEST_F(SettingPanelUiTest, AGroupToggleFollowedByARebuildBuildsOnceWithTheGroupClosed) {
   auto o = place(0, {L"ぼかし"});
   focus(o);
-  auto* label = dynamic_cast<Component::EffectItemGroupLabelControl*>(panel().effectSettings[0]->itemControls.at(0).get());
+  auto* label =
+      dynamic_cast<Component::EffectItemGroupLabelControl*>(panel().effectSettings[0]->itemControls.at(0).get());
   ASSERT_NE(label, nullptr);
   EXPECT_FALSE(label->collapsed());
   // The toggle retires its own rows; a rebuild asked before the task ran retires their block too.
@@ -136,7 +137,8 @@ TEST_F(SettingPanelUiTest, AGroupToggleFollowedByARebuildBuildsOnceWithTheGroupC
   panel().resetSettingPanel();
   ASSERT_TRUE(runUntil([&] { return !panel().rebuildPending(); }));
   ASSERT_EQ(panel().effectSettings.size(), 2u);
-  auto* rebuilt = dynamic_cast<Component::EffectItemGroupLabelControl*>(panel().effectSettings[0]->itemControls.at(0).get());
+  auto* rebuilt =
+      dynamic_cast<Component::EffectItemGroupLabelControl*>(panel().effectSettings[0]->itemControls.at(0).get());
   ASSERT_NE(rebuilt, nullptr);
   EXPECT_TRUE(rebuilt->collapsed()) << "the output's rows stay closed";
   const auto& rows = panel().effectSettings[0]->itemControls;

@@ -186,7 +186,8 @@ class SettingRowFixture : public RowInputFixture {
     for (size_t i = 0; i < entries.size(); ++i) {
       if (std::wstring_view(entries[i].key) != kRangeEffect) continue;
       const RegistryTest::TestEffect::Header header = RegistryTest::builtinHeader(i);
-      effects.provide(kRangeEffect, [header] { return std::make_shared<RangeEffect>(header); }, typeid(RangeEffect));
+      effects.provide(
+          kRangeEffect, [header] { return std::make_shared<RangeEffect>(header); }, typeid(RangeEffect));
     }
   }
   // The sliders move by the range over their own width.

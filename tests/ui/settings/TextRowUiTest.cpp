@@ -23,8 +23,12 @@ class TextRowUiTest : public SettingRowFixture {
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(SettingRowFixture::SetUp());
     shortcuts.emplace();
-    (*shortcuts)->registerShortcut(L"編集:元に戻す", L"元に戻す", kUndo, [this] { (*undo)->undo(); }, nullptr, 0);
-    (*shortcuts)->registerShortcut(L"編集:やり直す", L"やり直す", kRedo, [this] { (*undo)->redo(); }, nullptr, 0);
+    (*shortcuts)
+        ->registerShortcut(
+            L"編集:元に戻す", L"元に戻す", kUndo, [this] { (*undo)->undo(); }, nullptr, 0);
+    (*shortcuts)
+        ->registerShortcut(
+            L"編集:やり直す", L"やり直す", kRedo, [this] { (*undo)->redo(); }, nullptr, 0);
   }
   void TearDown() override {
     shortcuts.reset();

@@ -61,14 +61,25 @@ TEST(LayerHeightMenuTest, AHeightBelowOneIsReportedWhereTheListEnds) {
 }
 
 TEST(LayerHeightMenuTest, StepsWalkTheMenuInFileOrder) {
-  const Component::LayerHeightMenu sorted = load("[Layout]\nLayerHeightMenu0=a,24\nLayerHeightMenu1=b,32\n"
-                                                 "LayerHeightMenu2=c,48\nLayerHeightMenu3=d,64\n");
+  const Component::LayerHeightMenu sorted = load(
+      "[Layout]\nLayerHeightMenu0=a,24\nLayerHeightMenu1=b,32\n"
+      "LayerHeightMenu2=c,48\nLayerHeightMenu3=d,64\n");
   struct Case {
     int32_t current, steps;
     int32_t expected;
   };
-  for (const Case& c : {Case{32, 1, 48}, {32, -1, 24}, {40, 1, 48}, {40, -1, 32}, {64, 1, 64}, {24, -1, 24},
-                        {10, 1, 24}, {10, -1, 24}, {100, -1, 64}, {100, 1, 64}, {24, 10, 64}, {40, 2, 64}}) {
+  for (const Case& c : {Case{32, 1, 48},
+                        {32, -1, 24},
+                        {40, 1, 48},
+                        {40, -1, 32},
+                        {64, 1, 64},
+                        {24, -1, 24},
+                        {10, 1, 24},
+                        {10, -1, 24},
+                        {100, -1, 64},
+                        {100, 1, 64},
+                        {24, 10, 64},
+                        {40, 2, 64}}) {
     EXPECT_EQ(sorted.step(c.current, c.steps), c.expected) << c.current << " " << c.steps;
   }
   // Unsorted: by position in the file, not by size.

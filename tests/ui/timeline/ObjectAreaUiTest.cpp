@@ -3,8 +3,8 @@
 // frame, the cursor, a waveform and the playback marker), with one colour per object type.
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstddef>
+#include <cstdlib>
 #include <limits>
 #include <memory>
 #include <string>
@@ -104,21 +104,21 @@ TEST_F(ObjectAreaUiTest, HitTestsTakeTheNearestEdgeWithinEightPixels) {
     int32_t part, index;
   };
   const Case cases[] = {
-      {0, 92, &a, Part::StartEdge, -1},     // 8 pixels left of the start
-      {0, 91, nullptr, 0, 0},               // 9 pixels left: nothing
+      {0, 92, &a, Part::StartEdge, -1},  // 8 pixels left of the start
+      {0, 91, nullptr, 0, 0},            // 9 pixels left: nothing
       {0, 150, &a, Part::Body, -1},
       {0, 195, &a, Part::EndEdge, -1},
-      {0, 199, &a, Part::EndEdge, -1},      // a's end lies nearer than b's start
+      {0, 199, &a, Part::EndEdge, -1},  // a's end lies nearer than b's start
       {0, 200, &b, Part::StartEdge, -1},
-      {1, 105, &tie, Part::EndEdge, -1},    // as near to both edges: the end edge
+      {1, 105, &tie, Part::EndEdge, -1},  // as near to both edges: the end edge
       {1, 104, &tie, Part::StartEdge, -1},
-      {2, 200, &gapA, Part::EndEdge, -1},   // both one frame away: the earlier object
+      {2, 200, &gapA, Part::EndEdge, -1},  // both one frame away: the earlier object
       {3, 102, &pointed, Part::StartEdge, -1},
       {3, 103, &pointed, Part::SectionPoint, 1},  // the point is strictly nearer than the edge
       {3, 104, &pointed, Part::SectionPoint, 1},
       {3, 146, &pointed, Part::SectionPoint, 2},
       {3, 130, &pointed, Part::Body, -1},
-      {4, 100, &locked, Part::Body, -1},    // a locked layer has no edges
+      {4, 100, &locked, Part::Body, -1},  // a locked layer has no edges
       {4, 199, &locked, Part::Body, -1},
   };
   for (const Case& c : cases) {
@@ -142,9 +142,9 @@ TEST_F(ObjectAreaUiTest, HitTestsTakeTheNearestEdgeWithinEightPixels) {
 // ---- pixels ----
 
 TEST_F(ObjectAreaUiTest, AFrameNarrowerThanAPixelIsDrawnOnePixelWideAndTheNextObjectAfterIt) {
-  make(0, 1000, 1000);                         // columns 2..2 at zoom 20
-  make(0, 1001, 1200, L"シーンチェンジ");         // wholly inside column 2: not drawn
-  make(0, 1201, 3000, L"音声ファイル");           // from column 2 on: drawn from column 3
+  make(0, 1000, 1000);                     // columns 2..2 at zoom 20
+  make(0, 1001, 1200, L"シーンチェンジ");  // wholly inside column 2: not drawn
+  make(0, 1201, 3000, L"音声ファイル");    // from column 2 on: drawn from column 3
   show(20);
   const int32_t y = 20;
   EXPECT_EQ(at(2, y), kVideo);
@@ -251,9 +251,15 @@ TEST_F(ObjectAreaUiTest, TheTempoGridShowsBeatsBarsOrNothingByTheZoom) {
     int32_t x;
     uint32_t colour;  // 0: no grid line in the column
   };
-  for (const Case& c : {Case{10000, 15, kGuide}, {10000, 30, kGuide}, {10000, 60, PopupTest::kBorder},
-                        {10000, 20, 0}, {3000, 18, PopupTest::kBorder}, {3000, 36, PopupTest::kBorder},
-                        {3000, 5, 0}, {500, 3, 0}, {500, 6, 0}}) {
+  for (const Case& c : {Case{10000, 15, kGuide},
+                        {10000, 30, kGuide},
+                        {10000, 60, PopupTest::kBorder},
+                        {10000, 20, 0},
+                        {3000, 18, PopupTest::kBorder},
+                        {3000, 36, PopupTest::kBorder},
+                        {3000, 5, 0},
+                        {500, 3, 0},
+                        {500, 6, 0}}) {
     SCOPED_TRACE(testing::Message() << "zoom " << c.zoom << " x " << c.x);
     show(c.zoom);
     if (c.colour) {
@@ -268,7 +274,8 @@ TEST_F(ObjectAreaUiTest, TheTempoGridShowsBeatsBarsOrNothingByTheZoom) {
   // At 500 nothing lies more than 5 pixels apart: no line anywhere in the row.
   show(500);
   int32_t lines = 0;
-  for (int32_t x = 2; x < 400; ++x) lines += countInColumn(x, 2, kGuide, 2) + countInColumn(x, 2, PopupTest::kBorder, 2);
+  for (int32_t x = 2; x < 400; ++x)
+    lines += countInColumn(x, 2, kGuide, 2) + countInColumn(x, 2, PopupTest::kBorder, 2);
   EXPECT_EQ(lines, 0);
 }
 
@@ -281,8 +288,14 @@ TEST_F(ObjectAreaUiTest, ATempoThatCannotPlaceLinesDrawsNoGridAndZeroBeatsDrawNo
     int32_t beats;
     float offset;
   };
-  for (const Case& c : {Case{30, 0.0f, 4, 0}, {30, -120.0f, 4, 0}, {30, nan, 4, 0}, {30, inf, 4, 0},
-                        {0, 120.0f, 4, 0}, {-30, 120.0f, 4, 0}, {30, 120.0f, 4, nan}, {30, 120.0f, 4, inf}}) {
+  for (const Case& c : {Case{30, 0.0f, 4, 0},
+                        {30, -120.0f, 4, 0},
+                        {30, nan, 4, 0},
+                        {30, inf, 4, 0},
+                        {0, 120.0f, 4, 0},
+                        {-30, 120.0f, 4, 0},
+                        {30, 120.0f, 4, nan},
+                        {30, 120.0f, 4, inf}}) {
     SCOPED_TRACE(testing::Message() << c.rate << " " << c.bpm << " " << c.beats << " " << c.offset);
     scene->videoRate = c.rate;
     scene->tempoBpm = c.bpm;
@@ -435,8 +448,8 @@ TEST_F(ObjectAreaUiTest, AScrollOfWholePixelsMovesThePixelsAndPaintsWhatAFullRep
 
       const auto width = static_cast<size_t>(area().visibleRect.width);
       EXPECT_EQ(wrong, 0u) << "zoom " << c.zoom << ", step " << step << " to " << target << ": first at x "
-                           << first % width << ", y " << first / width << std::hex << ": 0x"
-                           << scrolled[first] << " for 0x" << full[first];
+                           << first % width << ", y " << first / width << std::hex << ": 0x" << scrolled[first]
+                           << " for 0x" << full[first];
     }
   }
 }

@@ -7,9 +7,9 @@
 #include "platform/window/Menu.h"
 #include "project/EditService.h"
 #include "render/RenderTaskType.h"
-#include "ui/window/ToolTips.h"
 #include "tests/ui/timeline/TimelineTestSupport.h"
 #include "ui/window/ShortcutManager.h"
+#include "ui/window/ToolTips.h"
 
 namespace {
 
@@ -115,7 +115,8 @@ TEST_F(ObjectEditUiTest, AnEdgeDragOfASelectionClearsTheNeighbourMarksOfAnEarlie
 }
 
 TEST_F(ObjectEditUiTest, ArrowKeysStepOneFrameAndEdgeDragsTellTheInputTheOldEdge) {
-  registry.prototypes[L"録画"] = std::make_shared<ProjectTest::EventRecordingEffect>(ProjectTest::EffectSpec{L"録画", 1, 1, 1});
+  registry.prototypes[L"録画"] =
+      std::make_shared<ProjectTest::EventRecordingEffect>(ProjectTest::EffectSpec{L"録画", 1, 1, 1});
   const auto object = scene->createObject(L"録画", 1, 100, 199);
   scene->relayoutObjects();
   view().paint();
@@ -156,7 +157,8 @@ TEST_F(ObjectEditUiTest, ArrowKeysStepOneFrameAndEdgeDragsTellTheInputTheOldEdge
 TEST_F(ObjectEditUiTest, TheSplitKeyDuringAPointDragSplitsAtThePoint) {
   System::Singleton<Window::ShortcutManager> shortcuts;
   int32_t menuSplits = 0;
-  shortcuts->registerShortcut(L"編集:オブジェクトを分割", L"オブジェクトを分割", 'S', [&] { ++menuSplits; }, nullptr, 0);
+  shortcuts->registerShortcut(
+      L"編集:オブジェクトを分割", L"オブジェクトを分割", 'S', [&] { ++menuSplits; }, nullptr, 0);
   const auto object = make(1, 100, 299);
   object->sectionOffsets = {100};
   view().paint();
@@ -272,8 +274,8 @@ TEST_F(ObjectEditUiTest, SplitFromTheObjectMenuCutsAtTheClickedFrameAndOneUndoJo
 TEST_F(ObjectEditUiTest, FilesDraggedFromAnotherWindowShowTheGuideAndLandOnLayersWithoutOverlap) {
   const auto blocker = make(3, 195, 260);
   view().paint();
-  const uintptr_t source = Input::openDragSource("timeline drag source", {"file:///tmp/a.svg", "file:///tmp/b.mp4"},
-                                                 {1500, 700, 1560, 760});
+  const uintptr_t source =
+      Input::openDragSource("timeline drag source", {"file:///tmp/a.svg", "file:///tmp/b.mp4"}, {1500, 700, 1560, 760});
   ASSERT_NE(source, 0u);
   runUntil([] { return Input::findWindow("timeline drag source", 0, nullptr) != 0; });
   // Press in the source, then over the object area: frame 230 of layer 2 (nothing to snap to

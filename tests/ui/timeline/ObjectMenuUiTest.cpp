@@ -98,10 +98,20 @@ class ObjectMenuUiTest : public ObjectAreaFixture {
 };
 
 const std::vector<Item> kEmptyAreaMenu = {
-    {L"メディアオブジェクトを追加", true}, {L"フィルタオブジェクトを追加", true}, kSeparator,
-    {L"フィルタ効果を追加", true}, kSeparator, {L"貼り付け", true}, {L"空のフレームを挿入", false}, kSeparator,
-    {L"選択範囲を切り取り", true}, {L"選択範囲を切り取りして詰める", true}, kSeparator,
-    {L"オブジェクト選択", true}, kSeparator, {L"グリッド(BPM)の表示", false},
+    {L"メディアオブジェクトを追加", true},
+    {L"フィルタオブジェクトを追加", true},
+    kSeparator,
+    {L"フィルタ効果を追加", true},
+    kSeparator,
+    {L"貼り付け", true},
+    {L"空のフレームを挿入", false},
+    kSeparator,
+    {L"選択範囲を切り取り", true},
+    {L"選択範囲を切り取りして詰める", true},
+    kSeparator,
+    {L"オブジェクト選択", true},
+    kSeparator,
+    {L"グリッド(BPM)の表示", false},
 };
 
 TEST_F(ObjectMenuUiTest, AClickOnAnEmptyPlaceOpensTheEmptyAreaMenuAndMakesItsLayerTheCursorLayer) {
@@ -150,11 +160,28 @@ TEST_F(ObjectMenuUiTest, TheObjectMenuActsOnTheClickedObjectAndItsPoint) {
       scene->selection.add(*scene, other);
     }
     const std::vector<Item> expected = {
-        {L"切り取り", false}, {L"コピー", false}, {L"貼り付け", true}, {L"削除", false}, {L"複製", false},
-        {L"分割", c.split}, kSeparator, {L"左側に詰める", false}, {L"切り取りして詰める", false},
-        {L"切り出し", true}, {L"長さを変更", false}, kSeparator, {L"整列", c.align}, kSeparator,
-        {L"オブジェクト名を変更", false}, kSeparator, {L"中間点を追加", c.addPoint},
-        {L"中間点を削除", c.deletePoint}, kSeparator, {L"グループ化", c.group}, {L"グループ解除", true}, kSeparator,
+        {L"切り取り", false},
+        {L"コピー", false},
+        {L"貼り付け", true},
+        {L"削除", false},
+        {L"複製", false},
+        {L"分割", c.split},
+        kSeparator,
+        {L"左側に詰める", false},
+        {L"切り取りして詰める", false},
+        {L"切り出し", true},
+        {L"長さを変更", false},
+        kSeparator,
+        {L"整列", c.align},
+        kSeparator,
+        {L"オブジェクト名を変更", false},
+        kSeparator,
+        {L"中間点を追加", c.addPoint},
+        {L"中間点を削除", c.deletePoint},
+        kSeparator,
+        {L"グループ化", c.group},
+        {L"グループ解除", true},
+        kSeparator,
         {L"エイリアスを作成", false},
     };
     EXPECT_EQ(openMenu(c.x, kRow + 20, expected.size() + 1), expected);

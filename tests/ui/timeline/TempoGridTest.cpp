@@ -17,11 +17,12 @@ TEST(TempoGridTest, LinesFallOnBeatsOrBarsWhileTheyLieMoreThanFivePixelsApart) {
     bool firstIsBar, secondIsBar;
   };
   // 30 frames, 120 a minute: a beat is 15 frames, a bar of four 60.
-  for (const Case& c : {Case{10000, 4, true, 15, true, false}, {4000, 4, true, 15, true, false},
-                        {3334, 4, false, 0, false, false},  // 15 * 0.3334 = 5.001: still beats
-                        {3333, 4, true, 60, true, true},    // 4.9995 pixels a beat: bars
-                        {3333, 1, false, 0, false, false},  // a bar of one beat is no bar
-                        {10000, 0, true, 15, false, false}, // no beats to a bar: no bar lines
+  for (const Case& c : {Case{10000, 4, true, 15, true, false},
+                        {4000, 4, true, 15, true, false},
+                        {3334, 4, false, 0, false, false},   // 15 * 0.3334 = 5.001: still beats
+                        {3333, 4, true, 60, true, true},     // 4.9995 pixels a beat: bars
+                        {3333, 1, false, 0, false, false},   // a bar of one beat is no bar
+                        {10000, 0, true, 15, false, false},  // no beats to a bar: no bar lines
                         {833, 4, false, 0, false, false}}) {
     SCOPED_TRACE(testing::Message() << c.zoom << " " << c.beats);
     const std::optional<TempoGrid> grid = TempoGrid::at(30, 1, 120.0f, c.beats, 0.0f, c.zoom);
@@ -42,10 +43,10 @@ TEST(TempoGridTest, OffsetsIndexesAndTheNearestLine) {
   // 30000/1001 frames and an offset of one second: 29.97 frames.
   const std::optional<TempoGrid> grid = TempoGrid::at(30000, 1001, 120.0f, 4, 1.0f, 10000);
   ASSERT_TRUE(grid);
-  EXPECT_EQ(grid->lineFrame(0), 30);       // ceil(29.97)
-  EXPECT_EQ(grid->lineFrame(1), 45);       // ceil(29.97 + 14.985)
-  EXPECT_EQ(grid->lineFrame(-2), 0);       // ceil(-0.0)
-  EXPECT_EQ(grid->firstIndex(0), -2);      // trunc(-29.97 / 14.985)
+  EXPECT_EQ(grid->lineFrame(0), 30);   // ceil(29.97)
+  EXPECT_EQ(grid->lineFrame(1), 45);   // ceil(29.97 + 14.985)
+  EXPECT_EQ(grid->lineFrame(-2), 0);   // ceil(-0.0)
+  EXPECT_EQ(grid->firstIndex(0), -2);  // trunc(-29.97 / 14.985)
   EXPECT_EQ(grid->firstIndex(100), 4);
   EXPECT_EQ(grid->nearestLine(37), 30);
   EXPECT_EQ(grid->nearestLine(38), 45);
@@ -62,9 +63,17 @@ TEST(TempoGridTest, ATempoThatCannotPlaceLinesHasNone) {
     int32_t rate, scale;
     float bpm, offset;
   };
-  for (const Case& c : {Case{30, 1, 0.0f, 0}, {30, 1, -1.0f, 0}, {30, 1, nan, 0}, {30, 1, inf, 0}, {0, 1, 120.0f, 0},
-                        {-30, 1, 120.0f, 0}, {30, 0, 120.0f, 0}, {30, 1, 120.0f, nan}, {30, 1, 120.0f, -inf},
-                       }) {
+  for (const Case& c : {
+           Case{30, 1, 0.0f, 0},
+           {30, 1, -1.0f, 0},
+           {30, 1, nan, 0},
+           {30, 1, inf, 0},
+           {0, 1, 120.0f, 0},
+           {-30, 1, 120.0f, 0},
+           {30, 0, 120.0f, 0},
+           {30, 1, 120.0f, nan},
+           {30, 1, 120.0f, -inf},
+       }) {
     SCOPED_TRACE(testing::Message() << c.rate << "/" << c.scale << " " << c.bpm << " " << c.offset);
     EXPECT_FALSE(TempoGrid::at(c.rate, c.scale, c.bpm, 4, c.offset, 10000));
   }

@@ -16,8 +16,16 @@ TEST(TimeAxisTest, ZoomStepsCountABetweenZoomAsTheLowerEntry) {
   struct Case {
     int32_t zoom, steps, expected;
   };
-  for (const Case& c : {Case{60, 1, 75}, {60, -1, 40}, {50, 1, 75}, {50, -1, 40}, {100000, 1, 100000},
-                        {10, 1, 20}, {10, -1, 20}, {20, -1, 20}, {200000, -1, 100000}, {10000, 3, 30000},
+  for (const Case& c : {Case{60, 1, 75},
+                        {60, -1, 40},
+                        {50, 1, 75},
+                        {50, -1, 40},
+                        {100000, 1, 100000},
+                        {10, 1, 20},
+                        {10, -1, 20},
+                        {20, -1, 20},
+                        {200000, -1, 100000},
+                        {10000, 3, 30000},
                         {10000, -30, 20}}) {
     EXPECT_EQ(Edit::FrameZoom::stepZoom(c.zoom, c.steps), c.expected) << c.zoom << " " << c.steps;
   }
@@ -31,9 +39,17 @@ TEST(TimeAxisTest, FramesMapToPixelsWithRoundingAtTheZoom) {
     int64_t frame, first;
     int32_t zoom, x;
   };
-  for (const Case& c : {Case{5, 0, 10000, 5}, {6, 0, 10000, 6}, {0, 0, 20, 0}, {249, 0, 20, 0}, {250, 0, 20, 1},
-                        {749, 0, 20, 1}, {750, 0, 20, 2}, {0, 10, 10000, -9}, {3, 1, 100000, 20},
-                        {200000, 0, 100000, 2000000}, {2000000000, 0, 100000, INT32_MAX},
+  for (const Case& c : {Case{5, 0, 10000, 5},
+                        {6, 0, 10000, 6},
+                        {0, 0, 20, 0},
+                        {249, 0, 20, 0},
+                        {250, 0, 20, 1},
+                        {749, 0, 20, 1},
+                        {750, 0, 20, 2},
+                        {0, 10, 10000, -9},
+                        {3, 1, 100000, 20},
+                        {200000, 0, 100000, 2000000},
+                        {2000000000, 0, 100000, INT32_MAX},
                         {0, 2000000000, 100000, INT32_MIN}}) {
     EXPECT_EQ(frameToX(c.frame, c.first, c.zoom), c.x) << c.frame << " at " << c.zoom;
   }
@@ -59,14 +75,14 @@ TEST(TimeAxisTest, ScrollMaximaGrowUntilAReset) {
     int32_t maximum, clamped;
   };
   for (const Case& c : {
-           Case{0, 100, 0, 0, false, 100, 0},          // an empty scene does not scroll
-           {50, 100, 0, 0, true, 100, 0},              //
-           {1000, 100, 299, 0, false, 349, 249},       // the last frame reaches the middle of the view
-           {1000, 100, 299, 800, false, 800, 700},     // a grown maximum stays without reset
-           {1000, 100, 299, 800, true, 349, 249},      // and follows the content with it
-           {-5, 100, 299, 0, false, 349, 0},           //
-           {10, 0, 299, 0, false, 299, 10},            // no visible frames: the maximum is the last frame
-           {400, 0, 299, 0, true, 299, 299},           //
+           Case{0, 100, 0, 0, false, 100, 0},       // an empty scene does not scroll
+           {50, 100, 0, 0, true, 100, 0},           //
+           {1000, 100, 299, 0, false, 349, 249},    // the last frame reaches the middle of the view
+           {1000, 100, 299, 800, false, 800, 700},  // a grown maximum stays without reset
+           {1000, 100, 299, 800, true, 349, 249},   // and follows the content with it
+           {-5, 100, 299, 0, false, 349, 0},        //
+           {10, 0, 299, 0, false, 299, 10},         // no visible frames: the maximum is the last frame
+           {400, 0, 299, 0, true, 299, 299},        //
        }) {
     const Scroll s = scroll(c.position, c.visible, c.last, c.stored, c.reset);
     EXPECT_EQ(s.maximum, c.maximum) << c.position << " " << c.stored << " " << c.reset;
@@ -88,10 +104,14 @@ TEST(TimeAxisTest, AutoScrollMovesByTheRatioOfTheDistanceBeyondAnEdge) {
   struct Case {
     int32_t x, first, zoom, ratio, largest, expected;
   };
-  for (const Case& c : {Case{640, 100, 10000, 50, 1000, 120}, {640, 990, 10000, 50, 1000, 1000},
-                        {-40, 100, 10000, 50, 1000, 80}, {-40, 10, 10000, 50, 1000, 0},
-                        {-1, 100, 10000, 50, 1000, 99}, {300, 100, 10000, 50, 1000, 100},
-                        {601, 100, 20000, 50, 1000, 100}, {603, 100, 20000, 50, 1000, 101},
+  for (const Case& c : {Case{640, 100, 10000, 50, 1000, 120},
+                        {640, 990, 10000, 50, 1000, 1000},
+                        {-40, 100, 10000, 50, 1000, 80},
+                        {-40, 10, 10000, 50, 1000, 0},
+                        {-1, 100, 10000, 50, 1000, 99},
+                        {300, 100, 10000, 50, 1000, 100},
+                        {601, 100, 20000, 50, 1000, 100},
+                        {603, 100, 20000, 50, 1000, 101},
                         {610, 100, 100, 100, 100000, 1100}}) {
     EXPECT_EQ(autoScrollFrame(c.x, 600, c.first, c.zoom, c.ratio, c.largest), c.expected) << c.x << " " << c.first;
   }
@@ -102,14 +122,14 @@ TEST(TimeAxisTest, OpenFrameRangeEndsAreCompleted) {
     int32_t start, end, currentStart, currentEnd, last, expectedStart, expectedEnd;
   };
   for (const Case& c : {
-           Case{-1, 30, -1, -1, 299, 0, 30},     // (open, 30) without a selection
-           {50, -1, 10, 20, 299, 50, 299},       // (50, open) with [10, 20]
-           {50, -1, 10, 20, 40, 40, 50},         // swapped when 50 lies past the last frame
-           {-1, -1, 10, 20, 299, -1, -1},        // both open: no selection
-           {-1, 15, 10, 20, 299, 10, 15},        // the current start when it is not after the end
-           {-1, 5, 10, 20, 299, 0, 5},           //
-           {12, -1, 10, 20, 299, 12, 20},        // the current end when it is not before the start
-           {30, 10, -1, -1, 299, 10, 30},        //
+           Case{-1, 30, -1, -1, 299, 0, 30},  // (open, 30) without a selection
+           {50, -1, 10, 20, 299, 50, 299},    // (50, open) with [10, 20]
+           {50, -1, 10, 20, 40, 40, 50},      // swapped when 50 lies past the last frame
+           {-1, -1, 10, 20, 299, -1, -1},     // both open: no selection
+           {-1, 15, 10, 20, 299, 10, 15},     // the current start when it is not after the end
+           {-1, 5, 10, 20, 299, 0, 5},        //
+           {12, -1, 10, 20, 299, 12, 20},     // the current end when it is not before the start
+           {30, 10, -1, -1, 299, 10, 30},     //
        }) {
     const auto [s, e] = completeFrameRange(c.start, c.end, c.currentStart, c.currentEnd, c.last);
     EXPECT_EQ(s, c.expectedStart) << c.start << "," << c.end;
@@ -130,8 +150,13 @@ TEST(TimeAxisTest, TheRulerSpacesItsTicksByTenPixelsAndLabelsTimes) {
 }
 
 TEST(TimeAxisTest, ShortNumbersDropTrailingZeros) {
-  for (const auto& [value, text] : {std::pair{0.0, L"0"}, {10.0, L"10"}, {0.001, L"0.001"}, {-0.5, L"-0.5"},
-                                    {44.1, L"44.1"}, {29.97002997, L"29.97003"}, {1.5, L"1.5"}}) {
+  for (const auto& [value, text] : {std::pair{0.0, L"0"},
+                                    {10.0, L"10"},
+                                    {0.001, L"0.001"},
+                                    {-0.5, L"-0.5"},
+                                    {44.1, L"44.1"},
+                                    {29.97002997, L"29.97003"},
+                                    {1.5, L"1.5"}}) {
     EXPECT_EQ(System::formatNumberShort(value), text) << value;
   }
 }
@@ -145,9 +170,18 @@ TEST(TimeAxisTest, AutoScrollCountsTheRowsPastEitherEdgeAlike) {
   struct Case {
     int32_t d, ratio, rows;
   };
-  for (const Case& c : {Case{0, 50, 0}, {-31, 50, 0}, {287, 50, 0}, {-32, 50, -1}, {288, 50, 1}, {-32 - 95, 50, -1},
-                        {288 + 95, 50, 1}, {-32 - 96, 50, -2}, {288 + 96, 50, 2}, {-32 - 320, 100, -10},
-                        {288 + 320, 100, 10}, {-32 - 320, 0, -1}}) {
+  for (const Case& c : {Case{0, 50, 0},
+                        {-31, 50, 0},
+                        {287, 50, 0},
+                        {-32, 50, -1},
+                        {288, 50, 1},
+                        {-32 - 95, 50, -1},
+                        {288 + 95, 50, 1},
+                        {-32 - 96, 50, -2},
+                        {288 + 96, 50, 2},
+                        {-32 - 320, 100, -10},
+                        {288 + 320, 100, 10},
+                        {-32 - 320, 0, -1}}) {
     EXPECT_EQ(Component::TimeAxis::autoScrollRows(c.d, 32, 10, c.ratio), c.rows) << c.d << " " << c.ratio;
   }
   for (int32_t past = 0; past < 400; past += 7) {

@@ -28,16 +28,16 @@
 #include "tests/project/ProjectTestSupport.h"
 #include "tests/ui/window/PopupTestSupport.h"
 #include "ui/timeline/EditComponent.h"
-#include "ui/window/WindowMouseKeyState.h"
 #include "ui/window/PopupMenu.h"
+#include "ui/window/WindowMouseKeyState.h"
 
 namespace TimelineTest {
 
 namespace Input = Platform::SyntheticInput;
 
 constexpr uint32_t kLayer = 0x204020, kLayerHeader = 0x402020, kLayerHover = 0x606000, kLayerDisable = 0x800080,
-                   kLayerSelect = 0x008080, kRangeSelect = 0x2060c0, kRangeOutside = 0x603000,
-                   kCursor = 0xff0000, kCursorWide = 0x00ff00, kTextDisable = 0x909090;
+                   kLayerSelect = 0x008080, kRangeSelect = 0x2060c0, kRangeOutside = 0x603000, kCursor = 0xff0000,
+                   kCursorWide = 0x00ff00, kTextDisable = 0x909090;
 constexpr int32_t kGauge = 32, kHeader = 100, kRow = 32;
 constexpr uint32_t kControlKeysym = 0xffe3, kShiftKeysym = 0xffe1;
 // The object area's colours, one per object type and mark.
@@ -51,21 +51,38 @@ class TimelineFixture : public PopupTest::PopupFixture {
   void SetUp() override {
     PopupFixture::SetUp();
     System::IniFile& style = (*settings)->styleConf;
-    for (const auto& [key, value] : {std::pair{"TimeGaugeHeight", "32"}, {"LayerHeaderWidth", "100"},
-                                     {"LayerHeight", "32"}, {"LayerHeightMenu0", "小,24"},
-                                     {"LayerHeightMenu1", "中,32"}, {"LayerHeightMenu2", "大,48"},
+    for (const auto& [key, value] : {std::pair{"TimeGaugeHeight", "32"},
+                                     {"LayerHeaderWidth", "100"},
+                                     {"LayerHeight", "32"},
+                                     {"LayerHeightMenu0", "小,24"},
+                                     {"LayerHeightMenu1", "中,32"},
+                                     {"LayerHeightMenu2", "大,48"},
                                      {"LayerHeightMenu3", ""}}) {
       style.getOrAddValue("Layout", key).text = value;
     }
-    for (const auto& [key, rgb] :
-         {std::pair{"Layer", kLayer}, {"LayerHeader", kLayerHeader}, {"LayerHover", kLayerHover},
-          {"LayerDisable", kLayerDisable}, {"LayerSelect", kLayerSelect}, {"FrameRangeSelect", kRangeSelect},
-          {"FrameRangeOutside", kRangeOutside}, {"FrameCursor", kCursor}, {"FrameCursorWide", kCursorWide},
-          {"TextDisable", kTextDisable}, {"ObjectVideo", kVideo}, {"ObjectVideoSelect", kVideoSelect},
-          {"ObjectAudio", kAudio}, {"ObjectAudioSelect", kAudioSelect}, {"ObjectControl", kControl},
-          {"ObjectControlSelect", kControlSelect}, {"ObjectSection", kSection}, {"GuideLine", kGuide},
-          {"PlayerCursor", kPlayer}, {"BorderSelect", kBorderSelect}, {"ObjectHover", kHover},
-          {"LayerRange", kRange}, {"LayerRangeFrame", kRangeFrame}}) {
+    for (const auto& [key, rgb] : {std::pair{"Layer", kLayer},
+                                   {"LayerHeader", kLayerHeader},
+                                   {"LayerHover", kLayerHover},
+                                   {"LayerDisable", kLayerDisable},
+                                   {"LayerSelect", kLayerSelect},
+                                   {"FrameRangeSelect", kRangeSelect},
+                                   {"FrameRangeOutside", kRangeOutside},
+                                   {"FrameCursor", kCursor},
+                                   {"FrameCursorWide", kCursorWide},
+                                   {"TextDisable", kTextDisable},
+                                   {"ObjectVideo", kVideo},
+                                   {"ObjectVideoSelect", kVideoSelect},
+                                   {"ObjectAudio", kAudio},
+                                   {"ObjectAudioSelect", kAudioSelect},
+                                   {"ObjectControl", kControl},
+                                   {"ObjectControlSelect", kControlSelect},
+                                   {"ObjectSection", kSection},
+                                   {"GuideLine", kGuide},
+                                   {"PlayerCursor", kPlayer},
+                                   {"BorderSelect", kBorderSelect},
+                                   {"ObjectHover", kHover},
+                                   {"LayerRange", kRange},
+                                   {"LayerRangeFrame", kRangeFrame}}) {
       char text[8];
       std::snprintf(text, sizeof text, "%06x", rgb);
       style.getOrAddValue("Color", key).text = text;
@@ -76,8 +93,8 @@ class TimelineFixture : public PopupTest::PopupFixture {
     // Options an earlier test changed are written back when its window goes: every test starts
     // from the defaults.
     user.removeSection("Edit");
-    for (const auto& [key, value] : {std::pair{"left", "0"}, {"top", "0"}, {"right", "1"}, {"bottom", "1"},
-                                     {"area", "4"}}) {
+    for (const auto& [key, value] :
+         {std::pair{"left", "0"}, {"top", "0"}, {"right", "1"}, {"bottom", "1"}, {"area", "4"}}) {
       user.getOrAddValue("Window.edit", key).text = value;
     }
     Edit::EffectLookup::install(&registry);

@@ -21,8 +21,11 @@ TEST_F(TimelineUiTest, AMissingOrZeroStyleSizeStopsTheConstructionBeforeAnySetti
   System::IniFile& user = (*settings)->userSettings();
   user.getOrAddValue("Edit", "TempoGrid").text = "7";
   System::IniFile& style = (*settings)->styleConf;
-  for (const auto& [key, bad] : {std::pair{"TimeGaugeHeight", ""}, {"TimeGaugeHeight", "x"}, {"LayerHeaderWidth", ""},
-                                 {"LayerHeight", "0"}, {"LayerHeight", "-3"}}) {
+  for (const auto& [key, bad] : {std::pair{"TimeGaugeHeight", ""},
+                                 {"TimeGaugeHeight", "x"},
+                                 {"LayerHeaderWidth", ""},
+                                 {"LayerHeight", "0"},
+                                 {"LayerHeight", "-3"}}) {
     const std::string good = style.getOrAddValue("Layout", key).text;
     style.getOrAddValue("Layout", key).text = bad;
     try {
@@ -44,7 +47,8 @@ TEST_F(TimelineUiTest, AMissingOrZeroStyleSizeStopsTheConstructionBeforeAnySetti
 
 TEST_F(TimelineUiTest, ScrollRangesFollowTheSceneAndTheViewListenersHearOfChanges) {
   std::vector<std::pair<int32_t, int32_t>> views;
-  (*events)->timelineRangeListeners.add(nullptr, [&](int32_t first, int32_t count) { views.emplace_back(first, count); });
+  (*events)->timelineRangeListeners.add(nullptr,
+                                        [&](int32_t first, int32_t count) { views.emplace_back(first, count); });
   const int32_t visible = view().visibleFrames();
   EXPECT_EQ(visible, (view().rect().width - kHeader - 20) + 1);
   EXPECT_EQ(view().frameScrollMaximum(), visible) << "an empty scene does not scroll";
@@ -78,8 +82,11 @@ TEST_F(TimelineUiTest, ZoomAtAFrameKeepsItsColumnUnlessTheViewMustBeClamped) {
     bool keepLeft;
     int32_t first;
   };
-  for (const Case& c : {Case{20000, 300, false, 200}, {10000, 300, false, 100}, {10000, 250, true, 250},
-                        {100000, 300, false, 295}, {20, 250, false, 0}}) {
+  for (const Case& c : {Case{20000, 300, false, 200},
+                        {10000, 300, false, 100},
+                        {10000, 250, true, 250},
+                        {100000, 300, false, 295},
+                        {20, 250, false, 0}}) {
     Edit::FrameZoom zoom(c.zoom);
     view().setZoomAtFrame(zoom, c.frame, c.keepLeft);
     EXPECT_EQ(scene->zoom.value, c.zoom);
@@ -458,8 +465,11 @@ TEST_F(TimelineUiTest, ThePlugInsSeeTheObjectAreaAndThePointerAndReachTheScrollA
   EXPECT_EQ(g.areaLeft, r.left + kHeader);
   EXPECT_EQ(g.areaTop, r.top + kGauge);
   // The rectangle is the one the object area takes the mouse in.
-  for (const auto& [x, y, inside] : {std::tuple{g.areaLeft, g.areaTop, true}, {g.areaRight - 1, g.areaTop + 5, true}, {g.areaLeft + 5, g.areaBottom - 1, true},
-                                     {g.areaLeft - 1, g.areaTop, false}, {g.areaRight, g.areaTop, false},
+  for (const auto& [x, y, inside] : {std::tuple{g.areaLeft, g.areaTop, true},
+                                     {g.areaRight - 1, g.areaTop + 5, true},
+                                     {g.areaLeft + 5, g.areaBottom - 1, true},
+                                     {g.areaLeft - 1, g.areaTop, false},
+                                     {g.areaRight, g.areaTop, false},
                                      {g.areaLeft, g.areaBottom, false}}) {
     // A hit test holds the dispatch as a message would; each one here is a message of its own.
     const Window::WindowMouse* hit = (*mouse)->hitTest(window, x, y);

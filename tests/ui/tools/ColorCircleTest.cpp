@@ -108,11 +108,10 @@ TEST(ColorCircleTest, PressesFindTheNearerOfRingAndSquare) {
     Circle::Mode mode;
   };
   const Case cases[] = {
-      {100, 100, Circle::ModeSquare},  // the centre
-      {100, 12, Circle::ModeRing},     // inside the ring at the top
-      {100, 3, Circle::ModeRing},
-      {0, 0, Circle::ModeNone},        // the corner, far from both
-      {150, 150, Circle::ModeSquare},  // in the square's lower-right corner
+      {100, 100, Circle::ModeSquare},                            // the centre
+      {100, 12, Circle::ModeRing},                               // inside the ring at the top
+      {100, 3, Circle::ModeRing},     {0, 0, Circle::ModeNone},  // the corner, far from both
+      {150, 150, Circle::ModeSquare},                            // in the square's lower-right corner
   };
   for (const Case& c : cases) EXPECT_EQ(Circle::hitMode(g, c.x, c.y), c.mode) << c.x << "," << c.y;
   EXPECT_EQ(Circle::hitMode(Geometry::compute(12, 12), 6, 6), Circle::ModeNone) << "too small to react";

@@ -21,13 +21,13 @@
 #include "graphics/ColorConvert.h"
 #include "platform/window/Menu.h"
 #include "platform/window/MessageBox.h"
-#include "ui/window/PopupMenu.h"
 #include "project/EditCommandObjects.h"
 #include "tests/support/MessageBoxRecorder.h"
 #include "tests/ui/settings/SettingPanelTestSupport.h"
 #include "tests/ui/tools/ToolSettingTestSupport.h"
 #include "ui/settings/EffectItemColorControl.h"
 #include "ui/tools/EffectColorSettingComponent.h"
+#include "ui/window/PopupMenu.h"
 #include "ui/window/ToolTips.h"
 
 namespace {
@@ -49,20 +49,22 @@ class ColorWindowUiTest : public SettingPanelFixture {
       if (std::wstring_view(entries[i].key) != kTextEffect) continue;
       const RegistryTest::TestEffect::Header header = RegistryTest::builtinHeader(i);
       // The text object of these tests holds "abc".
-      effects.provide(kTextEffect, [header] { return std::make_shared<TextObjectEffect>(header, L"abc"); },
-                      typeid(TextObjectEffect));
+      effects.provide(
+          kTextEffect, [header] { return std::make_shared<TextObjectEffect>(header, L"abc"); },
+          typeid(TextObjectEffect));
     }
   }
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(SettingPanelFixture::SetUp());
-    for (const auto& [key, rgb] : {std::pair{"Anchor", kAnchor}, {"AnchorEdge", kAnchorEdge}, {"AnchorHover", kAnchorHover}}) {
+    for (const auto& [key, rgb] :
+         {std::pair{"Anchor", kAnchor}, {"AnchorEdge", kAnchorEdge}, {"AnchorHover", kAnchorHover}}) {
       char text[8];
       std::snprintf(text, sizeof text, "%06x", rgb);
       (*settings)->styleConf.getOrAddValue("Color", key).text = text;
     }
     System::IniFile& user = (*settings)->userSettings();
-    for (const auto& [key, value] : {std::pair{"left", "0.5"}, {"top", "0"}, {"right", "1"}, {"bottom", "1"},
-                                     {"area", "4"}, {"hide", "1"}}) {
+    for (const auto& [key, value] :
+         {std::pair{"left", "0.5"}, {"top", "0"}, {"right", "1"}, {"bottom", "1"}, {"area", "4"}, {"hide", "1"}}) {
       user.getOrAddValue("Window.setting.color", key).text = value;
     }
     panel().layout.right = 0.5f;
@@ -436,8 +438,9 @@ class ColorPaletteUiTest : public ColorWindowUiTest {
   // Answers the name dialog from the list, then Cancel; records what it showed.
   void answerNames(Component::EffectColorPaletteControl::NameDialog& slot,
                    std::vector<Component::EffectColorPaletteControl::NameAndLabel> answers) {
-    slot = [this, answers, n = size_t{0}](const wchar_t*, const Component::EffectColorPaletteControl::NameAndLabel& shown,
-                                         const std::vector<std::wstring>&) mutable
+    slot = [this, answers, n = size_t{0}](const wchar_t*,
+                                          const Component::EffectColorPaletteControl::NameAndLabel& shown,
+                                          const std::vector<std::wstring>&) mutable
         -> std::optional<Component::EffectColorPaletteControl::NameAndLabel> {
       shownNames.push_back(shown.label + L"|" + shown.name);
       if (n >= answers.size()) return std::nullopt;
@@ -487,8 +490,13 @@ TEST_F(ColorPaletteUiTest, TheCellMenuGreysClearingOnAnEntryWithoutAPresetName) 
   Component::EffectColorPaletteControl& palette = window_().palette;
   using Items = std::vector<std::pair<std::wstring, bool>>;
   const Items named = openCellMenu(0);
-  EXPECT_EQ(named, (Items{{L"現在の色を登録", false}, {L"", false}, {L"コピー", false}, {L"貼り付け", false},
-                          {L"", false}, {L"プリセット名を設定", false}, {L"プリセット名を解除", false}}));
+  EXPECT_EQ(named, (Items{{L"現在の色を登録", false},
+                          {L"", false},
+                          {L"コピー", false},
+                          {L"貼り付け", false},
+                          {L"", false},
+                          {L"プリセット名を設定", false},
+                          {L"プリセット名を解除", false}}));
   const Items unnamed = openCellMenu(1);
   ASSERT_EQ(unnamed.size(), 7u);
   EXPECT_TRUE(unnamed.back().second) << "nothing to clear";

@@ -44,7 +44,7 @@ TEST(ExplorerViewTest, ColumnKeyTextsNameTheThreeColumnsAndNothingElse) {
       {L"{B725F130-47EF-101A-A5F1-02608C9EEBAC} 10", true, ExplorerColumn::Name},
       {L"{B725F130-47EF-101A-A5F1-02608C9EEBAC} 12", true, ExplorerColumn::Size},
       {L"{B725F130-47EF-101A-A5F1-02608C9EEBAC} 14", true, ExplorerColumn::Modified},
-      {L"{B725F130-47EF-101A-A5F1-02608C9EEBAC} 4", false, {}},    // another property of the set
+      {L"{B725F130-47EF-101A-A5F1-02608C9EEBAC} 4", false, {}},  // another property of the set
       {L"{B725F130-47EF-101A-A5F1-02608C9EEBAC} 1x", false, {}},
       {L"{B725F130-47EF-101A-A5F1-02608C9EEBAC}10", false, {}},
       {L"{F29F85E0-4FF9-1068-AB91-08002B27B3D9} 10", false, {}},  // another set
@@ -63,8 +63,8 @@ TEST(ExplorerViewTest, ColumnKeyTextsNameTheThreeColumnsAndNothingElse) {
 
 TEST(ExplorerViewTest, FoldersComeFirstThenTheSortColumnInItsDirection) {
   const std::vector<FolderEntry> entries = {
-      {L"clip10.png", false, 300, 5}, {L"Clip2.png", false, 100, 9}, {L"b", true, 0, 1},
-      {L"a", true, 0, 7},             {L"same.wav", false, 100, 2},
+      {L"clip10.png", false, 300, 5}, {L"Clip2.png", false, 100, 9}, {L"b", true, 0, 1}, {L"a", true, 0, 7},
+      {L"same.wav", false, 100, 2},
   };
   const struct {
     Control::ExplorerSort sort;
@@ -95,10 +95,29 @@ TEST(ExplorerViewTest, FoldersComeFirstThenTheSortColumnInItsDirection) {
 // Names that read alike in many ways, sorted by name both ways: the order of comparing every pair
 // of names as they stand, with ties in the listing's order.
 TEST(ExplorerViewTest, SortingByNameGivesThePairwiseOrderAndKeepsTiesInListingOrder) {
-  const std::vector<std::wstring> names = {
-      L"clip7.png", L"CLIP007.png", L"clip 7.png", L"\uFF43\uFF4C\uFF49\uFF50" L"7.png", L"clip10.png", L"Clip2.png",
-      L"\u304F\u308A\u3063\u3077", L"\u30AF\u30EA\u30C3\u30D7", L"b10", L"B9", L"a-b", L"ab", L"a_b", L"\u00C9t\u00E9",
-      L"\u00E9t\u00E9", L"x\u3000y", L"xy", L"007", L"7", L"", L"Z", L"z"};
+  const std::vector<std::wstring> names = {L"clip7.png",
+                                           L"CLIP007.png",
+                                           L"clip 7.png",
+                                           L"\uFF43\uFF4C\uFF49\uFF50"
+                                           L"7.png",
+                                           L"clip10.png",
+                                           L"Clip2.png",
+                                           L"\u304F\u308A\u3063\u3077",
+                                           L"\u30AF\u30EA\u30C3\u30D7",
+                                           L"b10",
+                                           L"B9",
+                                           L"a-b",
+                                           L"ab",
+                                           L"a_b",
+                                           L"\u00C9t\u00E9",
+                                           L"\u00E9t\u00E9",
+                                           L"x\u3000y",
+                                           L"xy",
+                                           L"007",
+                                           L"7",
+                                           L"",
+                                           L"Z",
+                                           L"z"};
   for (const int32_t direction : {1, -1}) {
     std::vector<FolderEntry> entries;
     for (size_t i = 0; i < names.size(); ++i) entries.push_back({names[i], i % 5 == 0, i, 0});
@@ -140,8 +159,11 @@ TEST(ExplorerViewTest, ThumbnailsAreAreaAveragesThatNeverGrow) {
   const auto same = Control::ExplorerThumbnails::scaleToFit(*image, 64);
   EXPECT_EQ(same->width, 4u) << "a small picture keeps its size";
   EXPECT_FALSE(Control::ExplorerThumbnails::scaleToFit(*Media::ImageBuffer::create(28, 0, 0, 0), 48));
-  for (const auto& [path, wanted] : {std::pair{L"/a/b.PNG", true}, {L"/a/b.mp4", true}, {L"/a/b.txt", false},
-                                     {L"/a.png/b", false}, {L"/a/b", false}}) {
+  for (const auto& [path, wanted] : {std::pair{L"/a/b.PNG", true},
+                                     {L"/a/b.mp4", true},
+                                     {L"/a/b.txt", false},
+                                     {L"/a.png/b", false},
+                                     {L"/a/b", false}}) {
     EXPECT_EQ(Control::ExplorerThumbnails::wanted(path), wanted) << System::toNarrow(path);
   }
 }
@@ -178,13 +200,13 @@ class ExplorerUiTest : public TimelineTest::TimelineFixture {
     (*settings)->styleConf.getOrAddValue("Color", "GroupingSelect").text = text;
     System::IniFile& user = (*settings)->userSettings();
     user.removeSection("Window.explorer:1");
-    for (const auto& [key, value] : {std::pair{"left", "0"}, {"top", "0"}, {"right", "0.45"}, {"bottom", "1"},
-                                     {"area", "0"}, {"hide", "0"}}) {
+    for (const auto& [key, value] :
+         {std::pair{"left", "0"}, {"top", "0"}, {"right", "0.45"}, {"bottom", "1"}, {"area", "0"}, {"hide", "0"}}) {
       user.getOrAddValue("Window.explorer:1", key).text = value;
     }
     // The image input records what it is given.
-    registry.prototypes[L"画像ファイル"] = std::make_shared<ProjectTest::EventRecordingEffect>(
-        ProjectTest::EffectSpec{L"画像ファイル", 1, 1, 1});
+    registry.prototypes[L"画像ファイル"] =
+        std::make_shared<ProjectTest::EventRecordingEffect>(ProjectTest::EffectSpec{L"画像ファイル", 1, 1, 1});
     registry.fileEffects[L"png"] = L"画像ファイル";
     Component::ExplorerComponent::bookmarks().clear();
     explorer.emplace(0);
@@ -265,9 +287,13 @@ TEST_F(ExplorerUiTest, SavedViewSettingsComeBackAndUnusableColumnsGiveTheDefault
   } cases[] = {
       {2, size + L"," + name, L"70,300", {{ExplorerColumn::Size, 70}, {ExplorerColumn::Name, 300}}},
       // Three saved, two keys: the defaults.
-      {3, size + L"," + name, L"70,300",
+      {3,
+       size + L"," + name,
+       L"70,300",
        {{ExplorerColumn::Name, 240}, {ExplorerColumn::Size, 90}, {ExplorerColumn::Modified, 140}}},
-      {1, L"{B725F130-47EF-101A-A5F1-02608C9EEBAC} 99", L"70",
+      {1,
+       L"{B725F130-47EF-101A-A5F1-02608C9EEBAC} 99",
+       L"70",
        {{ExplorerColumn::Name, 240}, {ExplorerColumn::Size, 90}, {ExplorerColumn::Modified, 140}}},
       {1, name, L"wide", {{ExplorerColumn::Name, 240}, {ExplorerColumn::Size, 90}, {ExplorerColumn::Modified, 140}}},
       {0, L"", L"", {{ExplorerColumn::Name, 240}, {ExplorerColumn::Size, 90}, {ExplorerColumn::Modified, 140}}},
@@ -343,7 +369,7 @@ TEST_F(ExplorerUiTest, ATypedPathAndADoubleClickBrowseAndANewFileShowsUp) {
   D::tap(D::kBack);
   ASSERT_TRUE(runUntil([&] { return v.folderPath == System::toWide(typed); }));
   TimelineTest::Input::key(0xffe9, true);  // Alt
-  D::tap(0xff51);                            // Left
+  D::tap(0xff51);                          // Left
   TimelineTest::Input::key(0xffe9, false);
   ASSERT_TRUE(runUntil([&] { return v.folderPath == inside; }));
   EXPECT_TRUE(v.browseBack());
@@ -464,8 +490,8 @@ TEST_F(ExplorerBookmarkTest, NamesReplaceAndPathsRemoveExactlyAndTheListOpensSor
   EXPECT_EQ(names(), (std::vector<std::wstring>{L"other=/d/media", L"media=/new"}));
   EXPECT_EQ(C::findBookmarkName(L"/d/media"), std::optional<std::wstring>(L"other"));
   EXPECT_EQ(C::findBookmarkName(L"/D/media"), std::nullopt) << "paths compare with their case";
-  for (const auto& [path, name] : {std::pair{L"/a/b/clip.png", L"clip"}, {L"/a/b/", L"b"}, {L"/a/b.c.d", L"b.c"},
-                                   {L"/a/noext", L"noext"}}) {
+  for (const auto& [path, name] :
+       {std::pair{L"/a/b/clip.png", L"clip"}, {L"/a/b/", L"b"}, {L"/a/b.c.d", L"b.c"}, {L"/a/noext", L"noext"}}) {
     EXPECT_EQ(C::defaultBookmarkName(path), name) << System::toNarrow(path);
   }
   C::bookmarks() = {{L"clip10", L"/1"}, {L"Clip2", L"/2"}, {L"a", L"/3"}};

@@ -109,14 +109,11 @@ TEST_F(ObjectListTest, TheFiltersListObjectsByTheKindAndMediaOfTheirFirstEffect)
   // Each object is tried with every setting switched off in turn: it stays listed exactly while
   // the settings it needs are on.
   const Case cases[] = {
-      {kMovie, {1, 0, 0, 1, 0}},      // video and audio counts as video
-      {kFigure, {1, 0, 0, 1, 0}},
-      {kSound, {1, 0, 0, 0, 1}},      // audio needs the audio setting and the media setting
-      {kBlur, {0, 1, 0, 1, 0}},
-      {kVolume, {0, 1, 0, 0, 1}},
-      {kCamera, {0, 0, 1, 0, 1}},     // camera and light count as "anything else"
-      {kGroup, {0, 0, 1, 1, 0}},
-      {kOutput, {}},                  // never listed
+      {kMovie, {1, 0, 0, 1, 0}},                              // video and audio counts as video
+      {kFigure, {1, 0, 0, 1, 0}}, {kSound, {1, 0, 0, 0, 1}},  // audio needs the audio setting and the media setting
+      {kBlur, {0, 1, 0, 1, 0}},   {kVolume, {0, 1, 0, 0, 1}},
+      {kCamera, {0, 0, 1, 0, 1}},                 // camera and light count as "anything else"
+      {kGroup, {0, 0, 1, 1, 0}},  {kOutput, {}},  // never listed
   };
   ObjectListComponent& w = objects();
   int32_t ObjectListComponent::*const settingOf[] = {
@@ -144,12 +141,12 @@ TEST_F(ObjectListTest, RowsShowTheTypePictureAndTheName) {
     Bitmap::Index icon;
   };
   const IconCase icons[] = {
-      {kFigure, true, Bitmap::ScissorsWhite},  {kMovie, false, Bitmap::FilmStrip},
-      {kSceneClip, false, Bitmap::FilmStrip},  {kText, false, Bitmap::LetterT},
-      {kSound, false, Bitmap::Speaker},        {kFigure, false, Bitmap::Picture},
-      {kCamera, false, Bitmap::CameraWhite},   {kGroup, false, Bitmap::ChainWhite},
+      {kFigure, true, Bitmap::ScissorsWhite},   {kMovie, false, Bitmap::FilmStrip},
+      {kSceneClip, false, Bitmap::FilmStrip},   {kText, false, Bitmap::LetterT},
+      {kSound, false, Bitmap::Speaker},         {kFigure, false, Bitmap::Picture},
+      {kCamera, false, Bitmap::CameraWhite},    {kGroup, false, Bitmap::ChainWhite},
       {kGroupSound, false, Bitmap::ChainWhite}, {kTime, false, Bitmap::Gear},
-      {kBlur, false, Bitmap::Sparkles},        {kVolume, false, Bitmap::Gear},
+      {kBlur, false, Bitmap::Sparkles},         {kVolume, false, Bitmap::Gear},
   };
   for (const IconCase& c : icons) {
     Edit::Object object;

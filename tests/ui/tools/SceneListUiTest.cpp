@@ -22,8 +22,8 @@
 #include "tests/ui/tools/ToolListTestSupport.h"
 #include "ui/tools/SceneListComponent.h"
 #include "ui/window/DropTarget.h"
-#include "ui/window/WindowFloating.h"
 #include "ui/window/ShortcutManager.h"
+#include "ui/window/WindowFloating.h"
 
 namespace {
 
@@ -44,7 +44,9 @@ class SceneListTest : public ToolListFixture {
     shortcuts.emplace();
     // The commands the held row imitates, under their default keys.
     for (const int32_t code : {SceneButtonControl::kDeleteKey, SceneButtonControl::kRenameKey}) {
-      (*shortcuts)->registerShortcut(L"test:" + std::to_wstring(code), L"", code, [] {}, nullptr, 0);
+      (*shortcuts)
+          ->registerShortcut(
+              L"test:" + std::to_wstring(code), L"", code, [] {}, nullptr, 0);
     }
     Edit::EditHooks& hooks = Edit::EditHooks::instance();
     hooks.sceneDialog = [](const wchar_t*, Edit::SceneDialogValues&) { return true; };
@@ -82,7 +84,8 @@ class SceneListTest : public ToolListFixture {
   // picture and name).
   Platform::Point rowPoint(size_t i, int32_t dy) {
     const Window::WindowControl& row = *sceneList().row(i);
-    return Platform::clientToScreen(window, {row.controlRect.left + row.controlRect.width - 6, row.controlRect.top + dy});
+    return Platform::clientToScreen(window,
+                                    {row.controlRect.left + row.controlRect.width - 6, row.controlRect.top + dy});
   }
   bool rowShows(size_t i, uint32_t rgb) {
     return shows([&] { return rowPoint(i, 3); }, rgb);
@@ -107,7 +110,6 @@ class SceneListTest : public ToolListFixture {
   std::wstring typedName = L"renamed";
 };
 
-
 TEST_F(SceneListTest, RowsFollowTheListOrderAndTheEditedSceneIsHighlighted) {
   ASSERT_EQ(rowIds(), (std::vector<int32_t>{0, 1, 2}));
   EXPECT_EQ(sceneList().row(0)->controlRect.height, Setting::Style::ListItemHeight + 2);
@@ -130,8 +132,8 @@ TEST_F(SceneListTest, RowsFollowTheListOrderAndTheEditedSceneIsHighlighted) {
 TEST_F(SceneListTest, AFloatingListFillsItsWindowFromTheTop) {
   list.reset();
   System::IniFile& user = (*settings)->userSettings();
-  for (const auto& [key, value] : {std::pair{"floating", "1"}, {"hide", "0"}, {"x", "300"}, {"y", "200"}, {"w", "260"},
-                                   {"h", "180"}}) {
+  for (const auto& [key, value] :
+       {std::pair{"floating", "1"}, {"hide", "0"}, {"x", "300"}, {"y", "200"}, {"w", "260"}, {"h", "180"}}) {
     user.getOrAddValue("Window.scene.list", key).text = value;
   }
   list.emplace();
@@ -226,8 +228,12 @@ TEST_F(SceneListTest, DroppedFilesBecomeScenesBeforeTheRowUnderThePointer) {
     const wchar_t* path;
     bool accepted;
   };
-  for (const AcceptCase& c : {AcceptCase{L"/m/a.scene", true}, {L"/m/old.CUO", true}, {L"/m/notes.txt", false},
-                              {L"/m/notes.TXT", false}, {L"/m/star.svg", true}, {L"/m/clip.png", false}}) {
+  for (const AcceptCase& c : {AcceptCase{L"/m/a.scene", true},
+                              {L"/m/old.CUO", true},
+                              {L"/m/notes.txt", false},
+                              {L"/m/notes.TXT", false},
+                              {L"/m/star.svg", true},
+                              {L"/m/clip.png", false}}) {
     EXPECT_EQ(SceneListComponent::acceptsFile(c.path), c.accepted) << System::toNarrow(c.path);
   }
   // The row under a point of the client: walked from the list's top, -1 below the last row.
@@ -237,8 +243,12 @@ TEST_F(SceneListTest, DroppedFilesBecomeScenesBeforeTheRowUnderThePointer) {
     int32_t y;
     int32_t id;
   };
-  for (const RowCase& c : {RowCase{top, 0}, {top + pitch - 1, 0}, {top + pitch, 1}, {top + 3 * pitch - 1, 2},
-                           {top + 3 * pitch, -1}, {top + 10 * pitch, -1}}) {
+  for (const RowCase& c : {RowCase{top, 0},
+                           {top + pitch - 1, 0},
+                           {top + pitch, 1},
+                           {top + 3 * pitch - 1, 2},
+                           {top + 3 * pitch, -1},
+                           {top + 10 * pitch, -1}}) {
     EXPECT_EQ(sceneList().sceneIdAt(c.y), c.id) << c.y;
   }
 

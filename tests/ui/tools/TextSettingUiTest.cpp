@@ -440,7 +440,9 @@ TEST_F(TextSettingUiTest, CtrlSpaceOnTheKeyboardOpensTheMenuAtTheCaretAndASpaceA
     uint32_t key, modifiers;
     bool taken;
   };
-  for (const Claim& c : {Claim{VK::Space, ModControl, true}, {VK::Space, 0, false}, {VK::Space, ModControl | ModShift, false},
+  for (const Claim& c : {Claim{VK::Space, ModControl, true},
+                         {VK::Space, 0, false},
+                         {VK::Space, ModControl | ModShift, false},
                          {VK::Left, ModControl, false}}) {
     EXPECT_EQ(textEditor().takesKeyBeforeInputMethod(c.key, c.modifiers), c.taken) << c.key << " " << c.modifiers;
   }
@@ -448,7 +450,8 @@ TEST_F(TextSettingUiTest, CtrlSpaceOnTheKeyboardOpensTheMenuAtTheCaretAndASpaceA
   // The menus as their builders make them.
   Window::PopupMenu colours, fonts, words;
   Menu::buildPresetColorMenu(colours, [](Effect::PresetColorDefine&) {});
-  Menu::buildFontMenu(fonts, [](Media::FontDefine&) {}, Setting::Style::DefaultFamily);
+  Menu::buildFontMenu(
+      fonts, [](Media::FontDefine&) {}, Setting::Style::DefaultFamily);
   textEditor().fillWordMenu(words);
   const std::vector<std::wstring> colourTexts = TestSupport::menuTexts(colours.menu()),
                                   fontTexts = TestSupport::menuTexts(fonts.menu()),

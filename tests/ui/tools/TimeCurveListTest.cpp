@@ -34,12 +34,17 @@ TEST(TimeCurveListTest, ValueListsBecomePointsAndComeBackInTheirShortestForm) {
       {"five values", {0.1, 0.2, 0.3, 0.4, 0.5}, kStraight, {}},
       {"four values", {0.25, 0.1, 0.3, 0.2}, {{0, 0, 0.25, 0.1}, {1, 1, 0.3, 0.2}}, {0.25, 0.1, 0.3, 0.2}},
       {"four equal handles", {0.4, 0.4, 0.1, 0.1}, {{0, 0, 0.4, 0.4}, {1, 1, 0.1, 0.1}}, {}},
-      {"two corner points", {0, 0, 0.25, 0.1, 1, 1, 0.25, 0.1}, {{0, 0, 0.25, 0.1}, {1, 1, 0.25, 0.1}}, {0.25, 0.1, 0.25, 0.1}},
+      {"two corner points",
+       {0, 0, 0.25, 0.1, 1, 1, 0.25, 0.1},
+       {{0, 0, 0.25, 0.1}, {1, 1, 0.25, 0.1}},
+       {0.25, 0.1, 0.25, 0.1}},
       {"twelve values",
        {0, 0, 0.1, 0.1, 0.5, 0.8, 0.1, 0, 1, 1, 0.1, 0.1},
        {{0, 0, 0.1, 0.1}, {0.5, 0.8, 0.1, 0}, {1, 1, 0.1, 0.1}},
        {0, 0, 0.1, 0.1, 0.5, 0.8, 0.1, 0, 1, 1, 0.1, 0.1}},
-      {"two points off the corners", {0, 0.2, 0.1, 0, 1, 0.9, 0.1, 0}, {{0, 0.2, 0.1, 0}, {1, 0.9, 0.1, 0}},
+      {"two points off the corners",
+       {0, 0.2, 0.1, 0, 1, 0.9, 0.1, 0},
+       {{0, 0.2, 0.1, 0}, {1, 0.9, 0.1, 0}},
        {0, 0.2, 0.1, 0, 1, 0.9, 0.1, 0}},
   };
   for (const Case& c : cases) {
@@ -92,7 +97,8 @@ TEST(TimeCurveListTest, TheEditorsPointsDescribeTheCurveTheMovementEvaluates) {
 
 TEST(TextWindowWordsTest, WordFileLinesGiveLabelBeforeAndAfter) {
   const std::string file =
-      "\xEF\xBB\xBF" "first|<#>|</>\r\n"
+      "\xEF\xBB\xBF"
+      "first|<#>|</>\r\n"
       "; a comment|x\n"
       "\n"
       "alone\n"
@@ -111,8 +117,12 @@ TEST(TextWindowWordsTest, WordFileLinesGiveLabelBeforeAndAfter) {
 }
 
 TEST(TextWindowWordsTest, OnlyTxtFilesAreTakenWhateverTheirLetterCase) {
-  for (const auto& [path, taken] : {std::pair{L"/a/b.txt", true}, {L"/a/b.TXT", true}, {L"/a/b.Txt", true},
-                                    {L"/a/b.text", false}, {L"/a/txt", false}, {L"/a/b.txt.png", false}}) {
+  for (const auto& [path, taken] : {std::pair{L"/a/b.txt", true},
+                                    {L"/a/b.TXT", true},
+                                    {L"/a/b.Txt", true},
+                                    {L"/a/b.text", false},
+                                    {L"/a/txt", false},
+                                    {L"/a/b.txt.png", false}}) {
     EXPECT_EQ(EffectTextSettingControl::isTextFile(path), taken) << std::wstring(path).size();
   }
 }
@@ -138,7 +148,7 @@ TEST(TextWindowWordsTest, CtrlSpaceOpensTheMenuOfTheTagAroundTheCaret) {
       {L"<s10,Noto,B>", 3, Menu::Word, 0, 0},
       {L"<p+0,+0>", 3, Menu::Word, 0, 0},
       {L"<#ff\n00>", 3, Menu::Word, 0, 0},  // a line break is no tag
-      {L"<#>", 1, Menu::Color, 2, 2},         // on the letter: the empty field
+      {L"<#>", 1, Menu::Color, 2, 2},       // on the letter: the empty field
   };
   for (const Case& c : cases) {
     const Menu menu = EffectTextSettingControl::chooseTagMenu(c.text, c.caret);

@@ -57,8 +57,8 @@ class TimeSettingUiTest : public ToolSettingFixture {
   // towards the cursor colour, against the column 15 pixels on (near the graph's top).
   bool cursorLineAt(int32_t x) {
     const int32_t plain = colorDistance(editorPixel(x + 15, 5), kFrameCursor);
-    return std::min(colorDistance(editorPixel(x - 1, 5), kFrameCursor), colorDistance(editorPixel(x, 5), kFrameCursor)) <
-           plain - 60;
+    return std::min(colorDistance(editorPixel(x - 1, 5), kFrameCursor),
+                    colorDistance(editorPixel(x, 5), kFrameCursor)) < plain - 60;
   }
   static void expectValues(const Values& actual, const Values& expected, const char* what) {
     ASSERT_EQ(actual.size(), expected.size()) << what;
@@ -132,7 +132,8 @@ TEST_F(TimeSettingUiTest, TheClockIconAndAChosenTimeMovementTargetTheItemUnlessT
   Component::EffectItemNumberControl* zoomRow = nullptr;
   for (const auto& block : panel().effectSettings) {
     for (const auto& row : block->itemControls) {
-      if (row->getItem() == &drawEffect(*o).zoom) zoomRow = dynamic_cast<Component::EffectItemNumberControl*>(row.get());
+      if (row->getItem() == &drawEffect(*o).zoom)
+        zoomRow = dynamic_cast<Component::EffectItemNumberControl*>(row.get());
     }
   }
   ASSERT_NE(zoomRow, nullptr);
@@ -222,11 +223,9 @@ TEST_F(TimeSettingUiTest, TheGraphMapsTimeAndProgressToPixelsAndTheNearestPartWi
       {121, 60, C::PartInnerPoint, 1},   // 11 pixels away
       {122, 66, C::PartNone, -1},        // 12 and more: nothing
       {150, 60, C::PartHandleAfter, 1},  // + (0.1, 0) = 40 pixels
-      {70, 60, C::PartHandleBefore, 1},
-      {10, 210, C::PartEndPoint, 0},
+      {70, 60, C::PartHandleBefore, 1},  {10, 210, C::PartEndPoint, 0},
       {110, 160, C::PartHandleAfter, 0},  // the first point's handle end
-      {310, 60, C::PartHandleBefore, 2},
-      {410, 10, C::PartEndPoint, 2},
+      {310, 60, C::PartHandleBefore, 2}, {410, 10, C::PartEndPoint, 2},
   };
   for (const Case& c : cases) {
     editor().hitTest(c.x, c.y);
@@ -249,19 +248,62 @@ TEST_F(TimeSettingUiTest, DragsKeepTheEndsInTimeAndTheInnerPointsBetweenTheirNei
       {"an end point keeps its time", {}, 10, 210, 100, -50, false, {0, 0.25, 0.25, 0.25, 1, 1, 0.25, 0.25}},
       {"an end point's handle stays in the graph", {}, 110, 160, 0, -400, false, {0.25, 1, 0.25, 0.25}},
       // Of the handle's two halves clamped to the graph the longer is kept.
-      {"past the next point", three, 210, 110, 400, 0, false,
+      {"past the next point",
+       three,
+       210,
+       110,
+       400,
+       0,
+       false,
        {0, 0, 0.25, 0.25, 1 - 1e-7, 0.5, 0.1, 0, 1, 1, 0.25, 0.25}},
       {"up past the top", three, 210, 110, 0, -300, false, {0, 0, 0.25, 0.25, 0.5, 1, 0.1, 0, 1, 1, 0.25, 0.25}},
-      {"Shift drops the smaller offset", three, 210, 110, 40, 13, true,
+      {"Shift drops the smaller offset",
+       three,
+       210,
+       110,
+       40,
+       13,
+       true,
        {0, 0, 0.25, 0.25, 0.6, 0.5, 0.1, 0, 1, 1, 0.25, 0.25}},
-      {"Shift makes a handle horizontal", three, 250, 110, 10, -15, true,
+      {"Shift makes a handle horizontal",
+       three,
+       250,
+       110,
+       10,
+       -15,
+       true,
        {0, 0, 0.25, 0.25, 0.5, 0.5, 0.125, 0, 1, 1, 0.25, 0.25}},
-      {"Shift makes a handle vertical", three, 250, 110, -38, -60, true,
+      {"Shift makes a handle vertical",
+       three,
+       250,
+       110,
+       -38,
+       -60,
+       true,
        {0, 0, 0.25, 0.25, 0.5, 0.5, 0, 0.3, 1, 1, 0.25, 0.25}},
-      {"snaps to 0 within 8 pixels", three, 210, 110, 0, 93, false, {0, 0, 0.25, 0.25, 0.5, 0, 0.1, 0, 1, 1, 0.25, 0.25}},
-      {"no snap 9 pixels away", three, 210, 110, 0, 91, false,
+      {"snaps to 0 within 8 pixels",
+       three,
+       210,
+       110,
+       0,
+       93,
+       false,
+       {0, 0, 0.25, 0.25, 0.5, 0, 0.1, 0, 1, 1, 0.25, 0.25}},
+      {"no snap 9 pixels away",
+       three,
+       210,
+       110,
+       0,
+       91,
+       false,
        {0, 0, 0.25, 0.25, 0.5, 0.045, 0.1, 0, 1, 1, 0.25, 0.25}},
-      {"snaps to another point's value", three, 210, 110, 0, -93, false,
+      {"snaps to another point's value",
+       three,
+       210,
+       110,
+       0,
+       -93,
+       false,
        {0, 0, 0.25, 0.25, 0.5, 1, 0.1, 0, 1, 1, 0.25, 0.25}},
   };
   auto o = placeTarget();
@@ -403,7 +445,8 @@ TEST_F(TimeSettingUiTest, ANewTargetShowsTheCursorLineWithoutACursorMove) {
   Component::EffectItemNumberControl* zoomRow = nullptr;
   for (const auto& block : panel().effectSettings) {
     for (const auto& row : block->itemControls) {
-      if (row->getItem() == &drawEffect(*o).zoom) zoomRow = dynamic_cast<Component::EffectItemNumberControl*>(row.get());
+      if (row->getItem() == &drawEffect(*o).zoom)
+        zoomRow = dynamic_cast<Component::EffectItemNumberControl*>(row.get());
     }
   }
   ASSERT_NE(zoomRow, nullptr);
@@ -489,10 +532,11 @@ TEST_F(TimePresetUiTest, AStraightLinePresetIsAnEmptyListAndAnExistingNameIsOver
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
   std::filesystem::remove(std::filesystem::path(path));
   const auto nameField = [] { return item<Dialog::DialogItemNameText>(0).edit(); };
-  const bool saved = DialogTest::drive([&] { timeWindow().createPreset(); },
-                                       {DialogTest::settle(), DialogTest::act([&] { DialogTest::replace(*nameField(), "flat"); }),
-                                        [&] { return nameField()->text == L"flat"; },
-                                        DialogTest::act([] { DialogTest::click(*current().okButton()); })});
+  const bool saved =
+      DialogTest::drive([&] { timeWindow().createPreset(); },
+                        {DialogTest::settle(), DialogTest::act([&] { DialogTest::replace(*nameField(), "flat"); }),
+                         [&] { return nameField()->text == L"flat"; },
+                         DialogTest::act([] { DialogTest::click(*current().okButton()); })});
   ASSERT_TRUE(saved);
   std::ifstream in{std::filesystem::path(path), std::ios::binary};
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -506,16 +550,16 @@ TEST_F(TimePresetUiTest, AStraightLinePresetIsAnEmptyListAndAnExistingNameIsOver
   TestSupport::MessageBoxRecorder boxes;
   boxes.script = {Platform::MessageBox::ResultCancel};
   int shown = 0;
-  const bool declined = DialogTest::drive([&] { timeWindow().createPreset(); },
-                                          {DialogTest::settle(), DialogTest::act([&] {
-                                             ++shown;
-                                             DialogTest::click(*current().okButton());
-                                           }),
-                                           DialogTest::settle(), DialogTest::act([&] {
-                                             ++shown;
-                                             EXPECT_EQ(nameField()->text, L"flat");
-                                             current().end(false);
-                                           })});
+  const bool declined =
+      DialogTest::drive([&] { timeWindow().createPreset(); }, {DialogTest::settle(), DialogTest::act([&] {
+                                                                 ++shown;
+                                                                 DialogTest::click(*current().okButton());
+                                                               }),
+                                                               DialogTest::settle(), DialogTest::act([&] {
+                                                                 ++shown;
+                                                                 EXPECT_EQ(nameField()->text, L"flat");
+                                                                 current().end(false);
+                                                               })});
   EXPECT_TRUE(declined);
   EXPECT_EQ(shown, 2);
   ASSERT_EQ(boxes.requests.size(), 1u);
@@ -549,9 +593,11 @@ TEST_F(TimePresetUiTest, APresetThatIsNoCurveIsCommittedAsTheStraightLine) {
     const std::vector<std::wstring> texts = menuTexts(menu);
     const auto at = std::find(texts.begin(), texts.end(), System::toWide(c.name));
     ASSERT_NE(at, texts.end()) << c.name;
-    menu.runCommand(static_cast<int32_t>(Platform::getMenuItemIdByPosition(menu.menu(), static_cast<int32_t>(at - texts.begin()))));
+    menu.runCommand(
+        static_cast<int32_t>(Platform::getMenuItemIdByPosition(menu.menu(), static_cast<int32_t>(at - texts.begin()))));
     expectValues(curve(*o), c.stored, c.name);
-    EXPECT_EQ(EffectTimeSettingControl::writeControlPoints(editor().points), curve(*o)) << c.name << ": what is shown is stored";
+    EXPECT_EQ(EffectTimeSettingControl::writeControlPoints(editor().points), curve(*o))
+        << c.name << ": what is shown is stored";
     editor().commitControlPoints({0.5, 0, 0.5, 0});
   }
   std::filesystem::remove_all(folder);

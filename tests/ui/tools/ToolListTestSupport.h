@@ -29,12 +29,14 @@ class ToolListFixture : public PopupTest::PopupFixture {
   void setUpServices(const char* windowSection) {
     PopupFixture::SetUp();
     System::IniFile& user = (*settings)->userSettings();
-    for (const auto& [key, value] : {std::pair{"left", "0"}, {"top", "0"}, {"right", "1"}, {"bottom", "1"},
-                                     {"area", "4"}, {"hide", "1"}}) {
+    for (const auto& [key, value] :
+         {std::pair{"left", "0"}, {"top", "0"}, {"right", "1"}, {"bottom", "1"}, {"area", "4"}, {"hide", "1"}}) {
       user.getOrAddValue(windowSection, key).text = value;
     }
-    for (const auto& [key, rgb] : {std::pair{"ButtonBody", kBody}, {"ButtonBodySelect", kSelect},
-                                   {"ButtonBodyPress", kPress}, {"ButtonBodyHover", kHover}}) {
+    for (const auto& [key, rgb] : {std::pair{"ButtonBody", kBody},
+                                   {"ButtonBodySelect", kSelect},
+                                   {"ButtonBodyPress", kPress},
+                                   {"ButtonBodyHover", kHover}}) {
       char text[8];
       std::snprintf(text, sizeof text, "%06x", rgb);
       (*settings)->styleConf.getOrAddValue("Color", key).text = text;
@@ -65,7 +67,9 @@ class ToolListFixture : public PopupTest::PopupFixture {
     (*service)->updateLayout();
     ASSERT_FALSE(client.hidden());
   }
-  void settle() { runUntil([n = 0]() mutable { return ++n > 10; }); }
+  void settle() {
+    runUntil([n = 0]() mutable { return ++n > 10; });
+  }
   void moveTo(Platform::Point p) {
     Platform::SyntheticInput::movePointer(p.x, p.y);
     settle();

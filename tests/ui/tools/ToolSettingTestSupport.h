@@ -34,13 +34,16 @@ inline constexpr const wchar_t* kTimeMovement = L"直線移動(時間制御)";
 inline constexpr uint32_t kAnchor = 0xe0e040, kAnchorSelect = 0x40e0e0, kAnchorIn = 0xe04040, kAnchorOut = 0x4040e0,
                           kFrameCursor = 0x40ff40, kBorder = 0x808080;
 inline constexpr uint32_t kShift = 0xffe1, kControl = 0xffe3;
-inline constexpr int32_t kUndo = Window::KeyCode::Ctrl | 'Z', kRedo = Window::KeyCode::Ctrl | Window::KeyCode::Shift | 'Z';
+inline constexpr int32_t kUndo = Window::KeyCode::Ctrl | 'Z',
+                         kRedo = Window::KeyCode::Ctrl | Window::KeyCode::Shift | 'Z';
 
 // The text object: its text (empty unless another default is given), then its colour "文字色".
 class TextObjectEffect : public RegistryTest::TestEffect {
  public:
   explicit TextObjectEffect(const Header& header, std::wstring defaultText = L"")
-      : TestEffect(kTextEffect, header), text{items, L"テキスト", defaultText}, header_(header),
+      : TestEffect(kTextEffect, header),
+        text{items, L"テキスト", defaultText},
+        header_(header),
         defaultText_(std::move(defaultText)) {}
   std::shared_ptr<Effect::EffectBase> create() const override {
     return std::make_shared<TextObjectEffect>(header_, defaultText_);
@@ -79,10 +82,11 @@ class ToolSettingFixture : public SettingPanelFixture {
       const std::wstring_view key = entries[i].key;
       const RegistryTest::TestEffect::Header header = RegistryTest::builtinHeader(i);
       if (key == kTextEffect) {
-        effects.provide(kTextEffect, [header] { return std::make_shared<TextObjectEffect>(header); },
-                        typeid(TextObjectEffect));
+        effects.provide(
+            kTextEffect, [header] { return std::make_shared<TextObjectEffect>(header); }, typeid(TextObjectEffect));
       } else if (key == kDrawEffect) {
-        effects.provide(kDrawEffect, [header] { return std::make_shared<DrawEffect>(header); }, typeid(DrawEffect));
+        effects.provide(
+            kDrawEffect, [header] { return std::make_shared<DrawEffect>(header); }, typeid(DrawEffect));
       }
     }
   }
@@ -90,8 +94,12 @@ class ToolSettingFixture : public SettingPanelFixture {
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(SettingPanelFixture::SetUp());
     System::IniFile& style = (*settings)->styleConf;
-    for (const auto& [key, rgb] : {std::pair{"Anchor", kAnchor}, {"AnchorSelect", kAnchorSelect}, {"AnchorIn", kAnchorIn},
-                                   {"AnchorOut", kAnchorOut}, {"FrameCursor", kFrameCursor}, {"Border", kBorder}}) {
+    for (const auto& [key, rgb] : {std::pair{"Anchor", kAnchor},
+                                   {"AnchorSelect", kAnchorSelect},
+                                   {"AnchorIn", kAnchorIn},
+                                   {"AnchorOut", kAnchorOut},
+                                   {"FrameCursor", kFrameCursor},
+                                   {"Border", kBorder}}) {
       char text[8];
       std::snprintf(text, sizeof text, "%06x", rgb);
       style.getOrAddValue("Color", key).text = text;
@@ -105,9 +113,14 @@ class ToolSettingFixture : public SettingPanelFixture {
       const char* bottom;
       const char* area;
     };
-    for (const Place& p : {Place{"Window.setting.time", "0", "0", "0.55", "2"}, {"Window.setting.text", "0.4", "0.55", "1", "4"}}) {
-      for (const auto& [key, value] : {std::pair{"left", p.left}, {"top", p.top}, {"right", "1"}, {"bottom", p.bottom},
-                                       {"area", p.area}, {"hide", "0"}}) {
+    for (const Place& p :
+         {Place{"Window.setting.time", "0", "0", "0.55", "2"}, {"Window.setting.text", "0.4", "0.55", "1", "4"}}) {
+      for (const auto& [key, value] : {std::pair{"left", p.left},
+                                       {"top", p.top},
+                                       {"right", "1"},
+                                       {"bottom", p.bottom},
+                                       {"area", p.area},
+                                       {"hide", "0"}}) {
         user.getOrAddValue(p.section, key).text = value;
       }
     }
@@ -115,8 +128,12 @@ class ToolSettingFixture : public SettingPanelFixture {
     panel().layout.right = 0.4f;
     panel().layout.area = 0;
     shortcuts.emplace();
-    (*shortcuts)->registerShortcut(L"編集:元に戻す", L"元に戻す", kUndo, [this] { (*undo)->undo(); }, nullptr, 0);
-    (*shortcuts)->registerShortcut(L"編集:やり直す", L"やり直す", kRedo, [this] { (*undo)->redo(); }, nullptr, 0);
+    (*shortcuts)
+        ->registerShortcut(
+            L"編集:元に戻す", L"元に戻す", kUndo, [this] { (*undo)->undo(); }, nullptr, 0);
+    (*shortcuts)
+        ->registerShortcut(
+            L"編集:やり直す", L"やり直す", kRedo, [this] { (*undo)->redo(); }, nullptr, 0);
     timeHolder.emplace();
     textHolder.emplace();
     (*service)->updateLayout();
@@ -146,7 +163,9 @@ class ToolSettingFixture : public SettingPanelFixture {
     objects.push_back(o);
     return o;
   }
-  static TextObjectEffect& textEffect(const Edit::Object& o) { return dynamic_cast<TextObjectEffect&>(*o.effects.at(0)); }
+  static TextObjectEffect& textEffect(const Edit::Object& o) {
+    return dynamic_cast<TextObjectEffect&>(*o.effects.at(0));
+  }
   static DrawEffect& drawEffect(const Edit::Object& o) { return dynamic_cast<DrawEffect&>(*o.effects.at(1)); }
   const Effect::MovementBase& timeMovement() { return *(*registry)->findMovement(kTimeMovement).movement(); }
   // The item gets the movement that takes a time curve (with its linked group), without a scope.
@@ -163,7 +182,9 @@ class ToolSettingFixture : public SettingPanelFixture {
   Platform::Point editorScreen(int32_t x, int32_t y) {
     return screen(editor().controlRect.left + x, editor().controlRect.top + y);
   }
-  uint32_t editorPixel(int32_t x, int32_t y) { return pixel(editor().controlRect.left + x, editor().controlRect.top + y); }
+  uint32_t editorPixel(int32_t x, int32_t y) {
+    return pixel(editor().controlRect.left + x, editor().controlRect.top + y);
+  }
   // The row of the column (editor coordinates) in [top, bottom] whose pixel is nearest the colour.
   int32_t nearestRow(int32_t x, int32_t top, int32_t bottom, uint32_t rgb) {
     int32_t best = -1, bestDistance = 1 << 30;
@@ -175,7 +196,8 @@ class ToolSettingFixture : public SettingPanelFixture {
   }
   static int32_t colorDistance(uint32_t a, uint32_t b) {
     int32_t sum = 0;
-    for (int shift : {0, 8, 16}) sum += std::abs(static_cast<int32_t>((a >> shift) & 0xff) - static_cast<int32_t>((b >> shift) & 0xff));
+    for (int shift : {0, 8, 16})
+      sum += std::abs(static_cast<int32_t>((a >> shift) & 0xff) - static_cast<int32_t>((b >> shift) & 0xff));
     return sum;
   }
   void press(Platform::Point at) {

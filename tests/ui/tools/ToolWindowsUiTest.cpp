@@ -22,14 +22,14 @@
 #include "graphics/Direct3DService.h"
 #include "graphics/ImageResource.h"
 #include "graphics/ImageService.h"
+#include "platform/window/SyntheticInput.h"
 #include "project/EditService.h"
+#include "project/LayerEntry.h"
 #include "project/Scene.h"
 #include "project/UndoService.h"
 #include "tests/project/ProjectTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tests/ui/window/PopupTestSupport.h"
-#include "platform/window/SyntheticInput.h"
-#include "project/LayerEntry.h"
 #include "ui/preview/PreviewControl.h"
 #include "ui/preview/PreviewEditComponent.h"
 #include "ui/tools/HistogramComponent.h"
@@ -51,8 +51,8 @@ class ToolWindowsTest : public PopupTest::PopupFixture {
     PopupFixture::SetUp();
     System::IniFile& user = (*settings)->userSettings();
     for (const char* section : {"Window.log", "Window.system.info", "Window.layer.setting", "Window.graph.histogram"}) {
-      for (const auto& [key, value] : {std::pair{"left", "0"}, {"top", "0"}, {"right", "1"}, {"bottom", "1"},
-                                       {"area", "4"}, {"hide", "1"}}) {
+      for (const auto& [key, value] :
+           {std::pair{"left", "0"}, {"top", "0"}, {"right", "1"}, {"bottom", "1"}, {"area", "4"}, {"hide", "1"}}) {
         user.getOrAddValue(section, key).text = value;
       }
     }
@@ -94,7 +94,8 @@ class ToolWindowsTest : public PopupTest::PopupFixture {
                                                  pixels)) {
       return false;
     }
-    const int want[3] = {static_cast<int>(rgb >> 16), static_cast<int>((rgb >> 8) & 0xff), static_cast<int>(rgb & 0xff)};
+    const int want[3] = {static_cast<int>(rgb >> 16), static_cast<int>((rgb >> 8) & 0xff),
+                         static_cast<int>(rgb & 0xff)};
     for (size_t i = 0; i + 2 < pixels.size(); i += 3) {
       if (std::abs(pixels[i] - want[0]) <= 6 && std::abs(pixels[i + 1] - want[1]) <= 6 &&
           std::abs(pixels[i + 2] - want[2]) <= 6) {
@@ -364,7 +365,6 @@ TEST_F(ToolWindowsTest, MissedExpiriesMakeOneCallAndNoCallFollowsAClear) {
   EXPECT_EQ(calls, before);
 }
 
-
 // ---- the layer settings window ----
 
 class LayerSettingTest : public ToolWindowsTest {
@@ -388,7 +388,9 @@ class LayerSettingTest : public ToolWindowsTest {
   Platform::Point screenOf(const Window::WindowControl& c, int32_t dx, int32_t dy) {
     return Platform::clientToScreen(window, {c.controlRect.left + dx, c.controlRect.top + dy});
   }
-  void settle() { runUntil([n = 0]() mutable { return ++n > 10; }); }
+  void settle() {
+    runUntil([n = 0]() mutable { return ++n > 10; });
+  }
   std::optional<System::Singleton<Component::LayerSettingComponent>> window_;
 };
 
@@ -472,7 +474,8 @@ TEST_F(LayerSettingTest, TheLockButtonLocksTheShownLayerNotTheCursorLayer) {
   ASSERT_EQ(w.target(), layer(1));
   w.paint();
   settle();
-  const Platform::Point p = screenOf(*w.lockButton, w.lockButton->controlRect.width / 2, w.lockButton->controlRect.height / 2);
+  const Platform::Point p =
+      screenOf(*w.lockButton, w.lockButton->controlRect.width / 2, w.lockButton->controlRect.height / 2);
   Input::movePointer(p.x, p.y);
   settle();
   Input::button(1, true);
@@ -512,12 +515,28 @@ TEST(HistogramTest, CountsWholePixelsIntoBinsThatSumTo8192) {
   const Case cases[] = {
       {"black", luminance, 64, 32, 0, {{0, 8192.0f}}, 0, 0, 0, 0},
       {"pure red: red", red, 64, 32, 64, {{255, 8192.0f}}, 100, 100, 100, 100},
-      {"pure red: luminance", luminance, 64, 32, 64, {{76, 8192.0f}}, 76 * 100.0f / 255, 76 * 100.0f / 255,
-       76 * 100.0f / 255, 76 * 100.0f / 255},
+      {"pure red: luminance",
+       luminance,
+       64,
+       32,
+       64,
+       {{76, 8192.0f}},
+       76 * 100.0f / 255,
+       76 * 100.0f / 255,
+       76 * 100.0f / 255,
+       76 * 100.0f / 255},
       {"pure red: green", green, 64, 32, 64, {{0, 8192.0f}}, 0, 0, 0, 0},
       {"a quarter red: red", red, 1920, 1080, 480, {{255, 2048.0f}, {0, 6144.0f}}, 0, 100, 25, 0},
-      {"a quarter red: luminance", luminance, 1920, 1080, 480, {{76, 2048.0f}, {0, 6144.0f}}, 0,
-       76 * 100.0f / 255, 76 * 25.0f / 255, 0},
+      {"a quarter red: luminance",
+       luminance,
+       1920,
+       1080,
+       480,
+       {{76, 2048.0f}, {0, 6144.0f}},
+       0,
+       76 * 100.0f / 255,
+       76 * 25.0f / 255,
+       0},
       {"a quarter red: blue", blue, 1920, 1080, 480, {{0, 8192.0f}}, 0, 0, 0, 0},
       // Three pixels, two of them black: 2 x 2 >= 3, so the median is black.
       {"two of three black", red, 3, 1, 1, {{255, 8192.0f / 3}, {0, 2 * 8192.0f / 3}}, 0, 100, 100.0f / 3, 0},
@@ -528,8 +547,8 @@ TEST(HistogramTest, CountsWholePixelsIntoBinsThatSumTo8192) {
     SCOPED_TRACE(c.name);
     const std::vector<uint8_t> pixels = halfRed(c.w, c.h, c.redWidth);
     Component::HistogramCounts out;
-    Component::computeHistogram(pixels.data(), c.w, static_cast<int32_t>(c.h), static_cast<int32_t>(c.w * 4), c.selector,
-                                out);
+    Component::computeHistogram(pixels.data(), c.w, static_cast<int32_t>(c.h), static_cast<int32_t>(c.w * 4),
+                                c.selector, out);
     double sum = 0;
     for (float b : out.bins) sum += b;
     EXPECT_NEAR(sum, 8192.0, 0.01);
@@ -617,8 +636,10 @@ TEST_F(HistogramWindowTest, AQuarterRedFrameFillsTheBandsAndTheFigures) {
   const Component::HistogramControl& band = *histogram().bands[1];
   ASSERT_GT(band.controlRect.width, 60);
   const int32_t w = band.controlRect.width, h = band.controlRect.height;
-  const Platform::Point right = Platform::clientToScreen(window, {band.controlRect.left + w - 2, band.controlRect.top + h / 2});
-  const Platform::Point left = Platform::clientToScreen(window, {band.controlRect.left + 1, band.controlRect.top + h / 2});
+  const Platform::Point right =
+      Platform::clientToScreen(window, {band.controlRect.left + w - 2, band.controlRect.top + h / 2});
+  const Platform::Point left =
+      Platform::clientToScreen(window, {band.controlRect.left + 1, band.controlRect.top + h / 2});
   const Platform::Point middle =
       Platform::clientToScreen(window, {band.controlRect.left + w / 3, band.controlRect.top + h / 2});
   EXPECT_TRUE(screenShows(right.x, right.y, 0xff6060));
@@ -627,7 +648,8 @@ TEST_F(HistogramWindowTest, AQuarterRedFrameFillsTheBandsAndTheFigures) {
   // The luminance band's bar at 76 (about 30 % of the width), in white.
   const Component::HistogramControl& lum = *histogram().bands[0];
   const int32_t x76 = 1 + (lum.controlRect.width - 2) * 76 / 256 + (lum.controlRect.width - 2) / 512;
-  const Platform::Point bar = Platform::clientToScreen(window, {lum.controlRect.left + x76, lum.controlRect.top + lum.controlRect.height / 2});
+  const Platform::Point bar =
+      Platform::clientToScreen(window, {lum.controlRect.left + x76, lum.controlRect.top + lum.controlRect.height / 2});
   EXPECT_TRUE(screenShows(bar.x, bar.y, 0xffffff));
 }
 

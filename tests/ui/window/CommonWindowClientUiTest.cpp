@@ -79,10 +79,9 @@ class CommonWindowClientUiTest : public PopupTest::PopupFixture {
   // The screen point of a place of the client's widget rectangle (fractions of its size).
   Platform::Point widgetPoint(Plugin::CommonWindowClient& c, double fx, double fy) {
     const Window::MouseRect& r = c.widgetRect();
-    const Platform::WindowHandle host =
-        c.floatingWindow() ? c.floatingWindow()->window() : (*service)->mainWindow();
-    return Platform::clientToScreen(host, {r.left + static_cast<int32_t>(r.width * fx),
-                                           r.top + static_cast<int32_t>(r.height * fy)});
+    const Platform::WindowHandle host = c.floatingWindow() ? c.floatingWindow()->window() : (*service)->mainWindow();
+    return Platform::clientToScreen(
+        host, {r.left + static_cast<int32_t>(r.width * fx), r.top + static_cast<int32_t>(r.height * fy)});
   }
   bool widgetShowsAt(Plugin::CommonWindowClient& c, double fx, double fy) {
     return runUntil([&] {
@@ -168,12 +167,13 @@ TEST_F(CommonWindowClientUiTest, OnlyAPluginWithAConfigHandleOffersSettings) {
 
 TEST_F(CommonWindowClientUiTest, AFocusedPluginWidgetGetsTheKeysUntilTheProgramIsClicked) {
   std::string error;
-  void* library = Platform::DynamicLibrary::open(
-      (root / "install" / "data" / "Plugin" / "gtk_window_entry.knx2").string(), error);
+  void* library =
+      Platform::DynamicLibrary::open((root / "install" / "data" / "Plugin" / "gtk_window_entry.knx2").string(), error);
   ASSERT_NE(library, nullptr) << error;
   using TextFunction = const char* (*)();
   using FocusFunction = int (*)();
-  const auto entryText = reinterpret_cast<TextFunction>(Platform::DynamicLibrary::symbol(library, "GetEntryText", error));
+  const auto entryText =
+      reinterpret_cast<TextFunction>(Platform::DynamicLibrary::symbol(library, "GetEntryText", error));
   const auto entryFocused =
       reinterpret_cast<FocusFunction>(Platform::DynamicLibrary::symbol(library, "GetEntryFocused", error));
   ASSERT_TRUE(entryText && entryFocused) << error;

@@ -324,9 +324,7 @@ TEST_F(DockingLayoutTest, MovingWithinAnArea) {
   ClientLayout& c2 = add(at(0.2f, 0, 0.5f, 1, 4));
   ClientLayout& c3 = add(at(0.5f, 0, 1, 1, 4));
   d.normalize();
-  const auto fractions = [&] {
-    return std::vector<float>{c1.left, c1.right, c2.left, c2.right, c3.left, c3.right};
-  };
+  const auto fractions = [&] { return std::vector<float>{c1.left, c1.right, c2.left, c2.right, c3.left, c3.right}; };
   const std::vector<float> before = fractions();
   d.moveFirst(c1);
   EXPECT_EQ(fractions(), before);

@@ -34,8 +34,7 @@ TEST(ListBoxTest, AListThatWouldPassTheScreenBottomOpensAboveItsAnchor) {
       {100, 20, 260, 1080, 120},  // below the anchor
       {800, 20, 260, 1080, 820},  // ending exactly at the bottom still fits
       {801, 20, 260, 1080, 541},  // one pixel past it: above the point
-      {1000, 20, 52, 1080, 1020},
-      {1050, 20, 52, 1080, 998},
+      {1000, 20, 52, 1080, 1020}, {1050, 20, 52, 1080, 998},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ListBox::listTop(c.screenY, c.anchorHeight, c.height, c.screenBottom), c.top)

@@ -72,7 +72,8 @@ TEST_F(ListBoxUiTest, HoverPaintsTheEntryAndAClickAppliesItAndCloses) {
   EXPECT_EQ(ran, std::vector<int32_t>{3});
   EXPECT_EQ(ListBox::count(), 0) << "closing empties the list";
   EXPECT_EQ(Platform::getCapture(), nullptr);
-  EXPECT_TRUE(runUntil([&] { return Platform::getFocus() == window; })) << "the keys go back to the window that opened it";
+  EXPECT_TRUE(runUntil([&] { return Platform::getFocus() == window; }))
+      << "the keys go back to the window that opened it";
   EXPECT_TRUE(screenShows(third.x, third.y, PopupTest::kBackground)) << "the main window shows again";
 }
 
@@ -131,7 +132,8 @@ TEST_F(ListBoxUiTest, TheListIsAsWideAsItsWidestEntryWithinTheScreen) {
     EXPECT_TRUE(runUntil([&] {
       r = Platform::getWindowRect(ListBox::window());
       return r.width() >= c.least && r.width() <= c.most;
-    })) << c.least << ".." << c.most << ": " << r.width();
+    })) << c.least
+        << ".." << c.most << ": " << r.width();
     EXPECT_GE(r.left, screen.left);
     EXPECT_LE(r.right, screen.right);
     ListBox::close();
@@ -176,8 +178,9 @@ TEST_F(ListBoxUiTest, APressOutsideClosesItAndReachesNothingElse) {
   click(Platform::clientToScreen(window, {500, 400}));
   EXPECT_TRUE(runUntil([] { return !ListBox::isOpen(); }));
   EXPECT_TRUE(ran.empty());
-  EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& e) { return e.find("down") != std::string::npos; }),
-            0)
+  EXPECT_EQ(
+      std::count_if(log.begin(), log.end(), [](const std::string& e) { return e.find("down") != std::string::npos; }),
+      0)
       << testing::PrintToString(log);
 }
 

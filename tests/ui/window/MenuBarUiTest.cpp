@@ -112,10 +112,14 @@ class MenuBarUiTest : public testing::Test {
     });
     WindowMenu recent = file.insertSubMenu(L"最近");
     recentMenu = recent.menu();
-    recentFirst = recent.insertItemList(2, [this] {
-      ++listCalls;
-      return std::vector<std::wstring>{L"call " + std::to_wstring(listCalls)};
-    }, {}).firstId();
+    recentFirst = recent
+                      .insertItemList(2,
+                                      [this] {
+                                        ++listCalls;
+                                        return std::vector<std::wstring>{L"call " + std::to_wstring(listCalls)};
+                                      },
+                                      {})
+                      .firstId();
     yank = bar.topMenu(1).insertItem(L"引く", [this] { ++yanks; }).setShortcut(0x1059);
   }
 
@@ -208,9 +212,8 @@ TEST_F(MenuBarUiTest, ANumberedListShowsTheTextsOfEachOpening) {
   Platform::Rect recentTitle, entry;
   ASSERT_TRUE(Platform::getMenuItemRectByPosition((*service)->topMenu(0).menu(), 3, recentTitle));
   click(centre(recentTitle));
-  ASSERT_TRUE(runUntil([&] {
-    return Platform::getMenuItemRect(recentMenu, static_cast<uint32_t>(recentFirst), entry);
-  }));
+  ASSERT_TRUE(
+      runUntil([&] { return Platform::getMenuItemRect(recentMenu, static_cast<uint32_t>(recentFirst), entry); }));
   settle(100);
   EXPECT_GT(listCalls, beforeSub);
   EXPECT_EQ(text(recentMenu, recentFirst), L"&1 call " + std::to_wstring(listCalls));
@@ -223,10 +226,13 @@ TEST_F(MenuBarUiTest, AFrozenGroupedListOpensItsGroupsAndRunsTheirEntries) {
   WindowMenu tools = (*service)->topMenu(3).insertSubMenu(L"道具");
   std::vector<int32_t> chosen;
   int toolCalls = 0;
-  WindowMenu::ItemList& list = tools.insertItemList(3, [&] {
-    ++toolCalls;
-    return std::vector<std::wstring>{L"x\\a", L"x\\b", L"y"};
-  }, [&](int32_t k) { chosen.push_back(k); });
+  WindowMenu::ItemList& list = tools.insertItemList(
+      3,
+      [&] {
+        ++toolCalls;
+        return std::vector<std::wstring>{L"x\\a", L"x\\b", L"y"};
+      },
+      [&](int32_t k) { chosen.push_back(k); });
   list.grouped = true;
   list.registerShortcuts((*service)->topMenu(3));
   const int32_t first = list.firstId();
@@ -242,8 +248,9 @@ TEST_F(MenuBarUiTest, AFrozenGroupedListOpensItsGroupsAndRunsTheirEntries) {
   Platform::getMenuItemTextByPosition(tools.menu(), 0, group);
   EXPECT_EQ(group, L"x");
   click(centre(title));
-  ASSERT_TRUE(runUntil([&] { return Platform::getMenuItemRect(tools.menu(), static_cast<uint32_t>(first + 1), entry); }))
-      << "the group's entries show";
+  ASSERT_TRUE(runUntil([&] {
+    return Platform::getMenuItemRect(tools.menu(), static_cast<uint32_t>(first + 1), entry);
+  })) << "the group's entries show";
   settle(100);
   EXPECT_EQ(toolCalls, 1) << "built once, never refilled";
   EXPECT_GE(entry.left, title.right - 4) << "beside the group's title";
@@ -355,23 +362,27 @@ TEST_F(PopupMenuUiTest, TheThirdItemRunsAfterTheMenuClosedWithHandOffsServedMean
                                [&](intptr_t) { handOffWhileOpen = Window::popupMenuOpen; });
   Platform::Rect first;
   double share = 1.0;
-  ASSERT_TRUE(openAndRun(probe, [&] {
-    if (!posted) {
-      Event::HandOffQueue::instance().post(Event::EventCommandType::UpdateHistogram, 0);
-      posted = true;
-      return false;
-    }
-    if (!handOffWhileOpen) return false;
-    Platform::getMenuItemRect(probe.menu, 40000, first);
-    // Mapped comes before drawn: the screen shows the menu a few passes later.
-    share = backgroundShare(third);
-    if (share > 0.05) return false;
-    // A held key ends after the menu: its release went to the menu.
-    (*mouse)->keyHoldTarget = &probe;
-    (*mouse)->keyHoldKey = Platform::VirtualKey::F10;
-    click(centre(third));
-    return true;
-  }, "P hold end")) << testing::PrintToString(log);
+  ASSERT_TRUE(openAndRun(
+      probe,
+      [&] {
+        if (!posted) {
+          Event::HandOffQueue::instance().post(Event::EventCommandType::UpdateHistogram, 0);
+          posted = true;
+          return false;
+        }
+        if (!handOffWhileOpen) return false;
+        Platform::getMenuItemRect(probe.menu, 40000, first);
+        // Mapped comes before drawn: the screen shows the menu a few passes later.
+        share = backgroundShare(third);
+        if (share > 0.05) return false;
+        // A held key ends after the menu: its release went to the menu.
+        (*mouse)->keyHoldTarget = &probe;
+        (*mouse)->keyHoldKey = Platform::VirtualKey::F10;
+        click(centre(third));
+        return true;
+      },
+      "P hold end"))
+      << testing::PrintToString(log);
   (*events)->setCommandHandler(Event::EventCommandType::UpdateHistogram, nullptr);
 
   EXPECT_EQ(Window::popupMenuPoint, clickPoint);
@@ -388,11 +399,15 @@ TEST_F(PopupMenuUiTest, TheThirdItemRunsAfterTheMenuClosedWithHandOffsServedMean
 TEST_F(PopupMenuUiTest, ARightClickOnAnItemChoosesIt) {
   ASSERT_TRUE(Input::available());
   MenuProbe probe("P", log, {0, 0, 600, 300}, 1, window);
-  ASSERT_TRUE(openAndRun(probe, [&] {
-    if (backgroundShare(third) > 0.05) return false;  // mapped, not drawn yet
-    click(centre(third), 3);
-    return true;
-  }, "command 3 open")) << testing::PrintToString(log);
+  ASSERT_TRUE(openAndRun(
+      probe,
+      [&] {
+        if (backgroundShare(third) > 0.05) return false;  // mapped, not drawn yet
+        click(centre(third), 3);
+        return true;
+      },
+      "command 3 open"))
+      << testing::PrintToString(log);
   settle(200);
   EXPECT_EQ(menuEvents(), (MouseTest::Log{"P menu 200,120", "after tracking", "command 3 open"}))
       << "the click went to the menu alone";
@@ -419,7 +434,8 @@ TEST_F(PopupMenuUiTest, EscapeOrAClickOutsideRunsOnlyAfterTracking) {
   for (const auto& cancel : cancels) {
     log.clear();
     int pass = 0;
-    ASSERT_TRUE(openAndRun(probe, [&] { return cancel(pass++); }, "after tracking"))
+    ASSERT_TRUE(openAndRun(
+        probe, [&] { return cancel(pass++); }, "after tracking"))
         << (&cancel - cancels) << testing::PrintToString(log);
     settle(100);
     EXPECT_EQ(menuEvents(), (MouseTest::Log{"P menu 200,120", "after tracking"})) << (&cancel - cancels);

@@ -94,8 +94,10 @@ TEST_F(MenuUiTest, TheEditServicesEntriesBecomeItemsGrayedWhenDisabled) {
   PopupMenu menu;
   Window::PopupCommandMenu commands(menu);
   int runs = 0;
-  commands.insertItem(L"切り取り", [&] { ++runs; }, true);
-  commands.insertItem(L"貼り付け", [&] { ++runs; }, false);
+  commands.insertItem(
+      L"切り取り", [&] { ++runs; }, true);
+  commands.insertItem(
+      L"貼り付け", [&] { ++runs; }, false);
   EXPECT_EQ(Platform::getMenuItemState(menu.menu(), 40000), 0);
   EXPECT_EQ(Platform::getMenuItemState(menu.menu(), 40001), static_cast<int32_t>(Platform::MenuGrayed));
   EXPECT_EQ(textOf(menu.menu(), 40001), L"貼り付け");
@@ -117,7 +119,8 @@ TEST_F(MenuBarTest, NumberedListsShowTheirPositionsWithConsecutiveIds) {
   WindowMenu recent = manager->topMenu(0).insertSubMenu(L"最近");
   std::vector<std::wstring> texts{L"one", L"two", L"three"};
   std::vector<int32_t> chosen;
-  WindowMenu::ItemList& list = recent.insertItemList(3, [&] { return texts; }, [&](int32_t k) { chosen.push_back(k); });
+  WindowMenu::ItemList& list = recent.insertItemList(
+      3, [&] { return texts; }, [&](int32_t k) { chosen.push_back(k); });
   list.updateItemList(true);
   const int32_t first = list.firstId();
   EXPECT_EQ(Platform::getMenuItemCount(recent.menu()), 3);
@@ -139,8 +142,12 @@ TEST_F(MenuBarTest, NumberedListsShowTheirPositionsWithConsecutiveIds) {
 
 TEST_F(MenuBarTest, GroupedListsPutInnerBackslashNamesIntoSubMenusFirst) {
   WindowMenu plugins = manager->topMenu(4).insertSubMenu(L"プラグイン");
-  WindowMenu::ItemList& list = plugins.insertItemList(
-      5, [] { return std::vector<std::wstring>{L"\\a", L"x\\a", L"a\\", L"x\\b", L"\\x\\a"}; }, {});
+  WindowMenu::ItemList& list =
+      plugins.insertItemList(5,
+                             [] {
+                               return std::vector<std::wstring>{L"\\a", L"x\\a", L"a\\", L"x\\b", L"\\x\\a"};
+                             },
+                             {});
   list.grouped = true;
   list.updateItemList(false);
   const Platform::MenuHandle menu = plugins.menu();
@@ -312,7 +319,11 @@ TEST_F(MenuLanguageTest, FrozenListEntriesTakeKeysUnderTheirMenusLabel) {
   WindowMenu tools = manager->topMenu(4).insertSubMenu(L"道具");
   std::vector<int32_t> chosen;
   WindowMenu::ItemList& list = tools.insertItemList(
-      2, [] { return std::vector<std::wstring>{L"一", L"二"}; }, [&](int32_t k) { chosen.push_back(k); });
+      2,
+      [] {
+        return std::vector<std::wstring>{L"一", L"二"};
+      },
+      [&](int32_t k) { chosen.push_back(k); });
   list.registerShortcuts(manager->topMenu(4));
   ASSERT_EQ(Window::ShortcutManager::get().shortcuts().size(), 4u);
   EXPECT_EQ(shortcut(2).name, L"その他:一");

@@ -35,7 +35,9 @@ class Probe : public Window::WindowMouse {
   void onMouseLeave() override { write("leave"); }
   void onPressCancelled() override { write("cancelled"); }
   void onDragInterrupted() override { write("drag interrupted"); }
-  void onWheel(int32_t x, int32_t y, int32_t delta) override { write("wheel " + point(x, y) + " " + std::to_string(delta)); }
+  void onWheel(int32_t x, int32_t y, int32_t delta) override {
+    write("wheel " + point(x, y) + " " + std::to_string(delta));
+  }
   bool onKeyDown(uint32_t key) override {
     write("key " + std::to_string(key));
     return true;

@@ -62,8 +62,8 @@ class PopupFixture : public testing::Test {
     for (const auto& [key, value] : {std::pair{"x", kX}, {"y", kY}, {"w", kW}, {"h", kH}, {"zoom", 0}}) {
       user.getOrAddValue("Window", key).text = std::to_string(value);
     }
-    for (const auto& [key, rgb] : {std::pair{"Background", kBackground}, {"Border", kBorder}, {"Text", kText},
-                                   {"TextSelect", kTextSelect}}) {
+    for (const auto& [key, rgb] :
+         {std::pair{"Background", kBackground}, {"Border", kBorder}, {"Text", kText}, {"TextSelect", kTextSelect}}) {
       if (shippedColours) break;
       char text[8];
       std::snprintf(text, sizeof text, "%06x", rgb);
@@ -94,7 +94,9 @@ class PopupFixture : public testing::Test {
     return (uint32_t{rgb[0]} << 16) | (uint32_t{rgb[1]} << 8) | rgb[2];
   }
   // Waits until the screen shows the colour at the point.
-  bool screenShows(int32_t x, int32_t y, uint32_t rgb) { return runUntil([&] { return screenPixel(x, y) == rgb; }); }
+  bool screenShows(int32_t x, int32_t y, uint32_t rgb) {
+    return runUntil([&] { return screenPixel(x, y) == rgb; });
+  }
 
   // Set before SetUp: the window keeps the colours of the style.conf beside the program.
   bool shippedColours = false;

@@ -79,7 +79,8 @@ class ShortcutManagerTest : public testing::Test {
 
   // A command without a menu item that counts its runs under its name.
   void add(const std::wstring& name, int32_t defaultCode) {
-    shortcuts->registerShortcut(name, name, defaultCode, [this, name] { ran.push_back(name); }, nullptr, 0);
+    shortcuts->registerShortcut(
+        name, name, defaultCode, [this, name] { ran.push_back(name); }, nullptr, 0);
   }
   int32_t codeOf(const std::wstring& name) {
     for (const Shortcut& s : shortcuts->shortcuts()) {
@@ -100,7 +101,8 @@ class ShortcutManagerTest : public testing::Test {
   }
   std::vector<std::string> folderEntries() const {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -121,8 +123,9 @@ TEST_F(ShortcutManagerTest, CodeNamesShowTheModifiersAndTheKeyName) {
     int32_t code;
     const wchar_t* text;
   } cases[] = {
-      {0x7041, L"Ctrl+Shift+Alt+A"}, {0x6053, L"Ctrl+Shift+S"}, {0x4026, L"Ctrl+↑"}, {0x0060, L"0 (NumPad)"},
-      {0x006E, L". (NumPad)"}, {0x007B, L"F12"}, {0x0008, L"BackSpace"}, {0x2022, L"Shift+PageDown"}, {0, L""},
+      {0x7041, L"Ctrl+Shift+Alt+A"}, {0x6053, L"Ctrl+Shift+S"},   {0x4026, L"Ctrl+↑"},
+      {0x0060, L"0 (NumPad)"},       {0x006E, L". (NumPad)"},     {0x007B, L"F12"},
+      {0x0008, L"BackSpace"},        {0x2022, L"Shift+PageDown"}, {0, L""},
   };
   for (const auto& c : cases) EXPECT_EQ(Shortcut::getCodeName(c.code), c.text) << std::hex << c.code;
   EXPECT_TRUE(log.texts("WARN", "Window::Shortcut::getCodeName").empty());
@@ -160,10 +163,10 @@ TEST_F(ShortcutManagerTest, TheFirstHolderOfADefaultKeyKeepsIt) {
 
 TEST_F(ShortcutManagerTest, StoredBindingsTakeKeysFromDefaultHoldersOnly) {
   writeBytes(folder / "keyboard.ini",
-             "[shortcut.0]\r\nname=B\r\ncode=16467\r\n"    // Ctrl+S, held by A by default
-             "[shortcut.1]\r\nname=D\r\ncode=89\r\n"       // Y, stored for D and E alike
+             "[shortcut.0]\r\nname=B\r\ncode=16467\r\n"  // Ctrl+S, held by A by default
+             "[shortcut.1]\r\nname=D\r\ncode=89\r\n"     // Y, stored for D and E alike
              "[shortcut.2]\r\nname=E\r\ncode=89\r\n"
-             "[shortcut.3]\r\nname=F\r\ncode=0\r\n");      // F's key removed
+             "[shortcut.3]\r\nname=F\r\ncode=0\r\n");  // F's key removed
   shortcuts->load();
   add(L"A", 0x4053);
   add(L"B", 0x4142);
@@ -190,9 +193,8 @@ TEST_F(ShortcutManagerTest, ShiftFallsAwayButCtrlAndAltDoNot) {
     int32_t code;
     const wchar_t* runs;  // null: nothing
   } cases[] = {
-      {0x59, L"Y"},      {0x2059, L"Y"},      {0x4059, nullptr}, {0x6059, nullptr}, {0x1059, nullptr},
-      {0x5059, nullptr}, {0x105A, L"AltZ"},   {0x305A, L"AltZ"}, {0x505A, nullptr}, {0x4053, nullptr},
-      {0x53, L"S"},
+      {0x59, L"Y"},      {0x2059, L"Y"},    {0x4059, nullptr}, {0x6059, nullptr}, {0x1059, nullptr}, {0x5059, nullptr},
+      {0x105A, L"AltZ"}, {0x305A, L"AltZ"}, {0x505A, nullptr}, {0x4053, nullptr}, {0x53, L"S"},
   };
   for (const auto& c : cases) {
     bool answer = false;
@@ -267,11 +269,11 @@ TEST_F(ShortcutManagerTest, SavingKeepsTheStoredBindingsOfCommandsAbsentThisRun)
 TEST_F(ShortcutManagerTest, ADamagedSectionIsSkippedAndReadingStopsAtAGap) {
   TestSupport::LogCapture log;
   writeBytes(folder / "keyboard.ini",
-             "[shortcut.0]\r\ncode=65\r\n"               // no name
-             "[shortcut.1]\r\nname=B\r\n"                // no code
-             "[shortcut.2]\r\nname=C\r\ncode=abc\r\n"    // not a number
+             "[shortcut.0]\r\ncode=65\r\n"             // no name
+             "[shortcut.1]\r\nname=B\r\n"              // no code
+             "[shortcut.2]\r\nname=C\r\ncode=abc\r\n"  // not a number
              "[shortcut.3]\r\nname=D\r\ncode=68\r\n"
-             "[shortcut.5]\r\nname=E\r\ncode=69\r\n");   // after the gap
+             "[shortcut.5]\r\nname=E\r\ncode=69\r\n");  // after the gap
   shortcuts->load();
   for (const wchar_t* name : {L"A", L"B", L"C", L"D", L"E"}) add(name, 0);
   EXPECT_EQ(codeOf(L"B"), 0);
@@ -286,9 +288,8 @@ TEST_F(ShortcutManagerTest, OnlyAWholeDecimalCodeInTheKeyRangeIsRead) {
     const char* text;
     int32_t expected;  // -1: skipped with a warning, the default stays
   } cases[] = {
-      {"0", 0},           {"16421", 0x4025},   {"32767", 0x7FFF}, {"0x4025", -1}, {"-5", -1},
-      {"12px", -1},       {"37 ", -1},         {"3.5", -1},       {"1e3", -1},    {"32768", -1},
-      {"99999999999", -1}, {"--37", -1},
+      {"0", 0},    {"16421", 0x4025}, {"32767", 0x7FFF}, {"0x4025", -1}, {"-5", -1},          {"12px", -1},
+      {"37 ", -1}, {"3.5", -1},       {"1e3", -1},       {"32768", -1},  {"99999999999", -1}, {"--37", -1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

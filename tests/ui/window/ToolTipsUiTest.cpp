@@ -45,7 +45,8 @@ class ToolTipsUiTest : public PopupTest::PopupFixture {
       steady = placed && r == last ? steady + 1 : 0;
       last = r;
       return steady >= 4;
-    })) << "placed at " << r.left << "," << r.top;
+    })) << "placed at "
+        << r.left << "," << r.top;
     return r;
   }
 

@@ -70,9 +70,8 @@ TEST_F(WindowControlTest, AnchorsPlaceTheControlInItsReference) {
     clip = c.reference;
     Box box(list, c.ax, c.ay, c.aw, c.ah);
     WindowControl::layoutChildren(list);
-    EXPECT_TRUE(same(box.controlRect, c.rect))
-        << box.controlRect.left << "," << box.controlRect.top << "," << box.controlRect.width << ","
-        << box.controlRect.height;
+    EXPECT_TRUE(same(box.controlRect, c.rect)) << box.controlRect.left << "," << box.controlRect.top << ","
+                                               << box.controlRect.width << "," << box.controlRect.height;
     EXPECT_EQ(box.priority, 101);
     EXPECT_EQ(box.resizes, 1);
   }

@@ -105,8 +105,8 @@ class Swatch : public Window::WindowClientRenderTarget {
 class WindowDockingUiTest : public testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(prepareSettings({{"WindowSeparator", kSeparator}, {"BorderFocus", kFocus},
-                                             {"WindowBorder", kBorder}}));
+    ASSERT_NO_FATAL_FAILURE(
+        prepareSettings({{"WindowSeparator", kSeparator}, {"BorderFocus", kFocus}, {"WindowBorder", kBorder}}));
     build();
   }
 
@@ -128,7 +128,10 @@ class WindowDockingUiTest : public testing::Test {
       (*settings)->styleConf.getOrAddValue("Color", key).text = text;
     }
   }
-  void TearDown() override { destroy(); settings.reset(); }
+  void TearDown() override {
+    destroy();
+    settings.reset();
+  }
 
   void build() {
     events.emplace();
@@ -280,9 +283,9 @@ TEST_F(WindowDockingUiTest, TheWindowMenuOffersWhatTheClientsStateAllows) {
   Platform::MenuHandle sub = nullptr;
   // Kind 0: no detach item; the centre's only client has all moves greyed.
   auto menu = windowMenu(*c, items, sub);
-  EXPECT_EQ(items, (std::vector<std::wstring>{L"左側エリア", L"右側エリア", L"上側エリア", L"下側エリア",
-                                              L"中央エリア", L"", L"ウィンドウの移動", L"ウィンドウのグループ化",
-                                              L"", L"ウィンドウを閉じる"}));
+  EXPECT_EQ(items,
+            (std::vector<std::wstring>{L"左側エリア", L"右側エリア", L"上側エリア", L"下側エリア", L"中央エリア", L"",
+                                       L"ウィンドウの移動", L"ウィンドウのグループ化", L"", L"ウィンドウを閉じる"}));
   EXPECT_TRUE(Platform::getMenuItemStateByPosition(sub, 4) & Platform::MenuChecked);
   Platform::MenuHandle moves = Platform::getSubMenu(sub, 6);
   ASSERT_EQ(Platform::getMenuItemCount(moves), 4);
@@ -303,8 +306,8 @@ TEST_F(WindowDockingUiTest, DetachedThroughItsMenuAClientLivesInItsOwnTopLevelWi
   const Window::MouseRect rb = b->rect();
   Platform::setForegroundWindow(window);
   // The seventh entry: "ウィンドウを分離".
-  EXPECT_TRUE(chooseWindowMenuItem({rb.left + rb.width / 2, rb.top + rb.height / 2}, 7,
-                                   [&] { return b && b->isFloating(); }));
+  EXPECT_TRUE(
+      chooseWindowMenuItem({rb.left + rb.width / 2, rb.top + rb.height / 2}, 7, [&] { return b && b->isFloating(); }));
   ASSERT_TRUE(runUntil([&] { return b && b->floatingWindow(); }));
   Platform::Rect outer;
   uint64_t xid = 0;
@@ -336,8 +339,10 @@ TEST_F(WindowDockingUiTest, DetachedThroughItsMenuAClientLivesInItsOwnTopLevelWi
 
   // Moved and resized as a window manager would: the settings follow.
   ASSERT_TRUE(Input::moveResizeWindow(xid, {120, 140, 120 + 420, 140 + 300}));
-  EXPECT_TRUE(runUntil([&] { return b->layout.x == 120 && b->layout.y == 140 && b->layout.w == 420 && b->layout.h == 300; }))
-      << b->layout.x << "," << b->layout.y << "," << b->layout.w << "," << b->layout.h;
+  EXPECT_TRUE(runUntil([&] {
+    return b->layout.x == 120 && b->layout.y == 140 && b->layout.w == 420 && b->layout.h == 300;
+  })) << b->layout.x
+      << "," << b->layout.y << "," << b->layout.w << "," << b->layout.h;
   EXPECT_TRUE(runUntil([&] { return b->rect().width == floating->width && floating->width > 0; }));
 }
 
@@ -364,12 +369,12 @@ std::map<std::string, std::string> windowKeys(const System::IniFile& file) {
 class WindowGroupUiTest : public WindowDockingUiTest {
  protected:
   void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(prepareSettings({{"Grouping", kGrouping}, {"GroupingSelect", kSelect},
-                                             {"GroupingHover", kHover}, {"WindowBorder", kBorder}}));
+    ASSERT_NO_FATAL_FAILURE(prepareSettings(
+        {{"Grouping", kGrouping}, {"GroupingSelect", kSelect}, {"GroupingHover", kHover}, {"WindowBorder", kBorder}}));
     System::IniFile& user = (*settings)->userSettings();
     // Three members of the centre's group, the first shown.
-    for (const auto& [section, group, hide] : {std::tuple{"Window.test.a", 1, 0}, {"Window.test.b", 2, 1},
-                                               {"Window.test.c", 3, 1}}) {
+    for (const auto& [section, group, hide] :
+         {std::tuple{"Window.test.a", 1, 0}, {"Window.test.b", 2, 1}, {"Window.test.c", 3, 1}}) {
       user.getOrAddValue(section, "group").text = std::to_string(group);
       user.getOrAddValue(section, "hide").text = std::to_string(hide);
     }
@@ -402,7 +407,8 @@ TEST_F(WindowGroupUiTest, TheShownMemberCarriesTheTabsAboveIt) {
   EXPECT_EQ(pixel(left + w / 3, top + 10), kBorder);
   // Three tabs in 100 pixels: 0-33, 33-66, 66-100.
   tabs.setRect(0, 0, 100, 20);
-  for (const auto& [x, tab] : {std::pair{0, 0}, {32, 0}, {33, 0}, {34, 1}, {66, 1}, {67, 2}, {99, 2}, {150, 2}, {-5, 0}}) {
+  for (const auto& [x, tab] :
+       {std::pair{0, 0}, {32, 0}, {33, 0}, {34, 1}, {66, 1}, {67, 2}, {99, 2}, {150, 2}, {-5, 0}}) {
     EXPECT_EQ(tabs.tabAt(x), tab) << x;
   }
 }
@@ -457,7 +463,9 @@ TEST_F(WindowDockingUiTest, ABareFloatingWindowResizesFromItsEdgeAndAnOffScreenO
   make(b, {L"Swatch B", "Window.test.b", {0, 0, 1, 1, 4, true}, WindowKind::Detachable, kGreen});
   (*service)->updateLayout();
   Platform::Rect bare, away;
-  ASSERT_TRUE(runUntil([&] { return Input::findWindow("Swatch A", getpid(), &bare) && Input::findWindow("Swatch B", getpid(), &away); }));
+  ASSERT_TRUE(runUntil([&] {
+    return Input::findWindow("Swatch A", getpid(), &bare) && Input::findWindow("Swatch B", getpid(), &away);
+  }));
   const Platform::Rect screen = Platform::getVirtualScreen();
   EXPECT_LE(away.right, screen.right);
   EXPECT_GE(away.left, screen.left);
@@ -508,10 +516,10 @@ TEST_F(WindowDockingUiTest, TheLayoutComesBackAfterARestart) {
   };
   ASSERT_TRUE(chooseWindowMenuItem(middle(*a), 8, [&] { return a->layout.group != 0; }));
   ASSERT_TRUE(chooseWindowMenuItem(middle(*b), 8, [&] { return b->layout.group != 0 && a->hidden(); }));
-  ASSERT_TRUE(chooseWindowMenuItem(middle(*d), 7, [&] {
-    return d && d->floatingWindow() && Platform::isVisible(d->floatingWindow()->window());
-  }));
-  ASSERT_TRUE(Input::moveResizeWindow(Input::findWindow("Swatch D", getpid(), nullptr), {333, 222, 333 + 321, 222 + 234}));
+  ASSERT_TRUE(chooseWindowMenuItem(
+      middle(*d), 7, [&] { return d && d->floatingWindow() && Platform::isVisible(d->floatingWindow()->window()); }));
+  ASSERT_TRUE(
+      Input::moveResizeWindow(Input::findWindow("Swatch D", getpid(), nullptr), {333, 222, 333 + 321, 222 + 234}));
   ASSERT_TRUE(runUntil([&] { return d->layout.x == 333 && d->layout.w == 321; }));
   ASSERT_NE(b->groupTab(), nullptr);
   const Window::MouseRect& strip = b->groupTab()->control().controlRect;
@@ -559,7 +567,8 @@ TEST_F(WindowDockingUiTest, ALayoutValueOutOfRangeInTheSettingsFileGivesTheDefau
   makeThree();
   const auto rects = [&] {
     std::vector<int32_t> all;
-    for (Swatch* s : {a.get(), b.get(), c.get()}) all.insert(all.end(), {s->rect().left, s->rect().top, s->rect().width, s->rect().height});
+    for (Swatch* s : {a.get(), b.get(), c.get()})
+      all.insert(all.end(), {s->rect().left, s->rect().top, s->rect().width, s->rect().height});
     return all;
   };
   const std::vector<int32_t> defaults = rects();
@@ -567,10 +576,9 @@ TEST_F(WindowDockingUiTest, ALayoutValueOutOfRangeInTheSettingsFileGivesTheDefau
     const char* line;
     bool valid;
   } cases[] = {
-      {"area=4", true},      {"area=9", false},  {"area=-1", false},     {"area=5", false},
-      {"left=-0.5", false},  {"right=1.5", false}, {"bottom=nan", false}, {"hide=2", false},
-      {"group=-1", false},   {"group=10001", false}, {"floating=2", false}, {"zoom=3", false},
-      {"w=-10", false},
+      {"area=4", true},      {"area=9", false},     {"area=-1", false}, {"area=5", false},   {"left=-0.5", false},
+      {"right=1.5", false},  {"bottom=nan", false}, {"hide=2", false},  {"group=-1", false}, {"group=10001", false},
+      {"floating=2", false}, {"zoom=3", false},     {"w=-10", false},
   };
   const std::string path = testing::TempDir() + "kinelo2-layout.ini";
   for (const auto& c : cases) {
@@ -607,7 +615,8 @@ TEST_F(WindowDockingUiTest, ALayoutValueOutOfRangeInTheSettingsFileGivesTheDefau
 
 TEST_F(WindowDockingUiTest, AFloatingClientSavedMaximisedOpensSoAndMergesBackFromItsSystemMenu) {
   System::IniFile& user = (*settings)->userSettings();
-  for (const auto& [key, value] : {std::pair{"floating", 1}, {"x", 200}, {"y", 210}, {"w", 400}, {"h", 300}, {"zoom", 1}}) {
+  for (const auto& [key, value] :
+       {std::pair{"floating", 1}, {"x", 200}, {"y", 210}, {"w", 400}, {"h", 300}, {"zoom", 1}}) {
     user.getOrAddValue("Window.test.b", key).text = std::to_string(value);
   }
   makeThree();
@@ -624,11 +633,13 @@ TEST_F(WindowDockingUiTest, AFloatingClientSavedMaximisedOpensSoAndMergesBackFro
     Window::PopupMenu menu;
     b->appendWindowMenu(menu);
     const Platform::MenuHandle sub = Platform::getSubMenu(menu.menu(), 0);
-    EXPECT_EQ(TestSupport::menuTexts(sub), (std::vector<std::wstring>{L"ウィンドウを統合", L"", L"ウィンドウを閉じる"}));
+    EXPECT_EQ(TestSupport::menuTexts(sub),
+              (std::vector<std::wstring>{L"ウィンドウを統合", L"", L"ウィンドウを閉じる"}));
   }
 
   // The system menu's first command merges it back into the left area, below A.
-  ASSERT_TRUE(Platform::postMessage(handle, Platform::Message::SysCommand, Window::WindowFloating::kFirstSystemCommand, 0));
+  ASSERT_TRUE(
+      Platform::postMessage(handle, Platform::Message::SysCommand, Window::WindowFloating::kFirstSystemCommand, 0));
   // The flag changes at once; the rebuild follows once the handler has returned.
   ASSERT_TRUE(runUntil([&] { return b && !b->isFloating() && !b->floatingWindow() && !b->hidden(); }));
   EXPECT_FALSE(Platform::isWindow(handle));

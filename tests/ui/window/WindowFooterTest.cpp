@@ -24,7 +24,8 @@ constexpr Draw::Color kFooter{1, 0, 0, 1}, kProgress{0, 1, 0, 1}, kBar{0, 0, 1, 
 class WindowFooterTest : public DrawTest::ServiceTest {
  protected:
   WindowFooterTest() : window(kWidth, kHeight) {
-    for (const auto& [key, text] : {std::pair{"Footer", "ff0000"}, {"FooterProgress", "00ff00,0000ff"}, {"Text", "ffffff"}}) {
+    for (const auto& [key, text] :
+         {std::pair{"Footer", "ff0000"}, {"FooterProgress", "00ff00,0000ff"}, {"Text", "ffffff"}}) {
       settings->styleConf.getOrAddValue("Color", key).text = text;
     }
     mouse->setSystem(std::make_unique<MouseTest::FakeMouseSystem>(*mouse));

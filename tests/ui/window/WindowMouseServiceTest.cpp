@@ -71,13 +71,11 @@ TEST_F(WindowMouseServiceTest, TheHitTestPrefersPriorityThenTheNearerCentre) {
     int32_t x, y;
     const char* expected;  // null: nobody
   } cases[] = {
-      {60, 60, "A"},       // A's centre (50, 50) is nearer than B's (100, 100)
-      {90, 90, "B"},
-      {290, 90, "Top"},    // the higher priority wins though its centre is as far
-      {450, 250, "Under"},
-      {10, 210, nullptr},  // a disabled object hides what lies under it
-      {10, 310, "Shown"},  // a hidden one does not
-      {10, 410, nullptr},  // an object of another window
+      {60, 60, "A"},                            // A's centre (50, 50) is nearer than B's (100, 100)
+      {90, 90, "B"},       {290, 90, "Top"},    // the higher priority wins though its centre is as far
+      {450, 250, "Under"}, {10, 210, nullptr},  // a disabled object hides what lies under it
+      {10, 310, "Shown"},                       // a hidden one does not
+      {10, 410, nullptr},                       // an object of another window
       {100, 500, nullptr},
   };
   for (const auto& c : cases) {
@@ -318,8 +316,8 @@ TEST_F(WindowMouseServiceTest, ARightPressThatTookTheFocusKeepsItsReleaseFromThe
   EXPECT_TRUE(send(Msg::RButtonUp, 110, 10));
   send(Msg::RButtonDown, 110, 10, Platform::MouseKey::Right);
   EXPECT_FALSE(send(Msg::RButtonUp, 110, 10)) << "no focus taken this time";
-  EXPECT_EQ(log, (Log{"List enter", "List move 10,10", "Field focus lost to List", "List rdown 10,10",
-                      "List rup 10,10", "List rdown 10,10", "List rup 10,10"}));
+  EXPECT_EQ(log, (Log{"List enter", "List move 10,10", "Field focus lost to List", "List rdown 10,10", "List rup 10,10",
+                      "List rdown 10,10", "List rup 10,10"}));
 }
 
 TEST_F(WindowMouseServiceTest, DraggedFilesGoToTheObjectUnderThePointer) {
@@ -345,8 +343,8 @@ TEST_F(WindowMouseServiceTest, DraggedFilesGoToTheObjectUnderThePointer) {
   over(Window::DropTarget::Drop, 20);
   EXPECT_TRUE(request.accepted);
   service->dispatchMessage(kWindow, Window::DropTarget::DragLeave, 0, 0);
-  EXPECT_EQ(log, (Log{"L over 10,10 3", "L drag leave", "R over 50,10 3", "R drag leave", "L drop 20,10 3",
-                      "L drag leave"}));
+  EXPECT_EQ(
+      log, (Log{"L over 10,10 3", "L drag leave", "R over 50,10 3", "R drag leave", "L drop 20,10 3", "L drag leave"}));
 }
 
 TEST_F(WindowMouseServiceTest, AKeyHoldEndsOnceWhenItsKeyIsReleased) {
