@@ -118,10 +118,10 @@ struct Renderer {
   bool done = false;
 };
 
-// 1,000 objects on 100 layers (ten of ten frames each per layer), the frame inside the sixth of
-// every layer; each layer's object draws nothing. One frame task from the request to the
-// completion, walk and object thread included. The frame is small so that the figure is the
-// walk's rather than the clearing of the frame; the argument is the number of layers (0: the cost
+// Ten objects of ten frames each on every layer, the frame inside the sixth of every layer; each
+// layer's active object draws nothing. One frame task from the request to the completion, walk
+// and object thread included. The frame is small so that the figure is the walk's rather than the
+// clearing of the frame; the argument is the number of layers, so of active objects (0: the cost
 // of a frame task alone).
 void BM_FrameOfEmptyObjects(benchmark::State& state) {
   Renderer renderer;
@@ -137,7 +137,7 @@ void BM_FrameOfEmptyObjects(benchmark::State& state) {
   for (auto _ : state) renderer.renderFrame(RenderTaskType::OneOff);
   state.SetItemsProcessed(state.iterations() * layers);  // objects walked per frame
 }
-BENCHMARK(BM_FrameOfEmptyObjects)->Arg(0)->Arg(100)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_FrameOfEmptyObjects)->Arg(0)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // What the walk does for one object before it queues it: the section position, the group list
 // (the object and the two filter objects below it), the group controls and the context copy.

@@ -117,6 +117,15 @@ bool Semaphore::acquire() {
   return taken;
 }
 
+std::optional<bool> Semaphore::tryAcquire() {
+  std::lock_guard lock(mutex_);
+  if (cancelled_) return false;
+  if (maximum_ == 0) return true;
+  if (count_ == 0) return std::nullopt;
+  --count_;
+  return true;
+}
+
 void Semaphore::release(int32_t k) {
   bool wakeUi;
   {

@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 
 #include "platform/system/TimerHandle.h"
 
@@ -61,6 +62,8 @@ class Semaphore {
   int32_t maximum() const;
   // Waits for one count. True when it took one or no bound is set; false once cancel() was called.
   bool acquire();
+  // As acquire, without waiting: empty when a count is not to be had at once.
+  std::optional<bool> tryAcquire();
   // Returns k counts; a release that would pass the maximum changes nothing.
   void release(int32_t k);
   // Releases every waiter; from now on acquire returns false at once.

@@ -21,14 +21,29 @@ void WorkerThread::pushTask(int32_t key, Task task) {
     std::lock_guard lock(mutex_);
     if (!running_) return;
   }
-  if (!bound_.acquire()) return;  // stopped while waiting for room
+  if (!acquireRoom()) return;  // stopped while waiting for room
   {
     std::lock_guard lock(mutex_);
     // A push that waited for room may find the worker stopped meanwhile.
     if (!running_) return;
     queue_.push_back(Entry{key, std::move(task)});
+    queuedNow_.store(queue_.size(), std::memory_order_release);
   }
   wake_.notify_one();
+}
+
+bool WorkerThread::acquireRoom() {
+  const int64_t spin = idleSpin_.load(std::memory_order_relaxed);
+  if (spin > 0) {
+    // The worker takes the next task within microseconds: sleeping until it has would cost a thread
+    // switch on either side for every task.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(spin);
+    do {
+      if (const std::optional<bool> taken = bound_.tryAcquire()) return *taken;
+      std::this_thread::yield();
+    } while (std::chrono::steady_clock::now() < until);
+  }
+  return bound_.acquire();
 }
 
 void WorkerThread::removeTasks(int32_t key) {
@@ -45,6 +60,7 @@ void WorkerThread::removeTasks(int32_t key) {
       }
     }
     queue_.erase(keep, queue_.end());
+    queuedNow_.store(queue_.size(), std::memory_order_release);
   }
   if (!removed.empty()) bound_.release(static_cast<int32_t>(removed.size()));
   // The removed tasks are destroyed here, outside the lock.
@@ -70,6 +86,7 @@ void WorkerThread::stop() {
     std::lock_guard lock(mutex_);
     if (!running_) return;
     running_ = false;
+    runningNow_.store(false, std::memory_order_release);
   }
   wake_.notify_all();
   bound_.cancel();
@@ -81,6 +98,7 @@ void WorkerThread::stop() {
   {
     std::lock_guard lock(mutex_);
     dropped.swap(queue_);
+    queuedNow_.store(0, std::memory_order_release);
   }
 }
 
@@ -101,6 +119,7 @@ bool WorkerThread::processTask() {
     if (queue_.empty()) return false;
     entry = std::move(queue_.front());
     queue_.pop_front();
+    queuedNow_.store(queue_.size(), std::memory_order_release);
     busy_ = true;
   }
   struct Done {
@@ -131,9 +150,21 @@ void WorkerThread::reportTaskFailure(const char* text) {
   }
 }
 
+void WorkerThread::spinForTask() {
+  const int64_t spin = idleSpin_.load(std::memory_order_relaxed);
+  if (spin <= 0) return;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(spin);
+  // Yielding rather than pausing: on a busy machine the pusher may need this very processor.
+  while (queuedNow_.load(std::memory_order_acquire) == 0 && runningNow_.load(std::memory_order_acquire) &&
+         std::chrono::steady_clock::now() < until) {
+    std::this_thread::yield();
+  }
+}
+
 void WorkerThread::threadMain() {
   System::Process::SetThreadPriority("WorkerThreadPriority");
   for (;;) {
+    spinForTask();
     {
       std::unique_lock lock(mutex_);
       wake_.wait(lock, [this] { return !running_ || !queue_.empty(); });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -39,6 +41,10 @@ class WorkerThread {
   void stop();
 
   Sync::Semaphore& bound() { return bound_; }
+  // How long the idle thread keeps looking for a next task before it sleeps, and a pusher for room
+  // under the bound (0, the default: they sleep at once). For a worker fed one small task after
+  // another, where either side would otherwise sleep and be woken for every task.
+  void setIdleSpin(std::chrono::microseconds spin) { idleSpin_.store(spin.count(), std::memory_order_relaxed); }
   const char* name() const { return name_; }
   size_t queuedCount() const;
   // The queued tasks and the running one.
@@ -51,13 +57,20 @@ class WorkerThread {
   };
 
   bool processTask();
+  // Takes one count of the bound; false once the worker stopped.
+  bool acquireRoom();
   // The ERROR line of a task that threw and the error handed to the UI thread.
   void reportTaskFailure(const char* text);
   void threadMain();
+  // Yields until a task is queued, the worker stops or the idle spin has passed.
+  void spinForTask();
 
   mutable std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<Entry> queue_;
+  std::atomic<size_t> queuedNow_{0};  // queue_.size(), read without the lock by the idle spin
+  std::atomic<bool> runningNow_{true};
+  std::atomic<int64_t> idleSpin_{0};  // microseconds
   Sync::Semaphore bound_;
   bool running_ = true;
   bool busy_ = false;  // a task is running

@@ -23,8 +23,10 @@ std::shared_ptr<Media::ImageBuffer> WindowsImageReader::WindowsImageFile::readVi
 
 WindowsImageReader::WindowsImageReader()
     : InputPlugin(L"WIC image file reader",
-                  makeFileFilter({L"PngFile (*.png)", L"*.png", L"JpegFile (*.jpg)", L"*.jpg", L"BmpFile (*.bmp)",
-                                  L"*.bmp", L"GifFile (*.gif)", L"*.gif"}),
+                  // TGA files the uncompressed reader declines (run-length ones) come here as well.
+                  makeFileFilter({L"PngFile (*.png)", L"*.png", L"JpegFile (*.jpg;*.jpeg)", L"*.jpg;*.jpeg",
+                                  L"BmpFile (*.bmp)", L"*.bmp", L"GifFile (*.gif)", L"*.gif",
+                                  L"TiffFile (*.tif;*.tiff)", L"*.tif;*.tiff", L"TgaFile (*.tga)", L"*.tga"}),
                   Video | StillImage) {}
 
 std::shared_ptr<InputFile> WindowsImageReader::open(const std::wstring& path, uint32_t) {

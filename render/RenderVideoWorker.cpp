@@ -1,5 +1,6 @@
 #include "render/RenderVideoWorker.h"
 
+#include <chrono>
 #include <cmath>
 #include <exception>
 #include <limits>
@@ -30,6 +31,9 @@ constexpr const char* kConstructorPlace = "Render::RenderVideoWorker::RenderVide
 constexpr int32_t kShippedTemporaryImageCacheSize = 16588800;
 constexpr const char* kShippedClippingObjectMask = "00000080";
 constexpr int32_t kObjectQueueBound = 8;
+// The walk hands over one object after another, each a few microseconds apart: long enough for the
+// object thread to run out of work, far too short to be worth putting it to sleep and waking it.
+constexpr std::chrono::microseconds kObjectThreadIdleSpin{50};
 
 RenderVideoWorker::Model editServiceModel() {
   Edit::EditService* edit = Edit::EditService::instance();
@@ -56,6 +60,7 @@ RenderVideoWorker::RenderVideoWorker(const Model& model) : model_(model) {
   direct3D = &Media::Direct3DService::Get();
   editService = Edit::EditService::instance();
   objectThread_.bound().setMax(kObjectQueueBound);
+  objectThread_.setIdleSpin(kObjectThreadIdleSpin);
   readSettings();
 }
 

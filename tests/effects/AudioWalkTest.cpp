@@ -157,6 +157,17 @@ TEST_F(AudioWalkTest, FrameSampleCounts) {
     }
     EXPECT_EQ(sum, context.sampleOfFrame(c.frames));
   }
+  // At 44.1 kHz and 29.97 fps frames 50 and 150 start exactly halfway between two samples
+  // (73573.5 and 220720.5): halves go away from zero, also for negative frames.
+  scene->videoRate = 30000;
+  scene->videoScale = 1001;
+  scene->audioRate = 44100;
+  Render::RenderObjectAudio context;
+  context.scene = scene.get();
+  for (const int64_t f : {49, 50, 51, 150, -50, -150}) {
+    const double exact = 44100.0 * static_cast<double>(f) * 1001 / 30000;
+    EXPECT_EQ(context.sampleOfFrame(f), std::llround(exact)) << "frame " << f << ", " << exact;
+  }
 }
 
 TEST_F(AudioWalkTest, LayerVolumeBalanceAndOutputItemsScaleTheMix) {

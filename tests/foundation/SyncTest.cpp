@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <shared_mutex>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -102,6 +103,22 @@ TEST(SyncSemaphoreTest, CancelReleasesWaitersAndLaterAcquires) {
   waiter.join();
   EXPECT_EQ(result.load(), 0);
   EXPECT_FALSE(s.acquire());
+}
+
+TEST(SyncSemaphoreTest, TryAcquireTakesACountOnlyWhenOneIsFree) {
+  Sync::Semaphore unbounded;
+  EXPECT_EQ(unbounded.tryAcquire(), std::optional<bool>(true));
+
+  Sync::Semaphore s;
+  s.setMax(1);
+  EXPECT_EQ(s.tryAcquire(), std::optional<bool>(true));
+  EXPECT_EQ(s.tryAcquire(), std::nullopt);  // the one count is taken
+  s.release(1);
+  EXPECT_EQ(s.tryAcquire(), std::optional<bool>(true));
+  s.cancel();
+  EXPECT_EQ(s.tryAcquire(), std::optional<bool>(false));
+  s.release(1);
+  EXPECT_EQ(s.tryAcquire(), std::optional<bool>(false));  // cancelled beats a free count
 }
 
 // The player's timer: its handle signals each period until acknowledged and stays quiet once

@@ -216,6 +216,59 @@ TEST(WorkerThreadTest, StopReleasesAPusherWaitingForRoom) {
   EXPECT_EQ(worker.queuedCount(), 0u);
 }
 
+// A spinning worker and a spinning pusher keep the order and the bound: the pusher, finding no
+// room within its spin, waits as before.
+TEST(WorkerThreadTest, IdleSpinKeepsTheOrderAndTheBound) {
+  Record record;
+  Worker::WorkerThread worker("Spin");
+  worker.bound().setMax(2);
+  worker.setIdleSpin(1ms);
+  for (int i = 0; i < 200; ++i) worker.pushTask(0, [&record, i] { record.add(i); });
+  worker.waitTasks();
+  std::vector<int> expected(200);
+  for (int i = 0; i < 200; ++i) expected[i] = i;
+  EXPECT_EQ(record.get(), expected);
+
+  Gate gate;
+  worker.pushTask(0, gate.task());
+  gate.entered.wait();
+  worker.pushTask(1, [] {});
+  worker.pushTask(2, [] {});
+  std::atomic<bool> pushed{false};
+  std::thread pusher([&] {
+    worker.pushTask(3, [&record] { record.add(3); });
+    pushed = true;
+  });
+  std::this_thread::sleep_for(50ms);  // well past the spin
+  EXPECT_FALSE(pushed.load());
+  EXPECT_EQ(worker.queuedCount(), 2u);
+  gate.open.set();
+  pusher.join();
+  worker.waitTasks();
+  EXPECT_EQ(record.get().back(), 3);
+}
+
+// A pusher spinning for room (the spin far longer than the test's time limit) returns on stop.
+TEST(WorkerThreadTest, StopReleasesAPusherSpinningForRoom) {
+  Gate gate;
+  Worker::WorkerThread worker("SpinFull");
+  worker.bound().setMax(1);
+  worker.setIdleSpin(std::chrono::hours(1));
+  worker.pushTask(0, gate.task());
+  gate.entered.wait();
+  worker.pushTask(0, [] {});
+  std::atomic<bool> ran{false};
+  std::thread pusher([&] { worker.pushTask(0, [&] { ran = true; }); });
+  std::thread opener([&] {
+    std::this_thread::sleep_for(20ms);
+    gate.open.set();
+  });
+  worker.stop();
+  pusher.join();
+  opener.join();
+  EXPECT_FALSE(ran.load());
+}
+
 // A lost wake-up would leave stop() waiting for good (the test's time limit ends it); a stop that
 // returns has ended the thread with nothing left in the queue.
 TEST(WorkerThreadTest, StopRightAfterStartNeverLosesItsWakeUp) {

@@ -10,6 +10,7 @@
 #include "graphics/ImageService.h"
 #include "plugin/ImageFileReader.h"
 #include "plugin/InputService.h"
+#include "tests/plugin/FfmpegSupport.h"
 #include "tests/plugin/ReaderTestSupport.h"
 #include "tests/support/RiffBuilder.h"
 #include "tests/support/TestSupport.h"
@@ -176,6 +177,39 @@ TEST_F(ImageReaderTest, DeclinedBitmapFallsBackToTheImageService) {
   EXPECT_EQ(image->data()[0], 180);
   EXPECT_EQ(image->data()[4], 120);
   EXPECT_EQ(image->data()[image->pitch], 0);
+}
+
+// The still-image formats the README names open with the default extension lists, in the files
+// another program writes: JPEG under ".jpeg", TIFF under ".tif" and ".tiff", run-length TGA.
+TEST_F(ImageReaderTest, JpegTiffAndRunLengthTgaFilesOpenUnderTheirUsualExtensions) {
+  if (!PluginTest::haveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+  System::Singleton<Plugin::InputService> service;
+  service->updateExtTypeList();
+  struct Case {
+    const char* name;
+    const char* options;
+    int tolerance;
+  };
+  for (const Case c : {Case{"picture.jpeg", "-q:v 2", 8}, Case{"picture.tif", "", 0}, Case{"picture.tiff", "", 0},
+                       Case{"picture.tga", "-pix_fmt bgr24 -rle 1", 0}}) {
+    const std::filesystem::path path = folder_ / c.name;
+    ASSERT_TRUE(PluginTest::run("ffmpeg -v error -y -f lavfi -i color=c=0x204080:s=16x8,format=rgb24 -frames:v 1 " +
+                                std::string(c.options) + " '" + path.string() + "'"))
+        << c.name;
+    const auto opened = service->openFile(path.wstring(), Plugin::MediaKind::Video);
+    ASSERT_TRUE(opened) << c.name;
+    EXPECT_EQ(opened->width, 16) << c.name;
+    EXPECT_EQ(opened->height, 8) << c.name;
+    const auto image = opened->readVideo(0);
+    ASSERT_TRUE(image) << c.name;
+    // Format 28 is R, G, B, A; format 88 (the uncompressed reader's) B, G, R and a spare byte.
+    const uint8_t* p = image->data() + 3 * image->pitch + 4 * 5;
+    const int rgb[3] = {0x20, 0x40, 0x80};
+    for (int k = 0; k < 3; ++k) {
+      const int got = image->format == 28 ? p[k] : p[2 - k];
+      EXPECT_NEAR(got, rgb[k], c.tolerance) << c.name << " channel " << k;
+    }
+  }
 }
 
 // Whatever reader a file reaches, a picture with a side past the device's texture limit, or whose

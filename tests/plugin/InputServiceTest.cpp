@@ -67,7 +67,9 @@ TEST_F(InputServiceTest, BuiltinReadersTakeTheirExtensionsInRegistrationOrder) {
   };
   const Case cases[] = {
       {&table->video, L"bmp", L"Uncompressed Image File Reader;WIC image file reader;"},
-      {&table->image, L"tga", L"Uncompressed Image File Reader;"},
+      {&table->image, L"tga", L"Uncompressed Image File Reader;WIC image file reader;"},
+      {&table->image, L"jpeg", L"WIC image file reader;"},
+      {&table->image, L"tiff", L"WIC image file reader;"},
       {&table->video, L"png", L"WIC image file reader;"},
       {&table->video, L"avi", L"AVI/AVI2 File Reader;"},
       {&table->audio, L"avi", L"AVI/AVI2 File Reader;"},
