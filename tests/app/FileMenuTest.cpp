@@ -345,7 +345,8 @@ class LanguageTrialTest : public ProgramFixture {
 TEST_F(LanguageTrialTest, AStartThatDidNotFinishWithANewLanguageFallsBackToTheBuiltInTexts) {
   std::ofstream(data_ / "language.trial") << "tried:Trial\n";
   ASSERT_NO_FATAL_FAILURE(start());
-  EXPECT_TRUE(logged("the last start with the language \"Trial\" did not finish; the built-in texts are used")) << log();
+  EXPECT_TRUE(logged("the last start with the language \"Trial\" did not finish; the built-in texts are used"))
+      << log();
   EXPECT_FALSE(fs::exists(data_ / "language.trial"));
   EXPECT_EQ(closeProgram(), 0);
   EXPECT_EQ(languageSetting(), "") << "the next start uses the built-in texts too";
