@@ -133,6 +133,11 @@ void expandVariable(std::wstring& path) {
   replaceAll(path, name, folder);
 }
 
+std::wstring expandedPath(std::wstring path) {
+  expandVariable(path);
+  return path;
+}
+
 std::wstring getDirectoryName(const std::wstring& path) {
   const size_t sep = lastSeparator(path);
   return sep == std::wstring::npos ? std::wstring() : path.substr(0, sep);

@@ -13,6 +13,8 @@ void initializeVariableList();
 void initializeVariableList(const std::wstring& installFolder);
 // Replaces a leading "%Name%" (exact case) everywhere in the path by its folder.
 void expandVariable(std::wstring& path);
+// The path with its variable expanded as expandVariable does.
+std::wstring expandedPath(std::wstring path);
 // The folder a variable stands for, without a trailing '/'; empty when unknown.
 std::wstring getVariable(const std::wstring& name);
 // Tests only: forget the variables so the next expansion defines them again.

@@ -51,22 +51,13 @@ void AviFileInput::prepareVideo(uint64_t fileSize) {
 
 void AviFileInput::prepareAudio() {
   if (!audioFound || sampleCount <= 0) return;
-  Platform::Media::WaveFormat source;
-  if (!Platform::Media::readWaveFormat(audio.sourceFormat.data(), audio.sourceFormat.size(), source)) return;
-  uint32_t tag = source.formatTag;
-  uint32_t bits = source.bitsPerSample;
-  if (tag != 1 && tag != 3) {
-    if (tag == 0xFFFE || !audio.open()) return;
-    audioCodec_ = true;
-    tag = audio.targetFormat.formatTag;
-    bits = audio.targetFormat.bitsPerSample;
-  }
-  const bool usable = (tag == 1 && (bits == 16 || bits == 24)) || (tag == 3 && bits == 32);
-  if (!usable || !isSaneAudio(source.samplesPerSec, source.channels, bits)) return;
-  formatTag = tag;
-  bitsPerSample = bits;
-  channels = source.channels;
-  sampleRate = source.samplesPerSec;
+  const std::optional<DeliveredAudio> delivered = deliveredAudio(audio);
+  if (!delivered) return;
+  audioCodec_ = delivered->decoded;
+  formatTag = delivered->formatTag;
+  bitsPerSample = delivered->bitsPerSample;
+  channels = delivered->channels;
+  sampleRate = delivered->sampleRate;
   flags |= HasAudio;
 }
 

@@ -20,17 +20,13 @@ using Media::readU32;
 
 constexpr uint32_t kMaxSide = 16384;
 
-std::wstring expanded(const std::wstring& path) {
-  std::wstring out = path;
-  System::FileName::expandVariable(out);
-  return out;
-}
+using System::FileName::expandedPath;
 
 // The header bytes at the start of a file and its size; false when it cannot be read.
 bool readHeader(const std::wstring& path, uint8_t* header, int32_t count, uint64_t& fileSize) {
   try {
     System::File file;
-    file.open(expanded(path), 0);
+    file.open(expandedPath(path), 0);
     fileSize = file.size();
     file.readBlock(header, count);
     return true;
@@ -42,7 +38,7 @@ bool readHeader(const std::wstring& path, uint8_t* header, int32_t count, uint64
 
 // The file opened for a read of its pixels at offset.
 void openAt(System::File& file, const std::wstring& path, uint32_t offset) {
-  file.open(expanded(path), 0);
+  file.open(expandedPath(path), 0);
   file.seek(offset);
 }
 

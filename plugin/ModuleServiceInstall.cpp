@@ -26,10 +26,7 @@ namespace {
 constexpr const wchar_t* kInstallTitle = L"プラグイン・スクリプトのインストール";
 constexpr const wchar_t* kUninstallTitle = L"プラグイン・スクリプトのアンインストール";
 
-std::wstring expanded(std::wstring path) {
-  System::FileName::expandVariable(path);
-  return path;
-}
+using System::FileName::expandedPath;
 
 void showError(const std::exception_ptr& error) {
   try {
@@ -95,7 +92,7 @@ std::wstring ModuleService::getInstallPluginScriptPath(InstallFileType type, con
 }
 
 std::wstring ModuleService::findInstalledScriptFolder(const std::wstring& fileName) {
-  const std::wstring root = expanded(L"%Script%");
+  const std::wstring root = expandedPath(L"%Script%");
   for (const auto& folder : System::File::findFolders(root + L"/*")) {
     if (System::File::exists(root + L"/" + folder.path + L"/" + fileName)) return folder.path;
   }
@@ -105,7 +102,7 @@ std::wstring ModuleService::findInstalledScriptFolder(const std::wstring& fileNa
 std::wstring ModuleService::stagingFolder() {
   // One folder per process, so that two running programs never take each other's files.
   static const uint64_t process = Platform::Process::currentProcessId();
-  return expanded(L"%AppData%/Staging/" + std::to_wstring(process));
+  return expandedPath(L"%AppData%/Staging/" + std::to_wstring(process));
 }
 
 std::wstring ModuleService::stageFile(const std::wstring& path) {
@@ -154,10 +151,10 @@ void ModuleService::requestInstallPluginScriptFile(const std::vector<std::wstrin
     std::wstring destination;
     if (type == InstallFileType::Package) {
       accepted = requestInstallPackage(staged);
-      destination = expanded(L"%AppData%/");
+      destination = expandedPath(L"%AppData%/");
     } else {
       accepted = checkTrust(name, folder, type, true, staged);
-      destination = expanded(getInstallPluginScriptPath(type, folder) + name);
+      destination = expandedPath(getInstallPluginScriptPath(type, folder) + name);
     }
     if (!accepted) {
       discardStaged(staged);
@@ -181,7 +178,7 @@ bool ModuleService::requestInstallPackage(const std::wstring& path) {
   if (package.files().empty()) return false;
   const InstalledPackage previous(package.getRecordPath(), L"");
 
-  const std::wstring data = expanded(L"%AppData%");
+  const std::wstring data = expandedPath(L"%AppData%");
   std::vector<PackageFileEntry> entries;
   for (const std::wstring& file : package.files()) {
     const bool exists = System::File::exists(data + L"/" + file);
@@ -206,7 +203,7 @@ bool ModuleService::requestInstallPackage(const std::wstring& path) {
 }
 
 void ModuleService::markSharedPackageFiles(std::vector<PackageFileEntry>& entries, const std::wstring& ownRecordPath) {
-  const std::wstring own = expanded(ownRecordPath);
+  const std::wstring own = expandedPath(ownRecordPath);
   for (const auto& record : System::File::enumFiles(L"%Package%/*.ini")) {
     if (record.path == own) continue;
     const InstalledPackage other(record.path, L"");
@@ -237,7 +234,7 @@ std::vector<ModuleService::InstalledPackage> ModuleService::getInstalledPackageL
 
 void ModuleService::requestUninstallPackage(void* owner, const std::vector<std::wstring>& recordPaths) {
   for (const std::wstring& path : recordPaths) {
-    InstalledPackage package(expanded(path), L"");
+    InstalledPackage package(expandedPath(path), L"");
     if (package.files().empty()) continue;
     std::vector<PackageFileEntry> entries;
     for (const std::wstring& file : package.files()) entries.push_back({file, PackageFileEntry::State::Deleted, false});

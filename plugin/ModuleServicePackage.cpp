@@ -58,17 +58,14 @@ const char* unsafeEntryReason(const System::Zip::EntryInfo& entry) {
   return nullptr;
 }
 
-std::wstring expanded(std::wstring path) {
-  System::FileName::expandVariable(path);
-  return path;
-}
+using System::FileName::expandedPath;
 
 std::wstring toRecordPath(std::wstring path) {
   std::replace(path.begin(), path.end(), L'/', L'\\');
   return path;
 }
 
-std::wstring dataFolder() { return expanded(L"%AppData%"); }
+std::wstring dataFolder() { return expandedPath(L"%AppData%"); }
 
 }  // namespace
 
@@ -96,7 +93,7 @@ void checkPackageDestination(const std::wstring& data, const std::wstring& path,
 
 // ---- Package ----
 
-ModuleService::Package::Package(const std::wstring& path) : path_(expanded(path)) {
+ModuleService::Package::Package(const std::wstring& path) : path_(expandedPath(path)) {
   try {
     open();
   } catch (...) {
@@ -172,7 +169,7 @@ std::wstring ModuleService::Package::getId() const {
   return id;
 }
 
-std::wstring ModuleService::Package::getRecordPath() const { return expanded(L"%Package%/" + getId() + L".ini"); }
+std::wstring ModuleService::Package::getRecordPath() const { return expandedPath(L"%Package%/" + getId() + L".ini"); }
 
 std::string ModuleService::Package::getFileHash(const std::wstring& file) const {
   try {
@@ -189,7 +186,7 @@ void ModuleService::Package::install(const std::wstring& destination) const {
   const std::wstring recordPath = getRecordPath();
   InstalledPackage(recordPath, L"").uninstall();
   // The folders may have changed since the archive was opened: check again right before writing.
-  std::wstring folder = expanded(destination);
+  std::wstring folder = expandedPath(destination);
   while (folder.size() > 1 && (folder.back() == L'/' || folder.back() == L'\\')) folder.pop_back();
   for (const std::wstring& file : files_) checkPackageDestination(folder, file, place);
   zip_->copyFile(files_, folder + L"/");

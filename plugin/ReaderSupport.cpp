@@ -58,6 +58,24 @@ bool isSaneAudio(uint32_t sampleRate, uint32_t channels, uint32_t bits) {
   return isSaneAudioShape(sampleRate, channels) && bits >= 8 && bits <= 32;
 }
 
+std::optional<DeliveredAudio> deliveredAudio(Media::AudioDecompressor& codec) {
+  Platform::Media::WaveFormat source;
+  if (!Platform::Media::readWaveFormat(codec.sourceFormat.data(), codec.sourceFormat.size(), source)) {
+    return std::nullopt;
+  }
+  DeliveredAudio out{source.formatTag, source.bitsPerSample, source.samplesPerSec, source.channels, false};
+  if (out.formatTag != 1 && out.formatTag != 3) {
+    if (out.formatTag == 0xFFFE || !codec.open()) return std::nullopt;
+    out.decoded = true;
+    out.formatTag = codec.targetFormat.formatTag;
+    out.bitsPerSample = codec.targetFormat.bitsPerSample;
+  }
+  const uint32_t bits = out.bitsPerSample;
+  const bool usable = (out.formatTag == 1 && (bits == 16 || bits == 24)) || (out.formatTag == 3 && bits == 32);
+  if (!usable || !isSaneAudio(out.sampleRate, out.channels, bits)) return std::nullopt;
+  return out;
+}
+
 int64_t reachableSampleCount(double count, uint32_t sampleRate) {
   return static_cast<int64_t>(std::clamp(std::trunc(count), 0.0, static_cast<double>(INT32_MAX) * sampleRate));
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "foundation/DataBuffer.h"
@@ -63,6 +64,18 @@ void rewriteExtensibleTag(System::DataBuffer& format);
 bool isSaneAudioShape(uint32_t sampleRate, uint32_t channels);
 // Whether a format the readers deliver is within what a block can hold: a sane shape and 8 .. 32 bits.
 bool isSaneAudio(uint32_t sampleRate, uint32_t channels, uint32_t bits);
+
+// The samples a reader delivers from the stream whose format record is codec.sourceFormat: integer
+// PCM of 16 or 24 bits or 32-bit float as the file holds them, or what the codec (opened here for any
+// other tag) decodes them to; none when neither holds or the format is beyond what a block can hold.
+struct DeliveredAudio {
+  uint32_t formatTag;
+  uint32_t bitsPerSample;
+  uint32_t sampleRate;
+  uint32_t channels;
+  bool decoded;
+};
+std::optional<DeliveredAudio> deliveredAudio(Media::AudioDecompressor& codec);
 
 // A sample count computed from a header's rates, cut to what blocks 0 .. INT32_MAX reach: crafted
 // rates claim more than int64 holds.

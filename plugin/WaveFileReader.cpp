@@ -119,20 +119,11 @@ bool WaveFileReader::WavFileInput::open(const std::wstring& path) {
 
 bool WaveFileReader::WavFileInput::prepare() {
   if (sampleCount <= 0 || channels > 2 || !isSaneAudioShape(sampleRate, channels)) return false;
-  Platform::Media::WaveFormat source;
-  if (!Platform::Media::readWaveFormat(audio.sourceFormat.data(), audio.sourceFormat.size(), source)) return false;
-  uint32_t tag = source.formatTag;
-  uint32_t bits = source.bitsPerSample;
-  if (tag != 1 && tag != 3) {
-    if (tag == 0xFFFE || !audio.open()) return false;
-    codec_ = true;
-    tag = audio.targetFormat.formatTag;
-    bits = audio.targetFormat.bitsPerSample;
-  }
-  const bool usable = (tag == 1 && (bits == 16 || bits == 24)) || (tag == 3 && bits == 32);
-  if (!usable || !isSaneAudio(sampleRate, channels, bits)) return false;
-  formatTag = tag;
-  bitsPerSample = bits;
+  const std::optional<DeliveredAudio> delivered = deliveredAudio(audio);
+  if (!delivered) return false;
+  codec_ = delivered->decoded;
+  formatTag = delivered->formatTag;
+  bitsPerSample = delivered->bitsPerSample;
   return true;
 }
 

@@ -31,10 +31,7 @@ bool equalsIgnoringCase(const std::wstring& a, const std::wstring& b) {
   return true;
 }
 
-std::wstring expanded(std::wstring path) {
-  System::FileName::expandVariable(path);
-  return path;
-}
+using System::FileName::expandedPath;
 
 }  // namespace
 
@@ -87,7 +84,7 @@ void EditService::closeProject() {
 
 bool EditService::loadProject(const std::wstring& path, LoadOptions options) {
   const auto [askSave, adoptPath, fromBackup] = options;
-  if (!System::File::exists(expanded(path))) {
+  if (!System::File::exists(expandedPath(path))) {
     Dialog::showError(L"指定のファイルが存在しません");
     return false;
   }
@@ -99,7 +96,7 @@ bool EditService::loadProject(const std::wstring& path, LoadOptions options) {
   {
     UpdateSection scope = beginEdit();
     try {
-      Project::readProjectFile(project, expanded(path));
+      Project::readProjectFile(project, expandedPath(path));
     } catch (const std::exception& e) {
       System::Log::warn("Edit::EditService::loadProject", "%s", e.what());
       project.clear();
@@ -111,13 +108,13 @@ bool EditService::loadProject(const std::wstring& path, LoadOptions options) {
     } else if (fromBackup) {
       // The backup's own name is not the project's: the next save asks for one in the old folder.
       const std::wstring folder = System::FileName::getDirectoryName(project.path);
-      project.path = folder.empty() ? std::wstring() : expanded(folder + L"/");
+      project.path = folder.empty() ? std::wstring() : expandedPath(folder + L"/");
     } else if (adoptPath) {
       const std::wstring stored = project.path;
       if (hasFileName(stored) && !equalsIgnoringCase(stored, path)) {
         Project::updateEffectItemFilePath(project, path, stored);
       }
-      project.path = expanded(path);
+      project.path = expandedPath(path);
     }
     if (eventService) fireProjectListeners(eventService->projectLoadListeners);
     scope.notifySceneChanged = true;
@@ -141,7 +138,7 @@ bool EditService::saveProject(const std::wstring& path, bool silent) {
   if (!silent) setStatusText(L"Saving...");
   if (eventService) fireProjectListeners(eventService->projectSaveListeners);
   try {
-    Project::writeProjectFile(project, expanded(path));
+    Project::writeProjectFile(project, expandedPath(path));
   } catch (const std::exception& e) {
     System::Log::error("Edit::EditService::saveProject", "%s", e.what());
     if (silent) {
@@ -168,7 +165,7 @@ bool EditService::saveProjectAs() {
     UpdateSection scope = beginEdit();
     scope.notifySceneChanged = true;
     scope.value = currentScene->id;
-    project.path = expanded(chosen);
+    project.path = expandedPath(chosen);
   }
   return saveProject(chosen, false);
 }

@@ -34,11 +34,7 @@ constexpr const char* kSavePlace = "System::IniFile::Save::Save";
 constexpr const char* kPluginNameKey = "plugin.name";
 constexpr const wchar_t* kPartlyFailed = L"一部のオブジェクトの読み込みに失敗しました";
 
-std::wstring expandedPath(const std::wstring& path) {
-  std::wstring expanded = path;
-  System::FileName::expandVariable(expanded);
-  return expanded;
-}
+using System::FileName::expandedPath;
 
 std::string indexedName(std::string_view base, int64_t index) {
   std::string name(base);
