@@ -125,6 +125,12 @@ void ResourceBuffer::clear(const float color[4]) {
   Direct3D.context->clearRenderTargetView(getRenderTargetView(), color);
 }
 
+std::shared_ptr<ResourceBuffer> ResourceBuffer::cleared(uint32_t width, uint32_t height, const float color[4]) {
+  auto image = std::make_shared<ResourceBuffer>(width, height);
+  if (image->texture) image->clear(color);
+  return image;
+}
+
 void ResourceBuffer::clearRect(const float color[4], int32_t left, int32_t top, int32_t right, int32_t bottom) {
   if (left >= right || top >= bottom) return;
   Direct3D.context->clearView(getRenderTargetView(), color, Gpu::Rect{left, top, right, bottom});

@@ -55,6 +55,9 @@ class ResourceBuffer final : public D2DImageTarget {
   void releaseResources();
 
   void clear(const float color[4]);
+  // A new width by height buffer (sides clamped as by the constructor) cleared to the colour; an
+  // empty one stays empty.
+  static std::shared_ptr<ResourceBuffer> cleared(uint32_t width, uint32_t height, const float color[4]);
   // One rectangle; nothing when it is empty.
   void clearRect(const float color[4], int32_t left, int32_t top, int32_t right, int32_t bottom);
   // The box (x, y)-(x + w, y + h) of the source to (0, 0); the copy is clipped to both textures.

@@ -134,7 +134,7 @@ const Effect::EffectTimePosition& LuaInstance::getTargetSection() const {
 const Effect::EffectItemNumber* LuaInstance::findNumberItem(const std::string& name) const {
   const Effect::ScriptEffect& effect = getEffect();
   const bool digit = !name.empty() && name[0] >= '0' && name[0] <= '9';
-  const Effect::EffectItem* item = effect.findItem((digit ? "track" : "@local ") + name);
+  const Effect::EffectItem* item = effect.findItem(digit ? "track" + name : localKey(name));
   if (!item || item->type != 1) return nullptr;
   return &item->to<Effect::EffectItemNumber>();
 }
@@ -158,7 +158,7 @@ struct ObjectNumbers {
 };
 }  // namespace
 
-void LuaInstance::readVariables() {
+void LuaInstance::writeObjTable() {
   ScriptVariables variables;
   setObjectVariables(variables);
   ObjectNumbers numbers{&variables.objectNumbers()};
@@ -243,7 +243,7 @@ struct ReadBack {
 };
 }  // namespace
 
-void LuaInstance::getObjectVariables() {
+void LuaInstance::readObjTable() {
   if (source_->effect().media != Effect::EffectMedia::Video) return;
   ReadBack read;
   lease_.protect(ReadBack::read, &read, "Plugin::LuaInstance::getObjectVariables", record_->name);
@@ -289,7 +289,7 @@ void LuaInstance::executeEffect(const std::string& text) {
   font() = FontState();
   startTime = std::chrono::steady_clock::now();
   variables.run(lease_, text, 0, "Plugin::LuaInstance::executeEffect", record_->name);
-  getObjectVariables();
+  readObjTable();
   // The script put the object into the frame itself: its output only shows the handles, and the
   // caller gets no image to draw a second time. A filter object's effects work on the frame, which
   // they hand on.

@@ -83,10 +83,10 @@ class LuaInstance : public Effect::ScriptMovementInstance {
   const Effect::EffectItemNumber* findNumberItem(const std::string& name) const;
   LuaBase::Lease& lease() { return lease_; }
 
-  // Between the steps of a run: the script's object variables written into the render object, and
-  // the render object's variables read into the script's `obj` table.
-  void writeVariables() { getObjectVariables(); }
-  void readVariables();
+  // Between the steps of a run: readObjTable takes the values of the script's `obj` table into the
+  // render object; writeObjTable writes the render object's variables into that table.
+  void readObjTable();
+  void writeObjTable();
 
   // How the pixel functions read and write: 0 colour and opacity, 1 "rgb", 2 "yc"; the buffer read
   // and the one written (0 the object's image, 1 the scene frame); the blend mode (-1 none).
@@ -132,7 +132,6 @@ class LuaInstance : public Effect::ScriptMovementInstance {
 
  private:
   void setObjectVariables(ScriptVariables& variables) const;
-  void getObjectVariables();
 
   LuaBase& engine_;
   std::unique_ptr<ScriptRecord> ownRecord_;  // a movement's record

@@ -49,7 +49,7 @@ int32_t coordinatesOf(uint32_t flags) {
 EffectItem* ScriptEffect::findNamedItem(std::string_view name) const {
   const std::string key(name);
   if (EffectItem* item = findItem(key)) return item;
-  return findItem("@local " + key);
+  return findItem(Plugin::localKey(key));
 }
 
 EffectItemNumber* ScriptEffect::getTrackItem(int32_t index) const {

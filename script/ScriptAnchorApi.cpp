@@ -19,6 +19,7 @@
 #include "project/Object.h"
 #include "project/Scene.h"
 #include "render/RenderObject.h"
+#include "script/LuaInstance.h"
 #include "script/ScriptApi.h"
 #include "script/ScriptEffect.h"
 

@@ -9,8 +9,7 @@
 #include <string>
 
 #include "script/LuaApi.h"
-#include "script/LuaEngine.h"
-#include "script/LuaInstance.h"
+#include "script/LuaBoundary.h"
 #include "script/LuaModule.h"
 
 namespace Edit {
@@ -21,6 +20,9 @@ class SamplerState;
 }
 namespace Render {
 class RenderObject;
+}
+namespace Plugin {
+class LuaInstance;
 }
 
 // What the functions of the `obj` table and the script globals share: the running instance, the
@@ -56,6 +58,15 @@ inline std::string checkString(LuaModule& lua, Lua::State* state, int index) {
   size_t length = 0;
   const char* text = lua.luaL_checklstring(state, index, &length);
   return std::string(text, length);
+}
+
+// Whether an optional argument is given: present and not nil.
+inline bool isGiven(LuaModule& lua, Lua::State* state, int index) {
+  return lua.lua_gettop(state) >= index && lua.lua_type(state, index) != Lua::TypeNil;
+}
+// An optional number argument; fallback when it is not given.
+inline double optionalNumber(LuaModule& lua, Lua::State* state, int index, double fallback) {
+  return isGiven(lua, state, index) ? lua.luaL_checknumber(state, index) : fallback;
 }
 
 // Thrown when Lua code that a function called failed: its error value, left on the stack top, is

@@ -13,6 +13,7 @@
 #include "render/RenderObject.h"
 #include "render/ResourceCache.h"
 #include "render/cache/VramCache.h"
+#include "script/LuaInstance.h"
 #include "script/ScriptApi.h"
 
 namespace Plugin::ScriptApi {
@@ -23,8 +24,8 @@ Media::PixelShader& copyShader() { return Media::BuiltinShaders::get().shaders->
 
 // The object's image changed: the script sees its new size and getpixel reads it again.
 void objectReplaced(LuaInstance& run) {
-  run.writeVariables();
-  run.readVariables();
+  run.readObjTable();
+  run.writeObjTable();
   run.pixelCopy.clear();
 }
 
@@ -117,7 +118,7 @@ std::string shortName(std::string name, bool frameAllowed) {
 }  // namespace
 
 std::string optionalText(LuaModule& lua, Lua::State* state, int index) {
-  if (lua.lua_gettop(state) < index || lua.lua_type(state, index) == Lua::TypeNil) return {};
+  if (!isGiven(lua, state, index)) return {};
   return checkString(lua, state, index);
 }
 

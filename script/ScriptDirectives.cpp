@@ -27,10 +27,8 @@ namespace Effect {
 namespace {
 
 constexpr const char* kPlace = "Effect::ScriptEffect::makeScriptParams";
-constexpr wchar_t kAllFiles[] = L"AllFile (*.*)\0*.*\0";
 // The build this program is; a script that requires a later one is told so.
 constexpr int32_t kThisBuild = 2003700;
-const std::string kLocal = "@local ";
 
 bool isControl(char c) { return static_cast<unsigned char>(c) < 32; }
 
@@ -111,7 +109,7 @@ class ScriptEffect::DirectiveReader {
   std::string readKey(std::string_view word, bool localPlain) {
     bool atForm = false;
     const std::string name = readName(word, atForm);
-    return (atForm || localPlain) ? kLocal + name : name;
+    return (atForm || localPlain) ? Plugin::localKey(name) : name;
   }
   bool atEnd() const { return pos_ >= line_.size() || isControl(line_[pos_]); }
   std::string_view token(char stop = ',') {
@@ -127,17 +125,40 @@ class ScriptEffect::DirectiveReader {
 
   // Locals enter the script through a header, so only Lua names can be locals.
   bool acceptKey(const std::string& key) const {
-    if (!key.starts_with(kLocal) || Plugin::isLuaName(key.substr(kLocal.size()))) return true;
-    System::Log::warn(kPlace, "invalid script variable name [%s]", key.substr(kLocal.size()).c_str());
+    using Plugin::kLocalKeyPrefix;
+    if (!key.starts_with(kLocalKeyPrefix) || Plugin::isLuaName(key.substr(kLocalKeyPrefix.size()))) return true;
+    System::Log::warn(kPlace, "invalid script variable name [%s]", key.substr(kLocalKeyPrefix.size()).c_str());
     return false;
   }
 
+  // The cursor after the line's first ':', or at its end when it has none.
+  void skipPastColon() {
+    pos_ = line_.find(':');
+    pos_ = pos_ == std::string_view::npos ? line_.size() : pos_ + 1;
+  }
+
+  // One handler per directive word.
   void readTrack();
   void readCheck();
   void readColor();
+  void readFile();
+  void readFolder();
+  void readFont();
+  void readFigure();
+  void readValue();
+  void readText();
+  void readString();
+  void readTextItem(std::string_view word);
   void readSelect();
   void readDialog();
   void readParam();
+  void readData();
+  void readGroup();
+  void readFilter();
+  void readScript();
+  void readLabel();
+  void readInformation();
+  void readRequire();
 
   ScriptEffect& effect_;
   std::wstring* label_;
@@ -184,7 +205,7 @@ void ScriptEffect::DirectiveReader::readCheck() {
   }
   bool atForm = false;
   std::string name = readName("--check", atForm);
-  const std::string key = atForm ? kLocal + name : name;
+  const std::string key = atForm ? Plugin::localKey(name) : name;
   if (!acceptKey(key)) return;
   const std::wstring label = wide(token());
   const std::string_view initial = token();
@@ -289,88 +310,134 @@ void ScriptEffect::DirectiveReader::readParam() {
   }
 }
 
+void ScriptEffect::DirectiveReader::readFile() {
+  const std::string key = readKey("--file", true);
+  if (!acceptKey(key)) return;
+  std::wstring label = wide(token());
+  if (label.empty()) label = L"ファイル";
+  effect_.addItem<EffectItemFile>(key, label, std::wstring(), kAllFilesFilter);
+}
+
+void ScriptEffect::DirectiveReader::readFolder() {
+  const std::string key = readKey("--folder", true);
+  if (!acceptKey(key)) return;
+  effect_.addItem<EffectItemFolder>(key, wide(token()), std::wstring());
+}
+
+void ScriptEffect::DirectiveReader::readFont() {
+  const std::string key = readKey("--font", true);
+  if (!acceptKey(key)) return;
+  const std::wstring label = wide(token());
+  const std::wstring font = wide(token());
+  effect_.addItem<EffectItemFontSelect>(key, label, font.empty() ? nullptr : font.c_str());
+}
+
+void ScriptEffect::DirectiveReader::readFigure() {
+  const std::string key = readKey("--figure", true);
+  if (!acceptKey(key)) return;
+  const std::wstring label = wide(token());
+  const std::wstring figure = wide(token());
+  effect_.addItem<EffectItemFigureSelect>(key, label, figure.empty() ? nullptr : figure.c_str(),
+                                          EffectItemFigureSelect::kScript);
+}
+
+void ScriptEffect::DirectiveReader::readValue() {
+  const std::string key = readKey("--value", true);
+  if (!acceptKey(key)) return;
+  const std::wstring label = wide(token());
+  effect_.createValueItem(key, label, wide(valueToken()));
+}
+
+void ScriptEffect::DirectiveReader::readText() { readTextItem("--text"); }
+
+void ScriptEffect::DirectiveReader::readString() { readTextItem("--string"); }
+
+void ScriptEffect::DirectiveReader::readTextItem(std::string_view word) {
+  const std::string key = readKey(word, true);
+  if (!acceptKey(key)) return;
+  const std::wstring label = wide(token());
+  static const std::wregex kLineBreak(L"\\\\n");
+  const std::wstring value = std::regex_replace(wide(valueToken()), kLineBreak, L"\n");
+  if (word == "--text") {
+    effect_.addItem<EffectItemText>(key, label, value);
+  } else {
+    effect_.addItem<EffectItemString>(key, label, value, uint8_t{101});
+  }
+}
+
+void ScriptEffect::DirectiveReader::readData() {
+  bool atForm = false;
+  const std::string key = "data." + readName("--data", atForm);
+  const int32_t size = readInt(token());
+  if (size <= 0) return;
+  effect_.addItem<EffectItemData>(key, wide(key), static_cast<size_t>(size), nullptr);
+}
+
+void ScriptEffect::DirectiveReader::readGroup() {
+  skipPastColon();
+  const std::string_view labelText = token();
+  const bool open = token() != "false";
+  const std::string key = "group." + std::to_string(effect_.params_.size()) + std::string(labelText);
+  effect_.addItem<EffectItemGroupLabel>(key, wide(labelText), !open);
+}
+
+void ScriptEffect::DirectiveReader::readFilter() {
+  if (effect_.kind == EffectKind::Filter) effect_.filterObject = true;
+}
+
+void ScriptEffect::DirectiveReader::readScript() {
+  const std::string engine(afterColon(line_));
+  effect_.resource_->info.plugin = Plugin::ScriptService::get().findScriptPlugin(engine.c_str());
+  engineChosen = true;
+}
+
+void ScriptEffect::DirectiveReader::readLabel() {
+  if (label_) *label_ = wide(afterColon(line_));
+}
+
+void ScriptEffect::DirectiveReader::readInformation() { effect_.resource_->info.information = wide(afterColon(line_)); }
+
+void ScriptEffect::DirectiveReader::readRequire() {
+  skipPastColon();
+  requiredBuild = readInt(token());
+}
+
 void ScriptEffect::DirectiveReader::read(std::string_view line) {
+  using Handler = void (DirectiveReader::*)();
+  struct Directive {
+    std::string_view word;
+    Handler handler;
+  };
+  // The first word the line starts with chooses; "--check" also reads "--checksection".
+  static constexpr Directive kDirectives[] = {
+      {"--track", &DirectiveReader::readTrack},
+      {"--check", &DirectiveReader::readCheck},
+      {"--color", &DirectiveReader::readColor},
+      {"--file", &DirectiveReader::readFile},
+      {"--folder", &DirectiveReader::readFolder},
+      {"--font", &DirectiveReader::readFont},
+      {"--figure", &DirectiveReader::readFigure},
+      {"--value", &DirectiveReader::readValue},
+      {"--text", &DirectiveReader::readText},
+      {"--string", &DirectiveReader::readString},
+      {"--select", &DirectiveReader::readSelect},
+      {"--dialog", &DirectiveReader::readDialog},
+      {"--param", &DirectiveReader::readParam},
+      {"--data", &DirectiveReader::readData},
+      {"--group", &DirectiveReader::readGroup},
+      {"--filter", &DirectiveReader::readFilter},
+      {"--script", &DirectiveReader::readScript},
+      {"--label", &DirectiveReader::readLabel},
+      {"--information", &DirectiveReader::readInformation},
+      {"--require", &DirectiveReader::readRequire},
+  };
   line_ = line;
   pos_ = 0;
-  if (line.starts_with("--track")) {
-    readTrack();
-  } else if (line.starts_with("--check")) {
-    readCheck();
-  } else if (line.starts_with("--color")) {
-    readColor();
-  } else if (line.starts_with("--file")) {
-    const std::string key = readKey("--file", true);
-    if (!acceptKey(key)) return;
-    std::wstring label = wide(token());
-    if (label.empty()) label = L"ファイル";
-    effect_.addItem<EffectItemFile>(key, label, std::wstring(), kAllFiles);
-  } else if (line.starts_with("--folder")) {
-    const std::string key = readKey("--folder", true);
-    if (!acceptKey(key)) return;
-    effect_.addItem<EffectItemFolder>(key, wide(token()), std::wstring());
-  } else if (line.starts_with("--font")) {
-    const std::string key = readKey("--font", true);
-    if (!acceptKey(key)) return;
-    const std::wstring label = wide(token());
-    const std::wstring font = wide(token());
-    effect_.addItem<EffectItemFontSelect>(key, label, font.empty() ? nullptr : font.c_str());
-  } else if (line.starts_with("--figure")) {
-    const std::string key = readKey("--figure", true);
-    if (!acceptKey(key)) return;
-    const std::wstring label = wide(token());
-    const std::wstring figure = wide(token());
-    effect_.addItem<EffectItemFigureSelect>(key, label, figure.empty() ? nullptr : figure.c_str(),
-                                            EffectItemFigureSelect::kScript);
-  } else if (line.starts_with("--value")) {
-    const std::string key = readKey("--value", true);
-    if (!acceptKey(key)) return;
-    const std::wstring label = wide(token());
-    effect_.createValueItem(key, label, wide(valueToken()));
-  } else if (line.starts_with("--text") || line.starts_with("--string")) {
-    const bool text = line.starts_with("--text");
-    const std::string key = readKey(text ? "--text" : "--string", true);
-    if (!acceptKey(key)) return;
-    const std::wstring label = wide(token());
-    static const std::wregex kLineBreak(L"\\\\n");
-    const std::wstring value = std::regex_replace(wide(valueToken()), kLineBreak, L"\n");
-    if (text) {
-      effect_.addItem<EffectItemText>(key, label, value);
-    } else {
-      effect_.addItem<EffectItemString>(key, label, value, uint8_t{101});
+  for (const Directive& directive : kDirectives) {
+    if (line.starts_with(directive.word)) {
+      (this->*directive.handler)();
+      return;
     }
-  } else if (line.starts_with("--select")) {
-    readSelect();
-  } else if (line.starts_with("--dialog")) {
-    readDialog();
-  } else if (line.starts_with("--param")) {
-    readParam();
-  } else if (line.starts_with("--data")) {
-    bool atForm = false;
-    const std::string key = "data." + readName("--data", atForm);
-    const int32_t size = readInt(token());
-    if (size <= 0) return;
-    effect_.addItem<EffectItemData>(key, wide(key), static_cast<size_t>(size), nullptr);
-  } else if (line.starts_with("--group")) {
-    pos_ = line.find(':');
-    pos_ = pos_ == std::string_view::npos ? line.size() : pos_ + 1;
-    const std::string_view labelText = token();
-    const bool open = token() != "false";
-    const std::string key = "group." + std::to_string(effect_.params_.size()) + std::string(labelText);
-    effect_.addItem<EffectItemGroupLabel>(key, wide(labelText), !open);
-  } else if (line.starts_with("--filter")) {
-    if (effect_.kind == EffectKind::Filter) effect_.filterObject = true;
-  } else if (line.starts_with("--script")) {
-    const std::string engine(afterColon(line));
-    effect_.resource_->info.plugin = Plugin::ScriptService::get().findScriptPlugin(engine.c_str());
-    engineChosen = true;
-  } else if (line.starts_with("--label")) {
-    if (label_) *label_ = wide(afterColon(line));
-  } else if (line.starts_with("--information")) {
-    effect_.resource_->info.information = wide(afterColon(line));
-  } else if (line.starts_with("--require")) {
-    pos_ = line.find(':');
-    pos_ = pos_ == std::string_view::npos ? line.size() : pos_ + 1;
-    requiredBuild = readInt(token());
   }
 }
 
@@ -381,25 +448,15 @@ void ScriptEffect::makeScriptParams(std::wstring* label, const std::string* engi
   readingHeader_ = true;
   try {
     const std::string_view text = info.text;
-    size_t at = 0;
-    while (at < text.size()) {
-      const size_t stop = text.find_first_of("\r\n", at);
-      const size_t end = stop == std::string_view::npos ? text.size() : stop;
-      size_t next = end;
-      if (next < text.size()) next += (text[next] == '\r' && next + 1 < text.size() && text[next + 1] == '\n') ? 2 : 1;
-      const std::string_view line = text.substr(at, end - at);
-      if (line.starts_with("--[[")) {
+    for (size_t at = 0; at < text.size();) {
+      const ScriptFileParser::Line line = ScriptFileParser::lineAt(text, at);
+      size_t next = line.next;
+      if (line.text.starts_with("--[[")) {
         // A long comment (or a shader block) is no header: go on from the line holding its "]]".
         const size_t close = text.find("]]", at + 4);
-        if (close != std::string_view::npos) {
-          const size_t closeEnd = text.find_first_of("\r\n", close);
-          next = closeEnd == std::string_view::npos ? text.size() : closeEnd;
-          if (next < text.size()) {
-            next += (text[next] == '\r' && next + 1 < text.size() && text[next + 1] == '\n') ? 2 : 1;
-          }
-        }
-      } else if (line.starts_with("--")) {
-        reader.read(line);
+        if (close != std::string_view::npos) next = ScriptFileParser::lineAt(text, close).next;
+      } else if (line.text.starts_with("--")) {
+        reader.read(line.text);
       }
       at = next;
     }
@@ -455,7 +512,7 @@ std::vector<EffectItemNumber*> ScriptEffect::findVariableItems(std::string_view 
     const size_t comma = names.find(',');
     const std::string_view name = trimBoth(names.substr(0, comma));
     if (name.empty()) break;
-    EffectItem* item = findItem(kLocal + std::string(name));
+    EffectItem* item = findItem(Plugin::localKey(name));
     if (!item || item->type != 1) break;
     found.push_back(&item->to<EffectItemNumber>());
     if (comma == std::string_view::npos) break;

@@ -11,6 +11,7 @@
 #include "graphics/VertexList.h"
 #include "project/Object.h"
 #include "render/RenderObject.h"
+#include "script/LuaInstance.h"
 #include "script/ScriptApi.h"
 #include "script/ScriptEffect.h"
 
@@ -58,10 +59,6 @@ void drawIntoFrame(LuaInstance& run, Render::RenderObject& copy) {
     }
   }
   run.drawn = true;
-}
-
-double numberOr(LuaModule& lua, Lua::State* state, int index, double fallback) {
-  return lua.lua_gettop(state) >= index ? lua.luaL_checknumber(state, index) : fallback;
 }
 
 // The values of the table at the stack top, in traversal order.
@@ -156,10 +153,10 @@ std::shared_ptr<Media::VertexList> tableList(LuaModule& lua, Lua::State* state, 
   lua.lua_settop(state, -2);
   int64_t vertices = 4;
   if (d >= 20) {
-    alpha = static_cast<float>(numberOr(lua, state, 2, 1));
+    alpha = static_cast<float>(optionalNumber(lua, state, 2, 1));
   } else {
     if (arguments >= 2) vertices = checkInteger(lua, state, 2);
-    alpha = static_cast<float>(numberOr(lua, state, 3, 1));
+    alpha = static_cast<float>(optionalNumber(lua, state, 3, 1));
     if ((vertices != 3 && vertices != 4) || count % static_cast<size_t>(vertices) != 0) {
       throw ScriptError("invalid vertex num (" + std::to_string(count) + "/" + std::to_string(vertices) + ")");
     }
@@ -217,14 +214,14 @@ std::shared_ptr<Media::VertexList> quadList(LuaModule& lua, Lua::State* state, c
 
 int draw(Lua::State* state) {
   return call(state, [&](LuaModule& lua) {
-    const float ox = static_cast<float>(numberOr(lua, state, 1, 0));
-    const float oy = static_cast<float>(numberOr(lua, state, 2, 0));
-    const float oz = static_cast<float>(numberOr(lua, state, 3, 0));
-    const float zoom = static_cast<float>(numberOr(lua, state, 4, 1));
-    const float alpha = static_cast<float>(numberOr(lua, state, 5, 1));
-    const float rx = static_cast<float>(numberOr(lua, state, 6, 0));
-    const float ry = static_cast<float>(numberOr(lua, state, 7, 0));
-    const float rz = static_cast<float>(numberOr(lua, state, 8, 0));
+    const float ox = static_cast<float>(optionalNumber(lua, state, 1, 0));
+    const float oy = static_cast<float>(optionalNumber(lua, state, 2, 0));
+    const float oz = static_cast<float>(optionalNumber(lua, state, 3, 0));
+    const float zoom = static_cast<float>(optionalNumber(lua, state, 4, 1));
+    const float alpha = static_cast<float>(optionalNumber(lua, state, 5, 1));
+    const float rx = static_cast<float>(optionalNumber(lua, state, 6, 0));
+    const float ry = static_cast<float>(optionalNumber(lua, state, 7, 0));
+    const float rz = static_cast<float>(optionalNumber(lua, state, 8, 0));
     LuaInstance& run = instance();
     if (!hasImage(run)) return 0;
     Render::RenderObject& target = run.getRenderVideoTarget();
@@ -241,7 +238,7 @@ int draw(Lua::State* state) {
       outputToResource(run, view, nullptr);
       return 0;
     }
-    run.writeVariables();
+    run.readObjTable();
     Render::RenderObject copy = target;
     copy.view.x += ox;
     copy.view.y += oy;
@@ -272,7 +269,7 @@ int drawpoly(Lua::State* state) {
       outputToResource(run, view, list.get());
       return 0;
     }
-    run.writeVariables();
+    run.readObjTable();
     Render::RenderObject copy = target;
     copy.view.alpha *= alpha;
     copy.vertexList = std::move(list);

@@ -24,12 +24,6 @@
 
 namespace Effect {
 
-namespace {
-
-constexpr wchar_t kAllFiles[] = L"AllFile (*.*)\0*.*\0";
-
-}  // namespace
-
 ScriptEffect::CommonResource::CommonResource() = default;
 ScriptEffect::CommonResource::~CommonResource() = default;
 
@@ -74,6 +68,48 @@ EffectItem& ScriptEffect::appendParameter(const std::string& key, EffectItem& it
   return item;
 }
 
+namespace {
+
+// The copies of the parameter kinds that need more than their label and value.
+std::unique_ptr<EffectItem> copyNumber(EffectItemList& items, const EffectItemNumber& number) {
+  const double scale = number.scale;
+  return std::make_unique<EffectItemNumber>(items, number.label, number.defaultValue / scale, number.minValue / scale,
+                                            number.maxValue / scale, 1 / scale, 1);
+}
+
+std::unique_ptr<EffectItem> copyFile(EffectItemList& items, const EffectItemFile& file) {
+  std::wstring path = file.path;
+  System::FileName::expandVariable(path);
+  return std::make_unique<EffectItemFile>(items, file.label, std::move(path), kAllFilesFilter);
+}
+
+std::unique_ptr<EffectItem> copyColor(EffectItemList& items, const EffectItemColor& color) {
+  auto copy = std::make_unique<EffectItemColor>(
+      items, color.label, (uint32_t{color.red} << 16) | (uint32_t{color.green} << 8) | color.blue, color.type);
+  // Black is the colour items' none value.
+  copy->none = color.type == 16 && color.red == 0 && color.green == 0 && color.blue == 0;
+  return copy;
+}
+
+std::unique_ptr<EffectItem> copyFigure(EffectItemList& items, const EffectItemFigureSelect& figure) {
+  if (figure.index >= 0) {
+    return std::make_unique<EffectItemFigureSelect>(items, figure.label, figure.list->getName(figure.index).c_str(),
+                                                    EffectItemFigureSelect::kScript);
+  }
+  auto copy = std::make_unique<EffectItemFigureSelect>(items, figure.label, nullptr, EffectItemFigureSelect::kScript);
+  copy->index = -1;
+  copy->path = figure.path;
+  return copy;
+}
+
+std::unique_ptr<EffectItem> copySections(EffectItemList& items, const EffectItemCheckSection& sections) {
+  auto copy = std::make_unique<EffectItemCheckSection>(items, sections.label);
+  copy->values.assign(1, !sections.values.empty() && sections.values.front());
+  return copy;
+}
+
+}  // namespace
+
 void ScriptEffect::shareResource(const EffectBase& prototype) {
   const auto& source = dynamic_cast<const ScriptEffect&>(prototype);
   resource_ = source.resource_;
@@ -86,90 +122,46 @@ void ScriptEffect::shareResource(const EffectBase& prototype) {
       continue;
     }
     const EffectItem& from = *entry->second;
-    const std::wstring& label = from.label;
-    std::unique_ptr<EffectItem> made;
-    switch (from.type) {
-      case 1: {
-        const auto& number = from.to<EffectItemNumber>();
-        const double scale = number.scale;
-        made = std::make_unique<EffectItemNumber>(items, label, number.defaultValue / scale, number.minValue / scale,
-                                                  number.maxValue / scale, 1 / scale, 1);
-        break;
-      }
-      case 5: made = std::make_unique<EffectItemCheck>(items, label, from.to<EffectItemCheck>().value); break;
-      case 7: made = std::make_unique<EffectItemText>(items, label, from.to<EffectItemText>().text); break;
-      case 8:
-      case 100:
-      case 101:
-      case 102:
-        made = std::make_unique<EffectItemString>(items, label, from.to<EffectItemString>().text, from.type);
-        break;
-      case 9: {
-        std::wstring path = from.to<EffectItemFile>().path;
-        System::FileName::expandVariable(path);
-        made = std::make_unique<EffectItemFile>(items, label, std::move(path), kAllFiles);
-        break;
-      }
-      case 10:
-      case 16: {
-        const auto& color = from.to<EffectItemColor>();
-        auto copy = std::make_unique<EffectItemColor>(
-            items, label, (uint32_t{color.red} << 16) | (uint32_t{color.green} << 8) | color.blue, from.type);
-        // Black is the colour items' none value.
-        copy->none = from.type == 16 && color.red == 0 && color.green == 0 && color.blue == 0;
-        made = std::move(copy);
-        break;
-      }
-      case 11: {
-        const auto& select = from.to<EffectItemSelect>();
-        made = std::make_unique<EffectItemSelect>(items, label, select.value, select.list);
-        break;
-      }
-      case 18: {
-        const auto& font = from.to<EffectItemFontSelect>();
-        made = std::make_unique<EffectItemFontSelect>(items, label, font.list->getName(font.value).c_str());
-        break;
-      }
-      case 19: {
-        const auto& figure = from.to<EffectItemFigureSelect>();
-        if (figure.index < 0) {
-          auto copy = std::make_unique<EffectItemFigureSelect>(items, label, nullptr, EffectItemFigureSelect::kScript);
-          copy->index = -1;
-          copy->path = figure.path;
-          made = std::move(copy);
-        } else {
-          made = std::make_unique<EffectItemFigureSelect>(items, label, figure.list->getName(figure.index).c_str(),
-                                                          EffectItemFigureSelect::kScript);
-        }
-        break;
-      }
-      case 21:
-        made = std::make_unique<EffectItemData>(items, label, from.to<EffectItemData>().bytes.size(), nullptr);
-        break;
-      case 23: made = std::make_unique<EffectItemFolder>(items, label, from.to<EffectItemFolder>().path); break;
-      case 24: {
-        const auto& sections = from.to<EffectItemCheckSection>();
-        auto copy = std::make_unique<EffectItemCheckSection>(items, label);
-        copy->values.assign(1, !sections.values.empty() && sections.values.front());
-        made = std::move(copy);
-        break;
-      }
-      case 103:
-        made = std::make_unique<EffectItemCheckInteger>(items, label, from.to<EffectItemCheckInteger>().value);
-        break;
-      case 201: {
-        from.to<EffectItemNumberGroup>();
-        const std::vector<EffectItemNumber*> members = findVariableItems(key);
-        if (!members.empty()) createTrackGroupItem(key, label, members);
-        continue;
-      }
-      case 203:
-        made = std::make_unique<EffectItemGroupLabel>(items, label, from.to<EffectItemGroupLabel>().folded);
-        break;
-      default: throw System::makeException("Effect::ScriptEffect::shareResource", "not implement.");
+    if (from.type == 201) {
+      // A group gathers this instance's copies of its members.
+      from.to<EffectItemNumberGroup>();
+      const std::vector<EffectItemNumber*> members = findVariableItems(key);
+      if (!members.empty()) createTrackGroupItem(key, from.label, members);
+      continue;
     }
-    const auto position = keyTable_.try_emplace(key, std::move(made)).first;
+    const auto position = keyTable_.try_emplace(key, copyParameter(from)).first;
     params_.emplace_back(&position->first, position->second.get());
+  }
+}
+
+std::unique_ptr<EffectItem> ScriptEffect::copyParameter(const EffectItem& from) {
+  const std::wstring& label = from.label;
+  switch (from.type) {
+    case 1: return copyNumber(items, from.to<EffectItemNumber>());
+    case 5: return std::make_unique<EffectItemCheck>(items, label, from.to<EffectItemCheck>().value);
+    case 7: return std::make_unique<EffectItemText>(items, label, from.to<EffectItemText>().text);
+    case 8:
+    case 100:
+    case 101:
+    case 102: return std::make_unique<EffectItemString>(items, label, from.to<EffectItemString>().text, from.type);
+    case 9: return copyFile(items, from.to<EffectItemFile>());
+    case 10:
+    case 16: return copyColor(items, from.to<EffectItemColor>());
+    case 11: {
+      const auto& select = from.to<EffectItemSelect>();
+      return std::make_unique<EffectItemSelect>(items, label, select.value, select.list);
+    }
+    case 18: {
+      const auto& font = from.to<EffectItemFontSelect>();
+      return std::make_unique<EffectItemFontSelect>(items, label, font.list->getName(font.value).c_str());
+    }
+    case 19: return copyFigure(items, from.to<EffectItemFigureSelect>());
+    case 21: return std::make_unique<EffectItemData>(items, label, from.to<EffectItemData>().bytes.size(), nullptr);
+    case 23: return std::make_unique<EffectItemFolder>(items, label, from.to<EffectItemFolder>().path);
+    case 24: return copySections(items, from.to<EffectItemCheckSection>());
+    case 103: return std::make_unique<EffectItemCheckInteger>(items, label, from.to<EffectItemCheckInteger>().value);
+    case 203: return std::make_unique<EffectItemGroupLabel>(items, label, from.to<EffectItemGroupLabel>().folded);
+    default: throw System::makeException("Effect::ScriptEffect::shareResource", "not implement.");
   }
 }
 

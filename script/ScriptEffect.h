@@ -54,7 +54,18 @@ class ScriptFileParser {
                         const std::string* engineName);
   // A reload: the new text, and the compiled shaders dropped. Name, header items and engine stay.
   static void releaseScriptText(ScriptEffect& effect, ScriptEntry entry);
+
+  // The line of text that starts at `start`, without its break ("\r\n", "\r" or "\n"), and where the
+  // next line starts.
+  struct Line {
+    std::string_view text;
+    size_t next;
+  };
+  static Line lineAt(std::string_view text, size_t start);
 };
+
+// The filter of the file items that script headers declare.
+inline constexpr wchar_t kAllFilesFilter[] = L"AllFile (*.*)\0*.*\0";
 
 // The base of every effect a script defines (script files and the built-in effects that run the
 // user's script text). The registered prototype owns the items its script's header declares; every
@@ -168,6 +179,8 @@ class ScriptEffect : public EffectBase, public Plugin::ScriptSource {
 
   EffectItem& adoptItem(const std::string& key, std::unique_ptr<EffectItem> item);
   EffectItem& appendParameter(const std::string& key, EffectItem& item);
+  // A new item of this instance made like the prototype's parameter item (any kind but a group).
+  std::unique_ptr<EffectItem> copyParameter(const EffectItem& from);
   // The item under the key as written, else under "@local " and the name.
   EffectItem* findNamedItem(std::string_view name) const;
 

@@ -18,6 +18,7 @@
 #include "render/CacheService.h"
 #include "render/RenderObject.h"
 #include "render/RenderService.h"
+#include "script/LuaInstance.h"
 #include "script/ScriptApi.h"
 #include "script/ScriptEffect.h"
 
@@ -92,12 +93,12 @@ int effect(Lua::State* state) {
     if (lua.lua_gettop(state) == 0) {
       if (target.singleObject) return 0;
       const Effect::ScriptEffect& own = run.getEffect();
-      run.writeVariables();
+      run.readObjTable();
       {
         FilterFlagScope flag(target);
         run.image = target.filterByGroup(std::move(run.image), &own);
       }
-      run.readVariables();
+      run.writeObjTable();
       return 0;
     }
     const std::string name = checkString(lua, state, 1);
@@ -108,12 +109,12 @@ int effect(Lua::State* state) {
       return 0;
     }
     applyParameters(lua, state, *filter, name);
-    run.writeVariables();
+    run.readObjTable();
     {
       FilterFlagScope flag(target);
       run.image = filter->filterVideo(target, std::move(run.image));
     }
-    run.readVariables();
+    run.writeObjTable();
     return 0;
   });
 }
@@ -127,7 +128,7 @@ int multiobject(Lua::State* state) {
     const int64_t count = saturatingInteger(lua.luaL_checknumber(state, 1));
     lua.luaL_checktype(state, 2, Lua::TypeFunction);
     LuaInstance& run = instance();
-    run.writeVariables();
+    run.readObjTable();
     Render::RenderObject& target = run.getRenderVideoTarget();
     const int64_t index = static_cast<int64_t>(target.index) * count;
     const int64_t num = static_cast<int64_t>(target.num) * count;
@@ -140,18 +141,18 @@ int multiobject(Lua::State* state) {
     target.index = static_cast<int32_t>(index);
     target.num = static_cast<int32_t>(num);
     for (int64_t i = 0; i < count; ++i) {
-      run.readVariables();
+      run.writeObjTable();
       if (!lua.lua_checkstack(state, 2)) throw ScriptError("stack overflow");
       lua.lua_pushvalue(state, 2);
       if (lua.lua_pcall(state, 0, 0, 0) != 0) throw PassedError();
-      run.writeVariables();
+      run.readObjTable();
       Render::RenderObject copy = target;
       run.image = copy.filterWithTarget(std::move(run.image), &own, target);
       if (run.image && copy.view.target) copy.applyPartialFilter(*copy.view.target, run.image);
       ++target.index;
     }
     run.drawn = true;
-    run.readVariables();
+    run.writeObjTable();
     return 0;
   });
 }

@@ -33,24 +33,28 @@ void splitSections(const std::string& text, const std::wstring& stem, std::vecto
       out.push_back({sectionName + stem, std::string(all.substr(sectionStart, end - sectionStart))});
     }
   };
-  size_t at = 0;
-  while (at < all.size()) {
-    const size_t stop = all.find_first_of("\r\n", at);
-    const size_t end = stop == std::string_view::npos ? all.size() : stop;
-    size_t next = end;
-    if (next < all.size()) next += (all[next] == '\r' && next + 1 < all.size() && all[next + 1] == '\n') ? 2 : 1;
-    if (all[at] == '@') {
+  for (size_t at = 0; at < all.size();) {
+    const ScriptFileParser::Line line = ScriptFileParser::lineAt(all, at);
+    if (line.text.starts_with('@')) {
       finish(at);
       inSection = true;
-      sectionName = trimSpaces(System::toWide(all.substr(at + 1, end - at - 1)));
-      sectionStart = next;
+      sectionName = trimSpaces(System::toWide(line.text.substr(1)));
+      sectionStart = line.next;
     }
-    at = next;
+    at = line.next;
   }
   finish(all.size());
 }
 
 }  // namespace
+
+ScriptFileParser::Line ScriptFileParser::lineAt(std::string_view text, size_t start) {
+  const size_t stop = text.find_first_of("\r\n", start);
+  const size_t end = stop == std::string_view::npos ? text.size() : stop;
+  size_t next = end;
+  if (next < text.size()) next += (text[next] == '\r' && next + 1 < text.size() && text[next + 1] == '\n') ? 2 : 1;
+  return {text.substr(start, end - start), next};
+}
 
 std::vector<ScriptEntry> ScriptFileParser::loadScriptFile(const std::wstring& path, bool convertFromLegacy,
                                                           bool sectioned) {

@@ -27,6 +27,7 @@
 #include "render/RenderVideoWorker.h"
 #include "render/ResourceCache.h"
 #include "render/cache/VramCache.h"
+#include "script/LuaInstance.h"
 #include "script/ScriptApi.h"
 #include "script/TextInput.h"
 
@@ -44,14 +45,6 @@ System::ColorRGBA colorOf(int64_t rgb) {
   return {c[0], c[1], c[2], c[3]};
 }
 
-bool present(LuaModule& lua, Lua::State* state, int index) {
-  return lua.lua_gettop(state) >= index && lua.lua_type(state, index) != Lua::TypeNil;
-}
-
-double numberOr(LuaModule& lua, Lua::State* state, int index, double fallback) {
-  return present(lua, state, index) ? lua.luaL_checknumber(state, index) : fallback;
-}
-
 // The value of the script's `time`: seconds since the object (or its part) began.
 double objectTime(const LuaInstance& run) {
   const Effect::EffectContext& context = run.context();
@@ -61,13 +54,6 @@ double objectTime(const LuaInstance& run) {
   const int32_t start = context.object ? context.object->start : 0;
   const double frame = context.time - start - context.partFrame + context.timeOverrun;
   return frame * scale / scene->videoRate;
-}
-
-std::shared_ptr<Media::ResourceBuffer> clearedImage(int64_t width, int64_t height, const float color[4]) {
-  auto image = std::make_shared<Media::ResourceBuffer>(static_cast<uint32_t>(std::min(width, kLargestSide)),
-                                                       static_cast<uint32_t>(std::min(height, kLargestSide)));
-  if (image->texture) image->clear(color);
-  return image;
 }
 
 // The rectangle argument k..k+3 clamped to a w x h image: false when it holds no pixel.
@@ -101,8 +87,8 @@ int loadMovie(LuaModule& lua, Lua::State* state, int k, LuaInstance& run) {
   const std::string file = checkString(lua, state, k);
   if (file.empty()) return 0;
   const std::wstring path = scriptFilePath(file, run.record().folder);
-  const double time = numberOr(lua, state, k + 1, objectTime(run));
-  if (present(lua, state, k + 2)) checkInteger(lua, state, k + 2);  // read, not used
+  const double time = optionalNumber(lua, state, k + 1, objectTime(run));
+  if (isGiven(lua, state, k + 2)) checkInteger(lua, state, k + 2);  // read, not used
   Cache::CacheService* caches = Cache::CacheService::instance();
   run.image =
       caches ? Cache::makeResourceBuffer(caches->image.getFrame(path, 0, time), Media::YUVParameters{}) : nullptr;
@@ -138,9 +124,9 @@ int32_t figureIndex(const Resource::FigureList* figures, const std::wstring& nam
 int loadFigure(LuaModule& lua, Lua::State* state, int k, LuaInstance& run) {
   const std::wstring name = System::toWide(checkString(lua, state, k));
   if (name.empty()) return 0;
-  const int64_t rgb = present(lua, state, k + 1) ? checkInteger(lua, state, k + 1) : 0xFFFFFF;
-  const int64_t size = present(lua, state, k + 2) ? checkInteger(lua, state, k + 2) : 100;
-  const double lineWidth = numberOr(lua, state, k + 3, 4000);
+  const int64_t rgb = isGiven(lua, state, k + 1) ? checkInteger(lua, state, k + 1) : 0xFFFFFF;
+  const int64_t size = isGiven(lua, state, k + 2) ? checkInteger(lua, state, k + 2) : 100;
+  const double lineWidth = optionalNumber(lua, state, k + 3, 4000);
   const bool round = lua.lua_toboolean(state, k + 4) != 0;
   const Resource::FigureList* figures = Resource::FigureResource().figureList;
   const int32_t index = figureIndex(figures, name);
@@ -175,12 +161,13 @@ int loadPlane(LuaModule& lua, Lua::State* state, int k, LuaInstance& run) {
   const int64_t w = checkInteger(lua, state, k);
   const int64_t h = checkInteger(lua, state, k + 1);
   std::array<float, 4> color{0, 0, 0, 0};
-  if (present(lua, state, k + 2)) color = opaqueColor(checkInteger(lua, state, k + 2));
+  if (isGiven(lua, state, k + 2)) color = opaqueColor(checkInteger(lua, state, k + 2));
   if (w < 1 || h < 1) {
     run.image.reset();
     return 0;
   }
-  run.image = clearedImage(w, h, color.data());
+  run.image = Media::ResourceBuffer::cleared(static_cast<uint32_t>(std::min(w, kLargestSide)),
+                                             static_cast<uint32_t>(std::min(h, kLargestSide)), color.data());
   return 0;
 }
 
@@ -203,7 +190,7 @@ int loadTempbuffer(LuaModule& lua, Lua::State* state, int k, LuaInstance& run) {
   std::shared_ptr<Media::ResourceBuffer> source = cache ? cache->find("tempbuffer") : nullptr;
   if (!source || !source->texture) throw ScriptError("tempbuffer not exist");
   uint32_t rect[4] = {0, 0, source->width, source->height};
-  if (present(lua, state, k) && !clampRect(lua, state, k, source->width, source->height, rect)) {
+  if (isGiven(lua, state, k) && !clampRect(lua, state, k, source->width, source->height, rect)) {
     logScript("invalid tempbuffer range");
     return 0;
   }
@@ -264,8 +251,8 @@ void layoutText(LuaModule& lua, Lua::State* state, int k, LuaInstance& run, cons
   s.italic = font.italic;
   s.characterSpacing = font.letterSpacing;
   s.lineSpacing = font.lineSpacing;
-  s.speed = numberOr(lua, state, k + 1, 0);
-  s.elapsed = numberOr(lua, state, k + 2, objectTime(run));
+  s.speed = optionalNumber(lua, state, k + 1, 0);
+  s.elapsed = optionalNumber(lua, state, k + 2, objectTime(run));
   s.textColor = {font.color1[0], font.color1[1], font.color1[2], font.color1[3]};
   s.edgeColor = {font.color2[0], font.color2[1], font.color2[2], font.color2[3]};
   engine.initialize(s);
@@ -281,7 +268,7 @@ int loadText(LuaModule& lua, Lua::State* state, int k, LuaInstance& run) {
   const uint32_t h = std::min<uint32_t>(engine.imageHeight(), kLargestSide);
   if (w == 0 || h == 0) return 0;
   const float transparent[4] = {0, 0, 0, 0};
-  std::shared_ptr<Media::ResourceBuffer> image = clearedImage(w, h, transparent);
+  std::shared_ptr<Media::ResourceBuffer> image = Media::ResourceBuffer::cleared(w, h, transparent);
   engine.drawToResource(*image);
   run.image = std::move(image);
   return 0;
@@ -350,7 +337,7 @@ int load(Lua::State* state) {
     view.alpha = 1;
     const int results = found->second(lua, state, k, run);
     // The script sees the reset placement and the new size at once; getpixel reads again.
-    run.readVariables();
+    run.writeObjTable();
     run.pixelCopy.clear();
     return results;
   });

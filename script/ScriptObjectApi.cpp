@@ -23,6 +23,7 @@
 #include "project/Scene.h"
 #include "render/RenderObject.h"
 #include "script/LuaBounds.h"
+#include "script/LuaInstance.h"
 #include "script/ScriptApi.h"
 #include "script/ScriptEffect.h"
 

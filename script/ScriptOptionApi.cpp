@@ -17,6 +17,7 @@
 #include "render/RenderObject.h"
 #include "render/ResourceCache.h"
 #include "render/WalkStore.h"
+#include "script/LuaInstance.h"
 #include "script/ScriptApi.h"
 #include "script/ScriptEffect.h"
 

@@ -17,6 +17,7 @@
 #include "graphics/ShaderList.h"
 #include "render/RenderObject.h"
 #include "render/ResourceCache.h"
+#include "script/LuaInstance.h"
 #include "script/ScriptApi.h"
 #include "script/ScriptEffect.h"
 
@@ -189,7 +190,7 @@ int pixeloption(Lua::State* state) {
         options.put = which;
       }
     } else if (option == "blend") {
-      const bool given = lua.lua_gettop(state) >= 2 && lua.lua_type(state, 2) != Lua::TypeNil;
+      const bool given = isGiven(lua, state, 2);
       options.blend = given ? checkInteger32(lua, state, 2) : -1;
     } else {
       throw ScriptError("unsupported");
@@ -385,8 +386,8 @@ int putpixeldata(Lua::State* state) {
       shaders().copy.drawRenderFromResource(*run.getRenderVideoTarget().view.target, upload, nullptr, nullptr);
     }
     if (name == "object") {
-      run.writeVariables();
-      run.readVariables();
+      run.readObjTable();
+      run.writeObjTable();
       run.pixelCopy.clear();
     }
     return 0;

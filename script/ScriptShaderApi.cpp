@@ -18,6 +18,7 @@
 #include "graphics/ShaderBufferInstance.h"
 #include "render/RenderObject.h"
 #include "render/ResourceCache.h"
+#include "script/LuaInstance.h"
 #include "script/ScriptApi.h"
 #include "script/ScriptEffect.h"
 

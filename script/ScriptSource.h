@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "script/LuaEngine.h"
 
@@ -11,6 +12,10 @@ class EffectItem;
 }  // namespace Effect
 
 namespace Plugin {
+
+// The key of an item that a script receives as a local of its chunk: "@local " and the local's name.
+inline constexpr std::string_view kLocalKeyPrefix = "@local ";
+inline std::string localKey(std::string_view name) { return std::string(kLocalKeyPrefix).append(name); }
 
 // The shared record of a script: what it is called (the place of its log lines), where it lives
 // (its folder feeds require), its text, its engine and where its code comes from.

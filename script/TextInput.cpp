@@ -79,12 +79,7 @@ System::ColorRGBA rgbaOf(const EffectItemColor& item) {
           1};
 }
 
-std::shared_ptr<Media::ResourceBuffer> clearedImage(uint32_t width, uint32_t height) {
-  auto image = std::make_shared<Media::ResourceBuffer>(width, height);
-  const float transparent[4] = {0, 0, 0, 0};
-  image->clear(transparent);
-  return image;
-}
+constexpr float kTransparent[4] = {0, 0, 0, 0};
 
 // The seconds of a frame count at the scene's rate.
 double secondsOf(double frames, const Edit::Scene* scene) {
@@ -207,7 +202,7 @@ std::shared_ptr<Media::ResourceBuffer> TextInput::drawWhole(Media::TextDraw& eng
   const uint32_t h = engine.imageHeight();
   if (w == 0 || h == 0) return nullptr;
   const Alignment& align = alignment(alignmentSelect.value);
-  std::shared_ptr<Media::ResourceBuffer> drawn = clearedImage(w, h);
+  std::shared_ptr<Media::ResourceBuffer> drawn = Media::ResourceBuffer::cleared(w, h, kTransparent);
   context.view.centerX = static_cast<float>(w) * align.anchorX;
   context.view.centerY = static_cast<float>(h) * align.anchorY;
   engine.drawToResource(*drawn);
@@ -246,7 +241,7 @@ void TextInput::drawParts(Media::TextDraw& engine, Render::RenderObject& context
   const uint32_t aw = engine.atlasWidth();
   const uint32_t ah = engine.atlasHeight();
   if (aw == 0 || ah == 0) return;
-  std::shared_ptr<Media::ResourceBuffer> atlas = clearedImage(aw, ah);
+  std::shared_ptr<Media::ResourceBuffer> atlas = Media::ResourceBuffer::cleared(aw, ah, kTransparent);
   engine.perCharacter = true;
   engine.characters().reserve(static_cast<size_t>(std::max(engine.characterCount(), 0)));
   engine.drawToResource(*atlas);
