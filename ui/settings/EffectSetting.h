@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "effect/EffectKind.h"
 #include "project/UndoService.h"
 #include "ui/control/ButtonControl.h"
 #include "ui/control/CheckButtonControl.h"
@@ -129,8 +130,8 @@ class EffectSetting final : public Window::WindowControlRenderTarget,
   void cutAfterEffect();
   void pasteEffect(const Effect::EffectBase* target);
   void setDefaultSetting();
-  // Whether a filter of the media joins an object whose first effect has the flag byte.
-  static bool pastesInto(int32_t media, int32_t flag);
+  // Whether a filter of the media joins an object whose first effect is of that menu class.
+  static bool pastesInto(Effect::EffectMedia media, Effect::EffectMenuClass flag);
 
   SettingComponent& panel;
   bool reorderUndoOpen = false;

@@ -53,9 +53,15 @@ void beginChainEdit(Edit::UpdateSection& scope, const std::shared_ptr<Edit::Obje
 
 // ---- the clipboard ----
 
-bool EffectSetting::pastesInto(int32_t media, int32_t flag) {
-  if (media == 5) return false;
-  return media == flag || media == 0 || ((flag == 1 || flag == 2) && media == 3) || (flag == 3 && media != 4);
+bool EffectSetting::pastesInto(Effect::EffectMedia media, Effect::EffectMenuClass flag) {
+  using Effect::EffectMedia;
+  using Effect::EffectMenuClass;
+  // The menu classes of the media share their codes.
+  const auto mediaClass = static_cast<EffectMenuClass>(media);
+  if (mediaClass == EffectMenuClass::SceneChange) return false;
+  return mediaClass == flag || media == EffectMedia::None ||
+         ((flag == EffectMenuClass::Video || flag == EffectMenuClass::Audio) && media == EffectMedia::VideoAudio) ||
+         (flag == EffectMenuClass::VideoAudio && media != EffectMedia::CameraLight);
 }
 
 void EffectSetting::copyEffect() {
@@ -112,11 +118,11 @@ void SettingComponent::pasteClipboard(const Effect::EffectBase* target) {
   Edit::UpdateSection scope = Edit::EditService::get().beginEdit();
   beginChainEdit(scope, object);
   Undo::UndoService::get().pushObjectEffect(object);
-  const auto flag = static_cast<int32_t>(object->effects[0]->flag);
+  const Effect::EffectMenuClass flag = object->effects[0]->flag;
   const int32_t sections = object->sectionCount();
   Effect::EffectService& registry = Effect::EffectService::get();
   for (const EffectPtr& entry : entries) {
-    if (!isFilter(*entry) || !EffectSetting::pastesInto(static_cast<int32_t>(entry->media), flag)) continue;
+    if (!isFilter(*entry) || !EffectSetting::pastesInto(entry->media, flag)) continue;
     const EffectPtr added = object->setEffectByDefine(*registry.findEffect(entry->name).prototype());
     added->setItemData(*entry);
     for (Effect::EffectItem* item : added->items) item->setSectionCount(sections);

@@ -104,7 +104,7 @@ void EffectSetting::setupHeader() {
       Menu::buildEffectKindMenu(m, p.targetObject, b.effect, b.outputEffect);
     });
     h.placeButton(h.switchButton);
-  } else if (effect->kind == Effect::EffectKind::Control && static_cast<int32_t>(effect->flag) == 5 &&
+  } else if (effect->kind == Effect::EffectKind::Control && effect->flag == Effect::EffectMenuClass::SceneChange &&
              effect->switchByLabel) {
     h.switchButton.toolTipText = L"オブジェクトの切替\n同じラベルのオブジェクトに切り替えます";
     h.switchButton.onClick = showSwitch([](SettingComponent& p, EffectSetting& b, Window::BaseMenu& m) {
@@ -130,8 +130,7 @@ void EffectSetting::setupHeader() {
     });
     h.placeButton(h.groupCheck);
   };
-  const int32_t outputMedia = combined() ? static_cast<int32_t>(outputEffect->media) : 0;
-  if (combined() && (outputMedia == 1 || outputMedia == 3) && std::wstring_view(outputEffect->name) != L"基本出力") {
+  if (combined() && Effect::hasVideo(outputEffect->media) && std::wstring_view(outputEffect->name) != L"基本出力") {
     h.clippingCheck.checked = object && object->clipping;
     h.clippingCheck.toolTipText = L"クリッピングオブジェクトの有効・無効\n下位レイヤーのオブジェクトを切り抜きする";
     h.clippingCheck.setOnChange([this](Control::CheckButtonControl& check) {

@@ -134,7 +134,7 @@ int32_t SettingComponent::sceneCursorFrame() const {
 int32_t SettingComponent::objectMediaCode() const {
   if (!targetObject || targetObject->effects.empty()) return 0;
   const Effect::EffectBase& first = *targetObject->effects[0];
-  if (first.kind == Effect::EffectKind::Input && static_cast<int32_t>(first.flag) == 3 &&
+  if (first.kind == Effect::EffectKind::Input && first.flag == Effect::EffectMenuClass::VideoAudio &&
       targetObject->effects.size() >= 2) {
     return static_cast<int32_t>(targetObject->effects[1]->media);
   }

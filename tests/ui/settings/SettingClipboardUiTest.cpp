@@ -39,7 +39,10 @@ TEST(SettingPasteRuleTest, AFilterPastesIntoObjectsOfItsMediaOrOfAnyMedia) {
                         {5, 5, false},
                         {5, 1, false},
                         {3, 4, false}}) {
-    EXPECT_EQ(Component::EffectSetting::pastesInto(c.media, c.flag), c.pastes) << c.media << " into " << c.flag;
+    EXPECT_EQ(Component::EffectSetting::pastesInto(static_cast<Effect::EffectMedia>(c.media),
+                                                   static_cast<Effect::EffectMenuClass>(c.flag)),
+              c.pastes)
+        << c.media << " into " << c.flag;
   }
 }
 
