@@ -499,117 +499,140 @@ bool TextDraw::parseTag() {
   while (*close && *close != L'>') ++close;
   if (!*close) return false;
   const wchar_t* end = close + 1;
-  Match m;
-  auto matches = [&](const std::wregex& pattern) { return std::regex_search(begin, end, m, pattern); };
-  auto group = [&](size_t i) { return m[i].str(); };
-
+  bool taken = false;
   switch (*begin) {
-    case L'#': {
-      if (!matches(pattern(ColorTag))) return false;
-      flushStrikeout();
-      const System::ColorRGBA text = parseColorValue(present(m, 1) ? group(1) : L"", in_.textColor);
-      const System::ColorRGBA edge = parseColorValue(present(m, 2) ? group(2) : L"", in_.edgeColor);
-      setColors(text, edge);
-      break;
-    }
-    case L'@': {
-      if (!matches(pattern(FontTag))) return false;
-      flushStrikeout();
-      fontName_ = present(m, 1) ? group(1) : in_.fontName;
-      setFont(fontName_, size_, edge_, {.bold = in_.bold, .italic = in_.italic});
-      growLine();
-      break;
-    }
-    case L's': {
-      if (!matches(pattern(SizeTag))) return false;
-      float size = in_.size;
-      if (m[1].matched) {
-        const std::wstring value = group(1);
-        float number = 0;
-        if (value[0] == L'*') {
-          if (!toNumber(value.substr(1), number)) return false;
-          size = number * size_;
-        } else {
-          if (!toNumber(value, number)) return false;
-          size = isSigned(value) ? size_ + number : number;
-        }
-      }
-      size = std::clamp(size, 1.0f, 1000.0f);
-      float edge = in_.size * in_.edgeRatio;
-      if (m[4].matched) {
-        float number = 0;
-        if (!toNumber(group(4), number)) return false;
-        edge = std::min(number, size);
-      }
-      Style style{.bold = in_.bold, .italic = in_.italic};
-      if (m[3].matched) {
-        const std::wstring letters = group(3);
-        style = {.bold = letters.find(L'B') != std::wstring::npos,
-                 .italic = letters.find(L'I') != std::wstring::npos,
-                 .strikeout = letters.find(L'S') != std::wstring::npos};
-      }
-      flushStrikeout();
-      setFont(present(m, 2) ? group(2) : fontName_, size, edge, style);
-      growLine();
-      break;
-    }
-    case L'p': {
-      if (!matches(pattern(PositionTag)) || !m[1].matched || !m[2].matched) return false;
-      float values[3] = {penX_, penY_, z_};
-      for (size_t i = 0; i < 3; ++i) {
-        if (!m[i + 1].matched) continue;
-        const std::wstring text = group(i + 1);
-        float number = 0;
-        if (!toNumber(text, number)) return false;
-        values[i] = isSigned(text) ? values[i] + number : number;
-      }
-      flushStrikeout();
-      penX_ = values[0];
-      penY_ = values[1];
-      z_ = values[2];
-      break;
-    }
-    case L'r': {
-      if (!matches(pattern(SpeedTag))) return false;
-      double speed = in_.speed;
-      if (present(m, 1) && !toNumber(group(1), speed)) return false;
-      secondsPerCharacter_ = speed > 0 ? 1.0 / speed : 0.0;
-      break;
-    }
-    case L'w':
-    case L'c': {
-      const bool clear = *begin == L'c';
-      if (!matches(pattern(clear ? ClearTag : WaitTag))) return false;
-      if (present(m, 1)) {
-        const std::wstring value = group(1);
-        double number = 0;
-        if (value[0] == L'*') {
-          if (!toNumber(value.substr(1), number)) return false;
-          nextTime_ += waitCounter_ * number;
-          waitCounter_ = 0;
-        } else {
-          if (!toNumber(value, number)) return false;
-          nextTime_ += number;
-        }
-      }
-      if (!clear) break;
-      waitCounter_ = 0;
-      if (in_.elapsed >= nextTime_) firstDrawn_ = std::max(firstDrawn_, characterIndex_);
-      endLine();
-      if (in_.vertical) {
-        penX_ = measured_ ? maxX_ : 0;
-      } else {
-        penY_ = 0;
-      }
-      startLine();
-      rowHeights_ = 0;
-      cursor_ = end;
-      if (*cursor_ == L'\n') ++cursor_;
-      return true;
-    }
+    case L'#': taken = readColorTag(begin, end); break;
+    case L'@': taken = readFontTag(begin, end); break;
+    case L's': taken = readSizeTag(begin, end); break;
+    case L'p': taken = readPositionTag(begin, end); break;
+    case L'r': taken = readSpeedTag(begin, end); break;
+    case L'w': taken = readWaitTag(begin, end); break;
+    // It moves the cursor itself.
+    case L'c': return readClearTag(begin, end);
     default: return false;
   }
+  if (taken) cursor_ = end;
+  return taken;
+}
+
+bool TextDraw::readColorTag(const wchar_t* begin, const wchar_t* end) {
+  Match m;
+  if (!std::regex_search(begin, end, m, pattern(ColorTag))) return false;
+  flushStrikeout();
+  const System::ColorRGBA text = parseColorValue(present(m, 1) ? m[1].str() : L"", in_.textColor);
+  const System::ColorRGBA edge = parseColorValue(present(m, 2) ? m[2].str() : L"", in_.edgeColor);
+  setColors(text, edge);
+  return true;
+}
+
+bool TextDraw::readFontTag(const wchar_t* begin, const wchar_t* end) {
+  Match m;
+  if (!std::regex_search(begin, end, m, pattern(FontTag))) return false;
+  flushStrikeout();
+  fontName_ = present(m, 1) ? m[1].str() : in_.fontName;
+  setFont(fontName_, size_, edge_, {.bold = in_.bold, .italic = in_.italic});
+  growLine();
+  return true;
+}
+
+bool TextDraw::readSizeTag(const wchar_t* begin, const wchar_t* end) {
+  Match m;
+  if (!std::regex_search(begin, end, m, pattern(SizeTag))) return false;
+  float size = in_.size;
+  if (m[1].matched) {
+    const std::wstring value = m[1].str();
+    float number = 0;
+    if (value[0] == L'*') {
+      if (!toNumber(value.substr(1), number)) return false;
+      size = number * size_;
+    } else {
+      if (!toNumber(value, number)) return false;
+      size = isSigned(value) ? size_ + number : number;
+    }
+  }
+  size = std::clamp(size, 1.0f, 1000.0f);
+  float edge = in_.size * in_.edgeRatio;
+  if (m[4].matched) {
+    float number = 0;
+    if (!toNumber(m[4].str(), number)) return false;
+    edge = std::min(number, size);
+  }
+  Style style{.bold = in_.bold, .italic = in_.italic};
+  if (m[3].matched) {
+    const std::wstring letters = m[3].str();
+    style = {.bold = letters.find(L'B') != std::wstring::npos,
+             .italic = letters.find(L'I') != std::wstring::npos,
+             .strikeout = letters.find(L'S') != std::wstring::npos};
+  }
+  flushStrikeout();
+  setFont(present(m, 2) ? m[2].str() : fontName_, size, edge, style);
+  growLine();
+  return true;
+}
+
+bool TextDraw::readPositionTag(const wchar_t* begin, const wchar_t* end) {
+  Match m;
+  if (!std::regex_search(begin, end, m, pattern(PositionTag)) || !m[1].matched || !m[2].matched) return false;
+  float values[3] = {penX_, penY_, z_};
+  for (size_t i = 0; i < 3; ++i) {
+    if (!m[i + 1].matched) continue;
+    const std::wstring text = m[i + 1].str();
+    float number = 0;
+    if (!toNumber(text, number)) return false;
+    values[i] = isSigned(text) ? values[i] + number : number;
+  }
+  flushStrikeout();
+  penX_ = values[0];
+  penY_ = values[1];
+  z_ = values[2];
+  return true;
+}
+
+bool TextDraw::readSpeedTag(const wchar_t* begin, const wchar_t* end) {
+  Match m;
+  if (!std::regex_search(begin, end, m, pattern(SpeedTag))) return false;
+  double speed = in_.speed;
+  if (present(m, 1) && !toNumber(m[1].str(), speed)) return false;
+  secondsPerCharacter_ = speed > 0 ? 1.0 / speed : 0.0;
+  return true;
+}
+
+bool TextDraw::addWait(const std::wstring& value) {
+  double number = 0;
+  if (value[0] == L'*') {
+    if (!toNumber(value.substr(1), number)) return false;
+    nextTime_ += waitCounter_ * number;
+    waitCounter_ = 0;
+  } else {
+    if (!toNumber(value, number)) return false;
+    nextTime_ += number;
+  }
+  return true;
+}
+
+bool TextDraw::readWaitTag(const wchar_t* begin, const wchar_t* end) {
+  Match m;
+  if (!std::regex_search(begin, end, m, pattern(WaitTag))) return false;
+  return !present(m, 1) || addWait(m[1].str());
+}
+
+bool TextDraw::readClearTag(const wchar_t* begin, const wchar_t* end) {
+  Match m;
+  if (!std::regex_search(begin, end, m, pattern(ClearTag))) return false;
+  if (present(m, 1) && !addWait(m[1].str())) return false;
+  waitCounter_ = 0;
+  if (in_.elapsed >= nextTime_) firstDrawn_ = std::max(firstDrawn_, characterIndex_);
+  endLine();
+  if (in_.vertical) {
+    penX_ = measured_ ? maxX_ : 0;
+  } else {
+    penY_ = 0;
+  }
+  startLine();
+  rowHeights_ = 0;
+  // The text goes on after the tag, and after a line break that ends it.
   cursor_ = end;
+  if (*cursor_ == L'\n') ++cursor_;
   return true;
 }
 

@@ -131,6 +131,17 @@ class TextDraw : public Resource::StrokeStyleResource {
   void flushStrikeout();
   // The tag at the cursor (a "<"); false leaves the cursor where it is.
   bool parseTag();
+  // One tag kind each, the tag running from begin (after its "<") to end (after its ">"); false when
+  // it is not a tag of that kind.
+  bool readColorTag(const wchar_t* begin, const wchar_t* end);
+  bool readFontTag(const wchar_t* begin, const wchar_t* end);
+  bool readSizeTag(const wchar_t* begin, const wchar_t* end);
+  bool readPositionTag(const wchar_t* begin, const wchar_t* end);
+  bool readSpeedTag(const wchar_t* begin, const wchar_t* end);
+  bool readWaitTag(const wchar_t* begin, const wchar_t* end);
+  bool readClearTag(const wchar_t* begin, const wchar_t* end);
+  // Adds the wait of a tag's value: seconds, or "*" and a factor of the characters since the last wait.
+  bool addWait(const std::wstring& value);
   System::ColorRGBA parseColorValue(const std::wstring& text, const System::ColorRGBA& base) const;
 
   // Current line and the records of the measuring pass.
