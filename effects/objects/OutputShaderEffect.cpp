@@ -196,6 +196,41 @@ void OutputShaderEffect::drawVertexList(Media::ResourceBuffer* picture, Media::V
   context.setRenderTarget(nullptr);
 }
 
+namespace {
+
+// The camera control source of the view's camera object; null without a camera.
+const Render::CameraControlSource* cameraSource(const OutputView& view) {
+  if (!view.camera || view.camera->effects.empty()) return nullptr;
+  return dynamic_cast<const Render::CameraControlSource*>(view.camera->effects.front().get());
+}
+
+// The object's world matrix: its group placement, turned to face the way the camera looks for a
+// billboard of kind 3.
+System::Matrix4 objectWorld(Render::RenderObject& context, const OutputView& view,
+                            const Render::CameraControlSource* camera) {
+  const System::Matrix4 world = context.getGroupMatrix(view);
+  if (!camera || view.billboard != 3) return world;
+  const System::Vector4 direction = camera->getViewDirection(context);
+  return System::inverse(System::matrixLookTo({0, 0, 0, 1}, direction, {0, 1, 0, 0})) * world;
+}
+
+// The geometry with its normals into the frame and its depth, transparent and light-sum images.
+void drawLitGeometry(Media::RenderBuffer& frame, Media::ResourceBuffer* picture, Media::VertexList& geometry) {
+  Media::Direct3DService& d3d = Media::Direct3DService::Get();
+  Gpu::UnorderedAccessView* views[5] = {
+      frame.getDepthBuffer().getUnorderedAccessView(), frame.getWorkBuffer().getUnorderedAccessView(),
+      frame.getDepthBuffer2().getUnorderedAccessView(), frame.getFloatBuffer().getUnorderedAccessView(),
+      frame.getFloatBuffer2().getUnorderedAccessView()};
+  d3d.setRenderTargetAndUav(frame, 5, views);
+  geometry.bindLitPipeline();
+  if (picture) setPixelResources({picture->getShaderResourceView()});
+  if (!geometry.isEmpty()) geometry.drawWithNormals();
+  clearPixelResources(0, 2);
+  d3d.context->setRenderTarget(nullptr);
+}
+
+}  // namespace
+
 void OutputShaderEffect::drawObject(Render::RenderObject& context, Media::RenderBuffer& frame,
                                     const std::shared_ptr<Media::ResourceBuffer>& picture) {
   if (!picture && !context.vertexList) return;
@@ -204,19 +239,10 @@ void OutputShaderEffect::drawObject(Render::RenderObject& context, Media::Render
   if (!view.target) view.target = &frame;
   if (view.camera && view.billboard != 0) context.fixedSize = true;
 
-  System::Matrix4 world = context.getGroupMatrix(view);
-  const Render::CameraControlSource* camera =
-      view.camera && !view.camera->effects.empty()
-          ? dynamic_cast<const Render::CameraControlSource*>(view.camera->effects.front().get())
-          : nullptr;
-  if (camera && view.billboard == 3) {
-    // The picture turned to face the way the camera looks.
-    const System::Vector4 direction = camera->getViewDirection(context);
-    world = System::inverse(System::matrixLookTo({0, 0, 0, 1}, direction, {0, 1, 0, 0})) * world;
-  }
-  const System::Matrix4 projection = context.getCameraMatrix(view);
+  const Render::CameraControlSource* camera = cameraSource(view);
+  const System::Matrix4 world = objectWorld(context, view, camera);
   const int32_t blend = view.blendMode < 0 || view.blendMode >= 20 ? 0 : view.blendMode;
-  const System::Matrix4 placement = world * projection;
+  const System::Matrix4 placement = world * context.getCameraMatrix(view);
   const bool lit = camera && !frame.lights.empty();
   if (lit) {
     const System::Matrix4 normalWorld = System::inverse(world);
@@ -233,9 +259,8 @@ void OutputShaderEffect::drawObject(Render::RenderObject& context, Media::Render
   }
   std::shared_ptr<Media::VertexList> geometry = context.vertexList;
   if (!geometry) geometry = Media::VertexListQuadPosUv::setSharedQuad(picture->width, picture->height);
-  Media::Direct3DService& d3d = Media::Direct3DService::Get();
   if (!camera) {
-    d3d.setRenderTarget(frame);
+    Media::Direct3DService::Get().setRenderTarget(frame);
     if (blend == 0) {
       bindNormalPipeline(*geometry, !context.vertexList, placement, picture.get(), frame.width, frame.height);
     } else {
@@ -250,16 +275,7 @@ void OutputShaderEffect::drawObject(Render::RenderObject& context, Media::Render
     drawVertexList(picture.get(), *geometry);
     return;
   }
-  Gpu::UnorderedAccessView* views[5] = {
-      frame.getDepthBuffer().getUnorderedAccessView(), frame.getWorkBuffer().getUnorderedAccessView(),
-      frame.getDepthBuffer2().getUnorderedAccessView(), frame.getFloatBuffer().getUnorderedAccessView(),
-      frame.getFloatBuffer2().getUnorderedAccessView()};
-  d3d.setRenderTargetAndUav(frame, 5, views);
-  geometry->bindLitPipeline();
-  if (picture) setPixelResources({picture->getShaderResourceView()});
-  if (!geometry->isEmpty()) geometry->drawWithNormals();
-  clearPixelResources(0, 2);
-  d3d.context->setRenderTarget(nullptr);
+  drawLitGeometry(frame, picture.get(), *geometry);
   frameCopy.reset();
   if (view.blendMode != 0) return;
   const size_t count = std::min(frame.lights.size(), kMaxLights);
@@ -312,32 +328,34 @@ void OutputShaderEffect::resolveTransparent(Media::RenderBuffer& frame) {
   Media::Direct3DService::Get().context->setRenderTarget(nullptr);
 }
 
-void OutputShaderEffect::drawLighting(Render::RenderObject& context, Media::RenderBuffer& frame,
-                                      const std::array<System::Vector4, 4>& rays) {
-  Media::Direct3DService& d3d = Media::Direct3DService::Get();
-  Shader::ShaderList& shaders = *builtins().shaders;
-  // The full-screen quad as a strip, each corner carrying its ray as its normal.
+namespace {
+
+// The shared full-screen strip with each corner carrying its ray as its normal.
+Media::VertexBufferCommon& lightingStrip(const std::array<System::Vector4, 4>& rays) {
   const System::Vector4* corners[4] = {&rays[0], &rays[1], &rays[3], &rays[2]};
   const float at[4][2] = {{-1, 1}, {1, 1}, {-1, -1}, {1, -1}};
   Media::XYZ_UV_NORM quad[4];
   for (int i = 0; i < 4; ++i) {
     quad[i] = {at[i][0], at[i][1], 0, corners[i]->x, corners[i]->y, corners[i]->z, 0, 0, 1, 0};
   }
-  Media::VertexBufferCommon& strip = shaders.quadWideBuffer;
+  Media::VertexBufferCommon& strip = builtins().shaders->quadWideBuffer;
   std::memcpy(strip.cpuData.data(), quad, sizeof(quad));
   strip.update();
+  return strip;
+}
 
-  // Light space from the frame's clip space (the shader turns pixels into clip space itself).
+// The lighting shader's constants for the frame's first lights: each shadow light's matrix from the
+// frame's clip space into its light space (the shader turns pixels into clip space itself), the
+// light records, their count and the ambient sum. Marks the shadow lights.
+Gpu::BufferPtr lightingConstants(Render::RenderObject& context, Media::RenderBuffer& frame, size_t count,
+                                 bool shadowed[kMaxLights]) {
   OutputView view = context.view;
   if (!view.target) view.target = &frame;
   const System::Matrix4 toWorld = System::inverse(context.getCameraMatrix(view));
   const System::Matrix4 flipY = Render::Matrices::scaling(1, -1, 1);
-
   uint8_t constant[912] = {};
   float product = 1;
   float ambient[3] = {0, 0, 0};
-  const size_t count = std::min(frame.lights.size(), kMaxLights);
-  bool shadowed[kMaxLights] = {};
   for (size_t i = 0; i < count; ++i) {
     const Media::RenderBuffer::LightRecord& record = frame.lights[i];
     std::memcpy(constant + 512 + i * 48, record.data(), record.size());
@@ -359,6 +377,31 @@ void OutputShaderEffect::drawLighting(Render::RenderObject& context, Media::Rend
   std::memcpy(constant + 900, ambient, 12);
   Gpu::BufferPtr buffer;
   Media::ConstantBufferCommon::create(buffer, constant, sizeof(constant));
+  return buffer;
+}
+
+// One lighting pass over the target (the frame, or its transparent layer), which reads the target's
+// surface and depth images.
+template <typename Target>
+void lightPass(Media::Direct3DService& d3d, Media::VertexBufferCommon& strip, Target& target,
+               Media::ResourceBuffer& surface, Media::ResourceBuffer& depth) {
+  d3d.setRenderTarget(target);
+  setPixelResources({surface.getShaderResourceView(), depth.getShaderResourceView()});
+  d3d.drawVertexBuffer(strip);
+  clearPixelResources(0, 2);
+  d3d.context->setRenderTarget(nullptr);
+}
+
+}  // namespace
+
+void OutputShaderEffect::drawLighting(Render::RenderObject& context, Media::RenderBuffer& frame,
+                                      const std::array<System::Vector4, 4>& rays) {
+  Media::Direct3DService& d3d = Media::Direct3DService::Get();
+  Shader::ShaderList& shaders = *builtins().shaders;
+  Media::VertexBufferCommon& strip = lightingStrip(rays);
+  const size_t count = std::min(frame.lights.size(), kMaxLights);
+  bool shadowed[kMaxLights] = {};
+  Gpu::BufferPtr buffer = lightingConstants(context, frame, count, shadowed);
   Gpu::Buffer* bound = buffer.get();
   d3d.context->setConstantBuffers(Gpu::ShaderStage::Pixel, 0, 1, &bound);
   for (size_t i = 0; i < count; ++i) {
@@ -371,18 +414,8 @@ void OutputShaderEffect::drawLighting(Render::RenderObject& context, Media::Rend
   bindRasterizer(0);
   bindBlendState(kBlendMultiply);
   bindShaders(shaders.lightingVS, shaders.lighting);
-
-  d3d.setRenderTarget(frame);
-  setPixelResources({frame.getFloatBuffer().getShaderResourceView(), frame.getDepthBuffer().getShaderResourceView()});
-  d3d.drawVertexBuffer(strip);
-  clearPixelResources(0, 2);
-  d3d.context->setRenderTarget(nullptr);
-
-  d3d.setRenderTarget(frame.getWorkBuffer());
-  setPixelResources({frame.getFloatBuffer2().getShaderResourceView(), frame.getDepthBuffer2().getShaderResourceView()});
-  d3d.drawVertexBuffer(strip);
-  clearPixelResources(0, 2);
-  d3d.context->setRenderTarget(nullptr);
+  lightPass(d3d, strip, frame, frame.getFloatBuffer(), frame.getDepthBuffer());
+  lightPass(d3d, strip, frame.getWorkBuffer(), frame.getFloatBuffer2(), frame.getDepthBuffer2());
   clearPixelResources(2, static_cast<uint32_t>(kMaxLights));
 }
 

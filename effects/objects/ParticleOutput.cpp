@@ -60,6 +60,39 @@ Vec3 positionAt(const EffectItemNumber& x, const EffectItemNumber& y, const Effe
   return {x.getValueAtTime(context, frame), y.getValueAtTime(context, frame), z.getValueAtTime(context, frame)};
 }
 
+// A turn about an axis drawn uniformly from the sphere, by a random start angle and a random share of
+// the turns made since birth; state is the particle's random state after its draws so far.
+System::Matrix4 randomTurn(uint64_t state, double turnsPerSecond, double age) {
+  const uint64_t r1 = ParticleRandom::next(state);
+  const uint64_t r2 = ParticleRandom::next(r1);
+  const uint64_t r3 = ParticleRandom::next(r2);
+  const uint64_t r4 = ParticleRandom::next(r3);
+  const double az = 2.0 * ParticleRandom::unit(r3) - 1;
+  const double q = std::sqrt(std::max(0.0, 1 - az * az));
+  const double phi = (2.0 * ParticleRandom::unit(r4) - 1) * 3.14159265358979323846;
+  const Vec3 axis = normalized({q * std::cos(phi), q * std::sin(phi), az});
+  const double angle = ParticleRandom::unit(r2) * turnsPerSecond * 360 * age + ParticleRandom::unit(r1) * 360.0;
+  return rotationAbout(axis, angle * kRadian);
+}
+
+// The placement m carried on to where the particle has flown from its origin: distance along the
+// emission angle theta (in the screen plane, or turned from the way the origin moves), and fall
+// downwards.
+System::Matrix4 flown(System::Matrix4 m, const Vec3& origin, bool byMovement, const Vec3& forward, const Vec3& side,
+                      double theta, double distance, double fall) {
+  if (!byMovement) {
+    return m * Render::Matrices::translation(static_cast<float>(origin.x - distance * std::sin(theta)),
+                                             static_cast<float>(origin.y + distance * std::cos(theta) + fall),
+                                             static_cast<float>(origin.z));
+  }
+  m = m * Render::Matrices::translation(static_cast<float>(distance * forward.x),
+                                        static_cast<float>(distance * forward.y),
+                                        static_cast<float>(distance * forward.z));
+  if (!isZero(side)) m = m * rotationAbout(side, side.z < 0 ? -theta : theta);
+  return m * Render::Matrices::translation(static_cast<float>(origin.x), static_cast<float>(origin.y + fall),
+                                           static_cast<float>(origin.z));
+}
+
 }  // namespace
 
 ParticleOutput::ParticleOutput()
@@ -179,34 +212,14 @@ void ParticleOutput::addParticle(const EffectContext& c, Media::VertexList& part
   const float k = static_cast<float>(s * 0.01);
   System::Matrix4 m = Render::Matrices::scaling(k, k, k);
   if (randomRotation3D.value) {
-    const uint64_t r1 = ParticleRandom::next(state);
-    const uint64_t r2 = ParticleRandom::next(r1);
-    const uint64_t r3 = ParticleRandom::next(r2);
-    const uint64_t r4 = ParticleRandom::next(r3);
-    const double az = 2.0 * ParticleRandom::unit(r3) - 1;
-    const double q = std::sqrt(std::max(0.0, 1 - az * az));
-    const double phi = (2.0 * ParticleRandom::unit(r4) - 1) * 3.14159265358979323846;
-    const Vec3 axis = normalized({q * std::cos(phi), q * std::sin(phi), az});
-    const double angle = ParticleRandom::unit(r2) * turnsPerSecond * 360 * age + ParticleRandom::unit(r1) * 360.0;
-    m = m * rotationAbout(axis, angle * kRadian);
+    m = m * randomTurn(state, turnsPerSecond, age);
   } else {
     m = m * Render::Matrices::rotationZ(static_cast<float>(rho * kRadian));
   }
   if (rotationByMovement.value && !isZero(side)) {
     m = m * rotationAbout(side, -std::acos(std::clamp(forward.y, -1.0, 1.0)));
   }
-  if (directionByMovement.value) {
-    m = m * Render::Matrices::translation(static_cast<float>(distance * forward.x),
-                                          static_cast<float>(distance * forward.y),
-                                          static_cast<float>(distance * forward.z));
-    if (!isZero(side)) m = m * rotationAbout(side, side.z < 0 ? -theta : theta);
-    m = m * Render::Matrices::translation(static_cast<float>(origin.x), static_cast<float>(origin.y + fall),
-                                          static_cast<float>(origin.z));
-  } else {
-    m = m * Render::Matrices::translation(static_cast<float>(origin.x - distance * std::sin(theta)),
-                                          static_cast<float>(origin.y + distance * std::cos(theta) + fall),
-                                          static_cast<float>(origin.z));
-  }
+  m = flown(m, origin, directionByMovement.value, forward, side, theta, distance, fall);
   particles.appendTransformed(geometry, m, alpha);
 }
 

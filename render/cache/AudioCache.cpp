@@ -133,79 +133,103 @@ bool AudioCache::readAudio(Media::AudioBuffer& out, const std::wstring& source, 
     out.clear();
     return true;
   }
+  bool whole = false;
   if (p.step == p.denominator) {
-    for (uint32_t i = 0; i < count; ++i) {
-      left[i] = reader.left();
-      right[i] = reader.right();
-      // Also after the last sample: a span that ends exactly where a missing block begins loses
-      // the sample before it, as every other cut does.
-      if (!reader.advance()) {
-        cutOutput(out, i, p.reverse);
-        return true;
-      }
-    }
+    whole = copySamples(reader, out, count, p);
   } else if (p.step < p.denominator) {
-    float curL = reader.left(), curR = reader.right();
-    if (!reader.advance()) {
-      out.clear();
-      return true;
-    }
-    float nextL = reader.left(), nextR = reader.right();
-    const float denominator = static_cast<float>(p.denominator);
-    int64_t w = p.denominator - p.remainder;
-    for (uint32_t i = 0; i < count; ++i) {
-      const float t = static_cast<float>(w) / denominator;
-      left[i] = nextL + (curL - nextL) * t;
-      right[i] = nextR + (curR - nextR) * t;
-      w -= p.step;
-      if (w <= 0) {
-        w += p.denominator;
-        curL = nextL;
-        curR = nextR;
-        if (i + 1 < count) {
-          if (!reader.advance()) {
-            cutOutput(out, i, p.reverse);
-            return true;
-          }
-          nextL = reader.left();
-          nextR = reader.right();
-        }
-      }
-    }
+    whole = interpolateSamples(reader, out, count, p);
   } else {
-    const float step = static_cast<float>(p.step);
-    int64_t w = p.denominator - p.remainder;
-    for (uint32_t i = 0; i < count; ++i) {
-      int64_t need = p.step;
-      float sumL = 0, sumR = 0;
-      while (need > 0) {
-        const int64_t part = std::min(need, w);
-        if (part == p.step) {
-          sumL += reader.left();
-          sumR += reader.right();
-        } else {
-          const float weight = static_cast<float>(part) / step;
-          sumL += reader.left() * weight;
-          sumR += reader.right() * weight;
-        }
-        need -= part;
-        if (part < w) {
-          w -= part;
-        } else {
-          w = p.denominator;
-          if ((need > 0 || i + 1 < count) && !reader.advance()) {
-            cutOutput(out, i, p.reverse);
-            return true;
-          }
-        }
-      }
-      left[i] = sumL;
-      right[i] = sumR;
-    }
+    whole = averageSamples(reader, out, count, p);
   }
-  if (p.reverse) {
+  if (whole && p.reverse) {
     std::reverse(left, left + count);
     std::reverse(right, right + count);
+  }
+  return true;
+}
+
+bool AudioCache::copySamples(BlockReader& reader, Media::AudioBuffer& out, uint32_t count, const AudioReadPosition& p) {
+  float* left = out.getChannel(0);
+  float* right = out.getChannel(1);
+  for (uint32_t i = 0; i < count; ++i) {
+    left[i] = reader.left();
+    right[i] = reader.right();
+    // Also after the last sample: a span that ends exactly where a missing block begins loses
+    // the sample before it, as every other cut does.
+    if (!reader.advance()) {
+      cutOutput(out, i, p.reverse);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool AudioCache::interpolateSamples(BlockReader& reader, Media::AudioBuffer& out, uint32_t count,
+                                    const AudioReadPosition& p) {
+  float* left = out.getChannel(0);
+  float* right = out.getChannel(1);
+  float curL = reader.left(), curR = reader.right();
+  if (!reader.advance()) {
+    out.clear();
+    return false;
+  }
+  float nextL = reader.left(), nextR = reader.right();
+  const float denominator = static_cast<float>(p.denominator);
+  int64_t w = p.denominator - p.remainder;
+  for (uint32_t i = 0; i < count; ++i) {
+    const float t = static_cast<float>(w) / denominator;
+    left[i] = nextL + (curL - nextL) * t;
+    right[i] = nextR + (curR - nextR) * t;
+    w -= p.step;
+    if (w <= 0) {
+      w += p.denominator;
+      curL = nextL;
+      curR = nextR;
+      if (i + 1 < count) {
+        if (!reader.advance()) {
+          cutOutput(out, i, p.reverse);
+          return false;
+        }
+        nextL = reader.left();
+        nextR = reader.right();
+      }
+    }
+  }
+  return true;
+}
+
+bool AudioCache::averageSamples(BlockReader& reader, Media::AudioBuffer& out, uint32_t count,
+                                const AudioReadPosition& p) {
+  float* left = out.getChannel(0);
+  float* right = out.getChannel(1);
+  const float step = static_cast<float>(p.step);
+  int64_t w = p.denominator - p.remainder;
+  for (uint32_t i = 0; i < count; ++i) {
+    int64_t need = p.step;
+    float sumL = 0, sumR = 0;
+    while (need > 0) {
+      const int64_t part = std::min(need, w);
+      if (part == p.step) {
+        sumL += reader.left();
+        sumR += reader.right();
+      } else {
+        const float weight = static_cast<float>(part) / step;
+        sumL += reader.left() * weight;
+        sumR += reader.right() * weight;
+      }
+      need -= part;
+      if (part < w) {
+        w -= part;
+      } else {
+        w = p.denominator;
+        if ((need > 0 || i + 1 < count) && !reader.advance()) {
+          cutOutput(out, i, p.reverse);
+          return false;
+        }
+      }
+    }
+    left[i] = sumL;
+    right[i] = sumR;
   }
   return true;
 }

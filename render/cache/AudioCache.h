@@ -97,6 +97,14 @@ class AudioCache {
  private:
   class BlockReader;
 
+  // The three ways of filling out with count samples from the reader: at the source's own rate,
+  // between source samples (a slower step) and as weighted sums of them (a faster one). False when a
+  // missing block ended the output, which is then already cut (or silent).
+  static bool copySamples(BlockReader& reader, Media::AudioBuffer& out, uint32_t count, const AudioReadPosition& p);
+  static bool interpolateSamples(BlockReader& reader, Media::AudioBuffer& out, uint32_t count,
+                                 const AudioReadPosition& p);
+  static bool averageSamples(BlockReader& reader, Media::AudioBuffer& out, uint32_t count, const AudioReadPosition& p);
+
   std::wstring sourceName(const std::wstring& source, uint32_t track) const;
 
   SceneBlockRenderer sceneRenderer_;
