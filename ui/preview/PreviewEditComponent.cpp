@@ -381,43 +381,24 @@ void PreviewEditComponent::copyImageToClipboard(bool withAlpha) {
 // ---- context menu ----
 
 void PreviewEditComponent::showContextMenu(int32_t x, int32_t y) {
-  Window::WindowMouseService* mouse = Window::WindowMouseService::instance();
-  const bool ctrl = mouse && mouse->system().isKeyDown(Platform::VirtualKey::Control);
-  PreviewVideoControl& video = picture_.video;
-  const int32_t vx = x + rect().left - video.controlRect.left;
-  const int32_t vy = y + rect().top - video.controlRect.top;
-  std::shared_ptr<Edit::Object> target;
-  if (Anchor::AnchorItem* hit = video.findAnchorAt(vx, vy); hit && !ctrl) {
-    if (hit->id == kCurrentValue) {
-      target = hit->object;
-    } else if (hit->id <= kLastSectionPoint) {
-      for (Anchor::AnchorItem* item : video.effectItems()) {
-        if (item->id == kCurrentValue && item->effectPointer == hit->effectPointer) {
-          target = item->object;
-          break;
-        }
-      }
-    }
+  if (const std::shared_ptr<Edit::Object> target = anchorObjectAt(x, y)) {
+    edit_.clickSelectObject(this, target, edit_.ClickAnchorObjectSelectGroup != 0);
   }
-  if (target) edit_.clickSelectObject(this, target, edit_.ClickAnchorObjectSelectGroup != 0);
-
   Window::PopupMenu menu;
-  const auto check = [](const Window::MenuItem& item, bool checked) {
-    if (checked) Platform::checkMenuItem(item.menu, static_cast<uint32_t>(item.id), true);
-  };
   const std::shared_ptr<Edit::Scene> scene = edit_.currentScene;
   if (!scene || scene->selection.objects.empty()) {
-    const Window::MenuItem paste = menu.insertItem(L"貼り付け", [] { Edit::EditCommand::pasteObject(); });
-    if (edit_.objectClipboard.objects.empty())
-      Platform::enableMenuItem(paste.menu, static_cast<uint32_t>(paste.id), false);
+    menu.insertEntries(
+        {{L"貼り付け", !edit_.objectClipboard.objects.empty(), [] { Edit::EditCommand::pasteObject(); }}});
   } else {
     Window::PopupCommandMenu commands(menu);
     edit_.updateCutMenu(commands);
     menu.insertSeparator();
     const int32_t cursor = scene->cursorFrame;
-    menu.insertItem(L"中間点を追加", [cursor] { Edit::EditCommand::createSection(cursor); });
-    menu.insertItem(L"中間点を削除", [cursor] { Edit::EditCommand::deleteSection(cursor); });
-    menu.insertSeparator();
+    menu.insertEntries({
+        {L"中間点を追加", true, [cursor] { Edit::EditCommand::createSection(cursor); }},
+        {L"中間点を削除", true, [cursor] { Edit::EditCommand::deleteSection(cursor); }},
+        {},
+    });
     edit_.updateGroupMenu(commands);
     menu.insertSeparator();
     if (Edit::EditCommand::canFitMediaToScreen()) {
@@ -425,26 +406,23 @@ void PreviewEditComponent::showContextMenu(int32_t x, int32_t y) {
       menu.insertSeparator();
     }
   }
-  menu.insertItem(L"クリップボードにイメージをコピー", [this] { copyImageToClipboard(false); });
-  menu.insertItem(L"クリップボードにイメージをコピー(背景透過)", [this] { copyImageToClipboard(true); });
-  menu.insertSeparator();
   const Edit::RenderVideoDisplay& display = render_.videoWorker.settings.values;
-  check(menu.insertItem(L"グリッド(XY軸)の表示", [on = display.GridXY != 0] { Edit::EditCommand::setGridXY(!on); }),
-        display.GridXY != 0);
-  check(menu.insertItem(L"グリッド(カメラ制御)の表示",
-                        [on = display.CameraGrid != 0] { Edit::EditCommand::setCameraGrid(!on); }),
-        display.CameraGrid != 0);
-  check(menu.insertItem(L"編集視点(カメラ制御)表示",
-                        [on = display.CameraFreeView != 0] { Edit::EditCommand::setCameraFreeView(!on); }),
-        display.CameraFreeView != 0);
-  check(menu.insertItem(
-            L"クリッピングオブジェクトの視覚化",
-            [on = display.VisibleClippingObject != 0] { Edit::EditCommand::setVisibleClippingObjectView(!on); }),
-        display.VisibleClippingObject != 0);
-  Render::MoviePlayer::Settings& player = render_.player.settings;
-  check(menu.insertItem(L"音量レベルメーターの表示(プレビュー)", [this] { setVisibleLevelMeter(); }),
-        player.VisibleLevelMeter != 0);
-  menu.insertSeparator();
+  const bool grid = display.GridXY != 0, cameraGrid = display.CameraGrid != 0;
+  const bool freeView = display.CameraFreeView != 0, clipping = display.VisibleClippingObject != 0;
+  menu.insertEntries({
+      {L"クリップボードにイメージをコピー", true, [this] { copyImageToClipboard(false); }},
+      {L"クリップボードにイメージをコピー(背景透過)", true, [this] { copyImageToClipboard(true); }},
+      {},
+      {L"グリッド(XY軸)の表示", true, [grid] { Edit::EditCommand::setGridXY(!grid); }, grid},
+      {L"グリッド(カメラ制御)の表示", true, [cameraGrid] { Edit::EditCommand::setCameraGrid(!cameraGrid); },
+       cameraGrid},
+      {L"編集視点(カメラ制御)表示", true, [freeView] { Edit::EditCommand::setCameraFreeView(!freeView); }, freeView},
+      {L"クリッピングオブジェクトの視覚化", true,
+       [clipping] { Edit::EditCommand::setVisibleClippingObjectView(!clipping); }, clipping},
+      {L"音量レベルメーターの表示(プレビュー)", true, [this] { setVisibleLevelMeter(); },
+       render_.player.settings.VisibleLevelMeter != 0},
+      {},
+  });
   {
     Window::BaseMenu zoom(menu, L"拡大表示");
     picture_.addZoomMenu(zoom);
@@ -452,73 +430,106 @@ void PreviewEditComponent::showContextMenu(int32_t x, int32_t y) {
   menu.insertSeparator();
   {
     Window::BaseMenu options(menu, L"オプション");
-    options.insertItem(L"グリッド(XY軸)の設定", [] { Dialog::GridDialog().show(); });
-    options.insertItem(L"グリッド(カメラ制御)の設定", [this] {
-      const std::shared_ptr<Edit::Scene> shown = edit_.currentScene;
-      if (!shown) return;
-      GridCameraDialog dialog(Window::translateMenuText(L"グリッド(カメラ制御)の設定"));
-      Dialog::DialogItemNumber* step =
-          dialog.addNumber(L"表示間隔", static_cast<double>(shown->gridStep), 1.0, 10000.0);
-      Dialog::DialogItemNumber* range =
-          dialog.addNumber(L"表示範囲", static_cast<double>(shown->gridRange), 10.0, 100000.0);
-      if (!dialog.create(0)) return;
-      {
-        Edit::UpdateSection scope = edit_.beginEdit();
-        scope.notifyObjectChanged = true;
-        shown->gridStep = static_cast<float>(step->value);
-        shown->gridRange = static_cast<float>(range->value);
-      }
-      if (Setting::SettingService* settings = Setting::SettingService::instance()) {
-        settings->GridStep = static_cast<float>(step->value);
-        settings->GridRange = static_cast<float>(range->value);
-      }
-    });
-    options.insertItem(L"音量レベルメーターの設定", [this] {
-      Render::MoviePlayer::Settings& s = render_.player.settings;
-      LevelMeterDialog dialog(Window::translateMenuText(L"音量レベルメーターの設定"));
-      Dialog::DialogItemInteger* red =
-          dialog.addInteger(L"音量レベル(赤)のしきい値 [dB]", s.LevelMeterThresholdRed, -60, 0);
-      Dialog::DialogItemInteger* yellow =
-          dialog.addInteger(L"音量レベル(黄)のしきい値 [dB]", s.LevelMeterThresholdYellow, -60, 0);
-      if (!dialog.create(0)) return;
-      s.LevelMeterThresholdRed = red->value;
-      s.LevelMeterThresholdYellow = yellow->value;
-      layout();
-      paint();
-    });
-    options.insertSeparator();
-    check(options.insertItem(L"再生中のみ音量レベルメーターを反映",
-                             [this] {
-                               int32_t& only = render_.player.settings.LevelMeterOnlyPlayback;
-                               only = only == 0 ? 1 : 0;
-                               if (only == 0) {
-                                 requestPreviewFrame(edit_.currentScene ? edit_.currentScene->cursorFrame : 0);
-                               } else {
-                                 meterControl_.level = Render::LevelRecord{};
-                                 meterControl_.paint();
-                               }
-                             }),
-          player.LevelMeterOnlyPlayback != 0);
-    const auto flip = [this, &options, &check](const wchar_t* text, int32_t& value, bool refresh) {
-      check(options.insertItem(text,
-                               [this, &value, refresh] {
-                                 value = value == 0 ? 1 : 0;
-                                 if (refresh)
-                                   requestPreviewFrame(edit_.currentScene ? edit_.currentScene->cursorFrame : 0);
-                               }),
-            value != 0);
-    };
-    flip(L"シングルクリックでオブジェクトをフォーカス(プレビュー)", edit_.SingleClickFocusAnchorObject, false);
-    flip(L"クリック時にオブジェクトのグループを選択(プレビュー)", edit_.ClickAnchorObjectSelectGroup, false);
-    flip(L"オブジェクトのスナップ(プレビュー)", edit_.AnchorObjectMoveSnap, false);
-    flip(L"選択オブジェクトのアンカーを優先", edit_.PrioritizeFocusObjectAnchor, false);
-    flip(L"マウスホバー時に対象以外のアンカーを非表示", edit_.MouseHoverHideOtherAnchor, false);
-    flip(L"オブジェクトの移動軌跡に点を表示", edit_.DisplayObjectMovePoint, true);
-    flip(L"区間のアンカー表示をオブジェクトの中心位置にする", edit_.DisplayObjectCenterAnchor, true);
-    flip(L"ショートカットキー操作の再生はシーン再生を優先", ShortcutScenePlaybackPriority, false);
+    buildOptionsMenu(options);
   }
   appendWindowMenu(menu);
   menu.show();
+}
+
+std::shared_ptr<Edit::Object> PreviewEditComponent::anchorObjectAt(int32_t x, int32_t y) {
+  // With Ctrl held the menu acts on the selection as it is.
+  Window::WindowMouseService* mouse = Window::WindowMouseService::instance();
+  if (mouse && mouse->system().isKeyDown(Platform::VirtualKey::Control)) return nullptr;
+  PreviewVideoControl& video = picture_.video;
+  const int32_t vx = x + rect().left - video.controlRect.left;
+  const int32_t vy = y + rect().top - video.controlRect.top;
+  Anchor::AnchorItem* hit = video.findAnchorAt(vx, vy);
+  if (!hit) return nullptr;
+  if (hit->id == kCurrentValue) return hit->object;
+  if (hit->id > kLastSectionPoint) return nullptr;
+  for (Anchor::AnchorItem* item : video.effectItems()) {
+    if (item->id == kCurrentValue && item->effectPointer == hit->effectPointer) return item->object;
+  }
+  return nullptr;
+}
+
+void PreviewEditComponent::buildOptionsMenu(Window::BaseMenu& options) {
+  // A switch of the preview's settings; refresh: it changes the picture.
+  const auto flip = [this](int32_t& value, bool refresh) {
+    return [this, &value, refresh] {
+      value = value == 0 ? 1 : 0;
+      if (refresh) requestPreviewFrame(edit_.currentScene ? edit_.currentScene->cursorFrame : 0);
+    };
+  };
+  Render::MoviePlayer::Settings& player = render_.player.settings;
+  options.insertEntries({
+      {L"グリッド(XY軸)の設定", true, [] { Dialog::GridDialog().show(); }},
+      {L"グリッド(カメラ制御)の設定", true, [this] { showGridCameraDialog(); }},
+      {L"音量レベルメーターの設定", true, [this] { showLevelMeterDialog(); }},
+      {},
+      {L"再生中のみ音量レベルメーターを反映", true,
+       [this] {
+         int32_t& only = render_.player.settings.LevelMeterOnlyPlayback;
+         only = only == 0 ? 1 : 0;
+         if (only == 0) {
+           requestPreviewFrame(edit_.currentScene ? edit_.currentScene->cursorFrame : 0);
+         } else {
+           meterControl_.level = Render::LevelRecord{};
+           meterControl_.paint();
+         }
+       },
+       player.LevelMeterOnlyPlayback != 0},
+      {L"シングルクリックでオブジェクトをフォーカス(プレビュー)", true, flip(edit_.SingleClickFocusAnchorObject, false),
+       edit_.SingleClickFocusAnchorObject != 0},
+      {L"クリック時にオブジェクトのグループを選択(プレビュー)", true, flip(edit_.ClickAnchorObjectSelectGroup, false),
+       edit_.ClickAnchorObjectSelectGroup != 0},
+      {L"オブジェクトのスナップ(プレビュー)", true, flip(edit_.AnchorObjectMoveSnap, false),
+       edit_.AnchorObjectMoveSnap != 0},
+      {L"選択オブジェクトのアンカーを優先", true, flip(edit_.PrioritizeFocusObjectAnchor, false),
+       edit_.PrioritizeFocusObjectAnchor != 0},
+      {L"マウスホバー時に対象以外のアンカーを非表示", true, flip(edit_.MouseHoverHideOtherAnchor, false),
+       edit_.MouseHoverHideOtherAnchor != 0},
+      {L"オブジェクトの移動軌跡に点を表示", true, flip(edit_.DisplayObjectMovePoint, true),
+       edit_.DisplayObjectMovePoint != 0},
+      {L"区間のアンカー表示をオブジェクトの中心位置にする", true, flip(edit_.DisplayObjectCenterAnchor, true),
+       edit_.DisplayObjectCenterAnchor != 0},
+      {L"ショートカットキー操作の再生はシーン再生を優先", true, flip(ShortcutScenePlaybackPriority, false),
+       ShortcutScenePlaybackPriority != 0},
+  });
+}
+
+void PreviewEditComponent::showGridCameraDialog() {
+  const std::shared_ptr<Edit::Scene> shown = edit_.currentScene;
+  if (!shown) return;
+  GridCameraDialog dialog(Window::translateMenuText(L"グリッド(カメラ制御)の設定"));
+  Dialog::DialogItemNumber* step = dialog.addNumber(L"表示間隔", static_cast<double>(shown->gridStep), 1.0, 10000.0);
+  Dialog::DialogItemNumber* range =
+      dialog.addNumber(L"表示範囲", static_cast<double>(shown->gridRange), 10.0, 100000.0);
+  if (!dialog.create(0)) return;
+  {
+    Edit::UpdateSection scope = edit_.beginEdit();
+    scope.notifyObjectChanged = true;
+    shown->gridStep = static_cast<float>(step->value);
+    shown->gridRange = static_cast<float>(range->value);
+  }
+  if (Setting::SettingService* settings = Setting::SettingService::instance()) {
+    settings->GridStep = static_cast<float>(step->value);
+    settings->GridRange = static_cast<float>(range->value);
+  }
+}
+
+void PreviewEditComponent::showLevelMeterDialog() {
+  Render::MoviePlayer::Settings& s = render_.player.settings;
+  LevelMeterDialog dialog(Window::translateMenuText(L"音量レベルメーターの設定"));
+  Dialog::DialogItemInteger* red =
+      dialog.addInteger(L"音量レベル(赤)のしきい値 [dB]", s.LevelMeterThresholdRed, -60, 0);
+  Dialog::DialogItemInteger* yellow =
+      dialog.addInteger(L"音量レベル(黄)のしきい値 [dB]", s.LevelMeterThresholdYellow, -60, 0);
+  if (!dialog.create(0)) return;
+  s.LevelMeterThresholdRed = red->value;
+  s.LevelMeterThresholdYellow = yellow->value;
+  layout();
+  paint();
 }
 
 // ---- drops ----

@@ -24,7 +24,11 @@ namespace Render {
 class RenderService;
 }
 namespace Edit {
+class Object;
 class Scene;
+}  // namespace Edit
+namespace Window {
+class BaseMenu;
 }
 
 namespace Component {
@@ -80,6 +84,12 @@ class PreviewEditComponent : public Window::WindowClientRenderTarget, public Eve
   void onWheel(int32_t x, int32_t y, int32_t delta) override;
   void onContextMenu(int32_t x, int32_t y) override { showContextMenu(x, y); }
   void showContextMenu(int32_t x, int32_t y);
+  // The object whose anchor is under the point, which the menu selects first; none with Ctrl held.
+  std::shared_ptr<Edit::Object> anchorObjectAt(int32_t x, int32_t y);
+  // "オプション": the settings dialogs and the preview's switches.
+  void buildOptionsMenu(Window::BaseMenu& options);
+  void showGridCameraDialog();
+  void showLevelMeterDialog();
   bool onDragOver(int32_t x, int32_t y, Window::DropRequest& request) override;
   bool onDrop(int32_t x, int32_t y, Window::DropRequest& request) override;
   bool onDrop(const std::vector<std::wstring>& files);

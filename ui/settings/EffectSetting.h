@@ -153,6 +153,8 @@ class EffectSetting final : public Window::WindowControlRenderTarget,
  private:
   void construct();
   void setupHeader();
+  void setupSwitchButton();
+  void setupObjectChecks();
   void addGroupLabel(std::shared_ptr<Effect::EffectBase>& owner, Effect::EffectItem* item);
   void addItemControl(std::shared_ptr<Effect::EffectBase>& owner, Effect::EffectItem& item);
   bool movable() const;

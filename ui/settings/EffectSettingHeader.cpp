@@ -83,7 +83,25 @@ void EffectSetting::setupHeader() {
     });
     h.placeButton(h.lockCheck);
   }
-  // The switch menus list the alternatives with the effect's label for the shown object.
+  setupSwitchButton();
+  if (hasItems) {
+    h.presetButton.toolTipText = L"プリセットを適用";
+    h.presetButton.onClick = [this](Control::ButtonControl&) {
+      if (!panel.targetObject) return;
+      Edit::ObjectEffectChain chain(panel.targetObject);
+      panel.presetManager().showPresetMenu(chain, *effect, 0);
+    };
+    h.placeButton(h.presetButton);
+  }
+  setupObjectChecks();
+  h.nameText.text =
+      combined() ? effect->getDisplayName() + L" [" + outputEffect->getDisplayName() + L"]" : effect->getDisplayName();
+  Window::WindowControl::layoutChildren(h.children);
+}
+
+// The switch menus list the alternatives with the effect's label for the shown object.
+void EffectSetting::setupSwitchButton() {
+  EffectSettingHeader& h = header;
   const auto showSwitch = [this](void (*build)(SettingComponent&, EffectSetting&, Window::BaseMenu&)) {
     return [this, build](Control::ButtonControl&) {
       if (!panel.targetObject) return;
@@ -112,15 +130,11 @@ void EffectSetting::setupHeader() {
     });
     h.placeButton(h.switchButton);
   }
-  if (hasItems) {
-    h.presetButton.toolTipText = L"プリセットを適用";
-    h.presetButton.onClick = [this](Control::ButtonControl&) {
-      if (!panel.targetObject) return;
-      Edit::ObjectEffectChain chain(panel.targetObject);
-      panel.presetManager().showPresetMenu(chain, *effect, 0);
-    };
-    h.placeButton(h.presetButton);
-  }
+}
+
+// The object's clipping, group and camera switches, for the effects that have them.
+void EffectSetting::setupObjectChecks() {
+  EffectSettingHeader& h = header;
   const Edit::Object* object = panel.targetObject.get();
   const auto addGroup = [&] {
     h.groupCheck.checked = object && object->groupControl;
@@ -148,9 +162,6 @@ void EffectSetting::setupHeader() {
              std::wstring_view(effect->name) == L"グループ制御(音声)") {
     addGroup();
   }
-  h.nameText.text =
-      combined() ? effect->getDisplayName() + L" [" + outputEffect->getDisplayName() + L"]" : effect->getDisplayName();
-  Window::WindowControl::layoutChildren(h.children);
 }
 
 void EffectSettingHeader::resize() { Window::WindowControl::layoutChildren(children); }

@@ -21,6 +21,9 @@ namespace Edit {
 class Object;
 class Scene;
 }  // namespace Edit
+namespace Window {
+class PopupMenu;
+}
 
 namespace Component {
 
@@ -244,6 +247,16 @@ class EditLayerObjectControl final : public Edit::EditInstance,
   // The object's columns as drawn (at least one pixel wide).
   std::pair<int32_t, int32_t> objectColumns(const Edit::Object& object) const;
 
+  // ---- the context menus ----
+  // Where the object menu was opened: the object under the pointer (null with Ctrl), the layer and
+  // frame (snapped), the frame a split or a new point takes and the point under the pointer (-1).
+  struct MenuPlace {
+    std::shared_ptr<Edit::Object> target;
+    int32_t layer, frame, split, point;
+  };
+  void buildAreaMenu(Window::PopupMenu& menu, const Edit::Scene& s, int32_t layer, int32_t frame, bool ctrl);
+  void buildObjectMenu(Window::PopupMenu& menu, const Edit::Scene& s, const MenuPlace& at);
+
   // ---- hover ----
   // The frame a drop or a menu at x acts on, snapped.
   int32_t dropFrame(int32_t x) const;
@@ -261,6 +274,10 @@ class EditLayerObjectControl final : public Edit::EditInstance,
   void snapDragDelta(int32_t& step) const;
   void moveCursorTo(int32_t x, int32_t layer);
   void dragMove(int32_t x, int32_t y);
+  // The steps of dragMove: the selection, the frame cursor and the band.
+  void dragObjects(int32_t x, int32_t y, int32_t frameUnder);
+  void dragFrameCursor(int32_t x, int32_t frameUnder);
+  void dragBand(int32_t x, int32_t y);
   void autoScrollLayers(int32_t x, int32_t y);
   void selectInBand();
   void showDragTimeTip();

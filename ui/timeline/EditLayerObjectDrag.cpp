@@ -283,30 +283,7 @@ void EditLayerObjectControl::dragMove(int32_t x, int32_t y) {
   const int32_t zoom = std::max(s->zoom.value, 1);
   const auto frameUnder = static_cast<int32_t>(std::clamp<int64_t>(frameAt(x), INT32_MIN, INT32_MAX));
   switch (drag_.mode) {
-    case MoveObjects: {
-      if (s->selection.objects.empty()) {
-        if (service) service->requestedCursor = &Mouse::CursorNo;
-        return;
-      }
-      int32_t dy = (y + rowOffset_) / rowHeight_ + s->displayLayer - drag_.appliedLayer;
-      int32_t dx = frameUnder - drag_.appliedFrame;
-      snapDragDelta(dx);
-      if (keyDown(VirtualKey::Shift)) {
-        const int64_t framePixels =
-            std::llround(static_cast<double>(drag_.appliedFrame + dx - drag_.pressFrame) * zoom / 10000.0);
-        const int64_t layerPixels = static_cast<int64_t>(drag_.appliedLayer + dy - drag_.pressLayer) * rowHeight_;
-        if (std::llabs(framePixels) < std::llabs(layerPixels)) {
-          dx = drag_.pressFrame - drag_.appliedFrame;
-        } else {
-          dy = drag_.pressLayer - drag_.appliedLayer;
-        }
-      }
-      autoScrollLayers(x, y);
-      const auto [movedLayers, movedFrames] = moveSelection(dy, dx);
-      drag_.appliedLayer += movedLayers;
-      drag_.appliedFrame += movedFrames;
-      return;
-    }
+    case MoveObjects: dragObjects(x, y, frameUnder); return;
     case MoveStartEdges:
     case MoveEndEdges:
     case MoveSectionPoints: {
@@ -321,27 +298,8 @@ void EditLayerObjectControl::dragMove(int32_t x, int32_t y) {
       }
       return;
     }
-    case MoveFrameCursor: {
-      auto f = std::max(frameUnder, 0);
-      if (editService->CursorFrameMoveSnap) {
-        int32_t d = snapRadius();
-        if (snapFrame(f, d, false, false, false) && std::abs(d) < snapRadius()) f += d;
-      }
-      if (f != s->cursorFrame && owner_.setScrollAndCursor(s->displayLayer, owner_.getAutoScrollFrame(x), f, -1)) {
-        editService->setCursorFrame(s->cursorFrame);
-      }
-      return;
-    }
-    case BandSelect: {
-      drag_.bandWidth = x - drag_.bandX;
-      drag_.bandHeight = y - drag_.bandY;
-      drag_.bandLeft = std::min(x, drag_.bandX);
-      drag_.bandRight = std::max(x, drag_.bandX);
-      drag_.bandTop = std::min(y, drag_.bandY);
-      drag_.bandBottom = std::max(y, drag_.bandY);
-      selectInBand();
-      return;
-    }
+    case MoveFrameCursor: dragFrameCursor(x, frameUnder); return;
+    case BandSelect: dragBand(x, y); return;
     case ScrollView: {
       const int32_t layer = std::clamp(drag_.beginLayer - y / rowHeight_, 0,
                                        std::max(owner_.layerScrollMaximum() - owner_.visibleLayers(), 0));
@@ -366,6 +324,55 @@ void EditLayerObjectControl::dragMove(int32_t x, int32_t y) {
     }
     default: return;
   }
+}
+
+void EditLayerObjectControl::dragObjects(int32_t x, int32_t y, int32_t frameUnder) {
+  Edit::Scene* s = currentScene();
+  if (s->selection.objects.empty()) {
+    if (service) service->requestedCursor = &Mouse::CursorNo;
+    return;
+  }
+  int32_t dy = (y + rowOffset_) / rowHeight_ + s->displayLayer - drag_.appliedLayer;
+  int32_t dx = frameUnder - drag_.appliedFrame;
+  snapDragDelta(dx);
+  if (keyDown(VirtualKey::Shift)) {
+    // Only along the axis the pointer has gone further on since the press.
+    const int32_t zoom = std::max(s->zoom.value, 1);
+    const int64_t framePixels =
+        std::llround(static_cast<double>(drag_.appliedFrame + dx - drag_.pressFrame) * zoom / 10000.0);
+    const int64_t layerPixels = static_cast<int64_t>(drag_.appliedLayer + dy - drag_.pressLayer) * rowHeight_;
+    if (std::llabs(framePixels) < std::llabs(layerPixels)) {
+      dx = drag_.pressFrame - drag_.appliedFrame;
+    } else {
+      dy = drag_.pressLayer - drag_.appliedLayer;
+    }
+  }
+  autoScrollLayers(x, y);
+  const auto [movedLayers, movedFrames] = moveSelection(dy, dx);
+  drag_.appliedLayer += movedLayers;
+  drag_.appliedFrame += movedFrames;
+}
+
+void EditLayerObjectControl::dragFrameCursor(int32_t x, int32_t frameUnder) {
+  Edit::Scene* s = currentScene();
+  auto f = std::max(frameUnder, 0);
+  if (editService->CursorFrameMoveSnap) {
+    int32_t d = snapRadius();
+    if (snapFrame(f, d, false, false, false) && std::abs(d) < snapRadius()) f += d;
+  }
+  if (f != s->cursorFrame && owner_.setScrollAndCursor(s->displayLayer, owner_.getAutoScrollFrame(x), f, -1)) {
+    editService->setCursorFrame(s->cursorFrame);
+  }
+}
+
+void EditLayerObjectControl::dragBand(int32_t x, int32_t y) {
+  drag_.bandWidth = x - drag_.bandX;
+  drag_.bandHeight = y - drag_.bandY;
+  drag_.bandLeft = std::min(x, drag_.bandX);
+  drag_.bandRight = std::max(x, drag_.bandX);
+  drag_.bandTop = std::min(y, drag_.bandY);
+  drag_.bandBottom = std::max(y, drag_.bandY);
+  selectInBand();
 }
 
 void EditLayerObjectControl::autoScrollLayers(int32_t x, int32_t y) {

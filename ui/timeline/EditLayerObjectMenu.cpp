@@ -78,105 +78,122 @@ void EditLayerObjectControl::onContextMenu(int32_t x, int32_t y) {
   }
   const int32_t split = editService->AddSectionSplitByCursorFrame ? s->cursorFrame : frame;
   drawGuideLine(frame);
-
-  const Edit::Selection& selection = s->selection;
-  const bool hasRange = s->rangeStart >= 0 && s->rangeEnd >= 0;
-  const bool canPaste = !editService->objectClipboard.objects.empty();
-  if (selection.objects.empty()) {
-    // The two object menus share a group, the filter effects have one of their own.
-    struct Add {
-      const wchar_t* label;
-      uint8_t kind;
-      bool separatorAfter;
-    };
-    for (const Add& a : {Add{L"メディアオブジェクトを追加", 200, false},
-                         {L"フィルタオブジェクトを追加", 202, true},
-                         {L"フィルタ効果を追加", 201, true}}) {
-      Window::BaseMenu add(menu, a.label);
-      Menu::buildObjectAddMenu(add, layer, frame, a.kind);
-      greySubMenu(menu, add, Platform::getMenuItemCount(add.menu()) > 0);
-      if (a.separatorAfter) menu.insertSeparator();
-    }
-    grey(menu.insertItem(L"貼り付け", [layer, frame] { EditCommand::pasteObject(layer, frame); }), canPaste);
-    menu.insertItem(L"空のフレームを挿入", [frame] { EditCommand::insertNullFrame(frame); });
-    menu.insertSeparator();
-    grey(menu.insertItem(L"選択範囲を切り取り", [] { EditCommand::cutSelectedRange(false); }), hasRange);
-    grey(menu.insertItem(L"選択範囲を切り取りして詰める", [] { EditCommand::cutSelectedRange(true); }), hasRange);
-    menu.insertSeparator();
-    {
-      Window::BaseMenu select(menu, L"オブジェクト選択");
-      select.insertItem(L"全てのオブジェクトを選択", [this] { selectAllObjects(); });
-      select.insertItem(L"現在のフレーム以降に開始するオブジェクトを選択",
-                        [this] { selectObjectsStartingAfterCursor(); });
-      select.insertItem(L"現在のフレーム以前に終了するオブジェクトを選択",
-                        [this] { selectObjectsEndingBeforeCursor(); });
-      select.insertItem(L"現在のフレーム上にあるオブジェクトを選択", [this] { selectObjectsAtCursor(); });
-      // A selection made without Ctrl would end as soon as the menu closes.
-      greySubMenu(menu, select, ctrl);
-    }
-    addPluginEntries(menu, &Plugin::CommonPluginService::layerMenus);
-    menu.insertSeparator();
-    owner_.appendWindowMenu(menu);
+  if (s->selection.objects.empty()) {
+    buildAreaMenu(menu, *s, layer, frame, ctrl);
   } else {
-    const bool targets = !selection.objects.empty() || (s->focusObject() && s->focusObject()->layer >= 0);
-    const std::vector<std::shared_ptr<Edit::Object>> objects = EditCommand::getTargets(*s);
-    const bool splittable = std::any_of(objects.begin(), objects.end(),
-                                        [split](const auto& o) { return o->start < split && split <= o->end; });
-    grey(menu.insertItem(L"切り取り", [] { EditCommand::cutObject(false); }), targets);
-    grey(menu.insertItem(L"コピー", [] { EditCommand::copyObject(); }), targets);
-    grey(menu.insertItem(L"貼り付け", [layer, frame] { EditCommand::pasteObject(layer, frame); }), canPaste);
-    grey(menu.insertItem(L"削除", [] { EditCommand::deleteObject(); }), targets);
-    grey(menu.insertItem(L"複製", [] { EditCommand::duplicateObject(); }), targets);
-    grey(menu.insertItem(L"分割", [split] { EditCommand::splitObject(split); }), splittable);
-    menu.insertSeparator();
-    grey(menu.insertItem(L"左側に詰める", [] { EditCommand::removeObjectLeftGap(); }), targets);
-    grey(menu.insertItem(L"切り取りして詰める", [] { EditCommand::cutObject(true); }), targets);
-    grey(menu.insertItem(L"切り出し", [] { EditCommand::trimObject(); }), targets && hasRange);
-    grey(menu.insertItem(L"長さを変更", [] { EditCommand::changeObjectLength(); }), targets);
-    menu.insertSeparator();
-    {
-      Window::BaseMenu align(menu, L"整列");
-      const std::shared_ptr<Edit::Object> reference = target;
-      align.insertItem(L"オブジェクトの開始点を揃える", [reference] { EditCommand::alignObjectStart(reference); });
-      align.insertItem(L"オブジェクトの終了点を揃える", [reference] { EditCommand::alignObjectEnd(reference); });
-      align.insertItem(L"オブジェクトの開始終了点を揃える",
-                       [reference] { EditCommand::alignObjectStartEnd(reference); });
-      align.insertSeparator();
-      align.insertItem(L"オブジェクトを詰めて開始位置を揃える",
-                       [reference] { EditCommand::moveAlignObjectStart(reference); });
-      align.insertItem(L"オブジェクトを詰めて終了位置を揃える",
-                       [reference] { EditCommand::moveAlignObjectEnd(reference); });
-      align.insertSeparator();
-      align.insertItem(L"オブジェクトを均等配置", [] { EditCommand::changeObjectSpaceEvenly(); });
-      greySubMenu(menu, align, selection.objects.size() >= 2);
-    }
-    menu.insertSeparator();
-    if (target && EditCommand::canSeparateAudioObject()) {
-      menu.insertItem(L"音声を分離", [] { EditCommand::separateAudioObject(); });
-    }
-    grey(menu.insertItem(L"オブジェクト名を変更", [target] { EditCommand::renameObject(target); }), target != nullptr);
-    addPluginEntries(menu, &Plugin::CommonPluginService::objectMenus);
-    menu.insertSeparator();
-    const bool anyRange =
-        std::any_of(selection.objects.begin(), selection.objects.end(), [](const auto& o) { return o->layerRange; });
-    if (selection.objects.size() >= 2 && anyRange) {
-      menu.insertItem(L"対象レイヤー範囲を調整", [] { EditCommand::adjustLayerRange(); });
-      menu.insertSeparator();
-    }
-    grey(menu.insertItem(L"中間点を追加", [target, split] { EditCommand::createSection(target, split); }),
-         target && target->hasSplittableSection(split));
-    const int32_t points = target ? static_cast<int32_t>(target->sectionOffsets.size()) : 0;
-    grey(menu.insertItem(L"中間点を削除", [target, point] { EditCommand::deleteSection(target, point); }),
-         target && point >= 1 && point <= points);
-    menu.insertSeparator();
-    {
-      Window::PopupCommandMenu groups(menu);
-      editService->updateGroupMenu(groups);
-    }
-    menu.insertSeparator();
-    grey(menu.insertItem(L"エイリアスを作成", [] { EditCommand::saveObjectAliasOfSelection(); }), targets);
+    buildObjectMenu(menu, *s, {target, layer, frame, split, point});
   }
   menu.show([this] { restoreOverlay(); });
+}
+
+void EditLayerObjectControl::buildAreaMenu(Window::PopupMenu& menu, const Edit::Scene& s, int32_t layer, int32_t frame,
+                                           bool ctrl) {
+  // The two object menus share a group, the filter effects have one of their own.
+  struct Add {
+    const wchar_t* label;
+    uint8_t kind;
+    bool separatorAfter;
+  };
+  for (const Add& a : {Add{L"メディアオブジェクトを追加", 200, false},
+                       {L"フィルタオブジェクトを追加", 202, true},
+                       {L"フィルタ効果を追加", 201, true}}) {
+    Window::BaseMenu add(menu, a.label);
+    Menu::buildObjectAddMenu(add, layer, frame, a.kind);
+    greySubMenu(menu, add, Platform::getMenuItemCount(add.menu()) > 0);
+    if (a.separatorAfter) menu.insertSeparator();
+  }
+  const bool hasRange = s.rangeStart >= 0 && s.rangeEnd >= 0;
+  const bool canPaste = !editService->objectClipboard.objects.empty();
+  menu.insertEntries({
+      {L"貼り付け", canPaste, [layer, frame] { EditCommand::pasteObject(layer, frame); }},
+      {L"空のフレームを挿入", true, [frame] { EditCommand::insertNullFrame(frame); }},
+      {},
+      {L"選択範囲を切り取り", hasRange, [] { EditCommand::cutSelectedRange(false); }},
+      {L"選択範囲を切り取りして詰める", hasRange, [] { EditCommand::cutSelectedRange(true); }},
+      {},
+  });
+  {
+    Window::BaseMenu select(menu, L"オブジェクト選択");
+    select.insertEntries({
+        {L"全てのオブジェクトを選択", true, [this] { selectAllObjects(); }},
+        {L"現在のフレーム以降に開始するオブジェクトを選択", true, [this] { selectObjectsStartingAfterCursor(); }},
+        {L"現在のフレーム以前に終了するオブジェクトを選択", true, [this] { selectObjectsEndingBeforeCursor(); }},
+        {L"現在のフレーム上にあるオブジェクトを選択", true, [this] { selectObjectsAtCursor(); }},
+    });
+    // A selection made without Ctrl would end as soon as the menu closes.
+    greySubMenu(menu, select, ctrl);
+  }
+  addPluginEntries(menu, &Plugin::CommonPluginService::layerMenus);
+  menu.insertSeparator();
+  owner_.appendWindowMenu(menu);
+}
+
+void EditLayerObjectControl::buildObjectMenu(Window::PopupMenu& menu, const Edit::Scene& s, const MenuPlace& at) {
+  const std::shared_ptr<Edit::Object>& target = at.target;
+  const int32_t layer = at.layer, frame = at.frame, split = at.split, point = at.point;
+  const Edit::Selection& selection = s.selection;
+  const bool hasRange = s.rangeStart >= 0 && s.rangeEnd >= 0;
+  const bool canPaste = !editService->objectClipboard.objects.empty();
+  const bool targets = !selection.objects.empty() || (s.focusObject() && s.focusObject()->layer >= 0);
+  const std::vector<std::shared_ptr<Edit::Object>> objects = EditCommand::getTargets(s);
+  const bool splittable = std::any_of(objects.begin(), objects.end(),
+                                      [split](const auto& o) { return o->start < split && split <= o->end; });
+  menu.insertEntries({
+      {L"切り取り", targets, [] { EditCommand::cutObject(false); }},
+      {L"コピー", targets, [] { EditCommand::copyObject(); }},
+      {L"貼り付け", canPaste, [layer, frame] { EditCommand::pasteObject(layer, frame); }},
+      {L"削除", targets, [] { EditCommand::deleteObject(); }},
+      {L"複製", targets, [] { EditCommand::duplicateObject(); }},
+      {L"分割", splittable, [split] { EditCommand::splitObject(split); }},
+      {},
+      {L"左側に詰める", targets, [] { EditCommand::removeObjectLeftGap(); }},
+      {L"切り取りして詰める", targets, [] { EditCommand::cutObject(true); }},
+      {L"切り出し", targets && hasRange, [] { EditCommand::trimObject(); }},
+      {L"長さを変更", targets, [] { EditCommand::changeObjectLength(); }},
+      {},
+  });
+  {
+    Window::BaseMenu align(menu, L"整列");
+    const std::shared_ptr<Edit::Object> reference = target;
+    align.insertEntries({
+        {L"オブジェクトの開始点を揃える", true, [reference] { EditCommand::alignObjectStart(reference); }},
+        {L"オブジェクトの終了点を揃える", true, [reference] { EditCommand::alignObjectEnd(reference); }},
+        {L"オブジェクトの開始終了点を揃える", true, [reference] { EditCommand::alignObjectStartEnd(reference); }},
+        {},
+        {L"オブジェクトを詰めて開始位置を揃える", true, [reference] { EditCommand::moveAlignObjectStart(reference); }},
+        {L"オブジェクトを詰めて終了位置を揃える", true, [reference] { EditCommand::moveAlignObjectEnd(reference); }},
+        {},
+        {L"オブジェクトを均等配置", true, [] { EditCommand::changeObjectSpaceEvenly(); }},
+    });
+    greySubMenu(menu, align, selection.objects.size() >= 2);
+  }
+  menu.insertSeparator();
+  if (target && EditCommand::canSeparateAudioObject()) {
+    menu.insertItem(L"音声を分離", [] { EditCommand::separateAudioObject(); });
+  }
+  grey(menu.insertItem(L"オブジェクト名を変更", [target] { EditCommand::renameObject(target); }), target != nullptr);
+  addPluginEntries(menu, &Plugin::CommonPluginService::objectMenus);
+  menu.insertSeparator();
+  const bool anyRange =
+      std::any_of(selection.objects.begin(), selection.objects.end(), [](const auto& o) { return o->layerRange; });
+  if (selection.objects.size() >= 2 && anyRange) {
+    menu.insertItem(L"対象レイヤー範囲を調整", [] { EditCommand::adjustLayerRange(); });
+    menu.insertSeparator();
+  }
+  const int32_t points = target ? static_cast<int32_t>(target->sectionOffsets.size()) : 0;
+  menu.insertEntries({
+      {L"中間点を追加", target && target->hasSplittableSection(split),
+       [target, split] { EditCommand::createSection(target, split); }},
+      {L"中間点を削除", target && point >= 1 && point <= points,
+       [target, point] { EditCommand::deleteSection(target, point); }},
+      {},
+  });
+  {
+    Window::PopupCommandMenu groups(menu);
+    editService->updateGroupMenu(groups);
+  }
+  menu.insertSeparator();
+  grey(menu.insertItem(L"エイリアスを作成", [] { EditCommand::saveObjectAliasOfSelection(); }), targets);
 }
 
 // ---- selection commands ----

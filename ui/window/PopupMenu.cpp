@@ -65,6 +65,18 @@ void BaseMenu::insertSeparator() {
   }
 }
 
+void BaseMenu::insertEntries(const std::vector<MenuEntry>& entries) {
+  for (const MenuEntry& entry : entries) {
+    if (!entry.text) {
+      insertSeparator();
+      continue;
+    }
+    const MenuItem item = insertItem(entry.text, entry.command);
+    if (!entry.enabled) Platform::enableMenuItem(item.menu, static_cast<uint32_t>(item.id), false);
+    if (entry.checked) Platform::checkMenuItem(item.menu, static_cast<uint32_t>(item.id), true);
+  }
+}
+
 int32_t BaseMenu::getSubMenuPosition(const BaseMenu& subMenu) const {
   const int32_t count = Platform::getMenuItemCount(menu_);
   for (int32_t i = 0; i < count; ++i) {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/window/Menu.h"
 #include "platform/window/WindowTypes.h"
@@ -40,6 +41,15 @@ struct MenuItem {
   std::wstring getShortcutName() const;
 };
 
+// One item of a menu built from a table: its text, whether it can be chosen now, its command and
+// whether it shows checked. An entry without text is a separator.
+struct MenuEntry {
+  const wchar_t* text = nullptr;
+  bool enabled = true;
+  std::function<void()> command;
+  bool checked = false;
+};
+
 // A menu or sub-menu whose items run functions. The functions live in the root popup menu; a
 // sub-menu object may go right after use, since its parent owns the toolkit's menu.
 // UI thread only.
@@ -54,6 +64,8 @@ class BaseMenu {
   // Appends a string item (text translated) whose choice runs function.
   MenuItem insertItem(const wchar_t* text, std::function<void()> function);
   void insertSeparator();
+  // Appends the entries in order: the unavailable ones grayed, the checked ones with their mark.
+  void insertEntries(const std::vector<MenuEntry>& entries);
   // The position of the item that carries subMenu in this menu, -1 when none does.
   int32_t getSubMenuPosition(const BaseMenu& subMenu) const;
 
