@@ -6,8 +6,8 @@ namespace Render {
 
 // The pictures of the mask and media-file items from the caches of the cache service: image files
 // through the image and VRAM caches, video frames and scene frames (the "*" + id sources) through
-// the image cache, and "*name" temporary images of the render being drawn. Figure masks come from
-// the figure list, which this source does not reach yet: they give no picture.
+// the image cache, and "*name" temporary images of the render being drawn. Figure masks are drawn
+// from the figure list, filled white at the asked size.
 // Threads: the render workers (the temporary images only on the video object worker that owns
 // them); the caches lock for themselves.
 class ReferenceImages final : public Effect::ReferenceImageSource {
