@@ -208,6 +208,21 @@ TEST_F(MovieObjectTest, Yuy2FramesConvertWithTheChosenTable) {
   }
 }
 
+// A lossless stream of RGB pictures comes back as its source. FFV1 at level 1 tells whether its
+// pictures are RGB only in its frames, at level 3 also in its header.
+TEST_F(MovieObjectTest, LosslessRgbFramesKeepTheirColours) {
+  for (const char* codec :
+       {"-c:v ffv1 -level 1 -pix_fmt bgr0", "-c:v ffv1 -level 1 -pix_fmt bgra", "-c:v ffv1 -level 3 -pix_fmt bgr0"}) {
+    SCOPED_TRACE(codec);
+    const std::filesystem::path file = folder / "ffv1-rgb.avi";
+    ASSERT_TRUE(MediaFixture::makeAvi(file, bgrFrames(kFrames), "bgr24", kWidth, kHeight, "30", codec));
+    scene->layers.clear();
+    auto movie = addMovie(file);
+    EXPECT_FALSE(movie->information().isYUY2);
+    for (int32_t n : {0, 6}) expectPicture(n, n, 1.0f / 512, codec);
+  }
+}
+
 TEST_F(MovieObjectTest, BadFilesShowNothing) {
   ASSERT_TRUE(MediaFixture::makeAvi(folder / "whole.avi", bgrFrames(kFrames), "bgr24", kWidth, kHeight, "30",
                                     "-c:v rawvideo -pix_fmt bgr24"));
