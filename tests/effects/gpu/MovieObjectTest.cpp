@@ -208,8 +208,9 @@ TEST_F(MovieObjectTest, Yuy2FramesConvertWithTheChosenTable) {
   }
 }
 
-// A lossless stream of RGB pictures comes back as its source. FFV1 at level 1 tells whether its
-// pictures are RGB only in its frames, at level 3 also in its header.
+// A lossless stream of RGB pictures comes back as its source. FFV1's decoder knows that its
+// pictures are RGB only once it has read a frame (level 1 keeps its header in the frames, level 3
+// in the stream format's extra bytes).
 TEST_F(MovieObjectTest, LosslessRgbFramesKeepTheirColours) {
   for (const char* codec :
        {"-c:v ffv1 -level 1 -pix_fmt bgr0", "-c:v ffv1 -level 1 -pix_fmt bgra", "-c:v ffv1 -level 3 -pix_fmt bgr0"}) {
