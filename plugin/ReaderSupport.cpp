@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "foundation/Log.h"
 #include "graphics/AudioBuffer.h"
 
 namespace Plugin {
@@ -74,6 +75,13 @@ std::optional<DeliveredAudio> deliveredAudio(Media::AudioDecompressor& codec) {
   const bool usable = (out.formatTag == 1 && (bits == 16 || bits == 24)) || (out.formatTag == 3 && bits == 32);
   if (!usable || !isSaneAudio(out.sampleRate, out.channels, bits)) return std::nullopt;
   return out;
+}
+
+bool declinesMp3Sound(const std::wstring& path, const uint8_t* format, size_t size) {
+  Platform::Media::WaveFormat wave;
+  if (!Platform::Media::readWaveFormat(format, size, wave) || wave.formatTag != 0x55) return false;
+  System::Log::warn("Plugin::declinesMp3Sound", L"%ls: MP3 sound (format tag 0x0055) is not read", path.c_str());
+  return true;
 }
 
 int64_t reachableSampleCount(double count, uint32_t sampleRate) {

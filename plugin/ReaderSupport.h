@@ -77,6 +77,10 @@ struct DeliveredAudio {
 };
 std::optional<DeliveredAudio> deliveredAudio(Media::AudioDecompressor& codec);
 
+// True, with a WARN line naming the file and the codec, for MP3 sound (format tag 0x55), which the
+// readers do not decode: its frames do not fall on the byte positions blocks are read from.
+bool declinesMp3Sound(const std::wstring& path, const uint8_t* format, size_t size);
+
 // A sample count computed from a header's rates, cut to what blocks 0 .. INT32_MAX reach: crafted
 // rates claim more than int64 holds.
 int64_t reachableSampleCount(double count, uint32_t sampleRate);
