@@ -22,6 +22,12 @@ inline std::unique_ptr<Plugin::LuaBase> makeEngine(const std::string& key, Plugi
 // which ran LuaJIT skips.
 inline const std::string* engineUnderTest() { return TestSupport::scriptEngine(); }
 
+// The engine under test from the script service.
+inline std::shared_ptr<Plugin::ScriptPlugin> pluginUnderTest() {
+  const std::string* engine = engineUnderTest();
+  return Plugin::ScriptService::get().findScriptPlugin(engine ? engine->c_str() : nullptr);
+}
+
 // ScriptFileParser::setScript on the engine under test. The older variables come with a file
 // registered on "lua" by its place; a run on another engine changes only the engine.
 inline void setScript(Effect::ScriptEffect& effect, Effect::ScriptEntry entry, const std::wstring& folder,
@@ -35,7 +41,7 @@ inline void setScript(Effect::ScriptEffect& effect, Effect::ScriptEntry entry, c
 inline void useEngineUnderTest(Effect::ScriptEffect& effect) {
   const std::string* engine = engineUnderTest();
   if (!engine) return;
-  effect.resource()->info.plugin = Plugin::ScriptService::get().findScriptPlugin(engine->c_str());
+  effect.resource()->info.plugin = pluginUnderTest();
   effect.resource()->info.engine = *engine;
 }
 
