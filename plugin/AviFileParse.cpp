@@ -288,7 +288,7 @@ bool AviFileInput::open(const std::wstring& path) {
     FileParse parse(*this);
     fileSize = parse.open(path);
   }
-  prepareVideo(fileSize);
+  prepareVideo(path, fileSize);
   prepareAudio();
   if (flags & HasVideo) videoFile_.open(path, 0);
   if (flags & HasAudio) audioFile_.open(path, 0);
