@@ -56,4 +56,11 @@ double ScriptService::executeCalcChunk(const std::string& chunk) const {
   return defaultEngine_->executeScript(chunk);
 }
 
+double ScriptService::evaluateCalcChunk(const std::string& chunk) const {
+  const char* failure = "no default script plugin.";
+  const double value = defaultEngine_ ? defaultEngine_->evaluate(chunk, failure) : 0;
+  if (failure) throw System::Error(failure);
+  return value;
+}
+
 }  // namespace Plugin

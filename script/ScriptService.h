@@ -31,6 +31,8 @@ class ScriptService {
   double executeCalc(const std::wstring& text) const;
   // The same for a whole UTF-8 chunk ("return 2*3").
   double executeCalcChunk(const std::string& chunk) const;
+  // The same, but what it throws is not logged: the sliders evaluate every half-typed text.
+  double evaluateCalcChunk(const std::string& chunk) const;
 
   LuaLock& luaLock() { return lock_; }
   // The engines as the script movements reach them.
