@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fstream>
 
 #include "foundation/Exception.h"
 #include "foundation/File.h"
@@ -63,9 +64,73 @@ bool isJapaneseInterface() {
          (language.size() == 2 || language[2] == '_' || language[2] == '.' || language[2] == '@');
 }
 
+namespace {
+
+// How long a start with a newly chosen language has to run before the language counts as working.
+constexpr uint32_t kTrialMs = 10000;
+
+std::string readTrial(const std::wstring& path) {
+  std::ifstream in(System::toNarrow(path), std::ios::binary);
+  std::string text;
+  std::getline(in, text);
+  return text;
+}
+
+void writeTrial(const std::wstring& path, const std::string& text) {
+  try {
+    System::File file;
+    file.open(path, 1);
+    file.write(text + "\n");
+    file.close();
+  } catch (const std::exception& e) {
+    System::Log::warn("Translate::TranslateService", "%s", e.what());
+  }
+}
+
+}  // namespace
+
 TranslateService::TranslateService() : binding_(config_, *userSettingFile_) {
   publish(std::make_shared<const Tables>());
+  checkLanguageTrial();
   loadLanguageFile();
+}
+
+std::wstring TranslateService::trialPath() {
+  std::wstring path = L"%AppData%/language.trial";
+  System::FileName::expandVariable(path);
+  return path;
+}
+
+void TranslateService::checkLanguageTrial() {
+  const std::wstring path = trialPath();
+  if (!System::File::exists(path)) return;
+  const std::string name = System::toNarrow(Language);
+  const std::string trial = readTrial(path);
+  if (Language.empty() || Language == L"*" || (trial != "changed:" + name && trial != "tried:" + name)) {
+    System::File::remove(path);
+    return;
+  }
+  if (trial == "tried:" + name) {
+    System::Log::warn("Translate::TranslateService",
+                      L"the last start with the language \"%ls\" did not finish; the built-in texts are used",
+                      Language.c_str());
+    Language.clear();
+    System::File::remove(path);
+    return;
+  }
+  writeTrial(path, "tried:" + name);
+  trialTimer_.set(kTrialMs, [this, path] {
+    trialTimer_.clear();
+    System::File::remove(path);
+  });
+}
+
+void TranslateService::noteLanguageChanged() {
+  if (Language.empty() || Language == L"*") {
+    System::File::remove(trialPath());
+    return;
+  }
+  writeTrial(trialPath(), "changed:" + System::toNarrow(Language));
 }
 
 // Nothing is translated once the tables are gone.
@@ -176,6 +241,7 @@ void TranslateService::registerLanguageFile(const std::wstring& path) {
     throw System::makeLastErrorException("CopyFile", "Translate::TranslateService::registerLanguageFile");
   }
   Language = name.substr(0, name.find(L'.'));
+  noteLanguageChanged();
   retranslateMenus();
 
   const wchar_t* caption = L"Kinelo Cutlay2";

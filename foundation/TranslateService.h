@@ -11,6 +11,7 @@
 #include "foundation/Config.h"
 #include "foundation/SettingService.h"
 #include "foundation/Singleton.h"
+#include "foundation/Timer.h"
 
 namespace Translate {
 
@@ -71,6 +72,12 @@ class TranslateService {
   void registerLanguageFile(const std::wstring& path);
   // Reloads the language and has every text on the screen built again.
   void retranslateMenus();
+  // Notes that the user chose another language: if the next start with it does not get as far as
+  // running for a while, the start after it uses the built-in texts (a translation that keeps the
+  // program from starting cannot lock the user out).
+  void noteLanguageChanged();
+  // "%AppData%/language.trial": the chosen language while its first start is being tried.
+  static std::wstring trialPath();
 
   // Filled in by the window framework: empties and rebuilds the main menus, the shortcut table and
   // the windows' texts after a reload (without it a reload changes only the tables).
@@ -88,6 +95,10 @@ class TranslateService {
 
  private:
   void publish(std::shared_ptr<const Tables> tables);
+  // At construction: a language whose first start was tried and did not finish is set aside.
+  void checkLanguageTrial();
+
+  System::Timer trialTimer_;
 
   static inline std::atomic<bool> active_{false};
 

@@ -293,6 +293,7 @@ std::shared_ptr<Media::ResourceBuffer> FilterPluginEffect::runVideo(Effect::Effe
   postDataChanges(context);
   if (!done) return nullptr;
   if (call.emptyImage) {
+    countPluginError();
     System::Log::warn(place, L"[%ls] set_image_data(%d, %d): an image without pixels, the object is not drawn",
                       plugin_->name.c_str(), call.emptyWidth, call.emptyHeight);
     return nullptr;

@@ -16,6 +16,7 @@
 #include "platform/system/SystemInfo.h"
 #include "plugin/OutputPlugin.h"
 #include "plugin/OutputService.h"
+#include "plugin/PluginGuard.h"
 #include "project/EditService.h"
 #include "project/Scene.h"
 #include "render/RenderService.h"
@@ -145,16 +146,60 @@ int64_t OutputFile::frameFirstSample(int64_t frame) const {
   return rate ? roundHalfAway(static_cast<double>(sampleRate) * static_cast<double>(frame) * scale / rate) : 0;
 }
 
+std::shared_ptr<Media::ImageBuffer> OutputFile::renderVideo(int32_t frame, int32_t format, bool straightAlpha) {
+  const uint64_t errors = pluginErrorCount();
+  auto image = renderer_.video(sceneId, frame, format, straightAlpha, width, height);
+  // The render goes on without what the plug-in was to draw: the picture is not the scene's.
+  if (pluginErrorCount() != errors) notePluginError(frame, "picture");
+  return image;
+}
+
+std::shared_ptr<Media::RawAudioBuffer> OutputFile::renderAudio(int32_t frame, int32_t formatTag) {
+  const uint64_t errors = pluginErrorCount();
+  auto block = renderer_.audio(sceneId, frame, formatTag);
+  if (pluginErrorCount() != errors) notePluginError(frame, "sound");
+  return block;
+}
+
+void OutputFile::notePluginError(int32_t frame, const char* what) {
+  System::Log::warn(kPlace, "frame %d: a plug-in failed during the render, the %s lacks what it was to give", frame,
+                    what);
+  failed.store(true, std::memory_order_relaxed);
+  std::lock_guard lock(errorMutex_);
+  errorFrames_.insert(frame);
+}
+
+std::string OutputFile::pluginErrorFrames() const {
+  // A long output may fail on every other frame: the line keeps to its first runs.
+  constexpr int32_t kRunsNamed = 32;
+  std::lock_guard lock(errorMutex_);
+  std::string text;
+  int32_t runs = 0;
+  for (auto it = errorFrames_.begin(); it != errorFrames_.end(); ++runs) {
+    const int32_t first = *it;
+    int32_t last = first;
+    while (++it != errorFrames_.end() && *it == last + 1) ++last;
+    if (runs == kRunsNamed) {
+      text += ", ... (" + std::to_string(errorFrames_.size()) + " frames)";
+      break;
+    }
+    if (!text.empty()) text += ", ";
+    text += std::to_string(first);
+    if (last != first) text += "-" + std::to_string(last);
+  }
+  return text;
+}
+
 std::function<void()> OutputFile::videoLoader(int32_t frame, int32_t format, bool straightAlpha) {
   return [this, frame, format, straightAlpha] {
-    auto image = renderer_.video(sceneId, frame, format, straightAlpha, width, height);
+    auto image = renderVideo(frame, format, straightAlpha);
     caches_.video.put(frame, std::move(image), 1);
   };
 }
 
 std::function<void()> OutputFile::audioLoader(int32_t frame, int32_t formatTag) {
   return [this, frame, formatTag] {
-    auto block = renderer_.audio(sceneId, frame, formatTag);
+    auto block = renderAudio(frame, formatTag);
     caches_.audio.put(frame, std::move(block), 1);
   };
 }
@@ -170,7 +215,7 @@ std::shared_ptr<Media::ImageBuffer> OutputFile::getVideoFrame(int32_t frame, int
   auto image = caches_.video.get(f, videoLoader(f, format, straightAlpha));
   // The window holds the format asked for when it was read ahead: a frame asked for in another
   // format is rendered again in that one.
-  if (image && image->format != format) image = renderer_.video(sceneId, f, format, straightAlpha, width, height);
+  if (image && image->format != format) image = renderVideo(f, format, straightAlpha);
   return image;
 }
 

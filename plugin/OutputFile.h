@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <string>
 
 #include "foundation/PreLoadCache.h"
@@ -90,6 +92,10 @@ class OutputFile {
   // The first sample of a frame at the scene's rates, to the nearest integer.
   int64_t frameFirstSample(int64_t frame) const;
 
+  // The frames whose picture or sound a plug-in failed to give during their render, as runs
+  // ("3, 7-9"; past 32 runs, the number of frames); empty when none did.
+  std::string pluginErrorFrames() const;
+
   std::wstring fileName;
   int32_t start = 0;
   int32_t frameCount = 0;
@@ -117,11 +123,17 @@ class OutputFile {
   // releases the frame's waiters empty).
   std::function<void()> videoLoader(int32_t frame, int32_t format, bool straightAlpha);
   std::function<void()> audioLoader(int32_t frame, int32_t formatTag);
+  // The renderer's calls; a plug-in error while they ran fails the output, naming the frame.
+  std::shared_ptr<Media::ImageBuffer> renderVideo(int32_t frame, int32_t format, bool straightAlpha);
+  std::shared_ptr<Media::RawAudioBuffer> renderAudio(int32_t frame, int32_t formatTag);
+  void notePluginError(int32_t frame, const char* what);
 
   Caches caches_;
   Renderer renderer_;
   int32_t videoReadAhead_ = 1;
   int32_t audioReadAhead_ = 1;
+  mutable std::mutex errorMutex_;  // guards errorFrames_ (the loaders of both caches write it)
+  std::set<int32_t> errorFrames_;
 };
 
 // Milliseconds of the monotonic clock.

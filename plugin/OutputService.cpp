@@ -177,6 +177,9 @@ void OutputService::finishOutput() {
     return;
   }
   if (output.failed.load(std::memory_order_relaxed)) {
+    if (const std::string frames = output.pluginErrorFrames(); !frames.empty()) {
+      System::Log::error(kEndPlace, "frames a plug-in failed to render: %s", frames.c_str());
+    }
     System::Log::error(kEndPlace, "export file failed");
     return;
   }

@@ -1,5 +1,6 @@
 #include "plugin/PluginGuard.h"
 
+#include <atomic>
 #include <cstdio>
 #include <utility>
 
@@ -19,6 +20,7 @@ struct DeferredSlot {
   std::exception_ptr error;
 };
 thread_local DeferredSlot t_slot;
+std::atomic<uint64_t> g_pluginErrors{0};
 
 std::string describe(const std::exception_ptr& error) {
   try {
@@ -36,6 +38,10 @@ void trampoline(void* context) {
 }
 
 }  // namespace
+
+uint64_t pluginErrorCount() { return g_pluginErrors.load(std::memory_order_acquire); }
+
+void countPluginError() { g_pluginErrors.fetch_add(1, std::memory_order_acq_rel); }
 
 void deferHostError(std::exception_ptr error) {
   DeferredSlot& slot = t_slot;
@@ -59,6 +65,7 @@ void run(Frame& frame, const char* callText, const char* place, const std::wstri
   std::exception_ptr deferred = std::exchange(slot.error, std::move(outer));
 
   if (returned && !frame.escaped && !deferred) return;
+  countPluginError();
   if (returned) {
     // An exception thrown in plug-in code or by a host function it called: no faulting address.
     info.address = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <exception>
 #include <string>
 #include <type_traits>
@@ -26,6 +27,12 @@ struct GuardedCallSite {
 // Keeps the first error a host function raised during the current guarded call of this thread.
 // Outside a guarded call the error is dropped with an ERROR line.
 void deferHostError(std::exception_ptr error);
+
+// How many plug-in calls have failed in this process: guarded calls that faulted or threw, and
+// answers the program could not use (countPluginError). What rendered while the count moved lacks
+// what a plug-in was to draw; an output compares it around each frame's render.
+uint64_t pluginErrorCount();
+void countPluginError();
 
 // Runs a host function body for plug-in code: returns its result, or fallback after storing its
 // error with deferHostError.

@@ -1,16 +1,12 @@
 #include "render/RenderAudioWorker.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "effect/EffectBase.h"
-#include "effect/EffectItemInteger.h"
 #include "effect/EffectNames.h"
 #include "foundation/Exception.h"
 #include "foundation/Log.h"
-#include "project/EditService.h"
 #include "project/LayerEntry.h"
-#include "project/ModelLock.h"
 #include "project/Object.h"
 #include "project/Project.h"
 #include "project/ReadSection.h"
@@ -18,6 +14,7 @@
 #include "render/CacheService.h"
 #include "render/ControlSources.h"
 #include "render/RenderObject.h"
+#include "render/SceneWalk.h"
 
 namespace Effect {
 
@@ -39,20 +36,6 @@ constexpr const char* kBlockPlace = "Render::RenderAudioWorker::createSceneAudio
 constexpr const char* kCopyPlace = "Render::RenderAudioWorker::createSceneAudioBlock::copy";
 constexpr int32_t kObjectQueueBound = 10;
 constexpr int32_t kSceneAudioTaskKey = 5;
-constexpr int32_t kAllLayers = 1000000;
-
-RenderAudioWorker::Model editServiceModel() {
-  Edit::EditService* edit = Edit::EditService::instance();
-  if (!edit) return {};
-  return {&edit->project, &edit->modelLock};
-}
-
-// The threads that work inside another thread's read scope count as holding one, so that an effect
-// opening a read scope there never asks the model lock again behind a waiting writer.
-struct BorrowedReadScope {
-  BorrowedReadScope() { Edit::ModelLock::addThreadDepth(1); }
-  ~BorrowedReadScope() { Edit::ModelLock::addThreadDepth(-1); }
-};
 
 bool isActive(const Effect::EffectBase& effect) { return !effect.disabled; }
 
@@ -69,98 +52,41 @@ RenderObjectAudio::ObjectPtr RenderObjectAudio::currentObjectShared() const {
   return std::static_pointer_cast<Edit::Object>(object);
 }
 
-int64_t RenderObjectAudio::sampleOfFrame(int64_t f) const {
-  if (!scene) return 0;
-  const int64_t videoRate = scene->videoRate > 0 ? scene->videoRate : 1;
-  const int64_t n = static_cast<int64_t>(scene->audioRate) * f * scene->videoScale;
-  const int64_t q = n / videoRate;
-  if (2 * std::abs(n % videoRate) >= videoRate) return n >= 0 ? q + 1 : q - 1;
-  return q;
-}
+int64_t RenderObjectAudio::sampleOfFrame(int64_t f) const { return scene ? Render::sampleOfFrame(*scene, f) : 0; }
 
 void RenderObjectAudio::setCurrentObject(const ObjectPtr& next) {
-  if (object.get() != next.get()) object = next;
-  if (!next) return;
-  updateSectionPosition(position, *next, frame, time);
-  objectSample = firstSample - sampleOfFrame(next->start);
+  makeCurrentObject(*this, next);
+  if (next) objectSample = firstSample - sampleOfFrame(next->start);
 }
 
-void RenderObjectAudio::beginGroup() {
-  auto list = std::make_shared<GroupList>();
-  list->push_back(currentObjectShared());
-  if (!singleObject && scene) {
-    for (int32_t l = layer + 1; l <= scene->lastLayer; ++l) {
-      const ObjectPtr& found = scene->findActiveObject(l, frame, 2);
-      if (!found) continue;
-      if (found->effects.front()->kind != Effect::EffectKind::Filter) break;
-      list->push_back(found);
-    }
-  }
-  groupList = std::move(list);
-}
+void RenderObjectAudio::beginGroup() { groupList = beginGroupList(*this, 2); }
 
 void RenderObjectAudio::addGroupControl() {
-  ObjectPtr control = groupAudioControl;
-  if (!control || !groupList || !scene) return;
-  if (control->effects.size() >= 2) groupList->push_back(control);
-  for (;;) {
-    const auto* source = dynamic_cast<const GroupAudioControlSource*>(control->effects.front().get());
-    if (!source) return;
-    const int32_t parentLayer = source->getParentLayer();
-    if (parentLayer < 0 || parentLayer >= control->layer) return;
-    const ObjectPtr& parent = scene->findActiveObject(parentLayer, frame, 2);
-    if (!parent || parent->effects.front()->name != Effect::EffectName::GroupAudioControl) return;
-    if (parent->effects.size() >= 2) groupList->push_back(parent);
-    control = parent;
-  }
+  appendGroupControls(*this, groupAudioControl, 2, Effect::EffectName::GroupAudioControl,
+                      [](const Effect::EffectBase& control) {
+                        const auto* source = dynamic_cast<const GroupAudioControlSource*>(&control);
+                        return source ? source->getParentLayer() : -1;
+                      });
 }
-
-// Keeps the current object and its position across a traversal of the group list.
-class RenderObjectAudio::CurrentObjectSwitch {
- public:
-  explicit CurrentObjectSwitch(RenderObjectAudio& context)
-      : context_(context), object_(context.object), position_(context.position) {}
-  ~CurrentObjectSwitch() {
-    context_.object = std::move(object_);
-    context_.position = position_;
-  }
-  CurrentObjectSwitch(const CurrentObjectSwitch&) = delete;
-  CurrentObjectSwitch& operator=(const CurrentObjectSwitch&) = delete;
-
- private:
-  RenderObjectAudio& context_;
-  std::shared_ptr<Effect::TimelineObject> object_;
-  Effect::EffectTimePosition position_;
-};
 
 void RenderObjectAudio::preInputAudioGroup() {
   if (!groupList) return;
   CurrentObjectSwitch keep(*this);
-  const std::shared_ptr<GroupList> list = groupList;
-  for (const ObjectPtr& o : *list) {
-    setCurrentObject(o);
-    for (const auto& effect : o->effects) {
-      if (isActive(*effect) &&
-          (effect->kind == Effect::EffectKind::Input || effect->kind == Effect::EffectKind::Filter)) {
-        effect->preInputAudio(*this);
-      }
-    }
-  }
+  forEachGroupEffect(*this, nullptr, [this](Effect::EffectBase& effect) {
+    if (isActive(effect) && (effect.kind == Effect::EffectKind::Input || effect.kind == Effect::EffectKind::Filter))
+      effect.preInputAudio(*this);
+    return true;
+  });
 }
 
 std::shared_ptr<Media::AudioBuffer> RenderObjectAudio::filterAudioGroup(std::shared_ptr<Media::AudioBuffer> sound) {
   if (!groupList) return sound;
   CurrentObjectSwitch keep(*this);
-  const std::shared_ptr<GroupList> list = groupList;
-  for (const ObjectPtr& o : *list) {
-    setCurrentObject(o);
-    for (const auto& effect : o->effects) {
-      if (!isActive(*effect) || effect->kind != Effect::EffectKind::Filter || !Effect::hasAudio(effect->media))
-        continue;
-      sound = effect->filterAudio(*this, std::move(sound));
-      if (!sound || sound->samples == 0) return sound;
-    }
-  }
+  forEachGroupEffect(*this, nullptr, [&](Effect::EffectBase& effect) {
+    if (!isActive(effect) || effect.kind != Effect::EffectKind::Filter || !Effect::hasAudio(effect.media)) return true;
+    sound = effect.filterAudio(*this, std::move(sound));
+    return sound && sound->samples != 0;
+  });
   return sound;
 }
 
@@ -215,22 +141,8 @@ class RenderAudioWorker::Section {
   Section& operator=(const Section&) = delete;
 
  private:
-  struct GroupEntry {
-    std::shared_ptr<Edit::Object> object;
-    int32_t lastLayer = 0;
-  };
-
-  int32_t layerEndOf(const Edit::Object& object) const {
-    if (!object.layerRange || object.effects.empty()) return object.layer;
-    int32_t count = object.effects.front()->getLayerRange().value;
-    if (count <= 0) count = kAllLayers;
-    return object.layer + count;
-  }
-
   void dropTimeControl() {
-    context_.timeControl.reset();
-    context_.frame = context_.baseFrame;
-    context_.time = context_.baseFrame;
+    resetTimeControl(context_);
     context_.firstSample = context_.sampleOfFrame(context_.baseFrame);
     timeControlEnd_ = 0;
   }
@@ -242,17 +154,7 @@ class RenderAudioWorker::Section {
       if (!object) continue;
       context_.layer = i;
       context_.layerVolume.reset();
-      bool popped = false;
-      while (!groupStack_.empty() && groupStack_.back().lastLayer < i) {
-        groupStack_.pop_back();
-        popped = true;
-      }
-      if (!groupStack_.empty()) {
-        context_.groupAudioControl = groupStack_.back().object;
-      } else if (popped) {
-        context_.groupAudioControl.reset();
-      }
-      if (!object->groupControl) context_.groupAudioControl.reset();
+      groupStack_.enterLayer(i, *object, context_.groupAudioControl);
 
       Effect::EffectBase& first = *object->effects.front();
       if (first.kind == Effect::EffectKind::Control) {
@@ -272,7 +174,7 @@ class RenderAudioWorker::Section {
       }
       controlStep(object);
       context_.groupAudioControl = object;
-      groupStack_.push_back({object, layerEndOf(*object)});
+      groupStack_.push(object, layerEndOf(*object));
     } else if (effect.name == Effect::EffectName::TimeControl) {
       dropTimeControl();
       context_.setCurrentObject(object);
@@ -319,7 +221,7 @@ class RenderAudioWorker::Section {
   RenderWorkerBase& keys_;
   Edit::Scene& scene_;
   RenderObjectAudio context_;
-  std::vector<GroupEntry> groupStack_;
+  GroupControlStack groupStack_;
   int32_t timeControlEnd_ = 0;
   bool inserted_ = false;
 };

@@ -73,9 +73,6 @@ class RenderObjectAudio : public Effect::EffectContext {
   int32_t sampleCount = 0;
   RenderAudioWorker* worker = nullptr;
   std::shared_ptr<PreInputBuffer> preInput;
-
- private:
-  class CurrentObjectSwitch;
 };
 
 // The audio render worker: renders the sound of frames of a scene into a two-channel float mix for
@@ -90,10 +87,6 @@ class RenderAudioWorker : public RenderWorkerBase {
   using Completion = std::function<void(int32_t frame, Media::AudioBuffer& buffer)>;
   using BlockCompletion = std::function<void(std::shared_ptr<Media::AudioBlockBuffer>)>;
 
-  struct Model {
-    Edit::Project* project = nullptr;
-    Edit::ModelLock* lock = nullptr;
-  };
   // A frame's sound rendered for an effect; ready once the walk's object tasks have run.
   class RenderingBuffer : public PreInputBuffer {
    public:

@@ -13,6 +13,7 @@
 #include "project/Object.h"
 #include "project/Scene.h"
 #include "render/RenderMatrices.h"
+#include "render/SceneWalk.h"
 
 namespace Effect {
 
@@ -42,45 +43,7 @@ const Source* sourceOf(const std::shared_ptr<Edit::Object>& object) {
   return dynamic_cast<const Source*>(object->effects.front().get());
 }
 
-// Calls f(object, effect) for each effect of each object of the list, after `after` when given,
-// with the object current; stops when f returns false.
-template <typename F>
-bool forEachGroupEffect(RenderObject& context, const Effect::EffectBase* after, F&& f) {
-  if (!context.groupList) return true;
-  bool skipping = after != nullptr;
-  const std::shared_ptr<RenderObject::GroupList> list = context.groupList;
-  for (const RenderObject::ObjectPtr& object : *list) {
-    context.setCurrentObject(object);
-    for (const auto& effect : object->effects) {
-      if (skipping) {
-        if (effect.get() == after) skipping = false;
-        continue;
-      }
-      if (!f(*effect)) return false;
-    }
-  }
-  return true;
-}
-
 }  // namespace
-
-// Puts the current object back when a traversal that moved it ends, also by an exception.
-class RenderObject::CurrentObjectSwitch {
- public:
-  explicit CurrentObjectSwitch(RenderObject& context)
-      : context_(context), object_(context.object), position_(context.position) {}
-  ~CurrentObjectSwitch() {
-    context_.object = std::move(object_);
-    context_.position = position_;
-  }
-  CurrentObjectSwitch(const CurrentObjectSwitch&) = delete;
-  CurrentObjectSwitch& operator=(const CurrentObjectSwitch&) = delete;
-
- private:
-  RenderObject& context_;
-  std::shared_ptr<Effect::TimelineObject> object_;
-  SectionPosition position_;
-};
 
 int32_t updateSectionPosition(SectionPosition& record, const Effect::TimelineObject& object, int32_t frame,
                               double time) {
@@ -94,31 +57,16 @@ RenderObject::ObjectPtr RenderObject::currentObjectShared() const {
   return std::static_pointer_cast<Edit::Object>(object);
 }
 
-void RenderObject::setCurrentObject(const ObjectPtr& next) {
-  if (object.get() != next.get()) object = next;
-  if (next) updateSectionPosition(position, *next, frame, time);
-}
+void RenderObject::setCurrentObject(const ObjectPtr& next) { makeCurrentObject(*this, next); }
 
 AudioSampleRange RenderObject::getAudioSampleRange(int32_t atFrame) const {
   AudioSampleRange r;
   if (!scene) return r;
-  const int64_t rate = scene->audioRate;
-  const int64_t videoRate = scene->videoRate > 0 ? scene->videoRate : 1;
-  const int64_t scale = scene->videoScale;
-  // rate x frame x scale / videoRate, rounded half away from zero, in integers so that the counts
-  // of consecutive frames add up exactly.
-  const auto sampleAt = [&](int64_t f) {
-    const int64_t n = rate * f * scale;
-    const int64_t q = n / videoRate;
-    const int64_t rest = n % videoRate;
-    if (2 * std::abs(rest) >= videoRate) return n >= 0 ? q + 1 : q - 1;
-    return q;
-  };
-  r.rate = static_cast<int32_t>(rate);
-  r.absoluteFirst = sampleAt(atFrame);
-  r.count = static_cast<int32_t>(sampleAt(static_cast<int64_t>(atFrame) + 1) - r.absoluteFirst);
+  r.rate = scene->audioRate;
+  r.absoluteFirst = sampleOfFrame(*scene, atFrame);
+  r.count = static_cast<int32_t>(sampleOfFrame(*scene, static_cast<int64_t>(atFrame) + 1) - r.absoluteFirst);
   const int64_t start = object ? object->start : 0;
-  r.relativeFirst = r.absoluteFirst - sampleAt(start);
+  r.relativeFirst = r.absoluteFirst - sampleOfFrame(*scene, start);
   return r;
 }
 
@@ -206,34 +154,14 @@ System::Matrix4 RenderObject::getLightViewProjection(const Effect::OutputView& v
 
 // ---- group list ----
 
-void RenderObject::beginGroup(int32_t mode) {
-  auto list = std::make_shared<GroupList>();
-  list->push_back(currentObjectShared());
-  if (!singleObject && scene) {
-    for (int32_t l = layer + 1; l <= scene->lastLayer; ++l) {
-      const ObjectPtr& found = scene->findActiveObject(l, frame, mode);
-      if (!found) continue;
-      if (found->effects.front()->kind != Effect::EffectKind::Filter) break;
-      list->push_back(found);
-    }
-  }
-  groupList = std::move(list);
-}
+void RenderObject::beginGroup(int32_t mode) { groupList = beginGroupList(*this, mode); }
 
 void RenderObject::addGroupControl() {
-  ObjectPtr control = view.groupControl;
-  if (!control || !groupList || !scene) return;
-  if (control->effects.size() >= 2) groupList->push_back(control);
-  for (;;) {
-    const auto* source = sourceOf<GroupControlSource>(control);
-    if (!source) return;
-    const int32_t parentLayer = source->getParentLayer();
-    if (parentLayer < 0 || parentLayer >= control->layer) return;
-    const ObjectPtr& parentObject = scene->findActiveObject(parentLayer, frame, 1);
-    if (!parentObject || parentObject->effects.front()->name != Effect::EffectName::GroupControl) return;
-    if (parentObject->effects.size() >= 2) groupList->push_back(parentObject);
-    control = parentObject;
-  }
+  appendGroupControls(*this, view.groupControl, 1, Effect::EffectName::GroupControl,
+                      [](const Effect::EffectBase& control) {
+                        const auto* source = dynamic_cast<const GroupControlSource*>(&control);
+                        return source ? source->getParentLayer() : -1;
+                      });
 }
 
 void RenderObject::preInputVideoGroup() {

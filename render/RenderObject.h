@@ -136,8 +136,6 @@ class RenderObject : public Effect::EffectContext {
   // The group's first object, whose output draws the group; null when there is none to draw with
   // (no group, no output, or the current object is the partial-filter control).
   ObjectPtr partialFilterOutputObject() const;
-  // Switches the current object for the duration of a traversal and restores it afterwards.
-  class CurrentObjectSwitch;
 };
 
 // An object under an active camera, deferred until the camera's range ends.

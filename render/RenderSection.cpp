@@ -2,7 +2,6 @@
 #include <exception>
 
 #include "effect/EffectBase.h"
-#include "effect/EffectItemInteger.h"
 #include "effect/EffectNames.h"
 #include "foundation/Log.h"
 #include "graphics/BuiltinShaders.h"
@@ -14,6 +13,7 @@
 #include "project/Scene.h"
 #include "render/ControlSources.h"
 #include "render/RenderVideoWorker.h"
+#include "render/SceneWalk.h"
 #include "render/WalkStore.h"
 
 namespace Render {
@@ -22,7 +22,6 @@ namespace {
 
 constexpr const char* kPlace = "Render::RenderWorkerBase::RenderSection::RenderSection";
 constexpr int32_t kTargetObjectKey = 1000000000;
-constexpr int32_t kAllLayers = 1000000;
 constexpr float kUnsortedKey = 1000000000.0f;
 
 }  // namespace
@@ -85,17 +84,8 @@ RenderWorkerBase::RenderSection::~RenderSection() {
   if (key_ != -1) worker_.eraseSceneKey(key_);
 }
 
-int32_t RenderWorkerBase::RenderSection::layerEndOf(const Edit::Object& object) const {
-  if (!object.layerRange || object.effects.empty()) return object.layer;
-  int32_t count = object.effects.front()->getLayerRange().value;
-  if (count <= 0) count = kAllLayers;
-  return object.layer + count;
-}
-
 void RenderWorkerBase::RenderSection::dropTimeControl() {
-  context_.timeControl.reset();
-  context_.frame = context_.baseFrame;
-  context_.time = context_.baseFrame;
+  resetTimeControl(context_);
   timeControlEnd_ = 0;
 }
 
@@ -133,17 +123,7 @@ void RenderWorkerBase::RenderSection::visitLayer(int32_t i, const std::shared_pt
   context_.view.layerMatrix.reset();
   if (compositeEnd_ != 0 && compositeEnd_ < i) finishComposite();
 
-  bool popped = false;
-  while (!groupStack_.empty() && groupStack_.back().lastLayer < i) {
-    groupStack_.pop_back();
-    popped = true;
-  }
-  if (!groupStack_.empty()) {
-    context_.view.groupControl = groupStack_.back().object;
-  } else if (popped) {
-    context_.view.groupControl.reset();
-  }
-  if (!object->groupControl) context_.view.groupControl.reset();
+  groupStack_.enterLayer(i, *object, context_.view.groupControl);
 
   if (context_.view.camera && cameraEnd_ < i) flushCamera();
   if (clipping_ && clippingEnd_ != 0 && clippingEnd_ < i) finishClipping();
@@ -170,7 +150,7 @@ void RenderWorkerBase::RenderSection::visitControl(const std::shared_ptr<Edit::O
     }
     worker_.renderControl(context_, object);
     context_.view.groupControl = object;
-    groupStack_.push_back({object, layerEnd});
+    groupStack_.push(object, layerEnd);
   } else if (effect.name == Effect::EffectName::CameraControl) {
     flushCamera();
     worker_.renderControl(context_, object);

@@ -15,7 +15,6 @@
 #include "graphics/RenderBuffer.h"
 #include "graphics/ResourceBuffer.h"
 #include "project/EditService.h"
-#include "project/ModelLock.h"
 #include "project/Object.h"
 #include "project/Project.h"
 #include "project/ReadSection.h"
@@ -34,20 +33,6 @@ constexpr int32_t kObjectQueueBound = 8;
 // The walk hands over one object after another, each a few microseconds apart: long enough for the
 // object thread to run out of work, far too short to be worth putting it to sleep and waking it.
 constexpr std::chrono::microseconds kObjectThreadIdleSpin{50};
-
-RenderVideoWorker::Model editServiceModel() {
-  Edit::EditService* edit = Edit::EditService::instance();
-  if (!edit) return {};
-  return {&edit->project, &edit->modelLock};
-}
-
-// The object thread works inside the frame task's read scope: it counts as holding one, so that an
-// effect that opens a read scope there never asks the model lock again (a writer waiting meanwhile
-// would block it for good).
-struct ObjectThreadScope {
-  ObjectThreadScope() { Edit::ModelLock::addThreadDepth(1); }
-  ~ObjectThreadScope() { Edit::ModelLock::addThreadDepth(-1); }
-};
 
 }  // namespace
 
@@ -121,7 +106,7 @@ void RenderVideoWorker::requestRenderingFrame(RenderTaskType type, int32_t scene
 
 void RenderVideoWorker::pushObjectTask(std::function<void()> task) {
   objectThread_.pushTask(0, [task = std::move(task)] {
-    ObjectThreadScope scope;
+    BorrowedReadScope scope;
     task();
   });
 }

@@ -47,11 +47,6 @@ class RenderVideoWorker : public RenderWorkerBase {
  public:
   using Completion = std::function<void(int32_t frame, Media::RenderBuffer& buffer, Anchor::AnchorList& anchors)>;
 
-  // Where the worker reads the model: the project's scenes under the model lock.
-  struct Model {
-    Edit::Project* project = nullptr;
-    Edit::ModelLock* lock = nullptr;
-  };
   // The scene preview's state as the frame task reads it: the scene it shows while it is active.
   using ScenePreviewQuery = std::function<std::optional<int32_t>()>;
 

@@ -8,13 +8,16 @@
 #include <vector>
 
 #include "render/RenderObject.h"
+#include "render/SceneWalk.h"
 
 namespace Anchor {
 class AnchorList;
 }
 namespace Edit {
+class ModelLock;
+class Project;
 class Scene;
-}
+}  // namespace Edit
 namespace Media {
 class RenderBuffer;
 }
@@ -44,6 +47,24 @@ class RenderWorkerBase {
     }
   };
 
+  // Where a worker reads the model: the project's scenes under the model lock.
+  struct Model {
+    Edit::Project* project = nullptr;
+    Edit::ModelLock* lock = nullptr;
+  };
+  // The edit service's model (none without an edit service).
+  static Model editServiceModel();
+
+  // Held by a thread that works inside another thread's read scope (an object thread inside its
+  // frame's): it counts as holding one, so that an effect that opens a read scope there never asks
+  // the model lock again (a writer waiting meanwhile would block it for good).
+  struct BorrowedReadScope {
+    BorrowedReadScope();
+    ~BorrowedReadScope();
+    BorrowedReadScope(const BorrowedReadScope&) = delete;
+    BorrowedReadScope& operator=(const BorrowedReadScope&) = delete;
+  };
+
   RenderWorkerBase();
   RenderWorkerBase(const RenderWorkerBase&) = delete;
   RenderWorkerBase& operator=(const RenderWorkerBase&) = delete;
@@ -70,10 +91,6 @@ class RenderWorkerBase {
 
    private:
     struct ClippingState;
-    struct GroupEntry {
-      std::shared_ptr<Edit::Object> object;
-      int32_t lastLayer = 0;
-    };
 
     void walk(int32_t lastLayer);
     void visitLayer(int32_t i, const std::shared_ptr<Edit::Object>& object);
@@ -86,15 +103,13 @@ class RenderWorkerBase {
     void finishClipping();
     void finishComposite();
     void dropTimeControl();
-    // The last layer the object's effect set reaches (its own layer for most objects).
-    int32_t layerEndOf(const Edit::Object& object) const;
 
     RenderVideoWorker& worker_;
     Edit::Scene& scene_;
     Media::RenderBuffer& target_;
     RenderObject context_;
     std::vector<RenderItem> renderItems_;
-    std::vector<GroupEntry> groupStack_;
+    GroupControlStack groupStack_;
     std::unique_ptr<RenderObject> compositeContext_;
     int32_t compositeEnd_ = 0;
     std::shared_ptr<ClippingState> clipping_;

@@ -152,7 +152,8 @@ std::shared_ptr<Media::ResourceBuffer> ImageLoad::inputVideo(EffectContext& cont
   if (file.path.empty() || !cacheService) return nullptr;
   if (!sequence.value) return cacheService->vram.getImageResource(file.path);
   if (!updateInformation(context.scene)) return nullptr;
-  return Cache::makeResourceBuffer(cacheService->image.getImage(getSequenceFile(context)), Media::YUVParameters{});
+  const std::wstring shown = getSequenceFile(context);
+  return Cache::makeResourceBuffer(cacheService->image.getImage(shown), Media::YUVParameters{}, shown);
 }
 
 void ImageLoad::preInputVideo(EffectContext& context) {

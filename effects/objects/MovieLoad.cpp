@@ -41,7 +41,7 @@ std::shared_ptr<EffectBase> MovieLoad::create() const { return std::make_shared<
 std::shared_ptr<Media::ResourceBuffer> MovieLoad::inputVideo(EffectContext& context) {
   if (!cacheService || !updateInformation(nullptr)) return nullptr;
   const auto frame = cacheService->image.getFrame(file.path, getChosenTrack(), getVideoPosition(context));
-  return Cache::makeResourceBuffer(frame, Media::YUVParameters{yuv.colorSpace, yuv.range});
+  return Cache::makeResourceBuffer(frame, Media::YUVParameters{yuv.colorSpace, yuv.range}, file.path);
 }
 
 void MovieLoad::preInputVideo(EffectContext& context) {

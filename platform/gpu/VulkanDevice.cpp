@@ -105,7 +105,7 @@ Object::Object() : id_(g_nextObjectId.fetch_add(1, std::memory_order_relaxed)) {
 
 VulkanTexture::~VulkanTexture() {
   VulkanDevice& d = device;
-  if (image && !isStaging()) {
+  if (image && bound && !isStaging()) {
     d.retire([&d, desc = desc_, image = image, memory = memory] { d.recycleImage(desc, image, memory); });
     return;
   }
@@ -558,6 +558,7 @@ Result VulkanDevice::createTexture2D(const Texture2DDesc& desc, const Subresourc
     result = vkBindImageMemory(device, texture->image, texture->memory.memory, texture->memory.offset);
     if (result != VK_SUCCESS) return result;
   }
+  texture->bound = true;
   if (initial && initial->data) {
     context_->updateTexture(texture.get(), nullptr, initial->data, initial->rowPitch);
   } else {

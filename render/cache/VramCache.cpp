@@ -1,20 +1,44 @@
 #include "render/cache/VramCache.h"
 
+#include <exception>
+
+#include "foundation/Log.h"
+#include "foundation/Text.h"
 #include "graphics/ImageBuffer.h"
 #include "render/cache/ImageCache.h"
 
 namespace Cache {
 
+namespace {
+
+// A picture the GPU does not take (its memory exhausted, a size or format it refuses) costs only
+// the object that shows it: it is reported and is no picture, as a file that cannot be read, and
+// the frame goes on. The next request tries again.
+template <typename Make>
+auto refusedAsNone(const wchar_t* source, uint32_t width, int32_t height, Make make) -> decltype(make()) {
+  try {
+    return make();
+  } catch (const std::exception& e) {
+    System::Log::error("Cache::VramCache", L"the GPU did not take a %u x %d picture%ls%ls; it is not drawn: %ls", width,
+                       height, *source ? L" of " : L"", source, System::toWide(e.what()).c_str());
+    return nullptr;
+  }
+}
+
+}  // namespace
+
 VramCache::VramCache(ImageCache& images) : images_(images) { setCacheSize(setting.megabytes); }
 
 std::unique_ptr<Media::ResourceBuffer> makeResourceBuffer(const std::shared_ptr<Media::ImageBuffer>& image,
-                                                          const Media::YUVParameters& yuv) {
+                                                          const Media::YUVParameters& yuv, const std::wstring& source) {
   if (!image) return nullptr;
-  return std::make_unique<Media::ResourceBuffer>(*image, yuv);
+  return refusedAsNone(source.c_str(), image->width, image->height,
+                       [&] { return std::make_unique<Media::ResourceBuffer>(*image, yuv); });
 }
 
-VramCache::Resource VramCache::createResource(const Media::ImageBuffer& image) {
-  return std::make_shared<Media::ResourceBuffer>(image, Media::YUVParameters{});
+VramCache::Resource VramCache::createResource(const Media::ImageBuffer& image, const std::wstring& path) {
+  return refusedAsNone(path.c_str(), image.width, image.height,
+                       [&] { return std::make_shared<Media::ResourceBuffer>(image, Media::YUVParameters{}); });
 }
 
 bool VramCache::usesStore() const {
@@ -31,7 +55,8 @@ VramCache::Resource VramCache::lookupOrLoad(const std::wstring& path) {
   if (Resource hit = store_.find(key)) return hit;
   const std::shared_ptr<Media::ImageBuffer> image = images_.getImage(path);
   if (!image) return nullptr;
-  Resource resource = createResource(*image);
+  Resource resource = createResource(*image, path);
+  if (!resource) return nullptr;
   store_.insert(key, resource, resourceCost(resource->width, resource->height));
   return resource;
 }
@@ -45,9 +70,14 @@ std::unique_ptr<Media::ResourceBuffer> VramCache::getImageResource(const std::ws
     }
     if (!shared) return nullptr;
     countRequest(*shared);
-    return shared->clone();
+    return refusedAsNone(path.c_str(), shared->width, static_cast<int32_t>(shared->height),
+                         [&] { return shared->clone(); });
   }
-  std::unique_ptr<Media::ResourceBuffer> fresh = makeResourceBuffer(images_.getImage(path), Media::YUVParameters{});
+  const std::shared_ptr<Media::ImageBuffer> image = images_.getImage(path);
+  if (!image) return nullptr;
+  std::unique_ptr<Media::ResourceBuffer> fresh = refusedAsNone(path.c_str(), image->width, image->height, [&] {
+    return std::make_unique<Media::ResourceBuffer>(*image, Media::YUVParameters{});
+  });
   if (fresh) countRequest(*fresh);
   return fresh;
 }
@@ -58,7 +88,7 @@ VramCache::Resource VramCache::getResource(const std::wstring& path) {
     std::lock_guard lock(mutex_);
     resource = lookupOrLoad(path);
   } else if (const std::shared_ptr<Media::ImageBuffer> image = images_.getImage(path)) {
-    resource = createResource(*image);
+    resource = createResource(*image, path);
   }
   if (resource) countRequest(*resource);
   return resource;

@@ -43,7 +43,8 @@ class VramCache {
   VramCache(const VramCache&) = delete;
   VramCache& operator=(const VramCache&) = delete;
 
-  // A new GPU image of the file that the caller owns and may draw into; null when it does not load.
+  // A new GPU image of the file that the caller owns and may draw into; null when it does not load
+  // or the GPU does not take it.
   std::unique_ptr<Media::ResourceBuffer> getImageResource(const std::wstring& path);
   // A GPU image of the file that the caller only reads.
   Resource getResource(const std::wstring& path);
@@ -60,7 +61,8 @@ class VramCache {
   void setCacheSize(int32_t megabytes);
   void clear();
 
-  static Resource createResource(const Media::ImageBuffer& image);
+  // Null when the GPU does not take the picture (reported, naming the path when there is one).
+  static Resource createResource(const Media::ImageBuffer& image, const std::wstring& path = {});
   static uint64_t resourceCost(uint32_t width, uint32_t height) { return uint64_t{width} * height * 8; }
 
   uint64_t requestedBytes() const { return requestedBytes_.load(std::memory_order_relaxed); }
@@ -92,8 +94,10 @@ class VramCache {
   std::map<std::pair<uint64_t, int32_t>, ObjectImage> objectImages_;
 };
 
-// A new GPU image of the picture with those conversion settings; null for no picture.
+// A new GPU image of the picture with those conversion settings; null for no picture and for one
+// the GPU does not take (reported, naming the source when one is given).
 std::unique_ptr<Media::ResourceBuffer> makeResourceBuffer(const std::shared_ptr<Media::ImageBuffer>& image,
-                                                          const Media::YUVParameters& yuv);
+                                                          const Media::YUVParameters& yuv,
+                                                          const std::wstring& source = {});
 
 }  // namespace Cache

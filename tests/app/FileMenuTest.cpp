@@ -319,4 +319,53 @@ TEST_F(ProjectNumbersTest, AValueThatIsNoFiniteDecimalIsReportedAndItsItemKeepsI
   EXPECT_EQ(count(log(), "ini file effect parameter invalid."), 2u) << log();
 }
 
+// A language chosen in an earlier run, with its first start tried or not yet.
+class LanguageTrialTest : public ProgramFixture {
+ protected:
+  std::string scratchName() const override { return "language-trial"; }
+  std::string extraSettings() const override { return "[Translate]\r\nLanguage=Trial\r\n"; }
+  void SetUp() override {
+    ProgramFixture::SetUp();
+    fs::create_directories(data_ / "Language");
+    std::ofstream(data_ / "Language" / "Trial.knl2", std::ios::binary) << "[Menu]\r\nファイル=Archivo\r\n";
+  }
+  std::string trial() const {
+    std::ifstream in(data_ / "language.trial");
+    std::string line;
+    std::getline(in, line);
+    return line;
+  }
+  std::string languageSetting() const {
+    System::IniFile ini;
+    ini.loadFile((data_ / "kinelo2.ini").wstring());
+    return ini.getSection("Translate").findValue("Language").text;
+  }
+};
+
+TEST_F(LanguageTrialTest, AStartThatDidNotFinishWithANewLanguageFallsBackToTheBuiltInTexts) {
+  std::ofstream(data_ / "language.trial") << "tried:Trial\n";
+  ASSERT_NO_FATAL_FAILURE(start());
+  EXPECT_TRUE(logged("the last start with the language \"Trial\" did not finish; the built-in texts are used"))
+      << log();
+  EXPECT_FALSE(fs::exists(data_ / "language.trial"));
+  EXPECT_EQ(closeProgram(), 0);
+  EXPECT_EQ(languageSetting(), "") << "the next start uses the built-in texts too";
+}
+
+TEST_F(LanguageTrialTest, ANewLanguageThatStartsIsKept) {
+  std::ofstream(data_ / "language.trial") << "changed:Trial\n";
+  ASSERT_NO_FATAL_FAILURE(start());
+  EXPECT_EQ(trial(), "tried:Trial") << "being tried";
+  // Once the program has run for a while the language counts as working.
+  bool confirmed = false;
+  for (int i = 0; i < 300 && !confirmed; ++i) {
+    confirmed = !fs::exists(data_ / "language.trial");
+    if (!confirmed) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_TRUE(confirmed);
+  EXPECT_EQ(count(log(), "did not finish"), 0u);
+  EXPECT_EQ(closeProgram(), 0);
+  EXPECT_EQ(languageSetting(), "Trial");
+}
+
 }  // namespace

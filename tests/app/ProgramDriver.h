@@ -4,6 +4,7 @@
 // main window found by title, its menu bar clicked, its log file and screenshots read.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -44,6 +45,28 @@ inline bool eventually(const std::function<bool()>& check, int tenths = 100) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return false;
+}
+
+// Whether the area of the screen comes to differ from before, its pixels taken before an action
+// that draws over it (a menu, a page).
+inline bool changes(const Platform::Rect& area, const std::vector<uint8_t>& before) {
+  std::vector<uint8_t> now;
+  return eventually([&] { return Input::captureScreen(area, now) && now != before; });
+}
+
+// Waits for the window of that title to stand drawn at its place: its place and its pixels the
+// same at two looks in a row, in more than one colour. A page the window manager still moves, or
+// the toolkit has yet to draw, is not ready for clicks at places inside it.
+inline bool settled(const std::string& title, int64_t pid, Platform::Rect& rect) {
+  Platform::Rect last;
+  std::vector<uint8_t> pixels, lastPixels;
+  return eventually([&] {
+    if (Input::findWindow(title, pid, &rect) == 0 || !Input::captureScreen(rect, pixels)) return false;
+    const bool same = rect == last && pixels == lastPixels;
+    last = rect;
+    lastPixels = pixels;
+    return same && pixels.size() >= 6 && !std::equal(pixels.begin() + 3, pixels.end(), pixels.begin());
+  });
 }
 
 inline void tap(uint32_t keysym) {
@@ -187,8 +210,14 @@ class ProgramFixture : public testing::Test {
     std::vector<int32_t> titles;
     eventually([&] { return (titles = menuTitleCentres()).size() > index; });
     ASSERT_GT(titles.size(), index) << "titles seen: " << titles.size();
+    // The keys that follow are for the drop-down: it has to be there before they are sent.
+    const Platform::Rect below{titles[index] - 8, rect_.top + 40, titles[index] + 40, rect_.top + 80};
+    std::vector<uint8_t> before;
+    ASSERT_TRUE(Input::captureScreen(below, before));
     click(titles[index], rect_.top + 12);
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    const bool shown = changes(below, before);
+    if (!shown) shoot("menu");
+    ASSERT_TRUE(shown) << "no drop-down below the title; see " << xdg_;
   }
 
   // The program asked to end as the desktop's close button asks it; its exit status.

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <thread>
 #include <vector>
@@ -43,34 +44,42 @@ class SettingDialogsProgramTest : public ProgramFixture {
   // Opens the Setting menu's page at that row (from 1) and waits for it.
   bool openPage(int row, const char* title) {
     openMenu(3);
+    if (HasFatalFailure()) return false;
     for (int i = 0; i < row; ++i) {
       tap(kDown);
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     tap(kReturn);
-    if (!eventually([&] { return (page_ = Input::findWindow(title, pid_, &dialog_)) != 0; })) {
+    if (!eventually([&] { return (page_ = Input::findWindow(title, pid_, &dialog_)) != 0; }) ||
+        !settled(title, pid_, dialog_)) {
       shoot("no-page");
       ADD_FAILURE() << "no page " << title << "; see " << xdg_;
       return false;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
     return true;
   }
   // The preset creation dialog of the focused figure: the list button at the right end of the
   // settings panel's object header, then the last entry of its menu.
   bool openPresetDialog() {
     Input::raiseWindow(window_);
+    const Platform::Rect below{rect_.right - 80, rect_.top + 305, rect_.right - 20, rect_.top + 345};
+    std::vector<uint8_t> before;
+    if (!Input::captureScreen(below, before)) return false;
     click(rect_.right - 48, rect_.top + 295);
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    if (!changes(below, before)) {
+      shoot("no-list-menu");
+      ADD_FAILURE() << "no menu below the list button; see " << xdg_;
+      return false;
+    }
     tap(kUp);
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     tap(kReturn);
-    if (!eventually([&] { return (page_ = Input::findWindow(kPresetDialog, pid_, &dialog_)) != 0; })) {
+    if (!eventually([&] { return (page_ = Input::findWindow(kPresetDialog, pid_, &dialog_)) != 0; }) ||
+        !settled(kPresetDialog, pid_, dialog_)) {
       shoot("no-preset-dialog");
       ADD_FAILURE() << "no preset dialog; see " << xdg_;
       return false;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
     return true;
   }
   bool pageGone(const char* title) {
@@ -85,15 +94,24 @@ class SettingDialogsProgramTest : public ProgramFixture {
   // The list's context menu opened inside its first lines, its last entry chosen ("Up" from no
   // entry wraps round to it).
   void chooseLastContextEntry() {
-    Input::movePointer(dialog_.left + 120, dialog_.top + 110);
+    ASSERT_NO_FATAL_FAILURE(chooseInContextMenu(dialog_.left + 120, dialog_.top + 110, {kUp}));
+  }
+  // The list's context menu opened at the place and the keys sent to it, then Return; back when
+  // the menu has gone, so that what follows reaches the page.
+  void chooseInContextMenu(int32_t x, int32_t y, std::initializer_list<uint32_t> keys) {
+    Input::movePointer(x, y);
+    const Platform::Rect beside{x + 4, y + 4, x + 60, y + 40};
+    std::vector<uint8_t> before, menu;
+    ASSERT_TRUE(Input::captureScreen(beside, before));
     Input::button(3, true);
     Input::button(3, false);
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    const bool shown = changes(beside, before);
     shoot("context-menu");
-    tap(kUp);
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    ASSERT_TRUE(shown) << "no context menu; see " << xdg_;
+    ASSERT_TRUE(Input::captureScreen(beside, menu));
+    for (uint32_t key : keys) tap(key);
     tap(kReturn);
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    ASSERT_TRUE(changes(beside, menu)) << "the context menu stays; see " << xdg_;
   }
   // The rows the search marks, as [top, bottom) screen rows down the list's left edge.
   std::vector<std::pair<int32_t, int32_t>> hitRows() {
@@ -149,17 +167,18 @@ TEST_F(SettingDialogsProgramTest, AKeyBoundInTheListIsSavedAtOnceRunsItsCommandA
     return keyboard.find("name=編集:オブジェクトを分割\r\ncode=118\r\n") != std::string::npos;
   })) << keyboard;
 
-  // S no longer splits, F7 does.
+  // S no longer splits, F7 does. The program takes the keys in turn: once the save that Ctrl+S
+  // asks for after S is in the log, S has had its turn.
+  const std::string saved = "save project file : " + project.string();
   pressOnMain('s');
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  chord(kControl, 's');
+  ASSERT_TRUE(logged(saved)) << log();
   EXPECT_EQ(splits(), 1u);
   pressOnMain(kF7);
   EXPECT_TRUE(eventually([&] { return splits() == 2; })) << log();
-  // Saved, so that the end asks nothing.
-  Input::key(kControl, true);
-  tap('s');
-  Input::key(kControl, false);
-  ASSERT_TRUE(logged("save project file : " + project.string())) << log();
+  // Saved again, so that the end asks nothing.
+  chord(kControl, 's');
+  ASSERT_TRUE(logged(saved, 2)) << log();
   expectExit();
 
   // The next run binds F7 from keyboard.ini.
@@ -167,7 +186,8 @@ TEST_F(SettingDialogsProgramTest, AKeyBoundInTheListIsSavedAtOnceRunsItsCommandA
   ASSERT_NO_FATAL_FAILURE(restart({project.string()}, "split.knp2"));
   ASSERT_TRUE(logged("load project file : " + project.string())) << log();
   pressOnMain('s');
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  chord(kControl, 's');
+  ASSERT_TRUE(logged(saved)) << log();
   EXPECT_EQ(splits(), 0u);
   pressOnMain(kF7);
   EXPECT_TRUE(eventually([&] { return splits() == 1; })) << log();
@@ -226,14 +246,7 @@ TEST_F(SettingDialogsProgramTest, PagesLeftWithEscapeOrTheCloseBoxLeaveTheFilesA
   };
   const std::function<void()> hideEvery = [&] { chooseLastContextEntry(); };
   const std::function<void()> moveFirstReaderLast = [&] {
-    Input::movePointer(dialog_.left + 100, dialog_.top + 60);
-    Input::button(3, true);
-    Input::button(3, false);
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
-    tap(kDown);
-    tap(kDown);
-    tap(kReturn);  // "最後に移動"
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    chooseInContextMenu(dialog_.left + 100, dialog_.top + 60, {kDown, kDown});  // "最後に移動"
   };
   const std::function<void()> typeName = [&] { ASSERT_TRUE(Input::typeText("soft")); };
   struct Case {

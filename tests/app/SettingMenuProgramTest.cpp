@@ -40,12 +40,11 @@ class SettingMenuProgramTest : public ProgramFixture {
     Input::raiseWindow(window_);
     Input::movePointer(rect_.left + rect_.width() / 2, rect_.top + rect_.height() / 2);
     tap(kF7);
-    if (!eventually([&] { return Input::findWindow("画面の設定", pid_, &dialog_) != 0; })) {
+    if (!settled("画面の設定", pid_, dialog_)) {
       shoot("no-page");
       ADD_FAILURE() << "no screen page";
       return false;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     // The list's button takes the first row right of its label, up to 12 pixels from the edge;
     // the OK button ends at the same place, lower down.
     column_ = {dialog_.right - 30, dialog_.top, dialog_.right - 29, dialog_.bottom + 120};
@@ -59,10 +58,14 @@ class SettingMenuProgramTest : public ProgramFixture {
     }
     // The current row is the stored "拡大サイズ表示", the second; the first is right above it.
     const auto [top, bottom] = current.front();
+    std::vector<uint8_t> open;
+    if (!Input::captureScreen(column_, open)) return false;
     click(column_.left, top - (bottom - top) / 2);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The list closes on the click and the page draws the new choice.
+    const bool closed = changes(column_, open);
     shoot("picked");
-    return true;
+    if (!closed) ADD_FAILURE() << "the list stays open; see " << xdg_;
+    return closed;
   }
   bool pageGone() {
     return eventually([&] { return Input::findWindow("画面の設定", pid_, &dialog_) == 0; }, 20);

@@ -123,11 +123,9 @@ class SettingPagesAppTest : public ProgramFixture {
     ASSERT_NO_FATAL_FAILURE(openMenu(3));
     for (int i = 0; i < page; ++i) tap(kUp);
     tap(kReturn);
-    const bool shown = eventually([&] { return Input::findWindow(kPageTitles[page], pid_, &dialog) != 0; });
+    const bool shown = settled(kPageTitles[page], pid_, dialog);
     if (!shown) shoot("no-page");
     ASSERT_TRUE(shown) << kPageTitles[page] << "; see " << xdg_;
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
-    Input::findWindow(kPageTitles[page], pid_, &dialog);
   }
   bool pageGone(Page page) {
     Platform::Rect r;

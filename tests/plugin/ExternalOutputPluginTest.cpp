@@ -260,6 +260,7 @@ TEST_F(ExternalOutputTest, AFalseAnswerOrAFaultEndsTheOutputAsFailedWithoutTheBa
      public:
       Chosen(OUTPUT_PLUGIN_TABLE* table, std::function<std::shared_ptr<Plugin::OutputFile>(ExternalOutputPlugin&)> make)
           : ExternalOutputPlugin(table), make_(std::move(make)) {}
+      using ExternalOutputPlugin::createOutputFile;
       std::shared_ptr<Plugin::OutputFile> createOutputFile() override { return make_(*this); }
 
      private:

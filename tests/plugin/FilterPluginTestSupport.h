@@ -6,7 +6,10 @@
 #include <filesystem>
 #include <string>
 
+#include "effect/EffectItemSelect.h"
 #include "platform/system/DynamicLibrary.h"
+#include "plugin/FilterPlugin.h"
+#include "plugin/FilterPluginEffect.h"
 #include "plugin/sdk/kinelo2_plugin.h"
 
 // What the filter plug-in of the tests records (plugins/filter_plugin.c).
@@ -62,5 +65,40 @@ class Pinned {
  private:
   void* handle_ = nullptr;
 };
+
+// A test plug-in opened by the test and registered from its table (the module stays the test's).
+struct LoadedPlugin {
+  explicit LoadedPlugin(const std::string& name)
+      : pin(std::filesystem::path(KINELO_TEST_PLUGIN_DIR) / (name + ".knf2")) {
+    std::string reason;
+    void* handle = Platform::DynamicLibrary::open(
+        (std::filesystem::path(KINELO_TEST_PLUGIN_DIR) / (name + ".knf2")).string(), reason);
+    EXPECT_NE(handle, nullptr) << reason;
+    module = handle;
+    auto get = reinterpret_cast<GetFilterPluginTableFunction>(
+        Platform::DynamicLibrary::symbol(handle, "GetFilterPluginTable", reason));
+    plugin = std::make_shared<Plugin::FilterPlugin>(get());
+  }
+  ~LoadedPlugin() {
+    plugin.reset();
+    std::string reason;
+    Platform::DynamicLibrary::close(module, reason);
+  }
+  std::shared_ptr<Plugin::FilterPluginEffect> makeEffect() const {
+    return std::make_shared<Plugin::FilterPluginEffect>(plugin);
+  }
+  TestState& state() const { return pin.state(); }
+
+  Pinned pin;
+  void* module = nullptr;
+  std::shared_ptr<Plugin::FilterPlugin> plugin;
+};
+
+// The plug-in's "Mode" list (plugins/filter_plugin.c) of one effect.
+inline void setMode(Effect::EffectBase& effect, int32_t mode) {
+  for (auto* item : effect.items) {
+    if (item->label == L"Mode") item->to<Effect::EffectItemSelect>().value = mode;
+  }
+}
 
 }  // namespace FilterTest

@@ -172,8 +172,8 @@ TEST_P(LuaEngineTest, EndlessLoopsStopAtTheTimeLimitAndTheNextScriptRuns) {
       "local ok = pcall(function() while true do end end) if not ok then shared = 'swallowed' end",
       "local co = coroutine.wrap(function() while true do end end) co()",
       "xpcall(function() while true do end end, function() while true do end end)",
-      "local ok, message = xpcall(function() error('first') end, function(m) return 'handled ' .. m end) "
-      "assert(not ok and message:find('handled .*first')) while true do end",
+      ("local ok, message = xpcall(function() error('first') end, function(m) return 'handled ' .. m end) "
+       "assert(not ok and message:find('handled .*first')) while true do end"),
       "setmetatable({}, { __gc = function() while true do end end }) collectgarbage() while true do end",
   };
   for (ScriptOrigin origin : {ScriptOrigin::ProjectRun, ScriptOrigin::ProjectBlock}) {

@@ -263,7 +263,9 @@ bool LanguageDialog::show() {
   list->selectItem(translate.Language);
   okMode = 1;
   if (!create(0)) return false;
+  const std::wstring before = translate.Language;
   translate.Language = chosenLanguage(languages, list->selected);
+  if (translate.Language != before) translate.noteLanguageChanged();
   // Loads the tables again and builds the menus and texts on the screen in the new language.
   translate.retranslateMenus();
   return true;

@@ -33,7 +33,6 @@ using FilterTest::Image;
 using Render::RenderTaskType;
 using RenderTest::Pixel;
 constexpr uint32_t kWidth = 64, kHeight = 36;
-constexpr float kTolerance = 2e-3f;
 constexpr const char* kControlPlace = "Effect::SceneChange::controlVideo";
 constexpr const char* kWipePlace = "Effect::SceneChange::wipe";
 

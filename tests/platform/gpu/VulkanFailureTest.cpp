@@ -1,7 +1,6 @@
 // The GPU layer when Vulkan calls fail. A test layer (support/VulkanFaultLayer.cpp) sits between
 // the layer and the driver and makes one chosen call fail; the device otherwise is the real one.
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <vulkan/vulkan.h>
 
@@ -10,36 +9,11 @@
 #include <string>
 
 #include "platform/gpu/GpuDevice.h"
+#include "tests/platform/support/FaultLayerControl.h"
 
 namespace {
 
 namespace Gpu = Platform::Gpu;
-
-// The layer's own controls, reached in the copy of the library the loader uses.
-class FaultLayer {
- public:
-  FaultLayer() {
-    setenv("VK_ADD_LAYER_PATH", KINELO_FAULT_LAYER_DIR, 1);
-    setenv("VK_INSTANCE_LAYERS", "VK_LAYER_KINELO_fault_injection", 1);
-    handle_ = dlopen(KINELO_FAULT_LAYER_PATH, RTLD_NOW);
-    if (!handle_) return;
-    arm_ = reinterpret_cast<bool (*)(const char*, int, int)>(dlsym(handle_, "kineloFaultArm"));
-    count_ = reinterpret_cast<unsigned (*)(const char*)>(dlsym(handle_, "kineloFaultCount"));
-  }
-  ~FaultLayer() {
-    if (arm_) arm_(nullptr, 0, 0);
-    if (handle_) dlclose(handle_);
-  }
-  bool loaded() const { return arm_ && count_; }
-  bool arm(const char* call, int skip, VkResult result) { return arm_(call, skip, result); }
-  void disarm() { arm_(nullptr, 0, 0); }
-  unsigned count(const char* call) const { return count_(call); }
-
- private:
-  void* handle_ = nullptr;
-  bool (*arm_)(const char*, int, int) = nullptr;
-  unsigned (*count_)(const char*) = nullptr;
-};
 
 // A render target cleared and copied to a staging texture: one submission and one read-back.
 struct Workload {
@@ -47,10 +21,10 @@ struct Workload {
   Gpu::RenderTargetViewPtr view;
   Gpu::Texture2DPtr staging;
 
-  Gpu::Result create(Gpu::Device& device) {
+  Gpu::Result create(Gpu::Device& device, uint32_t width = 16, uint32_t height = 16) {
     Gpu::Texture2DDesc desc;
-    desc.width = 16;
-    desc.height = 16;
+    desc.width = width;
+    desc.height = height;
     desc.format = Gpu::Format::R8G8B8A8_UNORM;
     desc.bindFlags = Gpu::BindRenderTarget | Gpu::BindShaderResource;
     Gpu::Result result = device.createTexture2D(desc, nullptr, target);
@@ -75,7 +49,7 @@ class VulkanFailureTest : public testing::Test {
 
   Gpu::Result createDevice() { return Gpu::createDevice(Gpu::DeviceOptions{}, device); }
 
-  FaultLayer layer;
+  TestSupport::FaultLayer layer;
   std::unique_ptr<Gpu::Device> device;
 };
 
@@ -110,6 +84,30 @@ TEST_F(VulkanFailureTest, ATextureWithoutMemoryIsNotMadeAndTheContextGoesOn) {
   Gpu::MappedSubresource mapped;
   ASSERT_EQ(device->immediateContext().map(work.staging.get(), mapped), Gpu::kOk);
   EXPECT_EQ(static_cast<const uint8_t*>(mapped.data)[0], 255);
+}
+
+TEST_F(VulkanFailureTest, ATextureMadeAfterARefusedOneOfItsDescriptionHasMemoryOfItsOwn) {
+  ASSERT_EQ(createDevice(), Gpu::kOk);
+  // Half a memory block each: allocations of their own, which the armed fault refuses.
+  constexpr uint32_t kWidth = 4096;
+  constexpr uint32_t kHeight = 2048;
+  Workload refused;
+  ASSERT_TRUE(layer.arm("vkAllocateMemory", 0, VK_ERROR_OUT_OF_DEVICE_MEMORY));
+  EXPECT_EQ(refused.create(*device, kWidth, kHeight), VK_ERROR_OUT_OF_DEVICE_MEMORY);
+  EXPECT_GE(layer.count("vkAllocateMemory"), 1u);
+  EXPECT_EQ(refused.target, nullptr);
+  layer.disarm();
+  // What the device let go of is reused from here on.
+  ASSERT_EQ(device->immediateContext().finish(), Gpu::kOk);
+  Workload work;
+  ASSERT_EQ(work.create(*device, kWidth, kHeight), Gpu::kOk);
+  work.record(device->immediateContext(), 1);
+  Gpu::MappedSubresource mapped;
+  ASSERT_EQ(device->immediateContext().map(work.staging.get(), mapped), Gpu::kOk);
+  const auto* bytes = static_cast<const uint8_t*>(mapped.data);
+  EXPECT_EQ(bytes[0], 255);
+  EXPECT_EQ(bytes[size_t{kHeight - 1} * mapped.rowPitch + (kWidth - 1) * 4], 255);
+  device->immediateContext().unmap(work.staging.get());
 }
 
 // A failure of the recording or the submission: flush, map and finish report the failing call's

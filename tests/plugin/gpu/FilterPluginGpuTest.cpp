@@ -22,6 +22,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using FilterTest::LoadedPlugin;
+using FilterTest::setMode;
 using FilterTest::TestState;
 using Plugin::FilterPlugin;
 using Plugin::FilterPluginEffect;
@@ -38,37 +40,6 @@ enum Mode {
   kFrameBuffer = 6,
   kSetSize = 8
 };
-
-// A test plug-in opened by the test and registered from its table (the module stays the test's).
-struct LoadedPlugin {
-  explicit LoadedPlugin(const std::string& name) : pin(fs::path(KINELO_TEST_PLUGIN_DIR) / (name + ".knf2")) {
-    std::string reason;
-    void* handle =
-        Platform::DynamicLibrary::open((fs::path(KINELO_TEST_PLUGIN_DIR) / (name + ".knf2")).string(), reason);
-    EXPECT_NE(handle, nullptr) << reason;
-    module = handle;
-    auto get = reinterpret_cast<GetFilterPluginTableFunction>(
-        Platform::DynamicLibrary::symbol(handle, "GetFilterPluginTable", reason));
-    plugin = std::make_shared<FilterPlugin>(get());
-  }
-  ~LoadedPlugin() {
-    plugin.reset();
-    std::string reason;
-    Platform::DynamicLibrary::close(module, reason);
-  }
-  std::shared_ptr<FilterPluginEffect> makeEffect() const { return std::make_shared<FilterPluginEffect>(plugin); }
-  TestState& state() const { return pin.state(); }
-
-  FilterTest::Pinned pin;
-  void* module = nullptr;
-  std::shared_ptr<FilterPlugin> plugin;
-};
-
-void setMode(Effect::EffectBase& effect, int32_t mode) {
-  for (auto* item : effect.items) {
-    if (item->label == L"Mode") item->to<Effect::EffectItemSelect>().value = mode;
-  }
-}
 
 class FilterPluginGpuTest : public RenderTest::RenderFixture {
  protected:

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/EventService.h"
+#include "foundation/SettingService.h"
 #include "graphics/ImageBuffer.h"
 #include "graphics/ImageService.h"
 #include "plugin/AviFileReader.h"
@@ -16,9 +18,13 @@
 #include "plugin/ImageFileSave.h"
 #include "plugin/OutputFile.h"
 #include "plugin/OutputPlugin.h"
+#include "plugin/OutputService.h"
 #include "render/RenderService.h"
 #include "tests/plugin/FfmpegSupport.h"
+#include "tests/plugin/FilterPluginTestSupport.h"
 #include "tests/render/gpu/RenderTestSupport.h"
+#include "tests/support/HandOffReceiver.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -76,6 +82,18 @@ class StillOutput final : public Plugin::OutputFile {
 
  private:
   Kind kind_;
+};
+
+// A writer in the output service's list whose outputs are made by the test.
+class MadeWriter final : public Plugin::OutputPlugin {
+ public:
+  explicit MadeWriter(std::function<std::shared_ptr<Plugin::OutputFile>()> make)
+      : OutputPlugin(L"made", L"", Video | Audio), make_(std::move(make)) {}
+  std::shared_ptr<Plugin::OutputFile> createOutputFile() override { return make_(); }
+  std::shared_ptr<Plugin::OutputFile> createOutputFile(const std::wstring&) override { return nullptr; }
+
+ private:
+  std::function<std::shared_ptr<Plugin::OutputFile>()> make_;
 };
 
 class OutputRenderTest : public RenderTest::RenderFixture {
@@ -298,3 +316,79 @@ TEST_F(OutputRenderTest, ImageFilesHoldTheCursorFrameWithOrWithoutItsTransparenc
 }
 
 }  // namespace
+
+TEST_F(OutputRenderTest, AFrameThatLostAnObjectToAPlugInFailsTheOutputAndIsNamedAtItsEnd) {
+  constexpr int32_t kInvert = 1, kCrash = 4, kSetSize = 8;  // the test filter's modes
+  FilterTest::LoadedPlugin filter("filter_plugin");
+  System::Singleton<Setting::UserSettingFile> settings;
+  System::Singleton<Plugin::OutputService> service;
+  TestSupport::HandOffReceiver receiver(
+      [](Event::EventCommandType command, intptr_t payload) { Event::EventService::releasePayload(command, payload); });
+  Edit::Scene& scene = makeOutputScene();
+  // A white square in the middle of frame 1 only, through the filter plug-in (inverted: black).
+  const auto effect = filter.makeEffect();
+  addObject(scene, 3,
+            {std::make_shared<RenderTest::SolidInput>(Pixel{1, 1, 1, 1}, 8, 8),
+             std::make_shared<RenderTest::OffsetOutput>(), effect},
+            1, 1);
+  std::shared_ptr<RecordingAviOutput> output;
+  service->registerPlugin(std::make_shared<MadeWriter>([&] {
+    output = std::make_shared<RecordingAviOutput>(
+        path().wstring(), scene, Plugin::OutputFile::Caches{service->videoCache(), service->audioCache()});
+    return output;
+  }));
+  const auto index = static_cast<int32_t>(service->plugins().size()) - 1;
+
+  struct Case {
+    const char* name;
+    int32_t mode;
+    int32_t width, height;  // of the plug-in's image (kSetSize)
+    bool drawn;
+  };
+  const Case cases[] = {
+      {"a fault in the plug-in", kCrash, 0, 0, false},
+      {"an image without pixels", kSetSize, 0, 0, false},
+      {"drawn", kInvert, 0, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FilterTest::setMode(*effect, c.mode);
+    filter.state().setWidth = c.width;
+    filter.state().setHeight = c.height;
+    TestSupport::LogCapture log;
+    service->outputFile(index);
+    service->worker().waitTasks();
+    service->outputFileEnd();
+    receiver.drain();
+    ASSERT_TRUE(output);
+    ASSERT_EQ(output->frames.size(), 3u);
+    // The middle of frame 1: the black square, or the background where it is missing.
+    const Media::ImageBuffer& middle = *output->frames[1];
+    EXPECT_NEAR(channel(middle, 32, 24, 0), c.drawn ? 0 : 191, 1);
+    EXPECT_NEAR(channel(middle, 32, 24, 2), c.drawn ? 0 : 64, 1);
+
+    const auto lines = log.lines();
+    ASSERT_GE(lines.size(), 2u);
+    const auto& last = lines.back();
+    EXPECT_EQ(last.place, "Plugin::OutputService::outputFileEnd");
+    if (c.drawn) {
+      EXPECT_EQ(last.type, "INFO");
+      EXPECT_EQ(last.text, "export file complete");
+      EXPECT_TRUE(log.texts("WARN", "Plugin::OutputFile").empty());
+      continue;
+    }
+    EXPECT_EQ(last.type, "ERROR");
+    EXPECT_EQ(last.text, "export file failed");
+    const auto& named = lines[lines.size() - 2];
+    EXPECT_EQ(named.type, "ERROR");
+    EXPECT_EQ(named.text, "frames a plug-in failed to render: 1");
+    EXPECT_EQ(
+        log.texts("WARN", "Plugin::OutputFile"),
+        std::vector<std::string>{"frame 1: a plug-in failed during the render, the picture lacks what it was to give"});
+    // The file is kept whole, the frame as it was rendered.
+    Plugin::AviFileReader reader;
+    const auto input = reader.open(path().wstring(), 0);
+    ASSERT_TRUE(input);
+    EXPECT_EQ(input->frameCount, 3);
+  }
+}

@@ -19,7 +19,6 @@ using namespace PreviewTest;
 namespace VK = Platform::VirtualKey;
 
 constexpr uint32_t kCurrent = 100000000;
-constexpr uint32_t kObjectMove = 0x10000;
 
 class AnchorControlTest : public PreviewFixture {
  protected:
@@ -44,8 +43,13 @@ class AnchorControlTest : public PreviewFixture {
 };
 
 TEST_F(AnchorControlTest, TheHitPriorityPrefersLowerKindsThenNearerCentresThenTheFocusObject) {
-  auto [a, ea] = makeObject(0);
-  auto [b, eb] = makeObject(1);
+  // Variables rather than structured bindings, which the cases' lambdas cannot capture everywhere.
+  const auto first = makeObject(0);
+  const auto second = makeObject(1);
+  const std::shared_ptr<Edit::Object>& a = first.first;
+  const std::shared_ptr<AnchorRecordingEffect>& ea = first.second;
+  const std::shared_ptr<Edit::Object>& b = second.first;
+  const std::shared_ptr<AnchorRecordingEffect>& eb = second.second;
   struct Case {
     const char* name;
     bool prioritizeFocus;

@@ -19,7 +19,7 @@ using Window::WindowFooter;
 using Window::WindowMouseService;
 
 constexpr int32_t kWidth = 400, kHeight = 100;
-constexpr Draw::Color kFooter{1, 0, 0, 1}, kProgress{0, 1, 0, 1}, kBar{0, 0, 1, 1}, kText{1, 1, 1, 1};
+constexpr Draw::Color kFooter{1, 0, 0, 1}, kProgress{0, 1, 0, 1}, kBar{0, 0, 1, 1};
 
 class WindowFooterTest : public DrawTest::ServiceTest {
  protected:
