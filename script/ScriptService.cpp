@@ -6,10 +6,14 @@
 #include "foundation/Log.h"
 #include "foundation/MessageBox.h"
 #include "foundation/Text.h"
+#include "script/LuaBounds.h"
 
 namespace Plugin {
 
-ScriptService::ScriptService() {
+ScriptService::ScriptService() : binding_(config_, *userSettingFile_) {
+  // A budget of none or one past what the address space can hold keeps the default.
+  if (memoryLimitMegabytes_ <= 0 || memoryLimitMegabytes_ > 1 << 20) memoryLimitMegabytes_ = 256;
+  setMemoryLimit(static_cast<size_t>(memoryLimitMegabytes_) << 20);
   registerPlugin<LuaScript>();
   registerPlugin<LuaJitScript>();
   auto found = engines_.find("luaJIT");

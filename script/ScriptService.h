@@ -4,6 +4,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "foundation/Config.h"
+#include "foundation/SettingService.h"
 #include "foundation/Singleton.h"
 #include "script/LuaEngine.h"
 #include "script/LuaLock.h"
@@ -51,6 +53,12 @@ class ScriptService {
     ScriptService& service_;
   };
 
+  // "MemoryLimit" of the "Script" section: the memory budget of each restricted state, in MB.
+  System::Singleton<Setting::UserSettingFile> userSettingFile_;
+  int32_t memoryLimitMegabytes_ = 256;
+  System::Config config_{"Script"};
+  System::Config::Int memoryLimit_{config_, "MemoryLimit", &memoryLimitMegabytes_, 256};
+  System::Config::Binding binding_;
   LuaLock lock_;
   MovementHost movementHost_{*this};
   std::unordered_map<std::string, std::shared_ptr<ScriptPlugin>> engines_;
