@@ -40,8 +40,9 @@ bool VideoDecompressor::open(uint32_t handler) {
     outputFormat.biSizeImage = Platform::Media::imageSize(source.biWidth, source.biHeight, source.biBitCount);
     return true;
   }
-  if (codec.open(fourcc, sourceFormat.data(), sourceFormat.size()) != 0 &&
-      codec.open(source.biCompression, sourceFormat.data(), sourceFormat.size()) != 0) {
+  if (codec.open(fourcc, sourceFormat.data(), sourceFormat.size(), keyFrame.data(), keyFrame.size()) != 0 &&
+      codec.open(source.biCompression, sourceFormat.data(), sourceFormat.size(), keyFrame.data(), keyFrame.size()) !=
+          0) {
     return false;
   }
   if (beginDecompress(kYuy2, 16) || beginDecompress(0, 32) || beginDecompress(0, 24)) return true;

@@ -8,7 +8,9 @@
 namespace Media {
 
 // Decodes the video frames of an AVI stream. The reader sets sourceFormat (the stream's
-// BITMAPINFOHEADER with any extra bytes) and opens with the stream's handler FOURCC; afterwards
+// BITMAPINFOHEADER with any extra bytes) and, for a compressed stream, keyFrame (the bytes of its
+// first key frame, which tell some codecs what their header does not: whether the pictures are RGB),
+// and opens with the stream's handler FOURCC; afterwards
 // outputFormat's compression and bit count tell it the pixel format of frame. Uncompressed video,
 // YUY2 and the two 16-bit-per-channel RGBA FOURCCs open no codec; outputFormat only describes them.
 // Used only by the thread that reads its file.
@@ -31,6 +33,7 @@ class VideoDecompressor {
   static uint32_t normalizeFourcc(uint32_t fourcc);
 
   System::DataBuffer sourceFormat;
+  System::DataBuffer keyFrame;
   Platform::Media::BitmapInfoHeader outputFormat;
   System::DataBuffer frame;
   Platform::Media::VideoCodec codec;

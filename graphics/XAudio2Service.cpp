@@ -158,6 +158,6 @@ void XAudio2Service::releaseVoices() {
 
 uint32_t XAudio2Service::voiceBuffersQueued() const { return sourceVoice ? sourceVoice->buffersQueued() : 0; }
 
-uint64_t XAudio2Service::samplesPlayed() const { return sourceVoice ? sourceVoice->samplesRead() : 0; }
+uint64_t XAudio2Service::samplesPlayed() const { return sourceVoice ? sourceVoice->samplesPlayed() : 0; }
 
 }  // namespace Media

@@ -49,7 +49,7 @@ class XAudio2Service {
   // The voice's count of buffers not yet played (0 without a voice); the player notices an
   // underrun with it.
   uint32_t voiceBuffersQueued() const;
-  // The samples the output has read since the voice was made or flushed (0 without a voice).
+  // The samples the output has played since the voice was made or flushed (0 without a voice).
   uint64_t samplesPlayed() const;
 
   std::deque<std::unique_ptr<System::AlignedBuffer>> queue;

@@ -33,11 +33,23 @@ int32_t formatOfOutput(const Platform::Media::BitmapInfoHeader& out) {
 
 }  // namespace
 
-void AviFileInput::prepareVideo(uint64_t fileSize) {
+void AviFileInput::prepareVideo(const std::wstring& path, uint64_t fileSize) {
   if (!videoFound || frameCount <= 0 || video.sourceFormat.size() == 0) return;
   const uint32_t fourcc = codecFourcc;
   directVideo_ = fourcc == 0 || fourcc == kYuy2 || fourcc == kPa64 || fourcc == kHf64;
-  if (!video.open(fourcc)) return;
+  if (!directVideo_) {
+    const auto key = std::find_if(videoIndex.begin(), videoIndex.begin() + frameCount,
+                                  [](const VideoEntry& e) { return !e.delta && e.size != 0; });
+    if (key != videoIndex.begin() + frameCount) {
+      System::File file;
+      file.open(path, 0);
+      video.keyFrame.allocMemory(key->size);
+      Media::readAt(file, key->offset, video.keyFrame.data(), key->size);
+    }
+  }
+  const bool opened = video.open(fourcc);
+  video.keyFrame.freeMemory();
+  if (!opened) return;
   format = formatOfOutput(video.outputFormat);
   // A picture too large for 31-bit sizes has image size 0. An uncompressed stream's frames are in
   // the file: a header claiming pictures larger than the whole file is not taken.

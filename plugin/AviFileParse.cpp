@@ -41,6 +41,7 @@ class AviFileInput::FileParse {
 
   // Returns the file's size.
   uint64_t open(const std::wstring& path) {
+    path_ = path;
     file_.open(path, 0);
     RiffFile riff(file_);
     fileSize_ = riff.fileSize();
@@ -143,8 +144,8 @@ class AviFileInput::FileParse {
       input_.videoFound = true;
       if (openDml_) readSuperIndex(riff, strl);
     } else if (type == RiffFile::fourcc("auds")) {
-      if (sampleSize == 0) return;
       if (!readFormat(riff, strl, "Plugin::AviFileInput::FileParse::getAudioStreamHeader", format)) return;
+      if (declinesMp3Sound(path_, format.data(), format.size()) || sampleSize == 0) return;
       Platform::Media::WaveFormat wave;
       if (!Platform::Media::readWaveFormat(format.data(), format.size(), wave)) return;
       const uint32_t blockAlign = wave.blockAlign ? wave.blockAlign : uint32_t{wave.bitsPerSample} * wave.channels / 8u;
@@ -273,6 +274,7 @@ class AviFileInput::FileParse {
   }
 
   AviFileInput& input_;
+  std::wstring path_;
   System::File file_;
   uint64_t fileSize_ = 0;
   bool openDml_ = false;
@@ -288,7 +290,7 @@ bool AviFileInput::open(const std::wstring& path) {
     FileParse parse(*this);
     fileSize = parse.open(path);
   }
-  prepareVideo(fileSize);
+  prepareVideo(path, fileSize);
   prepareAudio();
   if (flags & HasVideo) videoFile_.open(path, 0);
   if (flags & HasAudio) audioFile_.open(path, 0);

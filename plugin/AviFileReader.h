@@ -52,7 +52,7 @@ class AviFileInput final : public InputFile {
   bool audioFound = false;
 
  private:
-  void prepareVideo(uint64_t fileSize);
+  void prepareVideo(const std::wstring& path, uint64_t fileSize);
   void prepareAudio();
   uint64_t audioChunkAt(uint64_t streamPosition, uint64_t& offsetInChunk) const;
 

@@ -1,10 +1,14 @@
 #include "plugin/ModuleService.h"
 
+#include <utility>
+
 #include "foundation/Exception.h"
 #include "foundation/File.h"
 #include "foundation/FileName.h"
+#include "foundation/Text.h"
 #include "foundation/TranslateService.h"
 #include "foundation/Version.h"
+#include "platform/system/Checksum.h"
 #include "platform/system/DynamicLibrary.h"
 #include "plugin/ModuleServicePackage.h"
 #include "plugin/PluginGuard.h"
@@ -89,16 +93,37 @@ void ModuleService::scanPluginFolder(const wchar_t* root, const wchar_t* extensi
   std::wstring folder = root;
   System::FileName::expandVariable(folder);
   const std::wstring pattern = std::wstring(L"/*.") + extension;
-  for (const auto& file : System::File::findFiles(folder + pattern, folder.c_str())) {
-    if (checkTrustPlugin(file.path)) registerFile(file.path);
-  }
+  // A file replaced after its check (while its question is open, say) is not what gets loaded: the
+  // loader takes the descriptor that was hashed.
+  const auto admit = [&](const std::wstring& path, const std::wstring* subFolder) {
+    CheckedFile checked{path, {}};
+    std::string hash;
+    if (checked.file.open(System::toNarrow(path)) != 0 ||
+        Platform::Checksum::sha256OpenFile(checked.file.fd(), hash) != 0) {
+      hash.clear();
+    }
+    const bool trusted = subFolder ? checkTrustPluginInFolder(path, *subFolder, hash) : checkTrustPlugin(path, hash);
+    if (!trusted) return;
+    struct Handed {
+      CheckedFile*& slot;
+      CheckedFile* outer;
+      ~Handed() { slot = outer; }
+    } handed{checked_, std::exchange(checked_, &checked)};
+    registerFile(path);
+  };
+  for (const auto& file : System::File::findFiles(folder + pattern, folder.c_str())) admit(file.path, nullptr);
   // One level of sub-folders only.
   for (const auto& sub : System::File::findFolders(folder + L"/*")) {
     const std::wstring subFolder = folder + L"/" + sub.path;
     for (const auto& file : System::File::findFiles(subFolder + pattern, subFolder.c_str())) {
-      if (checkTrustPluginInFolder(file.path, sub.path)) registerFile(file.path);
+      admit(file.path, &sub.path);
     }
   }
+}
+
+Platform::DynamicLibrary::LibraryFile ModuleService::takeCheckedFile(const std::wstring& path) {
+  if (!checked_ || checked_->path != path) return {};
+  return std::move(checked_->file);
 }
 
 }  // namespace Plugin

@@ -9,6 +9,7 @@
 
 #include "foundation/IniFile.h"
 #include "foundation/Singleton.h"
+#include "platform/system/DynamicLibrary.h"
 #include "plugin/TrustQuestions.h"
 
 namespace System {
@@ -69,9 +70,12 @@ class ModuleService {
 
   // Lists root + "/*." + extension and the same in each direct sub-folder of root, and calls
   // registerFile with the full path of every file the trust list admits (kind Plugin; the key is the
-  // file name, or the folder, "\" and the file name).
+  // file name, or the folder, "\" and the file name). Each file is opened once: the trust check
+  // hashes the open file, and a PluginModule made for that path during registerFile loads it.
   void scanPluginFolder(const wchar_t* root, const wchar_t* extension,
                         const std::function<void(const std::wstring& path)>& registerFile);
+  // The open file the scan checked for path, while it registers that path; otherwise none.
+  Platform::DynamicLibrary::LibraryFile takeCheckedFile(const std::wstring& path);
 
   // ---- trust list ----
   void loadTrustList();
@@ -79,8 +83,9 @@ class ModuleService {
   // folder is the sub-folder of the scanned root, empty for none.
   bool checkTrust(const std::wstring& fileName, const std::wstring& folder, InstallFileType kind, bool install,
                   const std::wstring& path);
-  bool checkTrustPlugin(const std::wstring& path);
-  bool checkTrustPluginInFolder(const std::wstring& path, const std::wstring& folder);
+  // hash: the SHA-256 of the bytes that will be loaded; empty when they could not be read.
+  bool checkTrustPlugin(const std::wstring& path, const std::string& hash);
+  bool checkTrustPluginInFolder(const std::wstring& path, const std::wstring& folder, const std::string& hash);
   // The script scan's form (kind Script).
   bool checkTrustScript(const std::wstring& path, const std::wstring& folder);
   // Writes "module.ini" when an entry was not used in this run or was accepted.
@@ -120,12 +125,20 @@ class ModuleService {
   };
 
   TrustEntry& acceptTrust(const std::wstring& key, const std::string& hash);
+  bool checkTrustOfBytes(const std::wstring& fileName, const std::wstring& folder, InstallFileType kind, bool install,
+                         const std::string& hash);
   std::wstring stageFile(const std::wstring& path);
   static void discardStaged(const std::wstring& staged);
   void executeInstallPackageFile(const InstallRequest& request);
   void runPendingWork();
 
   std::unique_ptr<TrustQuestions> questions_;
+  // The file being registered by the scan, for its loader.
+  struct CheckedFile {
+    std::wstring path;
+    Platform::DynamicLibrary::LibraryFile file;
+  };
+  CheckedFile* checked_ = nullptr;
   System::OrderedTable<TrustEntry> trustTable_;  // key (UTF-8) -> entry, in the file's order
 
   std::vector<InstallRequest> installRequests_;

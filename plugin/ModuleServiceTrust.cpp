@@ -68,6 +68,11 @@ ModuleService::TrustEntry& ModuleService::acceptTrust(const std::wstring& key, c
 
 bool ModuleService::checkTrust(const std::wstring& fileName, const std::wstring& folder, InstallFileType kind,
                                bool install, const std::wstring& path) {
+  return checkTrustOfBytes(fileName, folder, kind, install, fileHash(path));
+}
+
+bool ModuleService::checkTrustOfBytes(const std::wstring& fileName, const std::wstring& folder, InstallFileType kind,
+                                      bool install, const std::string& hash) {
   if (kind != InstallFileType::Plugin && kind != InstallFileType::Script) {
     throw System::makeException("Plugin::ModuleService::checkTrust", "invalid trust file type");
   }
@@ -77,7 +82,6 @@ bool ModuleService::checkTrust(const std::wstring& fileName, const std::wstring&
     System::Log::warn("Plugin::ModuleService::checkTrust", L"file name holds a line break: %ls", key.c_str());
     return false;
   }
-  const std::string hash = fileHash(path);
   if (install) {
     std::wstring destination = getInstallPluginScriptPath(kind, folder) + fileName;
     System::FileName::expandVariable(destination);
@@ -96,13 +100,14 @@ bool ModuleService::checkTrust(const std::wstring& fileName, const std::wstring&
   return true;
 }
 
-bool ModuleService::checkTrustPlugin(const std::wstring& path) {
-  return checkTrust(pluginFileName(path), L"", InstallFileType::Plugin, false, path);
+bool ModuleService::checkTrustPlugin(const std::wstring& path, const std::string& hash) {
+  return checkTrustOfBytes(pluginFileName(path), L"", InstallFileType::Plugin, false, hash);
 }
 
-bool ModuleService::checkTrustPluginInFolder(const std::wstring& path, const std::wstring& folder) {
-  return checkTrust(pluginFileName(path), folder.empty() ? lastFolderName(path) : folder, InstallFileType::Plugin,
-                    false, path);
+bool ModuleService::checkTrustPluginInFolder(const std::wstring& path, const std::wstring& folder,
+                                             const std::string& hash) {
+  return checkTrustOfBytes(pluginFileName(path), folder.empty() ? lastFolderName(path) : folder,
+                           InstallFileType::Plugin, false, hash);
 }
 
 bool ModuleService::checkTrustScript(const std::wstring& path, const std::wstring& folder) {

@@ -29,7 +29,11 @@ PluginModule::PluginModule(const std::wstring& path, const char* place, const ch
     : path_(path), place_(place), unloadPlace_(unloadPlace) {
   System::Log::info(place, L"LoadLibrary: %ls", path.c_str());
   std::string reason;
-  handle_ = Platform::DynamicLibrary::open(System::toNarrow(path), reason, resident);
+  ModuleService* modules = ModuleService::instance();
+  Platform::DynamicLibrary::LibraryFile checked =
+      modules ? modules->takeCheckedFile(path) : Platform::DynamicLibrary::LibraryFile{};
+  handle_ = checked.isOpen() ? Platform::DynamicLibrary::open(std::move(checked), reason, resident)
+                             : Platform::DynamicLibrary::open(System::toNarrow(path), reason, resident);
   if (!handle_) throw System::makeFailedCallException("LoadLibrary", place, kModuleNotFound, reason);
   try {
     ModuleService::get().InitializePlugin(handle_, path);

@@ -5,8 +5,9 @@
 namespace Plugin {
 
 // One plug-in or script-module shared object, opened for its kind: the loader every kind uses.
-// Construction logs "LoadLibrary: <path>", opens the file and runs the initialisation protocol of
-// the module service; destruction calls UninitializePlugin and closes it. UI thread only.
+// Construction logs "LoadLibrary: <path>", opens the file (the very file the folder scan checked,
+// when the scan is registering that path) and runs the initialisation protocol of the module
+// service; destruction calls UninitializePlugin and closes it. UI thread only.
 class PluginModule {
  public:
   // place: the kind's constructor ("Plugin::FilterPlugin::FilterPlugin"); unloadPlace: its

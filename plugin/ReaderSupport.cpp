@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "foundation/Log.h"
 #include "graphics/AudioBuffer.h"
 
 namespace Plugin {
@@ -56,6 +57,13 @@ bool isSaneAudioShape(uint32_t sampleRate, uint32_t channels) {
 
 bool isSaneAudio(uint32_t sampleRate, uint32_t channels, uint32_t bits) {
   return isSaneAudioShape(sampleRate, channels) && bits >= 8 && bits <= 32;
+}
+
+bool declinesMp3Sound(const std::wstring& path, const uint8_t* format, size_t size) {
+  Platform::Media::WaveFormat wave;
+  if (!Platform::Media::readWaveFormat(format, size, wave) || wave.formatTag != 0x55) return false;
+  System::Log::warn("Plugin::declinesMp3Sound", L"%ls: MP3 sound (format tag 0x0055) is not read", path.c_str());
+  return true;
 }
 
 int64_t reachableSampleCount(double count, uint32_t sampleRate) {

@@ -64,6 +64,10 @@ bool isSaneAudioShape(uint32_t sampleRate, uint32_t channels);
 // Whether a format the readers deliver is within what a block can hold: a sane shape and 8 .. 32 bits.
 bool isSaneAudio(uint32_t sampleRate, uint32_t channels, uint32_t bits);
 
+// True, with a WARN line naming the file and the codec, for MP3 sound (format tag 0x55), which the
+// readers do not decode: its frames do not fall on the byte positions blocks are read from.
+bool declinesMp3Sound(const std::wstring& path, const uint8_t* format, size_t size);
+
 // A sample count computed from a header's rates, cut to what blocks 0 .. INT32_MAX reach: crafted
 // rates claim more than int64 holds.
 int64_t reachableSampleCount(double count, uint32_t sampleRate);

@@ -53,6 +53,7 @@ class WaveFileReader::WavFileInput::FileParse {
 
     Platform::Media::WaveFormat wave;
     if (!Platform::Media::readWaveFormat(record.data(), record.size(), wave)) return false;
+    if (declinesMp3Sound(path, record.data(), record.size())) return false;
     input_.bitsPerSample = wave.bitsPerSample;
     input_.sampleRate = wave.samplesPerSec;
     input_.channels = wave.channels;

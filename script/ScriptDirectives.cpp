@@ -1,7 +1,9 @@
+#include <algorithm>
 #include <charconv>
 #include <regex>
 #include <string_view>
 
+#include <algorithm>
 #include "effect/EffectItemButton.h"
 #include "effect/EffectItemCheck.h"
 #include "effect/EffectItemCheckSection.h"
@@ -18,6 +20,7 @@
 #include "foundation/Log.h"
 #include "foundation/Text.h"
 #include "foundation/TranslateService.h"
+
 #include "script/ScriptEffect.h"
 #include "script/ScriptService.h"
 #include "script/ScriptVariables.h"
@@ -162,7 +165,9 @@ void ScriptEffect::DirectiveReader::readTrack() {
   const std::wstring label = wide(token());
   const double minimum = readDouble(token());
   const double maximum = readDouble(token());
-  const double initial = readDouble(token());
+  // A default outside the range is held as a saved value would be read back, so that an object
+  // shows after a reopen what it showed before.
+  const double initial = std::max(minimum, std::min(maximum, readDouble(token())));
   const std::string_view stepText = token();
   const double step = stepText.empty() ? static_cast<double>(0.1f) : readDouble(stepText);
   effect_.addItem<EffectItemNumber>(key, label, initial, minimum, maximum, step, uint8_t{1});

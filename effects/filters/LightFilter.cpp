@@ -11,6 +11,7 @@
 #include "effects/filters/BokashiFilter.h"
 #include "effects/filters/FilterPass.h"
 #include "effects/filters/FilterShaders.h"
+#include "effects/filters/SizeLimit.h"
 
 namespace Effect {
 
@@ -233,15 +234,20 @@ std::shared_ptr<Media::ResourceBuffer> LightFilter::filterVideo(EffectContext& c
     r.boxX.drawResourceFromResource(*picture, *column, r.constant.buffer.get(), blend(Filter::kBlendAddInside));
   }
   if (outer > 0) {
-    auto column = Filter::newPassImage(w, ht + 2 * static_cast<uint32_t>(f), Filter::kHalfFloat);
+    const uint64_t grow = 2 * static_cast<uint64_t>(f);
+    const Filter::GrownSize grown = Filter::growWithinLimit(context, *this, w, ht, w + grow, ht + grow);
+    auto column = Filter::newPassImage(w, grown.height, Filter::kHalfFloat);
     r.constant.set(20, 1 / taps);
+    r.constant.set(24, f - grown.y);
     r.constant.upload();
     r.growAlphaY.drawResourceFromResource(*column, *picture, r.constant.buffer.get(), nullptr);
-    auto halo = Filter::newPassImage(w + 2 * static_cast<uint32_t>(f), column->height, Filter::kHalfFloat);
+    auto halo = Filter::newPassImage(grown.width, grown.height, Filter::kHalfFloat);
     r.constant.set(20, outer / taps);
+    r.constant.set(24, f - grown.x);
     r.constant.upload();
     r.growBoxX.drawResourceFromResource(*halo, *column, r.constant.buffer.get(), nullptr);
-    Filter::drawAt(*halo, *picture, f, f, blend(Filter::kBlendOver));
+    Filter::drawAt(*halo, *picture, grown.x, grown.y, blend(Filter::kBlendOver));
+    Filter::keepOnScreen(context, *halo, w, ht, grown.x, grown.y);
     return halo;
   }
   return picture;

@@ -74,7 +74,7 @@ struct LightResource {
   Media::PixelShader boxX;
   Media::PixelShader alphaY;
   Media::PixelShader transparencyY;
-  // color float4, range int, divive float
+  // color float4, range int, divive float, cut int
   Shader::ConstantBufferCopy<32> constant;
 };
 

@@ -29,7 +29,9 @@ float4 fetchTexture(Texture2D source, SamplerState filter, float2 uv) {
   const float2 size = float2(width, height);
   const float2 dx = ddx_coarse(uv);
   const float2 dy = ddy_coarse(uv);
-  const float2 ratio = (abs(dx) + abs(dy)) * size;
+  // In 256ths of a texel: the derivatives' float noise must not change the count where a scale
+  // gives a whole number of texels per pixel (at 1:1 one edge line would take 1 sub-sample, the other 2).
+  const float2 ratio = round((abs(dx) + abs(dy)) * size * 256) / 256;
   const bool single = ratio.x < 1.05 && ratio.y < 1.05;
   const int2 count = single ? int2(0, 0) : clamp(int2(ratio * 0.5 + 1.5), 1, 16);
   const float2 stepX = dx / max(count.x, 1);

@@ -3,8 +3,8 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -82,13 +82,31 @@ struct AudioDevice::State {
   float volume = 1.0f;
   SDL_AudioStream* converter = nullptr;
   std::deque<Entry> entries;
-  // Sample frames taken from the queued buffers since the voice was made or last flushed.
-  std::atomic<uint64_t> framesRead{0};
+  uint32_t voiceRate = 0;
+  // What the device has played since the voice was made or last flushed, in frames at the voice's
+  // rate: the blocks it has finished, then the sound of the block it plays now, which began at
+  // blockStart. A block counts as finished when the device asks for the next one.
+  double framesBeforeBlock = 0;
+  double blockFrames = 0;
+  std::chrono::steady_clock::time_point blockStart;
 
   static void callback(void* self, Uint8* out, int length) { static_cast<State*>(self)->fill(out, length); }
 
+  double framesPlayed(std::chrono::steady_clock::time_point now) const {
+    const double elapsed = std::max(0.0, std::chrono::duration<double>(now - blockStart).count());
+    return framesBeforeBlock + std::min(blockFrames, elapsed * voiceRate);
+  }
+  void resetPlayed() {
+    framesBeforeBlock = 0;
+    blockFrames = 0;
+  }
+
   void fill(Uint8* out, int length) {
     std::lock_guard lock(mutex);
+    const auto now = std::chrono::steady_clock::now();
+    framesBeforeBlock += blockFrames;
+    blockFrames = 0;
+    blockStart = now;
     int got = 0;
     if (voiceAttached && running) {
       // The converter is fed about one device buffer at a time, so that a buffer leaves the queue
@@ -99,10 +117,11 @@ struct AudioDevice::State {
         const uint32_t chunk = std::min(e.bytes - e.offset, feed);
         if (SDL_AudioStreamPut(converter, e.data + e.offset, static_cast<int>(chunk)) != 0) break;
         e.offset += chunk;
-        framesRead.fetch_add(chunk / kFrameBytes, std::memory_order_relaxed);
         if (e.offset == e.bytes) entries.pop_front();
       }
       got = std::max(0, SDL_AudioStreamGet(converter, out, length));
+      // Heard over this block, from now on; what still waits in the converter is not.
+      blockFrames = static_cast<double>(got / kFrameBytes) * voiceRate / rate;
       if (volume != 1.0f) {
         auto* samples = reinterpret_cast<float*>(out);
         const int count = got / static_cast<int>(sizeof(float));
@@ -173,7 +192,8 @@ std::unique_ptr<AudioVoice> AudioVoice::create(AudioDevice& device, uint32_t sam
   s.running = false;
   s.volume = 1.0f;
   s.entries.clear();
-  s.framesRead.store(0, std::memory_order_relaxed);
+  s.voiceRate = sampleRate;
+  s.resetPlayed();
   return std::unique_ptr<AudioVoice>(new AudioVoice(device));
 }
 
@@ -225,7 +245,7 @@ int AudioVoice::flush() {
   std::lock_guard lock(s.mutex);
   s.entries.clear();
   SDL_AudioStreamClear(s.converter);
-  s.framesRead.store(0, std::memory_order_relaxed);
+  s.resetPlayed();
   return 0;
 }
 
@@ -245,6 +265,7 @@ int AudioVoice::setSampleRate(uint32_t sampleRate) {
   std::lock_guard lock(s.mutex);
   SDL_FreeAudioStream(s.converter);
   s.converter = converter;
+  s.voiceRate = sampleRate;
   return 0;
 }
 
@@ -254,6 +275,10 @@ uint32_t AudioVoice::buffersQueued() const {
   return static_cast<uint32_t>(s.entries.size());
 }
 
-uint64_t AudioVoice::samplesRead() const { return device_.state_->framesRead.load(std::memory_order_relaxed); }
+uint64_t AudioVoice::samplesPlayed() const {
+  auto& s = *device_.state_;
+  std::lock_guard lock(s.mutex);
+  return static_cast<uint64_t>(s.framesPlayed(std::chrono::steady_clock::now()));
+}
 
 }  // namespace Platform::Media

@@ -78,9 +78,10 @@ class AudioVoice {
   [[nodiscard]] int setSampleRate(uint32_t sampleRate);
   // Buffers submitted and not yet completely read.
   uint32_t buffersQueued() const;
-  // Sample frames (at the voice's rate) the audio thread has taken from the submitted buffers since
-  // the voice was made or last flushed; any thread.
-  uint64_t samplesRead() const;
+  // Sample frames (at the voice's rate) the device has played since the voice was made or last
+  // flushed: what it has taken out of the converter, of its current block only as much as the time
+  // since the block began allows; any thread.
+  uint64_t samplesPlayed() const;
 
  private:
   explicit AudioVoice(AudioDevice& device) : device_(device) {}

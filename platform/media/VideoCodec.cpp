@@ -6,6 +6,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
 
@@ -27,6 +28,37 @@ AVPixelFormat outputPixelFormat(const BitmapInfoHeader& output) {
   if (output.biCompression == 0 && output.biBitCount == 32) return AV_PIX_FMT_BGR0;
   if (output.biCompression == 0 && output.biBitCount == 24) return AV_PIX_FMT_BGR24;
   return AV_PIX_FMT_NONE;
+}
+
+bool isRgbPixelFormat(AVPixelFormat format) {
+  const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(format);
+  return d && (d->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL)) != 0;
+}
+
+bool hasAlpha(int format) {
+  const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(format));
+  return d && (d->flags & AV_PIX_FMT_FLAG_ALPHA) != 0;
+}
+
+// The pixel format of the decoder's pictures, decoding keyFrame when the context does not know it
+// yet; the decoder is flushed afterwards, so the stream's first frame is decoded as if for the first time.
+AVPixelFormat sourcePixelFormat(AVCodecContext& c, AVPacket& packet, AVFrame& frame, const uint8_t* keyFrame,
+                                size_t keyFrameSize) {
+  if (c.pix_fmt != AV_PIX_FMT_NONE || !keyFrame || keyFrameSize == 0 || keyFrameSize > 0x7FFFFFFF) {
+    return c.pix_fmt;
+  }
+  packet.data = const_cast<uint8_t*>(keyFrame);
+  packet.size = static_cast<int>(keyFrameSize);
+  packet.flags = AV_PKT_FLAG_KEY;
+  AVPixelFormat found = AV_PIX_FMT_NONE;
+  if (avcodec_send_packet(&c, &packet) >= 0 && avcodec_receive_frame(&c, &frame) >= 0) {
+    found = static_cast<AVPixelFormat>(frame.format);
+  }
+  packet.data = nullptr;
+  packet.size = 0;
+  av_frame_unref(&frame);
+  avcodec_flush_buffers(&c);
+  return found != AV_PIX_FMT_NONE ? found : c.pix_fmt;
 }
 
 }  // namespace
@@ -57,6 +89,7 @@ struct VideoCodec::State {
   FramePtr frame{av_frame_alloc()};
   BitmapInfoHeader output{};
   AVPixelFormat outputFormat = AV_PIX_FMT_NONE;
+  bool rgbSource = false;
   // Where the scaler writes when the destination's rows leave it no room for its blocks.
   std::unique_ptr<uint8_t, AvFreeDeleter> scratch;
   size_t scratchSize = 0;
@@ -74,8 +107,13 @@ struct VideoCodec::State {
     const int height = std::abs(output.biHeight);
     const uint32_t size = imageSize(output.biWidth, output.biHeight, output.biBitCount);
     if (size == 0 || destinationSize < size) return AVERROR(EINVAL);
-    SwsContext* s = sws_getCachedContext(scaler.release(), f.width, f.height, static_cast<AVPixelFormat>(f.format),
-                                         width, height, outputFormat, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    // The fourth byte of 32-bit output is read as alpha: a picture's own alpha, else opaque (a copy
+    // between 32-bit layouts would keep whatever the decoder left in its padding byte).
+    const bool alpha = outputFormat == AV_PIX_FMT_BGR0 && hasAlpha(f.format);
+    const bool opaque = outputFormat == AV_PIX_FMT_BGR0 && !alpha;
+    SwsContext* s =
+        sws_getCachedContext(scaler.release(), f.width, f.height, static_cast<AVPixelFormat>(f.format), width, height,
+                             alpha ? AV_PIX_FMT_BGRA : outputFormat, SWS_BILINEAR, nullptr, nullptr, nullptr);
     scaler.reset(s);
     if (!s) return AVERROR(EINVAL);
     const size_t stride = size / static_cast<uint32_t>(height);
@@ -88,6 +126,7 @@ struct VideoCodec::State {
       uint8_t* planes[4] = {destination, nullptr, nullptr, nullptr};
       int strides[4] = {static_cast<int>(stride), 0, 0, 0};
       sws_scale(s, f.data, f.linesize, 0, f.height, planes, strides);
+      if (opaque) makeOpaque(destination, stride, rowBytes, height);
       return 0;
     }
     // Otherwise into aligned rows with room behind each, copied row by row into the destination.
@@ -104,14 +143,23 @@ struct VideoCodec::State {
       std::memcpy(to, rows + static_cast<size_t>(y) * scratchStride, rowBytes);
       std::memset(to + rowBytes, 0, stride - rowBytes);
     }
+    if (opaque) makeOpaque(destination, stride, rowBytes, height);
     return 0;
+  }
+
+  static void makeOpaque(uint8_t* rows, size_t stride, size_t rowBytes, int height) {
+    for (int y = 0; y < height; ++y) {
+      uint8_t* row = rows + static_cast<size_t>(y) * stride;
+      for (size_t x = 3; x < rowBytes; x += 4) row[x] = 0xFF;
+    }
   }
 };
 
 VideoCodec::VideoCodec() = default;
 VideoCodec::~VideoCodec() = default;
 
-int VideoCodec::open(uint32_t fourcc, const uint8_t* sourceFormat, size_t sourceFormatSize) {
+int VideoCodec::open(uint32_t fourcc, const uint8_t* sourceFormat, size_t sourceFormatSize, const uint8_t* keyFrame,
+                     size_t keyFrameSize) {
   close();
   quietenLibav();
   BitmapInfoHeader source;
@@ -139,6 +187,7 @@ int VideoCodec::open(uint32_t fourcc, const uint8_t* sourceFormat, size_t source
     c->extradata_size = static_cast<int>(extra);
   }
   if (const int r = avcodec_open2(c, codec, nullptr); r < 0) return r;
+  state->rgbSource = isRgbPixelFormat(sourcePixelFormat(*c, *state->packet, *state->frame, keyFrame, keyFrameSize));
   state_ = std::move(state);
   return 0;
 }
@@ -148,8 +197,9 @@ void VideoCodec::close() { state_.reset(); }
 bool VideoCodec::isOpen() const { return state_ != nullptr; }
 
 bool VideoCodec::query(const BitmapInfoHeader& output) const {
-  return state_ && outputPixelFormat(output) != AV_PIX_FMT_NONE &&
-         imageSize(output.biWidth, output.biHeight, output.biBitCount) != 0;
+  const AVPixelFormat format = outputPixelFormat(output);
+  if (!state_ || format == AV_PIX_FMT_NONE || (format == AV_PIX_FMT_YUYV422 && state_->rgbSource)) return false;
+  return imageSize(output.biWidth, output.biHeight, output.biBitCount) != 0;
 }
 
 int VideoCodec::begin(const BitmapInfoHeader& output) {

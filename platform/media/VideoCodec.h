@@ -19,13 +19,17 @@ class VideoCodec {
   VideoCodec& operator=(const VideoCodec&) = delete;
 
   // Opens the decoder for fourcc (compared without regard to letter case) and sourceFormat, the
-  // stream's BITMAPINFOHEADER with any extra bytes. 0, or a negative libav error code.
-  [[nodiscard]] int open(uint32_t fourcc, const uint8_t* sourceFormat, size_t sourceFormatSize);
+  // stream's BITMAPINFOHEADER with any extra bytes. keyFrame (may be null) is a key frame of the
+  // stream, decoded once here when the header does not tell the pixel format of the pictures, as
+  // for some lossless codecs. 0, or a negative libav error code.
+  [[nodiscard]] int open(uint32_t fourcc, const uint8_t* sourceFormat, size_t sourceFormatSize,
+                         const uint8_t* keyFrame = nullptr, size_t keyFrameSize = 0);
   void close();
   bool isOpen() const;
 
   // Whether frames can be delivered as output: compression "YUY2" at 16 bits, or uncompressed at 32
-  // (bytes B, G, R, X) or 24 bits (B, G, R). Rows are padded to 4 bytes; uncompressed rows run
+  // (bytes B, G, R and the picture's alpha, 255 where it has none) or 24 bits (B, G, R). A stream of RGB or palette
+  // pictures is not offered as YUY2, which would change its colours. Rows are padded to 4 bytes; uncompressed rows run
   // bottom-up for a positive height, as device-independent bitmaps do.
   bool query(const BitmapInfoHeader& output) const;
   // Starts decoding into output; 0, or a negative code when query refuses it.

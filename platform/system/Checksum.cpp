@@ -24,6 +24,13 @@ std::string sha256(const void* data, size_t size) {
 int sha256File(const std::string& path, std::string& digest) {
   int fd = -1;
   if (const int error = FileIo::open(path, FileIo::OpenMode::Read, fd); error != 0) return error;
+  const int error = sha256OpenFile(fd, digest);
+  FileIo::close(fd);
+  return error;
+}
+
+int sha256OpenFile(int fd, std::string& digest) {
+  if (const int error = FileIo::seek(fd, 0); error != 0) return error;
   Owned checksum(g_checksum_new(G_CHECKSUM_SHA256));
   constexpr size_t kBlock = 64 * 1024;
   const auto buffer = std::make_unique<unsigned char[]>(kBlock);
@@ -34,7 +41,6 @@ int sha256File(const std::string& path, std::string& digest) {
     if (error != 0 || got == 0) break;
     g_checksum_update(checksum.get(), buffer.get(), static_cast<gssize>(got));
   }
-  FileIo::close(fd);
   if (error == 0) digest = g_checksum_get_string(checksum.get());
   return error;
 }

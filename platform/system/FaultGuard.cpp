@@ -10,6 +10,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/system/DynamicLibrary.h"
+
 namespace Platform::FaultGuard {
 
 namespace {
@@ -117,8 +119,10 @@ void describeAddress(void* address, uint32_t code, FaultInfo& info) {
   std::strcpy(info.module, "unknown");
   Dl_info dl{};
   if (address && dladdr(address, &dl) != 0 && dl.dli_fname && dl.dli_fname[0]) {
-    const char* base = std::strrchr(dl.dli_fname, '/');
-    base = base ? base + 1 : dl.dli_fname;
+    char path[1024];
+    DynamicLibrary::fileNameOf(dl.dli_fname, path, sizeof(path));
+    const char* base = std::strrchr(path, '/');
+    base = base ? base + 1 : path;
     std::strncpy(info.module, base, sizeof(info.module) - 1);
     info.module[sizeof(info.module) - 1] = '\0';
   }

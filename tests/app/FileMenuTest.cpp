@@ -14,6 +14,7 @@
 #include "project/Project.h"
 #include "project/Scene.h"
 #include "tests/app/ProgramDriver.h"
+#include "tests/plugin/FfmpegSupport.h"
 #include "tests/support/SyntheticTyping.h"
 
 namespace fs = std::filesystem;
@@ -218,6 +219,42 @@ TEST_F(FileMenuTest, SavingLeavesTheFootersLeftTextAsItWas) {
   ASSERT_TRUE(chooserGone("Save File"));
   EXPECT_TRUE(eventually([&] { return Input::captureScreen(band, now) && inked(now) > 50; })) << "after Save as";
   shoot("after-save-as");
+}
+
+// "ファイル出力" > "AVIファイル出力" from the menu bar, the file named in the chooser: ffprobe and ffmpeg
+// read back the scene's frames, size, rate and pixels.
+TEST_F(FileMenuTest, AnAviWrittenFromTheMenuIsTheSceneForFfmpeg) {
+  if (!PluginTest::haveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+  const fs::path project = xdg_ / "red.knp2";
+  // Ten frames of 64 x 36 at 30000/1001, covered by a red figure far larger than the frame.
+  std::ofstream(project, std::ios::binary)
+      << "[project]\r\nversion=2003700\r\n[scene.0]\r\nscene=0\r\nvideo.width=64\r\nvideo.height=36\r\n"
+         "video.rate=30000\r\nvideo.scale=1001\r\n"
+         "[0]\r\nlayer=0\r\nframe=0,9\r\n[0.0]\r\neffect.name=図形\r\nサイズ=2000\r\n色=ff0000\r\n"
+         "[0.1]\r\neffect.name=標準描画\r\n";
+  ASSERT_NO_FATAL_FAILURE(start({project.string()}, "red.knp2"));
+
+  const fs::path avi = xdg_ / "red.avi";
+  choose(Output, true);  // its first entry is the AVI writer
+  ASSERT_TRUE(chooserShown("AVIファイル出力"));
+  answer(avi, false);
+  ASSERT_TRUE(logged("export file start : " + avi.string())) << log();
+  ASSERT_TRUE(logged("export file complete")) << log();
+  ASSERT_TRUE(chooserGone("AVIファイル出力"));
+
+  EXPECT_EQ(PluginTest::output("ffprobe -v error -select_streams v:0 -count_frames -show_entries "
+                               "stream=width,height,r_frame_rate,nb_read_frames -of csv=p=0 '" +
+                               avi.string() + "'"),
+            "64,36,30000/1001,10\n");
+  for (const int32_t n : {0, 9}) {
+    const std::string rgb = PluginTest::ffmpegFrame(avi, n, "rgb24");
+    ASSERT_EQ(rgb.size(), 64u * 36 * 3) << "frame " << n;
+    for (size_t i = 0; i < rgb.size(); i += 3) {
+      ASSERT_EQ(static_cast<uint8_t>(rgb[i]), 255) << "frame " << n << " pixel " << i / 3;
+      ASSERT_EQ(static_cast<uint8_t>(rgb[i + 1]), 0) << "frame " << n << " pixel " << i / 3;
+      ASSERT_EQ(static_cast<uint8_t>(rgb[i + 2]), 0) << "frame " << n << " pixel " << i / 3;
+    }
+  }
 }
 
 // The new-project dialog typed into: the project saved holds the values, kinelo2.ini keeps them

@@ -1,6 +1,6 @@
 // The real program's Setting menu driven by XTest: the screen page's choice reaches kinelo2.ini
-// only through OK, and a general plug-in whose settings entry faults ends the run through the
-// exception box with the project backed up, instead of taking the process down.
+// only through OK, and a general plug-in whose settings entry faults is shown in the exception box
+// while the program goes on.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -111,7 +111,7 @@ TEST_F(SettingMenuProgramTest, TheScreenPageWritesItsChoiceOnOkAndCancelKeepsThe
   EXPECT_EQ(storedHighDpiMode(), 0) << AppTest::readAll(data_ / "kinelo2.ini");
 }
 
-TEST_F(SettingMenuProgramTest, APlugInSettingsEntryThatFaultsEndsTheRunWithTheExceptionBoxAndABackup) {
+TEST_F(SettingMenuProgramTest, APlugInSettingsEntryThatFaultsIsShownAndTheProgramGoesOn) {
   const fs::path plugin = data_ / "Plugin" / "common_config_crash.knx2";
   fs::create_directories(plugin.parent_path());
   fs::copy_file(KINELO_CONFIG_CRASH_PLUGIN, plugin);
@@ -122,37 +122,42 @@ TEST_F(SettingMenuProgramTest, APlugInSettingsEntryThatFaultsEndsTheRunWithTheEx
 
   // "設定" is the bar's fourth title; "プラグイン設定" is its last row (Up from no row wraps round
   // to it), and the plug-in's entry the first of that.
-  ASSERT_NO_FATAL_FAILURE(openMenu(3));
-  shoot("setting-menu");
-  for (uint32_t key : {kUp, kRight}) {
-    tap(key);
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-  }
-  shoot("entry");
-  tap(kReturn);
-
+  const auto chooseEntry = [&] {
+    ASSERT_NO_FATAL_FAILURE(openMenu(3));
+    shoot("setting-menu");
+    for (uint32_t key : {kUp, kRight}) {
+      tap(key);
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+    shoot("entry");
+    tap(kReturn);
+  };
   const std::string caption = Dialog::exceptionCaption();
-  Platform::Rect box;
-  const bool shown = eventually([&] { return Input::findWindow(caption, pid_, &box) != 0; });
-  shoot("box");
-  ASSERT_TRUE(shown) << "no exception box; see " << xdg_ << "\n" << log();
-  // The backup is written before the box asks for the user.
-  std::vector<fs::path> backups;
-  for (const auto& e : fs::directory_iterator(data_ / "Backup")) backups.push_back(e.path());
-  ASSERT_EQ(backups.size(), 1u);
-  EXPECT_EQ(backups[0].filename().string().rfind("ExceptionBackup_", 0), 0u) << backups[0];
-  EXPECT_EQ(backups[0].extension(), ".knp2");
-  // The box names the fault and the plug-in.
-  const std::string text = log();
-  EXPECT_NE(text.find("show exception dialog.\nfunc_config() structured exception"), std::string::npos) << text;
-  EXPECT_NE(text.find("Code: 0xC0000005"), std::string::npos) << text;
-  EXPECT_NE(text.find("[Plugin]\n" + plugin.string()), std::string::npos) << text;
+  // Twice: the program that showed the first fault takes the entry again.
+  for (size_t times = 1; times <= 2; ++times) {
+    SCOPED_TRACE(times);
+    ASSERT_NO_FATAL_FAILURE(chooseEntry());
+    Platform::Rect box;
+    const bool shown = eventually([&] { return Input::findWindow(caption, pid_, &box) != 0; });
+    shoot("box");
+    ASSERT_TRUE(shown) << "no exception box; see " << xdg_ << "\n" << log();
+    // The box names the fault and the plug-in, without the notice that the program ends.
+    ASSERT_TRUE(logged("show exception dialog.\nfunc_config() structured exception", times)) << log();
+    const std::string text = log();
+    EXPECT_EQ(count(text, "show exception dialog.\nfunc_config() structured exception\n\n[Note]\nCode: 0xC0000005"),
+              times)
+        << text;
+    EXPECT_NE(text.find("[Plugin]\n" + plugin.string()), std::string::npos) << text;
+    EXPECT_EQ(text.find("プロジェクトをバックアップしてアプリケーションを終了します"), std::string::npos) << text;
+    tap(kReturn);
+    ASSERT_TRUE(eventually([&] { return Input::findWindow(caption, pid_, &box) == 0; })) << "the box stays";
+  }
+  EXPECT_TRUE(fs::is_empty(data_ / "Backup")) << "no exception backup";
 
-  tap(kReturn);
-  const int status = waitForExit(pid_);
-  pid_ = 0;
-  EXPECT_TRUE(WIFEXITED(status)) << "ended by a signal: " << status;
-  EXPECT_TRUE(fs::exists(data_ / "recover.knp2")) << "offered for recovery at the next start";
+  // The program is still there, and ends as any run does.
+  const int status = closeProgram();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  EXPECT_FALSE(fs::exists(data_ / "recover.knp2"));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // clicked by XTest and what then shows read back from the windows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "effect/EffectItemFile.h"
 #include "effect/EffectItemInteger.h"
 #include "effect/EffectItemReference.h"
+#include "foundation/StyleValues.h"
 #include "project/LayerEntry.h"
 #include "project/Object.h"
 #include "project/Scene.h"
@@ -222,6 +224,73 @@ TEST(WindowsInProgramUiTest, TheSettingsGaugeAfterASceneSwitchShowsTheNewScenesC
     ASSERT_TRUE(placeFocused(s, L"図形"));
     ASSERT_TRUE(s.runUntil([&] { return panel.targetObject != nullptr; }));
     EXPECT_EQ(panel.header.gauge.cursorFrame, 0);
+  });
+  EXPECT_EQ(code, 0);
+}
+
+// The middle of the separator strip right of every shown docked client (but those at the docking
+// area's right edge) shows the separator colour on the screen (the shipped "WindowSeparator").
+bool separatorsShownWhereTheLayoutPutsThem() {
+  const Window::WindowService& windows = Window::WindowService::get();
+  for (const Window::WindowClient* client : windows.dockedClients) {
+    const Window::MouseRect& r = client->rect();
+    const int32_t strip = Setting::Style::WindowSeparatorSize;
+    if (client->hidden() || r.left + r.width + strip >= windows.dockingArea().width) continue;
+    const Platform::Point p =
+        Platform::clientToScreen(windows.mainWindow(), {r.left + r.width + strip / 2, r.top + r.height / 2});
+    std::vector<uint8_t> rgb;
+    if (!Input::captureScreen({p.x, p.y, p.x + 1, p.y + 1}, rgb)) return false;
+    if (std::abs(rgb[0] - 0x10) > 2 || std::abs(rgb[1] - 0x10) > 2 || std::abs(rgb[2] - 0x10) > 2) return false;
+  }
+  return true;
+}
+
+// Every hidden tool window shown through "表示", one after the other, and hidden again, in the
+// order shown and in the reverse order: while they show, the edit preview and the settings panel
+// keep 240 pixels of width, with the separators on the screen where the layout puts them; once
+// all are hidden again every window has the place it started with.
+TEST(WindowsInProgramUiTest, ShowingAndHidingEveryToolWindowKeepsThePreviewAndThePanelUsable) {
+  const int code = AppTest::runProgram([](ProgramScript& s) {
+    Window::WindowClient* preview = s.windows->findClient(L"プレビュー編集")->client;
+    Window::WindowClient& panel = Component::SettingComponent::get();
+    Window::WindowClient& timeline = Component::EditComponent::get();
+    // The windows an earlier test of this process left shown are hidden first.
+    std::vector<Window::WindowClient*> tools, shown{preview, &panel, &timeline};
+    for (Window::WindowClient* client : s.windows->clientsInOrder()) {
+      if (std::find(shown.begin(), shown.end(), client) != shown.end()) continue;
+      if (!client->hidden()) s.windows->switchClientVisible(client);
+      tools.push_back(client);
+    }
+    ASSERT_GE(tools.size(), 8u);
+    for (const Window::WindowClient* client : shown) ASSERT_FALSE(client->hidden());
+    std::vector<Window::ClientLayout> start;
+    for (const Window::WindowClient* client : shown) start.push_back(client->layout);
+    ASSERT_GE(preview->rect().width, 240);
+    ASSERT_GE(panel.rect().width, 240);
+    const auto choose = [&](Window::WindowClient* tool, bool show) {
+      SCOPED_TRACE(testing::PrintToString(tool->getTitle()));
+      ASSERT_TRUE(s.chooseFromMenuBar(2, tool->getTitle()));
+      ASSERT_TRUE(s.runUntil([&] { return tool->hidden() != show; }));
+    };
+    for (const bool sameOrder : {true, false}) {
+      SCOPED_TRACE(sameOrder ? "hidden in the order shown" : "hidden in the reverse order");
+      for (Window::WindowClient* tool : tools) {
+        choose(tool, true);
+        SCOPED_TRACE(testing::PrintToString(tool->getTitle()));
+        EXPECT_GE(preview->rect().width, 240);
+        EXPECT_GE(panel.rect().width, 240);
+        EXPECT_TRUE(s.runUntil(separatorsShownWhereTheLayoutPutsThem));
+      }
+      for (size_t i = 0; i < tools.size(); ++i) choose(tools[sameOrder ? i : tools.size() - 1 - i], false);
+      for (size_t i = 0; i < shown.size(); ++i) {
+        const Window::ClientLayout& l = shown[i]->layout;
+        EXPECT_NEAR(l.left, start[i].left, 1e-5f) << shown[i]->settingsSection();
+        EXPECT_NEAR(l.top, start[i].top, 1e-5f) << shown[i]->settingsSection();
+        EXPECT_NEAR(l.right, start[i].right, 1e-5f) << shown[i]->settingsSection();
+        EXPECT_NEAR(l.bottom, start[i].bottom, 1e-5f) << shown[i]->settingsSection();
+      }
+      EXPECT_TRUE(s.runUntil(separatorsShownWhereTheLayoutPutsThem));
+    }
   });
   EXPECT_EQ(code, 0);
 }

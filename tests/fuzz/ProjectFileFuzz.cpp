@@ -1,10 +1,12 @@
 // libFuzzer entry of the project and scene files: any bytes are read as a project file (and, as a
 // second reader, as a scene file); what was read is written, read again and written again. The two
 // writes must hold the same sections and values: what the writer puts down, the reader takes back
-// whole.
+// whole. Built with KINELO_FUZZ_LEGACY the bytes are a legacy object file instead, imported into a
+// new scene, which is then written as a scene file and taken through the same round trip.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,9 +14,14 @@
 #include "effect/EffectItemNumber.h"
 #include "effect/EffectItemText.h"
 #include "foundation/Exception.h"
+#include "foundation/FileName.h"
 #include "foundation/IniFile.h"
+#include "foundation/Log.h"
+#include "foundation/SettingService.h"
+#include "foundation/Singleton.h"
 #include "project/EffectLookup.h"
 #include "project/Project.h"
+#include "project/ProjectConvert.h"
 #include "project/Scene.h"
 #include "tests/effect/EveryItemEffect.h"
 #include "tests/fuzz/FuzzFolder.h"
@@ -102,12 +109,14 @@ void checkProject(const std::filesystem::path& input) {
   if (sortedSections(folder / "once.knp2") != sortedSections(folder / "twice.knp2")) std::abort();
 }
 
-void checkScene(const std::filesystem::path& input) {
+// A written scene file must read back: refused, the run fails.
+void checkScene(const std::filesystem::path& input, bool written = false) {
   const std::filesystem::path& folder = FuzzSupport::folder();
   Edit::Scene first(1, 0), second(1, 0);
   if (!roundTrip(
           input, folder / "once.scene", [&](const std::wstring& p) { Edit::Project::loadSceneFile(p, first); },
           [&](const std::wstring& p) { Edit::Project::writeSceneFile(p, first); })) {
+    if (written) std::abort();
     return;
   }
   if (!roundTrip(
@@ -124,19 +133,56 @@ void checkScene(const std::filesystem::path& input) {
   if (once != twice) std::abort();
 }
 
+#ifdef KINELO_FUZZ_LEGACY
+constexpr bool kLegacy = true;
+#else
+constexpr bool kLegacy = false;
+#endif
+
+void checkLegacy(const std::filesystem::path& input) {
+  Edit::Scene imported(1, 0);
+  try {
+    Edit::ProjectConvert::loadSceneFromCuo(imported, input.wstring());
+  } catch (const std::exception&) {
+    return;
+  }
+  const std::filesystem::path scene = FuzzSupport::folder() / "imported.scene";
+  Edit::Project::writeSceneFile(scene.wstring(), imported);
+  checkScene(scene, true);
+}
+
+// The settings the import reads: the old script kinds' names and track modes.
+void startSettings() {
+  const std::filesystem::path data = FuzzSupport::folder() / "data";
+  std::filesystem::create_directories(data);
+  System::FileName::initializeVariableList(FuzzSupport::folder().wstring());
+  std::ofstream(data / "style.conf") << "[Layout]\nSettingItemHeight=18\nExplorerHeaderHeight=28\nListItemHeight=24\n";
+  static System::Singleton<Setting::SettingService> settings;
+  settings->effectConf.loadMemory(
+      "[OldScript.アニメーション効果]\n3=図形\n[OldScript.trackmode]\n1=直線移動\n2=瞬間移動\nSingleSection=2\n");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   FuzzSupport::makeFolder();
   static FuzzRegistry registry;
   Edit::EffectLookup::install(&registry);
+  if constexpr (kLegacy) {
+    System::Log::setSink([](const System::Log::Type&, const char*, const char*) {});
+    startSettings();
+  }
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::filesystem::path input = FuzzSupport::folder() / "input.knp2";
   FuzzSupport::writeInput(input, data, size);
-  checkProject(input);
-  checkScene(input);
+  if constexpr (kLegacy) {
+    checkLegacy(input);
+  } else {
+    checkProject(input);
+    checkScene(input);
+  }
   return 0;
 }

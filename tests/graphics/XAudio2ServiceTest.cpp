@@ -162,6 +162,43 @@ TEST_F(AudioOutputTest, StopHoldsTheQueueAndLogsOnce) {
   EXPECT_EQ(log.count("INFO", "Media::XAudio2Service::stop", "stop audio player"), 1u);
 }
 
+// The played count is what the device has played, never what it has merely been handed: it grows
+// no faster than the time since the device began to play allows (the dummy device takes a block
+// of 1024 frames every 21 ms, a little faster than it plays), stands still once a stopped voice's
+// last block has played and ends at exactly the frames submitted.
+TEST_F(AudioOutputTest, ThePlayedCountFollowsWhatTheDeviceHasPlayed) {
+  useDummyDriver();
+  Media::XAudio2Service service;
+  service.createPlayer(kRate);
+  ASSERT_TRUE(service.hasSourceVoice());
+  const uint32_t step = kRate / 10;
+  for (uint32_t first = 0; first < kRate; first += step) service.submitBuffer(makeBuffer(first, step));
+  service.play();
+  // The device had played nothing when a read that began at notBefore found 0.
+  auto notBefore = std::chrono::steady_clock::now();
+  uint64_t played = 0;
+  for (int i = 0; i < 4000 && played < kRate / 4; ++i) {
+    const auto before = std::chrono::steady_clock::now();
+    played = service.samplesPlayed();
+    if (played == 0) notBefore = before;
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - notBefore).count();
+    ASSERT_LE(static_cast<double>(played), seconds * kRate * 1.03) << "after " << i << " reads";
+    std::this_thread::sleep_for(200us);
+  }
+  ASSERT_GE(played, kRate / 4);
+
+  service.stop();
+  std::this_thread::sleep_for(30ms);
+  const uint64_t stopped = service.samplesPlayed();
+  EXPECT_LT(stopped, kRate);
+  std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(service.samplesPlayed(), stopped);
+
+  service.play();
+  ASSERT_TRUE(waitUntilPlayed(service));
+  EXPECT_EQ(service.samplesPlayed(), kRate);
+}
+
 TEST_F(AudioOutputTest, FailedSubmitTakesItsBufferBack) {
   useDummyDriver();
   Media::XAudio2Service service;

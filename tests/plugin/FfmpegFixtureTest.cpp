@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "graphics/AudioBuffer.h"
 #include "graphics/ImageBuffer.h"
 #include "plugin/AviFileReader.h"
 #include "plugin/WaveFileReader.h"
 #include "tests/plugin/FfmpegSupport.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -166,6 +169,27 @@ TEST_F(FfmpegFixtureTest, WavBlocksEqualFfmpegsDecode) {
     expectSoundDuration(*file, path, sound);
     expectBlocks(*file, sound);
   }
+}
+
+TEST_F(FfmpegFixtureTest, Mp3SoundIsRefusedWithALineNamingTheFileAndTheCodec) {
+  TestSupport::LogCapture log;
+  // A WAV file holds nothing else: it does not open.
+  const fs::path wav = folder_ / "sound-mp3.wav";
+  ASSERT_TRUE(
+      PluginTest::run("ffmpeg -v error -y " + std::string(kStereo) + " -c:a libmp3lame '" + wav.string() + "'"));
+  Plugin::WaveFileReader wavReader;
+  EXPECT_FALSE(wavReader.open(wav.wstring(), 0));
+  // An AVI file opens with its pictures, without the sound.
+  const fs::path avi = folder_ / "movie-mp3.avi";
+  ASSERT_TRUE(PluginTest::run("ffmpeg -v error -y -f lavfi -i 'testsrc2=s=62x46:r=12:d=2' " + std::string(kStereo) +
+                              " -c:v rawvideo -pix_fmt bgr24 -c:a libmp3lame -shortest '" + avi.string() + "'"));
+  Plugin::AviFileReader aviReader;
+  const auto movie = aviReader.open(avi.wstring(), 0);
+  ASSERT_TRUE(movie);
+  EXPECT_EQ(movie->flags, InputFile::HasVideo);
+  EXPECT_EQ(log.texts("WARN", "Plugin::declinesMp3Sound"),
+            (std::vector<std::string>{wav.string() + ": MP3 sound (format tag 0x0055) is not read",
+                                      avi.string() + ": MP3 sound (format tag 0x0055) is not read"}));
 }
 
 // ffmpeg starts an "AVIX" part once the file passes 1 GiB; the frames there come through the

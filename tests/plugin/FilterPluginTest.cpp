@@ -20,7 +20,9 @@
 #include "foundation/IniFile.h"
 #include "foundation/Text.h"
 #include "graphics/AudioBuffer.h"
+#include "platform/system/Checksum.h"
 #include "platform/system/DynamicLibrary.h"
+#include "platform/system/FaultGuard.h"
 #include "plugin/FilterPlugin.h"
 #include "plugin/FilterPluginEffect.h"
 #include "project/EditService.h"
@@ -70,8 +72,10 @@ class FilterPluginTest : public PluginTest::ModuleServiceTest {
     fs::copy_file(PluginTest::pluginFile(name), target, fs::copy_options::overwrite_existing);
     return target;
   }
-  FilterPluginService& startFilters() {
+  // whileAsking runs while each trust question of the scan is open.
+  FilterPluginService& startFilters(std::function<void()> whileAsking = {}) {
     startService(true);
+    questions().whileAsking = std::move(whileAsking);
     filters_ = std::make_unique<System::Singleton<FilterPluginService>>();
     return FilterPluginService::get();
   }
@@ -252,6 +256,31 @@ TEST_F(FilterPluginTest, ThePointerRestingOnAPathItemShowsItsPath) {
 }
 
 // The audio half of the processing calls, with a context made by hand; no GPU is needed.
+TEST_F(FilterPluginTest, AFileReplacedWhileItsQuestionIsOpenIsNotWhatGetsLoaded) {
+  const fs::path target = install("filter_plugin");
+  std::string accepted;
+  ASSERT_EQ(Platform::Checksum::sha256File(target.string(), accepted), 0);
+  // Another plug-in is renamed over it while the user reads the question about it.
+  FilterPluginService& filters = startFilters([&] {
+    const fs::path other = target.parent_path() / "swap.tmp";
+    fs::copy_file(PluginTest::pluginFile("filter_video"), other);
+    fs::rename(other, target);
+  });
+  ASSERT_EQ(askedTrust(), std::vector<std::wstring>{L"filter_plugin.knf2"});
+  ASSERT_EQ(filters.plugins().size(), 1u);
+  const std::shared_ptr<FilterPlugin>& loaded = filters.plugins()[0];
+  EXPECT_EQ(System::toNarrow(loaded->name), "Test Filter") << "the bytes asked about are the ones loaded";
+  service().saveTrustList();
+  EXPECT_NE(PluginTest::readText(data / "module.ini").find("hash=" + accepted), std::string::npos);
+
+  // Its code is named by its file, as the code of a plug-in loaded by its path is.
+  void* code = reinterpret_cast<void*>(loaded->table.func_proc_video);
+  EXPECT_EQ(Platform::DynamicLibrary::moduleFileName(code), "filter_plugin.knf2");
+  Platform::FaultGuard::FaultInfo fault;
+  Platform::FaultGuard::describeAddress(code, 0xC0000005u, fault);
+  EXPECT_STREQ(fault.module, "filter_plugin.knf2");
+}
+
 class FilterAudioTest : public FilterPluginTest {
  protected:
   void SetUp() override {

@@ -5,6 +5,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,8 +46,13 @@ class RecordingQuestions : public Plugin::TrustQuestions {
 
   explicit RecordingQuestions(std::vector<Asked>& asked, bool answer = true) : asked_(asked), answer_(answer) {}
   std::deque<bool> script;
+  // Runs while each trust question is open, before it is answered.
+  std::function<void()> whileAsking;
 
-  bool confirmTrustModule(const std::wstring& key) override { return answer({"trust", key, {}, false}); }
+  bool confirmTrustModule(const std::wstring& key) override {
+    if (whileAsking) whileAsking();
+    return answer({"trust", key, {}, false});
+  }
   bool confirmInstallFile(const std::wstring&, const std::wstring& key, bool exists) override {
     return answer({"file", key, {}, exists});
   }

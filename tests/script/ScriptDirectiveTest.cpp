@@ -217,6 +217,35 @@ TEST_F(ScriptDirectiveTest, ASelectWithoutChoicesStoresItsValueAsItIs) {
   EXPECT_EQ(back->item(1).toString(), effect->item(1).toString());
 }
 
+// What a saved value outside the range reads back as, the header's default is from the start: the
+// object shows the same before a save and after the reopen.
+TEST_F(ScriptDirectiveTest, ATrackDefaultOutsideItsRangeIsHeldWithinItAndReadsBackTheSame) {
+  struct Case {
+    const char* line;
+    const char* held;
+  };
+  const Case cases[] = {
+      {"--track0:X,0,10,105\n", "10.0"},
+      {"--track0:X,0,10,-5\n", "0.0"},
+      {"--track0:X,0,0,105\n", "0.0"},
+      {"--track0:X,-3,7,2.5,0.5\n", "2.5"},
+  };
+  for (const Case& c : cases) {
+    auto effect = makeScript(c.line, L"Range");
+    ASSERT_EQ(effect->itemCount(), 1u) << c.line;
+    EXPECT_EQ(effect->item(0).toString(), c.held) << c.line;
+    System::File file;
+    file.openMemory();
+    effect->writeEffectSection(file);
+    const std::string written = file.takeMemory();
+    System::IniFile ini;
+    ini.loadMemory(("[Effect.0]\r\n" + written).c_str());
+    auto back = makeScript(c.line, L"Range");
+    back->loadIniSectionParameter(ini.getSection("Effect.0"));
+    EXPECT_EQ(back->item(0).toString(), effect->item(0).toString()) << c.line;
+  }
+}
+
 TEST_F(ScriptDirectiveTest, AKeyTakenByAnotherKindOfItemIsNotTakenForTheNewKind) {
   // Each second line names the key of an item of another kind; it refers to that item and changes nothing.
   for (const char* second : {"--checksection@x:S,true\n", "--color@x:C,nil\n"}) {

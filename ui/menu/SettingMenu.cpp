@@ -1,7 +1,10 @@
 // "設定": the settings pages and the plug-ins' own settings.
+#include <exception>
+#include <functional>
 #include <string>
 #include <type_traits>
 
+#include "foundation/MessageBox.h"
 #include "platform/window/Menu.h"
 #include "plugin/CommonPlugin.h"
 #include "plugin/CommonPluginService.h"
@@ -37,6 +40,16 @@ std::function<void()> openPage(const wchar_t* title) {
 void* mainWindowWidget() {
   const Window::WindowService* windows = Window::WindowService::instance();
   return windows ? windows->mainWindowHandle() : nullptr;
+}
+
+// A plug-in's own settings. Whatever leaves the plug-in (a fault under the guard, an error of the
+// host it called) is shown, and the program goes on: one plug-in's fault does not end the run.
+void runPluginSetting(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const std::exception& e) {
+    Dialog::showException(e);
+  }
 }
 
 }  // namespace
@@ -75,13 +88,13 @@ void SettingMenu::build() {
   if (const Plugin::CommonPluginService* common = Plugin::CommonPluginService::instance()) {
     for (const auto& entry : common->configMenus()) {
       const Plugin::CommonConfigHandle* handle = entry.get();
-      // A fault inside the plug-in becomes the program's error (the exception box and the backup)
-      // instead of ending the program.
       plugins.insertItem(handle->name.c_str(), [handle] {
         void* module = handle->plugin ? handle->plugin->moduleHandle() : nullptr;
         const std::wstring text = handle->plugin ? handle->plugin->path : handle->name;
-        Plugin::callPluginGuarded([&] { handle->callback(mainWindowWidget(), module); }, "func_config",
-                                  "Menu::SettingMenu::build", text);
+        runPluginSetting([&] {
+          Plugin::callPluginGuarded([&] { handle->callback(mainWindowWidget(), module); }, "func_config",
+                                    "Menu::SettingMenu::build", text);
+        });
       });
       any = true;
     }
@@ -91,7 +104,9 @@ void SettingMenu::build() {
       if ((reader->flags & Plugin::InputPlugin::HasSetting) == 0) continue;
       const std::weak_ptr<Plugin::InputPlugin> weak = reader;
       plugins.insertItem(reader->name.c_str(), [weak] {
-        if (const std::shared_ptr<Plugin::InputPlugin> r = weak.lock()) r->showSetting(mainWindowWidget());
+        if (const std::shared_ptr<Plugin::InputPlugin> r = weak.lock()) {
+          runPluginSetting([&] { r->showSetting(mainWindowWidget()); });
+        }
       });
       any = true;
     }

@@ -335,24 +335,33 @@ void DockingLayout::joinArea(ClientLayout& client) {
       client.top = b.top;
       client.bottom = b.bottom;
     }
-    const float start = stacksVertically(area) ? b.top : b.left;
-    const float end = stacksVertically(area) ? b.bottom : b.right;
-    const float extent = std::max(client.edge(e) - client.edge(s), kLeastExtent);
-    const float areaExtent = std::max(end - start, kLeastExtent);
-    const float factor = (areaExtent - extent) / areaExtent;
-    if (factor <= 0) return;
-    const float centre = client.edge(s) + client.edge(e);
-    for (ClientLayout* c : others) {
-      if (centre > c->edge(s) + c->edge(e)) {
-        c->edge(s) = start + (c->edge(s) - start) * factor;
-        c->edge(e) = start + (c->edge(e) - start) * factor;
-      } else {
-        c->edge(s) = end - (end - c->edge(s)) * factor;
-        c->edge(e) = end - (end - c->edge(e)) * factor;
-      }
+    // Only the largest neighbour gives room, so the area keeps its bounds and the other areas
+    // their size, and the smaller neighbours stay as they were.
+    const auto extentOf = [&](const ClientLayout* c) { return c->edge(e) - c->edge(s); };
+    ClientLayout& lender =
+        **std::max_element(others.begin(), others.end(),
+                           [&](const ClientLayout* a, const ClientLayout* c) { return extentOf(a) < extentOf(c); });
+    const float lent = extentOf(&lender);
+    const int32_t pixels = stacksVertically(area) ? height : width;
+    // The separator and the border pixel come off a client's fractions before its rectangle.
+    const float least =
+        pixels > 0
+            ? std::min(static_cast<float>(kLeastLenderSize + separator + 1) / static_cast<float>(pixels), lent / 2)
+            : lent / 2;
+    const float extent = std::min(std::max(client.edge(e) - client.edge(s), kLeastExtent), lent - least);
+    if (client.edge(s) + client.edge(e) > lender.edge(s) + lender.edge(e)) {
+      client.edge(e) = lender.edge(e);
+      client.edge(s) = lender.edge(e) - extent;
+      lender.edge(e) = client.edge(s);
+    } else {
+      client.edge(s) = lender.edge(s);
+      client.edge(e) = lender.edge(s) + extent;
+      lender.edge(s) = client.edge(e);
     }
+    client.lender = &lender;
     return;
   }
+  client.lender = nullptr;
   if (area == 4) return;
   const float extent =
       std::max(stacksVertically(area) ? client.right - client.left : client.bottom - client.top, kLeastExtent);
@@ -391,6 +400,31 @@ void DockingLayout::takeGroupPlace(ClientLayout& client) {
   if (!took) joinArea(client);
 }
 
+void DockingLayout::giveBack(ClientLayout& client) {
+  ClientLayout* lender = client.lender;
+  client.lender = nullptr;
+  // The lender may have gone since (a window destroyed), so it is only looked for among the docked.
+  if (!lender || lender == &client || std::find(clients.begin(), clients.end(), lender) == clients.end() ||
+      !lender->visibleDocked() || lender->area != client.area) {
+    return;
+  }
+  const int32_t s = startEdge(client.area), e = endEdge(client.area);
+  const std::vector<ClientLayout*> order = visibleInArea(client.area);
+  float pos = order.front()->edge(s);
+  for (ClientLayout* c : order) {
+    if (c == &client) continue;
+    float extent = c->edge(e) - c->edge(s);
+    if (c == lender) extent += client.edge(e) - client.edge(s);
+    c->edge(s) = pos;
+    c->edge(e) = pos + extent;
+    pos = c->edge(e);
+  }
+  // Whoever borrowed from the hidden client now owes the room to its lender.
+  for (ClientLayout* c : clients) {
+    if (c->lender == &client) c->lender = lender;
+  }
+}
+
 void DockingLayout::switchVisible(ClientLayout& client) {
   if (client.floating == 0) {
     if (client.hide != 0) {
@@ -399,7 +433,9 @@ void DockingLayout::switchVisible(ClientLayout& client) {
       } else {
         joinArea(client);
       }
-    } else if (client.group != 0) {
+    } else if (client.group == 0) {
+      giveBack(client);
+    } else {
       for (ClientLayout* c : clients) {
         if (c != &client && c->group != 0 && c->hide != 0 && c->area == client.area) c->copyFractions(client);
       }

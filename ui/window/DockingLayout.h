@@ -19,6 +19,9 @@ struct ClientLayout {
   int32_t x = 0, y = 0, w = 0, h = 0, zoom = 0;
   // The edges that lie on the dragged separator (near) and opposite it (far).
   int32_t nearEdge = 0, farEdge = 0;
+  // The client of the same area whose room this one took when it was last shown, to have it back
+  // when this one is hidden (not stored: after a restart hiding shares the room out).
+  ClientLayout* lender = nullptr;
 
   float& edge(int32_t index);
   float edge(int32_t index) const { return const_cast<ClientLayout*>(this)->edge(index); }
@@ -37,6 +40,9 @@ class DockingLayout {
   static constexpr int32_t kHiddenPosition = 65536;
   static constexpr int32_t kMinimumDragSize = 24;
   static constexpr int32_t kJoinedGroup = 10000;
+  // A client shown beside others leaves the neighbour it takes its room from this many pixels
+  // along the area (or half of what that neighbour had, when it had less than twice as much).
+  static constexpr int32_t kLeastLenderSize = 240;
 
   enum class DragCursor { Unchanged, Size, Swap };
 
@@ -77,6 +83,9 @@ class DockingLayout {
   // Reorders the pair after the pointer passed a far edge (forward: towards the right or bottom).
   DragStep swapAcrossSeparator(bool forward);
 
+  // The client about to be shown takes its place: in an area with visible clients it keeps its own
+  // extent along the area, taken from the largest of them and placed beside it; in an empty one
+  // every other client makes room for it.
   void joinArea(ClientLayout& client);
   // Takes the place of the visible member of the client's group; joins the area when none is.
   void takeGroupPlace(ClientLayout& client);
@@ -94,6 +103,9 @@ class DockingLayout {
 
  private:
   ClientLayout* neighbour(const ClientLayout& client, int32_t nearEdge, bool backward) const;
+  // The visible client about to be hidden hands its extent back to the client it took it from,
+  // when that one still shows in the same area; the others keep theirs.
+  void giveBack(ClientLayout& client);
   void showFirstMemberWhenNoneVisible(int32_t area);
 };
 

@@ -6,6 +6,8 @@ cbuffer constant0 : register(b0) {
   float4 color;
   int range;
   float divive;
+  // The grow passes: texels the output lost before its first one at the size limit.
+  int cut;
 };
 
 float4 sumAlong(int2 p, int2 axis, int first, int last) {

@@ -2,5 +2,5 @@
 #include "light.hlsli"
 
 float4 main(float4 position : SV_Position) : SV_Target {
-  return color * (alphaAlong(int2(position.xy), int2(0, 1), -2 * range, 0, false) * divive);
+  return color * (alphaAlong(int2(position.xy) + int2(0, cut), int2(0, 1), -2 * range, 0, false) * divive);
 }

@@ -446,6 +446,8 @@ TEST_F(CompositeFilterTest, DisplacementMovesScalesAndTurnsByTheMap) {
       {"move", 0, 4, 0, 30, 32, 0, 3, -2, 0, 0, 0, false},
       {"move far (supersampled boxes)", 0, 0, 3, 0, 40, 0, 50, 8, 0, 0, 0, false},
       {"scale", 1, -3, 2, 0, 32, 0, 0, 0, 20, 30, 0, false},
+      {"negative scale", 1, 2, -1, 0, 32, 0, 0, 0, -20, 0, 0, false},
+      {"negative scale, aspect below 0", 1, 0, 0, 20, 32, 0, 0, 0, -35, -40, 0, false},
       {"turn", 2, 0, 0, 15, 48, 0, 0, 0, 0, 0, 10, false},
       {"aspect narrows the map", 0, 0, 0, 0, 32, 40, 4, 4, 0, 0, 0, false},
       {"fitted to the object despite aspect 100", 0, 0, 0, 0, 32, 100, 2, -3, 0, 0, 0, true},

@@ -43,6 +43,27 @@ void addAt(Image& target, const Image& source, int32_t x, int32_t y, Add mode) {
   }
 }
 
+// The halo of "ライト" with the spread f: per pixel the alpha summed over the (2f + 1)-square
+// reaching up and left from it, in the tint times gain ÷ (2f + 1)², the picture over it at (f, f);
+// width x height of it from (cutX, cutY) on.
+Image lightHalo(const Image& picture, int32_t f, const Pixel& tint, float gain, int32_t cutX, int32_t cutY,
+                uint32_t width, uint32_t height) {
+  const float taps = static_cast<float>(2 * f + 1);
+  Image halo(width, height);
+  for (int32_t y = 0; y < static_cast<int32_t>(height); ++y) {
+    for (int32_t x = 0; x < static_cast<int32_t>(width); ++x) {
+      const int32_t gx = x + cutX, gy = y + cutY;
+      float sum = 0;
+      for (int32_t i = gx - 2 * f; i <= gx; ++i) {
+        for (int32_t j = gy - 2 * f; j <= gy; ++j) sum += picture.at(i, j)[3];
+      }
+      for (int c = 0; c < 4; ++c) halo(x, y)[c] = tint[c] * sum / taps * gain / taps;
+    }
+  }
+  addAt(halo, picture, f - cutX, f - cutY, Add::Over);
+  return halo;
+}
+
 class LightFilterTest : public FilterTest::FilterFixture {
  protected:
   void SetUp() override {
@@ -265,19 +286,44 @@ TEST_F(LightFilterTest, TheLightShinesInsideOutsideOrNowhereByItsRatio) {
   // Ratio 100: only the halo, grown by f on every side, the picture over it.
   filter->ratio.setValue(100, 0);
   filter->backLight.value = false;
-  Image halo(70, 54);
-  for (int32_t y = 0; y < 54; ++y) {
-    for (int32_t x = 0; x < 70; ++x) {
-      float sum = 0;
-      for (int32_t i = x - 2 * f; i <= x; ++i) {
-        if (i < 0 || i >= 64) continue;
-        for (int32_t j = y - 2 * f; j <= y; ++j) sum += picture.at(i, j)[3];
-      }
-      for (int c = 0; c < 4; ++c) halo(x, y)[c] = tint[c] * sum / taps * 1.5f / taps;
-    }
+  FilterTest::expectImage(run(*filter, picture), lightHalo(picture, f, tint, 1.5f, 0, 0, 70, 54), {4}, "halo");
+}
+
+// Grown past the size limit, the halo is cut around its middle (an odd cut leaves the extra pixel
+// on the left or top side), its pixels where they were and the view centre moved by half of an odd
+// cut, with one WARN line for the object.
+TEST_F(LightFilterTest, TheHaloCutAtTheSizeLimitKeepsThePictureInTheMiddle) {
+  struct Case {
+    const char* what;
+    uint32_t width, height;
+    int32_t spread;
+    int32_t cutX, cutY;  // what the output lost before its first column and row
+    float centerX, centerY;
+  } const cases[] = {
+      {"across, odd cut", 16381, 3, 3, 2, 0, -0.5f, 0},
+      {"across, even cut", 16380, 2, 4, 2, 0, 0, 0},
+      {"down, odd cut", 2, 16379, 4, 0, 2, 0, -0.5f},
+  };
+  auto filter = makeFilter<Effect::LightFilter>();
+  filter->ratio.setValue(100, 0);
+  filter->strength.setValue(100, 0);
+  filter->color.red = 255;
+  filter->color.green = 255;
+  filter->color.blue = 255;
+  for (const Case& k : cases) {
+    filter->spread.setValue(k.spread, 0);
+    context.view.centerX = context.view.centerY = 0;
+    const Image picture = FilterTest::distinctImage(k.width, k.height);
+    const uint32_t grow = 2 * static_cast<uint32_t>(k.spread);
+    const uint32_t w = std::min(k.width + grow, 16384u), h = std::min(k.height + grow, 16384u);
+    const Image expected = lightHalo(picture, k.spread, {1, 1, 1, 1}, 1, k.cutX, k.cutY, w, h);
+    FilterTest::expectImage(run(*filter, picture), expected, {4}, k.what);
+    EXPECT_EQ(context.view.centerX, k.centerX) << k.what;
+    EXPECT_EQ(context.view.centerY, k.centerY) << k.what;
   }
-  addAt(halo, picture, f, f, Add::Over);
-  FilterTest::expectImage(run(*filter, picture), halo, {4}, "halo");
+  const std::vector<std::string> warnings = linesOf("Effect::Filter::growWithinLimit");
+  ASSERT_EQ(warnings.size(), 1u) << "once for the fixture's object";
+  EXPECT_EQ(warnings[0], "ライト: the picture grown to 16387 x 9 is cut to 16384 x 9 around its middle");
 }
 
 TEST_F(LightFilterTest, TheLineGlowIsOneStreakPairAcrossTheAngle) {

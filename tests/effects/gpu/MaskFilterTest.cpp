@@ -17,6 +17,7 @@
 #include "graphics/Direct2DService.h"
 #include "graphics/GraphicsResourceRegistry.h"
 #include "project/Scene.h"
+#include "render/ReferenceImages.h"
 #include "tests/effects/gpu/FilterTestSupport.h"
 
 namespace {
@@ -68,8 +69,9 @@ Image maskReference(const Image& picture, const Image& mask, double mw, double m
 class MaskFilterTest : public FilterTest::FilterFixture {
  protected:
   void SetUp() override {
-    FilterFixture::SetUp();
+    // The 2D service before the device, which gives it the GPU image factory the figures draw with.
     direct2D = std::make_unique<System::Singleton<Media::Direct2DService>>();
+    FilterFixture::SetUp();
     // One transition image after the seven built-ins, in the process's own data folder; nothing
     // gives its picture.
     std::wstring folder = L"%Transition%";
@@ -87,8 +89,8 @@ class MaskFilterTest : public FilterTest::FilterFixture {
     Effect::ReferenceImageSource::install(nullptr);
     effects.reset();
     registry.reset();
-    direct2D.reset();
     FilterFixture::TearDown();
+    direct2D.reset();
   }
   // The context at the frame of the object (0 .. 99 at 30 fps).
   void at(double time) {
@@ -177,6 +179,35 @@ TEST_F(MaskFilterTest, AWhiteSquareOfHalfTheSizeKeepsThatSquare) {
     }
   }
   EXPECT_EQ(kept, 48 * 48);
+}
+
+// The program's own figure masks: "背景" fills the frame, so its mask is the scene's size whatever
+// is asked, and the mask's longer side is the one that takes "サイズ": a 64 x 32 scene's mask of
+// size 20 covers 20 x 10 (times "縦横比"), turned and moved as any other.
+TEST_F(MaskFilterTest, AFrameFillingFigureMaskIsScaledByItsLongerSide) {
+  Render::ReferenceImages figures;
+  Effect::ReferenceImageSource::install(&figures);
+  auto filter = makeFilter<Effect::MaskFilter>();
+  const Image picture = FilterTest::distinctImage();
+  struct Case {
+    int32_t sceneWidth, sceneHeight;
+    double aspect, rotation;
+    double mw, mh;  // the mask's extent
+  };
+  filter->mask.figure = 0;  // "背景"
+  filter->size.setValue(20, 0);
+  for (const Case& k : {Case{64, 32, 0, 0, 20, 10}, Case{32, 64, 0, 0, 10, 20}, Case{64, 32, -50, 30, 20, 5}}) {
+    const std::string what = "scene " + std::to_string(k.sceneWidth) + " x " + std::to_string(k.sceneHeight) +
+                             ", aspect " + std::to_string(k.aspect);
+    scene->width = k.sceneWidth;
+    scene->height = k.sceneHeight;
+    filter->aspect.setValue(k.aspect, 0);
+    filter->rotation.setValue(k.rotation, 0);
+    const Image mask(static_cast<uint32_t>(k.sceneWidth), static_cast<uint32_t>(k.sceneHeight), {1, 1, 1, 1});
+    FilterTest::expectImage(run(*filter, picture), maskReference(picture, mask, k.mw, k.mh, k.rotation, 0, 0, false),
+                            {2, true, 1.0f}, what);
+  }
+  Effect::ReferenceImageSource::install(&masks);
 }
 
 TEST_F(MaskFilterTest, AMaskThatDoesNotLoadLeavesThePictureAndTheItemIsPrefetched) {

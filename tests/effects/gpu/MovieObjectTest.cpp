@@ -208,6 +208,22 @@ TEST_F(MovieObjectTest, Yuy2FramesConvertWithTheChosenTable) {
   }
 }
 
+// A lossless stream of RGB pictures comes back as its source. FFV1's decoder knows that its
+// pictures are RGB only once it has read a frame (level 1 keeps its header in the frames, level 3
+// in the stream format's extra bytes).
+TEST_F(MovieObjectTest, LosslessRgbFramesKeepTheirColours) {
+  for (const char* codec :
+       {"-c:v ffv1 -level 1 -pix_fmt bgr0", "-c:v ffv1 -level 1 -pix_fmt bgra", "-c:v ffv1 -level 3 -pix_fmt bgr0"}) {
+    SCOPED_TRACE(codec);
+    const std::filesystem::path file = folder / "ffv1-rgb.avi";
+    ASSERT_TRUE(MediaFixture::makeAvi(file, bgrFrames(kFrames), "bgr24", kWidth, kHeight, "30", codec));
+    scene->layers.clear();
+    auto movie = addMovie(file);
+    EXPECT_FALSE(movie->information().isYUY2);
+    for (int32_t n : {0, 6}) expectPicture(n, n, 1.0f / 512, codec);
+  }
+}
+
 TEST_F(MovieObjectTest, BadFilesShowNothing) {
   ASSERT_TRUE(MediaFixture::makeAvi(folder / "whole.avi", bgrFrames(kFrames), "bgr24", kWidth, kHeight, "30",
                                     "-c:v rawvideo -pix_fmt bgr24"));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "effects/objects/BasicOutput.h"
@@ -111,6 +112,75 @@ TEST_F(ObjectPlacementTest, QuarterScaleAveragesTheCheckerboard) {
     for (int x = box.left; x <= box.right; ++x) {
       expectPixel(at(p, x, y), {0.5f, 0.5f, 0.5f, 1}, std::to_string(x) + "," + std::to_string(y));
     }
+  }
+}
+
+// An opaque picture squeezed on one axis by "縦横比" is supersampled on both, so the axis left at
+// 1:1 takes trunc(1 × 0.5 + 1.5) = 2 sub-samples per pixel as well: both of its edge lines are
+// softened alike, whatever the position. Each axis is worked out here on its own (the bilinear
+// reads and the mean over the grid are separable): per pixel, the sub-samples of its footprint
+// read the alpha of the nearest two texels with the transparent border around the picture.
+TEST_F(ObjectPlacementTest, TheSupersampleCountOnAnAxisAtOneToOneIsTheSameAtBothEdges) {
+  constexpr int kSide = 100;
+  // The mean bilinear alpha over a pixel's sub-samples on one axis: pixel p (from the picture's
+  // first pixel) covers texels p × r .. (p + 1) × r.
+  auto axisAlpha = [](int p, double r) {
+    const int n = std::min(static_cast<int>(r * 0.5 + 1.5), 16);
+    double sum = 0;
+    for (int i = 0; i < n; ++i) {
+      const double s = p * r + (i + 0.5) * r / n;
+      sum += std::clamp(std::min(s + 0.5, kSide + 0.5 - s), 0.0, 1.0);
+    }
+    return sum / n;
+  };
+  struct Case {
+    double aspect;
+    int offsetX, offsetY;
+  };
+  for (const Case& k : {Case{50, 0, 0}, Case{50, 37, -211}, Case{50, -401, 333}, Case{-50, 0, 0}, Case{-50, 123, 77}}) {
+    const std::string what =
+        "aspect " + std::to_string(k.aspect) + " at " + std::to_string(k.offsetX) + "," + std::to_string(k.offsetY);
+    SCOPED_TRACE(what);
+    auto out = standard();
+    out->aspect.setValue(k.aspect, 0);
+    out->x.setValue(k.offsetX, 0);
+    out->y.setValue(k.offsetY, 0);
+    Render::RenderObject c = contextAt(0);
+    output(c, solid(kSide, kSide, {1, 1, 1, 1}));
+    const std::vector<Pixel> p = pixels();
+    const double rx = k.aspect > 0 ? 2 : 1, ry = k.aspect > 0 ? 1 : 2;
+    const int w = static_cast<int>(kSide / rx), h = static_cast<int>(kSide / ry);
+    const int left = 960 + k.offsetX - w / 2, top = 540 + k.offsetY - h / 2;
+    for (int y = top - 2; y < top + h + 2; ++y) {
+      for (int x = left - 2; x < left + w + 2; ++x) {
+        const bool inside = x >= left && x < left + w && y >= top && y < top + h;
+        const float alpha = inside ? static_cast<float>(axisAlpha(x - left, rx) * axisAlpha(y - top, ry)) : 0.0f;
+        ASSERT_NEAR(at(p, static_cast<uint32_t>(x), static_cast<uint32_t>(y))[3], alpha, kTolerance) << x << "," << y;
+      }
+    }
+  }
+}
+
+// The picture is scaled on its own axes before it turns: 100 x 100 at "縦横比" 50 is 50 x 100, and
+// turned by a about Z its bounds are 50 |cos a| + 100 |sin a| across and 50 |sin a| + 100 |cos a|
+// down (turned first and then squeezed, it would be half as wide as it is high).
+TEST_F(ObjectPlacementTest, UnevenScalingAppliesBeforeTheRotation) {
+  for (const double degrees : {90.0, 30.0, -60.0}) {
+    SCOPED_TRACE(degrees);
+    auto out = standard();
+    out->aspect.setValue(50, 0);
+    out->rotationZ.setValue(degrees, 0);
+    Render::RenderObject c = contextAt(0);
+    output(c, solid(100, 100, {1, 1, 1, 1}));
+    const auto box = coverage(pixels());
+    const double a = degrees * 3.14159265358979 / 180;
+    const double across = 50 * std::abs(std::cos(a)) + 100 * std::abs(std::sin(a));
+    const double down = 50 * std::abs(std::sin(a)) + 100 * std::abs(std::cos(a));
+    // Edge pixels that the turned outline only grazes may or may not be covered.
+    EXPECT_NEAR(box.right - box.left + 1, across, 2);
+    EXPECT_NEAR(box.bottom - box.top + 1, down, 2);
+    EXPECT_NEAR((box.left + box.right + 1) / 2.0, 960, 1);
+    EXPECT_NEAR((box.top + box.bottom + 1) / 2.0, 540, 1);
   }
 }
 

@@ -70,6 +70,24 @@ TEST_F(ParticleOutputTest, DefaultsAfterOneSecond) {
   expectPixel(at(pixels(), 128 + 20, 128), {1, 1, 1, 1}, "newest particle");
 }
 
+// Between two emissions each particle's age runs from its own emission: at 20 a second, frame 31
+// (1.0333 s) is 20.667 emissions in, so the newest particle left 0.667 / 20 s ago and particle i
+// (i + 0.667) / 20 s ago, 400 pixels a second from the emitter.
+TEST_F(ParticleOutputTest, AgesCountFromEachParticlesOwnEmissionBetweenEmissions) {
+  for (const int32_t frame : {31, 47}) {
+    SCOPED_TRACE(frame);
+    particles();
+    const double seconds = frame / 30.0;
+    const double emitted = seconds * 20;
+    const double fraction = emitted - std::floor(emitted);
+    const std::vector<Particle> p = emit(seconds);
+    ASSERT_EQ(p.size(), static_cast<size_t>(std::floor(emitted)) + 1);
+    for (size_t i = 0; i < p.size(); ++i) {
+      EXPECT_NEAR(std::hypot(p[i].x, p[i].y), 400 * (static_cast<double>(i) + fraction) / 20, 1e-2) << i;
+    }
+  }
+}
+
 TEST_F(ParticleOutputTest, LifetimeTransparencyAndEmissionEnd) {
   {
     auto out = particles();

@@ -286,6 +286,75 @@ TEST_F(DockingLayoutTest, AClientJoiningAnAreaTakesItsExtentAndTheOthersShrink) 
   EXPECT_EQ(joining.bottom, 1);
 }
 
+// Tool windows whose stored extent is the whole docking width, shown one after the other beside a
+// centre client of 752 pixels: each takes its room from the largest client of the area and leaves
+// it 240 pixels; the right area keeps its width; hidden in either order, each room goes back to
+// the client it came from, and the centre ends as it began.
+TEST_F(DockingLayoutTest, ShownClientsTakeTheirRoomFromTheLargestNeighbourAndHiddenGiveItBack) {
+  // The pixels of a client left the least size: that, or a pixel or two more where its edges fall.
+  const auto least = [&](const ClientLayout& c) {
+    const int32_t w = d.pixelRect(c).width;
+    return w >= 240 && w <= 242;
+  };
+  // The fractions of a client as wide as that in pixels, with the separator after it.
+  const auto wide = [](int32_t pixels) { return static_cast<float>(pixels + kS + 1) / kW; };
+  for (const bool sameOrder : {true, false}) {
+    SCOPED_TRACE(sameOrder ? "hidden in the order shown" : "hidden in the reverse order");
+    store.clear();
+    d.clients.clear();
+    ClientLayout& centre = add(at(0, 0, 0.75f, 1, 4));
+    ClientLayout& right = add(at(0.75f, 0, 1, 1, 1));
+    ClientLayout& log = add(at(0, 0.7f, 1, 1, 4, 1));
+    ClientLayout& system = add(at(0, 0.7f, 1, 1, 4, 1));
+    d.normalize();
+    const std::vector<float> before{centre.left, centre.top, centre.right, centre.bottom,
+                                    right.left,  right.top,  right.right,  right.bottom};
+
+    d.switchVisible(log);
+    d.normalize();
+    EXPECT_TRUE(least(centre)) << d.pixelRect(centre).width;
+    EXPECT_NEAR(log.right - log.left, 0.75f - wide(240), 1e-6f);
+    EXPECT_EQ(log.left, centre.right);
+    EXPECT_EQ(log.top, 0);
+    EXPECT_EQ(log.bottom, 1);
+    d.switchVisible(system);
+    d.normalize();
+    EXPECT_TRUE(least(centre)) << d.pixelRect(centre).width;
+    EXPECT_TRUE(least(log)) << d.pixelRect(log).width;
+    EXPECT_NEAR(system.right - system.left, 0.75f - 2 * wide(240), 1e-6f);
+    EXPECT_EQ(right.left, 0.75f);
+    EXPECT_EQ(system.right, right.left);
+
+    ClientLayout& first = sameOrder ? log : system;
+    ClientLayout& second = sameOrder ? system : log;
+    d.switchVisible(first);
+    d.normalize();
+    EXPECT_NEAR(centre.right - centre.left, (sameOrder ? 2 : 1) * wide(240), 1e-6f);
+    d.switchVisible(second);
+    d.normalize();
+    EXPECT_EQ(log.hide + system.hide, 2);
+    const std::vector<float> after{centre.left, centre.top, centre.right, centre.bottom,
+                                   right.left,  right.top,  right.right,  right.bottom};
+    for (size_t i = 0; i < before.size(); ++i) EXPECT_NEAR(after[i], before[i], 1e-6f) << i;
+  }
+}
+
+// A neighbour with less than twice the least size gives half of what it has, never more.
+TEST_F(DockingLayoutTest, ASmallNeighbourGivesHalfOfItsRoom) {
+  add(at(0, 0, 0.5f, 1, 0));
+  ClientLayout& centre = add(at(0.5f, 0, 0.8f, 1, 4));
+  add(at(0.8f, 0, 1, 1, 1));
+  ClientLayout& joining = add(at(0, 0, 1, 1, 4, 1));
+  d.normalize();
+  ASSERT_LT(0.3f * kW, 2.0f * DockingLayout::kLeastLenderSize);
+  d.switchVisible(joining);
+  d.normalize();
+  EXPECT_NEAR(joining.left, 0.5f, 1e-6f);
+  EXPECT_NEAR(joining.right, 0.65f, 1e-6f);
+  EXPECT_EQ(centre.left, joining.right);
+  EXPECT_NEAR(centre.right, 0.8f, 1e-6f);
+}
+
 TEST_F(DockingLayoutTest, AGroupMemberShownTakesTheVisibleMembersPlace) {
   add(at(0, 0, 0.3f, 1, 0));
   ClientLayout& shown = add(at(0.3f, 0, 1, 1, 4, 0, 1));
