@@ -4,7 +4,9 @@
 // per frame (reported as the counter "images/frame", which must stay 0).
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -187,6 +189,31 @@ void BM_ObjectContextSetUpAndQueue(benchmark::State& state) {
   renderer.worker->flushObjectTasks();
 }
 BENCHMARK(BM_ObjectContextSetUpAndQueue)->Unit(benchmark::kNanosecond)->UseRealTime();
+
+// The hand-over of one object's task, its context copy included, to the object thread: the task
+// wrapped once where it is made (argument 1), against made a std::function of its own first
+// (argument 0: a second allocation, freed on the other thread), as the walk queued it before.
+void BM_ObjectTaskHandOver(benchmark::State& state) {
+  Renderer renderer;
+  Edit::Scene& scene = renderer.scene(1920, 1080);
+  Render::RenderObject context;
+  context.scene = &scene;
+  context.frame = 25;
+  context.worker = renderer.worker.get();
+  std::atomic<int64_t> sum{0};
+  const bool wrappedOnce = state.range(0) != 0;
+  for (auto _ : state) {
+    auto task = [c = context, &sum]() mutable { sum.fetch_add(c.frame, std::memory_order_relaxed); };
+    if (wrappedOnce) {
+      renderer.worker->pushObjectTask(std::move(task));
+    } else {
+      renderer.worker->pushObjectTask(std::function<void()>(std::move(task)));
+    }
+  }
+  renderer.worker->flushObjectTasks();
+  benchmark::DoNotOptimize(sum.load());
+}
+BENCHMARK(BM_ObjectTaskHandOver)->Arg(0)->Arg(1)->Unit(benchmark::kNanosecond)->UseRealTime();
 
 // A steady edit-preview frame of drawn objects, a clipping run and a filter: the images its
 // inputs, the clipping's saved frame and mask and the frame itself need come from released ones.

@@ -17,10 +17,8 @@ WorkerThread::WorkerThread(const char* name) : name_(name), thread_([this] { thr
 WorkerThread::~WorkerThread() { stop(); }
 
 void WorkerThread::pushTask(int32_t key, Task task) {
-  {
-    std::lock_guard lock(mutex_);
-    if (!running_) return;
-  }
+  // Only a shortcut: the check under the lock below decides.
+  if (!runningNow_.load(std::memory_order_acquire)) return;
   if (!acquireRoom()) return;  // stopped while waiting for room
   {
     std::lock_guard lock(mutex_);

@@ -244,13 +244,6 @@ void RenderAudioWorker::stop() {
 
 RenderWorkerBase& RenderAudioWorker::keys() { return t_walkKeys ? *t_walkKeys : *this; }
 
-void RenderAudioWorker::pushObjectTask(std::function<void()> task) {
-  objectThread_.pushTask(0, [task = std::move(task)] {
-    BorrowedReadScope scope;
-    task();
-  });
-}
-
 void RenderAudioWorker::walk(Edit::Scene& scene, int32_t frame, Media::AudioBuffer& target) {
   Section section(*this, keys(), scene, frame, target);
 }

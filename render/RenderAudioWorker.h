@@ -117,7 +117,14 @@ class RenderAudioWorker : public RenderWorkerBase {
   void stop();
 
   // ---- for the walk and the effects ----
-  void pushObjectTask(std::function<void()> task);
+  // Queues a task on the object thread, wrapped where it is made (one allocation).
+  template <typename Task>
+  void pushObjectTask(Task&& task) {
+    objectThread_.pushTask(0, [task = std::forward<Task>(task)]() mutable {
+      BorrowedReadScope scope;
+      task();
+    });
+  }
   void flushObjectTasks() { objectThread_.waitTasks(); }
   // Walks one frame of the scene into target (resized and cleared on the object thread first).
   // The caller holds a read scope and flushes the object thread before the target goes.

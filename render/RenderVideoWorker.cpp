@@ -104,13 +104,6 @@ void RenderVideoWorker::requestRenderingFrame(RenderTaskType type, int32_t scene
   });
 }
 
-void RenderVideoWorker::pushObjectTask(std::function<void()> task) {
-  objectThread_.pushTask(0, [task = std::move(task)] {
-    BorrowedReadScope scope;
-    task();
-  });
-}
-
 bool RenderVideoWorker::renderFrame(RenderTaskType type, int32_t sceneId, int32_t frame, const Completion& completion,
                                     System::PerformanceCounter& counter) {
   if ((type == RenderTaskType::EditPlayback || type == RenderTaskType::ScenePlayback) &&

@@ -94,8 +94,15 @@ class RenderVideoWorker : public RenderWorkerBase {
                            BufferCompletion completion);
 
   // ---- for the walk and the effects ----
-  // Queues a task on the object thread; it runs inside the frame's read scope.
-  void pushObjectTask(std::function<void()> task);
+  // Queues a task on the object thread; it runs inside the frame's read scope. The task is wrapped
+  // where it is made, so that it costs one allocation.
+  template <typename Task>
+  void pushObjectTask(Task&& task) {
+    objectThread_.pushTask(0, [task = std::forward<Task>(task)]() mutable {
+      BorrowedReadScope scope;
+      task();
+    });
+  }
   // Returns when the object thread has run every task queued so far.
   void flushObjectTasks() { objectThread_.waitTasks(); }
   // The walk's object and control steps (the walk's part here, the rest queued).

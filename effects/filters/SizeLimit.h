@@ -4,7 +4,7 @@
 
 namespace Effect {
 class EffectBase;
-class EffectContext;
+struct EffectContext;
 }  // namespace Effect
 
 namespace Effect::Filter {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <thread>
 
 #include "foundation/IniFile.h"
+#include "platform/system/Checksum.h"
 #include "project/Project.h"
 #include "project/Scene.h"
 #include "tests/app/ProgramDriver.h"
@@ -237,7 +239,8 @@ TEST_F(FileMenuTest, AnAviWrittenFromTheMenuIsTheSceneForFfmpeg) {
   const fs::path avi = xdg_ / "red.avi";
   choose(Output, true);  // its first entry is the AVI writer
   ASSERT_TRUE(chooserShown("AVIファイル出力"));
-  answer(avi, false);
+  // The chooser opens in the project's folder: the name alone is typed.
+  answer(avi.filename(), false);
   ASSERT_TRUE(logged("export file start : " + avi.string())) << log();
   ASSERT_TRUE(logged("export file complete")) << log();
   ASSERT_TRUE(chooserGone("AVIファイル出力"));
@@ -255,6 +258,48 @@ TEST_F(FileMenuTest, AnAviWrittenFromTheMenuIsTheSceneForFfmpeg) {
       ASSERT_EQ(static_cast<uint8_t>(rgb[i + 2]), 0) << "frame " << n << " pixel " << i / 3;
     }
   }
+}
+
+// An input plug-in whose read of frame 3 faults, as the movie object of a project: the AVI output
+// from the menu bar ends as failed and names the frame, instead of saying it is complete.
+TEST_F(FileMenuTest, AnOutputWhoseFrameLostItsMovieToAPlugInFaultEndsAsFailedNamingTheFrame) {
+  if (!PluginTest::haveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed";
+  const fs::path plugin = data_ / "Plugin" / "input_plugin.kni2";
+  fs::create_directories(plugin.parent_path());
+  fs::copy_file(fs::path(KINELO_TEST_PLUGIN_DIR) / "input_plugin.knf2", plugin);
+  std::string hash;
+  ASSERT_EQ(Platform::Checksum::sha256File(plugin.string(), hash), 0);
+  std::ofstream(data_ / "module.ini") << "[input_plugin.kni2]\r\ntrust=1\r\nhash=" << hash << "\r\n";
+  // The plug-in's media record (tests/plugin/plugins/input_plugin.c): 64 x 36 RGB pictures at 30
+  // frames a second, no sound, and a read through NULL for frame 3.
+  const int32_t media[16] = {1, 0, 24, 64, 36, 30, 1, 10, 1, 16, 2, 8000, 0, 0, 0, 3};
+  const fs::path movie = xdg_ / "faulty.tin";
+  std::ofstream(movie, std::ios::binary).write(reinterpret_cast<const char*>(media), sizeof(media));
+  const fs::path project = xdg_ / "faulty.knp2";
+  std::ofstream(project, std::ios::binary)
+      << "[project]\r\nversion=2003700\r\n[scene.0]\r\nscene=0\r\nvideo.width=64\r\nvideo.height=36\r\n"
+         "video.rate=30\r\nvideo.scale=1\r\n"
+         "[0]\r\nlayer=0\r\nframe=0,9\r\n[0.0]\r\neffect.name=動画ファイル\r\nファイル="
+      << movie.string() << "\r\n[0.1]\r\neffect.name=標準描画\r\n";
+  ASSERT_NO_FATAL_FAILURE(start({project.string()}, "faulty.knp2"));
+
+  const fs::path avi = xdg_ / "faulty.avi";
+  choose(Output, true);
+  ASSERT_TRUE(chooserShown("AVIファイル出力"));
+  answer(avi.filename(), false);
+  ASSERT_TRUE(logged("export file start : " + avi.string())) << log();
+  ASSERT_TRUE(logged("export file failed")) << log();
+  const std::string text = log();
+  EXPECT_NE(text.find("table.func_read_video() structured exception"), std::string::npos) << text;
+  const size_t named = text.find("frames a plug-in failed to render: 3");
+  ASSERT_NE(named, std::string::npos) << text;
+  EXPECT_TRUE(std::isspace(static_cast<unsigned char>(text[named + 36]))) << "frame 3 alone: " << text.substr(named);
+  EXPECT_EQ(text.find("export file complete"), std::string::npos) << text;
+  // The file holds every frame; the one that faulted lacks the movie's picture.
+  EXPECT_EQ(PluginTest::output("ffprobe -v error -select_streams v:0 -count_frames -show_entries "
+                               "stream=nb_read_frames -of csv=p=0 '" +
+                               avi.string() + "'"),
+            "10\n");
 }
 
 // The new-project dialog typed into: the project saved holds the values, kinelo2.ini keeps them

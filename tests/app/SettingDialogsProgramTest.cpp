@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <initializer_list>
 #include <string>
 #include <thread>
 #include <vector>
@@ -95,23 +94,6 @@ class SettingDialogsProgramTest : public ProgramFixture {
   // entry wraps round to it).
   void chooseLastContextEntry() {
     ASSERT_NO_FATAL_FAILURE(chooseInContextMenu(dialog_.left + 120, dialog_.top + 110, {kUp}));
-  }
-  // The list's context menu opened at the place and the keys sent to it, then Return; back when
-  // the menu has gone, so that what follows reaches the page.
-  void chooseInContextMenu(int32_t x, int32_t y, std::initializer_list<uint32_t> keys) {
-    Input::movePointer(x, y);
-    const Platform::Rect beside{x + 4, y + 4, x + 60, y + 40};
-    std::vector<uint8_t> before, menu;
-    ASSERT_TRUE(Input::captureScreen(beside, before));
-    Input::button(3, true);
-    Input::button(3, false);
-    const bool shown = changes(beside, before);
-    shoot("context-menu");
-    ASSERT_TRUE(shown) << "no context menu; see " << xdg_;
-    ASSERT_TRUE(Input::captureScreen(beside, menu));
-    for (uint32_t key : keys) tap(key);
-    tap(kReturn);
-    ASSERT_TRUE(changes(beside, menu)) << "the context menu stays; see " << xdg_;
   }
   // The rows the search marks, as [top, bottom) screen rows down the list's left edge.
   std::vector<std::pair<int32_t, int32_t>> hitRows() {

@@ -84,11 +84,17 @@ void retype(const std::string& text) {
 }
 
 // A list box: its drop-down list opens below it, and a click takes the entry at index (the list's
-// rows are two pixels lower than the box, below a frame of two).
+// rows are two pixels lower than the box, below a frame of two). Back when the list has gone.
 void pickChoice(const Platform::Rect& dialog, const Band& box, int32_t index) {
-  clickAndWait(dialog.right - 60, box.middle());
   const int32_t item = box.height() - 2;
-  clickAndWait(dialog.right - 60, box.bottom + 2 + index * item + item / 2);
+  const Platform::Rect rows{dialog.right - 90, box.bottom + 2, dialog.right - 30, box.bottom + 2 + (index + 1) * item};
+  std::vector<uint8_t> before, open;
+  ASSERT_TRUE(Input::captureScreen(rows, before));
+  click(dialog.right - 60, box.middle());
+  ASSERT_TRUE(changes(rows, before)) << "no list below the box";
+  ASSERT_TRUE(Input::captureScreen(rows, open));
+  click(dialog.right - 60, box.bottom + 2 + index * item + item / 2);
+  ASSERT_TRUE(changes(rows, open)) << "the list stays";
 }
 
 class SettingPagesAppTest : public ProgramFixture {
@@ -170,8 +176,8 @@ TEST_F(SettingPagesAppTest, ThePagesWriteTheirKeysAndTheLanguageRetranslatesTheB
   ASSERT_EQ(rows.size(), 4u) << "the browse button, two list boxes and OK";
   clickAndWait(dialog.right - 130, rows[0].middle());
   retype(sound.string());
-  pickChoice(dialog, rows[1], 1);
-  pickChoice(dialog, rows[2], 1);
+  ASSERT_NO_FATAL_FAILURE(pickChoice(dialog, rows[1], 1));
+  ASSERT_NO_FATAL_FAILURE(pickChoice(dialog, rows[2], 1));
   shoot("output-page");
   ASSERT_NO_FATAL_FAILURE(pressOk(dialog));
   ASSERT_TRUE(pageGone(Output));
@@ -179,7 +185,7 @@ TEST_F(SettingPagesAppTest, ThePagesWriteTheirKeysAndTheLanguageRetranslatesTheB
   // Language: "Test" after "Default"; the bar shows the new texts before the exit.
   const std::vector<uint8_t> before = menuBar();
   ASSERT_NO_FATAL_FAILURE(openPage(Language, dialog));
-  pickChoice(dialog, buttonRows(dialog).at(0), 1);
+  ASSERT_NO_FATAL_FAILURE(pickChoice(dialog, buttonRows(dialog).at(0), 1));
   ASSERT_NO_FATAL_FAILURE(pressOk(dialog));
   ASSERT_TRUE(pageGone(Language));
   EXPECT_TRUE(eventually([&] { return menuBar() != before; })) << "the bar was not retranslated";
@@ -192,12 +198,7 @@ TEST_F(SettingPagesAppTest, ThePagesWriteTheirKeysAndTheLanguageRetranslatesTheB
   ASSERT_GE(builtBefore, 1u);
   ASSERT_NO_FATAL_FAILURE(openPage(InputPlugins, dialog));
   const Band header = buttonRows(dialog).at(0);
-  clickAndWait(dialog.left + 100, header.bottom + header.height() / 2, 3);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  tap(kDown);
-  tap(kDown);
-  tap(kReturn);
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  ASSERT_NO_FATAL_FAILURE(chooseInContextMenu(dialog.left + 100, header.bottom + header.height() / 2, {kDown, kDown}));
   shoot("input-plugins");
   ASSERT_NO_FATAL_FAILURE(pressOk(dialog));
   ASSERT_TRUE(pageGone(InputPlugins));
@@ -302,7 +303,7 @@ TEST_F(SettingPagesAppTest, EscapeAndTheCloseBoxLeaveTheSettingsFilesAsARunWitho
   tap(kEscape);
   ASSERT_TRUE(pageGone(General));
   ASSERT_NO_FATAL_FAILURE(openPage(Language, dialog));
-  pickChoice(dialog, buttonRows(dialog).at(0), 1);
+  ASSERT_NO_FATAL_FAILURE(pickChoice(dialog, buttonRows(dialog).at(0), 1));
   const uint64_t page = Input::findWindow(kPageTitles[Language], pid_, &dialog);
   ASSERT_TRUE(Input::requestClose(page));
   ASSERT_TRUE(pageGone(Language));

@@ -8,10 +8,12 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/FileName.h"
 #include "foundation/Log.h"
+#include "platform/system/Checksum.h"
 #include "plugin/ModuleService.h"
 #include "plugin/TrustQuestions.h"
 #include "tests/fuzz/FuzzFolder.h"
@@ -40,6 +42,8 @@ class Answers final : public Plugin::TrustQuestions {
   bool accept_;
 };
 
+constexpr std::string_view kPluginBytes = "fuzz plug-in\n";
+
 std::filesystem::path expanded(const wchar_t* path) {
   std::wstring text = path;
   System::FileName::expandVariable(text);
@@ -51,7 +55,7 @@ std::filesystem::path expanded(const wchar_t* path) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   FuzzSupport::makeFolder();
   System::FileName::initializeVariableList(FuzzSupport::folder().wstring());
-  std::ofstream(expanded(L"%Plugin%/fuzz.knf2"), std::ios::binary) << "fuzz plug-in\n";
+  std::ofstream(expanded(L"%Plugin%/fuzz.knf2"), std::ios::binary) << kPluginBytes;
   System::Log::setSink([](const System::Log::Type&, const char*, const char*) {});
   return 0;
 }
@@ -59,12 +63,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::filesystem::path list = expanded(L"%AppData%/module.ini");
   const std::wstring plugin = expanded(L"%Plugin%/fuzz.knf2").wstring();
+  static const std::string hash = Platform::Checksum::sha256(kPluginBytes.data(), kPluginBytes.size());
   FuzzSupport::writeInput(list, data, size);
   std::vector<std::pair<std::string, Plugin::ModuleService::TrustEntry>> used;
   {
     Plugin::ModuleService service;
     service.setTrustQuestions(std::make_unique<Answers>(true));
-    if (!service.checkTrustPlugin(plugin)) std::abort();
+    if (!service.checkTrustPlugin(plugin, hash)) std::abort();
     for (const auto* entry : service.trustTable().entries()) {
       if (entry->second.used) used.emplace_back(entry->first, entry->second);
     }
@@ -82,6 +87,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto refusing = std::make_unique<Answers>(false);
   Answers& answers = *refusing;
   next.setTrustQuestions(std::move(refusing));
-  if (!next.checkTrustPlugin(plugin) || answers.asked != 0) std::abort();
+  if (!next.checkTrustPlugin(plugin, hash) || answers.asked != 0) std::abort();
   return 0;
 }

@@ -12,6 +12,7 @@
 #include "project/Scene.h"
 #include "script/LuaInstance.h"
 #include "tests/script/ScriptEffectTestSupport.h"
+#include "tests/script/ScriptTestSupport.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ class ScriptPointTest : public ScriptRunFixture {
   }
 
   double evaluate(const std::string& text) {
-    auto engine = Plugin::ScriptService::get().findScriptPlugin(nullptr);
+    auto engine = ScriptTest::pluginUnderTest();
     auto* lua = dynamic_cast<Plugin::LuaBase*>(engine.get());
     Plugin::LuaInstance run(
         *lua, Plugin::ScriptRecord{L"move", L"/scripts", text, "", false, Plugin::ScriptOrigin::TrustedFile}, context,

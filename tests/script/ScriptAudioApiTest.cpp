@@ -7,6 +7,7 @@
 
 #include "tests/effects/MediaFileFixture.h"
 #include "tests/script/ScriptEffectTestSupport.h"
+#include "tests/script/ScriptTestSupport.h"
 #include "tests/support/RiffBuilder.h"
 
 namespace {
@@ -52,7 +53,7 @@ class ScriptAudioTest : public ScriptRunFixture {
   std::vector<std::string> run(const std::string& text) {
     auto effect = std::make_shared<Effect::ScriptFilter>(L"Test");
     effect->createResource();
-    Effect::ScriptFileParser::setScript(*effect, {L"Test", text}, folder.wstring(), nullptr, nullptr);
+    ScriptTest::setScript(*effect, {L"Test", text}, folder.wstring());
     effect->runEffectScript(context, nullptr, text);
     return log.texts("SCRIPT", "Test");
   }

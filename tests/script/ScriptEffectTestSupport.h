@@ -14,6 +14,7 @@
 #include "script/ScriptEffect.h"
 #include "script/ScriptService.h"
 #include "tests/effect/RegistryTestSupport.h"
+#include "tests/script/ScriptTestSupport.h"
 #include "tests/support/LogCapture.h"
 
 namespace ScriptEffectTest {
@@ -24,14 +25,19 @@ namespace fs = std::filesystem;
 // would give them their text.
 class ScriptFixture : public RegistryTest::FolderFixture {
  protected:
-  // A prototype of kind T holding text, as registered under name from folder.
+  // A prototype of kind T holding text, as registered under name from folder; without an engine,
+  // on the engine under test.
   template <typename T = Effect::ScriptFilter>
   std::shared_ptr<T> makeScript(const std::string& text, const std::wstring& name = L"Test",
                                 const std::string* engine = nullptr, std::wstring* label = nullptr) {
     names_.push_back(std::make_unique<std::wstring>(name));
     auto effect = std::make_shared<T>(names_.back()->c_str());
     effect->createResource();
-    Effect::ScriptFileParser::setScript(*effect, {name, text}, L"/scripts", label, engine);
+    if (engine) {
+      Effect::ScriptFileParser::setScript(*effect, {name, text}, L"/scripts", label, engine);
+    } else {
+      ScriptTest::setScript(*effect, {name, text}, L"/scripts", label);
+    }
     return effect;
   }
   // An instance as the registry makes one from the prototype.

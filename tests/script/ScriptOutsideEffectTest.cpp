@@ -4,6 +4,7 @@
 
 #include "script/LuaInstance.h"
 #include "tests/script/ScriptEffectTestSupport.h"
+#include "tests/script/ScriptTestSupport.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ namespace {
 class ScriptOutsideEffectTest : public ScriptEffectTest::ScriptRunFixture {
  protected:
   std::string errorOf(const std::string& text) {
-    auto engine = Plugin::ScriptService::get().findScriptPlugin(nullptr);
+    auto engine = ScriptTest::pluginUnderTest();
     auto* lua = dynamic_cast<Plugin::LuaBase*>(engine.get());
     Plugin::LuaInstance run(
         *lua, Plugin::ScriptRecord{L"move", L"/scripts", text, "", false, Plugin::ScriptOrigin::TrustedFile}, context);

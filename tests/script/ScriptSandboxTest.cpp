@@ -13,6 +13,7 @@
 #include "render/RenderObject.h"
 #include "script/LuaEngine.h"
 #include "tests/script/ScriptEffectTestSupport.h"
+#include "tests/script/ScriptTestSupport.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ class ProjectScript final : public Effect::ScriptFilter {
   ProjectScript() : ScriptFilter(L"project script") {}
   void createResource() override {
     ScriptFilter::createResource();
-    resource()->info.plugin = Plugin::ScriptService::get().findScriptPlugin(nullptr);
+    resource()->info.plugin = ScriptTest::pluginUnderTest();
   }
 };
 

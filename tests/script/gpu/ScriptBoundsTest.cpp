@@ -21,6 +21,7 @@
 #include "script/ScriptService.h"
 #include "script/TextInput.h"
 #include "tests/render/gpu/RenderTestSupport.h"
+#include "tests/script/ScriptTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -41,6 +42,7 @@ class Lookup final : public Edit::EffectLookup {
   }
   void add(const std::shared_ptr<Effect::EffectBase>& prototype) {
     prototype->createResource();
+    if (auto* script = dynamic_cast<Effect::ScriptEffect*>(prototype.get())) ScriptTest::useEngineUnderTest(*script);
     prototypes.push_back(prototype);
   }
   const Effect::EffectBase& findEffect(const std::wstring& name) override {
@@ -93,7 +95,7 @@ class ScriptBoundsTest : public RenderTest::DrawingRenderFixture {
   std::shared_ptr<Effect::ScriptFilter> scriptFile(const std::wstring& name, const std::string& text) {
     auto prototype = std::make_shared<Effect::ScriptFilter>(name.c_str());
     prototype->createResource();
-    Effect::ScriptFileParser::setScript(*prototype, {name, text}, L"/scripts", nullptr, nullptr);
+    ScriptTest::setScript(*prototype, {name, text}, L"/scripts");
     lookup.prototypes.push_back(prototype);
     return instance<Effect::ScriptFilter>(name);
   }

@@ -25,6 +25,7 @@
 #include "script/ScriptEffect.h"
 #include "script/ScriptService.h"
 #include "tests/graphics/gpu/GpuTestSupport.h"
+#include "tests/script/ScriptTestSupport.h"
 
 // The scripts' drawing fixture: a 32 x 16 frame of one colour, an object drawn by the standard
 // output (whose first effect gives no picture of its own), the script under test after it, the
@@ -99,7 +100,7 @@ class ScriptDrawFixture : public GpuTest::GpuFixture {
   }
 
   Effect::ScriptEffect::RunResult run(const std::string& text, std::shared_ptr<Media::ResourceBuffer> image = nullptr) {
-    Effect::ScriptFileParser::setScript(*script, {L"Test", text}, System::toWide(folder), nullptr, nullptr);
+    ScriptTest::setScript(*script, {L"Test", text}, System::toWide(folder));
     script->resource()->info.origin = Plugin::ScriptOrigin::TrustedFile;
     return script->runEffectScript(target, std::move(image), text);
   }

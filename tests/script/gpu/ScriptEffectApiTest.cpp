@@ -17,6 +17,7 @@
 #include "script/ScriptService.h"
 #include "tests/graphics/gpu/GpuTestSupport.h"
 #include "tests/render/gpu/RenderTestSupport.h"
+#include "tests/script/ScriptTestSupport.h"
 #include "tests/script/gpu/ScriptDrawTestSupport.h"
 
 namespace {
@@ -61,7 +62,7 @@ class ScriptEffectApiTest : public GpuTest::GpuFixture {
   }
 
   Effect::ScriptEffect::RunResult run(const std::string& text, std::shared_ptr<Media::ResourceBuffer> image) {
-    Effect::ScriptFileParser::setScript(*script, {L"Test", text}, L"/scripts", nullptr, nullptr);
+    ScriptTest::setScript(*script, {L"Test", text}, L"/scripts");
     return script->runEffectScript(target, std::move(image), text);
   }
   std::vector<std::string> scriptLines() {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "script/ScriptEffect.h"
+#include "tests/script/ScriptTestSupport.h"
 
 namespace ScriptGpuTest {
 
@@ -15,7 +16,7 @@ std::shared_ptr<T> scriptFileEffect(const wchar_t* name, const std::string& text
                                     std::vector<std::shared_ptr<Effect::EffectBase>>& keeper) {
   auto prototype = std::make_shared<T>(name);
   prototype->createResource();
-  Effect::ScriptFileParser::setScript(*prototype, {name, text}, L"/scripts", nullptr, nullptr);
+  ScriptTest::setScript(*prototype, {name, text}, L"/scripts");
   auto effect = std::dynamic_pointer_cast<T>(prototype->create());
   effect->shareResource(*prototype);
   keeper.push_back(std::move(prototype));

@@ -23,6 +23,7 @@
 #include "script/ScriptService.h"
 #include "script/TextInput.h"
 #include "tests/render/gpu/RenderTestSupport.h"
+#include "tests/script/ScriptTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -45,7 +46,7 @@ class ScriptObjectsTest : public RenderTest::DrawingRenderFixture {
   std::shared_ptr<T> fromFile(const std::string& text) {
     auto prototype = std::make_shared<T>(L"Test");
     prototype->createResource();
-    Effect::ScriptFileParser::setScript(*prototype, {L"Test", text}, L"/scripts", nullptr, nullptr);
+    ScriptTest::setScript(*prototype, {L"Test", text}, L"/scripts");
     auto effect = std::dynamic_pointer_cast<T>(prototype->create());
     effect->shareResource(*prototype);
     prototypes.push_back(prototype);
@@ -54,6 +55,7 @@ class ScriptObjectsTest : public RenderTest::DrawingRenderFixture {
   std::shared_ptr<Effect::ScriptEdit> scriptEdit(const std::wstring& text) {
     auto edit = std::make_shared<Effect::ScriptEdit>();
     edit->createResource();
+    ScriptTest::useEngineUnderTest(*edit);
     edit->script.text = text;
     return edit;
   }
@@ -242,7 +244,8 @@ TEST_F(ScriptObjectsTest, FontAndFigureParametersOfAScriptFileReachItsScript) {
     ASSERT_EQ(entries.size(), 1u) << k.what;
     std::shared_ptr<Effect::EffectBase> prototype = registry.makeScriptEffect(Effect::ScriptEffectKind::Input, kKey);
     prototype->createResource();
-    registry.setScript(*prototype, std::move(entries[0]), folder.wstring(), nullptr, nullptr);
+    registry.setScript(*prototype, std::move(entries[0]), folder.wstring(), nullptr, ScriptTest::engineUnderTest());
+    dynamic_cast<Effect::ScriptEffect&>(*prototype).resource()->info.previousGeneration = false;
     std::shared_ptr<Effect::EffectBase> custom = prototype->create();
     custom->shareResource(*prototype);
     prototypes.push_back(prototype);
@@ -269,6 +272,7 @@ TEST_F(ScriptObjectsTest, GetValueOfALayerReadsThePlacementItsOutputGivesTheObje
   auto figure = std::make_shared<Effect::FigureLoad>();
   auto text = std::make_shared<Effect::TextInput>();
   text->createResource();
+  ScriptTest::useEngineUnderTest(*text);
   text->text.text = L"A";
   text->alignmentSelect.value = 4;
   auto shown = std::make_shared<Effect::SceneLoad>();

@@ -16,6 +16,7 @@
 #include "script/ScriptEffect.h"
 #include "script/ScriptService.h"
 #include "tests/graphics/gpu/GpuTestSupport.h"
+#include "tests/script/ScriptTestSupport.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ class ScriptPixelTest : public GpuTest::GpuFixture {
                                       Plugin::ScriptOrigin origin = Plugin::ScriptOrigin::TrustedFile) {
     auto effect = std::make_shared<Effect::ScriptFilter>(L"Test");
     effect->createResource();
-    Effect::ScriptFileParser::setScript(*effect, {L"Test", text}, L"/scripts", nullptr, nullptr);
+    ScriptTest::setScript(*effect, {L"Test", text}, L"/scripts");
     effect->resource()->info.origin = origin;
     auto instance = std::dynamic_pointer_cast<Effect::ScriptFilter>(effect->create());
     instance->shareResource(*effect);

@@ -8,6 +8,7 @@
 #include "graphics/Direct2DService.h"
 #include "graphics/GraphicsResourceRegistry.h"
 #include "graphics/NoiseTexture.h"
+#include "tests/script/ScriptTestSupport.h"
 #include "tests/script/gpu/ScriptDrawTestSupport.h"
 
 namespace {
@@ -150,7 +151,7 @@ TEST_F(ScriptShaderApiTest, InputsSkipWhatNamesNothingAndConstantsArePadded) {
 TEST_F(ScriptShaderApiTest, ShaderNamesAndArgumentsAreChecked) {
   auto other = std::make_shared<Effect::ScriptFilter>(L"OtherScript");
   ASSERT_TRUE(effects->get().insertEffectDefine(L"OtherScript", other, 1000).second);
-  Effect::ScriptFileParser::setScript(*other, {L"OtherScript", kBlocks}, L"/scripts", nullptr, nullptr);
+  ScriptTest::setScript(*other, {L"OtherScript", kBlocks}, L"/scripts");
   // This script has no blocks of its own.
   const auto found =
       run("obj.pixelshader('tint@OtherScript', 'object', 'object', {0, 0, 1, 1})", solid(2, 2, {1, 1, 1, 1}));

@@ -11,6 +11,7 @@
 #include "script/ScriptEffect.h"
 #include "script/ScriptService.h"
 #include "tests/graphics/gpu/GpuTestSupport.h"
+#include "tests/script/ScriptTestSupport.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ class ScriptShaderTest : public GpuTest::GpuFixture {
 TEST_F(ScriptShaderTest, BlocksCompileOnFirstUseAndRunWithTheLayersDrawAndDispatch) {
   auto effect = std::make_shared<Effect::ScriptFilter>(L"Blocks");
   effect->createResource();
-  Effect::ScriptFileParser::setScript(*effect, {L"Blocks", kScript}, L"/scripts", nullptr, nullptr);
+  ScriptTest::setScript(*effect, {L"Blocks", kScript}, L"/scripts");
   Effect::ScriptEffect::CommonResource& resource = *effect->resource();
   EXPECT_EQ(resource.shaders, nullptr);  // nothing compiles at registration
 

@@ -20,6 +20,7 @@
 #include "script/ScriptService.h"
 #include "script/TextInput.h"
 #include "tests/render/gpu/RenderTestSupport.h"
+#include "tests/script/ScriptTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -56,6 +57,7 @@ class TextObjectTest : public RenderTest::DrawingRenderFixture {
   std::shared_ptr<Effect::TextInput> textObject(const std::wstring& text, int32_t alignment = 0) {
     auto input = std::make_shared<Effect::TextInput>();
     input->createResource();
+    ScriptTest::useEngineUnderTest(*input);
     input->text.text = text;
     input->size.setValue(24, 0);
     input->alignmentSelect.value = alignment;
@@ -346,6 +348,7 @@ TEST_F(TextObjectTest, EachCharacterPartRunsTheScriptsWithItsIndexAndTheCount) {
   parts->perCharacter.value = true;
   auto edit = std::make_shared<Effect::ScriptEdit>();
   edit->createResource();
+  ScriptTest::useEngineUnderTest(*edit);
   edit->script.text = L"obj.alpha = obj.num == 5 and (obj.index + 1) / 5 or 0";
   place(scene(), parts, {edit});
   const FrameResult f = frame();
