@@ -194,8 +194,19 @@ void TextDraw::layout(RenderTargetDirect3D* target) {
   measured_ = true;
 }
 
-void TextDraw::drawToResource(D2DImageTarget& buffer) {
+void TextDraw::drawToResource(D2DImageTarget& buffer, int32_t x, int32_t y) {
   if (placed_ == 0) return;
+  // Every drawing position counts from the margins, which measuring has fixed: moved for this pass only.
+  struct Shift {
+    TextDraw& text;
+    float x, y;
+    ~Shift() {
+      text.marginLeft_ -= x;
+      text.marginTop_ -= y;
+    }
+  } shift{*this, static_cast<float>(x), static_cast<float>(y)};
+  marginLeft_ += shift.x;
+  marginTop_ += shift.y;
   RenderTargetDirect3D target(buffer);
   RenderTargetDirect3D::DrawScope scope(target);
   layout(&target);

@@ -84,8 +84,9 @@ class TextDraw : public Resource::StrokeStyleResource {
 
   // One pass over the whole text: measuring without a target, drawing with one.
   void layout(RenderTargetDirect3D* target);
-  // Draws the measured text on a created and cleared image; nothing when no character was placed.
-  void drawToResource(D2DImageTarget& buffer);
+  // Draws the measured text on a created and cleared image, its picture's top-left corner at (x, y)
+  // of the image; nothing when no character was placed.
+  void drawToResource(D2DImageTarget& buffer, int32_t x = 0, int32_t y = 0);
   // Per-character output: an image of every recorded cell that lies inside the atlas, in order.
   void drawCharacters(ResourceBuffer& atlas, const CharacterSink& sink);
   // The steps of layout(), which the text object also calls one by one to walk the lines.

@@ -11,6 +11,8 @@
 #include "effect/EffectContext.h"
 #include "effect/MovementBase.h"
 #include "effect/MovementCatalog.h"
+#include "effects/filters/FilterPass.h"
+#include "effects/filters/SizeLimit.h"
 #include "foundation/File.h"
 #include "foundation/FileName.h"
 #include "foundation/Log.h"
@@ -207,12 +209,16 @@ std::shared_ptr<Media::ResourceBuffer> TextInput::drawWhole(Media::TextDraw& eng
   const uint32_t h = engine.imageHeight();
   if (w == 0 || h == 0) return nullptr;
   const Alignment& align = alignment(alignmentSelect.value);
-  std::shared_ptr<Media::ResourceBuffer> drawn = clearedImage(w, h);
+  // A text larger than a picture can be keeps its middle.
+  const Filter::GrownSize cut = Filter::growWithinLimit(context, *this, w, h, w, h);
+  std::shared_ptr<Media::ResourceBuffer> drawn = clearedImage(cut.width, cut.height);
   context.view.centerX = static_cast<float>(w) * align.anchorX;
   context.view.centerY = static_cast<float>(h) * align.anchorY;
-  engine.drawToResource(*drawn);
+  engine.drawToResource(*drawn, cut.x, cut.y);
+  Filter::keepOnScreen(context, *drawn, w, h, cut.x, cut.y);
   if (!autoScroll.value) return drawn;
-
+  // A text cut at the size limit scrolls what was kept of it.
+  const uint32_t kw = drawn->width, kh = drawn->height;
   const int32_t start = context.object ? context.object->start : 0;
   const int32_t end = context.object ? context.object->end : 0;
   const double e = secondsOf(context.time - start, context.scene);
@@ -220,23 +226,23 @@ std::shared_ptr<Media::ResourceBuffer> TextInput::drawWhole(Media::TextDraw& eng
   // The part already gone: the first columns (vertical: at the right, which the kept left part
   // leaves out), the top rows of several lines, or the first columns of one line.
   const bool rows = !align.vertical && engine.lines().size() > 1;
-  const uint32_t extent = rows ? h : w;
+  const uint32_t extent = rows ? kh : kw;
   const double gone = t > 0 ? std::round(extent * e / t) : extent;
   if (!(gone < extent)) return nullptr;
   const auto g = static_cast<uint32_t>(std::max(gone, 0.0));
   std::shared_ptr<Media::ResourceBuffer> kept;
   if (align.vertical) {
-    kept = std::make_shared<Media::ResourceBuffer>(w - g, h);
-    kept->copyRegionFrom(*drawn, 0, 0, w - g, h);
-    context.view.centerX = static_cast<float>(w - g) * align.anchorX;
+    kept = std::make_shared<Media::ResourceBuffer>(kw - g, kh);
+    kept->copyRegionFrom(*drawn, 0, 0, kw - g, kh);
+    context.view.centerX = static_cast<float>(kw - g) * align.anchorX;
   } else if (rows) {
-    kept = std::make_shared<Media::ResourceBuffer>(w, h - g);
-    kept->copyRegionFrom(*drawn, 0, g, w, h - g);
-    context.view.centerY = static_cast<float>(h - g) * align.anchorY;
+    kept = std::make_shared<Media::ResourceBuffer>(kw, kh - g);
+    kept->copyRegionFrom(*drawn, 0, g, kw, kh - g);
+    context.view.centerY = static_cast<float>(kh - g) * align.anchorY;
   } else {
-    kept = std::make_shared<Media::ResourceBuffer>(w - g, h);
-    kept->copyRegionFrom(*drawn, g, 0, w - g, h);
-    context.view.centerX = static_cast<float>(w - g) * align.anchorX;
+    kept = std::make_shared<Media::ResourceBuffer>(kw - g, kh);
+    kept->copyRegionFrom(*drawn, g, 0, kw - g, kh);
+    context.view.centerX = static_cast<float>(kw - g) * align.anchorX;
   }
   return kept;
 }

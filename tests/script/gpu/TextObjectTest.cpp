@@ -158,6 +158,32 @@ TEST_F(TextObjectTest, TheWholeTextSitsWithTheAlignmentsAnchorOnThePosition) {
   }
 }
 
+// A centred text wider than a picture can be keeps its middle where its anchor is: nine "W" on
+// each side of a space, at size 1000, lay out over 18000 pixels, and the frame's middle shows the
+// space (its advance is 318 pixels in this font), with "W" ink on both sides past it. One WARN
+// line says the picture was cut.
+TEST_F(TextObjectTest, ATextWiderThanThePictureLimitKeepsItsMiddleOnTheAnchor) {
+  const std::wstring text = std::wstring(9, L'W') + L" " + std::wstring(9, L'W');
+  auto input = textObject(text, 4);
+  input->size.setValue(1000, 0);
+  place(scene(1280, 160), input);
+  const FrameResult f = frame();
+  ASSERT_TRUE(f.completed);
+  auto inkInColumns = [&](uint32_t from, uint32_t to) {
+    int ink = 0;
+    for (uint32_t y = 0; y < f.height; ++y) {
+      for (uint32_t x = from; x < to; ++x) ink += f.at(x, y)[3] > 0 ? 1 : 0;
+    }
+    return ink;
+  };
+  EXPECT_EQ(inkInColumns(640 - 120, 640 + 120), 0) << "the space lies on the anchor";
+  EXPECT_GT(inkInColumns(640 - 600, 640 - 200), 1000) << "the W left of the space";
+  EXPECT_GT(inkInColumns(640 + 200, 640 + 600), 1000) << "the W right of the space";
+  const std::vector<std::string> warnings = linesOf("Effect::Filter::growWithinLimit");
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find(" is cut to 16384 x "), std::string::npos) << warnings[0];
+}
+
 TEST_F(TextObjectTest, CharactersAsPartsReproduceTheWholeTextAndEachGetsItsIndex) {
   auto whole = textObject(L"Hello");
   place(scene(), whole);
