@@ -66,9 +66,10 @@ void Application::endLoopWithException(const std::exception& e) {
 }
 
 void installTerminationHandler() {
+  // A script run in progress ends at its next check instead of at its deadline, also while the UI
+  // thread waits for the frame it renders.
+  Platform::MainLoop::setTerminationNotice(Plugin::RunDeadline::expireAll);
   Platform::MainLoop::setTerminationHandler([] {
-    // A script run in progress ends at its next check instead of at its deadline.
-    Plugin::RunDeadline::expireAll();
     Dialog::setUnattended(true);
     runHook(System::Application::hooks().saveRecoveryFile);
     Platform::MessageBox::closeAll();

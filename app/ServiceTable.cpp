@@ -305,7 +305,7 @@ void acquireCacheService(HolderStack& holders) {
 struct ExpressionHooks final : HolderStack::Held {
   ExpressionHooks() {
     Control::ExpressionEvaluator::install(
-        [](const std::string& chunk) { return Plugin::ScriptService::get().executeCalcChunk(chunk); });
+        [](const std::string& chunk) { return Plugin::ScriptService::get().evaluateCalcChunk(chunk); });
   }
   ~ExpressionHooks() override { Control::ExpressionEvaluator::install(nullptr); }
 };

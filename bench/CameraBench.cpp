@@ -100,7 +100,7 @@ void BM_CameraScopeFrame(benchmark::State& state) {
         mode == kGuides ? Render::RenderTaskType::EditPreview : Render::RenderTaskType::OneOff;
     for (auto _ : state) {
       worker.requestRenderingFrame(
-          type, 0, 0, [&d3d](int32_t, Media::RenderBuffer&, Anchor::AnchorList&) { d3d.context->finish(); });
+          type, 0, 0, [&d3d](int32_t, Media::RenderBuffer&, Anchor::AnchorList&) { (void)d3d.context->finish(); });
       worker.renderThread().waitTasks();
       worker.objectThread().waitTasks();
     }

@@ -45,10 +45,10 @@ void BM_FullScreenOverDraw(benchmark::State& state) {
   over.renderTarget.srcBlend = over.renderTarget.srcBlendAlpha = Gpu::Blend::One;
   over.renderTarget.destBlend = over.renderTarget.destBlendAlpha = Gpu::Blend::InvSrcAlpha;
   Gpu::BlendStatePtr blend;
-  service.device->createBlendState(over, blend);
+  (void)service.device->createBlendState(over, blend);
   Gpu::SamplerDesc linear{};
   Gpu::SamplerStatePtr sampler;
-  service.device->createSamplerState(linear, sampler);
+  (void)service.device->createSamplerState(linear, sampler);
   Gpu::SamplerState* samplers[] = {sampler.get()};
   service.context->setSamplers(Gpu::ShaderStage::Pixel, 0, 1, samplers);
   for (auto _ : state) {

@@ -66,7 +66,7 @@ void BM_MovieObjectFrame(benchmark::State& state) {
         break;
       }
       object->effects[1]->outputVideo(context, frame, image);
-      d3d.context->finish();
+      (void)d3d.context->finish();
     }
   }
   hooks = Cache::MediaFileHooks{};

@@ -67,7 +67,7 @@ void BM_StandardDrawingDraws(benchmark::State& state) {
   for (auto _ : state) {
     d3d.context->clearRenderTargetView(frame.createRenderTargetView(), clear);
     for (int i = 0; i < kObjects; ++i) objects[i]->effects[1]->outputVideo(contexts[i], frame, picture);
-    d3d.context->finish();
+    (void)d3d.context->finish();
   }
   GpuBench::cpuPerFrame(state, cpu0);
   GpuBench::perFrame(state);
@@ -99,7 +99,7 @@ void BM_StandardDrawingFrameTask(benchmark::State& state) {
     for (auto _ : state) {
       worker.requestRenderingFrame(
           Render::RenderTaskType::OneOff, 0, 0,
-          [&d3d](int32_t, Media::RenderBuffer&, Anchor::AnchorList&) { d3d.context->finish(); });
+          [&d3d](int32_t, Media::RenderBuffer&, Anchor::AnchorList&) { (void)d3d.context->finish(); });
       worker.renderThread().waitTasks();
       worker.objectThread().waitTasks();
     }
@@ -137,7 +137,7 @@ void BM_ParticleOutputFullStream(benchmark::State& state) {
   for (auto _ : state) {
     Render::RenderObject c = base;
     output->outputVideo(c, frame, picture);
-    d3d.context->finish();
+    (void)d3d.context->finish();
   }
   state.counters["particles/s"] = benchmark::Counter(
       static_cast<double>(state.iterations()) * Effect::ParticleOutput::kMaxParticles, benchmark::Counter::kIsRate);

@@ -85,7 +85,7 @@ void BM_SceneChangeFrame(benchmark::State& state) {
     const auto render = [&] {
       worker.requestRenderingFrame(
           Render::RenderTaskType::OneOff, 0, frame,
-          [&d3d](int32_t, Media::RenderBuffer&, Anchor::AnchorList&) { d3d.context->finish(); });
+          [&d3d](int32_t, Media::RenderBuffer&, Anchor::AnchorList&) { (void)d3d.context->finish(); });
       worker.renderThread().waitTasks();
       worker.objectThread().waitTasks();
     };

@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -9,6 +10,7 @@
 #include "project/Object.h"
 #include "project/Scene.h"
 #include "render/RenderObject.h"
+#include "script/LuaBounds.h"
 #include "script/LuaEngine.h"
 #include "script/LuaInstance.h"
 
@@ -104,23 +106,65 @@ class BenchSource : public Plugin::ScriptSource {
   BenchEffect effect_;
 };
 
-// One effect run with an empty body on a 1080p render object: instance, variables in, chunk
-// called, variables read back.
-void emptyEffectRun(benchmark::State& state) {
-  Edit::Scene scene(0, 0);
-  auto object = std::make_shared<Edit::Object>(nullptr);
-  object->end = 100;
-  Render::RenderObject context;
-  context.scene = &scene;
-  context.object = object;
-  BenchSource source;
-  Plugin::LuaLock lock;
-  Plugin::LuaJitScript engine(lock);
-  for (auto _ : state) {
+// A render object of an object with the bench script effect, and its engine.
+struct EffectRunSetup {
+  EffectRunSetup() {
+    object->end = 100;
+    context.scene = &scene;
+    context.object = object;
+  }
+  // One effect run with an empty body: instance, variables in, chunk called, variables read back.
+  void run() {
     Plugin::LuaInstance instance(engine, source, context);
     instance.executeEffect("");
   }
+
+  Edit::Scene scene{0, 0};
+  std::shared_ptr<Edit::Object> object = std::make_shared<Edit::Object>(nullptr);
+  Render::RenderObject context;
+  BenchSource source;
+  Plugin::LuaLock lock;
+  Plugin::LuaJitScript engine{lock};
+};
+
+// One effect run with an empty body on a 1080p render object.
+void emptyEffectRun(benchmark::State& state) {
+  EffectRunSetup setup;
+  for (auto _ : state) setup.run();
 }
 BENCHMARK(emptyEffectRun)->Unit(benchmark::kMicrosecond);
+
+void noHook(Plugin::Lua::State*, Plugin::Lua::Debug*) {}
+
+// What the deadline adds to an ordinary effect run, as a share of the run itself, measured here in
+// turns: one effect run as emptyEffectRun makes it, then what the deadline does for the three runs
+// it makes (variables in, chunk, variables read back): each one enters and leaves a run.
+void deadlineShareOfAnEffectRun(benchmark::State& state) {
+  EffectRunSetup setup;
+  Plugin::Lua::State* pooled = nullptr;
+  {
+    std::lock_guard guard(setup.lock);
+    Plugin::LuaBase::Lease lease(setup.engine, Plugin::ScriptOrigin::TrustedFile);
+    pooled = lease.state();
+  }
+  using Clock = std::chrono::steady_clock;
+  Clock::duration effectTime{}, deadlineTime{};
+  constexpr int kPairs = 100;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    for (int i = 0; i < kPairs; ++i) setup.run();
+    const auto middle = Clock::now();
+    for (int i = 0; i < kPairs * 3; ++i) {
+      Plugin::RunDeadline::enter(setup.engine, pooled, 10'000'000'000, noHook);
+      Plugin::RunDeadline::leave();
+    }
+    const auto end = Clock::now();
+    effectTime += middle - start;
+    deadlineTime += end - middle;
+  }
+  state.counters["share"] =
+      std::chrono::duration<double>(deadlineTime).count() / std::chrono::duration<double>(effectTime).count();
+}
+BENCHMARK(deadlineShareOfAnEffectRun)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

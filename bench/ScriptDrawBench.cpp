@@ -69,7 +69,7 @@ double runWaited(benchmark::State& state, const std::string& text, uint32_t widt
   const double start = GpuBench::processCpuMs();
   for (auto _ : state) {
     script.run(image);
-    d3d.context->finish();
+    (void)d3d.context->finish();
   }
   return (GpuBench::processCpuMs() - start) /
          static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));

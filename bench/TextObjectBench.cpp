@@ -72,7 +72,7 @@ void BM_TextObjectFrame(benchmark::State& state) {
     std::shared_ptr<Media::ResourceBuffer> picture = text->inputVideo(c);
     if (picture) c.applyPartialFilter(frame, picture);
     benchmark::DoNotOptimize(picture.get());
-    d3d.context->finish();
+    (void)d3d.context->finish();
   }
   GpuBench::cpuPerFrame(state, cpu0);
   GpuBench::gpuWorkPerFrame(state, before, d3d.context->statistics());

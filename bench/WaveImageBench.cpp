@@ -75,7 +75,7 @@ void BM_WaveImageFrame(benchmark::State& state) {
       wave->preInputVideo(context);
       std::shared_ptr<Media::ResourceBuffer> picture = wave->inputVideo(context);
       benchmark::DoNotOptimize(picture.get());
-      d3d.context->finish();
+      (void)d3d.context->finish();
     }
     GpuBench::cpuPerFrame(state, cpu0);
     GpuBench::perFrame(state);

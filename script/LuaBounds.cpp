@@ -31,12 +31,27 @@ struct Entered {
   Lua::State* state;
 };
 
-// The outermost run of one thread, as the watchdog sees it.
+constexpr int64_t kIdle = INT64_MAX;
+
+class Watchdog;
+
+// The outermost run of one thread, as the watchdog sees it. The thread registers it once and then
+// starts and ends runs without the watchdog's mutex: it writes the deadline, and takes the run's
+// own lock only to change the states entered, which the watchdog reads under that lock when it
+// sets their hooks (a state that was left may be closed at once).
 struct ThreadRun {
-  int64_t deadline = 0;
+  std::atomic<int64_t> deadline{kIdle};
   std::atomic<bool> expired{false};
+  std::atomic<bool> locked{false};
   Lua::Hook hook = nullptr;
-  std::vector<Entered> states;  // guarded by the watchdog's mutex
+  std::vector<Entered> states;  // guarded by locked
+  bool registered = false;
+
+  void lock() {
+    while (locked.exchange(true, std::memory_order_acquire)) std::this_thread::yield();
+  }
+  void unlock() { locked.store(false, std::memory_order_release); }
+  ~ThreadRun();
 };
 
 thread_local ThreadRun threadRun;
@@ -51,38 +66,53 @@ class Watchdog {
   }
 
   void enter(LuaModule& lua, Lua::State* state, int64_t limit, Lua::Hook hook) {
-    std::lock_guard lock(mutex_);
     ThreadRun& run = threadRun;
-    if (run.states.empty()) {
-      limit_ = limit;
-      run.deadline = steadyNow() + std::min<int64_t>(limit, INT64_MAX / 4);
-      run.expired.store(ending_, std::memory_order_relaxed);
-      run.hook = hook;
-      runs_.push_back(&run);
-      if (run.deadline < wakeAt_) wake_.notify_one();
-    }
+    if (!run.registered) add(run);
+    run.lock();
+    const bool outermost = run.states.empty();
     run.states.push_back({&lua, state});
-    if (run.expired.load(std::memory_order_relaxed)) lua.lua_sethook(state, hook, Lua::MaskCount, 1);
+    if (outermost) {
+      run.hook = hook;
+      run.expired.store(ending_.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    }
+    const bool expired = run.expired.load(std::memory_order_relaxed);
+    run.unlock();
+    if (expired) lua.lua_sethook(state, hook, Lua::MaskCount, 1);
+    if (!outermost) return;
+    if (limit_.load(std::memory_order_relaxed) != limit) limit_.store(limit, std::memory_order_relaxed);
+    const int64_t deadline = steadyNow() + std::min<int64_t>(limit, INT64_MAX / 4);
+    // Both orders are sequentially consistent: either the watchdog's scan sees this deadline, or
+    // this load sees the time the scan chose (or its mark that a scan is under way) and wakes it.
+    run.deadline.store(deadline);
+    if (deadline < wakeAt_.load()) {
+      std::lock_guard lock(mutex_);
+      wake_.notify_one();
+    }
   }
 
   void leave() {
-    std::lock_guard lock(mutex_);
     ThreadRun& run = threadRun;
-    if (run.states.empty()) return;
-    run.states.pop_back();
-    if (!run.states.empty()) return;
-    run.expired.store(false, std::memory_order_relaxed);
-    auto found = std::find(runs_.begin(), runs_.end(), &run);
-    if (found != runs_.end()) {
-      *found = runs_.back();
-      runs_.pop_back();
+    run.lock();
+    if (!run.states.empty()) run.states.pop_back();
+    if (run.states.empty()) {
+      run.deadline.store(kIdle, std::memory_order_relaxed);
+      run.expired.store(false, std::memory_order_relaxed);
     }
+    run.unlock();
   }
 
   void expireAll() {
     std::lock_guard lock(mutex_);
-    ending_ = true;
-    for (ThreadRun* run : runs_) expire(*run);
+    ending_.store(true);
+    for (ThreadRun* run : runs_) expire(*run, kIdle);
+  }
+
+  void remove(ThreadRun& run) {
+    std::lock_guard lock(mutex_);
+    auto found = std::find(runs_.begin(), runs_.end(), &run);
+    if (found == runs_.end()) return;
+    *found = runs_.back();
+    runs_.pop_back();
   }
 
  private:
@@ -90,39 +120,56 @@ class Watchdog {
     std::thread([this] { watch(); }).detach();
   }
 
-  // The mark comes first: a hook that fires between the two sees it.
-  static void expire(ThreadRun& run) {
-    run.expired.store(true, std::memory_order_relaxed);
-    for (const Entered& entered : run.states) entered.lua->lua_sethook(entered.state, run.hook, Lua::MaskCount, 1);
+  void add(ThreadRun& run) {
+    run.states.reserve(16);
+    std::lock_guard lock(mutex_);
+    runs_.push_back(&run);
+    run.registered = true;
+  }
+
+  // Expires the run when one is in progress and its deadline is not after now (kIdle: whatever its
+  // deadline). The mark comes first: a hook that fires between the two sees it.
+  static void expire(ThreadRun& run, int64_t now) {
+    run.lock();
+    if (!run.states.empty() && run.deadline.load() <= now) {
+      run.expired.store(true, std::memory_order_relaxed);
+      for (const Entered& entered : run.states) entered.lua->lua_sethook(entered.state, run.hook, Lua::MaskCount, 1);
+    }
+    run.unlock();
   }
 
   void watch() {
     std::unique_lock lock(mutex_);
     for (;;) {
+      wakeAt_.store(INT64_MIN);
       const int64_t now = steadyNow();
-      // Idle, it wakes once a limit later: a run that starts meanwhile ends no earlier than that,
-      // so starting a run never has to wake it.
-      int64_t next = now + std::max<int64_t>(limit_, 1'000'000);
+      // Idle, it wakes once a limit later; a run that starts meanwhile with a nearer deadline wakes it.
+      int64_t next = now + std::max<int64_t>(limit_.load(std::memory_order_relaxed), 1'000'000);
       for (ThreadRun* run : runs_) {
         if (run->expired.load(std::memory_order_relaxed)) continue;
-        if (run->deadline <= now) {
-          expire(*run);
+        const int64_t deadline = run->deadline.load();
+        if (deadline <= now) {
+          expire(*run, now);
         } else {
-          next = std::min(next, run->deadline);
+          next = std::min(next, deadline);
         }
       }
-      wakeAt_ = next;
+      wakeAt_.store(next);
       wake_.wait_until(lock, std::chrono::steady_clock::time_point(std::chrono::nanoseconds(next)));
     }
   }
 
   std::mutex mutex_;
   std::condition_variable wake_;
-  std::vector<ThreadRun*> runs_;
-  int64_t wakeAt_ = INT64_MAX;
-  int64_t limit_ = 10'000'000'000;
-  bool ending_ = false;
+  std::vector<ThreadRun*> runs_;  // every thread that ran a script and still exists
+  std::atomic<int64_t> wakeAt_{INT64_MIN};
+  std::atomic<int64_t> limit_{10'000'000'000};
+  std::atomic<bool> ending_{false};
 };
+
+ThreadRun::~ThreadRun() {
+  if (registered) Watchdog::get().remove(*this);
+}
 
 }  // namespace
 

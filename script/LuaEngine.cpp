@@ -177,6 +177,11 @@ double ScriptPlugin::executeScript(const std::string&) {
   throw System::makeException("Plugin::ScriptPlugin::executeScript", "not implement.");
 }
 
+double ScriptPlugin::evaluate(const std::string&, const char*& failure) {
+  failure = "not implement.";
+  return 0;
+}
+
 LuaModule* runningLuaModule() { return currentModule; }
 
 CallNesting::CallNesting() {
@@ -453,6 +458,14 @@ void LuaBase::Lease::protect(void (*body)(Lua::State*, LuaModule&, void*), void*
 }
 
 double LuaBase::executeScript(const std::string& chunk) {
+  const char* failure = nullptr;
+  const double value = evaluate(chunk, failure);
+  if (failure) throw System::makeException("Plugin::LuaBase::executeScript", failure);
+  return value;
+}
+
+double LuaBase::evaluate(const std::string& chunk, const char*& failure) {
+  failure = nullptr;
   std::lock_guard<LuaLock> guard(lock_);
   if (immediateAbandoned_) {
     immediate_ = nullptr;
@@ -466,7 +479,8 @@ double LuaBase::executeScript(const std::string& chunk) {
   lua_settop(state, 0);
   if (luaL_loadstring(state, chunk.c_str()) != 0) {
     lua_settop(state, 0);
-    throw System::makeException("Plugin::LuaBase::executeScript", "loadstring failed");
+    failure = "loadstring failed";
+    return 0;
   }
   CallContext call{this, state, 0, 1, 0};
   System::StructuredExceptionInfo info;
@@ -476,7 +490,8 @@ double LuaBase::executeScript(const std::string& chunk) {
   }
   if (call.status != 0) {
     lua_settop(state, 0);
-    throw System::makeException("Plugin::LuaBase::executeScript", "pcall failed");
+    failure = "pcall failed";
+    return 0;
   }
   return lua_tonumber(state, 1);
 }

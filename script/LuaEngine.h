@@ -38,6 +38,9 @@ class ScriptPlugin {
   // Evaluates a chunk to a number on the engine's bare state; the base has no such state and
   // throws "not implement.".
   virtual double executeScript(const std::string& chunk);
+  // The same without the error: failure names why the chunk did not evaluate, and nothing is
+  // logged; the base sets "not implement.".
+  virtual double evaluate(const std::string& chunk, const char*& failure);
 
   const std::wstring& displayName() const { return displayName_; }
   const std::string& key() const { return key_; }
@@ -116,6 +119,9 @@ class LuaBase : public ScriptPlugin, public LuaModule, public Effect::ScriptMove
   // Evaluates chunk on the bare state (no libraries) and returns its first result as a number
   // (0 when it is none); throws "loadstring failed" or "pcall failed".
   double executeScript(const std::string& chunk) override;
+  // A slider evaluates every half-typed text: here a chunk that does not load or run sets failure
+  // to one of those texts and logs nothing. A fault still throws.
+  double evaluate(const std::string& chunk, const char*& failure) override;
 
   // Writes the report of a Lua error to the log at SCRIPT level: the message after its position,
   // then up to three chunk lines from the line before the failing one.

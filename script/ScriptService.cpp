@@ -6,10 +6,14 @@
 #include "foundation/Log.h"
 #include "foundation/MessageBox.h"
 #include "foundation/Text.h"
+#include "script/LuaBounds.h"
 
 namespace Plugin {
 
-ScriptService::ScriptService() {
+ScriptService::ScriptService() : binding_(config_, *userSettingFile_) {
+  // A budget of none or one past what the address space can hold keeps the default.
+  if (memoryLimitMegabytes_ <= 0 || memoryLimitMegabytes_ > 1 << 20) memoryLimitMegabytes_ = 256;
+  setMemoryLimit(static_cast<size_t>(memoryLimitMegabytes_) << 20);
   registerPlugin<LuaScript>();
   registerPlugin<LuaJitScript>();
   auto found = engines_.find("luaJIT");
@@ -54,6 +58,13 @@ double ScriptService::executeCalc(const std::wstring& text) const {
 double ScriptService::executeCalcChunk(const std::string& chunk) const {
   if (!defaultEngine_) throw System::makeException("Plugin::ScriptService::executeCalc", "no default script plugin.");
   return defaultEngine_->executeScript(chunk);
+}
+
+double ScriptService::evaluateCalcChunk(const std::string& chunk) const {
+  const char* failure = "no default script plugin.";
+  const double value = defaultEngine_ ? defaultEngine_->evaluate(chunk, failure) : 0;
+  if (failure) throw System::Error(failure);
+  return value;
 }
 
 }  // namespace Plugin

@@ -4,6 +4,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "foundation/Config.h"
+#include "foundation/SettingService.h"
 #include "foundation/Singleton.h"
 #include "script/LuaEngine.h"
 #include "script/LuaLock.h"
@@ -31,6 +33,8 @@ class ScriptService {
   double executeCalc(const std::wstring& text) const;
   // The same for a whole UTF-8 chunk ("return 2*3").
   double executeCalcChunk(const std::string& chunk) const;
+  // The same, but what it throws is not logged: the sliders evaluate every half-typed text.
+  double evaluateCalcChunk(const std::string& chunk) const;
 
   LuaLock& luaLock() { return lock_; }
   // The engines as the script movements reach them.
@@ -49,6 +53,12 @@ class ScriptService {
     ScriptService& service_;
   };
 
+  // "MemoryLimit" of the "Script" section: the memory budget of each restricted state, in MB.
+  System::Singleton<Setting::UserSettingFile> userSettingFile_;
+  int32_t memoryLimitMegabytes_ = 256;
+  System::Config config_{"Script"};
+  System::Config::Int memoryLimit_{config_, "MemoryLimit", &memoryLimitMegabytes_, 256};
+  System::Config::Binding binding_;
   LuaLock lock_;
   MovementHost movementHost_{*this};
   std::unordered_map<std::string, std::shared_ptr<ScriptPlugin>> engines_;

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -250,6 +251,30 @@ void setTerminationHandler(std::function<void()> handler) {
     g_unix_signal_add(SIGTERM, terminationSignal, nullptr);
     s.signalsInstalled = true;
   }
+}
+
+void setTerminationNotice(void (*notice)()) {
+  static std::atomic<void (*)()> installed{nullptr};
+  if (installed.exchange(notice) || !notice) return;
+  // The signal sources of a context of its own, made here so that the signals are caught from the
+  // return on: GLib's signal thread wakes this context as it wakes the UI thread's, and the thread
+  // below dispatches at once.
+  GMainContext* context = g_main_context_new();
+  for (int signal : {SIGINT, SIGTERM}) {
+    GSource* source = g_unix_signal_source_new(signal);
+    g_source_set_callback(
+        source,
+        [](gpointer) -> gboolean {
+          if (void (*notice)() = installed.load()) notice();
+          return G_SOURCE_CONTINUE;
+        },
+        nullptr, nullptr);
+    g_source_attach(source, context);
+    g_source_unref(source);
+  }
+  std::thread([context] {
+    for (;;) g_main_context_iteration(context, TRUE);
+  }).detach();
 }
 
 }  // namespace Platform::MainLoop

@@ -66,5 +66,9 @@ bool killTimer(uintptr_t id);
 // SIGINT and SIGTERM: from the first call on, each one runs the handler on the UI thread the next
 // time the loop dispatches (a null handler quits the loop).
 void setTerminationHandler(std::function<void()> handler);
+// SIGINT and SIGTERM also run the notice at once on a thread of its own, whatever the UI thread is
+// doing: the UI thread may be waiting for work that only the notice can cut short. It must be safe
+// on any thread and touch no window. Set once.
+void setTerminationNotice(void (*notice)());
 
 }  // namespace Platform::MainLoop

@@ -13,7 +13,7 @@ void ExpressionEvaluator::install(Slot slot) { ExpressionEvaluator::slot() = std
 
 double ExpressionEvaluator::evaluate(const std::string& chunk) {
   const Slot& s = slot();
-  if (!s) throw System::makeException("Plugin::ScriptService::executeCalc", "no default script plugin.");
+  if (!s) throw System::Error("no default script plugin.");
   return s(chunk);
 }
 

@@ -10,11 +10,12 @@ namespace Control {
 // UI thread only.
 class ExpressionEvaluator {
  public:
-  // Runs a UTF-8 chunk ("return 2*3") and gives its number; throws on any error.
+  // Runs a UTF-8 chunk ("return 2*3") and gives its number; throws on any error, without logging
+  // it: a slider evaluates every half-typed text.
   using Slot = std::function<double(const std::string& chunk)>;
 
   static void install(Slot slot);
-  // The chunk's number; an empty slot raises "no default script plugin.".
+  // The chunk's number; an empty slot raises "no default script plugin." (not logged).
   static double evaluate(const std::string& chunk);
 
  private:

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "foundation/Log.h"
 #include "foundation/SettingService.h"
 #include "foundation/Text.h"
 #include "ui/control/ExpressionEvaluator.h"
@@ -204,18 +205,21 @@ void SliderInputControl::updateDragParameters() {
   while (10.0f * static_cast<float>(fineStep) > unitsPerPixel && fineStep > 1) fineStep = reduce(fineStep);
 }
 
-bool SliderInputControl::evaluate(const std::wstring& typed, double& value) const {
+bool SliderInputControl::evaluate(const std::wstring& typed, double& value) {
   // A comma is taken as the decimal point, in expressions and plain numbers alike.
   std::wstring input = typed;
   std::replace(input.begin(), input.end(), L',', L'.');
   const bool operators = input.find_first_of(L"+-.*/%^()") != std::wstring::npos;
   const bool arithmetic = input.find_first_not_of(L"0123456789+-.*/%^()") == std::wstring::npos;
+  failedExpression_.clear();
   if (evaluateExpressions && operators && arithmetic) {
     try {
       value = ExpressionEvaluator::evaluate("return " + System::toNarrow(input));
       return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
       // No engine, or no valid expression: read it as a plain number instead.
+      failedExpression_ = input;
+      expressionFailure_ = e.what();
     }
   }
   try {
@@ -248,6 +252,12 @@ void SliderInputControl::changePositionQuietly(int64_t requested) {
 }
 
 void SliderInputControl::setEditing(bool begin) {
+  // Half-typed texts fail as a matter of course; only the text the editing ends with is reported.
+  if (!begin && !failedExpression_.empty()) {
+    System::Log::warn("Control::SliderInputControl", "expression not evaluated: %s (%s)",
+                      System::toNarrow(failedExpression_).c_str(), expressionFailure_.c_str());
+  }
+  failedExpression_.clear();
   endChange();
   sliderButton.visible = !begin;
   if (begin) {

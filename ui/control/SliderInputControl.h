@@ -164,8 +164,12 @@ class SliderInputControl : public Window::WindowControlRenderTarget, public Cont
   void copyTextToEdit();
   // Stores a clamped position and tells onChange, without touching the edit's text.
   void changePositionQuietly(int64_t requested);
-  // The typed text as a number; false when it is none.
-  bool evaluate(const std::wstring& typed, double& value) const;
+  // The typed text as a number; false when it is none. An expression that did not evaluate is
+  // kept with the reason, for the one warning when the editing ends.
+  bool evaluate(const std::wstring& typed, double& value);
+
+  std::wstring failedExpression_;
+  std::string expressionFailure_;
 };
 
 }  // namespace Control

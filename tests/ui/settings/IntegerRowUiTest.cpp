@@ -5,7 +5,12 @@
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
+#include "foundation/Singleton.h"
+#include "script/ScriptService.h"
+#include "tests/support/LogCapture.h"
 #include "tests/ui/settings/SettingRowTestSupport.h"
 #include "ui/control/ExpressionEvaluator.h"
 #include "ui/settings/EffectItemIntegerControl.h"
@@ -87,6 +92,56 @@ TEST_F(IntegerRowUiTest, TypedArithmeticIsEvaluatedByTheIntegerRowAndReadAsANumb
     r->reloadValue();
     ASSERT_NO_FATAL_FAILURE(typeInto(r->slider, {'2', kMultiply, '3'}));
     EXPECT_EQ(item.value, c.expected) << "engine " << c.engine << " on " << c.label;
+  }
+}
+
+// The script host's own evaluation, as the program installs it. Every half-typed text goes to the
+// engine; none of them is logged, and of the texts the editing ends with only an expression that
+// does not evaluate is, with one warning.
+TEST_F(IntegerRowUiTest, TypingAnExpressionLogsNothingUntilTheEditEndsWithAnInvalidOne) {
+  System::Singleton<Plugin::ScriptService> scripts;
+  Control::ExpressionEvaluator::install(
+      [](const std::string& chunk) { return Plugin::ScriptService::get().evaluateCalcChunk(chunk); });
+  // The engine's library is loaded (and that logged) at the first evaluation.
+  ASSERT_EQ(Plugin::ScriptService::get().evaluateCalcChunk("return 1"), 1);
+  auto o = placeRows(0);
+  focus(o);
+  Effect::EffectItemInteger& item = rowEffect(*o).count;
+  struct Case {
+    std::vector<uint32_t> keys;  // typed after the ones that make "2*3"
+    int32_t value;               // when the editing has ended
+    const char* warning;         // the one line, or none
+  };
+  const Case cases[] = {
+      {{}, 6, nullptr},
+      {{kMultiply}, 2, "expression not evaluated: 2*3* (loadstring failed)"},
+      {{kMultiply, kBackSpace}, 6, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.keys.size() << " keys after 2*3");
+    item.value = 9;
+    auto* r = row<EffectItemIntegerControl>(L"個数");
+    ASSERT_NE(r, nullptr);
+    r->reloadValue();
+    TestSupport::LogCapture log;
+    click(centre(r->slider.sliderButton));
+    ASSERT_TRUE(runUntil([&] { return r->slider.sliderEdit.visible && r->slider.sliderEdit.focused; }));
+    for (uint32_t k : {uint32_t{'2'}, kMultiply, uint32_t{'3'}}) tap(k);
+    ASSERT_TRUE(runUntil([&] { return r->slider.sliderEdit.text == L"2*3"; }));
+    EXPECT_EQ(item.value, 6) << "evaluated as typed";
+    for (uint32_t k : c.keys) tap(k);
+    runUntil([n = 0]() mutable { return ++n > 10; });
+    EXPECT_EQ(log.lines().size(), 0u) << "while typing: " << (log.lines().empty() ? "" : log.last().text);
+    tap(kReturn);
+    ASSERT_TRUE(runUntil([&] { return !r->slider.sliderEdit.visible; }));
+    moveTo(5, 5);
+    EXPECT_EQ(item.value, c.value);
+    EXPECT_EQ(log.count("ERROR"), 0u);
+    if (c.warning) {
+      EXPECT_EQ(log.texts("WARN", "Control::SliderInputControl"), std::vector<std::string>{c.warning});
+    } else {
+      EXPECT_EQ(log.count("WARN"), 0u);
+    }
   }
 }
 
