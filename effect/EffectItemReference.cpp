@@ -150,7 +150,15 @@ EffectItemFigureSelect::EffectItemFigureSelect(EffectItemList& owner, std::wstri
                                                uint8_t type)
     : EffectItemComboFile(owner, type, std::move(label), EffectItemSelect::unownedList(figureNames()),
                           L"SvgFile (*.svg)\0*.svg\0", 1) {
-  if (defaultName) index = list->findValue(defaultName);
+  if (defaultName) {
+    // An unknown name is refused; the item the base put into its owner's list goes with it.
+    try {
+      index = list->findValue(defaultName);
+    } catch (...) {
+      std::erase(owner, this);
+      throw;
+    }
+  }
 }
 
 void EffectItemFigureSelect::installFigureNames(const EffectItemSelect::SharedList* names) {
@@ -386,7 +394,15 @@ const FontList& fontList() {
 
 EffectItemFontSelect::EffectItemFontSelect(EffectItemList& owner, std::wstring label, const wchar_t* defaultName)
     : EffectItemSelect(owner, std::move(label), getDefaultFont(), unownedList(getFontList()), 18) {
-  if (defaultName) value = list->findValue(defaultName);
+  if (defaultName) {
+    // An unknown name is refused; the item the base put into its owner's list goes with it.
+    try {
+      value = list->findValue(defaultName);
+    } catch (...) {
+      std::erase(owner, this);
+      throw;
+    }
+  }
 }
 
 std::unique_ptr<EffectItem> EffectItemFontSelect::clone() const {
