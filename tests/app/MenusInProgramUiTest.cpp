@@ -270,16 +270,7 @@ TEST(MenusInProgramUiTest, AnObjectAddedFromTheTimelineMenuSitsAtTheClickedLayer
                                       {area.controlRect.left + 10 * kFrame + 5,
                                        area.controlRect.top + kLayer * area.rowHeight() + area.rowHeight() / 2});
     };
-    // On a loaded machine the window's height can arrive after the start saw its width: the place
-    // is taken once it has held for a while.
-    Platform::Point last{-1, -1};
-    int steady = 0;
-    ASSERT_TRUE(s.runUntil([&] {
-      const Platform::Point now = placeOfClick();
-      steady = now.x == last.x && now.y == last.y ? steady + 1 : 0;
-      last = now;
-      return steady >= 60;
-    }));
+    ASSERT_TRUE(AppTest::placeHolds(s, placeOfClick));
     const Platform::Point click = placeOfClick();
 
     // Steps: the right click, the add item pointed at, each sub-menu on the way, the entry clicked.

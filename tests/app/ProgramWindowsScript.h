@@ -161,6 +161,20 @@ class ProgramScript {
 // Starts the program with the real services and windows (the scene and object lists and the media
 // explorers left out), runs the body as its message loop once start-up is through, and shuts it
 // down. The program's exit code.
+// Waits until place() has given the same point for 60 passes of the script's loop: right after the
+// start the window's height can still arrive, and a place read before it is not where a click lands.
+template <typename Script>
+bool placeHolds(Script& script, const std::function<Platform::Point()>& place) {
+  Platform::Point last{-1, -1};
+  int steady = 0;
+  return script.runUntil([&] {
+    const Platform::Point now = place();
+    steady = now.x == last.x && now.y == last.y ? steady + 1 : 0;
+    last = now;
+    return steady >= 60;
+  });
+}
+
 inline int runProgram(const std::function<void(ProgramScript&)>& body) {
   if (!Platform::MainLoop::initializeToolkit(nullptr, nullptr) || !Platform::SyntheticInput::available()) {
     ADD_FAILURE() << "no display with XTest";

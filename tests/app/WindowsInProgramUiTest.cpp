@@ -94,16 +94,7 @@ TEST(WindowsInProgramUiTest, TheLayerHeaderMenuOpensTheLayerSettingsOnTheClicked
     ASSERT_TRUE(window.hidden());
     Edit::Scene& scene = *s.edit->currentScene;
     scene.layerEntry(4).layer->name = L"背景";
-    // On a loaded machine the window's height can arrive after start() saw its width: the rows
-    // are clicked only once their place on the screen has held for a while.
-    Platform::Point last{-1, -1};
-    int steady = 0;
-    ASSERT_TRUE(s.runUntil([&] {
-      const Platform::Point now = headerRow(4);
-      steady = now.x == last.x && now.y == last.y ? steady + 1 : 0;
-      last = now;
-      return steady >= 60;
-    }));
+    ASSERT_TRUE(AppTest::placeHolds(s, [] { return headerRow(4); }));
     for (const int32_t layer : {2, 4}) {
       SCOPED_TRACE(layer);
       bool greyed = true;
