@@ -145,9 +145,9 @@ TEST(FileDropInProgramUiTest, AFileOfAPlugInsDropExtensionGoesToItsHandlerOnTheP
     int32_t calls = 0;
     for (const Case& c : cases) {
       SCOPED_TRACE(c.target);
-      const std::wstring tip = AppTest::dragFilesTo([&](const std::function<bool()>& until) { return s.runUntil(until); },
-                                                    {file.wstring()}, c.point(),
-                                                    [&] { return state->dropCalls == calls + 1; });
+      const std::wstring tip =
+          AppTest::dragFilesTo([&](const std::function<bool()>& until) { return s.runUntil(until); }, {file.wstring()},
+                               c.point(), [&] { return state->dropCalls == calls + 1; });
       EXPECT_EQ(tip, L"xyz drop");
       ASSERT_EQ(state->dropCalls, ++calls);
       EXPECT_EQ(std::u16string(state->dropPath), file.u16string());
@@ -193,7 +193,7 @@ TEST(FileDropInProgramUiTest, TheSeparateSoundOptionSplitsADroppedMovieWithSound
       bool separate;  // the option when dropped
       bool onTimeline;
       const fs::path* file;
-      int32_t layer;  // where the movie lands
+      int32_t layer;                                  // where the movie lands
       std::vector<std::vector<std::wstring>> chains;  // of the layer and the ones below
     };
     const std::vector<Case> cases = {
@@ -216,11 +216,13 @@ TEST(FileDropInProgramUiTest, TheSeparateSoundOptionSplitsADroppedMovieWithSound
       s.runUntil([] { return true; });
       const int32_t x = static_cast<int32_t>(int64_t{frame - scene.displayFrame} * scene.zoom.value / 10000);
       const Platform::Point into = c.onTimeline ? timelineRow(scene, c.layer, x) : previewMiddle();
-      const auto placedAt = [&](int32_t layer) { return scene.layerEntry(layer).findNearestObject(frame - 5, frame + 5); };
+      const auto placedAt = [&](int32_t layer) {
+        return scene.layerEntry(layer).findNearestObject(frame - 5, frame + 5);
+      };
       const size_t last = c.layer + c.chains.size() - 1;
-      const std::wstring tip =
-          AppTest::dragFilesTo([&](const std::function<bool()>& until) { return s.runUntil(until); }, {c.file->wstring()},
-                               into, [&] { return placedAt(static_cast<int32_t>(last)) != nullptr; });
+      const std::wstring tip = AppTest::dragFilesTo(
+          [&](const std::function<bool()>& until) { return s.runUntil(until); }, {c.file->wstring()}, into,
+          [&] { return placedAt(static_cast<int32_t>(last)) != nullptr; });
       EXPECT_EQ(tip, L"レイヤーに追加");
       const std::shared_ptr<Edit::Object> first = placedAt(c.layer);
       ASSERT_TRUE(first) << placements(scene);
