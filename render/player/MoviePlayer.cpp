@@ -33,7 +33,7 @@ constexpr uint32_t kMaxVoiceBuffers = 63;
 constexpr uint32_t kMaxVoiceBytes = 3839999;
 constexpr int64_t kTicksPerSecond = 1000000000;
 
-int64_t now() {
+int64_t steadyNow() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
       .count();
 }
@@ -77,6 +77,8 @@ MoviePlayer::~MoviePlayer() {
 std::shared_ptr<Edit::Scene> MoviePlayer::editedScene() const {
   return editService_ ? editService_->currentScene : nullptr;
 }
+
+int64_t MoviePlayer::now() const { return timeSource ? timeSource() : steadyNow(); }
 
 double MoviePlayer::clock() const {
   return static_cast<double>(now() - clockBase_.load(std::memory_order_acquire)) / kTicksPerSecond;

@@ -112,6 +112,9 @@ class MoviePlayer : public Event::EventInstance {
 
   Hooks hooks;
   Settings settings;
+  // Where the playback clock reads the time, in nanoseconds of a steady clock: the system's steady
+  // clock unless set (before play; a test drives it).
+  std::function<int64_t()> timeSource;
 
  private:
   struct VideoEntry {
@@ -134,6 +137,7 @@ class MoviePlayer : public Event::EventInstance {
   void resetLevelMeter();
   void clearLevels();
   void setClock(double seconds);
+  int64_t now() const;
   int32_t frameAt(double seconds) const;
   double timeOf(int32_t frame) const;
   void showFront(std::unique_lock<std::mutex>& lock);
@@ -180,7 +184,7 @@ class MoviePlayer : public Event::EventInstance {
   LevelRecord current_;
   LevelMeter meter_;  // under levelMutex_
 
-  std::atomic<int64_t> clockBase_{0};  // steady-clock nanoseconds at clock 0
+  std::atomic<int64_t> clockBase_{0};  // nanoseconds of the time source at clock 0
   std::atomic<int32_t> arrivalDrops_{0};
 
   Sync::Timer timer_;
