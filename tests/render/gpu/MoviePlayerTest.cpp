@@ -90,7 +90,7 @@ class MoviePlayerTest : public GpuTest::GpuFixture {
   void SetUp() override {
     GpuFixture::SetUp();
     events.emplace();
-    audioOutput.emplace();
+    if (withSound()) audioOutput.emplace();
     edit.emplace();
     render.emplace();
     player = &render.value()->player;
@@ -116,6 +116,8 @@ class MoviePlayerTest : public GpuTest::GpuFixture {
       }
       if (shown.empty()) renderedAtFirstShow = log.events().size();
       shown.push_back(frame);
+      heardAtShow.push_back(player->audioPosition());
+      shownAt.push_back(std::chrono::steady_clock::now());
       levels.push_back(player->getPlayingFrame());
     });
     service.playbackListeners.add(nullptr, [this](RenderTaskType, bool playing) {
@@ -129,6 +131,8 @@ class MoviePlayerTest : public GpuTest::GpuFixture {
     scene->videoScale = 1;
     scene->audioRate = 48000;
   }
+  // Without it the player has no sound device: nothing is played and nothing moves its clock.
+  virtual bool withSound() const { return true; }
   void TearDown() override {
     if (render) player->stop(false);
     render.reset();
@@ -197,6 +201,8 @@ class MoviePlayerTest : public GpuTest::GpuFixture {
   Platform::WaitHandle waitHandle = -1;
   std::function<void()> tick;
   std::vector<int32_t> shown;
+  std::vector<double> heardAtShow;  // the player's position of the sound heard as each frame was shown
+  std::vector<std::chrono::steady_clock::time_point> shownAt;
   std::vector<Render::LevelRecord> levels;
   std::vector<bool> playbackEvents;
   std::vector<Progress> progress;
@@ -394,9 +400,9 @@ class HeldPicture final : public RenderTest::SolidInput {
   int32_t waiting = -1;
 };
 
-// The player on a clock the test moves (each read moves it on by a microsecond, so that a wait for
-// a frame due within the look-ahead ends), its timer run by hand, the workers waited for between
-// ticks: what happens at a time is decided by the time alone.
+// The player without a sound device on a clock the test moves (each read moves it on by a
+// microsecond, so that a wait for a frame due within the look-ahead ends), its timer run by hand,
+// the workers waited for between ticks: what happens at a time is decided by the time alone.
 class MoviePlayerClockTest : public MoviePlayerTest {
  protected:
   static constexpr int64_t kSecond = 1000000000;
@@ -404,18 +410,17 @@ class MoviePlayerClockTest : public MoviePlayerTest {
   void SetUp() override {
     MoviePlayerTest::SetUp();
     player->timeSource = [this] { return time.fetch_add(1000) + 1000; };
-    service().videoRenderedListeners.add(nullptr, [this](RenderTaskType, int32_t) { shownAt.push_back(time.load()); });
+    service().videoRenderedListeners.add(nullptr,
+                                         [this](RenderTaskType, int32_t) { shownTime.push_back(time.load()); });
   }
   void TearDown() override {
     picture->release();
     MoviePlayerTest::TearDown();
   }
   Event::EventService& service() { return *events.value().operator->(); }
-  // Frames 0 .. last of the held picture and a tone.
-  void makeHeldScene(int32_t last) {
-    add(0, {picture, std::make_shared<RenderTest::OffsetOutput>()}, last);
-    add(1, {std::make_shared<ToneInput>(0.5f), std::make_shared<ToneOutput>()}, last);
-  }
+  bool withSound() const override { return false; }
+  // Frames 0 .. last of the held picture.
+  void makeHeldScene(int32_t last) { add(0, {picture, std::make_shared<RenderTest::OffsetOutput>()}, last); }
   void runTick() {
     ASSERT_TRUE(tick);
     std::function<void()> callback = tick;
@@ -425,14 +430,13 @@ class MoviePlayerClockTest : public MoviePlayerTest {
     Render::RenderService& r = *render.value().operator->();
     r.videoWorker.renderThread().waitTasks();
     r.videoWorker.objectThread().waitTasks();
-    r.audioWorker.renderThread().waitTasks();
   }
   // Moves the time on until the playback clock reads the seconds.
   void clockTo(double seconds) { time += std::llround((seconds - player->clock()) * kSecond); }
 
   std::atomic<int64_t> time{kSecond};
   std::shared_ptr<HeldPicture> picture = std::make_shared<HeldPicture>();
-  std::vector<int64_t> shownAt;
+  std::vector<int64_t> shownTime;
 };
 
 // A normal start sets the clock a third of a second before the first frame, a fill-first start
@@ -458,7 +462,7 @@ TEST_F(MoviePlayerClockTest, TheClockStartsADelayBeforeTheFirstFrame) {
   time = start + kSecond * 334 / 1000;
   runTick();
   ASSERT_EQ(shown, std::vector<int32_t>{30});
-  EXPECT_LT(shownAt[0] - start, kSecond * 335 / 1000) << "shown when its time had come, without a wait";
+  EXPECT_LT(shownTime[0] - start, kSecond * 335 / 1000) << "shown when its time had come, without a wait";
 }
 
 // A frame that arrives more than one frame late while an earlier one waits to be shown is dropped
@@ -550,6 +554,37 @@ TEST_F(MoviePlayerDiskTest, TheFileHoldsTheRenderedMixInOrder) {
   }
   // At least the first 1.2 s of the 1.5 s played before the end of playback.
   EXPECT_GT(run, 48000u * 12 / 10);
+}
+
+// The disk driver waiting 43 ms after each block of 1024 frames at 48 kHz: a device that takes its
+// sound at about half the speed of the steady clock.
+class MoviePlayerSlowDeviceTest : public MoviePlayerDiskTest {
+ protected:
+  void SetUp() override {
+    ::setenv("SDL_DISKAUDIODELAY", "43", 1);
+    MoviePlayerDiskTest::SetUp();
+  }
+  void TearDown() override {
+    MoviePlayerDiskTest::TearDown();
+    ::unsetenv("SDL_DISKAUDIODELAY");
+  }
+};
+
+TEST_F(MoviePlayerSlowDeviceTest, ThePictureKeepsToTheSoundHeard) {
+  makeScene(44);  // 1.5 s
+  player->play(RenderTaskType::EditPlayback, false);
+  ASSERT_TRUE(runUntil([&] { return !player->isPlaying(); }));
+  EXPECT_EQ(player->statistics().underruns, 0);
+  ASSERT_GE(shown.size(), 2u);
+  // The device did play slower than the steady clock (a busy machine only makes it slower).
+  const double heardSpan = heardAtShow.back() - heardAtShow.front();
+  const double steadySpan = std::chrono::duration<double>(shownAt.back() - shownAt.front()).count();
+  ASSERT_LT(heardSpan, 0.8 * steadySpan);
+  // No frame is shown before its sound is heard; a frame shown a tick late shows after it.
+  for (size_t i = 0; i < shown.size(); ++i) {
+    EXPECT_GE(heardAtShow[i], shown[i] / 30.0 - 0.05) << "frame " << shown[i];
+  }
+  EXPECT_GE(shown.back(), 30) << "the picture went on to the end";
 }
 
 }  // namespace
