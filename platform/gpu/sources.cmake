@@ -17,5 +17,7 @@ add_executable(kinelo2-shader-compiler ${CMAKE_CURRENT_LIST_DIR}/compiler/main.c
 target_link_libraries(kinelo2-shader-compiler PRIVATE kinelo_hlsl)
 target_link_libraries(kinelo_platform PRIVATE kinelo_hlsl)
 add_dependencies(kinelo_platform kinelo2-shader-compiler)
+# shaderc's headers are kept from the folders above like those of the layer's own libraries.
+kinelo_guard_linked_library_headers(kinelo_hlsl)
 # Vulkan structures are value-initialised from their type field ({VK_STRUCTURE_TYPE_...}).
 set_source_files_properties(${KINELO_PLATFORM_GPU_SOURCES} PROPERTIES COMPILE_OPTIONS -Wno-missing-field-initializers)
