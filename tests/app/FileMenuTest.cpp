@@ -55,6 +55,8 @@ class FileMenuTest : public ProgramFixture {
     tap(kReturn);
   }
 
+  static constexpr const char* kQuestion = "名前を付けて保存の確認";
+
   // Waits for a chooser of the program on top of the main window.
   bool chooserShown(const char* title) {
     chooser_ = title;
@@ -84,7 +86,9 @@ class FileMenuTest : public ProgramFixture {
   // end. Keys typed into the chooser get lost: the first ones after Ctrl+L while the location field
   // is being made, and any typed while the completion list the chooser pops up for a moment after
   // a "/" holds the keyboard focus; so the folder is pasted whole, the field read back, and the
-  // location put in again until the field holds it exactly, and only then accepted.
+  // location put in again until the field holds it exactly, and only then accepted. The list can
+  // also come up after the check, once the folder has loaded, and take the Return: it is pressed
+  // again, after another check, until the chooser has closed or asked its question.
   void answer(const fs::path& path, bool openMode) {
     // Keys sent before the chooser stands drawn could still reach the main window.
     Platform::Rect r;
@@ -93,26 +97,37 @@ class FileMenuTest : public ProgramFixture {
     const std::string folder = path.has_parent_path() ? path.parent_path().string() + "/" : "";
     const std::string clip = path.has_parent_path() ? folder : "(no copy from the chooser)";
     std::string held;
-    for (int attempt = 0; attempt < 5 && held != path.string(); ++attempt) {
-      ASSERT_TRUE(Platform::Clipboard::setText(clip));
-      chord(kControl, 'a');
-      type(path.filename().string());
-      if (path.has_parent_path()) {
-        tap(kHome);
-        std::vector<uint8_t> before, now;
-        ASSERT_TRUE(Input::captureScreen(r, before));
-        chord(kControl, 'v');
-        // The program asks this process for the text: its loop runs until the chooser shows a change.
-        eventually([&] {
-          for (int i = 0; i < 20; ++i) Platform::MainLoop::iterate(false);
-          return Input::captureScreen(r, now) && now != before;
-        });
+    for (int attempt = 0; attempt < 8; ++attempt) {
+      if (held != path.string()) {
+        ASSERT_TRUE(Platform::Clipboard::setText(clip));
+        chord(kControl, 'a');
+        type(path.filename().string());
+        if (path.has_parent_path()) {
+          tap(kHome);
+          std::vector<uint8_t> before, now;
+          ASSERT_TRUE(Input::captureScreen(r, before));
+          chord(kControl, 'v');
+          // The program asks this process for the text: its loop runs until the chooser shows a
+          // change.
+          eventually([&] {
+            for (int i = 0; i < 20; ++i) Platform::MainLoop::iterate(false);
+            return Input::captureScreen(r, now) && now != before;
+          });
+        }
+        held = fieldText(clip);
+        continue;
+      }
+      shoot("typed");
+      tap(kReturn);
+      Platform::Rect box;
+      if (eventually([&] {
+            return Input::findWindow(chooser_, pid_, &box) == 0 || Input::findWindow(kQuestion, pid_, &box) != 0;
+          })) {
+        return;
       }
       held = fieldText(clip);
     }
-    shoot("typed");
-    ASSERT_EQ(held, path.string()) << "the chooser's field; see " << xdg_;
-    tap(kReturn);
+    FAIL() << "the chooser's field held \"" << held << "\" and it did not close; see " << xdg_;
   }
 
   std::string chooser_;  // the title of the chooser shown last
