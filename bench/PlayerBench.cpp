@@ -1,8 +1,11 @@
 // Real-time playback of a 1920 x 1080 scene at 30 fps, three layers (two generated videos that
 // change every frame and a still image) and a tone, for 10 s through the dummy audio driver. The
 // counters: "dropped" frames (target 0 on this machine class), "underruns", "first frame ms" from
-// play to the first shown frame, and "av offset ms", the largest gap after the first second between
-// the playback clock at a shown frame and the position the voice has read.
+// play to the first shown frame, and, after the first second, at each shown frame: "av offset ms",
+// the largest gap between the playback clock and the position of the sound heard, "av mean ms" the
+// mean of its size; "late ms", the mean of how far the sound heard had passed the shown frame's own
+// time (a frame rendered late is shown late); as the reference, "device drift ms", how far a clock
+// running with the steady time alone would have moved from the sound over the same frames.
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <stdlib.h>
@@ -12,6 +15,7 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "bench/GpuBenchServices.h"
 #include "bench/PictureInput.h"
@@ -147,20 +151,35 @@ void BM_PlayScene1080p(benchmark::State& state) {
   player.hooks.unregisterWaitHandle = [&](Platform::WaitHandle) { tick = nullptr; };
   int shown = 0;
   double firstFrameMs = -1;
-  double worstOffset = 0;
+  std::vector<double> offsets;  // the clock minus the sound heard
+  offsets.reserve(kFrames);
+  double lateSum = 0;
+  double firstHeard = 0;
+  double lastHeard = 0;
+  std::chrono::steady_clock::time_point firstAt;
+  std::chrono::steady_clock::time_point lastAt;
   std::chrono::steady_clock::time_point started;
   Event::EventService& service = *events.value().operator->();
   service.videoRenderedListeners.add(nullptr, [&](RenderTaskType, int32_t frame) {
     if (shown++ == 0) {
       firstFrameMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     }
-    const double clock = player.clock();
-    if (clock > 1.0 && frame > 30) worstOffset = std::max(worstOffset, std::fabs(clock - player.audioPosition()));
+    if (frame <= 30) return;
+    const double heard = player.audioPosition();
+    lastAt = std::chrono::steady_clock::now();
+    lastHeard = heard;
+    if (offsets.empty()) {
+      firstAt = lastAt;
+      firstHeard = heard;
+    }
+    offsets.push_back(player.clock() - heard);
+    lateSum += heard - static_cast<double>(frame) / 30;
   });
 
   for (auto _ : state) {
     shown = 0;
-    worstOffset = 0;
+    offsets.clear();
+    lateSum = 0;
     scene.cursorFrame = 0;
     started = std::chrono::steady_clock::now();
     player.play(RenderTaskType::EditPlayback, false);
@@ -176,7 +195,18 @@ void BM_PlayScene1080p(benchmark::State& state) {
     state.counters["underruns"] = s.underruns;
     state.counters["shown"] = shown;
     state.counters["first frame ms"] = firstFrameMs;
-    state.counters["av offset ms"] = worstOffset * 1000;
+    double worst = 0;
+    double sum = 0;
+    for (const double o : offsets) {
+      worst = std::max(worst, std::fabs(o));
+      sum += std::fabs(o);
+    }
+    const double count = std::max<double>(1, static_cast<double>(offsets.size()));
+    state.counters["av offset ms"] = worst * 1000;
+    state.counters["av mean ms"] = sum / count * 1000;
+    state.counters["late ms"] = lateSum / count * 1000;
+    state.counters["device drift ms"] =
+        (std::chrono::duration<double>(lastAt - firstAt).count() - (lastHeard - firstHeard)) * 1000;
   }
   render.reset();
   edit.reset();

@@ -89,7 +89,7 @@ class AviFileInput::FileParse {
  private:
   // Samples per channel that length units of the audio stream header hold.
   int64_t sampleCountOf(uint32_t length) const {
-    if (input_.audioRate == static_cast<uint32_t>(input_.audioScale * input_.sampleRate)) return length;
+    if (input_.audioRate == uint64_t{input_.audioScale} * input_.sampleRate) return length;
     return reachableSampleCount(static_cast<double>(length) / input_.audioRate * input_.audioScale * input_.sampleRate,
                                 input_.sampleRate);
   }

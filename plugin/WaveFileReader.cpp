@@ -60,12 +60,14 @@ class WaveFileReader::WavFileInput::FileParse {
     // Both 16-bit fields are widened first: their product overflows an int.
     const uint32_t frameBytes = uint32_t{wave.channels} * wave.bitsPerSample / 8u;
     input_.blockAlign = wave.blockAlign ? wave.blockAlign : frameBytes;
-    input_.bytesPerSecond = wave.avgBytesPerSec ? wave.avgBytesPerSec : frameBytes * wave.samplesPerSec;
-    if (input_.blockAlign == 0 || input_.bytesPerSecond == 0) return false;
-    // PCM and float samples are read as frames of their channels and bits: alignment fields that
-    // say otherwise are not followed.
+    // PCM and float samples, and any file without a byte rate, go by frames of their channels and
+    // bits: a rate of such frames past 32 bits describes no file that can be read.
     const bool plain = wave.formatTag == 1 || wave.formatTag == 3;
-    const uint32_t frameRate = frameBytes * wave.samplesPerSec;
+    const uint64_t frameRate = uint64_t{frameBytes} * wave.samplesPerSec;
+    if ((plain || !wave.avgBytesPerSec) && frameRate > UINT32_MAX) return false;
+    input_.bytesPerSecond = wave.avgBytesPerSec ? wave.avgBytesPerSec : static_cast<uint32_t>(frameRate);
+    if (input_.blockAlign == 0 || input_.bytesPerSecond == 0) return false;
+    // Alignment fields of PCM and float samples that say otherwise are not followed.
     if (plain && frameBytes && (input_.blockAlign != frameBytes || input_.bytesPerSecond != frameRate)) {
       System::Log::warn(kParsePlace,
                         L"%ls: nBlockAlign %u and nAvgBytesPerSec %u disagree with %u channels of %u bits; read as "
@@ -73,7 +75,7 @@ class WaveFileReader::WavFileInput::FileParse {
                         path.c_str(), input_.blockAlign, input_.bytesPerSecond, unsigned{wave.channels},
                         unsigned{wave.bitsPerSample}, frameBytes);
       input_.blockAlign = frameBytes;
-      input_.bytesPerSecond = frameRate;
+      input_.bytesPerSecond = static_cast<uint32_t>(frameRate);
     }
 
     input_.samplesPerBlock = adpcmSamplesPerBlock(record, wave);
@@ -90,7 +92,7 @@ class WaveFileReader::WavFileInput::FileParse {
         count = std::min<int64_t>(Media::readU32(bytes), blockSamples);
       }
       input_.sampleCount = count;
-    } else if (input_.bytesPerSecond == static_cast<uint32_t>(input_.blockAlign * input_.sampleRate)) {
+    } else if (input_.bytesPerSecond == uint64_t{input_.blockAlign} * input_.sampleRate) {
       input_.sampleCount = static_cast<uint32_t>(input_.dataSize) / input_.blockAlign;
     } else {
       input_.sampleCount = reachableSampleCount(

@@ -29,12 +29,23 @@ void stopSubsystem() {
   initialised = false;
 }
 
-bool isDummy() {
+bool driverIs(const char* driver) {
   const char* name = SDL_GetCurrentAudioDriver();
-  return name && std::strcmp(name, "dummy") == 0;
+  return name && std::strcmp(name, driver) == 0;
 }
 
+bool isDummy() { return driverIs("dummy"); }
+
+// The dummy and the disk driver wait out each block after taking it, as long as it plays: what
+// they took is heard from then on. Any other driver hands the block to a device that first plays
+// the one before it.
+bool blockIsHeardAtOnce() { return isDummy() || driverIs("disk"); }
+
 }  // namespace
+
+double heardFrames(double before, double block, double elapsed, double latency, uint32_t rate) {
+  return std::max(0.0, before + std::min(block, std::max(0.0, elapsed) * rate) - latency);
+}
 
 // ---- engine ----
 
@@ -89,12 +100,13 @@ struct AudioDevice::State {
   double framesBeforeBlock = 0;
   double blockFrames = 0;
   std::chrono::steady_clock::time_point blockStart;
+  uint32_t latencyFrames = 0;  // at the device's rate
 
   static void callback(void* self, Uint8* out, int length) { static_cast<State*>(self)->fill(out, length); }
 
   double framesPlayed(std::chrono::steady_clock::time_point now) const {
-    const double elapsed = std::max(0.0, std::chrono::duration<double>(now - blockStart).count());
-    return framesBeforeBlock + std::min(blockFrames, elapsed * voiceRate);
+    return heardFrames(framesBeforeBlock, blockFrames, std::chrono::duration<double>(now - blockStart).count(),
+                       static_cast<double>(latencyFrames) * voiceRate / rate, voiceRate);
   }
   void resetPlayed() {
     framesBeforeBlock = 0;
@@ -158,6 +170,7 @@ std::unique_ptr<AudioDevice> AudioDevice::open(AudioEngine& engine, std::string&
     return nullptr;
   }
   state->rate = static_cast<uint32_t>(have.freq);
+  state->latencyFrames = blockIsHeardAtOnce() ? 0 : have.samples;
   return std::unique_ptr<AudioDevice>(new AudioDevice(std::move(state)));
 }
 

@@ -13,6 +13,12 @@
 // buffersQueued()) has returned, the audio thread no longer reads them.
 namespace Platform::Media {
 
+// The frames of a voice heard at a moment, at the voice's rate: `before`, what the device finished
+// before the block it plays now; `block`, that block's frames; `elapsed`, the seconds since the
+// device took it (it counts only as far as that time allows); `latency`, the frames the device
+// holds before they are heard. Never below 0.
+double heardFrames(double before, double block, double elapsed, double latency, uint32_t rate);
+
 // Results are 0 or an errno value.
 class AudioEngine {
  public:
@@ -78,9 +84,9 @@ class AudioVoice {
   [[nodiscard]] int setSampleRate(uint32_t sampleRate);
   // Buffers submitted and not yet completely read.
   uint32_t buffersQueued() const;
-  // Sample frames (at the voice's rate) the device has played since the voice was made or last
-  // flushed: what it has taken out of the converter, of its current block only as much as the time
-  // since the block began allows; any thread.
+  // Sample frames (at the voice's rate) heard since the voice was made or last flushed (see
+  // heardFrames): what the device has taken out of the converter, of its current block only as much
+  // as the time since the block began allows, less the device's latency; any thread.
   uint64_t samplesPlayed() const;
 
  private:

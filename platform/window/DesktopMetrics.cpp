@@ -25,7 +25,7 @@ GdkDisplay* openDisplay() {
     gtk_disable_setlocale();
     gdk_set_allowed_backends("x11");
   }
-  if (!gtk_init_check(nullptr, nullptr)) return nullptr;
+  if (!MainLoop::openToolkitDisplay(nullptr, nullptr)) return nullptr;
   MainLoop::useDevicePixels();
   return gdk_display_get_default();
 }

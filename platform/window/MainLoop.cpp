@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <thread>
@@ -15,6 +16,9 @@
 namespace Platform::MainLoop {
 
 namespace {
+
+constexpr int kDisplayAttempts = 60;
+constexpr std::chrono::milliseconds kDisplayRetryPause{50};
 
 // UI-thread state, except where atomic.
 struct State {
@@ -106,9 +110,24 @@ bool initializeToolkit(int* argc, char*** argv) {
   g_setenv("GDK_DPI_SCALE", "1", TRUE);
   gdk_set_allowed_backends("x11");
   gtk_disable_setlocale();
-  s.toolkitReady = gtk_init_check(argc, argv) != FALSE;
+  s.toolkitReady = openToolkitDisplay(argc, argv);
   if (s.toolkitReady) useDevicePixels();
   return s.toolkitReady;
+}
+
+bool openToolkitDisplay(int* argc, char*** argv) {
+  if (gtk_init_check(argc, argv)) return true;
+  // Without a display name there is nothing to wait for.
+  const char* name = std::getenv("DISPLAY");
+  if (!name || !*name) return false;
+  // A busy X server drops a connection now and then (the connect fails with EAGAIN, or the server
+  // resets it), and a server started beside the program may not listen yet: try for a while.
+  // gtk_init_check parses the arguments once and opens the display again on each call.
+  for (int attempt = 0; attempt < kDisplayAttempts; ++attempt) {
+    std::this_thread::sleep_for(kDisplayRetryPause);
+    if (gtk_init_check(argc, argv)) return true;
+  }
+  return false;
 }
 
 bool toolkitReady() { return state().toolkitReady || gdk_display_get_default() != nullptr; }

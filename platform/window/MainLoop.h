@@ -15,6 +15,10 @@ namespace Platform::MainLoop {
 // no display. Calling it again after success does nothing.
 [[nodiscard]] bool initializeToolkit(int* argc, char*** argv);
 bool toolkitReady();
+// GTK's own initialisation with its default display, tried again for about three seconds when the
+// connection fails while a display is named. initializeToolkit uses it; so does any other part of
+// the layer that needs the display before the loop exists.
+[[nodiscard]] bool openToolkitDisplay(int* argc, char*** argv);
 // Sets the toolkit's own window scale to 1: the program draws in device pixels and scales itself.
 void useDevicePixels();
 

@@ -31,7 +31,6 @@ constexpr double kEndMargin = 0.05;
 constexpr int32_t kRequestsPerTick = 4;
 constexpr uint32_t kMaxVoiceBuffers = 63;
 constexpr uint32_t kMaxVoiceBytes = 3839999;
-constexpr int64_t kTicksPerSecond = 1000000000;
 
 int64_t now() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -78,12 +77,16 @@ std::shared_ptr<Edit::Scene> MoviePlayer::editedScene() const {
   return editService_ ? editService_->currentScene : nullptr;
 }
 
-double MoviePlayer::clock() const {
-  return static_cast<double>(now() - clockBase_.load(std::memory_order_acquire)) / kTicksPerSecond;
-}
+double MoviePlayer::clock() const { return clock_.at(now()); }
 
-void MoviePlayer::setClock(double seconds) {
-  clockBase_.store(now() - static_cast<int64_t>(seconds * kTicksPerSecond), std::memory_order_release);
+void MoviePlayer::setClock(double seconds) { clock_.set(seconds, now()); }
+
+void MoviePlayer::followSound() {
+  // A voice that has taken all it was given stands still at the end of its sound: from there (the
+  // scene's end, or an underrun until the sound starts again) the steady clock carries the picture.
+  if (!audioStarted_ || !audioOutput_ || !audioOutput_->hasSourceVoice() || audioOutput_->voiceBuffersQueued() == 0)
+    return;
+  clock_.follow(audioPosition(), now());
 }
 
 double MoviePlayer::audioPosition() const {
@@ -202,6 +205,7 @@ void MoviePlayer::stop(bool toCursor) {
 // ---- the tick ----
 
 void MoviePlayer::onTimer() {
+  if (playing_.load(std::memory_order_acquire)) followSound();
   requestFrames();
   submitAudio();
   if (!playing_.load(std::memory_order_acquire)) return;

@@ -18,6 +18,7 @@
 #include "foundation/Sync.h"
 #include "render/RenderTaskType.h"
 #include "render/player/LevelMeter.h"
+#include "render/player/PlaybackClock.h"
 
 namespace Edit {
 class EditService;
@@ -39,7 +40,8 @@ class RenderVideoWorker;
 // It renders nothing itself: a 12-ms timer on the UI thread keeps the two render workers busy with
 // the frames ahead of the play position, shows each video frame when the playback clock reaches it
 // (dropping late ones), queues the sound at the audio voice (restarting it one second ahead after
-// an underrun) and measures the level of each rendered audio frame.
+// an underrun) and measures the level of each rendered audio frame. While the voice plays, each tick
+// moves the clock to the position of the sound heard, so that the picture keeps to the sound.
 // Threads: play, stop, getPlayingFrame and the timer's work on the UI thread; the render
 // completions on the video object thread and the audio render thread. Lock order: the video queue
 // mutex, then the level mutex (the video-ready listeners run under the first and take the second);
@@ -105,9 +107,9 @@ class MoviePlayer : public Event::EventInstance {
     s.droppedFrames += arrivalDrops_.load(std::memory_order_relaxed);
     return s;
   }
-  // Seconds on the playback clock.
+  // Seconds on the playback clock: everything the player times goes through here.
   double clock() const;
-  // The time the sound played so far stands for: what the voice has read after the audio start.
+  // The time of the sound heard now: the audio start plus what the device has played of the voice.
   double audioPosition() const;
 
   Hooks hooks;
@@ -134,6 +136,7 @@ class MoviePlayer : public Event::EventInstance {
   void resetLevelMeter();
   void clearLevels();
   void setClock(double seconds);
+  void followSound();
   int32_t frameAt(double seconds) const;
   double timeOf(int32_t frame) const;
   void showFront(std::unique_lock<std::mutex>& lock);
@@ -180,7 +183,7 @@ class MoviePlayer : public Event::EventInstance {
   LevelRecord current_;
   LevelMeter meter_;  // under levelMutex_
 
-  std::atomic<int64_t> clockBase_{0};  // steady-clock nanoseconds at clock 0
+  PlaybackClock clock_;
   std::atomic<int32_t> arrivalDrops_{0};
 
   Sync::Timer timer_;

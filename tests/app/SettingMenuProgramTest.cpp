@@ -1,10 +1,11 @@
 // The real program's Setting menu driven by XTest: the screen page's choice reaches kinelo2.ini
-// only through OK, and a general plug-in whose settings entry faults is shown in the exception box
-// while the program goes on.
+// only through OK, and a general plug-in whose settings entry faults (in the Setting menu or in its
+// own window's menu) is shown in the exception box while the program goes on.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@ namespace {
 
 constexpr uint32_t kF7 = 0xffc4;
 constexpr Rgb kTextSelect{0xff, 0x00, 0xff}, kButton{0x40, 0xc0, 0x40};
+// What the GTK test plug-in paints into its widget.
+constexpr Rgb kWidget{0x20, 0xc0, 0x40};
 
 class SettingMenuProgramTest : public ProgramFixture {
  protected:
@@ -88,6 +91,52 @@ class SettingMenuProgramTest : public ProgramFixture {
     return pageGone();
   }
 
+  // Copies the plug-in into the data folder's Plugin folder and trusts it by its hash.
+  fs::path installTrusted(const fs::path& source) {
+    const fs::path plugin = data_ / "Plugin" / source.filename();
+    fs::create_directories(plugin.parent_path());
+    fs::copy_file(source, plugin);
+    std::string hash;
+    EXPECT_EQ(Platform::Checksum::sha256File(plugin.string(), hash), 0);
+    std::ofstream(data_ / "module.ini") << "[" << plugin.filename().string() << "]\r\ntrust=1\r\nhash=" << hash
+                                        << "\r\n";
+    return plugin;
+  }
+
+  // The exception box of a fault in the plug-in's settings call (named call, the plug-in named as
+  // pluginText) shown for the times-th time, its text without the notice that the program ends,
+  // then closed with Return.
+  void expectConfigFaultShown(const std::string& pluginText, const std::string& call, size_t times) {
+    const std::string caption = Dialog::exceptionCaption();
+    Platform::Rect box;
+    const bool shown = eventually([&] { return Input::findWindow(caption, pid_, &box) != 0; });
+    shoot("box");
+    ASSERT_TRUE(shown) << "no exception box; see " << xdg_ << "\n" << log();
+    const std::string shownLine = "show exception dialog.\n" + call + "() structured exception";
+    ASSERT_TRUE(logged(shownLine, times)) << log();
+    const std::string text = log();
+    EXPECT_EQ(count(text, shownLine + "\n\n[Note]\nCode: 0xC0000005"), times) << text;
+    EXPECT_NE(text.find("[Plugin]\n" + pluginText + "\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("プロジェクトをバックアップしてアプリケーションを終了します"), std::string::npos) << text;
+    tap(kReturn);
+    ASSERT_TRUE(eventually([&] { return Input::findWindow(caption, pid_, &box) == 0; })) << "the box stays";
+  }
+
+  // The entry chosen twice (the program that showed the first fault takes it again), the box shown
+  // each time; then no backup was written, and the program ends as any run does.
+  void expectFaultsShownAndANormalEnd(const std::function<void()>& chooseEntry, const std::string& pluginText,
+                                      const std::string& call) {
+    for (size_t times = 1; times <= 2; ++times) {
+      SCOPED_TRACE(times);
+      ASSERT_NO_FATAL_FAILURE(chooseEntry());
+      ASSERT_NO_FATAL_FAILURE(expectConfigFaultShown(pluginText, call, times));
+    }
+    EXPECT_TRUE(fs::is_empty(data_ / "Backup")) << "no exception backup";
+    const int status = closeProgram();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_FALSE(fs::exists(data_ / "recover.knp2"));
+  }
+
   Platform::Rect dialog_, column_;
 };
 
@@ -112,12 +161,7 @@ TEST_F(SettingMenuProgramTest, TheScreenPageWritesItsChoiceOnOkAndCancelKeepsThe
 }
 
 TEST_F(SettingMenuProgramTest, APlugInSettingsEntryThatFaultsIsShownAndTheProgramGoesOn) {
-  const fs::path plugin = data_ / "Plugin" / "common_config_crash.knx2";
-  fs::create_directories(plugin.parent_path());
-  fs::copy_file(KINELO_CONFIG_CRASH_PLUGIN, plugin);
-  std::string hash;
-  ASSERT_EQ(Platform::Checksum::sha256File(plugin.string(), hash), 0);
-  std::ofstream(data_ / "module.ini") << "[common_config_crash.knx2]\r\ntrust=1\r\nhash=" << hash << "\r\n";
+  const fs::path plugin = installTrusted(KINELO_CONFIG_CRASH_PLUGIN);
   ASSERT_NO_FATAL_FAILURE(start());
 
   // "設定" is the bar's fourth title; "プラグイン設定" is its last row (Up from no row wraps round
@@ -132,32 +176,51 @@ TEST_F(SettingMenuProgramTest, APlugInSettingsEntryThatFaultsIsShownAndTheProgra
     shoot("entry");
     tap(kReturn);
   };
-  const std::string caption = Dialog::exceptionCaption();
-  // Twice: the program that showed the first fault takes the entry again.
-  for (size_t times = 1; times <= 2; ++times) {
-    SCOPED_TRACE(times);
-    ASSERT_NO_FATAL_FAILURE(chooseEntry());
-    Platform::Rect box;
-    const bool shown = eventually([&] { return Input::findWindow(caption, pid_, &box) != 0; });
-    shoot("box");
-    ASSERT_TRUE(shown) << "no exception box; see " << xdg_ << "\n" << log();
-    // The box names the fault and the plug-in, without the notice that the program ends.
-    ASSERT_TRUE(logged("show exception dialog.\nfunc_config() structured exception", times)) << log();
-    const std::string text = log();
-    EXPECT_EQ(count(text, "show exception dialog.\nfunc_config() structured exception\n\n[Note]\nCode: 0xC0000005"),
-              times)
-        << text;
-    EXPECT_NE(text.find("[Plugin]\n" + plugin.string()), std::string::npos) << text;
-    EXPECT_EQ(text.find("プロジェクトをバックアップしてアプリケーションを終了します"), std::string::npos) << text;
-    tap(kReturn);
-    ASSERT_TRUE(eventually([&] { return Input::findWindow(caption, pid_, &box) == 0; })) << "the box stays";
-  }
-  EXPECT_TRUE(fs::is_empty(data_ / "Backup")) << "no exception backup";
+  expectFaultsShownAndANormalEnd(chooseEntry, plugin.string(), "func_config");
+}
 
-  // The program is still there, and ends as any run does.
-  const int status = closeProgram();
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-  EXPECT_FALSE(fs::exists(data_ / "recover.knp2"));
+TEST_F(SettingMenuProgramTest, TheSettingsEntryOfAPlugInsOwnWindowThatFaultsIsShownAndTheProgramGoesOn) {
+  const fs::path plugin = installTrusted(fs::path(KINELO_TEST_PLUGIN_DIR) / "gtk_window_config_crash.knx2");
+  ASSERT_NO_FATAL_FAILURE(start());
+
+  // The plug-in's widget is the band of its colour in the main window; its window's header is right
+  // above it, with the window-menu button at the header's left end.
+  Platform::Rect widget;
+  const bool found = eventually([&] {
+    std::vector<uint8_t> rgb;
+    if (!Input::captureScreen(rect_, rgb)) return false;
+    int32_t left = INT32_MAX, top = INT32_MAX, right = -1;
+    for (int32_t y = 0; y < rect_.height(); ++y) {
+      for (int32_t x = 0; x < rect_.width(); ++x) {
+        if (!near(rgb, rect_.width(), x, y, kWidget)) continue;
+        left = std::min(left, x);
+        top = std::min(top, y);
+        right = std::max(right, x);
+      }
+    }
+    widget = {rect_.left + left, rect_.top + top, rect_.left + right + 1, rect_.top + top + 1};
+    return right - left > 40 && top > 30;
+  });
+  shoot("window");
+  ASSERT_TRUE(found) << "the plug-in's widget is not shown; see " << xdg_;
+  const int32_t header = 22 + 2;  // the style's TitleHeaderHeight and the header's border
+  const int32_t buttonX = widget.left + header / 2, buttonY = widget.top - header / 2;
+
+  // The window menu's last row (Up from no row wraps round to it) is "設定".
+  const auto chooseEntry = [&] {
+    Input::raiseWindow(window_);
+    const Platform::Rect beside{buttonX + 4, buttonY + 8, buttonX + 80, buttonY + 40};
+    std::vector<uint8_t> before;
+    ASSERT_TRUE(Input::captureScreen(beside, before));
+    click(buttonX, buttonY);
+    const bool shown = changes(beside, before);
+    shoot("window-menu");
+    ASSERT_TRUE(shown) << "no window menu; see " << xdg_;
+    tap(kUp);
+    tap(kReturn);
+  };
+  // The guard names the plug-in by its module's file name here.
+  expectFaultsShownAndANormalEnd(chooseEntry, plugin.filename().string(), "callback");
 }
 
 }  // namespace

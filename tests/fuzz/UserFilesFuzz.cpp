@@ -5,6 +5,8 @@
 //   movement  a movement-parameter preset file ("key=v,v,...")
 //   history   the recent-project list (history.ini)
 //   language  a language file (every table entry translates to its value)
+//   keyboard  the user's key bindings (keyboard.ini)
+//   bookmark  the explorer's folder bookmarks (explorer.ini)
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -13,8 +15,10 @@
 
 #include "effect/MovementParamsManager.h"
 #include "effect/PaletteDefine.h"
+#include "foundation/BookmarkFile.h"
 #include "foundation/FileName.h"
 #include "foundation/Log.h"
+#include "foundation/ShortcutFile.h"
 #include "foundation/Singleton.h"
 #include "foundation/TranslateService.h"
 #include "project/FileHistory.h"
@@ -121,6 +125,33 @@ void checkLanguage(const std::filesystem::path& input) {
   }
 }
 
+// Read, written, read and written again: the second reading gives what the first gave, and the two
+// writes are byte-equal.
+template <typename Read, typename Write>
+void checkListFile(const std::filesystem::path& input, Read read, Write write) {
+  const std::filesystem::path once = FuzzSupport::folder() / "once.ini";
+  const std::filesystem::path twice = FuzzSupport::folder() / "twice.ini";
+  const auto list = read(input.wstring());
+  write(once.wstring(), list);
+  const auto reread = read(once.wstring());
+  if (reread != list) std::abort();
+  write(twice.wstring(), reread);
+  if (FuzzSupport::readBack(once) != FuzzSupport::readBack(twice)) std::abort();
+}
+
+// Every key code with Ctrl, Shift and Alt, as the shortcut manager reads them.
+constexpr int32_t kLargestKeyCode = 0x7FFF;
+
+void checkKeyboard(const std::filesystem::path& input) {
+  checkListFile(
+      input, [](const std::wstring& path) { return System::ShortcutFile::read(path, kLargestKeyCode); },
+      System::ShortcutFile::write);
+}
+
+void checkBookmark(const std::filesystem::path& input) {
+  checkListFile(input, System::BookmarkFile::read, System::BookmarkFile::write);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -138,5 +169,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if constexpr (KINELO_FUZZ_IS(movement)) checkMovement(input);
   if constexpr (KINELO_FUZZ_IS(history)) checkHistory(input);
   if constexpr (KINELO_FUZZ_IS(language)) checkLanguage(input);
+  if constexpr (KINELO_FUZZ_IS(keyboard)) checkKeyboard(input);
+  if constexpr (KINELO_FUZZ_IS(bookmark)) checkBookmark(input);
   return 0;
 }

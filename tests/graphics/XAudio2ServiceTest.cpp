@@ -199,6 +199,28 @@ TEST_F(AudioOutputTest, ThePlayedCountFollowsWhatTheDeviceHasPlayed) {
   EXPECT_EQ(service.samplesPlayed(), kRate);
 }
 
+// What is heard of a voice: the blocks finished, the current one as far as the time since it was
+// taken allows, less what the device holds before it is heard; never below 0.
+TEST(AudioHeardFramesTest, BlocksFinishedThePlayedPartOfTheCurrentOneLessTheLatency) {
+  struct Case {
+    double before, block, elapsed, latency;
+    uint32_t rate;
+    double heard;
+  };
+  for (const Case& c : {
+           Case{0, 1024, 0, 0, 48000, 0}, Case{0, 1024, 0.01, 0, 48000, 480}, Case{2048, 1024, 0.01, 0, 48000, 2528},
+           Case{2048, 1024, 0.5, 0, 48000, 3072},      // a late device: no further than its block
+           Case{2048, 1024, -0.001, 0, 48000, 2048},   // read just before the block's time
+           Case{2048, 1024, 0.01, 1024, 48000, 1504},  // one block held by the device
+           Case{512, 1024, 0.001, 1024, 48000, 0},     // nothing heard yet
+           Case{44100, 882, 0.01, 0, 44100, 44541},    // at the voice's own rate
+       }) {
+    SCOPED_TRACE(testing::Message() << c.before << " + " << c.block << " at " << c.elapsed << " s, latency "
+                                    << c.latency);
+    EXPECT_NEAR(Platform::Media::heardFrames(c.before, c.block, c.elapsed, c.latency, c.rate), c.heard, 1e-6);
+  }
+}
+
 TEST_F(AudioOutputTest, FailedSubmitTakesItsBufferBack) {
   useDummyDriver();
   Media::XAudio2Service service;

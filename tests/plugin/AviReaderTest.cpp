@@ -127,6 +127,31 @@ TEST_F(AviReaderTest, TheLastOfTwoAudioStreamsIsHeard) {
   EXPECT_FLOAT_EQ(file->readAudio(1)->getChannel(0)[0], 0.0f);
 }
 
+// The sound's length counts in units of scale / rate seconds; only a rate of exactly scale x the
+// sample rate counts samples. That product is taken whole: one past 32 bits never matches a rate
+// it would wrap onto.
+TEST_F(AviReaderTest, TheSoundsLengthFollowsItsHeadersUnitsWhereScaleTimesRatePasses32Bits) {
+  struct Case {
+    const char* name;
+    uint32_t scale;
+    uint32_t rate;
+    int64_t samples;
+  };
+  // 1073741 x 8000 is 8589928000, 2^32 + 4294960704: the header's 8000 units last 2.0000015 s.
+  for (const Case& c : {Case{"samples", 2, 16000, 8000}, Case{"past 32 bits", 1073741, 4294960704u, 16000}}) {
+    SCOPED_TRACE(c.name);
+    AviLayout layout;
+    layout.audioStreams = {'\x11'};
+    std::string avi = PluginTest::makeAvi(layout);
+    const std::string header = RiffBuilder::streamHeader("auds", 0, c.scale, c.rate, 8000, 2);
+    avi.replace(avi.find("auds"), header.size(), header);
+    const auto file = open(avi);
+    ASSERT_TRUE(file);
+    ASSERT_TRUE(file->flags & InputFile::HasAudio);
+    EXPECT_EQ(file->sampleCount, c.samples);
+  }
+}
+
 TEST_F(AviReaderTest, StreamsTenAndUpHaveTwoDigitCodes) {
   AviLayout layout;
   layout.leadingStreams = 11;

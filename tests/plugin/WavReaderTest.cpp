@@ -135,6 +135,36 @@ TEST_F(WavReaderTest, FormatsThatOpenAndThatDoNot) {
   }
 }
 
+// The products of a header's fields are taken whole. nBlockAlign x rate past 32 bits never matches
+// the byte rate it would wrap onto (the samples are counted from the byte rate, as for any other
+// compressed file), and a byte rate of channels x bits x rate past 32 bits is not read.
+TEST_F(WavReaderTest, ProductsOfHeaderFieldsPast32BitsAreNotWrapped) {
+  // Mu-law (tag 7) mono at 1 MHz: 4295 x 1000000 is 2^32 + 32704.
+  constexpr uint32_t kRate = 1000000;
+  constexpr int64_t kDataBytes = 65408;
+  struct Case {
+    const char* name;
+    uint16_t blockAlign;
+    uint32_t avgBytesPerSec;
+    uint16_t bits;
+    int64_t samples;  // 0: not opened
+  };
+  const Case cases[] = {
+      {"consistent", 1, kRate, 8, kDataBytes},
+      {"alignment x rate wraps onto the byte rate", 4295, 32704, 8, kDataBytes * kRate / 32704},
+      {"byte rate from the bits", 1, 0, 8, kDataBytes},
+      {"byte rate from the bits past 32 bits", 1, 0, 65535, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string fmt = RiffBuilder::u16(7) + RiffBuilder::u16(1) + RiffBuilder::u32(kRate) +
+                            RiffBuilder::u32(c.avgBytesPerSec) + RiffBuilder::u16(c.blockAlign) +
+                            RiffBuilder::u16(c.bits) + RiffBuilder::u16(0);
+    const auto file = open(wav(fmt, std::string(kDataBytes, '\xFF')));
+    EXPECT_EQ(file ? file->sampleCount : 0, c.samples);
+  }
+}
+
 TEST_F(WavReaderTest, MissingChunksAndOversizedFormat) {
   RiffBuilder noData;
   noData.begin("RIFF", "WAVE");

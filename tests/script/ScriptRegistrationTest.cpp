@@ -6,7 +6,11 @@
 
 #include "effect/EffectItemNumber.h"
 #include "effect/ScriptMovement.h"
+#include "foundation/File.h"
 #include "foundation/FileName.h"
+#include "foundation/IniFile.h"
+#include "foundation/Text.h"
+#include "project/EffectServiceLookup.h"
 #include "project/Object.h"
 #include "project/Scene.h"
 #include "render/RenderObject.h"
@@ -39,6 +43,17 @@ class ScriptRegistrationTest : public RegistryTest::RegistryFixture {
   }
   Effect::ScriptEffect& scriptEffect(const wchar_t* name) {
     return dynamic_cast<Effect::ScriptEffect&>(*service->findEffect(name).prototype());
+  }
+  // The horizontal shift one run of the effect's script gives an object of a 30 fps scene.
+  static float shiftOfOneRun(Effect::ScriptEffect& effect) {
+    Edit::Scene scene(0, 0);
+    scene.videoRate = 30;
+    scene.videoScale = 1;
+    Render::RenderObject context;
+    context.scene = &scene;
+    context.object = std::make_shared<Edit::Object>(nullptr);
+    effect.runEffectScript(context, nullptr, effect.resource()->info.text);
+    return context.view.x;
   }
 
   System::Singleton<Plugin::ScriptService> scripts;
@@ -145,14 +160,65 @@ TEST_F(ScriptRegistrationTest, RegisteringAgainRefreshesTheBodiesButNotTheHeader
   EXPECT_EQ(instance->resource()->info.text, "--track@k:K,0,10,1\n--track@j:J,0,10,5\nobj.ox = k + 100\n");
   EXPECT_EQ(dynamic_cast<Effect::ScriptMovement&>(*s.findMovement(L"Move").movement()).text(), "return 2\n");
 
-  Edit::Scene scene(0, 0);
-  scene.videoRate = 30;
-  scene.videoScale = 1;
-  Render::RenderObject context;
-  context.scene = &scene;
-  context.object = std::make_shared<Edit::Object>(nullptr);
-  instance->runEffectScript(context, nullptr, instance->resource()->info.text);
-  EXPECT_EQ(context.view.x, 101.0f);
+  EXPECT_EQ(shiftOfOneRun(*instance), 101.0f);
+  service.reset();
+}
+
+// A header that names a font or figure the program does not know ends there: the script file is
+// still registered with the items before that line, and an object given the script takes its
+// default values, writes them, reads them back and runs with them.
+TEST_F(ScriptRegistrationTest, AnUnknownFontOrFigureEndsTheHeaderAndTheScriptKeepsTheItemsBeforeIt) {
+  struct Case {
+    const char* name;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"Lettering", "--font:Font,No such family"},
+      {"Shapes", "--figure:Figure,No such figure"},
+  };
+  for (const Case& c : cases) {
+    writeFile(script / (std::string(c.name) + ".anm2"),
+              std::string("--track0:Size,0,100,20\n") + c.line + "\n--track1:After,0,10,1\nobj.ox = obj.track0\n");
+  }
+  TestSupport::LogCapture log;
+  Effect::EffectService& s = build();
+  const std::vector<std::string> refusals = log.texts("WARN", "Effect::ScriptEffect::makeScriptParams");
+  Edit::EffectServiceLookup lookup(s);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::wstring name = System::toWide(c.name);
+    ASSERT_EQ(s.effects().count(name), 1u);
+    const std::string refusal = std::string("script params load faild [") + c.name + "]";
+    EXPECT_EQ(std::count_if(refusals.begin(), refusals.end(),
+                            [&](const std::string& line) { return line.starts_with(refusal); }),
+              1);
+    EXPECT_EQ(scriptEffect(name.c_str()).items.size(), 1u);
+
+    // The effect as an object holds it: made from the registry with the script's default values.
+    Edit::Object object(&lookup);
+    auto effect = std::dynamic_pointer_cast<Effect::ScriptEffect>(object.replaceEffect(name, nullptr));
+    ASSERT_NE(effect, nullptr);
+    ASSERT_EQ(effect->items.size(), 1u);
+    System::File file;
+    file.openMemory();
+    effect->writeEffectSection(file);
+    std::string written = file.takeMemory();
+    for (const char* refused : {"Font=", "Figure=", "After="}) {
+      EXPECT_EQ(written.find(refused), std::string::npos) << written;
+    }
+    // The stored value changed in the file, to see it read back into the next object's effect.
+    const size_t size = written.find("Size=20");
+    ASSERT_NE(size, std::string::npos) << written;
+    written.replace(size, written.find_first_of("\r\n", size) - size, "Size=35");
+
+    Edit::Object reopened(&lookup);
+    auto read = std::dynamic_pointer_cast<Effect::ScriptEffect>(reopened.replaceEffect(name, nullptr));
+    ASSERT_NE(read, nullptr);
+    System::IniFile ini;
+    ini.loadMemory(("[Effect.0]\r\n" + written).c_str());
+    read->loadIniSectionParameter(ini.getSection("Effect.0"));
+    EXPECT_EQ(shiftOfOneRun(*read), 35.0f);
+  }
   service.reset();
 }
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "foundation/BookmarkFile.h"
 #include "foundation/Exception.h"
 #include "foundation/FileName.h"
-#include "foundation/IniFile.h"
 #include "foundation/Log.h"
 #include "foundation/MessageBox.h"
 #include "foundation/StyleValues.h"
@@ -117,38 +117,11 @@ ExplorerComponent::~ExplorerComponent() {
 
 std::wstring ExplorerComponent::bookmarkFile() { return expanded(L"%AppData%/explorer.ini"); }
 
-void ExplorerComponent::loadBookmarks() {
-  std::vector<Bookmark>& list = bookmarks();
-  list.clear();
-  try {
-    System::IniFile file;
-    file.loadFile(bookmarkFile());
-    for (int32_t i = 0;; ++i) {
-      const std::string section = System::formatNarrow("%s.%d", "bookmark", i);
-      if (!file.sections().find(section)) break;
-      const System::IniFile::SectionRef ref = file.getSection(section);
-      Bookmark b;
-      b.name = ref.getValue("name").toString(L"");
-      b.path = ref.getValue("path").toString(L"");
-      list.push_back(std::move(b));
-    }
-  } catch (const System::Error&) {
-    // A missing file or a broken section ends the reading; what was read stays.
-  }
-}
+void ExplorerComponent::loadBookmarks() { bookmarks() = System::BookmarkFile::read(bookmarkFile()); }
 
 bool ExplorerComponent::saveBookmarks() {
-  System::IniFile file;
-  const std::vector<Bookmark>& list = bookmarks();
-  for (size_t i = 0; i < list.size(); ++i) {
-    const std::string section = System::formatNarrow("%s.%d", "bookmark", static_cast<int>(i));
-    file.getOrAddSection(section);
-    file.getOrAddValue(section, "name").text = System::toNarrow(list[i].name);
-    file.getOrAddValue(section, "path").text = System::toNarrow(list[i].path);
-  }
   try {
-    // The file is replaced only once the new one is complete.
-    file.Save(bookmarkFile());
+    System::BookmarkFile::write(bookmarkFile(), bookmarks());
     return true;
   } catch (const System::Error& e) {
     System::Log::warn("Component::ExplorerComponent::saveBookmarks", "bookmarks not saved: %s", e.what());

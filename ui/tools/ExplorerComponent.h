@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/BookmarkFile.h"
 #include "foundation/EventService.h"
 #include "ui/control/ButtonControl.h"
 #include "ui/control/EditControl.h"
@@ -25,10 +26,7 @@ class ExplorerComponent final : public MultiInstanceComponent<ExplorerComponent>
                                 public Window::WindowClientRenderTarget,
                                 public Event::EventInstance {
  public:
-  struct Bookmark {
-    std::wstring name;
-    std::wstring path;  // the folder text as the view held it, path variables not expanded
-  };
+  using Bookmark = System::BookmarkFile::Bookmark;
 
   explicit ExplorerComponent(int32_t index);
   ~ExplorerComponent() override;

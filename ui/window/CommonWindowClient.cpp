@@ -1,5 +1,6 @@
 #include "ui/window/CommonWindowClient.h"
 
+#include "foundation/MessageBox.h"
 #include "platform/window/Window.h"
 #include "plugin/PluginGuard.h"
 #include "ui/window/PopupMenu.h"
@@ -99,8 +100,13 @@ void CommonWindowClient::openConfig() {
   void* mainWindow = windowService.mainWindowHandle();
   void* module = plugin->moduleHandle();
   const std::wstring moduleName = CommonPluginService::moduleNameOf(reinterpret_cast<const void*>(callback));
-  callPluginGuarded([callback, mainWindow, module] { callback(mainWindow, module); }, "callback",
-                    "Plugin::CommonWindowClient::openConfig", moduleName);
+  // As in the Setting menu's entries: a fault of the plug-in is shown, and the program goes on.
+  try {
+    callPluginGuarded([callback, mainWindow, module] { callback(mainWindow, module); }, "callback",
+                      "Plugin::CommonWindowClient::openConfig", moduleName);
+  } catch (const std::exception& e) {
+    Dialog::showException(e);
+  }
 }
 
 CommonWindowClient::Control::Control(Window::WindowControlList& list, int32_t top, CommonWindowClient& client)

@@ -1,14 +1,12 @@
 #include "ui/window/ShortcutManager.h"
 
-#include <cstdio>
 #include <exception>
 
 #include "foundation/Exception.h"
-#include "foundation/IniFile.h"
 #include "foundation/Log.h"
 #include "foundation/NumberText.h"
 #include "foundation/SettingService.h"
-#include "platform/system/Encoding.h"
+#include "foundation/ShortcutFile.h"
 #include "platform/window/Window.h"
 #include "project/UndoService.h"
 #include "ui/window/WindowMenuManager.h"
@@ -60,7 +58,6 @@ bool isKeyDown(uint32_t virtualKey) {
   return Platform::getKeyState(virtualKey);
 }
 
-constexpr const char* kLoadPlace = "Window::ShortcutManager::load";
 constexpr int32_t kLargestCode = KeyCode::Ctrl | KeyCode::Shift | KeyCode::Alt | KeyCode::KeyMask;
 
 }  // namespace
@@ -111,29 +108,9 @@ void ShortcutManager::loadKeyNames() {
 void ShortcutManager::load() {
   stored_.clear();
   storedIndex_.clear();
-  System::IniFile file;
-  file.loadFile(filePath);
-  char name[32];
-  for (int32_t index = 0;; ++index) {
-    std::snprintf(name, sizeof(name), "shortcut.%d", index);
-    const System::IniFile::KeyTable* keys = file.sections().find(name);
-    if (!keys) break;
-    // A damaged section costs its own binding only.
-    const System::IniFile::VALUE* nameValue = keys->find("name");
-    const System::IniFile::VALUE* codeValue = keys->find("code");
-    if (!nameValue || !codeValue) {
-      System::Log::warn(kLoadPlace, "ini file parameter undefined. [%s] %s", name, nameValue ? "code" : "name");
-      continue;
-    }
-    // A code read loosely ("0x4025" as 0, "-5") would silently take a key away from its command.
-    const auto code = System::NumberText::parseWholeInt32(codeValue->text);
-    if (!code || *code < 0 || *code > kLargestCode) {
-      System::Log::warn(kLoadPlace, "ini file parameter invalid format(int) or undefined. [%s] code=%s %ls", name,
-                        codeValue->text.c_str(), codeValue->getContextText(0).c_str());
-      continue;
-    }
-    std::wstring key = nameValue->toString(std::wstring());
-    if (storedIndex_.emplace(key, stored_.size()).second) stored_.push_back({std::move(key), *code});
+  for (System::ShortcutFile::Binding& binding : System::ShortcutFile::read(filePath, kLargestCode)) {
+    storedIndex_.emplace(binding.name, stored_.size());
+    stored_.push_back({std::move(binding.name), binding.code});
   }
 }
 
@@ -147,15 +124,10 @@ void ShortcutManager::save() {
   for (const StoredKey& k : stored_) {
     if (!k.matched) entries.push_back(k);
   }
-  System::IniFile file;
-  char section[32];
-  for (size_t i = 0; i < entries.size(); ++i) {
-    std::snprintf(section, sizeof(section), "shortcut.%zu", i);
-    file.getOrAddValue(section, "name").text = Platform::Encoding::wideToUtf8(entries[i].name);
-    file.getOrAddValue(section, "code").text = std::to_string(entries[i].code);
-  }
+  std::vector<System::ShortcutFile::Binding> bindings;
+  for (const StoredKey& k : entries) bindings.push_back({k.name, k.code});
   try {
-    file.Save(filePath);
+    System::ShortcutFile::write(filePath, bindings);
   } catch (const std::exception& e) {
     System::Log::warn("Window::ShortcutManager::save", "%s", e.what());
     return;

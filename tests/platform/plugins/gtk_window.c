@@ -1,7 +1,7 @@
 /* A general plug-in showing its own GTK widget as a window of the host: a drawing area painted in
  * one colour, or with WITH_ENTRY a text entry that takes the keyboard. WITH_CONFIG also registers a
- * config menu (before its window). It includes the toolkit's header, which only the platform
- * folders may, and goes beside the other test plug-ins. */
+ * config menu (before its window); with CRASH_IN_CONFIG as well, that menu faults. It includes the toolkit's header,
+ * which only the platform folders may, and goes beside the other test plug-ins. */
 #include <gtk/gtk.h>
 
 #include "kinelo2_plugin.h"
@@ -28,6 +28,9 @@ static void config(void* window, void* module) {
   (void)window;
   (void)module;
   ++configCalls;
+#ifdef CRASH_IN_CONFIG
+  *(volatile int*)0 = 1;
+#endif
 }
 #endif
 

@@ -113,6 +113,8 @@ class MoviePlayerTest : public GpuTest::GpuFixture {
       }
       if (shown.empty()) renderedAtFirstShow = log.events().size();
       shown.push_back(frame);
+      heardAtShow.push_back(player->audioPosition());
+      shownAt.push_back(std::chrono::steady_clock::now());
       levels.push_back(player->getPlayingFrame());
     });
     service.playbackListeners.add(nullptr, [this](RenderTaskType, bool playing) {
@@ -194,6 +196,8 @@ class MoviePlayerTest : public GpuTest::GpuFixture {
   Platform::WaitHandle waitHandle = -1;
   std::function<void()> tick;
   std::vector<int32_t> shown;
+  std::vector<double> heardAtShow;  // the player's position of the sound heard as each frame was shown
+  std::vector<std::chrono::steady_clock::time_point> shownAt;
   std::vector<Render::LevelRecord> levels;
   std::vector<bool> playbackEvents;
   std::vector<Progress> progress;
@@ -393,6 +397,37 @@ TEST_F(MoviePlayerDiskTest, TheFileHoldsTheRenderedMixInOrder) {
   }
   // At least the first 1.2 s of the 1.5 s played before the end of playback.
   EXPECT_GT(run, 48000u * 12 / 10);
+}
+
+// The disk driver waiting 43 ms after each block of 1024 frames at 48 kHz: a device that takes its
+// sound at about half the speed of the steady clock.
+class MoviePlayerSlowDeviceTest : public MoviePlayerDiskTest {
+ protected:
+  void SetUp() override {
+    ::setenv("SDL_DISKAUDIODELAY", "43", 1);
+    MoviePlayerDiskTest::SetUp();
+  }
+  void TearDown() override {
+    MoviePlayerDiskTest::TearDown();
+    ::unsetenv("SDL_DISKAUDIODELAY");
+  }
+};
+
+TEST_F(MoviePlayerSlowDeviceTest, ThePictureKeepsToTheSoundHeard) {
+  makeScene(44);  // 1.5 s
+  player->play(RenderTaskType::EditPlayback, false);
+  ASSERT_TRUE(runUntil([&] { return !player->isPlaying(); }));
+  EXPECT_EQ(player->statistics().underruns, 0);
+  ASSERT_GE(shown.size(), 2u);
+  // The device did play slower than the steady clock (a busy machine only makes it slower).
+  const double heardSpan = heardAtShow.back() - heardAtShow.front();
+  const double steadySpan = std::chrono::duration<double>(shownAt.back() - shownAt.front()).count();
+  ASSERT_LT(heardSpan, 0.8 * steadySpan);
+  // No frame is shown before its sound is heard; a frame shown a tick late shows after it.
+  for (size_t i = 0; i < shown.size(); ++i) {
+    EXPECT_GE(heardAtShow[i], shown[i] / 30.0 - 0.05) << "frame " << shown[i];
+  }
+  EXPECT_GE(shown.back(), 30) << "the picture went on to the end";
 }
 
 }  // namespace

@@ -280,7 +280,7 @@ TEST_F(ShortcutManagerTest, ADamagedSectionIsSkippedAndReadingStopsAtAGap) {
   EXPECT_EQ(codeOf(L"C"), 0);
   EXPECT_EQ(codeOf(L"D"), 0x44);
   EXPECT_EQ(codeOf(L"E"), 0);
-  EXPECT_EQ(log.texts("WARN", "Window::ShortcutManager::load").size(), 3u);
+  EXPECT_EQ(log.texts("WARN", "System::ShortcutFile::read").size(), 3u);
 }
 
 TEST_F(ShortcutManagerTest, OnlyAWholeDecimalCodeInTheKeyRangeIsRead) {
@@ -301,7 +301,7 @@ TEST_F(ShortcutManagerTest, OnlyAWholeDecimalCodeInTheKeyRangeIsRead) {
     add(L"B", 0x41);
     EXPECT_EQ(codeOf(L"Left"), c.expected < 0 ? 37 : c.expected);
     EXPECT_EQ(codeOf(L"B"), 66) << "the next section is read";
-    const std::vector<std::string> warnings = log.texts("WARN", "Window::ShortcutManager::load");
+    const std::vector<std::string> warnings = log.texts("WARN", "System::ShortcutFile::read");
     if (c.expected < 0) {
       ASSERT_EQ(warnings.size(), 1u);
       EXPECT_NE(warnings[0].find("(line 3)"), std::string::npos) << warnings[0];
