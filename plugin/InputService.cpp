@@ -161,6 +161,14 @@ std::shared_ptr<const InputService::ExtTypeTable> InputService::extTypeTable() c
   return table_;
 }
 
+std::shared_ptr<InputPlugin> InputService::fileDropHandler(const std::wstring& extension) {
+  const InputService* service = instance();
+  const std::shared_ptr<const ExtTypeTable> table = service ? service->extTypeTable() : nullptr;
+  if (!table) return nullptr;
+  const auto it = table->fileDrop.find(extension);
+  return it == table->fileDrop.end() || it->second.empty() ? nullptr : it->second.front();
+}
+
 std::shared_ptr<InputFile> InputService::openFile(const std::wstring& name, MediaKind kind) {
   uint32_t track = 0;
   std::wstring path = name;

@@ -89,6 +89,8 @@ class InputService {
 
   void updateExtTypeList();
   std::shared_ptr<const ExtTypeTable> extTypeTable() const;
+  // The handler of the service, if any, that takes dropped files of the extension (lower case, no dot).
+  static std::shared_ptr<InputPlugin> fileDropHandler(const std::wstring& extension);
 
   // Raises when the file does not open as that kind.
   std::shared_ptr<InputFile> openFile(const std::wstring& name, MediaKind kind);

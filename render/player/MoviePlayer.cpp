@@ -32,7 +32,7 @@ constexpr int32_t kRequestsPerTick = 4;
 constexpr uint32_t kMaxVoiceBuffers = 63;
 constexpr uint32_t kMaxVoiceBytes = 3839999;
 
-int64_t now() {
+int64_t steadyNow() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
       .count();
 }
@@ -76,6 +76,8 @@ MoviePlayer::~MoviePlayer() {
 std::shared_ptr<Edit::Scene> MoviePlayer::editedScene() const {
   return editService_ ? editService_->currentScene : nullptr;
 }
+
+int64_t MoviePlayer::now() const { return timeSource ? timeSource() : steadyNow(); }
 
 double MoviePlayer::clock() const { return clock_.at(now()); }
 

@@ -114,6 +114,9 @@ class MoviePlayer : public Event::EventInstance {
 
   Hooks hooks;
   Settings settings;
+  // Where the playback clock reads the time, in nanoseconds of a steady clock: the system's steady
+  // clock unless set (before play; a test drives it).
+  std::function<int64_t()> timeSource;
 
  private:
   struct VideoEntry {
@@ -136,6 +139,7 @@ class MoviePlayer : public Event::EventInstance {
   void resetLevelMeter();
   void clearLevels();
   void setClock(double seconds);
+  int64_t now() const;
   void followSound();
   int32_t frameAt(double seconds) const;
   double timeOf(int32_t frame) const;

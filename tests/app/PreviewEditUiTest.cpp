@@ -31,6 +31,7 @@
 #include "project/Scene.h"
 #include "project/UndoService.h"
 #include "render/RenderService.h"
+#include "tests/app/DragFiles.h"
 #include "tests/app/FakeServices.h"
 #include "tests/render/gpu/RenderTestSupport.h"
 #include "tests/support/MessageBoxRecorder.h"
@@ -74,9 +75,9 @@ class PreviewScript {
     Platform::showWindow(windows->mainWindow(), Platform::ShowCommand::Show);
     Platform::setForegroundWindow(windows->mainWindow());
     // The window takes its size from the desktop a little later; the picture follows it.
+    ASSERT_TRUE(LoopTest::geometryHolds(*windows, windows->mainWindow(), 1280)) << "the main window did not settle";
     ASSERT_TRUE(runUntil([&] {
-      return Platform::getClientRect(windows->mainWindow()).width() == 1280 &&
-             preview->picture().video.controlRect.width > 1000 && preview->picture().video.controlRect.height > 500;
+      return preview->picture().video.controlRect.width > 1000 && preview->picture().video.controlRect.height > 500;
     }));
     buildScene();
     checkPicture();
@@ -205,36 +206,12 @@ class PreviewScript {
     EXPECT_GE(corner[2], 253);
   }
 
-  // Drags the files from a drag source of this process over the picture's middle and lets go once
-  // a tooltip shows (or after a while); done tells when the drop has had its effect. Returns the
-  // tooltip seen over the preview.
+  // Drags the files over the picture's middle; done tells when the drop has had its effect.
+  // Returns the tooltip seen over the preview.
   std::wstring dragFiles(const std::vector<std::wstring>& files, const std::function<bool()>& done) {
-    std::vector<std::string> uris;
-    for (const std::wstring& file : files) uris.push_back("file://" + fs::path(file).string());
-    // A title of its own: the window of the drag before may still be on its way out.
-    const std::string title = "preview drag source " + std::to_string(++drags);
-    const uintptr_t source = Input::openDragSource(title, uris, {1500, 700, 1560, 760});
-    EXPECT_NE(source, 0u);
-    if (source == 0) return {};
-    runUntil([&] { return Input::findWindow(title, 0, nullptr) != 0; });
     const Platform::Rect r = imageOnScreen();
-    const Platform::Point into{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-    Input::movePointer(1530, 730);
-    Input::button(1, true);
-    for (int step = 1; step <= 20; ++step) {
-      Input::movePointer(1530 + (into.x - 1530) * step / 20, 730 + (into.y - 730) * step / 20);
-      runUntil([] { return true; });
-    }
-    std::wstring tip;
-    runUntil([&] {
-      if (Window::ToolTips::isShown()) tip = Window::ToolTips::text();
-      return !tip.empty();
-    });
-    runUntil([&] { return Input::dragSourceAccepted(source); });
-    Input::button(1, false);
-    EXPECT_TRUE(runUntil(done)) << "the drop had no effect";
-    Input::closeDragSource(source);
-    return tip;
+    return AppTest::dragFilesTo([this](const std::function<bool()>& until) { return runUntil(until); }, files,
+                                {(r.left + r.right) / 2, (r.top + r.bottom) / 2}, done);
   }
 
   // Three pictures dragged onto the preview at frame 0, where layers 0 to 3 are busy: they land on
@@ -359,7 +336,6 @@ class PreviewScript {
   std::shared_ptr<Edit::Object> object;
   Effect::BasicOutput* output = nullptr;
   int32_t imageWidth = 0;
-  int32_t drags = 0;
 };
 
 TEST(PreviewEditUiTest, TheDockedPreviewShowsTheFrameAndAHandleDragMovesTheObjectInOneUndoStep) {

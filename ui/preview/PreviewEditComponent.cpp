@@ -15,6 +15,7 @@
 #include "graphics/AudioBuffer.h"
 #include "graphics/RenderBuffer.h"
 #include "platform/window/Menu.h"
+#include "plugin/InputService.h"
 #include "plugin/ModuleService.h"
 #include "project/EditCommandAlias.h"
 #include "project/EditCommandAttributes.h"
@@ -30,6 +31,7 @@
 #include "ui/dialog/DialogItems.h"
 #include "ui/dialog/DialogTemplate.h"
 #include "ui/dialog/SettingPages.h"
+#include "ui/timeline/EditComponent.h"
 #include "ui/window/PopupCommandMenu.h"
 #include "ui/window/PopupMenu.h"
 #include "ui/window/ToolTips.h"
@@ -542,6 +544,9 @@ std::wstring PreviewEditComponent::dropText(const std::vector<std::wstring>& fil
   if (ext == L"knp2") return L"プロジェクトを開く";
   Effect::EffectService* effects = Effect::EffectService::instance();
   if (ext == L"object" || (effects && effects->isMediaFile(files[0]))) return L"レイヤーに追加";
+  if (const std::shared_ptr<Plugin::InputPlugin> handler = Plugin::InputService::fileDropHandler(ext)) {
+    return Window::translateMenuText(handler->name.c_str());
+  }
   return {};
 }
 
@@ -583,6 +588,14 @@ bool PreviewEditComponent::onDrop(const std::vector<std::wstring>& files) {
     } else if (const std::optional<std::wstring> name = effects ? effects->getEffectNameForFile(file) : std::nullopt) {
       // Placed in the first free frames at or after the cursor, never over an object.
       Edit::EditCommand::createObject(*name, layer, frame, Edit::EditCommand::makeFileDropCallback(file));
+      // The new object is the focus, so with nothing selected the check looks at it alone.
+      const EditComponent* timeline = EditComponent::instance();
+      if (timeline && timeline->SeparateVideoAudio && Edit::EditCommand::canSeparateAudioObject()) {
+        Edit::EditCommand::separateAudioObject();
+      }
+    } else if (const std::shared_ptr<Plugin::InputPlugin> handler =
+                   Plugin::InputService::fileDropHandler(extensionOf(file))) {
+      handler->fileDrop(file, layer, frame);
     } else {
       Dialog::postNotice(L"このファイルには対応していません");
       return false;

@@ -26,16 +26,6 @@ namespace Component {
 
 namespace {
 
-// The input plug-in that takes dropped files of the extension, if any.
-std::shared_ptr<Plugin::InputPlugin> fileDropHandler(const std::wstring& extension) {
-  Plugin::InputService* inputs = Plugin::InputService::instance();
-  if (!inputs) return nullptr;
-  const std::shared_ptr<const Plugin::InputService::ExtTypeTable> table = inputs->extTypeTable();
-  if (!table) return nullptr;
-  const auto it = table->fileDrop.find(extension);
-  return it == table->fileDrop.end() || it->second.empty() ? nullptr : it->second.front();
-}
-
 // The media object definition for a file, empty when none takes it.
 std::wstring mediaObjectFor(const std::wstring& path) {
   Edit::EffectLookup* registry = Edit::EffectLookup::current();
@@ -152,7 +142,7 @@ bool EditLayerObjectControl::onDragOver(int32_t x, int32_t, Window::DropRequest&
     request.accepted = true;
     return true;
   }
-  if (const std::shared_ptr<Plugin::InputPlugin> handler = fileDropHandler(extension)) {
+  if (const std::shared_ptr<Plugin::InputPlugin> handler = Plugin::InputService::fileDropHandler(extension)) {
     std::wstring label = handler->name;
     if (Translate::TranslateService::isActive()) {
       label = Translate::TranslateService::get().translateText(Translate::TranslateService::Table::Menu, label.c_str());
@@ -194,7 +184,7 @@ bool EditLayerObjectControl::onDrop(int32_t x, int32_t y, Window::DropRequest& r
       }
       continue;
     }
-    if (const std::shared_ptr<Plugin::InputPlugin> handler = fileDropHandler(extension)) {
+    if (const std::shared_ptr<Plugin::InputPlugin> handler = Plugin::InputService::fileDropHandler(extension)) {
       handler->fileDrop(path, layer, frame);
       continue;
     }

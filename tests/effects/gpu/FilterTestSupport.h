@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "effect/EffectBase.h"
@@ -13,6 +14,7 @@
 #include "project/Scene.h"
 #include "render/RenderObject.h"
 #include "tests/graphics/gpu/GpuTestSupport.h"
+#include "tests/render/gpu/RenderTestSupport.h"
 
 // Filters run outside the scene walk against references computed on the CPU: pictures as plain
 // pixel arrays, the tolerance of a GPU path, the reference box blur, and a fixture that runs a
@@ -116,6 +118,19 @@ Pixel sampleLinear(const Image& source, float u, float v, Address across, Addres
 // The largest difference between neighbouring texels of a picture: what the sampler's 8 sub-texel
 // bits may move a sample of it by is 2^-8 of that.
 float neighbourDifference(const Image& image);
+
+// An input of a picture of its own for a scene walk, a new copy for every frame (filters may take
+// it).
+class PictureInput final : public RenderTest::TestEffect {
+ public:
+  explicit PictureInput(Image picture)
+      : TestEffect(L"picture", Effect::EffectKind::Input, Effect::EffectMedia::Video, {}, nullptr),
+        picture(std::move(picture)) {}
+  std::shared_ptr<Media::ResourceBuffer> inputVideo(Effect::EffectContext&) override {
+    return GpuTest::makeImage(picture.width, picture.height, picture.pixels);
+  }
+  Image picture;
+};
 
 // The GPU services, a 1920 x 1080 scene and an object at frame 0 whose context the filters get.
 class FilterFixture : public GpuTest::GpuFixture {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string>
+#include <vector>
 
 #include "effect/BuiltinEffectTable.h"
 #include "effect/EffectService.h"
@@ -11,10 +13,12 @@
 #include "effects/filters/ColorFilters.h"
 #include "effects/filters/LightFilter.h"
 #include "tests/effects/gpu/FilterTestSupport.h"
+#include "tests/render/gpu/RenderTestSupport.h"
 
 namespace {
 
 using FilterTest::Image;
+using FilterTest::ImageBounds;
 using FilterTest::Pixel;
 
 // The bright pass: the luma above the threshold as a weight, each channel at most limit.
@@ -382,6 +386,159 @@ TEST_F(LightFilterTest, EveryGlowShapeStaysWithinItsCanvas) {
     float largest = 0;
     for (const Pixel& p : result.pixels) largest = std::max(largest, p[3]);
     EXPECT_GT(largest, 0.5f) << form;
+  }
+}
+
+// ---- "グロー" in a scene walk ----
+
+// Both bounds of a reference through a pass that is the same for each.
+template <typename Pass>
+void eachBound(ImageBounds& bounds, Pass pass) {
+  bounds.low = pass(bounds.low);
+  bounds.high = pass(bounds.high);
+}
+
+// One streak on a canvas of width x height from the light picture centred on it: per pixel the mean
+// of the light's texels along the step forwards (i = 0 .. n - 1) and along the step times the
+// backward ratio backwards (i = 1 .. n - 1), weighted by s²(3 - 2s) of s = (n - i) / n, each texel
+// loaded at the truncated position, transparent outside.
+ImageBounds streakReference(const Image& light, uint32_t width, uint32_t height, float length, float backward,
+                            float degrees) {
+  ImageBounds out(width, height);
+  const float lw = static_cast<float>(light.width), lh = static_cast<float>(light.height);
+  const int32_t n = std::max(static_cast<int32_t>(std::ceil(std::min(std::hypot(lw, lh), length))), 5);
+  const double theta = degrees * std::numbers::pi / 180;
+  const float stepX = static_cast<float>(-std::sin(theta) * length / n);
+  const float stepY = static_cast<float>(std::cos(theta) * length / n);
+  const float left = (lw - static_cast<float>(width)) / 2, top = (lh - static_cast<float>(height)) / 2;
+  for (int32_t y = 0; y < static_cast<int32_t>(height); ++y) {
+    for (int32_t x = 0; x < static_cast<int32_t>(width); ++x) {
+      const float qx = static_cast<float>(x) + 0.5f + left, qy = static_cast<float>(y) + 0.5f + top;
+      FilterTest::SampleSum sum;
+      float weights = 0;
+      for (int32_t i = 0; i < n; ++i) {
+        const float s = static_cast<float>(n - i) / static_cast<float>(n);
+        const float w = s * s * (3 - 2 * s);
+        const float fi = static_cast<float>(i);
+        sum.add(light, qx + stepX * fi, qy + stepY * fi, w);
+        weights += w;
+        if (i == 0) continue;
+        sum.add(light, qx - stepX * backward * fi, qy - stepY * backward * fi, w);
+        weights += w;
+      }
+      sum.store(out, x, y, 1 / weights);
+    }
+  }
+  return out;
+}
+
+class GlowWalkTest : public RenderTest::RenderFixture {
+ protected:
+  void SetUp() override {
+    RenderFixture::SetUp();
+    table.provide<Effect::BokashiFilter>(L"ぼかし");
+    effects = std::make_unique<System::Singleton<Effect::EffectService>>(table);
+  }
+  void TearDown() override {
+    worker.reset();
+    project.clear();
+    effects.reset();
+    RenderFixture::TearDown();
+  }
+  Effect::BuiltinEffectTable table;
+  std::unique_ptr<System::Singleton<Effect::EffectService>> effects;
+};
+
+// Each shape's streaks (length, backward ratio, angle) of the spread J, the ratio k and the angle N
+// from the bright part of an object's picture, or for "通常" two soft layers, the canvas blurred
+// by "ぼかし" and the picture added in its middle: the object's frame against that computation.
+TEST_F(GlowWalkTest, EachShapeDrawsItsStreaksOrSoftLayersAroundThePicture) {
+  constexpr int32_t kSpread = 11, kBlur = 1;
+  constexpr float J = kSpread, k = 0.6f, M = k * J, N = 25;
+  struct Streak {
+    float length, backward, degrees;
+  };
+  struct Case {
+    int32_t shape;
+    std::vector<Streak> streaks;
+  };
+  const Case cases[] = {
+      {0, {}},
+      {1, {{J, 1, N}, {M, 1, N + 90}}},
+      {2, {{J, k, N}, {J, k, N + 120}, {J, k, N - 120}}},
+      {3, {{J, 1, N}, {M, 1, N + 45}, {J, 1, N + 90}, {M, 1, N - 45}}},
+      {4, {{J, k, N}, {J, k, N + 72}, {J, k, N + 144}, {J, k, N + 216}, {J, k, N + 288}}},
+      {5, {{J, 1, N}, {M, 1, N + 30}, {J, 1, N + 60}, {M, 1, N + 90}, {J, 1, N + 120}, {M, 1, N + 150}}},
+  };
+  // Dark texels below the threshold and three bright squares of 2 x 2: the streaks are lines from
+  // each.
+  Image picture = FilterTest::distinctImage(20, 14);
+  const struct {
+    int32_t x, y;
+    Pixel color;
+  } bright[] = {{3, 2, {1, 0.875f, 0.75f, 1}}, {15, 10, {0.75f, 1, 0.875f, 1}}, {9, 6, {0.875f, 0.875f, 1, 1}}};
+  for (const auto& b : bright) {
+    for (int32_t i = 0; i < 4; ++i) picture(b.x + i % 2, b.y + i / 2) = b.color;
+  }
+  const uint32_t canvasW = picture.width + 2 * kSpread, canvasH = picture.height + 2 * kSpread;
+  const uint32_t frameW = canvasW + 2 * kBlur, frameH = canvasH + 2 * kBlur;
+  for (const Case& c : cases) {
+    const std::string what = "shape " + std::to_string(c.shape);
+    SCOPED_TRACE(what);
+    project.clear();
+    Edit::Scene& scene = makeScene(0);
+    scene.width = static_cast<int32_t>(frameW);
+    scene.height = static_cast<int32_t>(frameH);
+    auto glow = std::make_shared<Effect::GlowFilter>();
+    glow->createResource();
+    glow->shape.value = c.shape;
+    glow->spread.setValue(kSpread, 0);
+    glow->ratio.setValue(k * 100, 0);
+    glow->angle.setValue(N, 0);
+    glow->threshold.setValue(50, 0);
+    glow->strength.setValue(40, 0);
+    glow->blur.setValue(kBlur, 0);
+    addObject(
+        scene, 0,
+        {std::make_shared<FilterTest::PictureInput>(picture), std::make_shared<RenderTest::OffsetOutput>(), glow});
+    const RenderTest::FrameResult frame = render(Render::RenderTaskType::OneOff, 0, 0);
+    ASSERT_TRUE(frame.completed);
+    ASSERT_EQ(frame.width, frameW);
+    ASSERT_EQ(frame.height, frameH);
+
+    // The light: 強さ x 0.01 x 32, four times that for "通常".
+    const Image light = brightReference(picture, 0.5f, 0.4f * 32 * (c.shape == 0 ? 4 : 1));
+    ImageBounds expected(canvasW, canvasH);
+    for (const Streak& s : c.streaks) {
+      const ImageBounds streak = streakReference(light, canvasW, canvasH, s.length, s.backward, s.degrees);
+      addAt(expected.low, streak.low, 0, 0, Add::ColourOver);
+      addAt(expected.high, streak.high, 0, 0, Add::ColourOver);
+    }
+    if (c.shape == 0) {
+      // The light blurred by J / 2, then that box-blurred by the rest of J, each added centred.
+      const Image soft = FilterTest::blurReference(light, kSpread / 2, 0, 0);
+      const Image softer = FilterTest::boxPassReference(
+          FilterTest::boxPassReference(soft, false, kSpread - kSpread / 2, 0), true, kSpread - kSpread / 2, 0);
+      for (const Image* layer : {&soft, &softer}) {
+        const int32_t x = static_cast<int32_t>(canvasW - layer->width) / 2;
+        const int32_t y = static_cast<int32_t>(canvasH - layer->height) / 2;
+        eachBound(expected, [&](Image image) {
+          addAt(image, *layer, x, y, Add::ColourOver);
+          return image;
+        });
+      }
+    }
+    eachBound(expected, [](const Image& image) {
+      return FilterTest::boxPassReference(FilterTest::boxPassReference(image, false, kBlur, 0), true, kBlur, 0);
+    });
+    eachBound(expected, [&](Image image) {
+      addAt(image, picture, kSpread + kBlur, kSpread + kBlur, Add::ColourUnder);
+      return image;
+    });
+    Image actual(frame.width, frame.height);
+    actual.pixels = frame.pixels;
+    // Stores: the light, up to six streaks, two blur passes, the picture and the frame.
+    FilterTest::expectWithin(actual, expected, {12}, what);
   }
 }
 

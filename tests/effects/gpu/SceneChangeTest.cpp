@@ -36,18 +36,6 @@ constexpr uint32_t kWidth = 64, kHeight = 36;
 constexpr const char* kControlPlace = "Effect::SceneChange::controlVideo";
 constexpr const char* kWipePlace = "Effect::SceneChange::wipe";
 
-// A picture of its own, a new copy for every frame (filters may take it).
-class PictureInput final : public RenderTest::TestEffect {
- public:
-  explicit PictureInput(Image picture)
-      : TestEffect(L"picture", Effect::EffectKind::Input, Effect::EffectMedia::Video, {}, nullptr),
-        picture(std::move(picture)) {}
-  std::shared_ptr<Media::ResourceBuffer> inputVideo(Effect::EffectContext&) override {
-    return GpuTest::makeImage(picture.width, picture.height, picture.pixels);
-  }
-  Image picture;
-};
-
 Image gradient() {
   Image image(kWidth, kHeight);
   for (int32_t y = 0; y < static_cast<int32_t>(kHeight); ++y) {
@@ -186,8 +174,10 @@ class SceneChangeTest : public RenderTest::RenderFixture {
     Edit::Scene& scene = RenderFixture::makeScene(0);
     scene.width = kWidth;
     scene.height = kHeight;
-    addObject(scene, 0, {std::make_shared<PictureInput>(before), std::make_shared<RenderTest::OffsetOutput>()}, 0, 4);
-    addObject(scene, 0, {std::make_shared<PictureInput>(after), std::make_shared<RenderTest::OffsetOutput>()}, 5, 20);
+    addObject(scene, 0,
+              {std::make_shared<FilterTest::PictureInput>(before), std::make_shared<RenderTest::OffsetOutput>()}, 0, 4);
+    addObject(scene, 0,
+              {std::make_shared<FilterTest::PictureInput>(after), std::make_shared<RenderTest::OffsetOutput>()}, 5, 20);
     auto change = std::make_shared<Effect::SceneChange>();
     change->createResource();
     auto object = placeObject(scene, [&] {
@@ -514,7 +504,8 @@ TEST_F(SceneChangeTest, WithoutABeforePictureOrAMaskTheAfterPictureStays) {
   auto first = std::make_shared<Effect::SceneChange>();
   first->createResource();
   addFrameControl(scene, 0, {first});
-  addObject(scene, 1, {std::make_shared<PictureInput>(after), std::make_shared<RenderTest::OffsetOutput>()});
+  addObject(scene, 1,
+            {std::make_shared<FilterTest::PictureInput>(after), std::make_shared<RenderTest::OffsetOutput>()});
   const Image mixed = frameAt(40);
   Image expected(kWidth, kHeight);
   for (size_t i = 0; i < expected.pixels.size(); ++i) expected.pixels[i] = after.pixels[i];

@@ -4,8 +4,11 @@
 
 #include <poll.h>
 
+#include <atomic>
 #include <chrono>
+#include <climits>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <cwchar>
 #include <filesystem>
@@ -87,7 +90,7 @@ class MoviePlayerTest : public GpuTest::GpuFixture {
   void SetUp() override {
     GpuFixture::SetUp();
     events.emplace();
-    audioOutput.emplace();
+    if (withSound()) audioOutput.emplace();
     edit.emplace();
     render.emplace();
     player = &render.value()->player;
@@ -128,6 +131,8 @@ class MoviePlayerTest : public GpuTest::GpuFixture {
     scene->videoScale = 1;
     scene->audioRate = 48000;
   }
+  // Without it the player has no sound device: nothing is played and nothing moves its clock.
+  virtual bool withSound() const { return true; }
   void TearDown() override {
     if (render) player->stop(false);
     render.reset();
@@ -355,6 +360,158 @@ TEST_F(MoviePlayerTest, AnUnderrunRestartsTheSoundOneSecondAheadWhileThePictureG
     if (frames[i] > frames[i - 1] + 20) jumped = true;
   }
   EXPECT_TRUE(jumped);
+}
+
+// A picture whose frames from `from` on wait at the input until the test lets them through.
+class HeldPicture final : public RenderTest::SolidInput {
+ public:
+  HeldPicture() : SolidInput({1, 0, 0, 1}, 16, 8) {}
+  std::shared_ptr<Media::ResourceBuffer> inputVideo(Effect::EffectContext& context) override {
+    const int32_t frame = context.video().baseFrame;
+    {
+      std::unique_lock lock(mutex);
+      if (frame >= from) {
+        waiting = frame;
+        changed.notify_all();
+        changed.wait(lock, [&] { return frame < from; });
+        waiting = -1;
+      }
+    }
+    return SolidInput::inputVideo(context);
+  }
+  // Whether the frame came to wait here within ten seconds.
+  bool waitsAt(int32_t frame) {
+    std::unique_lock lock(mutex);
+    return changed.wait_for(lock, std::chrono::seconds(10), [&] { return waiting == frame; });
+  }
+  void hold(int32_t frame) {
+    std::lock_guard lock(mutex);
+    from = frame;
+  }
+  void release() {
+    hold(INT32_MAX);
+    changed.notify_all();
+  }
+
+ private:
+  std::mutex mutex;
+  std::condition_variable changed;
+  int32_t from = INT32_MAX;
+  int32_t waiting = -1;
+};
+
+// The player without a sound device on a clock the test moves (each read moves it on by a
+// microsecond, so that a wait for a frame due within the look-ahead ends), its timer run by hand,
+// the workers waited for between ticks: what happens at a time is decided by the time alone.
+class MoviePlayerClockTest : public MoviePlayerTest {
+ protected:
+  static constexpr int64_t kSecond = 1000000000;
+
+  void SetUp() override {
+    MoviePlayerTest::SetUp();
+    player->timeSource = [this] { return time.fetch_add(1000) + 1000; };
+    service().videoRenderedListeners.add(nullptr,
+                                         [this](RenderTaskType, int32_t) { shownTime.push_back(time.load()); });
+  }
+  void TearDown() override {
+    picture->release();
+    MoviePlayerTest::TearDown();
+  }
+  Event::EventService& service() { return *events.value().operator->(); }
+  bool withSound() const override { return false; }
+  // Frames 0 .. last of the held picture.
+  void makeHeldScene(int32_t last) { add(0, {picture, std::make_shared<RenderTest::OffsetOutput>()}, last); }
+  void runTick() {
+    ASSERT_TRUE(tick);
+    std::function<void()> callback = tick;
+    callback();
+  }
+  void waitWorkers() {
+    Render::RenderService& r = *render.value().operator->();
+    r.videoWorker.renderThread().waitTasks();
+    r.videoWorker.objectThread().waitTasks();
+  }
+  // Moves the time on until the playback clock reads the seconds.
+  void clockTo(double seconds) { time += std::llround((seconds - player->clock()) * kSecond); }
+
+  std::atomic<int64_t> time{kSecond};
+  std::shared_ptr<HeldPicture> picture = std::make_shared<HeldPicture>();
+  std::vector<int64_t> shownTime;
+};
+
+// A normal start sets the clock a third of a second before the first frame, a fill-first start
+// half an hour before it (the read-ahead starts it).
+TEST_F(MoviePlayerClockTest, TheClockStartsADelayBeforeTheFirstFrame) {
+  makeHeldScene(299);
+  scene->cursorFrame = 30;  // 1 s
+  for (const bool fillFirst : {false, true}) {
+    player->play(RenderTaskType::EditPlayback, fillFirst);
+    EXPECT_NEAR(player->clock(), 1 - (fillFirst ? 1800 : 0.333), 1e-4) << fillFirst;
+    player->stop(true);
+  }
+  // Not full, the read-ahead does not start the clock: the first frame shows 0.333 s after play,
+  // not while it is still beyond the look-ahead of 16 ms.
+  const int64_t start = time.load();
+  player->play(RenderTaskType::EditPlayback, false);
+  runTick();
+  waitWorkers();
+  time = start + kSecond * 310 / 1000;
+  runTick();
+  waitWorkers();
+  EXPECT_TRUE(shown.empty()) << "shown at " << player->clock();
+  time = start + kSecond * 334 / 1000;
+  runTick();
+  ASSERT_EQ(shown, std::vector<int32_t>{30});
+  EXPECT_LT(shownTime[0] - start, kSecond * 335 / 1000) << "shown when its time had come, without a wait";
+}
+
+// A frame that arrives more than one frame late while an earlier one waits to be shown is dropped
+// at once; the one frame late is kept, and so is a late frame with none before it.
+TEST_F(MoviePlayerClockTest, AFrameArrivingMoreThanAFrameLateBehindAnotherIsDropped) {
+  struct Case {
+    const char* what;
+    int32_t held;  // the frame that waits at the input while the clock moves
+    int32_t due;   // the frame due when it arrives
+    int32_t drops;
+  } const cases[] = {
+      {"two late behind frame 0", 1, 3, 1},
+      {"one late behind frame 0", 1, 2, 0},
+      {"two late, nothing before it", 0, 2, 0},
+  };
+  makeHeldScene(299);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    picture->hold(c.held);
+    player->play(RenderTaskType::EditPlayback, false);
+    runTick();  // frames 0 .. 3 asked for, none due
+    ASSERT_TRUE(picture->waitsAt(c.held));
+    clockTo((c.due + 0.5) / 30);
+    picture->release();
+    waitWorkers();
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(player->statistics().droppedFrames, c.drops);
+    player->stop(true);
+  }
+}
+
+// Playback ends at the first tick more than 50 ms after the last frame's time.
+TEST_F(MoviePlayerClockTest, PlaybackEndsFiftyMillisecondsAfterTheLastFrame) {
+  makeHeldScene(5);
+  player->play(RenderTaskType::EditPlayback, false);
+  runTick();
+  waitWorkers();
+  runTick();  // the last frames asked for
+  waitWorkers();
+  const double end = 5.0 / 30;
+  clockTo(end + 0.049);
+  runTick();  // frames 0 .. 3 dropped, their time over
+  runTick();  // frame 4 dropped, the last shown
+  EXPECT_TRUE(player->isPlaying());
+  EXPECT_EQ(shown, std::vector<int32_t>{5});
+  clockTo(end + 0.051);
+  runTick();
+  EXPECT_FALSE(player->isPlaying());
+  EXPECT_EQ(scene->cursorFrame, 0) << "back where it started";
 }
 
 // The disk driver writes what the device plays: the ramp of the mix comes out in order, sample by
