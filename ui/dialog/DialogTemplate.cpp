@@ -104,8 +104,13 @@ bool enterSubmits() {
 int32_t DialogMeasure::textWidth(const std::wstring& text, bool bold) const { return measureText(text, bold).width; }
 int32_t DialogMeasure::textHeight(const std::wstring& text, bool bold) const { return measureText(text, bold).height; }
 int32_t DialogMeasure::editLineHeight() const {
-  Resource::TextFormat& format = Control::ControlFont{}.fontEntry(Control::ControlFont::kEditControl);
-  return static_cast<int32_t>(std::ceil(format.getLineHeight()));
+  const Control::ControlFont font;
+  if (font.textFormatList || Resource::SharedTextFormats::list()) {
+    return static_cast<int32_t>(std::ceil(font.fontEntry(Control::ControlFont::kEditControl).getLineHeight()));
+  }
+  // A layout computed while no window holds the interface's formats: the same entry, made here.
+  Resource::TextFormatList own;
+  return static_cast<int32_t>(std::ceil(own[Control::ControlFont::kEditControl].getLineHeight()));
 }
 
 std::wstring translateDialog(const wchar_t* text) {

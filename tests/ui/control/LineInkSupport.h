@@ -48,9 +48,9 @@ inline bool readLineInk(const Control::EditControl& e, LineInk& out) {
   }
   std::map<uint32_t, int> counts;
   for (size_t i = 0; i < rgb.size(); i += 3) ++counts[uint32_t{rgb[i]} << 16 | uint32_t{rgb[i + 1]} << 8 | rgb[i + 2]];
-  const uint32_t back =
-      std::max_element(counts.begin(), counts.end(), [](const auto& p, const auto& q) { return p.second < q.second; })
-          ->first;
+  const uint32_t back = std::max_element(counts.begin(), counts.end(), [](const auto& p, const auto& q) {
+                          return p.second < q.second;
+                        })->first;
   const auto inked = [&](int32_t x, int32_t y) {
     const size_t i = (static_cast<size_t>(y) * w + x) * 3;
     int d = 0;
