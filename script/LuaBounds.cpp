@@ -20,6 +20,7 @@ namespace Plugin {
 namespace {
 
 std::atomic<size_t> memoryLimitBytes{size_t{256} << 20};
+std::atomic<int64_t> failureRepeatNanoseconds{60'000'000'000};
 
 int64_t steadyNow() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -209,6 +210,33 @@ void* MemoryBudget::allocate(void* context, void* block, size_t oldSize, size_t 
   if (!moved) return nullptr;
   budget.used = budget.used - oldSize + newSize;
   return moved;
+}
+
+void FailureReports::setRepeatInterval(std::chrono::nanoseconds interval) {
+  failureRepeatNanoseconds.store(interval.count());
+}
+
+bool FailureReports::admit(const std::wstring& scriptName, std::string_view place, std::string_view message,
+                           std::string_view chunk) {
+  size_t key = std::hash<std::wstring>()(scriptName);
+  for (const std::string_view part : {place, message, chunk}) {
+    key = (key ^ std::hash<std::string_view>()(part)) * 0x100000001b3ull;
+  }
+  const int64_t now = steadyNow();
+  const int64_t interval = failureRepeatNanoseconds.load(std::memory_order_relaxed);
+  std::lock_guard lock(mutex_);
+  const auto found = reported_.find(key);
+  if (found != reported_.end()) {
+    if (now - found->second < interval) return false;
+    found->second = now;
+    return true;
+  }
+  if (reported_.size() >= kRemembered) {
+    std::erase_if(reported_, [&](const auto& entry) { return now - entry.second >= interval; });
+    if (reported_.size() >= kRemembered) reported_.clear();
+  }
+  reported_.emplace(key, now);
+  return true;
 }
 
 bool admitScriptLine(uint64_t& suppressed) {

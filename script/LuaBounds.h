@@ -1,9 +1,13 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "script/LuaApi.h"
 
@@ -50,6 +54,24 @@ constexpr size_t kScriptLineBytes = 1024;
 bool admitScriptLine(uint64_t& suppressed);
 // The line cut at kScriptLineBytes (at a character boundary), with "..." where it was cut.
 void cutScriptLine(std::string& line);
+
+// The failed runs of one engine that the log reported, by script, place, message and chunk: a
+// failure that happens on every frame is reported again only once the repeat interval (a minute
+// unless changed) has passed since its last report. Any thread.
+class FailureReports {
+ public:
+  // Failures remembered at most; past it the ones whose interval has passed are forgotten first.
+  static constexpr size_t kRemembered = 1024;
+
+  // Whether the failure is reported now; from now on it counts as reported.
+  bool admit(const std::wstring& scriptName, std::string_view place, std::string_view message, std::string_view chunk);
+
+  static void setRepeatInterval(std::chrono::nanoseconds interval);
+
+ private:
+  std::mutex mutex_;
+  std::unordered_map<size_t, int64_t> reported_;  // the failure's hash, the time of its last report
+};
 
 // Replaces find, match, gmatch, gsub and rep in the string table of a restricted state by versions
 // that count their steps against the deadline and keep their results within the memory limit.
