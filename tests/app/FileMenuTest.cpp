@@ -104,6 +104,8 @@ class FileMenuTest : public ProgramFixture {
         type(path.filename().string());
         if (path.has_parent_path()) {
           tap(kHome);
+          // The name drawn first, so that the change looked for is the paste's.
+          ASSERT_TRUE(settled(chooser_, pid_, r));
           std::vector<uint8_t> before, now;
           ASSERT_TRUE(Input::captureScreen(r, before));
           chord(kControl, 'v');
