@@ -35,12 +35,32 @@ void expireAll();
 // The memory a restricted state may hold; its allocator refuses growth past the limit (and any
 // growth once the run is past its deadline) while project code runs, never while the host sets up
 // or reads the state, so host calls outside a protected call cannot fail.
+// What the state holds includes its garbage, and neither engine collects when an allocation is
+// refused; a collection cannot run inside the allocator (the engines call it in the middle of
+// building objects not yet reachable), so the state is collected before the limit is reached:
+// when growth passes halfway from what the last collection left to the limit, the count hook
+// collects on the next instruction, and the bounded library functions collect before building a
+// result that would not fit.
 struct MemoryBudget {
   size_t used = 0;
+  size_t live = 0;        // what the last full collection left, or less when the state freed since
   int32_t runs = 0;       // protected calls in progress on the state
   bool exceeded = false;  // a growth was refused since the state was made
+  bool collectionDue = false;
+  // Where the collection is asked for, once the state is set up.
+  LuaModule* lua = nullptr;
+  Lua::State* state = nullptr;
+  Lua::Hook hook = nullptr;
+
   static void* allocate(void* budget, void* block, size_t oldSize, size_t newSize);
+  // The budget of a restricted state; null for any other.
+  static MemoryBudget* of(LuaModule& lua, Lua::State* state);
+  // A full collection through the engine's own call, from a hook or a library function only.
+  void collect();
 };
+
+// Runs the collection that the state's growth asked for, if any. For the count hook.
+void collectDueGarbage(LuaModule& lua, Lua::State* state);
 
 // The limit every restricted state's budget has; 256 MB unless changed. Process-wide.
 void setMemoryLimit(size_t bytes);

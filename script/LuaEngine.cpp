@@ -39,6 +39,7 @@ void timeLimitHook(Lua::State* state, Lua::Debug*) {
     lua->luaL_error(state, "script time limit exceeded");
     return;
   }
+  collectDueGarbage(*lua, state);
   lua->lua_sethook(state, timeLimitHook, Lua::MaskCount, LuaBase::kHookInstructions);
 }
 
@@ -271,6 +272,10 @@ Lua::State* LuaBase::createRestrictedState() {
     closeState(state);
     throw System::makeException("Plugin::LuaBase::createLuaStateRestricted", message.c_str());
   }
+  MemoryBudget& stateBudget = *budgetOf(state);
+  stateBudget.lua = this;
+  stateBudget.state = state;
+  stateBudget.hook = timeLimitHook;
   return state;
 }
 

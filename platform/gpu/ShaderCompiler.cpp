@@ -81,7 +81,13 @@ bool exchange(int fd, std::string_view input, std::string& answer, std::chrono::
     }
     if (sending && (ready.revents & POLLOUT)) {
       const ssize_t sent = send(fd, input.data(), input.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-      if (sent < 0 && errno != EINTR && errno != EAGAIN) return false;
+      if (sent < 0 && (errno == EPIPE || errno == ECONNRESET)) {
+        // It stopped reading, maybe after answering without the rest: its answer still counts.
+        sending = false;
+        input = {};
+      } else if (sent < 0 && errno != EINTR && errno != EAGAIN) {
+        return false;
+      }
       if (sent > 0) input.remove_prefix(static_cast<size_t>(sent));
     }
     if (ready.revents & (POLLIN | POLLHUP | POLLERR)) {

@@ -231,6 +231,41 @@ TEST_F(ScriptBoundsTest, AFloodOfScriptLinesIsHeldToTheRateAndCountedOnce) {
   EXPECT_EQ(cut[0].substr(cut[0].size() - 4), "y...");
 }
 
+// Strings of 96 MB built again and again under the 256-MB budget: the earlier ones are garbage,
+// collected before the budget would refuse. The first text block builds four in one run (on a state
+// of its own); the project value of the trusted script builds one on each frame, evaluated on the
+// pooled state, which keeps its garbage from frame to frame; the last block keeps 120 MB and
+// concatenates 400 MB of garbage besides. A block that holds three strings of 96 MB is refused.
+TEST_F(ScriptBoundsTest, GarbageOfEarlierRunsLeavesRoomUnderTheMemoryBudget) {
+  Plugin::LuaBase::setTimeLimit(std::chrono::seconds(10));
+  ASSERT_EQ(Plugin::memoryLimit(), size_t{256} << 20);
+  auto infoLines = [&](const std::string& text) {
+    int count = 0;
+    for (const GpuTest::LogLine& line : logLines()) count += line.type == "INFO" && line.text == text;
+    return count;
+  };
+  auto filter = scriptFile(L"Length", "--value@n:N,0\nprint('@info', 'length ' .. n)\n");
+  Effect::EffectItem* value = itemLabelled(*filter, L"N");
+  ASSERT_NE(value, nullptr);
+  value->to<Effect::EffectItemString>().text = L"#string.rep('x', 96 * 2^20)";
+  open({{text("<?for i = 1, 4 do local s = string.rep('x', 96 * 2^20 + i) end print('@info', 'built')?>A")},
+        {text("B"), filter},
+        {text("<?local kept = string.rep('k', 120 * 2^20) local s = string.rep('y', 2^20) "
+              "for i = 1, 400 do local t = s .. i end print('@info', 'concatenated')?>C")}});
+  constexpr int kFrames = 4;
+  for (int f = 0; f < kFrames; ++f) ASSERT_TRUE(render(Render::RenderTaskType::OneOff, 1, f).completed);
+  EXPECT_EQ(linesWith("limit exceeded"), 0);
+  EXPECT_EQ(infoLines("built"), kFrames);
+  EXPECT_EQ(infoLines("length 100663296"), kFrames);
+  EXPECT_EQ(infoLines("concatenated"), kFrames);
+
+  const int refused = linesWith("script memory limit exceeded");
+  open({{text("<?local t = {} for i = 1, 3 do t[i] = string.rep('x', 96 * 2^20 + i) end print('@info', 'held')?>A")}});
+  ASSERT_TRUE(frame().completed);
+  EXPECT_EQ(linesWith("script memory limit exceeded"), refused + 1);
+  EXPECT_EQ(infoLines("held"), 0);
+}
+
 TEST_F(ScriptBoundsTest, AScriptFailingOnEveryFrameIsReportedOnceAMinute) {
   open({{text("<?local a = nil\nmes(a.x)?>A")}, {text("B"), control("local b = nil\nobj.alpha = b.y")}});
   struct Lines {
