@@ -134,6 +134,8 @@ double ScriptMovement::getValue(const EffectItemNumber& item, const EffectTimePo
     const std::unique_ptr<ScriptMovementInstance> instance =
         engine_->createMovementInstance(*this, item, position, context);
     return instance->executeMovement(text_);
+  } catch (const System::RepeatedError&) {
+    return 0;
   } catch (const std::exception& e) {
     System::Log::warn("Effect::ScriptMovement::getValue", "script exception: %s", e.what());
     return 0;

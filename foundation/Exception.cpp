@@ -57,12 +57,14 @@ Error build(const std::string& logText, const std::string& errorText) {
   return Error(errorText);
 }
 
+std::string messageText(const char* place, const char* message, const char* detail) {
+  if (detail) return format("%s\n\n[Note]\n%s\n\n[Place]\n%s()", message, detail, place);
+  return format("%s\n\n[Place]\n%s()", message, place);
+}
+
 Error buildMessage(const char* place, const char* message, const char* detail) {
-  if (detail) {
-    return build(format("%s in %s() [%s]", message, place, detail),
-                 format("%s\n\n[Note]\n%s\n\n[Place]\n%s()", message, detail, place));
-  }
-  return build(format("%s in %s()", message, place), format("%s\n\n[Place]\n%s()", message, place));
+  if (detail) return build(format("%s in %s() [%s]", message, place, detail), messageText(place, message, detail));
+  return build(format("%s in %s()", message, place), messageText(place, message, detail));
 }
 
 }  // namespace
@@ -120,6 +122,10 @@ Error makeWin32ErrorException(const char* place, int32_t code) {
 
 Error makeException(const char* place, const char* message, const char* detail) {
   return buildMessage(place, message, detail);
+}
+
+RepeatedError makeRepeatedException(const char* place, const char* message) {
+  return RepeatedError(messageText(place, message, nullptr));
 }
 
 Error makeFormatException(const char* place, const char* message, const wchar_t* fmt, ...) {

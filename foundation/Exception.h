@@ -30,6 +30,15 @@ Error makeFailedCallException(const char* call, const char* place, HRESULT hr, c
 Error makeLastErrorException(const char* call, const char* place);
 Error makeWin32ErrorException(const char* place, int32_t code);
 Error makeException(const char* place, const char* message, const char* detail = nullptr);
+
+// A failure whose report the log already holds from an earlier time it happened: the builder
+// writes no line, and a caller that logs what it catches leaves it out.
+class RepeatedError : public Error {
+ public:
+  using Error::Error;
+};
+// The error makeException would give, without its log line.
+RepeatedError makeRepeatedException(const char* place, const char* message);
 Error makeFormatException(const char* place, const char* message, const wchar_t* format, ...);
 Error makeStructuredException(const char* call, const char* place, const StructuredExceptionInfo& info);
 Error makePluginStructuredException(const char* call, const char* place, const StructuredExceptionInfo& info,

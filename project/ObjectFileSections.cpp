@@ -440,14 +440,40 @@ void Object::loadEffectAliasFile(Object& object, const IniFile& ini, const Effec
   constexpr const char* place = "Edit::Object::loadEffectAliasFile";
   if (ini.getSection("Effect.0").keys().empty()) throw System::makeException(place, "no effect defined.");
   EffectLookup& registry = object.lookup();
-  for (size_t j = 0;; ++j) {
-    const IniFile::SectionRef section = ini.getSection(indexedName("Effect", j));
-    if (section.keys().empty()) break;
-    const Effect::EffectBase& definition = registry.findEffect(section.getValue("effect.name").toString());
-    const EffectPtr placed = object.setEffectByDefine(definition);
-    placed->loadIniSectionParameter(section);
-    fitItemsToSections(object, *placed);
-    if (position && placed->kind == Effect::EffectKind::Filter) object.placeAddedFilterEffect(placed.get(), position);
+  // A section refused half way (an unknown effect, a flag that is no number, an effect of another
+  // kind) leaves the object as it was: its chain and the values of the effects it already held,
+  // which a section of the same input changes in place.
+  const EffectChain chain = object.effects;
+  const bool layerRange = object.layerRange;
+  EffectChain values;
+  for (const EffectPtr& effect : chain) {
+    EffectPtr copy = newInstance(registry.findEffect(effect->name));
+    registry.copyItemData(*copy, *effect);
+    copy->disabled = effect->disabled;
+    copy->hidden = effect->hidden;
+    copy->locked = effect->locked;
+    values.push_back(std::move(copy));
+  }
+  try {
+    for (size_t j = 0;; ++j) {
+      const IniFile::SectionRef section = ini.getSection(indexedName("Effect", j));
+      if (section.keys().empty()) break;
+      const Effect::EffectBase& definition = registry.findEffect(section.getValue("effect.name").toString());
+      const EffectPtr placed = object.setEffectByDefine(definition);
+      placed->loadIniSectionParameter(section);
+      fitItemsToSections(object, *placed);
+      if (position && placed->kind == Effect::EffectKind::Filter) object.placeAddedFilterEffect(placed.get(), position);
+    }
+  } catch (...) {
+    object.effects = chain;
+    object.layerRange = layerRange;
+    for (size_t i = 0; i < chain.size(); ++i) {
+      registry.copyItemData(*chain[i], *values[i]);
+      chain[i]->disabled = values[i]->disabled;
+      chain[i]->hidden = values[i]->hidden;
+      chain[i]->locked = values[i]->locked;
+    }
+    throw;
   }
 }
 

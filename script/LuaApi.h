@@ -40,6 +40,7 @@ constexpr int TypeUserdata = 7;
 constexpr int TypeThread = 8;
 
 constexpr int MaskCount = 1 << 3;
+constexpr int GcCollect = 2;
 constexpr int MultipleResults = -1;
 
 // luaJIT_setmode: the whole compiler on or off.

@@ -20,6 +20,7 @@ namespace Plugin {
 namespace {
 
 std::atomic<size_t> memoryLimitBytes{size_t{256} << 20};
+std::atomic<int64_t> failureRepeatNanoseconds{60'000'000'000};
 
 int64_t steadyNow() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -196,19 +197,71 @@ void* MemoryBudget::allocate(void* context, void* block, size_t oldSize, size_t 
   if (newSize == 0) {
     std::free(block);
     budget.used -= oldSize;
+    budget.live = std::min(budget.live, budget.used);
     return nullptr;
   }
   if (newSize > oldSize && budget.runs > 0) {
-    if (budget.used - oldSize + newSize > memoryLimit()) {
+    const size_t limit = memoryLimit();
+    const size_t total = budget.used - oldSize + newSize;
+    if (total > limit) {
       budget.exceeded = true;
       return nullptr;
     }
     if (RunDeadline::expired()) return nullptr;
+    // Asking is all the allocator may do: the hook collects at the next instruction.
+    if (!budget.collectionDue && budget.state && total - budget.live > (limit - budget.live) / 2) {
+      budget.collectionDue = true;
+      budget.lua->lua_sethook(budget.state, budget.hook, Lua::MaskCount, 1);
+    }
   }
   void* moved = std::realloc(block, newSize);
   if (!moved) return nullptr;
   budget.used = budget.used - oldSize + newSize;
+  budget.live = std::min(budget.live, budget.used);
   return moved;
+}
+
+MemoryBudget* MemoryBudget::of(LuaModule& lua, Lua::State* state) {
+  void* context = nullptr;
+  return lua.lua_getallocf(state, &context) == allocate ? static_cast<MemoryBudget*>(context) : nullptr;
+}
+
+void MemoryBudget::collect() {
+  collectionDue = false;
+  lua->lua_gc(state, Lua::GcCollect, 0);
+  live = used;
+}
+
+void collectDueGarbage(LuaModule& lua, Lua::State* state) {
+  MemoryBudget* budget = MemoryBudget::of(lua, state);
+  if (budget && budget->collectionDue && budget->state) budget->collect();
+}
+
+void FailureReports::setRepeatInterval(std::chrono::nanoseconds interval) {
+  failureRepeatNanoseconds.store(interval.count());
+}
+
+bool FailureReports::admit(const std::wstring& scriptName, std::string_view place, std::string_view message,
+                           std::string_view chunk) {
+  size_t key = std::hash<std::wstring>()(scriptName);
+  for (const std::string_view part : {place, message, chunk}) {
+    key = (key ^ std::hash<std::string_view>()(part)) * 0x100000001b3ull;
+  }
+  const int64_t now = steadyNow();
+  const int64_t interval = failureRepeatNanoseconds.load(std::memory_order_relaxed);
+  std::lock_guard lock(mutex_);
+  const auto found = reported_.find(key);
+  if (found != reported_.end()) {
+    if (now - found->second < interval) return false;
+    found->second = now;
+    return true;
+  }
+  if (reported_.size() >= kRemembered) {
+    std::erase_if(reported_, [&](const auto& entry) { return now - entry.second >= interval; });
+    if (reported_.size() >= kRemembered) reported_.clear();
+  }
+  reported_.emplace(key, now);
+  return true;
 }
 
 bool admitScriptLine(uint64_t& suppressed) {
@@ -676,12 +729,19 @@ struct Result {
   int slot;
 };
 
+// Collects the state first when bytes more would pass its memory limit.
+void makeRoom(LuaModule& lua, Lua::State* state, size_t bytes) {
+  MemoryBudget* budget = MemoryBudget::of(lua, state);
+  if (budget && budget->state && bytes > memoryLimit() - std::min(budget->used, memoryLimit())) budget->collect();
+}
+
 // False with the message when the result would pass the memory limit or the run its deadline.
 const char* append(LuaModule& lua, Lua::State* state, Result& out, const char* bytes, size_t count) {
   if (RunDeadline::expired()) return kTimeLimit;
   if (count > memoryLimit() - out.size) return kMemoryLimit;
   if (out.size + count > out.capacity) {
     const size_t capacity = std::max(out.size + count, std::min(out.capacity * 2, memoryLimit()));
+    makeRoom(lua, state, capacity);
     auto* grown = static_cast<char*>(lua.lua_newuserdata(state, capacity));
     std::memcpy(grown, out.data, out.size);
     lua.lua_replace(state, out.slot);
@@ -798,30 +858,37 @@ int boundedGsub(Lua::State* state) {
   return 2;
 }
 
-// string.rep refusing a result past the memory limit before it builds any; the engine's own rep
-// (the upvalue) builds the rest.
+// string.rep refusing a result past the memory limit before it builds any. The result is built in
+// a userdata, which counts against the budget, and copied into the string: twice its size at most
+// (the engines' own rep builds through buffers that leave several times its size of garbage).
+// Whether a third argument separates the pieces is the engine's own rep's answer (the upvalue).
 int boundedRep(Lua::State* state) {
   LuaModule& lua = module();
   size_t length = 0, separatorLength = 0;
-  lua.luaL_checklstring(state, 1, &length);
+  const char* text = lua.luaL_checklstring(state, 1, &length);
   const Lua::Integer times = lua.luaL_checkinteger(state, 2);
-  if (lua.lua_type(state, 3) > Lua::TypeNil) lua.luaL_checklstring(state, 3, &separatorLength);
-  if (times <= 0) {
+  const char* separator = "";
+  if (lua.lua_toboolean(state, Lua::FirstUpvalueIndex) && lua.lua_type(state, 3) > Lua::TypeNil) {
+    separator = lua.luaL_checklstring(state, 3, &separatorLength);
+  }
+  const size_t piece = length + separatorLength;
+  if (times <= 0 || piece == 0) {
     lua.lua_pushstring(state, "");
     return 1;
   }
   const auto n = static_cast<unsigned long long>(times);
-  const unsigned long long limit = memoryLimit();
-  const unsigned long long piece = length + separatorLength;
-  if (piece != 0 && n > (limit + separatorLength) / piece) return lua.luaL_error(state, "%s", kMemoryLimit);
-  if (piece == 0) {
-    lua.lua_pushstring(state, "");
-    return 1;
+  if (n > (memoryLimit() + separatorLength) / piece) return lua.luaL_error(state, "%s", kMemoryLimit);
+  const size_t filled = static_cast<size_t>(n) * piece;
+  makeRoom(lua, state, 2 * filled);
+  auto* out = static_cast<char*>(lua.lua_newuserdata(state, filled));
+  std::memcpy(out, text, length);
+  std::memcpy(out + length, separator, separatorLength);
+  for (size_t done = piece; done < filled;) {
+    const size_t step = std::min(done, filled - done);
+    std::memcpy(out + done, out, step);
+    done += step;
   }
-  const int arguments = lua.lua_gettop(state);
-  lua.lua_pushvalue(state, Lua::FirstUpvalueIndex);
-  lua.lua_insert(state, 1);
-  lua.lua_call(state, arguments, 1);
+  lua.lua_pushlstring(state, out, filled - separatorLength);
   return 1;
 }
 
@@ -835,6 +902,13 @@ void registerBoundedStringFunctions(LuaModule& lua, Lua::State* state) {
                                         {nullptr, nullptr}};
   lua.luaL_register(state, "string", kFunctions);
   lua.lua_getfield(state, -1, "rep");
+  lua.lua_pushstring(state, "a");
+  lua.lua_pushinteger(state, 2);
+  lua.lua_pushstring(state, ",");
+  lua.lua_call(state, 3, 1);
+  const bool separated = lua.lua_objlen(state, -1) == 3;
+  lua.lua_settop(state, -2);
+  lua.lua_pushboolean(state, separated);
   lua.lua_pushcclosure(state, boundedRep, 1);
   lua.lua_setfield(state, -2, "rep");
   lua.lua_settop(state, -2);

@@ -39,6 +39,7 @@ void timeLimitHook(Lua::State* state, Lua::Debug*) {
     lua->luaL_error(state, "script time limit exceeded");
     return;
   }
+  collectDueGarbage(*lua, state);
   lua->lua_sethook(state, timeLimitHook, Lua::MaskCount, LuaBase::kHookInstructions);
 }
 
@@ -271,6 +272,10 @@ Lua::State* LuaBase::createRestrictedState() {
     closeState(state);
     throw System::makeException("Plugin::LuaBase::createLuaStateRestricted", message.c_str());
   }
+  MemoryBudget& stateBudget = *budgetOf(state);
+  stateBudget.lua = this;
+  stateBudget.state = state;
+  stateBudget.hook = timeLimitHook;
   return state;
 }
 
@@ -376,12 +381,17 @@ void LuaBase::Lease::run(const std::string& chunk, int nresults, const char* pla
     if (pushArguments) pushArguments(state_, lua, argumentContext);
     status = callLoaded(nargs, nresults, place);
   }
-  if (status != 0) {
-    const std::string message = boundedMessage(errorMessage(lua, state_), budget_);
-    lua.lua_settop(state_, -2);
-    reportScriptError(scriptName, message, chunk);
-    throw System::makeException(place, message.c_str());
+  if (status != 0) fail(place, scriptName, chunk);
+}
+
+void LuaBase::Lease::fail(const char* place, const std::wstring& scriptName, const std::string& chunk) {
+  const std::string message = boundedMessage(errorMessage(engine_, state_), budget_);
+  engine_.lua_settop(state_, -2);
+  if (!engine_.failures_.admit(scriptName, place, message, chunk)) {
+    throw System::makeRepeatedException(place, message.c_str());
   }
+  reportScriptError(scriptName, message, chunk);
+  throw System::makeException(place, message.c_str());
 }
 
 int LuaBase::loadCached(Lua::State* state, const std::string& chunk) {
@@ -449,12 +459,7 @@ void LuaBase::Lease::protect(void (*body)(Lua::State*, LuaModule&, void*), void*
   ProtectedBody protectedBody{body, context};
   lua.lua_pushcclosure(state_, protectedTrampoline, 0);
   lua.lua_pushlightuserdata(state_, &protectedBody);
-  if (callLoaded(1, 0, place) != 0) {
-    const std::string message = boundedMessage(errorMessage(lua, state_), budget_);
-    lua.lua_settop(state_, -2);
-    reportScriptError(scriptName, message, "");
-    throw System::makeException(place, message.c_str());
-  }
+  if (callLoaded(1, 0, place) != 0) fail(place, scriptName, "");
 }
 
 double LuaBase::executeScript(const std::string& chunk) {

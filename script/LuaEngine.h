@@ -90,8 +90,9 @@ class LuaBase : public ScriptPlugin, public LuaModule, public Effect::ScriptMove
     // Loads and calls chunk with nargs arguments already pushed after it would go (the arguments
     // are pushed by pushArguments after the chunk is loaded) and keeps nresults results on the
     // stack. A compile or run error is logged with the source lines around it under scriptName
-    // and thrown with the Lua message; a processor fault throws the structured-exception error of
-    // "lua.pcall" with place.
+    // and thrown with the Lua message (the same failure again within the engine's repeat interval
+    // is thrown as a System::RepeatedError and not logged); a processor fault throws the
+    // structured-exception error of "lua.pcall" with place.
     void run(const std::string& chunk, int nresults, const char* place, const std::wstring& scriptName, int nargs = 0,
              void (*pushArguments)(Lua::State*, LuaModule&, void*) = nullptr, void* argumentContext = nullptr);
 
@@ -107,6 +108,8 @@ class LuaBase : public ScriptPlugin, public LuaModule, public Effect::ScriptMove
 
    private:
     int callLoaded(int nargs, int nresults, const char* place);
+    // Reports the error on the stack top (unless reported within the repeat interval) and throws it.
+    [[noreturn]] void fail(const char* place, const std::wstring& scriptName, const std::string& chunk);
 
     LuaBase& engine_;
     ScriptOrigin origin_;
@@ -165,6 +168,7 @@ class LuaBase : public ScriptPlugin, public LuaModule, public Effect::ScriptMove
   std::unordered_map<Lua::State*, std::vector<std::string>> chunkCaches_;
   std::unordered_set<Lua::State*> interpretedStates_;  // trusted states whose compiler is off for now
   std::unordered_map<Lua::State*, std::unique_ptr<MemoryBudget>> budgets_;
+  FailureReports failures_;
   bool immediateAbandoned_ = false;
 };
 

@@ -66,7 +66,9 @@ namespace Plugin {
   X(lua_insert, void, (Lua::State*, int))                             \
   X(lua_rawset, void, (Lua::State*, int))                             \
   X(lua_setfenv, int, (Lua::State*, int))                             \
-  X(lua_setmetatable, int, (Lua::State*, int))
+  X(lua_setmetatable, int, (Lua::State*, int))                        \
+  X(lua_gc, int, (Lua::State*, int, int))                             \
+  X(lua_getallocf, Lua::Alloc, (Lua::State*, void**))
 
 // Exported by LuaJIT only; null for an engine without them.
 #define KINELO_LUA_OPTIONAL_FUNCTIONS(X)          \

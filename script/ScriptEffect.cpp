@@ -188,6 +188,8 @@ std::shared_ptr<Media::ResourceBuffer> ScriptEffect::runOnImage(EffectContext& c
                                                                 const std::string& text, const char* place) const {
   try {
     return runEffectScript(context.video(), std::move(image), text).image;
+  } catch (const System::RepeatedError&) {
+    return nullptr;
   } catch (const std::exception& e) {
     System::Log::warn(place, "script exception: %s", e.what());
     return nullptr;
@@ -312,6 +314,7 @@ std::shared_ptr<EffectBase> CameraScript::create() const {
 void CameraScript::preInputVideo(EffectContext& context) {
   try {
     runEffectScript(context.video(), nullptr, scriptRecord().text);
+  } catch (const System::RepeatedError&) {
   } catch (const std::exception& e) {
     System::Log::warn("Effect::CameraScript::preInputVideo", "script exception: %s", e.what());
   }
@@ -339,6 +342,7 @@ void SceneChangeScript::controlVideo(EffectContext& effectContext) {
   if (!before) return;
   try {
     runEffectScript(context, std::move(before), scriptRecord().text, Render::transitionProgress(context));
+  } catch (const System::RepeatedError&) {
   } catch (const std::exception& e) {
     System::Log::warn(kPlace, "script exception: %s", e.what());
   }

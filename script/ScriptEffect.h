@@ -141,8 +141,8 @@ class ScriptEffect : public EffectBase, public Plugin::ScriptSource {
   void moveScriptAnchor(Anchor::AnchorDrag& event);
 
   // Runs text on the image with runEffectScript and gives what the script left: the image it was
-  // handed, another one, or none. A failed run logs "script exception: %s" at the place and gives
-  // none.
+  // handed, another one, or none. A failed run logs "script exception: %s" at the place (unless it
+  // is a repeat that the log already holds) and gives none.
   std::shared_ptr<Media::ResourceBuffer> runOnImage(EffectContext& context,
                                                     std::shared_ptr<Media::ResourceBuffer> image,
                                                     const std::string& text, const char* place) const;

@@ -13,6 +13,7 @@
 #include "effect/MovementCatalog.h"
 #include "effects/filters/FilterPass.h"
 #include "effects/filters/SizeLimit.h"
+#include "foundation/Exception.h"
 #include "foundation/File.h"
 #include "foundation/FileName.h"
 #include "foundation/Log.h"
@@ -145,6 +146,8 @@ std::wstring TextInput::expandScript(Render::RenderObject& context, const std::w
         blocks.emplace(*engine, scriptRecord().origin);
       }
       return runEffectScript(context, nullptr, System::toNarrow(code), 0, blocks ? &*blocks : nullptr).message;
+    } catch (const System::RepeatedError&) {
+      return {};
     } catch (const std::exception& e) {
       System::Log::warn("Effect::TextInput::expandScript", "script exception: %s", e.what());
       return {};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "project/Scene.h"
 #include "render/cache/MediaFileHooks.h"
@@ -19,7 +20,8 @@ class AudioCache::BlockReader {
     key_.number = block;
     offset_ = offset;
     if (scene_) {
-      block_ = cache_.store_.getOrWait(key_);
+      block_ = cache_.heldBlock(key_);
+      if (!block_) block_ = cache_.store_.getOrWait(key_);
     } else if (!(block_ = cache_.store_.find(key_))) {
       const AudioCacheKey key = key_;
       block_ = cache_.store_.get(key, [cache = &cache_, key] { cache->loadFileBlock(key); });
@@ -55,6 +57,10 @@ class AudioCache::BlockReader {
 };
 
 namespace {
+
+// The scene blocks whose render walks on this thread: a pre-load of one of them comes from inside
+// that render.
+thread_local std::unordered_set<AudioCacheKey, MediaCacheKeyHash> t_rendering;
 
 // The output is cut at `at`: silence from there, the part before reversed when reading backwards.
 void cutOutput(Media::AudioBuffer& out, uint32_t at, bool reverse) {
@@ -249,6 +255,11 @@ void AudioCache::preLoad(const std::wstring& source, uint32_t track, AudioSample
       store_.pushLoadTask(key, [this, key] { loadFileBlock(key); });
       continue;
     }
+    // Waiting for that block here would wait for this very walk.
+    if (t_rendering.count(key) != 0) {
+      renderRecursiveBlock(sceneSource, key);
+      continue;
+    }
     bool claimed = false;
     store_.get(key, {}, &claimed);
     if (!claimed) continue;
@@ -256,8 +267,18 @@ void AudioCache::preLoad(const std::wstring& source, uint32_t track, AudioSample
       store_.put(key, nullptr, 0);
       continue;
     }
+    struct Rendering {
+      const AudioCacheKey& key;
+      explicit Rendering(const AudioCacheKey& k) : key(k) { t_rendering.insert(key); }
+      ~Rendering() { t_rendering.erase(key); }
+    };
     try {
+      Rendering rendering(key);
       sceneRenderer_(sceneSource, k, [this, key](Block block) {
+        {
+          std::lock_guard lock(heldMutex_);
+          held_.erase(key);
+        }
         const uint64_t cost = block ? blockCost(*block) : 0;
         store_.put(key, std::move(block), cost);
       });
@@ -266,6 +287,27 @@ void AudioCache::preLoad(const std::wstring& source, uint32_t track, AudioSample
       throw;
     }
   }
+}
+
+void AudioCache::renderRecursiveBlock(const std::shared_ptr<Edit::Scene>& scene, const AudioCacheKey& key) {
+  if (!sceneRenderer_ || !scene) return;
+  sceneRenderer_(scene, key.number, [this, key](Block block) {
+    if (!block) return;
+    std::lock_guard lock(heldMutex_);
+    held_[key] = std::move(block);
+  });
+}
+
+AudioCache::Block AudioCache::heldBlock(const AudioCacheKey& key) {
+  std::lock_guard lock(heldMutex_);
+  const auto it = held_.find(key);
+  return it != held_.end() ? it->second : nullptr;
+}
+
+void AudioCache::releaseHeldBlocks() {
+  std::unordered_map<AudioCacheKey, Block, MediaCacheKeyHash> released;
+  std::lock_guard lock(heldMutex_);
+  released.swap(held_);
 }
 
 void AudioCache::loadFileBlock(const AudioCacheKey& key) {

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 
 #include "foundation/PreLoadCache.h"
 #include "graphics/AudioBuffer.h"
@@ -75,9 +77,13 @@ class AudioCache {
                                            double speed);
 
   void removeSceneSources() {
+    releaseHeldBlocks();
     store_.removeIf([](const AudioCacheKey& key) { return isSceneSource(key.source); });
   }
-  void clear() { store_.clear(); }
+  void clear() {
+    releaseHeldBlocks();
+    store_.clear();
+  }
   void setCacheSize(int32_t megabytes) {
     setting.megabytes = megabytes;
     store_.setCacheSize(megabytes);
@@ -107,8 +113,17 @@ class AudioCache {
 
   std::wstring sourceName(const std::wstring& source, uint32_t track) const;
 
+  // Renders a scene block that is pending because its own render walks on this thread (a scene
+  // cycle) once more for the asker, whose walk meets the recursion set; the asker reads that block.
+  void renderRecursiveBlock(const std::shared_ptr<Edit::Scene>& scene, const AudioCacheKey& key);
+  Block heldBlock(const AudioCacheKey& key);
+  void releaseHeldBlocks();
+
   SceneBlockRenderer sceneRenderer_;
   Store store_{setting.megabytes, 16};
+  // The blocks rendered for a cycle, until the pending block of the same key is put.
+  std::mutex heldMutex_;
+  std::unordered_map<AudioCacheKey, Block, MediaCacheKeyHash> held_;
 };
 
 }  // namespace Cache

@@ -43,7 +43,12 @@ enum class Started {
 // with the exit code.
 fs::path runUntilTerminated(const fs::path& xdg, const std::vector<std::string>& arguments, int exitCode = 0,
                             const fs::path& standardError = {}, Started started = Started::ByLogFile,
-                            const std::string& awaitedLogText = {}) {
+                            const std::string& awaitedLogText = {}, const std::string& title = "Kinelo Cutlay2") {
+  // The main window is looked for on the display.
+  if (!Platform::MainLoop::initializeToolkit(nullptr, nullptr)) {
+    ADD_FAILURE() << "no display";
+    return {};
+  }
   const pid_t pid = AppTest::startProgram(xdg, arguments, standardError);
   if (pid == 0) {
     ADD_FAILURE() << "cannot start kinelo2";
@@ -57,7 +62,7 @@ fs::path runUntilTerminated(const fs::path& xdg, const std::vector<std::string>&
     if (started == Started::ByLogFile) {
       logFile = findLogFile(logFolder);
     } else {
-      shown = Platform::SyntheticInput::findWindow("Kinelo Cutlay2", pid, nullptr) != 0;
+      shown = Platform::SyntheticInput::findWindow(title, pid, nullptr) != 0;
     }
     if (logFile.empty() && !shown) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
@@ -66,9 +71,15 @@ fs::path runUntilTerminated(const fs::path& xdg, const std::vector<std::string>&
   } else {
     EXPECT_TRUE(shown) << "no main window";
   }
-  // Mostly in the message loop by now; a signal that comes earlier ends the run as well, once
-  // start-up is complete.
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // Start-up ends with the main window shown (its title the project's file name once one is
+  // open): the signal then comes to the message loop. (One that comes earlier ends the run as
+  // well, once start-up is complete.)
+  bool inLoop = shown;
+  for (int i = 0; i < 600 && !inLoop; ++i) {
+    inLoop = Platform::SyntheticInput::findWindow(title, pid, nullptr) != 0;
+    if (!inLoop) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_TRUE(inLoop) << "no main window titled " << title;
   if (!awaitedLogText.empty() && !logFile.empty()) {
     bool seen = false;
     for (int i = 0; i < 300 && !seen; ++i) {
@@ -137,7 +148,8 @@ TEST(ExecutableTest, OpensTheProjectOnItsCommandLine) {
   std::ofstream(data / "kinelo2.ini") << "[Logger]\r\nFileLogLevel=2\r\n";
   const fs::path project = xdg / "film.knp2";
   writeEmptyProject(project);
-  const std::string log = readAll(runUntilTerminated(xdg, {project.string()}));
+  const std::string log =
+      readAll(runUntilTerminated(xdg, {project.string()}, 0, {}, Started::ByLogFile, {}, "film.knp2"));
   EXPECT_NE(log.find("[Edit::EditService::loadProject] load project file : " + project.string()), std::string::npos)
       << log;
   // The recent list is written when the program ends.
@@ -169,7 +181,8 @@ TEST(ExecutableTest, AProjectWithASceneCycleIsShownAndTheProgramEndsOnSigterm) {
   const fs::path project = xdg / "cycle.knp2";
   writeSceneCycleProject(project);
   const std::string warning = "[WARN] [Render::RenderWorkerBase::RenderSection::RenderSection] recursive scene.";
-  const std::string log = readAll(runUntilTerminated(xdg, {project.string()}, 0, {}, Started::ByLogFile, warning));
+  const std::string log =
+      readAll(runUntilTerminated(xdg, {project.string()}, 0, {}, Started::ByLogFile, warning, "cycle.knp2"));
   EXPECT_NE(log.find("load project file : " + project.string()), std::string::npos) << log;
   EXPECT_NE(log.find(warning), std::string::npos) << log;
 }
@@ -182,7 +195,9 @@ TEST(ExecutableTest, ARestartOpensTheRestartFileInsteadOfTheProject) {
   writeEmptyProject(data / "restart.knp2");
   const fs::path project = xdg / "film.knp2";
   writeEmptyProject(project);
-  const std::string log = readAll(runUntilTerminated(xdg, {"-restart", project.string()}));
+  // The restored work counts as modified: its title is marked.
+  const std::string log =
+      readAll(runUntilTerminated(xdg, {"-restart", project.string()}, 0, {}, Started::ByLogFile, {}, "restart.knp2*"));
   EXPECT_NE(log.find("load project file : " + (data / "restart.knp2").string()), std::string::npos) << log;
   EXPECT_EQ(log.find("load project file : " + project.string()), std::string::npos) << log;
   EXPECT_FALSE(fs::exists(data / "restart.knp2"));

@@ -69,8 +69,7 @@ TEST_F(LongScriptProgramTest, TheMemoryBudgetOfProjectScriptsIsAUserSetting) {
     const fs::path project =
         writeProject("hold.knp2", "<?local s = string.rep('a', 96 * 2^20) print('@info', 'held ' .. #s)?>A");
     ASSERT_NO_FATAL_FAILURE(start({project.string()}, "hold.knp2"));
-    // The first run tells: later frames run the block again on the same state, whose earlier
-    // strings may not have been collected yet.
+    // The first run tells.
     ASSERT_TRUE(logged(c.held ? "held 100663296" : "script memory limit exceeded")) << log();
     if (!c.held) {
       EXPECT_EQ(log().find("held 100663296"), std::string::npos) << log();

@@ -75,9 +75,9 @@ class PreviewScript {
     Platform::showWindow(windows->mainWindow(), Platform::ShowCommand::Show);
     Platform::setForegroundWindow(windows->mainWindow());
     // The window takes its size from the desktop a little later; the picture follows it.
+    ASSERT_TRUE(LoopTest::geometryHolds(*windows, windows->mainWindow(), 1280)) << "the main window did not settle";
     ASSERT_TRUE(runUntil([&] {
-      return Platform::getClientRect(windows->mainWindow()).width() == 1280 &&
-             preview->picture().video.controlRect.width > 1000 && preview->picture().video.controlRect.height > 500;
+      return preview->picture().video.controlRect.width > 1000 && preview->picture().video.controlRect.height > 500;
     }));
     buildScene();
     checkPicture();

@@ -114,9 +114,9 @@ class PlaybackScript {
     Platform::moveWindow(windows->mainWindow(), 0, 0, 1280, 900);
     Platform::showWindow(windows->mainWindow(), Platform::ShowCommand::Show);
     Platform::setForegroundWindow(windows->mainWindow());
+    ASSERT_TRUE(LoopTest::geometryHolds(*windows, windows->mainWindow(), 1280)) << "the main window did not settle";
     ASSERT_TRUE(runUntil([&] {
-      return Platform::getClientRect(windows->mainWindow()).width() == 1280 &&
-             preview->levelMeter().controlRect.height > 400 &&
+      return preview->levelMeter().controlRect.height > 400 &&
              preview->navigator().playButton.controlRect.width == preview->navigator().geometry().buttonSize;
     }));
     buildScene();

@@ -30,7 +30,7 @@ class ProgramScript {
     Platform::moveWindow(windows->mainWindow(), 0, 0, 1280, 900);
     Platform::showWindow(windows->mainWindow(), Platform::ShowCommand::Show);
     Platform::setForegroundWindow(windows->mainWindow());
-    ASSERT_TRUE(runUntil([&] { return Platform::getClientRect(windows->mainWindow()).width() == 1280; }));
+    ASSERT_TRUE(LoopTest::geometryHolds(*windows, windows->mainWindow(), 1280)) << "the main window did not settle";
   }
 
   bool runUntil(const std::function<bool()>& done) { return LoopTest::runUntil(*windows, done); }

@@ -82,9 +82,9 @@ class ScenePreviewScript {
     buildScenes();
     windows->switchClientVisible(preview);
     ASSERT_TRUE(preview->isVisible());
+    ASSERT_TRUE(LoopTest::geometryHolds(*windows, windows->mainWindow(), 1280)) << "the main window did not settle";
     ASSERT_TRUE(runUntil([&] {
-      return Platform::getClientRect(windows->mainWindow()).width() == 1280 &&
-             preview->picture().video.controlRect.width > 400 && preview->picture().video.controlRect.height > 100;
+      return preview->picture().video.controlRect.width > 400 && preview->picture().video.controlRect.height > 100;
     }));
     EXPECT_EQ(Component::ScenePreviewComponent::renderedScene(), std::optional<int32_t>{0});
     followTheTimeline();

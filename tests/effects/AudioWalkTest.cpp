@@ -14,6 +14,7 @@
 #include "effects/objects/AudioOutput.h"
 #include "effects/objects/BasicOutput.h"
 #include "effects/objects/FilterObject.h"
+#include "effects/objects/SceneLoad.h"
 #include "effects/objects/TimeControl.h"
 #include "graphics/AudioBuffer.h"
 #include "project/Layer.h"
@@ -23,8 +24,10 @@
 #include "project/Project.h"
 #include "project/ReadSection.h"
 #include "project/Scene.h"
+#include "render/CacheService.h"
 #include "render/ControlSources.h"
 #include "render/RenderAudioWorker.h"
+#include "render/cache/MediaFileHooks.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/Watchdog.h"
 
@@ -191,7 +194,7 @@ TEST_F(AudioWalkTest, LayerVolumeBalanceAndOutputItemsScaleTheMix) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "layer " << c.layerVolume << "/" << c.layerBalance << " output " << c.volume
                                     << "/" << c.balance);
-    scene->layers.clear();
+    scene->clear();
     setLayer(0, c.layerVolume, c.layerBalance);
     auto output = std::make_shared<Effect::AudioOutput>();
     output->sound.volume.setValue(c.volume, 0);
@@ -385,7 +388,7 @@ TEST_F(AudioWalkTest, AFilterObjectFiltersTheWholeMixOrLeavesIt) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     TestSupport::LogCapture log;
-    scene->layers.clear();
+    scene->clear();
     scene->lastFrame = 100;
     addTone(0, 0.5f);
     // The filter object acts on the mix so far: it has no layer range.
@@ -403,6 +406,61 @@ TEST_F(AudioWalkTest, AFilterObjectFiltersTheWholeMixOrLeavesIt) {
     EXPECT_FLOAT_EQ(mix.left[3], 0.5f * k.gain + 0.25f);
     EXPECT_FLOAT_EQ(mix.right[1599], -(0.5f * k.gain + 0.25f));
     EXPECT_EQ(log.texts("WARN", kPlace), k.warnings);
+  }
+}
+
+// The sound of scenes through their scene objects, rendered by the walk that asks for them. Root
+// shows scene 1, each scene of the cycle has a tone of its own and shows the next, the last shows
+// scene 1 again: the mix is every scene's tone once, scene 1 silent where the cycle closes, with the
+// recursion warning, and the frame completes.
+TEST_F(AudioWalkTest, ASceneSoundCycleOfAnyLengthEndsInSilenceWithTheWarning) {
+  TestSupport::Watchdog watchdog("scene sound cycles", std::chrono::seconds(60));
+  System::Singleton<Cache::CacheService> caches;
+  Cache::MediaFileHooks::instance().findScene = [this](int32_t id) { return project.findScene(id); };
+  caches->audio.setSceneBlockRenderer([this](const std::shared_ptr<Edit::Scene>& shown, int32_t block,
+                                             std::function<void(Cache::AudioCache::Block)> done) {
+    worker->createSceneAudioBlock(shown, block, std::move(done));
+  });
+  struct Restore {
+    Cache::AudioCache& audio;
+    ~Restore() {
+      audio.setSceneBlockRenderer(nullptr);
+      Cache::MediaFileHooks::instance() = Cache::MediaFileHooks{};
+    }
+  } restore{caches->audio};
+  const std::shared_ptr<Edit::Scene> root = scene;
+  root->lastFrame = 100;
+  const float tones[] = {0.25f, 0.125f, 0.0625f};
+  for (int32_t length = 1; length <= 3; ++length) {
+    SCOPED_TRACE("cycle of " + std::to_string(length));
+    const int32_t first = 10 * length;
+    for (int32_t k = 1; k <= length; ++k) {
+      scene = project.findOrCreateScene(first + k);
+      scene->lastFrame = 100;
+      auto next = std::make_shared<Effect::SceneLoad>();
+      next->scene.value = first + (k == length ? 1 : k + 1);
+      add(0, {next, std::make_shared<Effect::AudioOutput>()});
+      addTone(1, tones[k - 1]);
+    }
+    scene = root;
+    scene->clear();
+    auto shown = std::make_shared<Effect::SceneLoad>();
+    shown->scene.value = first + 1;
+    add(0, {shown, std::make_shared<Effect::AudioOutput>()});
+    TestSupport::LogCapture log;
+    const Mix mix = render(3, RenderTaskType::OneOff);
+    float expected = 0;
+    for (int32_t k = 0; k < length; ++k) expected += tones[k];
+    ASSERT_EQ(mix.left.size(), 1600u);
+    for (const size_t i : {size_t{0}, size_t{800}, size_t{1599}}) {
+      EXPECT_FLOAT_EQ(mix.left[i], expected) << i;
+      EXPECT_FLOAT_EQ(mix.right[i], -expected) << i;
+    }
+    const std::vector<std::string> warnings =
+        log.texts("WARN", "Render::RenderWorkerBase::RenderSection::RenderSection");
+    ASSERT_FALSE(warnings.empty());
+    const std::string closing = "recursive scene. index=" + std::to_string(first + 1) + " ";
+    for (const std::string& w : warnings) EXPECT_EQ(w.rfind(closing, 0), 0u) << w;
   }
 }
 

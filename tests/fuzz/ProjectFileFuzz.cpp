@@ -24,20 +24,12 @@
 #include "project/ProjectConvert.h"
 #include "project/Scene.h"
 #include "tests/effect/EveryItemEffect.h"
+#include "tests/fuzz/FuzzEffect.h"
 #include "tests/fuzz/FuzzFolder.h"
 
 namespace {
 
-// A media object's effects: an input with a number and a text, and its output.
-class FuzzEffect : public Effect::EffectBase {
- public:
-  FuzzEffect(const wchar_t* name, Effect::EffectKind kind)
-      : EffectBase(name, kind, Effect::EffectMedia::Video, Effect::EffectMenuClass::Video) {}
-  std::shared_ptr<Effect::EffectBase> create() const override { return std::make_shared<FuzzEffect>(name, kind); }
-
-  Effect::EffectItemNumber x{items, L"X", 0, -10000, 10000, 0.1};
-  Effect::EffectItemString text{items, L"テキスト", L""};
-};
+using FuzzSupport::FuzzEffect;
 
 class FuzzRegistry : public Edit::EffectLookup {
  public:

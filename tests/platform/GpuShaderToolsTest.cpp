@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 #include <spirv-tools/libspirv.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -220,6 +225,85 @@ TEST(ShaderCompilerTest, ACompilerPastItsTimeLimitIsKilled) {
   EXPECT_TRUE(late.spirv.empty());
   EXPECT_EQ(late.messages, "the shader compiler did not finish within 0 ms");
   EXPECT_EQ(Gpu::compileHlsl("late.hlsl", source, "main", "ps_5_0").result, Gpu::kOk);
+}
+
+// Stand-in compiler programs (shell scripts) in a folder of their own.
+class CompilerProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/kinelo-compiler-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder = pattern;
+  }
+  void TearDown() override { std::filesystem::remove_all(folder); }
+  std::string program(const std::string& name, const std::string& body, mode_t mode = 0755) {
+    const std::string path = folder + "/" + name;
+    std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
+    chmod(path.c_str(), mode);
+    return path;
+  }
+  std::string read(const std::string& name) {
+    std::ifstream in(folder + "/" + name, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  std::string folder;
+};
+
+// The compiler program takes profile, entry point and source name as arguments, and the whole
+// source on its input, also one far larger than what a pipe holds.
+TEST_F(CompilerProgramTest, TheCompilerGetsItsArgumentsAndTheSource) {
+  std::string source(3 << 20, 'x');
+  for (size_t i = 0; i < source.size(); i += 997) source[i] = static_cast<char>('a' + i % 26);
+  const std::string compiler = program("record",
+                                       "printf '%s\\n' \"$@\" > \"$(dirname \"$0\")/arguments\"\n"
+                                       "cat > \"$(dirname \"$0\")/source\"");
+  const Gpu::CompileOutput out =
+      Gpu::compileHlsl("dir/name.hlsl", source, "entry", "ps_5_0", Gpu::kCompileTimeLimit, compiler);
+  EXPECT_EQ(read("arguments"), "ps_5_0\nentry\ndir/name.hlsl\n");
+  EXPECT_TRUE(read("source") == source) << read("source").size() << " bytes arrived of " << source.size();
+  EXPECT_NE(out.result, Gpu::kOk);
+  EXPECT_EQ(out.messages, "the shader compiler gave no answer");
+}
+
+// A compiler program that cannot start, crashes, answers wrongly or does not end fails the compile
+// with a message of what happened, and this process goes on.
+TEST_F(CompilerProgramTest, ACompilerThatFailsGivesAMessage) {
+  struct Case {
+    const char* name;
+    const char* body;  // null: no such file
+    mode_t mode;
+    std::chrono::milliseconds limit;
+    std::string message;
+  };
+  const std::chrono::milliseconds usual = Gpu::kCompileTimeLimit, short_{300};
+  const Case cases[] = {
+      {"missing", nullptr, 0755, usual, " could not be started: No such file or directory"},
+      {"not-executable", "exit 0", 0644, usual, " could not be started: Permission denied"},
+      {"silent", "exit 0", 0755, usual, "the shader compiler gave no answer"},
+      {"short", "printf 'abc'", 0755, usual, "the shader compiler gave no answer"},
+      {"long", "printf 'abcdefghijklmnop'", 0755, usual, "the shader compiler gave no answer"},
+      // A failure code and a five-byte message, no SPIR-V.
+      {"answering", "printf '\\005\\100\\000\\200\\005\\000\\000\\000\\000\\000\\000\\000hello'", 0755, usual, "hello"},
+      {"crashing", "kill -SEGV $$", 0755, usual, "the shader compiler stopped with signal 11"},
+      {"stuck", "exec sleep 600", 0755, short_, "the shader compiler did not finish within 300 ms"},
+      {"lingering", "exec <&- >&-\nexec sleep 600", 0755, short_, "the shader compiler did not finish within 300 ms"},
+  };
+  const char* source = "float4 main(float4 p : SV_Position) : SV_Target { return p; }";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string compiler = c.body ? program(c.name, c.body, c.mode) : folder + "/" + c.name;
+    const Gpu::CompileOutput out = Gpu::compileHlsl("x.hlsl", source, "main", "ps_5_0", c.limit, compiler);
+    EXPECT_EQ(out.result, Gpu::kCompileFailed);
+    EXPECT_TRUE(out.spirv.empty());
+    if (c.message.starts_with(" ")) {
+      EXPECT_EQ(out.messages, "the shader compiler " + compiler + c.message);
+    } else {
+      EXPECT_EQ(out.messages, c.message);
+    }
+  }
+  EXPECT_EQ(Gpu::compileHlsl("x.hlsl", source, "main", "ps_5_0").result, Gpu::kOk);
 }
 
 TEST(ShaderCompilerTest, ChildProcessGivesWhatTheCompilerGives) {

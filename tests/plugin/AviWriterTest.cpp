@@ -305,25 +305,22 @@ TEST_F(AviWriterTest, AWriteErrorLeavesTheOlderFileAndNoTemporary) {
   const std::string older = "older file of that name";
   PluginTest::writeFile(path(), older);
   auto source = render_.source(20, true);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    // Files may not grow past 50,000 bytes here: the write that would fails with EFBIG.
-    signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{50000, 50000};
-    setrlimit(RLIMIT_FSIZE, &limit);
-    try {
-      Plugin::AviFileSaveFile writer(path().wstring(), L"RGB24bit", L"PCM16bit", std::move(source));
-      writer.save();
-    } catch (const System::Error&) {
-      _exit(3);
-    }
-    _exit(0);
+  // Files may not grow past 50,000 bytes while it saves: the write that would fails with EFBIG.
+  rlimit usual{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &usual), 0);
+  const auto handler = signal(SIGXFSZ, SIG_IGN);
+  const rlimit limit{50000, usual.rlim_max};
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  std::string error;
+  try {
+    Plugin::AviFileSaveFile writer(path().wstring(), L"RGB24bit", L"PCM16bit", std::move(source));
+    writer.save();
+  } catch (const System::Error& e) {
+    error = e.what();
   }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 3);
+  setrlimit(RLIMIT_FSIZE, &usual);
+  signal(SIGXFSZ, handler);
+  EXPECT_NE(error, "");
   EXPECT_EQ(PluginTest::readAll(path()), older);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), {}), 1);
 }

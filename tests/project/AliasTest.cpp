@@ -275,6 +275,41 @@ TEST_F(AliasTest, NothingToSaveAsksNothingAndBadFilesPostTheNotice) {
   EXPECT_TRUE(scene().layerEntry(0).objects.empty());
 }
 
+// An effect alias refused at one of its sections leaves the object it was applied to as it was:
+// the effects, their values (the input's are read in place) and their section counts.
+TEST_F(AliasTest, AnEffectAliasRefusedHalfWayLeavesTheObjectAsItWas) {
+  const struct {
+    const char* name;
+    const char* text;
+  } cases[] = {
+      {"flag.effect",
+       "[Effect.0]\r\neffect.name=図形\r\nX=5\r\n[Effect.1]\r\neffect.name=ぼかし\r\neffect.disable=x\r\n"},
+      {"hide.effect",
+       "[Effect.0]\r\neffect.name=ぼかし\r\nX=6\r\n[Effect.1]\r\neffect.name=図形\r\nX=5\r\nX.hide=on\r\n"},
+      {"unknown.effect", "[Effect.0]\r\neffect.name=図形\r\nX=5\r\n[Effect.1]\r\neffect.name=知らない\r\n"},
+  };
+  const auto object = make(L"図形", 0, 0, 29);
+  {
+    Edit::UpdateSection scope = service().beginEdit();
+    object->replaceEffect(L"ぼかし", nullptr);
+    object->insertSectionPoint(10, nullptr);
+    ProjectTest::asTest(*object->effects[0]).x.setValue(3, 0);
+  }
+  const std::vector<std::wstring> names = ProjectTest::chainNames(*object);
+  const std::vector<std::shared_ptr<Effect::EffectBase>> effects = object->effects;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditTest::writeFile(aliasPath(c.name), c.text);
+    Command::loadEffectAlias(object, aliasPath(c.name).wstring(), nullptr, false);
+    EXPECT_EQ(notices(), std::vector<std::string>{"エイリアスの読み込みに失敗しました"});
+    EXPECT_EQ(ProjectTest::chainNames(*object), names);
+    EXPECT_EQ(object->effects, effects) << "the same effects, not copies";
+    EXPECT_EQ(ProjectTest::asTest(*object->effects[0]).x.valueAt(0), 3.0);
+    EXPECT_FALSE(ProjectTest::asTest(*object->effects[0]).x.hidden);
+    for (const auto& effect : object->effects) EXPECT_FALSE(effect->disabled);
+  }
+}
+
 TEST_F(AliasTest, WithoutSearchTheReaderRefusesAnObjectInTheWay) {
   make(L"図形", 0, 10, 19);
   System::IniFile ini;

@@ -145,8 +145,9 @@ TEST_F(ScriptEffectTest, RunsHandBackTheirResultAndACameraScriptErrorOnlyLogs) {
 
   auto camera = instanceOf(*makeScript<Effect::CameraScript>("error('camera fails')\n", L"Cam"));
   for (int frame = 0; frame < 2; ++frame) camera->preInputVideo(context);
+  // The same failure on the next frame goes on quietly: the log holds it already.
   const auto lines = log.texts("WARN", "Effect::CameraScript::preInputVideo");
-  ASSERT_EQ(lines.size(), 2u);
+  ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0].rfind("script exception: ", 0), 0u) << lines[0];
   EXPECT_NE(lines[0].find("camera fails"), std::string::npos) << lines[0];
 }

@@ -311,10 +311,11 @@ bool DialogItemNameFolderComboBox::submit() { return submitText() && checkFolder
 // ---- list box ----
 
 void DialogItemListBox::create(DialogTemplate& dialog, int32_t x, int32_t y, int32_t w, int32_t h) {
-  button_ = dialog.make<Control::TextButtonControl>(x, y, w, h, 1);
+  button_ = dialog.make<Control::TextButtonWheelControl>(x, y, w, h, 1);
   hwnd = button_;
   button_->enabled = enabled;
   button_->onClick = [this](Control::ButtonControl&) { openList(); };
+  button_->wheelHandler = [this](Control::TextButtonWheelControl& button, int32_t delta) { onWheel(button, delta); };
   shown = selected >= 0 && selected < static_cast<int32_t>(choices.size()) ? selected : -1;
   showChoice();
 }
@@ -340,6 +341,21 @@ void DialogItemListBox::openList() {
   Window::ListBox::setSelectedIndex(shown);
   const Window::MouseRect& r = button_->controlRect;
   Window::ListBox::show(button_->window, r.left, r.top, r.width, r.height, button_);
+}
+
+void DialogItemListBox::onWheel(Control::TextButtonWheelControl& button, int32_t delta) {
+  if (Window::ListBox::isOpen() && Window::ListBox::owner() == &button) {
+    Window::ListBox::moveSelection(delta < 0 ? 1 : -1);
+    return;
+  }
+  if (!button.enabled || choices.empty() || delta == 0) return;
+  const int32_t last = static_cast<int32_t>(choices.size()) - 1;
+  // Nothing shown: the first step shows the first choice; the ends hold.
+  const int32_t next = shown < 0 ? 0 : std::clamp(shown + (delta < 0 ? 1 : -1), 0, last);
+  if (next == shown) return;
+  shown = next;
+  showChoice();
+  if (onChange) onChange(*this);
 }
 
 bool DialogItemListBox::submit() {

@@ -123,7 +123,9 @@ class DialogItemNameFolderComboBox : public DialogItemComboBox {
   static bool checkFolderName(const std::wstring& text, Window::WindowControl* control);
 };
 
-// A choice from a fixed list, shown on a button that opens the list.
+// A choice from a fixed list, shown on a button that opens the list. The wheel over the closed
+// button steps the choice by one entry (a turn towards the user to the next one), as the toolkit's
+// own drop-downs do; over the open list's button it moves the list's highlight.
 class DialogItemListBox : public DialogItem {
  public:
   void create(DialogTemplate& dialog, int32_t x, int32_t y, int32_t width, int32_t height) override;
@@ -145,7 +147,8 @@ class DialogItemListBox : public DialogItem {
  private:
   void openList();
   void showChoice();
-  Control::TextButtonControl* button_ = nullptr;
+  void onWheel(Control::TextButtonWheelControl& button, int32_t delta);
+  Control::TextButtonWheelControl* button_ = nullptr;
 };
 
 class DialogItemInteger : public DialogItem {

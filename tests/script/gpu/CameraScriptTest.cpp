@@ -47,17 +47,18 @@ class CameraScriptTest : public RenderTest::DrawingRenderFixture {
 
 // The scope begin runs the camera's own camera script and that of a camera filter object on a
 // later layer (past an ordinary object), each once a frame; a camera filter object above the
-// camera belongs to no scope and never runs, since the walk itself passes over such objects.
+// camera belongs to no scope and never runs, since the walk itself passes over such objects. Each
+// failure names its frame: the same failure again would not be reported again.
 TEST_F(CameraScriptTest, TheScopeBeginRunsTheCamerasScriptsOnceAFrame) {
   Edit::Scene& scene = scene160();
-  addObject(scene, 0, {cameraScript("error('fails above')")});
+  addObject(scene, 0, {cameraScript("error('fails above on ' .. obj.frame)")});
   camera = std::make_shared<Effect::CameraControl>();
   camera->createResource();
-  addObject(scene, 1, {camera, cameraScript("error('fails own')")});
+  addObject(scene, 1, {camera, cameraScript("error('fails own on ' .. obj.frame)")});
   addObject(
       scene, 2,
       {std::make_shared<RenderTest::SolidInput>(Pixel{1, 0, 0, 1}, 20, 20), std::make_shared<Effect::VideoOutput>()});
-  addObject(scene, 3, {cameraScript("error('fails below')")});
+  addObject(scene, 3, {cameraScript("error('fails below on ' .. obj.frame)")});
 
   std::vector<std::string> expected;
   for (int32_t f = 0; f < 3; ++f) {

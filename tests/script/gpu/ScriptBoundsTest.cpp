@@ -16,6 +16,7 @@
 #include "foundation/Text.h"
 #include "project/EffectLookup.h"
 #include "project/Project.h"
+#include "script/LuaBounds.h"
 #include "script/LuaEngine.h"
 #include "script/ScriptEffect.h"
 #include "script/ScriptService.h"
@@ -70,6 +71,7 @@ class ScriptBoundsTest : public RenderTest::DrawingRenderFixture {
   }
   void TearDown() override {
     Plugin::LuaBase::setTimeLimit(std::chrono::seconds(10));
+    Plugin::FailureReports::setRepeatInterval(std::chrono::minutes(1));
     DrawingRenderFixture::TearDown();
     Edit::EffectLookup::install(nullptr);
   }
@@ -229,6 +231,94 @@ TEST_F(ScriptBoundsTest, AFloodOfScriptLinesIsHeldToTheRateAndCountedOnce) {
   EXPECT_EQ(cut[0].substr(cut[0].size() - 4), "y...");
 }
 
+// Strings of 96 MB built again and again under the 256-MB budget: the earlier ones are garbage,
+// collected before the budget would refuse. The first text block builds four in one run (on a state
+// of its own); the project value of the trusted script builds one on each frame, evaluated on the
+// pooled state, which keeps its garbage from frame to frame; the last block keeps 120 MB and
+// concatenates 400 MB of garbage besides. A block that holds three strings of 96 MB is refused.
+TEST_F(ScriptBoundsTest, GarbageOfEarlierRunsLeavesRoomUnderTheMemoryBudget) {
+  Plugin::LuaBase::setTimeLimit(std::chrono::seconds(10));
+  ASSERT_EQ(Plugin::memoryLimit(), size_t{256} << 20);
+  auto infoLines = [&](const std::string& text) {
+    int count = 0;
+    for (const GpuTest::LogLine& line : logLines()) count += line.type == "INFO" && line.text == text;
+    return count;
+  };
+  auto filter = scriptFile(L"Length", "--value@n:N,0\nprint('@info', 'length ' .. n)\n");
+  Effect::EffectItem* value = itemLabelled(*filter, L"N");
+  ASSERT_NE(value, nullptr);
+  value->to<Effect::EffectItemString>().text = L"#string.rep('x', 96 * 2^20)";
+  open({{text("<?for i = 1, 4 do local s = string.rep('x', 96 * 2^20 + i) end print('@info', 'built')?>A")},
+        {text("B"), filter},
+        {text("<?local kept = string.rep('k', 120 * 2^20) local s = string.rep('y', 2^20) "
+              "for i = 1, 400 do local t = s .. i end print('@info', 'concatenated')?>C")}});
+  constexpr int kFrames = 4;
+  for (int f = 0; f < kFrames; ++f) ASSERT_TRUE(render(Render::RenderTaskType::OneOff, 1, f).completed);
+  EXPECT_EQ(linesWith("limit exceeded"), 0);
+  EXPECT_EQ(infoLines("built"), kFrames);
+  EXPECT_EQ(infoLines("length 100663296"), kFrames);
+  EXPECT_EQ(infoLines("concatenated"), kFrames);
+
+  const int refused = linesWith("script memory limit exceeded");
+  open({{text("<?local t = {} for i = 1, 3 do t[i] = string.rep('x', 96 * 2^20 + i) end print('@info', 'held')?>A")}});
+  ASSERT_TRUE(frame().completed);
+  EXPECT_EQ(linesWith("script memory limit exceeded"), refused + 1);
+  EXPECT_EQ(infoLines("held"), 0);
+}
+
+TEST_F(ScriptBoundsTest, AScriptFailingOnEveryFrameIsReportedOnceAMinute) {
+  open({{text("<?local a = nil\nmes(a.x)?>A")}, {text("B"), control("local b = nil\nobj.alpha = b.y")}});
+  struct Lines {
+    int reports = 0;     // the script's report
+    int exceptions = 0;  // the error's own line
+    int warnings = 0;    // the caller's
+  };
+  auto linesOf = [&](const std::string& message) {
+    Lines lines;
+    for (const GpuTest::LogLine& line : logLines()) {
+      if (line.text.find(message) == std::string::npos) continue;
+      lines.reports += line.type == "SCRIPT";
+      lines.exceptions += line.type == "ERROR" && line.place == "Exception";
+      lines.warnings += line.type == "WARN" && line.text.rfind("script exception: ", 0) == 0;
+    }
+    return lines;
+  };
+  const char* const messages[] = {"attempt to index local 'a'", "attempt to index local 'b'"};
+  const auto start = std::chrono::steady_clock::now();
+  constexpr int kFrames = 30;
+  for (int f = 0; f < kFrames; ++f) ASSERT_TRUE(render(Render::RenderTaskType::OneOff, 1, f).completed);
+  // Once, unless the frames took longer than the interval on a busy machine.
+  const int once = 1 + static_cast<int>((std::chrono::steady_clock::now() - start) / std::chrono::minutes(1));
+  for (const char* message : messages) {
+    SCOPED_TRACE(message);
+    const Lines lines = linesOf(message);
+    EXPECT_GE(lines.reports, 1);
+    EXPECT_LE(lines.reports, once);
+    EXPECT_EQ(lines.exceptions, lines.reports);
+    EXPECT_EQ(lines.warnings, lines.reports);
+  }
+  // The first report is whole: the message and the script lines around the failing one.
+  for (const GpuTest::LogLine& line : logLines()) {
+    if (line.type == "SCRIPT" && line.text.find(messages[0]) != std::string::npos) {
+      EXPECT_NE(line.text.find("\r\n> local a = nil\r\n> mes(a.x)"), std::string::npos) << line.text;
+      break;
+    }
+  }
+
+  // Once the interval has passed since its report, the failure is reported again, once.
+  Lines before[2] = {linesOf(messages[0]), linesOf(messages[1])};
+  Plugin::FailureReports::setRepeatInterval(std::chrono::seconds(1));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+  ASSERT_TRUE(render(Render::RenderTaskType::OneOff, 1, kFrames).completed);
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(messages[i]);
+    const Lines lines = linesOf(messages[i]);
+    EXPECT_EQ(lines.reports, before[i].reports + 1);
+    EXPECT_EQ(lines.exceptions, before[i].exceptions + 1);
+    EXPECT_EQ(lines.warnings, before[i].warnings + 1);
+  }
+}
+
 TEST_F(ScriptBoundsTest, AScriptThatReplacesObjLeavesTheNextScriptsObjAsItWas) {
   // Script files: their runs share the pooled full state of their depth.
   auto breaker = scriptFile(L"Breaker", "obj = 5\n");
@@ -242,13 +332,14 @@ TEST_F(ScriptBoundsTest, AScriptThatReplacesObjLeavesTheNextScriptsObjAsItWas) {
 
 TEST_F(ScriptBoundsTest, AnExpressionSeesNoVariableOfAnotherScriptsEvaluation) {
   scriptFile(L"Holder", "--text@secret:S,topsecret\n--value@x:X,1\nobj.alpha = 1\n");
-  auto reader = scriptFile(L"Reader", "--value@y:Y,0\nerror('seen ' .. tostring(y))\n");
+  // Each round's failure names its frame: the same failure again would not be reported again.
+  auto reader = scriptFile(L"Reader", "--value@y:Y,0\nerror('seen ' .. tostring(y) .. ' on ' .. obj.frame)\n");
   Effect::EffectItem* value = itemLabelled(*reader, L"Y");
   ASSERT_NE(value, nullptr);
   value->to<Effect::EffectItemString>().text = L"secret";
   for (int round = 0; round < 2; ++round) {
     open({{text("A"), instance<Effect::ScriptFilter>(L"Holder")}, {text("B"), reader}});
-    ASSERT_TRUE(frame().completed);
+    ASSERT_TRUE(render(Render::RenderTaskType::OneOff, 1, round).completed);
   }
   EXPECT_EQ(linesWith("seen nil"), 2);
   EXPECT_EQ(linesWith("topsecret"), 0);

@@ -1,6 +1,8 @@
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "effect/BuiltinEffectTable.h"
@@ -71,6 +73,14 @@ class ScriptShaderApiTest : public ScriptDrawFixture {
   std::string blockError(const std::string& code, std::shared_ptr<Media::ResourceBuffer> image) {
     return errorOf(code + "\n" + kBlocks, std::move(image));
   }
+  // A run of a script whose file changed: its blocks compile again at their first use.
+  Effect::ScriptEffect::RunResult runReloaded(const std::string& text, std::shared_ptr<Media::ResourceBuffer> image) {
+    Effect::ScriptFileParser::releaseScriptText(*script, {L"Test", text});
+    return run(text, std::move(image));
+  }
+  std::vector<std::string> shaderWarnings() {
+    return linesOf("Effect::ScriptEffect::CommonResource::createShaderList");
+  }
 
   Effect::BuiltinEffectTable table;
   std::unique_ptr<System::Singleton<Media::Direct2DService>> direct2D;
@@ -129,6 +139,84 @@ TEST_F(ScriptShaderApiTest, TheTargetAsItsOwnInputReadsTheOldPicture) {
   ASSERT_NE(result.image, nullptr);
   const std::vector<Pixel> pixels = readPixels(result.image->texture.get());
   for (size_t x = 1; x < 4; ++x) expectNear(pixels[x], row[x - 1], "moved " + std::to_string(x));
+}
+
+// The program's other threads (the render worker, the drivers) allocate all the while; each compile
+// started meanwhile still answers and draws. (A compiler child forked from this process and
+// allocating before an exec could wait for ever on an allocator lock held by one of them.)
+TEST_F(ScriptShaderApiTest, BlocksCompileWhileOtherThreadsAllocate) {
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> threads;
+  for (size_t t = 0; t < 3; ++t) {
+    threads.emplace_back([&stop, t] {
+      std::vector<std::unique_ptr<char[]>> held(64);
+      for (size_t i = 0; !stop.load(std::memory_order_relaxed); ++i) {
+        held[i % held.size()] = std::make_unique<char[]>(16 + (i * 37 + t * 101) % 6000);
+      }
+    });
+  }
+  const std::string text =
+      "obj.pixelshader('shift', 'object', 'object')\n"
+      "--[[pixelshader@shift:\n"
+      "Texture2D source : register(t0);\n"
+      "float4 shift(float4 p : SV_Position) : SV_Target { return source.Load(int3(p.x - 1, p.y, 0)); }\n"
+      "]]\n";
+  std::vector<Pixel> row = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 1, 1}};
+  try {
+    for (int run = 0; run < 20 && !HasFailure(); ++run) {
+      SCOPED_TRACE("run " + std::to_string(run));
+      const auto result = runReloaded(text, std::shared_ptr<Media::ResourceBuffer>(GpuTest::makeImage(4, 1, row)));
+      EXPECT_EQ(shaderWarnings(), std::vector<std::string>{});
+      if (!result.image) {
+        ADD_FAILURE() << "no picture";  // (no ASSERT: the threads are joined below)
+        break;
+      }
+      const std::vector<Pixel> pixels = readPixels(result.image->texture.get());
+      for (size_t x = 1; x < 4; ++x) expectNear(pixels[x], row[x - 1], "moved " + std::to_string(x));
+    }
+  } catch (const std::exception& e) {
+    ADD_FAILURE() << e.what();
+  }
+  stop = true;
+  for (std::thread& t : threads) t.join();
+}
+
+// A compile that fails, also by a crash of the compiler itself, ends only that compile: the
+// script's call finds no block, the log says why, and the next script draws as before.
+TEST_F(ScriptShaderApiTest, ACompilerThatFailsOnABlockLeavesTheProgramDrawing) {
+  struct Case {
+    const char* name;
+    const char* body;
+    const char* logged;  // in the log line after the compiler's failure
+  };
+  const Case cases[] = {
+      {"an error", "return (", "/Test.bad:2: error: "},
+      {"a compiler crash", "return msad4(1, uint2(2, 3), uint4(0, 0, 0, 0));",
+       "the shader compiler stopped with signal 11"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string text = std::string("obj.pixelshader('bad', 'object', 'object')\n--[[pixelshader@bad:\n") +
+                             "float4 bad(float4 p : SV_Position) : SV_Target { " + c.body + " }\n]]\n";
+    const size_t before = shaderWarnings().size();
+    std::string error;
+    try {
+      runReloaded(text, solid(2, 2, {1, 1, 1, 1}));
+    } catch (const std::exception& e) {
+      error = e.what();
+    }
+    EXPECT_NE(error.find("invalid shader name"), std::string::npos) << error;
+    const std::vector<std::string> warnings = shaderWarnings();
+    ASSERT_EQ(warnings.size(), before + 1);
+    EXPECT_EQ(warnings.back().rfind("script shader load faild [Test]\nD3DCompile() failed", 0), 0u) << warnings.back();
+    EXPECT_NE(warnings.back().find(c.logged), std::string::npos) << warnings.back();
+
+    const auto drawn =
+        runReloaded(std::string("obj.pixelshader('tint', 'object', 'object', {1, 0.5, 0.25, 1})\n") + kBlocks,
+                    solid(2, 2, {1, 1, 1, 1}));
+    ASSERT_NE(drawn.image, nullptr);
+    for (const Pixel& p : readPixels(drawn.image->texture.get())) expectNear(p, {1, 0.5f, 0.25f, 1}, "tinted");
+  }
 }
 
 TEST_F(ScriptShaderApiTest, InputsSkipWhatNamesNothingAndConstantsArePadded) {

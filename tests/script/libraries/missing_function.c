@@ -14,4 +14,4 @@ NAME(lua_objlen) NAME(lua_rawget) NAME(lua_rawgeti) NAME(lua_rawseti) NAME(lua_p
 NAME(luaopen_base) NAME(luaopen_math) NAME(luaopen_string) NAME(luaopen_table) NAME(lua_pushcclosure)
 NAME(lua_call) NAME(lua_checkstack) NAME(lua_pushlstring) NAME(luaopen_os) NAME(lua_topointer) NAME(lua_error)
 NAME(lua_newstate) NAME(lua_replace) NAME(lua_insert) NAME(lua_rawset) NAME(lua_setfenv)
-NAME(lua_setmetatable)
+NAME(lua_setmetatable) NAME(lua_gc) NAME(lua_getallocf)

@@ -105,6 +105,49 @@ TEST_F(SettingPagesUiTest, AnUnknownAviTypeShowsTheFirstFormatAndIsReplacedOnOk)
   EXPECT_EQ(audio, L"PCM(float)32bit");
 }
 
+// The wheel over a closed drop-down steps its choice by one entry a turn (towards the user to the
+// next entry) without opening the list, and holds at the ends; OK keeps what the wheel chose.
+TEST_F(SettingPagesUiTest, TheWheelOverAClosedDropDownStepsItsChoiceAndHoldsAtTheEnds) {
+  constexpr uint32_t kWheelUp = 4, kWheelDown = 5;
+  const auto turns = [](std::vector<uint32_t> buttons) {
+    return act([buttons] {
+      for (const uint32_t button : buttons) {
+        Input::button(button, true);
+        Input::button(button, false);
+      }
+    });
+  };
+  // The video list shows the entry, on its button too, and no list opened.
+  const auto videoShows = [](int32_t index, std::wstring text) {
+    return [index, text] {
+      const auto& list = item<Dialog::DialogItemListBox>(0);
+      return list.shown == index && dynamic_cast<const Control::TextButtonControl&>(*list.hwnd).text == text &&
+             !Window::ListBox::isOpen();
+    };
+  };
+  std::wstring video = L"RGB24bit", audio = L"PCM(float)32bit";
+  const bool ran = drive([&] { return Dialog::AviFileSaveDialog(L"AVI").show(nullptr, video, audio); },
+                         {settle(), act([] {
+                            const Window::WindowControl& button = *item<Dialog::DialogItemListBox>(0).hwnd;
+                            const Window::MouseRect& r = button.controlRect;
+                            const Platform::Point p =
+                                Platform::clientToScreen(button.window, {r.left + r.width / 2, r.top + r.height / 2});
+                            Input::movePointer(p.x, p.y);
+                          }),
+                          turns({kWheelDown}), videoShows(1, L"RGBA32bit"), turns({kWheelDown}), videoShows(2, L"YUY2"),
+                          // Past the last entry the choice holds (a wrap would end on the first).
+                          turns({kWheelDown, kWheelUp}), videoShows(1, L"RGBA32bit"), turns({kWheelUp}),
+                          videoShows(0, L"RGB24bit"), turns({kWheelUp, kWheelDown}), videoShows(1, L"RGBA32bit"), [] {
+                            EXPECT_EQ(item<Dialog::DialogItemListBox>(1).shown, 1) << "the other list kept its choice";
+                            click(*dialog().okButton());
+                            return true;
+                          }});
+  ASSERT_TRUE(ran);
+  EXPECT_TRUE(result);
+  EXPECT_EQ(video, L"RGBA32bit");
+  EXPECT_EQ(audio, L"PCM(float)32bit");
+}
+
 // The backup page over a data folder holding ten automatic backups.
 class BackupPageUiTest : public SettingPagesUiTest {
  protected:
