@@ -13,6 +13,7 @@
 
 #include "foundation/IniFile.h"
 #include "platform/system/Checksum.h"
+#include "platform/window/Clipboard.h"
 #include "project/Project.h"
 #include "project/Scene.h"
 #include "tests/app/ProgramDriver.h"
@@ -56,6 +57,7 @@ class FileMenuTest : public ProgramFixture {
 
   // Waits for a chooser of the program on top of the main window.
   bool chooserShown(const char* title) {
+    chooser_ = title;
     Platform::Rect r;
     const bool shown = eventually([&] { return Input::findWindow(title, pid_, &r) != 0; });
     if (!shown) shoot(title);
@@ -66,26 +68,45 @@ class FileMenuTest : public ProgramFixture {
     return eventually([&] { return Input::findWindow(title, pid_, &r) == 0; });
   }
 
+  // What the chooser's focused field holds as the program sees it: selected and copied to the
+  // clipboard, which held a mark before so that an old copy does not pass for it.
+  std::string fieldText() {
+    const std::string mark = "(no copy from the chooser)";
+    if (!Platform::Clipboard::setText(mark)) return mark;
+    chord(kControl, 'a');
+    chord(kControl, 'c');
+    std::string text = mark;
+    eventually([&] { return Platform::Clipboard::getText(text) && text != mark; });
+    return text;
+  }
+
   // The location typed into the chooser, replacing what its name field held. The name goes first and
-  // the folder before it: the chooser completes names only while the cursor is at the end.
+  // the folder before it: the chooser completes names only while the cursor is at the end. Keys
+  // get lost on the way: the first ones after Ctrl+L while the location field is being made, and
+  // those typed while the completion list the chooser pops up for a moment after a "/" holds the
+  // keyboard focus. So the field is read back and the location typed again until it holds it
+  // exactly, and only then accepted.
   void answer(const fs::path& path, bool openMode) {
-    // The chooser takes keys once it has settled; a loaded machine needs the time.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    if (openMode) {
-      chord(kControl, 'l');
-    } else {
+    // Keys sent before the chooser stands drawn could still reach the main window.
+    Platform::Rect r;
+    ASSERT_TRUE(settled(chooser_, pid_, r)) << chooser_ << "; see " << xdg_;
+    if (openMode) chord(kControl, 'l');
+    std::string held;
+    for (int attempt = 0; attempt < 5 && held != path.string(); ++attempt) {
       chord(kControl, 'a');
+      type(path.filename().string());
+      if (path.has_parent_path()) {
+        tap(kHome);
+        type(path.parent_path().string() + "/");
+      }
+      held = fieldText();
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    type(path.filename().string());
-    if (path.has_parent_path()) {
-      tap(kHome);
-      type(path.parent_path().string() + "/");
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
     shoot("typed");
+    ASSERT_EQ(held, path.string()) << "the chooser's field; see " << xdg_;
     tap(kReturn);
   }
+
+  std::string chooser_;  // the title of the chooser shown last
 };
 
 TEST_F(FileMenuTest, TheProjectLifeCycleRunsFromTheMenuBar) {
@@ -101,7 +122,7 @@ TEST_F(FileMenuTest, TheProjectLifeCycleRunsFromTheMenuBar) {
   // Open: the chooser typed into.
   choose(Open);
   ASSERT_TRUE(chooserShown("Open File"));
-  answer(film, true);
+  ASSERT_NO_FATAL_FAILURE(answer(film, true));
   ASSERT_TRUE(logged("load project file : " + film.string())) << log();
   ASSERT_TRUE(chooserGone("Open File"));
 
@@ -109,7 +130,7 @@ TEST_F(FileMenuTest, TheProjectLifeCycleRunsFromTheMenuBar) {
   const fs::path saved = xdg_ / "saved.knp2";
   choose(SaveAs);
   ASSERT_TRUE(chooserShown("Save File"));
-  answer(xdg_ / "saved", false);
+  ASSERT_NO_FATAL_FAILURE(answer(xdg_ / "saved", false));
   ASSERT_TRUE(logged("save project file : " + saved.string())) << log();
   // The line comes before the file is written; the file appears whole, renamed into place.
   ASSERT_TRUE(eventually([&] { return fs::exists(saved); }));
@@ -124,7 +145,7 @@ TEST_F(FileMenuTest, TheProjectLifeCycleRunsFromTheMenuBar) {
   const std::string before = AppTest::readAll(film);
   choose(SaveAs);
   ASSERT_TRUE(chooserShown("Save File"));
-  answer(film, false);
+  ASSERT_NO_FATAL_FAILURE(answer(film, false));
   Platform::Rect box;
   ASSERT_TRUE(eventually([&] { return Input::findWindow("名前を付けて保存の確認", pid_, &box) != 0; }))
       << "no overwrite question";
@@ -148,7 +169,7 @@ TEST_F(FileMenuTest, TheProjectLifeCycleRunsFromTheMenuBar) {
   ASSERT_TRUE(logged("AutoBackup_2026-01-02_03-04-05-006.knp2")) << log();
   choose(Save);
   ASSERT_TRUE(chooserShown("Save File"));
-  answer("fromstored", false);
+  ASSERT_NO_FATAL_FAILURE(answer("fromstored", false));
   const fs::path fromStored = stored / "fromstored.knp2";
   ASSERT_TRUE(logged("save project file : " + fromStored.string())) << log();
   ASSERT_TRUE(eventually([&] { return fs::exists(fromStored); }));
@@ -216,7 +237,7 @@ TEST_F(FileMenuTest, SavingLeavesTheFootersLeftTextAsItWas) {
   const fs::path saved = xdg_ / "saved.knp2";
   choose(SaveAs);
   ASSERT_TRUE(chooserShown("Save File"));
-  answer(saved, false);
+  ASSERT_NO_FATAL_FAILURE(answer(saved, false));
   ASSERT_TRUE(logged("save project file : " + saved.string())) << log();
   ASSERT_TRUE(chooserGone("Save File"));
   EXPECT_TRUE(eventually([&] { return Input::captureScreen(band, now) && inked(now) > 50; })) << "after Save as";
@@ -240,7 +261,7 @@ TEST_F(FileMenuTest, AnAviWrittenFromTheMenuIsTheSceneForFfmpeg) {
   choose(Output, true);  // its first entry is the AVI writer
   ASSERT_TRUE(chooserShown("AVIファイル出力"));
   // The chooser opens in the project's folder: the name alone is typed.
-  answer(avi.filename(), false);
+  ASSERT_NO_FATAL_FAILURE(answer(avi.filename(), false));
   ASSERT_TRUE(logged("export file start : " + avi.string())) << log();
   ASSERT_TRUE(logged("export file complete")) << log();
   ASSERT_TRUE(chooserGone("AVIファイル出力"));
@@ -286,7 +307,7 @@ TEST_F(FileMenuTest, AnOutputWhoseFrameLostItsMovieToAPlugInFaultEndsAsFailedNam
   const fs::path avi = xdg_ / "faulty.avi";
   choose(Output, true);
   ASSERT_TRUE(chooserShown("AVIファイル出力"));
-  answer(avi.filename(), false);
+  ASSERT_NO_FATAL_FAILURE(answer(avi.filename(), false));
   ASSERT_TRUE(logged("export file start : " + avi.string())) << log();
   ASSERT_TRUE(logged("export file failed")) << log();
   const std::string text = log();
@@ -341,7 +362,7 @@ TEST_F(FileMenuTest, ANewProjectTakesItsTypedSettingsIntoTheFileAndTheNextStart)
   const fs::path saved = xdg_ / "typed.knp2";
   choose(SaveAs);
   ASSERT_TRUE(chooserShown("Save File"));
-  answer(saved, false);
+  ASSERT_NO_FATAL_FAILURE(answer(saved, false));
   ASSERT_TRUE(logged("save project file : " + saved.string())) << log();
   ASSERT_TRUE(eventually([&] { return fs::exists(saved); }));
   const std::string file = AppTest::readAll(saved);
@@ -367,7 +388,7 @@ TEST_F(FileMenuTest, ANewProjectTakesItsTypedSettingsIntoTheFileAndTheNextStart)
   const fs::path again = xdg_ / "again.knp2";
   choose(SaveAs);
   ASSERT_TRUE(chooserShown("Save File"));
-  answer(again, false);
+  ASSERT_NO_FATAL_FAILURE(answer(again, false));
   ASSERT_TRUE(eventually([&] { return fs::exists(again); }));
   const std::string second = AppTest::readAll(again);
   EXPECT_NE(second.find("video.width=1280"), std::string::npos) << second;
