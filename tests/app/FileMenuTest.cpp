@@ -69,37 +69,46 @@ class FileMenuTest : public ProgramFixture {
   }
 
   // What the chooser's focused field holds as the program sees it: selected and copied to the
-  // clipboard, which held a mark before so that an old copy does not pass for it.
-  std::string fieldText() {
-    const std::string mark = "(no copy from the chooser)";
-    if (!Platform::Clipboard::setText(mark)) return mark;
+  // clipboard. The clipboard held something else before, so that the old text does not pass for it;
+  // reading it runs this process's loop, which also answers a paste the program asked for before.
+  std::string fieldText(const std::string& before) {
     chord(kControl, 'a');
     chord(kControl, 'c');
-    std::string text = mark;
-    eventually([&] { return Platform::Clipboard::getText(text) && text != mark; });
+    std::string text = before;
+    eventually([&] { return Platform::Clipboard::getText(text) && text != before; });
     return text;
   }
 
-  // The location typed into the chooser, replacing what its name field held. The name goes first and
-  // the folder before it: the chooser completes names only while the cursor is at the end. Keys
-  // get lost on the way: the first ones after Ctrl+L while the location field is being made, and
-  // those typed while the completion list the chooser pops up for a moment after a "/" holds the
-  // keyboard focus. So the field is read back and the location typed again until it holds it
-  // exactly, and only then accepted.
+  // The location put into the chooser, replacing what its name field held. The name is typed first
+  // and the folder pasted before it: the chooser completes names only while the cursor is at the
+  // end. Keys typed into the chooser get lost: the first ones after Ctrl+L while the location field
+  // is being made, and any typed while the completion list the chooser pops up for a moment after
+  // a "/" holds the keyboard focus; so the folder is pasted whole, the field read back, and the
+  // location put in again until the field holds it exactly, and only then accepted.
   void answer(const fs::path& path, bool openMode) {
     // Keys sent before the chooser stands drawn could still reach the main window.
     Platform::Rect r;
     ASSERT_TRUE(settled(chooser_, pid_, r)) << chooser_ << "; see " << xdg_;
     if (openMode) chord(kControl, 'l');
+    const std::string folder = path.has_parent_path() ? path.parent_path().string() + "/" : "";
+    const std::string clip = path.has_parent_path() ? folder : "(no copy from the chooser)";
     std::string held;
     for (int attempt = 0; attempt < 5 && held != path.string(); ++attempt) {
+      ASSERT_TRUE(Platform::Clipboard::setText(clip));
       chord(kControl, 'a');
       type(path.filename().string());
       if (path.has_parent_path()) {
         tap(kHome);
-        type(path.parent_path().string() + "/");
+        std::vector<uint8_t> before, now;
+        ASSERT_TRUE(Input::captureScreen(r, before));
+        chord(kControl, 'v');
+        // The program asks this process for the text: its loop runs until the chooser shows a change.
+        eventually([&] {
+          for (int i = 0; i < 20; ++i) Platform::MainLoop::iterate(false);
+          return Input::captureScreen(r, now) && now != before;
+        });
       }
-      held = fieldText();
+      held = fieldText(clip);
     }
     shoot("typed");
     ASSERT_EQ(held, path.string()) << "the chooser's field; see " << xdg_;

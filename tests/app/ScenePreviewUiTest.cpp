@@ -26,8 +26,10 @@
 #include "project/Scene.h"
 #include "render/RenderService.h"
 #include "tests/app/FakeServices.h"
+#include "tests/app/ProgramWindowsScript.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui/window/LoopTestSupport.h"
+#include "ui/preview/PreviewEditComponent.h"
 #include "ui/preview/SceneNavigateControl.h"
 #include "ui/preview/ScenePreviewComponent.h"
 #include "ui/window/Icons.h"
@@ -507,6 +509,71 @@ TEST(ScenePreviewUiTest, TheShownPreviewFollowsPlaysScrubsAndKeepsItsScene) {
               script = std::make_unique<ScenePreviewScript>();
               script->run();
               script.reset();
+            }),
+            0);
+}
+
+// A right click on either strip's track bar opens the strip's menu, whose "再生" plays that
+// strip's scene: on the groove beside the thumb, on the thumb, and right after a left click on
+// the bar moved the thumb there.
+TEST(ScenePreviewUiTest, ARightClickOnEitherStripsTrackBarOpensTheStripsMenu) {
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  EXPECT_EQ(AppTest::runProgram([](AppTest::ProgramScript& s) {
+              Edit::Scene& scene = *s.edit->currentScene;
+              {
+                Edit::UpdateSection scope = s.edit->beginEdit();
+                scope.relayout = true;
+                std::shared_ptr<Edit::Object> o = scene.createObject(L"図形", 0, 0, 299);
+                ASSERT_TRUE(o);
+              }
+              ASSERT_EQ(scene.lastFrame, 299);
+              s.edit->setCursorFrame(1);
+              Component::ScenePreviewComponent* scenePreview = Component::ScenePreviewComponent::instance();
+              Component::PreviewEditComponent* editPreview = Component::PreviewEditComponent::instance();
+              ASSERT_TRUE(scenePreview && editPreview);
+              Render::MoviePlayer& player = System::Singleton<Render::RenderService>::get().player;
+              struct Strip {
+                const char* name;
+                Control::TrackBarControl& bar;
+                Render::RenderTaskType plays;
+                bool scenePreviewShown;  // it takes most of the edit preview's width
+              };
+              const Strip strips[] = {
+                  {"edit preview", editPreview->navigator().trackBar, Render::RenderTaskType::EditPlayback, false},
+                  {"scene preview", scenePreview->strip().trackBar, Render::RenderTaskType::ScenePlayback, true},
+              };
+              enum class Where { Groove, Thumb, AfterSeek };
+              for (const Strip& strip : strips) {
+                if (strip.scenePreviewShown != scenePreview->isVisible()) s.windows->switchClientVisible(scenePreview);
+                ASSERT_EQ(scenePreview->isVisible(), strip.scenePreviewShown);
+                for (const Where where : {Where::Groove, Where::Thumb, Where::AfterSeek}) {
+                  SCOPED_TRACE(testing::Message() << strip.name << ", case " << static_cast<int>(where));
+                  Control::TrackBarControl& bar = strip.bar;
+                  ASSERT_TRUE(s.runUntil([&] { return bar.trackLength > 100 && bar.maximum == 299; }))
+                      << bar.trackLength << " " << bar.maximum << " " << bar.controlRect.width;
+                  // Thumb at the start; the groove at three quarters is well clear of it.
+                  const auto place = [&] {
+                    const Window::MouseRect& thumb = bar.thumb.rect;
+                    if (where == Where::Thumb) {
+                      return Platform::clientToScreen(bar.window,
+                                                      {thumb.left + thumb.width / 2, thumb.top + thumb.height / 2});
+                    }
+                    return AppTest::ProgramScript::screenPoint(bar, bar.controlRect.width * 3 / 4,
+                                                               bar.controlRect.height / 2);
+                  };
+                  bar.onChange(bar, 0);
+                  ASSERT_TRUE(AppTest::placeHolds(s, place));
+                  const Platform::Point at = place();
+                  if (where == Where::AfterSeek) {
+                    AppTest::ProgramScript::click(at);
+                    ASSERT_TRUE(s.runUntil([&] { return bar.position > 150; })) << bar.position;
+                  }
+                  ASSERT_TRUE(s.chooseFromPopup(at, 3, L"再生")) << "the strip's menu";
+                  EXPECT_TRUE(s.runUntil([&] { return player.isPlaying() && player.playType() == strip.plays; }));
+                  player.stop(false);
+                  ASSERT_TRUE(s.runUntil([&] { return !player.isPlaying(); }));
+                }
+              }
             }),
             0);
 }

@@ -57,6 +57,18 @@ Row* rowOf(const Effect::EffectItem* item) {
   return nullptr;
 }
 
+// Scrolls the settings panel down until the control is wholly in view; false when it never is.
+bool scrolledIntoView(ProgramScript& s, const Window::WindowControl& c) {
+  Component::SettingComponent* panel = Component::SettingComponent::instance();
+  return panel && s.runUntil([&] {
+    const Window::MouseRect &r = c.controlRect, &v = c.visibleRect;
+    if (r.height > 0 && v.height == r.height && v.width == r.width) return true;
+    panel->scrollTo(panel->scrollPosition() + std::max(r.height, 1));
+    panel->paint();
+    return false;
+  });
+}
+
 // A one-second 64 x 48 movie of YUY2 frames, made by ffmpeg.
 fs::path yuy2Movie(const char* scratch) {
   const fs::path path = TestSupport::makeScratchFolder(scratch) / "yuy2.avi";
@@ -188,6 +200,7 @@ TEST(WindowsInProgramUiTest, TheWaveformPresetButtonOpensThePresetMenu) {
     ASSERT_NE(preset, nullptr);
     Component::EffectItemButtonControl* row = nullptr;
     ASSERT_TRUE(s.runUntil([&] { return (row = rowOf<Component::EffectItemButtonControl>(preset)) != nullptr; }));
+    ASSERT_TRUE(scrolledIntoView(s, row->button)) << "the preset row is out of the panel's reach";
     ASSERT_TRUE(s.chooseFromPopup(ProgramScript::centreOf(row->button), 1, L"Type5"));
     const auto value = [&](const wchar_t* name) {
       for (Effect::EffectItem* item : object->effects.at(0)->items) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <unordered_map>
 
 #include "foundation/Exception.h"
@@ -102,6 +103,15 @@ bool enterSubmits() {
 
 int32_t DialogMeasure::textWidth(const std::wstring& text, bool bold) const { return measureText(text, bold).width; }
 int32_t DialogMeasure::textHeight(const std::wstring& text, bool bold) const { return measureText(text, bold).height; }
+int32_t DialogMeasure::editLineHeight() const {
+  const Control::ControlFont font;
+  if (font.textFormatList || Resource::SharedTextFormats::list()) {
+    return static_cast<int32_t>(std::ceil(font.fontEntry(Control::ControlFont::kEditControl).getLineHeight()));
+  }
+  // A layout computed while no window holds the interface's formats: the same entry, made here.
+  Resource::TextFormatList own;
+  return static_cast<int32_t>(std::ceil(own[Control::ControlFont::kEditControl].getLineHeight()));
+}
 
 std::wstring translateDialog(const wchar_t* text) {
   if (!text) return {};
@@ -240,9 +250,11 @@ bool DialogTemplate::onMessage(uint32_t, uintptr_t, intptr_t) { return false; }
 
 DialogTemplate::Layout DialogTemplate::computeLayout(const DialogMeasure& measure) {
   Layout out;
+  // A field's text sits 4 pixels inside its border on each side: the line is at least the edit
+  // font's line plus 4, so that a row (the line plus 4) shows a field's whole line.
   const int32_t textHeight = measure.textHeight(L"!#@/");
-  g_dialogLineHeight = textHeight;
-  lineHeight_ = textHeight == 0 ? 0 : textHeight + 4;
+  g_dialogLineHeight = textHeight == 0 ? 0 : std::max(textHeight, measure.editLineHeight() + 4);
+  lineHeight_ = g_dialogLineHeight == 0 ? 0 : g_dialogLineHeight + 4;
   const int32_t lh = lineHeight_;
   showOk = items.size() >= 2;
   int32_t running = 18, labelWidth = 0, controlWidth = 300;

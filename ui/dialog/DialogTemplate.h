@@ -65,6 +65,8 @@ struct DialogMeasure {
   // The pixel width and height of a text in the control font (the bold one when asked).
   int32_t textWidth(const std::wstring& text, bool bold = false) const;
   int32_t textHeight(const std::wstring& text, bool bold = false) const;
+  // The line of the edit font, rounded up: what a one-line field shows inside its border.
+  int32_t editLineHeight() const;
 };
 
 // One row of a dialog: its label, its controls and the value it takes over on submit.

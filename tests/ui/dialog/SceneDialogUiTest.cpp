@@ -17,6 +17,7 @@
 #include "project/Scene.h"
 #include "project/UndoService.h"
 #include "tests/support/TestSupport.h"
+#include "tests/ui/control/LineInkSupport.h"
 #include "tests/ui/dialog/DialogTestSupport.h"
 #include "tests/ui/window/PopupTestSupport.h"
 #include "ui/dialog/DialogItems.h"
@@ -212,5 +213,37 @@ TEST_F(SceneDialogUiTest, AOneRowDialogIsAsTallAsItsRowsAndOpensInsideTheScreen)
   EXPECT_LE(frame.bottom, work.bottom) << "inside the work area";
   EXPECT_GE(frame.top, work.top);
 }
+
+// The dialogs with the fonts of the shipped style.conf on a 96 DPI screen and on a 144 DPI screen
+// with "HighDpiMode" on.
+class ShippedDialogRowsUiTest : public SceneDialogUiTest, public testing::WithParamInterface<double> {
+ protected:
+  void SetUp() override {
+    screenDpi = GetParam();
+    ASSERT_NO_FATAL_FAILURE(SceneDialogUiTest::SetUp());
+  }
+};
+
+// "0.5" typed into the time jump's seconds field shows whole inside the field's border: its three
+// glyphs, no ink in the first or last row of the inner area.
+TEST_P(ShippedDialogRowsUiTest, ATypedNumberShowsItsWholeLineInADialogField) {
+  ASSERT_FLOAT_EQ((*settings)->uiScale, static_cast<float>(GetParam() / 96));
+  scene->lastFrame = 299;
+  LineInkTest::LineInk ink;
+  const bool ran =
+      drive([&] { Edit::EditCommand::jumpToTime(); },
+            {settle(), act([] { replace(*item<Dialog::DialogItemNumber>(0).edit(), "0.5"); }),
+             [&] {
+               const Dialog::DialogEditControl& e = *item<Dialog::DialogItemNumber>(0).edit();
+               return e.text == L"0.5" && e.cursor == 3 && e.scrollY == 0 && LineInkTest::readLineInk(e, ink);
+             },
+             act([] { tap(kEscape); })});
+  ASSERT_TRUE(ran) << "typed and read";
+  EXPECT_EQ(ink.glyphs, 3) << "glyphs side by side";
+  EXPECT_GT(ink.firstRow, 0) << "ink at the inner area's top edge";
+  EXPECT_LT(ink.lastRow, ink.rows - 1) << "ink at the inner area's bottom edge: the line is cut";
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, ShippedDialogRowsUiTest, LineInkTest::kScreenDpis, LineInkTest::scaleName);
 
 }  // namespace

@@ -48,6 +48,7 @@ class SettingPanelFixture : public PopupTest::PopupFixture {
                                      {"SettingItemHeight", "20"},
                                      {"SettingItemHeaderWidth", "80"},
                                      {"SettingItemMarginWidth", "4"}}) {
+      if (shippedRows) break;
       style.getOrAddValue("Layout", key).text = value;
     }
     for (const auto& [key, rgb] : {std::pair{"Grouping", kGrouping},
@@ -147,6 +148,8 @@ class SettingPanelFixture : public PopupTest::PopupFixture {
     return std::find(all.begin(), all.end(), object) != all.end();
   }
 
+  // Set before SetUp: the panel keeps the row sizes of the style.conf beside the program.
+  bool shippedRows = false;
   std::filesystem::path folder;
   std::optional<System::Singleton<Media::ImageService>> images;
   Effect::BuiltinEffectTable table;

@@ -23,6 +23,8 @@
 #include "platform/window/MessageBox.h"
 #include "project/EditCommandObjects.h"
 #include "tests/support/MessageBoxRecorder.h"
+#include "tests/support/SyntheticTyping.h"
+#include "tests/ui/control/LineInkSupport.h"
 #include "tests/ui/settings/SettingPanelTestSupport.h"
 #include "tests/ui/tools/ToolSettingTestSupport.h"
 #include "ui/settings/EffectItemColorControl.h"
@@ -571,5 +573,60 @@ TEST_F(ColorPaletteUiTest, APresetNameOfAnotherPaletteMovesOnlyAfterTheQuestion)
   palette.editPresetName(1);
   EXPECT_EQ(boxes.requests.size(), 2u);
 }
+
+// The panel and the colour window with the row heights and fonts of the shipped style.conf, on a
+// 96 DPI screen and on a 144 DPI screen with "HighDpiMode" on.
+class ShippedRowsUiTest : public ColorWindowUiTest, public testing::WithParamInterface<double> {
+ protected:
+  void SetUp() override {
+    screenDpi = GetParam();
+    shippedRows = true;
+    ASSERT_NO_FATAL_FAILURE(ColorWindowUiTest::SetUp());
+  }
+
+  // Opens the edit by a click on the control, types the text, and checks the edit's inner area on
+  // the screen: ink in the expected count of glyphs, none in its first or last row (no glyph cut
+  // off at either edge).
+  void checkTypedLine(Window::WindowControl& face, Control::EditControl& e, const std::string& typed, int glyphs) {
+    const Window::MouseRect& f = face.controlRect;
+    click(f.left + f.width / 2, f.top + f.height / 2);
+    ASSERT_TRUE(runUntil([&] { return e.focused && e.visible; })) << "the edit opens";
+    TestSupport::typeAscii(typed);
+    const std::wstring shown(typed.begin(), typed.end());
+    ASSERT_TRUE(runUntil([&] { return e.text == shown && e.cursor == e.length(); })) << "typed";
+    ASSERT_EQ(e.scrollY, 0);
+    LineInkTest::LineInk ink;
+    ASSERT_TRUE(runUntil([&] { return LineInkTest::readLineInk(e, ink); })) << "the typed text shows";
+    EXPECT_EQ(ink.glyphs, glyphs) << "glyphs side by side";
+    EXPECT_GT(ink.firstRow, 0) << "ink at the inner area's top edge";
+    EXPECT_LT(ink.lastRow, ink.rows - 1) << "ink at the inner area's bottom edge: the line is cut";
+    Input::key(0xff1b, true);
+    Input::key(0xff1b, false);
+    ASSERT_TRUE(runUntil([&] { return !e.focused; }));
+  }
+};
+
+TEST_P(ShippedRowsUiTest, ATypedNumberShowsItsWholeLineInTheSliderAndTheHexBox) {
+  ASSERT_FLOAT_EQ((*settings)->uiScale, static_cast<float>(GetParam() / 96));
+  Control::ButtonInputControl& hex = colorRow().hexBox;
+  // The colour row is the panel's last: at the end of its scroll range it is in view.
+  panel().scrollTo(1 << 20);
+  panel().paint();
+  ASSERT_TRUE(runUntil([&] { return hex.button.visibleRect.height == hex.button.controlRect.height; }));
+  openFromIcon();
+  ASSERT_FALSE(window_().hidden());
+  Control::SliderInputControl& slider = *window_().rgbInput.sliders[0];
+  {
+    SCOPED_TRACE("the colour window's slider");
+    ASSERT_NO_FATAL_FAILURE(checkTypedLine(slider.sliderButton, slider.sliderEdit, "0.5", 3));
+  }
+  {
+    // The hex box takes no '.'; a descender is the lowest ink a line has.
+    SCOPED_TRACE("the colour row's hex box");
+    ASSERT_NO_FATAL_FAILURE(checkTypedLine(hex.button, hex.edit, "0g5", 3));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, ShippedRowsUiTest, LineInkTest::kScreenDpis, LineInkTest::scaleName);
 
 }  // namespace

@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <vector>
 
 #include "foundation/EventService.h"
+#include "foundation/FileName.h"
 #include "foundation/SettingService.h"
 #include "graphics/Direct2DService.h"
+#include "platform/window/DesktopMetrics.h"
 #include "platform/window/MainLoop.h"
 #include "platform/window/SyntheticInput.h"
 #include "platform/window/Window.h"
@@ -57,6 +61,16 @@ class PopupFixture : public testing::Test {
 
   void SetUp() override {
     ASSERT_TRUE(Platform::MainLoop::initializeToolkit(nullptr, nullptr));
+    if (screenDpi > 0) {
+      // The user settings are read by the setting service's construction, before any fixture value.
+      userSettingsFile = std::filesystem::path(System::FileName::expandedPath(L"%AppData%/kinelo2.ini"));
+      std::ofstream(userSettingsFile, std::ios::binary) << "[Direct3D]\r\nHighDpiMode=1\r\n";
+      Setting::SettingService::setDesktopQuery([dpi = screenDpi] {
+        Platform::DesktopMetrics::Metrics m = Platform::DesktopMetrics::query();
+        m.dpi = dpi;
+        return m;
+      });
+    }
     settings.emplace();
     System::IniFile& user = (*settings)->userSettings();
     for (const auto& [key, value] : {std::pair{"x", kX}, {"y", kY}, {"w", kW}, {"h", kH}, {"zoom", 0}}) {
@@ -83,6 +97,10 @@ class PopupFixture : public testing::Test {
     direct2D.reset();
     events.reset();
     settings.reset();
+    if (screenDpi > 0) {
+      Setting::SettingService::setDesktopQuery(nullptr);
+      std::filesystem::remove(userSettingsFile);
+    }
   }
 
   bool runUntil(const std::function<bool()>& done) { return LoopTest::runUntil(**service, done); }
@@ -100,6 +118,9 @@ class PopupFixture : public testing::Test {
 
   // Set before SetUp: the window keeps the colours of the style.conf beside the program.
   bool shippedColours = false;
+  // Set before SetUp: a screen of that DPI, with "HighDpiMode" on.
+  double screenDpi = 0;
+  std::filesystem::path userSettingsFile;
   std::optional<System::Singleton<Setting::SettingService>> settings;
   std::optional<System::Singleton<Event::EventService>> events;
   std::optional<System::Singleton<Media::Direct2DService>> direct2D;
