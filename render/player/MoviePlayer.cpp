@@ -273,8 +273,8 @@ void MoviePlayer::requestFrames() {
     if (tf > t) {
       while ((t = clock()) < tf) _mm_pause();
     } else if (t > timeOf(f + 1) && videoQueue_.size() > 1) {
-      // Its display time is over and a later frame is waiting.
-      if (const std::shared_ptr<Edit::Scene> edited = editedScene()) edited->playFrame = f;
+      // Its display time is over and a later frame is waiting. The play frame stays on the frame
+      // shown last: a pause now puts the cursor where the picture is, not on a frame never seen.
       spareImages_.push_back(std::move(videoQueue_.front().image));
       videoQueue_.pop_front();
       ++statistics_.droppedFrames;

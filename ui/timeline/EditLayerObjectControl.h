@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -315,6 +316,9 @@ class EditLayerObjectControl final : public Edit::EditInstance,
   Media::WindowPosition overlayPosition_;
   Media::WindowTemporaryImage overlay_;
   bool overlaySaved_ = false;
+  // The drop frame while files that make objects are held over the area: a repaint meanwhile
+  // draws its guide line again, since the next drag position may be long in coming.
+  std::optional<int32_t> dropGuide_;
   int32_t lastMouseX_ = -1, lastMouseY_ = -1;
   std::unordered_map<std::wstring, Name> names_;
   std::map<std::pair<int32_t, int32_t>, std::shared_ptr<Platform::Draw::CoverageMask>> sectionMarks_;

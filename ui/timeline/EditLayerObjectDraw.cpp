@@ -117,23 +117,26 @@ void EditLayerObjectControl::paint() {
   const Edit::Scene* s = currentScene();
   if (!s) return;
   owner_.ensureLayers();
-  Control::PaintScope scope(*this);
-  const int32_t rows = owner_.visibleLayers();
-  noteShownView(*s);
-  shown_.rows.resize(static_cast<size_t>(std::max(rows, 0)));
-  for (int32_t i = 0; i < rows; ++i) {
-    std::vector<Placement>& plan = shown_.rows[static_cast<size_t>(i)];
-    placeRow(*s, s->displayLayer + i, plan);
-    paintRow(*s, s->displayLayer + i, i * rowHeight_, plan, 0, controlRect.width);
+  {
+    Control::PaintScope scope(*this);
+    const int32_t rows = owner_.visibleLayers();
+    noteShownView(*s);
+    shown_.rows.resize(static_cast<size_t>(std::max(rows, 0)));
+    for (int32_t i = 0; i < rows; ++i) {
+      std::vector<Placement>& plan = shown_.rows[static_cast<size_t>(i)];
+      placeRow(*s, s->displayLayer + i, plan);
+      paintRow(*s, s->displayLayer + i, i * rowHeight_, plan, 0, controlRect.width);
+    }
+    const int64_t covered = static_cast<int64_t>(rows) * rowHeight_;
+    if (covered < controlRect.height) {
+      fillRectangle(0, static_cast<float>(covered), static_cast<float>(controlRect.width),
+                    static_cast<float>(controlRect.height), brushes[StyleBrushList::Layer]);
+    }
+    // The band lies over the rows: a scroll must not move it along.
+    shown_.valid = !bandActive();
+    if (bandActive()) paintBand();
   }
-  const int64_t covered = static_cast<int64_t>(rows) * rowHeight_;
-  if (covered < controlRect.height) {
-    fillRectangle(0, static_cast<float>(covered), static_cast<float>(controlRect.width),
-                  static_cast<float>(controlRect.height), brushes[StyleBrushList::Layer]);
-  }
-  // The band lies over the rows: a scroll must not move it along.
-  shown_.valid = !bandActive();
-  if (bandActive()) paintBand();
+  if (dropGuide_) drawGuideLine(*dropGuide_);
 }
 
 void EditLayerObjectControl::paintBand() {
@@ -145,16 +148,19 @@ void EditLayerObjectControl::drawLayer(int32_t layer) {
   if (!Control::canPaint(*this)) return;
   const Edit::Scene* s = currentScene();
   if (!s || layer < 0 || layer < s->displayLayer || layer >= s->displayLayer + owner_.visibleLayers()) return;
-  Control::PaintScope scope(*this);
-  const auto row = static_cast<size_t>(layer - s->displayLayer);
-  // A marker or guide line left in the other rows, or rows of another view, are not what a
-  // scroll may move.
-  if (overlaySaved_ || !showsViewOf(*s) || s->displayFrame != shown_.firstFrame || row >= shown_.rows.size()) {
-    shown_.valid = false;
+  {
+    Control::PaintScope scope(*this);
+    const auto row = static_cast<size_t>(layer - s->displayLayer);
+    // A marker or guide line left in the other rows, or rows of another view, are not what a
+    // scroll may move.
+    if (overlaySaved_ || !showsViewOf(*s) || s->displayFrame != shown_.firstFrame || row >= shown_.rows.size()) {
+      shown_.valid = false;
+    }
+    std::vector<Placement>& plan = shown_.valid ? shown_.rows[row] : plan_;
+    placeRow(*s, layer, plan);
+    paintRow(*s, layer, (layer - s->displayLayer) * rowHeight_, plan, 0, controlRect.width);
   }
-  std::vector<Placement>& plan = shown_.valid ? shown_.rows[row] : plan_;
-  placeRow(*s, layer, plan);
-  paintRow(*s, layer, (layer - s->displayLayer) * rowHeight_, plan, 0, controlRect.width);
+  if (dropGuide_) drawGuideLine(*dropGuide_);
 }
 
 void EditLayerObjectControl::placeRow(const Edit::Scene& scene, int32_t layer, std::vector<Placement>& plan) const {

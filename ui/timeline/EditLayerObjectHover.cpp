@@ -137,7 +137,8 @@ bool EditLayerObjectControl::onDragOver(int32_t x, int32_t, Window::DropRequest&
   const std::wstring& path = request.files.front();
   const std::wstring extension = System::FileName::getExtension(path);
   if (extension == L"object" || !mediaObjectFor(path).empty()) {
-    drawGuideLine(dropFrame(x));
+    dropGuide_ = dropFrame(x);
+    drawGuideLine(*dropGuide_);
     Window::ToolTips::showAtCursor(L"レイヤーに追加", 0);
     request.accepted = true;
     return true;
@@ -155,12 +156,14 @@ bool EditLayerObjectControl::onDragOver(int32_t x, int32_t, Window::DropRequest&
 }
 
 void EditLayerObjectControl::onDragLeave() {
+  dropGuide_.reset();
   restoreOverlay();
   Window::ToolTips::hide();
 }
 
 bool EditLayerObjectControl::onDrop(int32_t x, int32_t y, Window::DropRequest& request) {
   Edit::Scene* s = currentScene();
+  dropGuide_.reset();
   restoreOverlay();
   Window::ToolTips::hide();
   if (!s || request.files.empty()) return false;

@@ -494,6 +494,44 @@ TEST_F(MoviePlayerClockTest, AFrameArrivingMoreThanAFrameLateBehindAnotherIsDrop
   }
 }
 
+// A tick that comes late drops the frames whose time is over, at most four of them: a pause after
+// it keeps the frame on screen, not one that was dropped unseen.
+TEST_F(MoviePlayerClockTest, APauseAfterALateTickKeepsTheFrameShownLast) {
+  struct Case {
+    const char* what;
+    double firstTick;  // the clock at a tick before the late one, in frames past the start; < 0: none
+    double lateTick;
+    std::vector<int32_t> shown;
+    int32_t cursor;
+  } const cases[] = {
+      {"frames 31 .. 34 dropped after 30", 0, 6.5, {30}, 30},
+      {"frames 30 .. 33 dropped, none shown", -1, 5.5, {}, 30},
+      {"frame 31 dropped, 32 shown", 0, 2.4, {30, 32}, 32},
+  };
+  makeHeldScene(299);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    scene->cursorFrame = 30;  // 1 s
+    shown.clear();
+    player->play(RenderTaskType::EditPlayback, false);
+    // Four ticks ask for the read-ahead of 15 frames, none of them due yet.
+    for (int i = 0; i < 4; ++i) {
+      runTick();
+      waitWorkers();
+    }
+    ASSERT_TRUE(shown.empty());
+    if (c.firstTick >= 0) {
+      clockTo(1 + c.firstTick / 30);
+      runTick();
+    }
+    clockTo(1 + c.lateTick / 30);
+    runTick();
+    player->stop(false);
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(scene->cursorFrame, c.cursor);
+  }
+}
+
 // Playback ends at the first tick more than 50 ms after the last frame's time.
 TEST_F(MoviePlayerClockTest, PlaybackEndsFiftyMillisecondsAfterTheLastFrame) {
   makeHeldScene(5);

@@ -291,11 +291,19 @@ TEST_F(ObjectEditUiTest, FilesDraggedFromAnotherWindowShowTheGuideAndLandOnLayer
     return Window::ToolTips::isShown() && Window::ToolTips::text() == L"レイヤーに追加" &&
            pixel(kHeader + 230, kGauge + 6 * kRow + 10) == kGuide;
   });
+  // The area painted again while the files are held still (the window exposed under the hint,
+  // a row changed): the guide stays although no new drag position comes.
+  view().paint();
+  const bool keptByPaint = pixel(kHeader + 230, kGauge + 6 * kRow + 10) == kGuide;
+  area().drawLayer(6);
+  const bool keptByRow = pixel(kHeader + 230, kGauge + 6 * kRow + 10) == kGuide;
   runUntil([&] { return Input::dragSourceAccepted(source); });
   Input::button(1, false);
   const bool dropped = runUntil([&] { return scene->layerEntry(3).objects.size() == 2; });
   Input::closeDragSource(source);
   EXPECT_TRUE(over) << "the hint and the guide line at the drop frame while over the rows";
+  EXPECT_TRUE(keptByPaint) << "the guide line after a repaint of the area during the drag";
+  EXPECT_TRUE(keptByRow) << "the guide line after a repaint of its row during the drag";
   ASSERT_TRUE(dropped);
   ASSERT_EQ(scene->layerEntry(2).objects.size(), 1u);
   const auto& first = scene->layerEntry(2).objects[0];
