@@ -39,9 +39,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (auto it = fs::recursive_directory_iterator(outer, fs::directory_options::none, ec);
        it != fs::recursive_directory_iterator(); it.increment(ec)) {
     const fs::path& path = it->path();
-    const std::string relative = path.lexically_relative(target).generic_string();
+    // Outside when the way from the target starts by going up; a name that merely begins with two
+    // dots ("..x") is a file inside.
+    const fs::path relative = path.lexically_relative(target);
     const bool above = path == outer / "inner" || path == target;
-    if (!above && (relative.empty() || relative.starts_with(".."))) std::abort();
+    if (!above && (relative.empty() || *relative.begin() == "..")) std::abort();
     if (fs::is_symlink(it->symlink_status())) std::abort();
   }
   return 0;
