@@ -107,7 +107,9 @@ class LuaBase : public ScriptPlugin, public LuaModule, public Effect::ScriptMove
     void runInterpreted() { interpreted_ = true; }
 
    private:
-    int callLoaded(int nargs, int nresults, const char* place);
+    // The error lines that the call builds are bounded as failures of scriptName's chunk.
+    int callLoaded(int nargs, int nresults, const char* place, const std::wstring& scriptName,
+                   const std::string& chunk);
     // Reports the error on the stack top (unless reported within the repeat interval) and throws it.
     [[noreturn]] void fail(const char* place, const std::wstring& scriptName, const std::string& chunk);
 
