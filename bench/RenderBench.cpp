@@ -191,8 +191,9 @@ void BM_ObjectContextSetUpAndQueue(benchmark::State& state) {
 BENCHMARK(BM_ObjectContextSetUpAndQueue)->Unit(benchmark::kNanosecond)->UseRealTime();
 
 // The hand-over of one object's task, its context copy included, to the object thread: the task
-// wrapped once where it is made (argument 1), against made a std::function of its own first
-// (argument 0: a second allocation, freed on the other thread), as the walk queued it before.
+// built in one of the worker's task slots (argument 1), against made a std::function of its own
+// first (argument 0: the context copy on the heap, allocated here and freed on the other thread),
+// as every task was handed over before the slots.
 void BM_ObjectTaskHandOver(benchmark::State& state) {
   Renderer renderer;
   Edit::Scene& scene = renderer.scene(1920, 1080);
@@ -201,10 +202,10 @@ void BM_ObjectTaskHandOver(benchmark::State& state) {
   context.frame = 25;
   context.worker = renderer.worker.get();
   std::atomic<int64_t> sum{0};
-  const bool wrappedOnce = state.range(0) != 0;
+  const bool inSlot = state.range(0) != 0;
   for (auto _ : state) {
     auto task = [c = context, &sum]() mutable { sum.fetch_add(c.frame, std::memory_order_relaxed); };
-    if (wrappedOnce) {
+    if (inSlot) {
       renderer.worker->pushObjectTask(std::move(task));
     } else {
       renderer.worker->pushObjectTask(std::function<void()>(std::move(task)));

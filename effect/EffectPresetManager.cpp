@@ -5,6 +5,7 @@
 
 #include "effect/EffectBase.h"
 #include "effect/EffectEditHost.h"
+#include "effect/EffectSection.h"
 #include "effect/EffectService.h"
 #include "effect/MessageHost.h"
 #include "effect/PresetName.h"
@@ -193,6 +194,10 @@ void EffectPresetManager::loadEffectPresetFile(const System::IniFile& ini, Effec
   for (size_t j = 1; j < sections.size(); ++j) {
     const size_t i = first + j;
     if (i >= kept || sections[j].name != chain[i]->name) defines[j] = &service_.findEffect(sections[j].name);
+  }
+  for (size_t j = 0; j < sections.size(); ++j) {
+    const EffectBase& reader = defines[j] ? *defines[j]->prototype() : *chain[first + j];
+    checkIniSectionParameter(reader, sections[j].section);
   }
 
   object.pushChainUndo();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "effect/EffectBase.h"
+#include "effect/EffectSection.h"
 #include "foundation/Exception.h"
 #include "foundation/File.h"
 #include "foundation/IniText.h"
@@ -37,6 +38,29 @@ bool readFlag(const System::IniFile::SectionRef& section, const char* key) {
   return section.findValue(key).toInt(0) != 0;
 }
 
+// The header flags of a block and each item's hidden flag (by item index); throws where a flag is
+// no number.
+struct SectionFlags {
+  bool disabled = false;
+  bool hidden = false;
+  bool locked = false;
+  std::vector<bool> itemHidden;
+};
+
+SectionFlags readSectionFlags(const EffectBase& effect, const System::IniFile::SectionRef& section) {
+  SectionFlags flags;
+  flags.disabled = readFlag(section, "effect.disable");
+  flags.hidden = readFlag(section, "display.hide");
+  flags.locked = readFlag(section, "display.lock");
+  flags.itemHidden.resize(effect.items.size(), false);
+  for (size_t i = 0; i < effect.items.size(); ++i) {
+    const EffectItem* item = effect.items[i];
+    if (item->label.empty()) continue;
+    flags.itemHidden[i] = readFlag(section, (System::toNarrow(item->label) + ".hide").c_str());
+  }
+  return flags;
+}
+
 EffectItem* findItemByLabel(const EffectItemList& items, const std::wstring& label) {
   for (EffectItem* item : items) {
     if (!item->label.empty() && item->label == label) return item;
@@ -53,14 +77,17 @@ void EffectBase::writeEffectSection(System::File& file, const std::vector<std::w
 }
 
 void EffectBase::loadIniSectionParameter(const System::IniFile::SectionRef& section) {
-  disabled = readFlag(section, "effect.disable");
-  hidden = readFlag(section, "display.hide");
-  locked = readFlag(section, "display.lock");
+  // The flags are read before anything is set: one that is no number refuses the block whole.
+  const SectionFlags flags = readSectionFlags(*this, section);
+  disabled = flags.disabled;
+  hidden = flags.hidden;
+  locked = flags.locked;
   std::string key;
-  for (EffectItem* item : items) {
+  for (size_t i = 0; i < items.size(); ++i) {
+    EffectItem* item = items[i];
     if (item->label.empty()) continue;
-    key = System::toNarrow(item->label);
     if (!item->notStored) {
+      key = System::toNarrow(item->label);
       if (const System::IniFile::VALUE* value = section.keys().find(key)) {
         try {
           item->fromString(value->text);
@@ -70,9 +97,12 @@ void EffectBase::loadIniSectionParameter(const System::IniFile::SectionRef& sect
         }
       }
     }
-    key += ".hide";
-    item->hidden = readFlag(section, key.c_str());
+    item->hidden = flags.itemHidden[i];
   }
+}
+
+void checkIniSectionParameter(const EffectBase& effect, const System::IniFile::SectionRef& section) {
+  readSectionFlags(effect, section);
 }
 
 void EffectBase::loadCuoSectionParameter(const System::IniFile::SectionRef& section) {

@@ -50,7 +50,12 @@ std::string format(const char* fmt, ...) {
   return cut(buffer, n);
 }
 
-void logError(const std::string& text) { Log::error("Exception", "%s", text.c_str()); }
+thread_local ErrorLineFilter* lineFilter = nullptr;
+
+void logError(const std::string& text) {
+  if (lineFilter && !lineFilter->admit(text)) return;
+  Log::error("Exception", "%s", text.c_str());
+}
 
 Error build(const std::string& logText, const std::string& errorText) {
   logError(logText);
@@ -68,6 +73,10 @@ Error buildMessage(const char* place, const char* message, const char* detail) {
 }
 
 }  // namespace
+
+ErrorLineScope::ErrorLineScope(ErrorLineFilter& filter) : saved_(lineFilter) { lineFilter = &filter; }
+
+ErrorLineScope::~ErrorLineScope() { lineFilter = saved_; }
 
 HRESULT hresultFromWin32(int32_t code) {
   if (code <= 0) return code;

@@ -8,7 +8,8 @@
 
 // The program's error builders. Every failure is a std::runtime_error whose what() is a finished,
 // user-readable report of at most 1023 characters; each builder also writes one ERROR log line with
-// the place "Exception". Builders return the error; the caller throws it.
+// the place "Exception" (unless the thread's ErrorLineFilter refuses it). Builders return the error;
+// the caller throws it.
 namespace System {
 
 using Error = std::runtime_error;
@@ -30,6 +31,30 @@ Error makeFailedCallException(const char* call, const char* place, HRESULT hr, c
 Error makeLastErrorException(const char* call, const char* place);
 Error makeWin32ErrorException(const char* place, int32_t code);
 Error makeException(const char* place, const char* message, const char* detail = nullptr);
+
+// Decides whether the builders write their line, on the thread whose ErrorLineScope holds it: a
+// script run keeps an error that its code raises on every frame to one line a minute. The error is
+// built and returned either way.
+class ErrorLineFilter {
+ public:
+  virtual bool admit(const std::string& line) = 0;
+
+ protected:
+  ~ErrorLineFilter() = default;
+};
+
+// The builders on this thread ask filter while the scope lives; the filter before it (none: every
+// line is written) comes back when it ends.
+class ErrorLineScope {
+ public:
+  explicit ErrorLineScope(ErrorLineFilter& filter);
+  ~ErrorLineScope();
+  ErrorLineScope(const ErrorLineScope&) = delete;
+  ErrorLineScope& operator=(const ErrorLineScope&) = delete;
+
+ private:
+  ErrorLineFilter* saved_;
+};
 
 // A failure whose report the log already holds from an earlier time it happened: the builder
 // writes no line, and a caller that logs what it catches leaves it out.

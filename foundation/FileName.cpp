@@ -183,9 +183,15 @@ std::wstring makeTimeStampFileName(const std::wstring& folder, const std::wstrin
   wchar_t part[260];
   const int n = std::swprintf(part, 260, L"%ls_%02d-%02d-%02d_%02d-%02d-%02d-%03d", base.c_str(), t.year, t.month,
                               t.day, t.hour, t.minute, t.second, t.millisecond);
-  std::wstring stamped = n < 0 ? base : std::wstring(part);
+  const std::wstring stamped = n < 0 ? base : std::wstring(part);
   std::wstring path = folder + stamped + L"." + extension;
   expandVariable(path);
+  // Two names asked for within one millisecond would name one file, the second overwriting the
+  // first: a name already taken gets "_2", "_3", ..., which sort after it.
+  for (int k = 2; File::exists(path) && k < 1000; ++k) {
+    path = folder + stamped + L"_" + std::to_wstring(k) + L"." + extension;
+    expandVariable(path);
+  }
   return path;
 }
 

@@ -23,7 +23,8 @@ void resetVariableList();
 std::wstring getDirectoryName(const std::wstring& path);
 std::wstring getNameWithoutExtension(const std::wstring& path);
 std::wstring getExtension(const std::wstring& path);
-// folder + base + "_YYYY-MM-DD_hh-mm-ss-mmm" + "." + extension, with its variable expanded.
+// folder + base + "_YYYY-MM-DD_hh-mm-ss-mmm" + "." + extension, with its variable expanded; when
+// that file exists already, "_2", "_3", ... before the extension.
 std::wstring makeTimeStampFileName(const std::wstring& folder, const std::wstring& base, const std::wstring& extension);
 // The regular files of a folder, its variable expanded, whose names match the wildcard pattern
 // (ASCII letter case ignored), as full paths sorted in ordinal order; none when the folder cannot be

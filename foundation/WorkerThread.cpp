@@ -20,14 +20,17 @@ void WorkerThread::pushTask(int32_t key, Task task) {
   // Only a shortcut: the check under the lock below decides.
   if (!runningNow_.load(std::memory_order_acquire)) return;
   if (!acquireRoom()) return;  // stopped while waiting for room
+  bool sleeping = false;
   {
     std::lock_guard lock(mutex_);
     // A push that waited for room may find the worker stopped meanwhile.
     if (!running_) return;
     queue_.push_back(Entry{key, std::move(task)});
     queuedNow_.store(queue_.size(), std::memory_order_release);
+    sleeping = sleeping_;
   }
-  wake_.notify_one();
+  // A worker that is running or spinning finds the task without being woken.
+  if (sleeping) wake_.notify_one();
 }
 
 bool WorkerThread::acquireRoom() {
@@ -107,7 +110,7 @@ size_t WorkerThread::queuedCount() const {
 
 size_t WorkerThread::pendingCount() const {
   std::lock_guard lock(mutex_);
-  return queue_.size() + (busy_ ? 1 : 0);
+  return queue_.size() + (busy_.load(std::memory_order_acquire) ? 1 : 0);
 }
 
 bool WorkerThread::processTask() {
@@ -118,15 +121,15 @@ bool WorkerThread::processTask() {
     entry = std::move(queue_.front());
     queue_.pop_front();
     queuedNow_.store(queue_.size(), std::memory_order_release);
-    busy_ = true;
+    // Set under the lock with the pop, so that the task counts as pending all the way through.
+    busy_.store(true, std::memory_order_relaxed);
   }
+  // Destroyed before the entry: busy_ is clear before the task is destroyed, so that once a flush
+  // returns (its task's destruction is what it waits for) pendingCount no longer counts it.
   struct Done {
-    WorkerThread& worker;
-    ~Done() {
-      std::lock_guard lock(worker.mutex_);
-      worker.busy_ = false;
-    }
-  } done{*this};
+    std::atomic<bool>& busy;
+    ~Done() { busy.store(false, std::memory_order_release); }
+  } done{busy_};
   // A queued task counts against the bound until it is taken, not while it runs.
   bound_.release(1);
   try {
@@ -166,14 +169,12 @@ void WorkerThread::threadMain() {
     spinForTask();
     {
       std::unique_lock lock(mutex_);
+      sleeping_ = true;
       wake_.wait(lock, [this] { return !running_ || !queue_.empty(); });
+      sleeping_ = false;
       if (!running_) break;
     }
-    for (;;) {
-      {
-        std::lock_guard lock(mutex_);
-        if (!running_) break;
-      }
+    while (runningNow_.load(std::memory_order_acquire)) {
       if (!processTask()) break;
     }
   }

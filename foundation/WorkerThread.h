@@ -19,7 +19,8 @@ namespace Worker {
 // is logged and handed to the UI thread as event command 7; the worker goes on.
 // Threads: pushTask, removeTasks and waitTasks from any thread but the worker's own; stop and the
 // destructor from the owner's thread; tasks run on the worker's thread. mutex_ guards queue_,
-// running_ and busy_; it is never held while a task runs or while a pusher waits for room.
+// running_ and sleeping_; it is never held while a task runs or while a pusher waits for room.
+// busy_ is set under it with the pop of a task and cleared without it once the task has run.
 class WorkerThread {
  public:
   using Task = std::function<void()>;
@@ -73,7 +74,8 @@ class WorkerThread {
   std::atomic<int64_t> idleSpin_{0};  // microseconds
   Sync::Semaphore bound_;
   bool running_ = true;
-  bool busy_ = false;  // a task is running
+  bool sleeping_ = false;          // the worker waits on wake_: a push must wake it
+  std::atomic<bool> busy_{false};  // a task is running
   const char* name_;
   Sync::Event exited_;
   std::thread thread_;  // last: the thread starts once everything it uses exists

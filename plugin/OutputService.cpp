@@ -1,6 +1,7 @@
 #include "plugin/OutputService.h"
 
 #include <cstring>
+#include <limits>
 
 #include "foundation/Application.h"
 #include "foundation/EventService.h"
@@ -214,6 +215,14 @@ void OutputService::playSoundFile(std::wstring path) {
     WaveFileReader::WavFileInput input;
     if (!input.open(path) || input.sampleRate == 0) throw System::makeException(kEndPlace, "PlaySound");
     sampleRate = input.sampleRate;
+    // The player takes the sound as one buffer of interleaved float pairs whose byte count is 32
+    // bits: a longer sound is refused whole, before any of it is read.
+    constexpr auto kMostSamples = static_cast<int64_t>(std::numeric_limits<uint32_t>::max() / (2 * sizeof(float)));
+    if (input.sampleCount > kMostSamples) {
+      throw System::makeFormatException(kEndPlace, "sound too long to play.", L"%ls: %lld samples, at most %lld",
+                                        path.c_str(), static_cast<long long>(input.sampleCount),
+                                        static_cast<long long>(kMostSamples));
+    }
     const auto total = static_cast<size_t>(input.sampleCount);
     samples.reserve(total * 2);
     for (int32_t block = 0; samples.size() < total * 2; ++block) {
@@ -236,7 +245,8 @@ void OutputService::playSoundFile(std::wstring path) {
   Media::XAudio2Service* audio = Media::XAudio2Service::instance();
   if (!audio) throw System::makeException(kEndPlace, "PlaySound");
   auto buffer = std::make_unique<System::AlignedBuffer>();
-  const auto bytes = static_cast<uint32_t>(samples.size() * sizeof(float));
+  // At most two floats for each of kMostSamples samples: the count fits.
+  const auto bytes = static_cast<uint32_t>(uint64_t{samples.size()} * sizeof(float));
   buffer->allocMemory(bytes);
   buffer->setSize(bytes);
   std::memcpy(buffer->data(), samples.data(), bytes);

@@ -85,6 +85,8 @@ void RenderVideoWorker::readSettings() {
 void RenderVideoWorker::stop() {
   renderThread_.stop();
   objectThread_.stop();
+  // The tasks the object thread dropped go now, as a queue's would, not when the worker goes.
+  taskSlots_.destroyUnrun();
 }
 
 std::shared_ptr<Edit::Scene> RenderVideoWorker::findScene(int32_t sceneId) const {
@@ -228,7 +230,7 @@ void RenderVideoWorker::renderObject(RenderObject& context, const std::shared_pt
   context.beginGroup(1);
   context.addGroupControl();
   context.preInputVideoGroup();
-  pushObjectTask([this, c = context]() mutable {
+  auto task = [this, c = context]() mutable {
     Edit::Object& o = *c.currentObject();
     if (o.clipping) c.view.camera.reset();
     c.getExtendedColor();
@@ -246,7 +248,10 @@ void RenderVideoWorker::renderObject(RenderObject& context, const std::shared_pt
       }
     }
     previousObjectImage_ = std::move(image);
-  });
+  };
+  // On the heap every object would cost an allocation made here and freed on the object thread.
+  static_assert(TaskSlots::fits<ObjectTask<decltype(task)>>(), "an object's task outgrows a task slot");
+  pushObjectTask(std::move(task));
   // What the pre-input slots handed this object's task is not the next object's.
   context.groupList.reset();
   context.preInput.reset();
@@ -256,7 +261,7 @@ void RenderVideoWorker::renderObject(RenderObject& context, const std::shared_pt
 void RenderVideoWorker::renderControl(RenderObject& context, const std::shared_ptr<Edit::Object>& object) {
   context.setCurrentObject(object);
   object->effects.front()->preInputVideo(context);
-  pushObjectTask([this, c = context]() mutable {
+  auto task = [this, c = context]() mutable {
     releasePreviousObjectImage();
     Effect::EffectBase& effect = *c.currentObject()->effects.front();
     effect.controlVideo(c);
@@ -264,7 +269,9 @@ void RenderVideoWorker::renderControl(RenderObject& context, const std::shared_p
       c.fixedSize = true;
       effect.outputAnchor(c, 0, 0);
     }
-  });
+  };
+  static_assert(TaskSlots::fits<ObjectTask<decltype(task)>>(), "a control's task outgrows a task slot");
+  pushObjectTask(std::move(task));
 }
 
 }  // namespace Render

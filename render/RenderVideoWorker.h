@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 #include "effect/AnchorList.h"
 #include "foundation/WorkerThread.h"
@@ -13,6 +14,7 @@
 #include "render/RenderTaskType.h"
 #include "render/RenderVideoSettings.h"
 #include "render/RenderWorkerBase.h"
+#include "render/TaskSlots.h"
 
 namespace Edit {
 class EditService;
@@ -94,14 +96,26 @@ class RenderVideoWorker : public RenderWorkerBase {
                            BufferCompletion completion);
 
   // ---- for the walk and the effects ----
-  // Queues a task on the object thread; it runs inside the frame's read scope. The task is wrapped
-  // where it is made, so that it costs one allocation.
+  // A task for the object thread as it runs there: inside the frame's read scope.
+  template <typename Task>
+  class ObjectTask {
+   public:
+    template <typename T>
+    explicit ObjectTask(T&& task) : task_(std::forward<T>(task)) {}
+    void operator()() {
+      BorrowedReadScope scope;
+      task_();
+    }
+
+   private:
+    Task task_;
+  };
+  // Queues a task on the object thread; it runs inside the frame's read scope. The task is built in
+  // one of the worker's task slots where it fits (else on the heap), so that the hand-over
+  // allocates nothing.
   template <typename Task>
   void pushObjectTask(Task&& task) {
-    objectThread_.pushTask(0, [task = std::forward<Task>(task)]() mutable {
-      BorrowedReadScope scope;
-      task();
-    });
+    objectThread_.pushTask(0, taskSlots_.make<ObjectTask<std::decay_t<Task>>>(std::forward<Task>(task)));
   }
   // Returns when the object thread has run every task queued so far.
   void flushObjectTasks() { objectThread_.waitTasks(); }
@@ -153,6 +167,8 @@ class RenderVideoWorker : public RenderWorkerBase {
   Edit::ReadSection* readSection_ = nullptr;
   RenderTaskType requestType_{};
   uint64_t previousFrameMark_ = 0;  // the GPU work of the previous frame; object thread only
+  // Before the threads: the tasks a stopped object thread dropped are destroyed after it ended.
+  TaskSlots taskSlots_;
   Worker::WorkerThread renderThread_{"RenderVideoWorker"};
   Worker::WorkerThread objectThread_{"RenderObjectWorkerVideo"};
 };

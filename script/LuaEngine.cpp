@@ -118,6 +118,20 @@ void callProtected(void* context) {
   call->status = call->lua->lua_pcall(call->state, call->nargs, call->nresults, 0);
 }
 
+// The error lines built while a run's code runs (the errors API functions raise): the same line of
+// the same script and chunk is written once in the engine's repeat interval, like the run's failure.
+class RunErrorLines final : public System::ErrorLineFilter {
+ public:
+  RunErrorLines(FailureReports& reports, const std::wstring& scriptName, const std::string& chunk)
+      : reports_(reports), scriptName_(scriptName), chunk_(chunk) {}
+  bool admit(const std::string& line) override { return reports_.admit(scriptName_, "Exception", line, chunk_); }
+
+ private:
+  FailureReports& reports_;
+  const std::wstring& scriptName_;
+  const std::string& chunk_;
+};
+
 // The message on the stack top as text; an error value that is no text is named by its type.
 std::string errorMessage(LuaModule& lua, Lua::State* state) {
   size_t length = 0;
@@ -379,7 +393,7 @@ void LuaBase::Lease::run(const std::string& chunk, int nresults, const char* pla
   }
   if (status == 0) {
     if (pushArguments) pushArguments(state_, lua, argumentContext);
-    status = callLoaded(nargs, nresults, place);
+    status = callLoaded(nargs, nresults, place, scriptName, chunk);
   }
   if (status != 0) fail(place, scriptName, chunk);
 }
@@ -392,6 +406,11 @@ void LuaBase::Lease::fail(const char* place, const std::wstring& scriptName, con
   }
   reportScriptError(scriptName, message, chunk);
   throw System::makeException(place, message.c_str());
+}
+
+void LuaBase::Lease::failAfterRun(const char* place, const char* message, const std::wstring& scriptName) {
+  if (!engine_.failures_.admit(scriptName, place, message, "")) throw System::makeRepeatedException(place, message);
+  throw System::makeException(place, message);
 }
 
 int LuaBase::loadCached(Lua::State* state, const std::string& chunk) {
@@ -415,13 +434,19 @@ int LuaBase::loadCached(Lua::State* state, const std::string& chunk) {
   return 0;
 }
 
-int LuaBase::Lease::callLoaded(int nargs, int nresults, const char* place) {
+int LuaBase::Lease::callLoaded(int nargs, int nresults, const char* place, const std::wstring& scriptName,
+                               const std::string& chunk) {
   LuaModule& lua = engine_;
   CallContext call{&lua, state_, nargs, nresults, 0};
   System::StructuredExceptionInfo info;
-  if (budget_) ++budget_->runs;
-  const bool ran = Platform::FaultGuard::run(callProtected, &call, info);
-  if (budget_) --budget_->runs;
+  bool ran = false;
+  {
+    RunErrorLines lines(engine_.failures_, scriptName, chunk);
+    System::ErrorLineScope lineScope(lines);
+    if (budget_) ++budget_->runs;
+    ran = Platform::FaultGuard::run(callProtected, &call, info);
+    if (budget_) --budget_->runs;
+  }
   if (!ran) {
     // The fault left the state halfway through a call: it is never touched again.
     if (origin_ == ScriptOrigin::ProjectRun) {
@@ -459,7 +484,7 @@ void LuaBase::Lease::protect(void (*body)(Lua::State*, LuaModule&, void*), void*
   ProtectedBody protectedBody{body, context};
   lua.lua_pushcclosure(state_, protectedTrampoline, 0);
   lua.lua_pushlightuserdata(state_, &protectedBody);
-  if (callLoaded(1, 0, place) != 0) fail(place, scriptName, "");
+  if (callLoaded(1, 0, place, scriptName, "") != 0) fail(place, scriptName, "");
 }
 
 double LuaBase::executeScript(const std::string& chunk) {

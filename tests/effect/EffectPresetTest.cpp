@@ -248,6 +248,12 @@ TEST_F(EffectPresetTest, ARejectedPresetChangesNothing) {
       {"[Preset]\ntarget=all\n[Effect.0]\neffect.name=グロー\n強さ=1\n"},
       {"[Preset]\ntarget=all\n[Effect.0]\neffect.name=ぼかし\n強さ=1\n[Effect.1]\neffect.name=未登録\n"},
       {"[Preset]\ntarget=all\n[Effect.0]\neffect.name=ぼかし\n強さ=1\n[Effect.1]\n強さ=2\n"},
+      // A flag that is no number, on an effect the preset reads in place, on one it adds, on an item.
+      {"[Preset]\ntarget=all\n[Effect.0]\neffect.name=ぼかし\n強さ=1\n[Effect.1]\neffect.name=グロー\ndisplay.hide=)"
+       "\n"},
+      {"[Preset]\ntarget=all\n[Effect.0]\neffect.name=ぼかし\n強さ=1\n[Effect.1]\neffect.name=発光\neffect.disable="
+       "x\n"},
+      {"[Preset]\ntarget=self\n[Effect.0]\neffect.name=ぼかし\n強さ=1\n強さ.hide=on\n"},
       {"[Preset]\ntarget=both\n[Effect.0]\neffect.name=ぼかし\n"},
       {"[Effect.0]\neffect.name=ぼかし\n"},
       {"[Preset]\ntarget=all\n"},

@@ -6,11 +6,13 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "foundation/Log.h"
@@ -53,6 +55,43 @@ TEST(ExceptionTest, BuildersLogAndFormatTheirTexts) {
     EXPECT_EQ(capture.lines()[0].text, c.log);
     EXPECT_EQ(std::string(e.what()), c.what);
   }
+}
+
+// A filter that writes the lines it has not seen before.
+class FirstLines final : public System::ErrorLineFilter {
+ public:
+  bool admit(const std::string& line) override {
+    seen.push_back(line);
+    return std::count(seen.begin(), seen.end(), line) == 1;
+  }
+  std::vector<std::string> seen;
+};
+
+TEST(ExceptionTest, TheLineFilterOfAThreadDecidesItsLinesWhileItsScopeLasts) {
+  LogCapture capture;
+  auto build = [] { return System::makeException("A::b", "repeated."); };
+  FirstLines outer;
+  FirstLines inner;
+  {
+    System::ErrorLineScope outerScope(outer);
+    const System::Error first = build();
+    EXPECT_STREQ(first.what(), "repeated.\n\n[Place]\nA::b()");
+    // Refused, the line is not written; the error is built all the same.
+    EXPECT_STREQ(build().what(), first.what());
+    {
+      System::ErrorLineScope innerScope(inner);
+      (void)build();
+      (void)build();
+    }
+    // Another thread has no filter.
+    std::thread([&] { (void)build(); }).join();
+    (void)build();
+  }
+  (void)build();
+  EXPECT_EQ(outer.seen.size(), 3u);
+  EXPECT_EQ(inner.seen.size(), 2u);
+  // The outer filter's first, the inner's first, the other thread's, the one past both scopes.
+  EXPECT_EQ(capture.texts("ERROR", "Exception").size(), 4u);
 }
 
 TEST(ExceptionTest, LastErrorBecomesHresult) {

@@ -78,6 +78,19 @@ TEST(FileNameTest, TimeStampedNames) {
                                std::regex(R"(AutoBackup_\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d-\d{3}\.knp2)")));
 }
 
+// Names asked for one after the other, each file written before the next name: never one file
+// twice, however fast (they fall in one millisecond), and each later name sorts after the earlier.
+TEST(FileNameTest, TimeStampedNamesWithinOneMillisecondNameDifferentFiles) {
+  std::vector<std::wstring> names;
+  for (int i = 0; i < 5; ++i) {
+    names.push_back(System::FileName::makeTimeStampFileName(L"%Backup%/", L"Stamp", L"knp2"));
+    std::filesystem::create_directories(std::filesystem::path(names.back()).parent_path());
+    std::ofstream(std::filesystem::path(names.back())) << i;
+  }
+  for (size_t i = 1; i < names.size(); ++i) EXPECT_LT(names[i - 1], names[i]);
+  for (const std::wstring& name : names) std::filesystem::remove(name);
+}
+
 TEST(FileNameTest, FilterStrings) {
   using namespace System::FileName;
   const wchar_t filter[] =

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <stdexcept>
@@ -145,6 +146,28 @@ TEST(WorkerThreadTest, PendingCountsTheRunningTaskAndQueuedCountDoesNot) {
   EXPECT_EQ(worker.pendingCount(), 2u);
   gate.open.set();
   worker.waitTasks();
+  EXPECT_EQ(worker.pendingCount(), 0u);
+}
+
+// A push wakes the worker only when it sleeps; whether it sleeps, is about to, or is still at work
+// on the task before, every task is taken (a lost wake-up would leave it queued past the deadline).
+TEST(WorkerThreadTest, EveryPushReachesTheWorkerAsleepOrAwake) {
+  Worker::WorkerThread worker("Wake");
+  std::mutex mutex;
+  std::condition_variable ranSignal;
+  int ran = 0;
+  for (int i = 0; i < 500; ++i) {
+    worker.pushTask(0, [&] {
+      std::lock_guard lock(mutex);
+      ++ran;
+      ranSignal.notify_one();
+    });
+    if (i % 3 == 0) continue;  // now and then the next push comes while the worker is still busy
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(ranSignal.wait_for(lock, 30s, [&] { return ran == i + 1; })) << i;
+  }
+  worker.waitTasks();
+  EXPECT_EQ(ran, 500);
   EXPECT_EQ(worker.pendingCount(), 0u);
 }
 

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "foundation/Exception.h"
 #include "graphics/ImageBuffer.h"
@@ -415,6 +416,114 @@ TEST_F(AviWriterTest, FfmpegDecodesWhatTheRenderDelivered) {
       sound.append(block.begin(), block.end());
     }
     EXPECT_TRUE(PluginTest::ffmpegSound(path(), c.samples) == sound);
+  }
+}
+
+// The writer's own limit of 0x7E000000 bytes crossed: 4000 x 2000 RGBA frames of 32,000,000 bytes,
+// 67 of them in the first RIFF chunk, the last two in an "AVIX" part; about 2.2 GB of file, which
+// goes at the end (also when a check fails). The first part ends after the frame that passes the
+// limit; with frames of this size it stays under 2 GiB. Where the scratch folder's file system has less than
+// 6 GB free the test is skipped. Each frame is made of whole-row copies of one pattern, so that
+// making 2.2 GB of distinct frames costs little more than writing them.
+TEST_F(AviWriterTest, AFilePastTheRealRiffLimitReadsBackWholeInFfmpegAndTheReader) {
+  if (!PluginTest::haveFfmpeg()) GTEST_SKIP() << "ffmpeg not installed";
+  constexpr std::uintmax_t kRoom = 6'000'000'000;
+  const std::uintmax_t room = std::filesystem::space(folder_).available;
+  if (room < kRoom) {
+    GTEST_SKIP() << "the scratch folder " << folder_ << " has " << room / 1'000'000 << " MB free, less than the "
+                 << kRoom / 1'000'000 << " MB this 2.2 GB file needs";
+  }
+  struct Removal {
+    std::filesystem::path file;
+    ~Removal() {
+      std::error_code ignored;
+      std::filesystem::remove(file, ignored);
+    }
+  } const removal{path()};
+
+  constexpr uint32_t kWidth = 4000;
+  constexpr int32_t kHeight = 2000;
+  constexpr int32_t kFrames = 69;
+  constexpr size_t kRow = size_t{kWidth} * 4;
+  // Byte i of row y of frame n is n * 37 + y * 5 + i * 3 (mod 256): since 3 * 171 = 1 (mod 256), a
+  // row is the run of multiples of 3 starting at index 171 * (n * 37 + y * 5).
+  std::string pattern(kRow + 256, '\0');
+  for (size_t k = 0; k < pattern.size(); ++k) pattern[k] = static_cast<char>(k * 3);
+  const auto rowOf = [&](int32_t n, int32_t y) {
+    return pattern.data() + (171u * static_cast<uint32_t>(n * 37 + y * 5)) % 256;
+  };
+  const auto image = Media::ImageBuffer::create(87, kWidth, kHeight, 0);
+  ASSERT_TRUE(image);
+  int32_t made = 0;
+  Plugin::OutputFrameSource source;
+  source.width = kWidth;
+  source.height = kHeight;
+  source.rate = 30;
+  source.frameCount = kFrames;
+  source.getVideoFrame = [&](int32_t n, int32_t format) -> std::shared_ptr<Media::ImageBuffer> {
+    if (format != 87) return nullptr;
+    for (int32_t y = 0; y < kHeight; ++y)
+      std::memcpy(image->data() + static_cast<size_t>(y) * image->pitch, rowOf(n, y), kRow);
+    ++made;
+    return image;
+  };
+  const auto expected = [&](int32_t n) {
+    std::string bytes;
+    bytes.reserve(kRow * kHeight);
+    for (int32_t y = 0; y < kHeight; ++y) bytes.append(rowOf(n, y), kRow);
+    return bytes;
+  };
+  {
+    Plugin::AviFileSaveFile writer(path().wstring(), L"RGBA32bit", L"PCM16bit", std::move(source));
+    ASSERT_TRUE(writer.save());
+  }
+  ASSERT_EQ(made, kFrames);
+
+  // The first part holds the frames up to the limit, the file goes on past it in "AVIX".
+  std::string head(4096, '\0');
+  {
+    std::ifstream in(path(), std::ios::binary);
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+  }
+  const uint64_t firstPart = 8 + uint64_t{at32(head, 4)};
+  EXPECT_GE(firstPart, uint64_t{Plugin::AviFileSaveFile::kRiffLimit});
+  EXPECT_LT(firstPart, uint64_t{1} << 31);
+  const uint32_t framesInFirst = at32(head, 32 + 16);
+  EXPECT_EQ(framesInFirst, 67u);
+  ASSERT_LT(framesInFirst, static_cast<uint32_t>(kFrames));
+  {
+    std::ifstream in(path(), std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(firstPart));
+    std::string next(12, '\0');
+    in.read(next.data(), 12);
+    EXPECT_EQ(code(next, 0), "RIFF");
+    EXPECT_EQ(code(next, 8), "AVIX");
+  }
+
+  // ffprobe reads every frame of both parts, ffmpeg decodes the first one after the limit as made.
+  const std::string probe = PluginTest::output(
+      "ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+      "stream=width,height,nb_frames,nb_read_frames -of csv=p=0 '" +
+      path().string() + "'");
+  EXPECT_EQ(probe, "4000,2000,69,69\n");
+  const auto after = static_cast<int32_t>(framesInFirst);
+  const std::string decoded = PluginTest::ffmpegFrame(path(), after, "bgra");
+  EXPECT_EQ(decoded.size(), kRow * kHeight);
+  EXPECT_TRUE(decoded == expected(after)) << "frame " << after;
+
+  // The program's own reader finds the frames through the super index and reads the same.
+  Plugin::AviFileReader reader;
+  const auto input = reader.open(path().wstring(), 0);
+  ASSERT_TRUE(input);
+  EXPECT_EQ(input->frameCount, kFrames);
+  for (const int32_t n : {after - 1, kFrames - 1}) {
+    const auto got = input->readVideo(n);
+    ASSERT_TRUE(got) << "frame " << n;
+    ASSERT_EQ(got->width, kWidth);
+    ASSERT_EQ(got->height, kHeight);
+    for (int32_t y = 0; y < kHeight; ++y)
+      ASSERT_EQ(0, std::memcmp(got->data() + static_cast<size_t>(y) * got->pitch, rowOf(n, y), kRow))
+          << "frame " << n << " row " << y;
   }
 }
 

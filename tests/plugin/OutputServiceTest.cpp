@@ -24,6 +24,7 @@
 #include "platform/window/WindowTypes.h"
 #include "plugin/OutputService.h"
 #include "plugin/OutputWriters.h"
+#include "project/EditService.h"
 #include "project/Scene.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MessageBoxRecorder.h"
@@ -411,6 +412,68 @@ TEST_F(OutputServiceTest, TheCompletionSoundIsTheWavFilePlayedOnce) {
     EXPECT_NE(std::string(e.what()).find("PlaySound"), std::string::npos) << e.what();
   }
   EXPECT_EQ(plays, 1);
+}
+
+// The completion sound goes to the player as one buffer of float pairs counted in 32 bits, so at
+// most 536870911 samples. A mono 16-bit file whose data chunk holds 2^29 samples (1 GiB, sparse on
+// disk) is one past that: the output's end refuses it with a line naming the file, reads none of it
+// and still ends complete. A header that declares as much over a short file counts what the file
+// holds and plays.
+TEST_F(OutputServiceTest, ACompletionSoundPastOneBuffersByteCountIsRefusedUnreadAndTheOutputCompletes) {
+  System::Singleton<Event::EventService> events;
+  System::Singleton<Edit::EditService> edit;
+  constexpr uint32_t kDeclared = 1u << 30;
+  struct Case {
+    const char* name;
+    uint64_t held;  // data bytes the file holds
+    bool refused;
+  };
+  const auto folder = TestSupport::makeScratchFolder("output-long-sound");
+  for (const Case& c : {Case{"whole", kDeclared, true}, Case{"cut short", 200, false}}) {
+    SCOPED_TRACE(c.name);
+    TestSupport::RiffBuilder riff;
+    riff.begin("RIFF", "WAVE");
+    riff.chunk("fmt ", TestSupport::RiffBuilder::waveFormat(1, 1, 8000, 16));
+    const size_t data = riff.chunk("data", "");
+    riff.end();
+    riff.patch32(data - 4, kDeclared);
+    riff.patch32(4, static_cast<uint32_t>(riff.size() - 8 + kDeclared));
+    const auto path = folder / "done.wav";
+    std::filesystem::remove(path);
+    std::ofstream(path, std::ios::binary) << riff.bytes();
+    std::filesystem::resize_file(path, riff.size() + c.held);
+    edit->OutputCompleteSoundFile = path.wstring();
+
+    size_t played = 0;
+    int plays = 0;
+    service().hooks.playSound = [&](std::vector<float> sound, uint32_t) {
+      played = sound.size();
+      ++plays;
+    };
+    const size_t before = log_.lines().size();
+    addWriter([](StandInOutput&) { return true; });
+    service().outputFile(lastIndex());
+    finish();
+    const auto lines = log_.lines();
+    ASSERT_GT(lines.size(), before);
+    EXPECT_EQ(lines.back().text, "export file complete");
+    size_t refusals = 0;
+    for (size_t i = before; i < lines.size(); ++i) {
+      const TestSupport::LogCapture::Line& line = lines[i];
+      if (line.type != "ERROR" || line.text.find("sound too long to play.") == std::string::npos) continue;
+      ++refusals;
+      EXPECT_NE(line.text.find(path.string() + ": 536870912 samples, at most 536870911"), std::string::npos)
+          << line.text;
+    }
+    if (c.refused) {
+      EXPECT_GT(refusals, 0u);
+      EXPECT_EQ(plays, 0);
+    } else {
+      EXPECT_EQ(refusals, 0u);
+      EXPECT_EQ(plays, 1);
+      EXPECT_EQ(played, 200u);  // 100 samples, each as a pair
+    }
+  }
 }
 
 TEST_F(OutputServiceTest, TheSceneOutputSettingsAreStoredOnOkOnly) {

@@ -12,6 +12,7 @@
 #include "effect/EffectItemReference.h"
 #include "effect/EffectItemText.h"
 #include "effects/objects/BasicOutput.h"
+#include "foundation/Exception.h"
 #include "foundation/Singleton.h"
 #include "foundation/Text.h"
 #include "project/EffectLookup.h"
@@ -302,15 +303,104 @@ TEST_F(ScriptBoundsTest, AScriptFailingOnEveryFrameIsReportedOnceAMinute) {
   }
 }
 
+// An API function called wrongly raises its error with a log line of its own, written as the error
+// is built inside the run; repeated on every frame, that line comes once a minute like the run's
+// failure. An error built outside a script run is logged every time.
+TEST_F(ScriptBoundsTest, AnApiFunctionCalledWronglyOnEveryFrameIsReportedOnceAMinute) {
+  struct Case {
+    const char* what;
+    std::shared_ptr<Effect::EffectBase> input;
+    std::shared_ptr<Effect::EffectBase> filter;  // null: the input's own block
+    const char* message;                         // the API function's error
+    bool runFails;                               // false: the script catches the error
+  };
+  const Case cases[] = {
+      {"a text block", text("<?obj.getpoint('num')?>A"), nullptr, "not movement script.", true},
+      {"a control", text("B"), control("obj.alpha = 1\nobj.getpoint(0)"), "not movement script.", true},
+      {"a caught error", text("<?local ok = pcall(obj.getpoint, 'index') mes(tostring(ok))?>C"), nullptr,
+       "not movement script.", false},
+  };
+  struct Lines {
+    int api = 0;  // the API function's error line: "<message> in <function>()"
+    int run = 0;  // the run's failure: its "Exception" line, the script's report, the caller's WARN
+    int reports = 0;
+    int warnings = 0;
+  };
+  auto linesOf = [&](const std::string& message) {
+    Lines lines;
+    for (const GpuTest::LogLine& line : logLines()) {
+      if (line.text.find(message) == std::string::npos) continue;
+      const bool exception = line.type == "ERROR" && line.place == "Exception";
+      lines.api += exception && line.text.rfind(message + " in ", 0) == 0;
+      lines.run += exception && line.text.rfind(message + " in ", 0) != 0;
+      lines.reports += line.type == "SCRIPT";
+      lines.warnings += line.type == "WARN" && line.text.rfind("script exception: ", 0) == 0;
+    }
+    return lines;
+  };
+  auto expectLines = [](const Lines& lines, const Lines& before, int api, int run) {
+    EXPECT_EQ(lines.api - before.api, api);
+    EXPECT_EQ(lines.run - before.run, run);
+    EXPECT_EQ(lines.reports - before.reports, run);
+    EXPECT_EQ(lines.warnings - before.warnings, run);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Plugin::FailureReports::setRepeatInterval(std::chrono::minutes(1));
+    std::vector<std::shared_ptr<Effect::EffectBase>> chain{c.input};
+    if (c.filter) chain.push_back(c.filter);
+    open({chain});
+    const Lines start = linesOf(c.message);
+    const auto begun = std::chrono::steady_clock::now();
+    constexpr int kFrames = 30;
+    for (int f = 0; f < kFrames; ++f) ASSERT_TRUE(render(Render::RenderTaskType::OneOff, 1, f).completed);
+    // Once, unless the frames took longer than the interval on a busy machine.
+    const int once = 1 + static_cast<int>((std::chrono::steady_clock::now() - begun) / std::chrono::minutes(1));
+    const Lines lines = linesOf(c.message);
+    const int api = lines.api - start.api;
+    EXPECT_GE(api, 1);
+    EXPECT_LE(api, once);
+    // The run's failure, when the error ends it, as often as the API function's line.
+    expectLines(lines, start, api, c.runFails ? api : 0);
+
+    // Once the interval has passed, each line comes again, once.
+    Plugin::FailureReports::setRepeatInterval(std::chrono::seconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    ASSERT_TRUE(render(Render::RenderTaskType::OneOff, 1, kFrames).completed);
+    expectLines(linesOf(c.message), lines, 1, c.runFails ? 1 : 0);
+  }
+
+  Plugin::FailureReports::setRepeatInterval(std::chrono::minutes(1));
+  const Lines before = linesOf("not effect script.");
+  for (int i = 0; i < 2; ++i) {
+    (void)System::makeException("Plugin::ScriptPluginInstance::getEffect", "not effect script.");
+  }
+  expectLines(linesOf("not effect script."), before, 2, 0);
+}
+
 TEST_F(ScriptBoundsTest, AScriptThatReplacesObjLeavesTheNextScriptsObjAsItWas) {
   // Script files: their runs share the pooled full state of their depth.
   auto breaker = scriptFile(L"Breaker", "obj = 5\n");
   auto user = scriptFile(L"User", "obj.alpha = obj.rand(1, 1) * 0.5\n");
   open({{text("A"), breaker}, {text("B"), user}});
+  const auto start = std::chrono::steady_clock::now();
   ASSERT_TRUE(frame().completed);
   // Only the script that replaced it fails: its object's variables cannot be read back.
   EXPECT_EQ(linesWith("script exception"), 1);
   EXPECT_EQ(linesWith("obj table not defined"), 1);
+
+  // It fails so on every frame, and is reported once a minute like any failing script.
+  constexpr int kFrames = 10;
+  for (int f = 1; f < kFrames; ++f) ASSERT_TRUE(render(Render::RenderTaskType::OneOff, 1, f).completed);
+  const int once = 1 + static_cast<int>((std::chrono::steady_clock::now() - start) / std::chrono::minutes(1));
+  int errors = 0;
+  for (const GpuTest::LogLine& line : logLines()) {
+    errors += line.type == "ERROR" && line.text.find("obj table not defined") != std::string::npos;
+  }
+  EXPECT_GE(errors, 1);
+  EXPECT_LE(errors, once);
+  EXPECT_EQ(linesWith("obj table not defined"), errors);
+  EXPECT_EQ(linesWith("script exception"), errors);
 }
 
 TEST_F(ScriptBoundsTest, AnExpressionSeesNoVariableOfAnotherScriptsEvaluation) {
