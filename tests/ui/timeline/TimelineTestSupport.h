@@ -143,10 +143,21 @@ class TimelineFixture : public PopupTest::PopupFixture {
     const Platform::Point p = screen(x, y);
     Input::movePointer(p.x, p.y);
   }
+  // Waits until the mouse service has handled the pointer's move to the client point of the
+  // timeline; the input sent before that move has been handled too.
+  bool pointerSeenAt(int32_t x, int32_t y) {
+    const Window::MouseRect& r = view().rect();
+    return runUntil([&] {
+      const intptr_t at = (*mouse)->lastMoveLParam;
+      return Platform::pointX(at) == r.left + x && Platform::pointY(at) == r.top + y;
+    });
+  }
+  // The pointer moved onto the point (and a pixel on, so that a move is reported wherever it was)
+  // and pressed there once the control under it has heard of it.
   void click(Platform::Point client) {
     moveTo(client.x, client.y);
     moveTo(client.x + 1, client.y);
-    runUntil([] { return false; });  // nothing: just let the hover arrive
+    ASSERT_TRUE(pointerSeenAt(client.x + 1, client.y));
     Input::button(1, true);
     Input::button(1, false);
   }

@@ -331,8 +331,9 @@ TEST_F(TimelineUiTest, AHeaderClickHidesTheLayerAndCtrlClickSelectsItsObjects) {
   ASSERT_TRUE(runUntil([&] { return scene->selection.objects.size() == 2; }));
   EXPECT_FALSE(scene->layerEntry(2).layer->hide) << "Ctrl+click selects instead";
   EXPECT_EQ((*mouse)->keyHoldTarget, &view().layerHeader);
-  usleep(100000);
-  runUntil([] { return false; });
+  // A move after the click: once it has been handled, so has all that came before it.
+  moveTo(headerPoint(2).x + 5, headerPoint(2).y);
+  ASSERT_TRUE(pointerSeenAt(headerPoint(2).x + 5, headerPoint(2).y));
   EXPECT_EQ(scene->selection.objects.size(), 2u) << "kept while Ctrl is held";
   Input::key(kControlKeysym, false);
   EXPECT_TRUE(runUntil([&] { return scene->selection.objects.empty(); })) << "released with Ctrl";
@@ -348,7 +349,7 @@ TEST_F(TimelineUiTest, DraggingRowTwoToRowFiveReordersAndOneUndoRestores) {
   const Platform::Point from = headerPoint(2);
   moveTo(from.x, from.y);
   moveTo(from.x + 1, from.y);
-  runUntil([] { return false; });
+  ASSERT_TRUE(pointerSeenAt(from.x + 1, from.y));
   Input::button(1, true);
   for (int32_t row = 2; row <= 5; ++row) {
     moveTo(from.x, kGauge + row * kRow + 12);
@@ -379,7 +380,7 @@ TEST_F(TimelineUiTest, TheWheelScrollsOneLayerAndTheBarMovesUpKeepingThePosition
   const Platform::Point p = headerPoint(3);
   moveTo(p.x, p.y);
   moveTo(p.x + 1, p.y);
-  runUntil([] { return false; });
+  ASSERT_TRUE(pointerSeenAt(p.x + 1, p.y));
   Input::button(5, true);
   Input::button(5, false);
   ASSERT_TRUE(runUntil([&] { return scene->displayLayer == 1; }));
