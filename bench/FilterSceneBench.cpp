@@ -12,29 +12,32 @@
 #include <vector>
 
 #include "bench/GpuBenchServices.h"
-#include "bench/PictureInput.h"
 #include "effects/filters/BasicTransform.h"
 #include "effects/filters/BokashiFilter.h"
 #include "effects/objects/BasicOutput.h"
+#include "effects/objects/ImageLoad.h"
+#include "foundation/Singleton.h"
 #include "foundation/Text.h"
-#include "graphics/ImageBuffer.h"
 #include "graphics/ImageService.h"
-#include "graphics/ResourceBuffer.h"
+#include "plugin/InputMediaHooks.h"
+#include "plugin/InputService.h"
 #include "project/ModelLock.h"
 #include "project/Object.h"
 #include "project/Project.h"
 #include "project/Scene.h"
+#include "render/CacheService.h"
 #include "render/RenderVideoWorker.h"
+#include "render/cache/MediaFileHooks.h"
 
 extern char** environ;
 
 // A 1920 x 1080 scene of five full-frame layers of one picture at "透明度" 50, the top one blurred
 // by "ぼかし" at range 5 (and the same scene without the blur), rendered by one-off frame requests
 // through the render worker: the median time a frame, with the GPU finished and nothing read back.
-// The picture is a PNG written and decoded here once, as the image cache would hold it; an input
-// that hands it out stands in for the image file object. With ffmpeg on the PATH the same scene
-// (five raw RGBA layers at alpha 128, the top one blurred by gblur sigma 3, overlaid in order) runs
-// through ffmpeg for comparison.
+// Each layer is a "画像ファイル" object showing one PNG written here once, read through the file
+// readers and the caches as a project's would be (the first frame, which loads it, is not timed).
+// With ffmpeg on the PATH the same scene (five raw RGBA layers at alpha 128, the top one blurred by
+// gblur sigma 3, overlaid in order) runs through ffmpeg for comparison.
 namespace {
 
 constexpr int kLayers = 5;
@@ -42,8 +45,8 @@ constexpr uint32_t kWidth = 1920;
 constexpr uint32_t kHeight = 1080;
 constexpr int kFfmpegFrames = 120;
 
-// An opaque gradient, written as PNG and read back.
-std::shared_ptr<Media::ResourceBuffer> pictureFromPng(const std::filesystem::path& folder) {
+// An opaque gradient, written as PNG; its path.
+std::wstring writePng(const std::filesystem::path& folder) {
   std::vector<uint8_t> pixels(size_t{kWidth} * kHeight * 4);
   for (uint32_t y = 0; y < kHeight; ++y) {
     for (uint32_t x = 0; x < kWidth; ++x) {
@@ -58,8 +61,7 @@ std::shared_ptr<Media::ResourceBuffer> pictureFromPng(const std::filesystem::pat
   Media::ImageService images;
   images.saveToFile(path, pixels.data(), kWidth, kHeight, kWidth * 4, Media::ImageService::PixelFormat::RGBA32,
                     Media::ImageService::ContainerFormat::Png);
-  const std::shared_ptr<Media::ImageBuffer> decoded = images.loadFromFile(path);
-  return std::make_shared<Media::ResourceBuffer>(*decoded, Media::YUVParameters{});
+  return path;
 }
 
 // The time a frame of the blurred scene, one per repetition, for the comparison with ffmpeg.
@@ -69,7 +71,12 @@ std::vector<double> g_programMs;
 double renderScene(benchmark::State& state, bool blurTop) {
   Media::Direct3DService& d3d = GpuBench::d3d();
   const std::filesystem::path folder = std::filesystem::temp_directory_path();
-  const std::shared_ptr<Media::ResourceBuffer> picture = pictureFromPng(folder);
+  const std::wstring picture = writePng(folder);
+  // The program's own file readers behind the caches, as at start-up.
+  System::Singleton<Plugin::InputService> input;
+  input->updateExtTypeList();
+  Plugin::fillMediaFileHooks(Cache::MediaFileHooks::instance());
+  auto caches = std::make_unique<System::Singleton<Cache::CacheService>>();
   Edit::Project project;
   Edit::ModelLock lock;
   Edit::Scene& scene = *project.findOrCreateScene(0);
@@ -84,8 +91,9 @@ double renderScene(benchmark::State& state, bool blurTop) {
     object->layer = i;
     auto alpha = std::make_shared<Effect::BasicAlpha>();
     alpha->transparency.setValue(50, 0);
-    object->effects = {std::make_shared<GpuBench::PictureInput>(picture), std::make_shared<Effect::VideoOutput>(),
-                       alpha};
+    auto image = std::make_shared<Effect::ImageLoad>();
+    image->file.path = picture;
+    object->effects = {image, std::make_shared<Effect::VideoOutput>(), alpha};
     if (blurTop && i == kLayers - 1) object->effects.push_back(blur);
     scene.ensureLayer(i);
     Edit::LayerEntry& entry = *scene.layers[i];
@@ -97,16 +105,18 @@ double renderScene(benchmark::State& state, bool blurTop) {
   double ms = 0;
   {
     Render::RenderVideoWorker worker(Render::RenderVideoWorker::Model{&project, &lock});
-    const double cpu0 = GpuBench::processCpuMs();
-    const Platform::Gpu::ContextStatistics before = d3d.context->statistics();
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
+    const auto render = [&] {
       worker.requestRenderingFrame(
           Render::RenderTaskType::OneOff, 0, 0,
           [&d3d](int32_t, Media::RenderBuffer&, Anchor::AnchorList&) { (void)d3d.context->finish(); });
       worker.renderThread().waitTasks();
       worker.objectThread().waitTasks();
-    }
+    };
+    render();
+    const double cpu0 = GpuBench::processCpuMs();
+    const Platform::Gpu::ContextStatistics before = d3d.context->statistics();
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) render();
     const auto elapsed = std::chrono::steady_clock::now() - start;
     GpuBench::cpuPerFrame(state, cpu0);
     GpuBench::gpuWorkPerFrame(state, before, d3d.context->statistics());
@@ -115,6 +125,9 @@ double renderScene(benchmark::State& state, bool blurTop) {
     }
   }
   project.clear();
+  // The caches' loader threads read the hooks until the caches stop.
+  caches.reset();
+  Cache::MediaFileHooks::instance() = Cache::MediaFileHooks{};
   std::filesystem::remove(folder / "layer.png");
   GpuBench::perFrame(state);
   return ms;

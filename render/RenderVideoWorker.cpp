@@ -149,10 +149,12 @@ bool RenderVideoWorker::renderFrame(RenderTaskType type, int32_t sceneId, int32_
       stayWithinAFrameOfTheGpu();
     });
     flushObjectTasks();
+    groupLists_.clearUnused();
   } catch (...) {
     // Up to 8 queued tasks point into the frame, the temporary images and the contexts: they run
     // (or are dropped) before any of it goes. The worker thread logs the failure; no completion.
     flushObjectTasks();
+    groupLists_.clearUnused();
     throw;
   }
   return true;
@@ -227,7 +229,8 @@ void RenderVideoWorker::stayWithinAFrameOfTheGpu() {
 
 void RenderVideoWorker::renderObject(RenderObject& context, const std::shared_ptr<Edit::Object>& object) {
   context.setCurrentObject(object);
-  context.beginGroup(1);
+  context.groupList = groupLists_.take();
+  fillGroupList(*context.groupList, context, 1);
   context.addGroupControl();
   context.preInputVideoGroup();
   auto task = [this, c = context]() mutable {

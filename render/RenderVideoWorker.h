@@ -14,6 +14,7 @@
 #include "render/RenderTaskType.h"
 #include "render/RenderVideoSettings.h"
 #include "render/RenderWorkerBase.h"
+#include "render/SceneWalk.h"
 #include "render/TaskSlots.h"
 
 namespace Edit {
@@ -167,6 +168,7 @@ class RenderVideoWorker : public RenderWorkerBase {
   Edit::ReadSection* readSection_ = nullptr;
   RenderTaskType requestType_{};
   uint64_t previousFrameMark_ = 0;  // the GPU work of the previous frame; object thread only
+  GroupListPool groupLists_;        // the objects' group lists; render thread only
   // Before the threads: the tasks a stopped object thread dropped are destroyed after it ended.
   TaskSlots taskSlots_;
   Worker::WorkerThread renderThread_{"RenderVideoWorker"};

@@ -38,16 +38,56 @@ void makeCurrentObject(Effect::EffectContext& context, const WalkObjectPtr& next
 
 std::shared_ptr<WalkGroupList> beginGroupList(const Effect::EffectContext& context, int32_t mode) {
   auto list = std::make_shared<WalkGroupList>();
-  list->push_back(std::static_pointer_cast<Edit::Object>(context.object));
+  fillGroupList(*list, context, mode);
+  return list;
+}
+
+void fillGroupList(WalkGroupList& list, const Effect::EffectContext& context, int32_t mode) {
+  list.push_back(std::static_pointer_cast<Edit::Object>(context.object));
   if (!context.singleObject && context.scene) {
     for (int32_t l = context.layer + 1; l <= context.scene->lastLayer; ++l) {
       const WalkObjectPtr& found = context.scene->findActiveObject(l, context.frame, mode);
       if (!found) continue;
       if (found->effects.front()->kind != Effect::EffectKind::Filter) break;
-      list->push_back(found);
+      list.push_back(found);
     }
   }
+}
+
+namespace {
+
+// Whether only the pool holds the list. The count is read relaxed; a copy made and dropped at once
+// is an acquire and release on the count, after the task's own release of its copy, so that what
+// the task read of the list happens before the pool changes it.
+bool heldByPoolOnly(const std::shared_ptr<WalkGroupList>& list) {
+  if (list.use_count() != 1) return false;
+  std::shared_ptr<WalkGroupList> sync = list;
+  sync.reset();
+  return true;
+}
+
+}  // namespace
+
+std::shared_ptr<WalkGroupList> GroupListPool::take() {
+  // The lists come back in the order they were handed out: the one after the last taken is the
+  // likeliest to be free.
+  for (size_t i = 0; i < lists_.size(); ++i) {
+    const size_t index = (next_ + i) % lists_.size();
+    std::shared_ptr<WalkGroupList>& list = lists_[index];
+    if (!heldByPoolOnly(list)) continue;
+    list->clear();
+    next_ = (index + 1) % lists_.size();
+    return list;
+  }
+  auto list = std::make_shared<WalkGroupList>();
+  if (lists_.size() < kKept) lists_.push_back(list);
   return list;
+}
+
+void GroupListPool::clearUnused() {
+  for (std::shared_ptr<WalkGroupList>& list : lists_) {
+    if (heldByPoolOnly(list)) list->clear();
+  }
 }
 
 void appendGroupControls(const Effect::EffectContext& context, WalkObjectPtr control, int32_t mode,

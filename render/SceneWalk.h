@@ -45,6 +45,25 @@ void resetTimeControl(Context& context) {
 // A new list of the current object and, unless singleObject, the filter objects right below it
 // active at the frame for the media mode (1 video, 2 audio, 4 camera lights).
 std::shared_ptr<WalkGroupList> beginGroupList(const Effect::EffectContext& context, int32_t mode);
+// The same into a given empty list.
+void fillGroupList(WalkGroupList& list, const Effect::EffectContext& context, int32_t mode);
+
+// The group lists a walk hands to its object tasks, kept for the next objects: a list is taken
+// again once no task holds it, so that the walk allocates no list per object (each would be freed
+// on the object thread, where the walk's thread meets it in the allocator's locks).
+// Threads: the walk's thread only; the tasks only drop their references to the lists.
+class GroupListPool {
+ public:
+  // An empty list that nothing else holds; a new one when every kept list is held.
+  std::shared_ptr<WalkGroupList> take();
+  // Empties the lists nothing else holds, so that they keep no object alive between frames.
+  void clearUnused();
+
+ private:
+  static constexpr size_t kKept = 32;  // the object thread's bound and the tasks around it
+  std::vector<std::shared_ptr<WalkGroupList>> lists_;
+  size_t next_ = 0;
+};
 // The layer of the group control enclosing the one of this first effect, -1 when none (or the
 // effect is not of the kind).
 using ParentLayerOf = int32_t (*)(const Effect::EffectBase& control);

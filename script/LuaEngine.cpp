@@ -408,6 +408,11 @@ void LuaBase::Lease::fail(const char* place, const std::wstring& scriptName, con
   throw System::makeException(place, message.c_str());
 }
 
+void LuaBase::Lease::failAfterRun(const char* place, const char* message, const std::wstring& scriptName) {
+  if (!engine_.failures_.admit(scriptName, place, message, "")) throw System::makeRepeatedException(place, message);
+  throw System::makeException(place, message);
+}
+
 int LuaBase::loadCached(Lua::State* state, const std::string& chunk) {
   const std::string key = "kinelo.chunk:" + chunk;
   lua_getfield(state, Lua::RegistryIndex, key.c_str());

@@ -102,6 +102,11 @@ class LuaBase : public ScriptPlugin, public LuaModule, public Effect::ScriptMove
     void protect(void (*body)(Lua::State*, LuaModule&, void*), void* context, const char* place,
                  const std::wstring& scriptName);
 
+    // Throws the failure of host code that finds the state unusable after scriptName ran on it (the
+    // script replaced `obj`): the same failure again within the engine's repeat interval is thrown
+    // as a System::RepeatedError, with no log line.
+    [[noreturn]] void failAfterRun(const char* place, const char* message, const std::wstring& scriptName);
+
     // The runs of a trusted state go interpreted: its code is driven by values that project code
     // computed, and compiled traces run no hook that could stop them.
     void runInterpreted() { interpreted_ = true; }

@@ -248,8 +248,8 @@ void LuaInstance::readObjTable() {
   ReadBack read;
   lease_.protect(ReadBack::read, &read, "Plugin::LuaInstance::getObjectVariables", record_->name);
   if (!read.objTable) {
-    throw System::makeException("Plugin::LuaInstance::VariableAccessSection::VariableAccessSection",
-                                "obj table not defined");
+    lease_.failAfterRun("Plugin::LuaInstance::VariableAccessSection::VariableAccessSection", "obj table not defined",
+                        record_->name);
   }
   Effect::OutputView& view = renderObject_->view;
   float* targets[] = {&view.x,         &view.y,       &view.z,       &view.rotationX, &view.rotationY,

@@ -264,6 +264,9 @@ void MoviePlayer::requestFrames() {
     }
   }
   for (int32_t pass = 0; pass < kRequestsPerTick && playing_.load(std::memory_order_acquire); ++pass) {
+    // Each frame is decided on the sound heard now: on a busy machine the tick's own follow can lie
+    // far enough back for the steady clock to have run ahead of a slow device.
+    followSound();
     std::unique_lock lock(videoMutex_);
     if (videoQueue_.empty()) return;
     const int32_t f = videoQueue_.front().frame;

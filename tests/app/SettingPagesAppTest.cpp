@@ -4,11 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "foundation/IniFile.h"
@@ -59,19 +58,11 @@ std::vector<Band> buttonRows(const Platform::Rect& dialog) {
   return runs;
 }
 
-void clickAndWait(int32_t x, int32_t y, int button = 1) {
-  Input::movePointer(x, y);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  Input::button(button, true);
-  Input::button(button, false);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-}
-
 // The OK button: the right end of the last button row.
 void pressOk(const Platform::Rect& dialog) {
   const std::vector<Band> runs = buttonRows(dialog);
   ASSERT_FALSE(runs.empty());
-  clickAndWait(dialog.right - 40, runs.back().middle());
+  click(dialog.right - 40, runs.back().middle());
 }
 
 // The field with the focus replaced by typing.
@@ -83,18 +74,35 @@ void retype(const std::string& text) {
   TestSupport::typeAscii(text, 15);
 }
 
-// A list box: its drop-down list opens below it, and a click takes the entry at index (the list's
-// rows are two pixels lower than the box, below a frame of two). Back when the list has gone.
-void pickChoice(const Platform::Rect& dialog, const Band& box, int32_t index) {
+// A list box's drop-down: it opens below the box, and its rows are two pixels lower than the box,
+// below a frame of two. The area it covers down to the entry at index.
+Platform::Rect listRows(const Platform::Rect& dialog, const Band& box, int32_t index) {
   const int32_t item = box.height() - 2;
-  const Platform::Rect rows{dialog.right - 90, box.bottom + 2, dialog.right - 30, box.bottom + 2 + (index + 1) * item};
+  return {dialog.right - 90, box.bottom + 2, dialog.right - 30, box.bottom + 2 + (index + 1) * item};
+}
+
+// Opens the list box's drop-down with a click, then closes it by a click on the entry at index or,
+// with index -1, by Escape. Back when the page shows again under the list as it did before: the
+// list covers the rows below the box (the OK button among them), and a change of the list's pixels
+// alone can be its own repaint (the entry under the pointer lit by the move before the press is
+// handled), after which a click aimed at the OK button would still land on the list.
+void pickChoice(const Platform::Rect& dialog, const Band& box, int32_t index) {
+  const Platform::Rect rows = listRows(dialog, box, std::max(index, 0));
   std::vector<uint8_t> before, open;
   ASSERT_TRUE(Input::captureScreen(rows, before));
   click(dialog.right - 60, box.middle());
   ASSERT_TRUE(changes(rows, before)) << "no list below the box";
   ASSERT_TRUE(Input::captureScreen(rows, open));
-  click(dialog.right - 60, box.bottom + 2 + index * item + item / 2);
+  if (index >= 0) {
+    const int32_t item = box.height() - 2;
+    click(dialog.right - 60, box.bottom + 2 + index * item + item / 2);
+  } else {
+    tap(kEscape);
+  }
   ASSERT_TRUE(changes(rows, open)) << "the list stays";
+  std::vector<uint8_t> now;
+  ASSERT_TRUE(eventually([&] { return Input::captureScreen(rows, now) && now == before; }))
+      << "the page is not drawn again under the list";
 }
 
 class SettingPagesAppTest : public ProgramFixture {
@@ -137,10 +145,15 @@ class SettingPagesAppTest : public ProgramFixture {
     Platform::Rect r;
     return eventually([&] { return Input::findWindow(kPageTitles[page], pid_, &r) == 0; });
   }
-  bool pageStays(Page page) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  // Whether the page is still open after the input sent before: the page's first list box is then
+  // opened and closed again, and input is handled in order, so a close that the earlier input
+  // caused has come before the list shows.
+  bool pageStays(Page page, const Platform::Rect& dialog) {
+    const std::vector<Band> rows = buttonRows(dialog);
+    if (rows.empty()) return false;
+    pickChoice(dialog, rows.front(), -1);
     Platform::Rect r;
-    return Input::findWindow(kPageTitles[page], pid_, &r) != 0;
+    return !testing::Test::HasFatalFailure() && Input::findWindow(kPageTitles[page], pid_, &r) != 0;
   }
 };
 
@@ -154,14 +167,14 @@ TEST_F(SettingPagesAppTest, ThePagesWriteTheirKeysAndTheLanguageRetranslatesTheB
   const std::vector<Band> lists = buttonRows(dialog);
   ASSERT_GE(lists.size(), 4u) << "three list boxes and OK";
   const auto generalRow = [&](int32_t row) {
-    clickAndWait(dialog.right - 60, lists[0].middle() + row * (lists[1].top - lists[0].top));
+    click(dialog.right - 60, lists[0].middle() + row * (lists[1].top - lists[0].top));
   };
   generalRow(3);
   retype("120");
   generalRow(9);
   retype("45 f");
   ASSERT_NO_FATAL_FAILURE(pressOk(dialog));
-  ASSERT_TRUE(pageStays(General)) << "a bad amount keeps the page open";
+  ASSERT_TRUE(pageStays(General, dialog)) << "a bad amount keeps the page open";
   generalRow(9);
   retype("1.5");
   generalRow(10);
@@ -174,7 +187,7 @@ TEST_F(SettingPagesAppTest, ThePagesWriteTheirKeysAndTheLanguageRetranslatesTheB
   const fs::path sound = xdg_ / "done.wav";
   const std::vector<Band> rows = buttonRows(dialog);
   ASSERT_EQ(rows.size(), 4u) << "the browse button, two list boxes and OK";
-  clickAndWait(dialog.right - 130, rows[0].middle());
+  click(dialog.right - 130, rows[0].middle());
   retype(sound.string());
   ASSERT_NO_FATAL_FAILURE(pickChoice(dialog, rows[1], 1));
   ASSERT_NO_FATAL_FAILURE(pickChoice(dialog, rows[2], 1));
@@ -237,24 +250,43 @@ void writePicture(const fs::path& path, Rgb colour) {
 }
 
 TEST_F(SettingPagesAppTest, TheInputPluginPageStoresTheSortedOrderAndTheExtensionsAndReopensAPicture) {
-  // A project showing a picture at its cursor.
+  // A project showing a picture at its cursor, and from the next frame on a magenta square beside
+  // it: the square tells which of the two frames the preview shows.
   const fs::path picture = xdg_ / "shown.png", project = xdg_ / "picture.knp2";
   ASSERT_NO_FATAL_FAILURE(writePicture(picture, {0x10, 0xe0, 0x10}));
   std::ofstream(project, std::ios::binary)
       << "[project]\r\n[scene.0]\r\nscene=0\r\nvideo.width=640\r\nvideo.height=480\r\nvideo.rate=30\r\n"
       << "video.scale=1\r\naudio.rate=48000\r\ncursor.frame=0\r\n[0]\r\nlayer=0\r\nframe=0,99\r\n[0.0]\r\n"
-      << "effect.name=画像ファイル\r\nファイル=" << picture.string() << "\r\n";
+      << "effect.name=画像ファイル\r\nファイル=" << picture.string() << "\r\n"
+      << "[1]\r\nlayer=1\r\nframe=1,99\r\n[1.0]\r\neffect.name=図形\r\nサイズ=80\r\n色=ff00ff\r\n"
+      << "[1.1]\r\neffect.name=標準描画\r\nX=200\r\n";
   ASSERT_NO_FATAL_FAILURE(start({project.string()}, "picture.knp2"));
   const std::string opened = "open media file [" + picture.string() + "]";
   ASSERT_TRUE(logged(opened)) << log();
-  // The next frame's preview takes the picture from the caches.
-  const auto nextFrame = [&](uint32_t arrow) {
+  // The main window's pixels of the picture's green and of the square's magenta.
+  const auto shown = [&](Rgb colour) {
+    std::vector<uint8_t> rgb;
+    if (!Input::captureScreen(rect_, rgb)) return 0;
+    int n = 0;
+    for (int32_t y = 0; y < rect_.height(); ++y) {
+      for (int32_t x = 0; x < rect_.width(); ++x) n += near(rgb, rect_.width(), x, y, colour) ? 1 : 0;
+    }
+    return n;
+  };
+  constexpr Rgb kGreen{0x10, 0xe0, 0x10}, kMagenta{0xff, 0x00, 0xff};
+  ASSERT_TRUE(eventually([&] { return shown(kGreen) > 100; })) << "no picture in the preview";
+  ASSERT_EQ(shown(kMagenta), 0) << "the first frame has no square";
+  // The cursor moved a frame by an arrow key; back when the preview shows that frame.
+  const auto stepTo = [&](uint32_t arrow, bool square) {
     Input::raiseWindow(window_);
     Input::movePointer(rect_.left + rect_.width() / 2, rect_.top + rect_.height() / 2);
     tap(arrow);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const bool drawn = eventually([&] { return (shown(kMagenta) > 100) == square && shown(kGreen) > 100; });
+    if (!drawn) shoot("preview");
+    return drawn;
   };
-  nextFrame(kRight);
+  // The next frame's preview takes the picture from the caches.
+  ASSERT_TRUE(stepTo(kRight, true)) << "the preview does not show the next frame; see " << xdg_;
   const size_t opensBefore = count(log(), opened);
   EXPECT_EQ(opensBefore, 1u) << log();
 
@@ -264,17 +296,18 @@ TEST_F(SettingPagesAppTest, TheInputPluginPageStoresTheSortedOrderAndTheExtensio
   const auto line = [&](int32_t l) { return header.bottom + l * header.height() + header.height() / 2; };
   // The name header sorts by name: "AVI/AVI2 File Reader", "Uncompressed Image File Reader",
   // "Wave File Reader", "WIC image file reader".
-  clickAndWait(dialog.left + 100, header.middle());
+  click(dialog.left + 100, header.middle());
   // The sound reader's extensions, typed into its cell and stored by Enter.
-  clickAndWait(dialog.right - 150, line(2));
+  click(dialog.right - 150, line(2));
   retype("WAV, bwf");
   tap(kReturn);
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  Platform::Rect drawn;
+  settled(kPageTitles[InputPlugins], pid_, drawn);
   shoot("input-plugins-sorted");
   ASSERT_NO_FATAL_FAILURE(pressOk(dialog));
   ASSERT_TRUE(pageGone(InputPlugins));
   // The picture is read again for the next preview.
-  nextFrame(kLeft);
+  ASSERT_TRUE(stepTo(kLeft, false)) << "the preview does not show the first frame again; see " << xdg_;
   EXPECT_TRUE(eventually([&] { return count(log(), opened) > opensBefore; })) << log();
 
   ASSERT_NO_FATAL_FAILURE(exitAndWait());

@@ -400,10 +400,24 @@ TEST_F(ScriptBoundsTest, AScriptThatReplacesObjLeavesTheNextScriptsObjAsItWas) {
   auto breaker = scriptFile(L"Breaker", "obj = 5\n");
   auto user = scriptFile(L"User", "obj.alpha = obj.rand(1, 1) * 0.5\n");
   open({{text("A"), breaker}, {text("B"), user}});
+  const auto start = std::chrono::steady_clock::now();
   ASSERT_TRUE(frame().completed);
   // Only the script that replaced it fails: its object's variables cannot be read back.
   EXPECT_EQ(linesWith("script exception"), 1);
   EXPECT_EQ(linesWith("obj table not defined"), 1);
+
+  // It fails so on every frame, and is reported once a minute like any failing script.
+  constexpr int kFrames = 10;
+  for (int f = 1; f < kFrames; ++f) ASSERT_TRUE(render(Render::RenderTaskType::OneOff, 1, f).completed);
+  const int once = 1 + static_cast<int>((std::chrono::steady_clock::now() - start) / std::chrono::minutes(1));
+  int errors = 0;
+  for (const GpuTest::LogLine& line : logLines()) {
+    errors += line.type == "ERROR" && line.text.find("obj table not defined") != std::string::npos;
+  }
+  EXPECT_GE(errors, 1);
+  EXPECT_LE(errors, once);
+  EXPECT_EQ(linesWith("obj table not defined"), errors);
+  EXPECT_EQ(linesWith("script exception"), errors);
 }
 
 TEST_F(ScriptBoundsTest, AnExpressionSeesNoVariableOfAnotherScriptsEvaluation) {
