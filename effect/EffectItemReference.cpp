@@ -107,11 +107,13 @@ std::string EffectItemComboFile::toString() const {
 }
 
 void EffectItemComboFile::fromString(const std::string& text) {
-  if (const int32_t* v = list->lookupValue(System::toWide(text))) {
+  // Figure names are file names and keep their bytes that are not UTF-8, as paths do.
+  const std::wstring wide = System::toWideKeepingBytes(text);
+  if (const int32_t* v = list->lookupValue(wide)) {
     path.clear();
     index = *v;
   } else if (looksLikePath(text)) {
-    path = expanded(System::toWide(text));
+    path = expanded(wide);
     index = -1;
   }
 }
@@ -199,12 +201,14 @@ std::string EffectItemMaskSelect::toString() const {
 
 void EffectItemMaskSelect::fromString(const std::string& text) {
   if (text.empty()) return;
-  const std::wstring wide = System::toWide(text);
+  // Figure names and paths are file names and keep their bytes that are not UTF-8; scene names are
+  // read from the project as text.
+  const std::wstring wide = System::toWideKeepingBytes(text);
   if (const int32_t* v = EffectItemFigureSelect::figureNames().lookupValue(wide)) {
     path.clear();
     scene = -1;
     figure = *v;
-  } else if (const std::optional<int32_t> id = findScene(wide)) {
+  } else if (const std::optional<int32_t> id = findScene(System::toWide(text))) {
     setScene(*id);
   } else if (looksLikeMediaPath(text)) {
     path = expanded(wide);

@@ -68,7 +68,8 @@ void EffectItemSelect::fromString(const std::string& text) {
     if (ItemText::readInt(text, v) == ItemText::ParseResult::ok) value = v;
     return;
   }
-  if (const int32_t* v = list->lookupValue(System::toWide(text))) value = *v;
+  // A name of the file system (a transition picture's) keeps its bytes that are not UTF-8.
+  if (const int32_t* v = list->lookupValue(System::toWideKeepingBytes(text))) value = *v;
 }
 
 void EffectItemSelect::fromLegacyParameter(const std::string& text, const std::wstring&, const wchar_t*, bool) {

@@ -11,7 +11,6 @@
 #include "foundation/File.h"
 #include "foundation/Log.h"
 #include "foundation/Text.h"
-#include "platform/system/Encoding.h"
 #include "platform/system/FileIo.h"
 #include "platform/system/Process.h"
 
@@ -163,16 +162,15 @@ std::vector<std::wstring> listMatchingFiles(const std::wstring& folder, const st
   if (Platform::FileIo::listDirectory(toNarrow(expanded), files) != 0) return paths;
   for (const auto& f : files) {
     if (f.isDirectory || !Platform::FileIo::matchWildcard(pattern, f.name)) continue;
-    // What is listed must open by the listed path: a name that is not UTF-8 would come back as
-    // another name, and a link to nothing opens nothing.
-    if (!Platform::Encoding::isValidUtf8(f.name)) {
-      Log::warn("System::FileName::listMatchingFiles", L"file name is not UTF-8, not listed : %ls/%ls",
-                expanded.c_str(), toWide(f.name).c_str());
-    } else if (!f.isFile) {
+    // The name keeps its own bytes, those that are not UTF-8 too: the listed path opens the file
+    // it was listed for, and two names that differ only there stay two. A link to nothing opens
+    // nothing.
+    const std::wstring name = toWideKeepingBytes(f.name);
+    if (!f.isFile) {
       Log::warn("System::FileName::listMatchingFiles", L"not a readable file, not listed : %ls/%ls", expanded.c_str(),
-                toWide(f.name).c_str());
+                name.c_str());
     } else {
-      paths.push_back(expanded + L"/" + toWide(f.name));
+      paths.push_back(expanded + L"/" + name);
     }
   }
   std::sort(paths.begin(), paths.end());

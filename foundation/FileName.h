@@ -28,7 +28,8 @@ std::wstring getExtension(const std::wstring& path);
 std::wstring makeTimeStampFileName(const std::wstring& folder, const std::wstring& base, const std::wstring& extension);
 // The regular files of a folder, its variable expanded, whose names match the wildcard pattern
 // (ASCII letter case ignored), as full paths sorted in ordinal order; none when the folder cannot be
-// listed. A matching name that is not UTF-8, or a link to nothing, is left out with a warning.
+// listed. A name keeps the bytes that are not UTF-8 (System::toWideKeepingBytes); a link to nothing
+// is left out with a warning.
 std::vector<std::wstring> listMatchingFiles(const std::wstring& folder, const std::string& pattern);
 
 // Filter strings of file dialogs: NUL-terminated label and pattern pairs, ended by an empty string.

@@ -26,6 +26,7 @@ std::function<int(const char*)> g_priorityLookup;
 }  // namespace
 
 std::wstring toWide(std::string_view utf8) { return Platform::Encoding::utf8ToWide(utf8); }
+std::wstring toWideKeepingBytes(std::string_view bytes) { return Platform::Encoding::utf8ToWideKeepingBytes(bytes); }
 std::string toNarrow(std::wstring_view wide) { return Platform::Encoding::wideToUtf8(wide); }
 
 std::u16string toUtf16(std::wstring_view wide) {

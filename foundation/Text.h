@@ -9,8 +9,14 @@
 // Text helpers shared across the program. Narrow text is UTF-8, wide text is std::wstring (UTF-32).
 namespace System {
 
-// UTF-8 <-> wide conversions; invalid sequences become U+FFFD.
+// UTF-8 to wide text; invalid sequences become U+FFFD.
 std::wstring toWide(std::string_view utf8);
+// UTF-8 to wide text keeping every byte that is not UTF-8 as the code point U+DC80 + byte: for
+// names read from the file system or from a file that stores them, so that toNarrow gives the
+// same bytes back. The toolkit and the screen show such a byte as U+FFFD.
+std::wstring toWideKeepingBytes(std::string_view bytes);
+// Wide text to UTF-8 (paths, file contents): a byte kept by toWideKeepingBytes becomes that byte,
+// any other value that is no code point becomes U+FFFD.
 std::string toNarrow(std::wstring_view wide);
 // A NUL-terminated narrow text of the program (UTF-8) into out; null or empty gives the empty text.
 void ansiToWide(const char* text, std::wstring& out);

@@ -43,7 +43,7 @@ std::string TextFactory::resolveFamily(const std::wstring& family) const {
   std::lock_guard lock(mutex_);
   auto it = resolved_.find(family);
   if (it != resolved_.end()) return it->second;
-  std::string name = Encoding::wideToUtf8(family);
+  std::string name = Encoding::wideToDisplayUtf8(family);
   // Text is drawn with what fontconfig has installed, whatever collection the factory lists.
   FcPattern* probe = FcPatternCreate();
   FcPatternAddString(probe, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));

@@ -39,10 +39,10 @@ char32_t decodeAt(const std::string& text, size_t i, size_t& length) {
 // NUL characters are not valid in pango's text; a zero-width space keeps every position and
 // draws nothing, as a control character does.
 std::string layoutText(std::wstring_view text) {
-  if (text.find(L'\0') == std::wstring_view::npos) return Encoding::wideToUtf8(text);
+  if (text.find(L'\0') == std::wstring_view::npos) return Encoding::wideToDisplayUtf8(text);
   std::wstring copy(text);
   std::replace(copy.begin(), copy.end(), L'\0', L'\u200B');
-  return Encoding::wideToUtf8(copy);
+  return Encoding::wideToDisplayUtf8(copy);
 }
 
 }  // namespace
@@ -67,7 +67,7 @@ void TextLayout::setText(std::wstring_view text) {
   utf8_.clear();
   for (size_t from = 0; from <= text.size();) {
     const size_t nul = std::min(text.find(L'\0', from), text.size());
-    Encoding::appendUtf8(utf8_, text.substr(from, nul - from));
+    Encoding::appendDisplayUtf8(utf8_, text.substr(from, nul - from));
     if (nul < text.size()) utf8_ += "\u200B";
     from = nul + 1;
   }

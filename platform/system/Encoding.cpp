@@ -51,7 +51,14 @@ char32_t decodeOne(std::string_view text, size_t& i, bool& valid) {
   return cp;
 }
 
-void encodeOne(std::string& out, char32_t cp) {
+constexpr char32_t kKeptByteFirst = 0xDC80;
+constexpr char32_t kKeptByteLast = 0xDCFF;
+
+void encodeOne(std::string& out, char32_t cp, bool keepBytes) {
+  if (keepBytes && cp >= kKeptByteFirst && cp <= kKeptByteLast) {
+    out.push_back(static_cast<char>(cp - 0xDC00));
+    return;
+  }
   if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = kReplacement;
   if (cp < 0x80) {
     out.push_back(static_cast<char>(cp));
@@ -81,13 +88,12 @@ IconvHandle openIconv(const char* to, const char* from) {
   return IconvHandle(cd);
 }
 
-}  // namespace
-
-std::wstring utf8ToWide(std::string_view text) {
+// A bad sequence becomes U+FFFD, or with keepBytes its first byte alone becomes U+DC80 + byte and
+// the bytes after it are read again, so that every byte of the text comes back from wideToUtf8.
+std::wstring decoded(std::string_view text, bool keepBytes) {
   std::wstring out;
   out.reserve(text.size());
   size_t i = 0;
-  bool valid = true;
   while (i < text.size()) {
     const auto b = static_cast<unsigned char>(text[i]);
     if (b < 0x80) {
@@ -95,27 +101,55 @@ std::wstring utf8ToWide(std::string_view text) {
       ++i;
       continue;
     }
-    out.push_back(static_cast<wchar_t>(decodeOne(text, i, valid)));
+    size_t next = i;
+    bool valid = true;
+    const char32_t cp = decodeOne(text, next, valid);
+    if (valid || !keepBytes) {
+      out.push_back(static_cast<wchar_t>(cp));
+      i = next;
+    } else {
+      out.push_back(static_cast<wchar_t>(0xDC00 + b));
+      ++i;
+    }
   }
   return out;
 }
 
-void appendUtf8(std::string& out, std::wstring_view text) {
+}  // namespace
+
+std::wstring utf8ToWide(std::string_view text) { return decoded(text, false); }
+std::wstring utf8ToWideKeepingBytes(std::string_view bytes) { return decoded(bytes, true); }
+
+namespace {
+
+void appendEncoded(std::string& out, std::wstring_view text, bool keepBytes) {
   for (wchar_t c : text) {
     const auto cp = static_cast<char32_t>(c);
     if (cp < 0x80) {
       out.push_back(static_cast<char>(cp));
     } else {
-      encodeOne(out, cp);
+      encodeOne(out, cp, keepBytes);
     }
   }
 }
 
-std::string wideToUtf8(std::wstring_view text) {
+std::string encoded(std::wstring_view text, bool keepBytes) {
   std::string out;
   out.reserve(text.size());
-  appendUtf8(out, text);
+  appendEncoded(out, text, keepBytes);
   return out;
+}
+
+}  // namespace
+
+void appendUtf8(std::string& out, std::wstring_view text) { appendEncoded(out, text, true); }
+std::string wideToUtf8(std::wstring_view text) { return encoded(text, true); }
+void appendDisplayUtf8(std::string& out, std::wstring_view text) { appendEncoded(out, text, false); }
+std::string wideToDisplayUtf8(std::wstring_view text) { return encoded(text, false); }
+
+std::string displayUtf8(std::string_view bytes) {
+  if (isValidUtf8(bytes)) return std::string(bytes);
+  return wideToDisplayUtf8(utf8ToWideKeepingBytes(bytes));
 }
 
 bool isValidUtf8(std::string_view bytes) {

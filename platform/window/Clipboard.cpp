@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/media/MediaFormats.h"
+#include "platform/system/Encoding.h"
 #include "platform/window/MainLoop.h"
 
 namespace Platform::Clipboard {
@@ -47,7 +48,9 @@ bool getText(std::string& utf8) {
 bool setText(const std::string& utf8) {
   GtkClipboard* c = clipboard();
   if (!c) return false;
-  gtk_clipboard_set_text(c, utf8.c_str(), static_cast<gint>(utf8.size()));
+  // The toolkit takes valid UTF-8 only: a byte that is not shows as U+FFFD.
+  const std::string text = Encoding::displayUtf8(utf8);
+  gtk_clipboard_set_text(c, text.c_str(), static_cast<gint>(text.size()));
   // Keeps the text available to other programs after this one has ended, where a clipboard
   // manager runs.
   gtk_clipboard_set_can_store(c, nullptr, 0);

@@ -26,7 +26,7 @@ class ChooserPanel final : public Panel {
       gtk_label_set_xalign(GTK_LABEL(text), 1.0f);
       gtk_label_set_ellipsize(GTK_LABEL(text), PANGO_ELLIPSIZE_END);
       gtk_widget_set_hexpand(text, TRUE);
-      GtkWidget* button = gtk_button_new_with_label(Encoding::wideToUtf8(row.buttonText).c_str());
+      GtkWidget* button = gtk_button_new_with_label(Encoding::wideToDisplayUtf8(row.buttonText).c_str());
       g_object_set_data(G_OBJECT(button), "panel-id", GINT_TO_POINTER(row.buttonId));
       g_signal_connect(
           button, "clicked", G_CALLBACK(+[](GtkButton* b, gpointer self) {
@@ -44,8 +44,8 @@ class ChooserPanel final : public Panel {
 
   void setText(int32_t id, const std::wstring& text) override {
     for (const Row& row : rows_) {
-      if (row.textId == id) gtk_label_set_text(GTK_LABEL(row.text), Encoding::wideToUtf8(text).c_str());
-      if (row.buttonId == id) gtk_button_set_label(GTK_BUTTON(row.button), Encoding::wideToUtf8(text).c_str());
+      if (row.textId == id) gtk_label_set_text(GTK_LABEL(row.text), Encoding::wideToDisplayUtf8(text).c_str());
+      if (row.buttonId == id) gtk_button_set_label(GTK_BUTTON(row.button), Encoding::wideToDisplayUtf8(text).c_str());
     }
   }
   std::wstring getText(int32_t id) const override {
@@ -107,7 +107,10 @@ std::vector<Open*>& openList() {
   return list;
 }
 
-std::string narrow(const std::wstring& text) { return Encoding::wideToUtf8(text); }
+// Paths go to the chooser as the file system's bytes; labels, titles and the typed name as the
+// toolkit's UTF-8.
+std::string narrow(const std::wstring& path) { return Encoding::wideToUtf8(path); }
+std::string display(const std::wstring& text) { return Encoding::wideToDisplayUtf8(text); }
 
 std::wstring wide(const char* text) { return text ? Encoding::utf8ToWide(text) : std::wstring(); }
 
@@ -133,9 +136,9 @@ void freePatterns(gpointer data) { delete static_cast<std::vector<std::string>*>
 
 GtkFileFilter* makeFilter(const Filter& filter) {
   GtkFileFilter* gtkFilter = gtk_file_filter_new();
-  gtk_file_filter_set_name(gtkFilter, narrow(filter.label).c_str());
+  gtk_file_filter_set_name(gtkFilter, display(filter.label).c_str());
   auto* patterns = new std::vector<std::string>();
-  for (const std::wstring& pattern : filter.patterns) patterns->push_back(narrow(pattern));
+  for (const std::wstring& pattern : filter.patterns) patterns->push_back(display(pattern));
   gtk_file_filter_add_custom(gtkFilter, GTK_FILE_FILTER_DISPLAY_NAME, matchesPatterns, patterns, freePatterns);
   return gtkFilter;
 }
@@ -162,7 +165,7 @@ std::optional<std::wstring> show(const Request& request) {
   const std::string title = request.title.empty() ? std::string(request.mode == Mode::Save     ? "Save File"
                                                                 : request.mode == Mode::Folder ? "Select Folder"
                                                                                                : "Open File")
-                                                  : narrow(request.title);
+                                                  : display(request.title);
   GtkWidget* dialog = gtk_file_chooser_dialog_new(title.c_str(), owner, action, "_Cancel", GTK_RESPONSE_CANCEL, accept,
                                                   GTK_RESPONSE_ACCEPT, nullptr);
   gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
@@ -185,7 +188,7 @@ std::optional<std::wstring> show(const Request& request) {
   if (isFolder(request.folder)) gtk_file_chooser_set_current_folder(chooser, narrow(request.folder).c_str());
   if (!request.name.empty()) {
     if (request.mode == Mode::Save) {
-      gtk_file_chooser_set_current_name(chooser, narrow(request.name).c_str());
+      gtk_file_chooser_set_current_name(chooser, display(request.name).c_str());
     } else if (request.mode == Mode::Open) {
       gtk_file_chooser_select_filename(chooser, narrow(request.name).c_str());
     }
@@ -241,7 +244,7 @@ bool acceptPath(const std::wstring& path) {
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(open.dialog);
   if (open.mode == Mode::Save) {
     gchar* base = g_path_get_basename(narrow(path).c_str());
-    gtk_file_chooser_set_current_name(chooser, base);
+    gtk_file_chooser_set_current_name(chooser, Encoding::displayUtf8(base).c_str());
     g_free(base);
   }
   // The chooser loads folders in the background; the answer is taken as typed.

@@ -77,7 +77,7 @@ std::string toolkitLabel(std::wstring_view text) {
       out += c;
     }
   }
-  return Encoding::wideToUtf8(out);
+  return Encoding::wideToDisplayUtf8(out);
 }
 
 Menu* rootOf(Menu* menu) {
@@ -115,7 +115,7 @@ void applyText(Menu::Item& item) {
   const std::wstring_view text(item.text);
   gtk_label_set_text_with_mnemonic(GTK_LABEL(item.label), toolkitLabel(text.substr(0, tab)).c_str());
   const std::wstring key = tab == std::wstring::npos ? std::wstring() : item.text.substr(tab + 1);
-  gtk_label_set_text(GTK_LABEL(item.keyLabel), Encoding::wideToUtf8(key).c_str());
+  gtk_label_set_text(GTK_LABEL(item.keyLabel), Encoding::wideToDisplayUtf8(key).c_str());
   gtk_widget_set_visible(item.keyLabel, !key.empty());
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/system/Encoding.h"
 #include "platform/window/MainLoop.h"
 
 namespace Platform::MessageBox {
@@ -105,8 +106,8 @@ int show(const std::string& text, const std::string& caption, uint32_t flags, vo
                                                         : GTK_MESSAGE_OTHER;
   GtkWidget* dialog =
       gtk_message_dialog_new(parent, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-                             type, GTK_BUTTONS_NONE, "%s", text.c_str());
-  gtk_window_set_title(GTK_WINDOW(dialog), caption.c_str());
+                             type, GTK_BUTTONS_NONE, "%s", Encoding::displayUtf8(text).c_str());
+  gtk_window_set_title(GTK_WINDOW(dialog), Encoding::displayUtf8(caption).c_str());
   gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
   const std::vector<gint> responses = buttonResponses(flags);
   // GTK puts the affirmative button last: the buttons are added in reverse.

@@ -30,8 +30,8 @@ GApplication* application() {
 bool send(const std::string& id, const std::wstring& title, const std::wstring& body) {
   GApplication* app = application();
   if (!app) return false;
-  GNotification* notice = g_notification_new(Encoding::wideToUtf8(title).c_str());
-  g_notification_set_body(notice, Encoding::wideToUtf8(body).c_str());
+  GNotification* notice = g_notification_new(Encoding::wideToDisplayUtf8(title).c_str());
+  g_notification_set_body(notice, Encoding::wideToDisplayUtf8(body).c_str());
   g_application_send_notification(app, id.c_str(), notice);
   g_object_unref(notice);
   return true;

@@ -30,7 +30,7 @@ Registry& registry() {
   return *r;
 }
 
-std::string utf8(const std::wstring& text) { return Encoding::wideToUtf8(text); }
+std::string utf8(const std::wstring& text) { return Encoding::wideToDisplayUtf8(text); }
 
 bool fail(int error) {
   errno = error;

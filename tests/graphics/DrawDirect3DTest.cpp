@@ -5,14 +5,18 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <numbers>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "foundation/FileName.h"
+#include "foundation/Text.h"
 #include "graphics/FigureList.h"
 #include "graphics/RenderTargetDirect3D.h"
 #include "graphics/ResourceBrush.h"
+#include "platform/system/Encoding.h"
 #include "tests/graphics/DrawTestSupport.h"
 #include "tests/support/LogCapture.h"
 
@@ -131,31 +135,49 @@ TEST_F(DrawDirect3DTest, FigureListHoldsTheBuiltInsThenTheSvgFiles) {
   EXPECT_EQ(choices[10], std::make_pair(int32_t{10}, std::wstring(L"円")));
 }
 
-TEST_F(DrawDirect3DTest, FigureFilesThatCannotBeOpenedByTheirListedNameAreLeftOutWithAWarning) {
+// A name keeps its bytes that are not UTF-8: such a file is listed, drawn from its own bytes and
+// shown with U+FFFD, and two of them stay two. What cannot be opened is left out with one warning.
+TEST_F(DrawDirect3DTest, FigureFilesAreListedByTheirOwnBytesAndThoseThatCannotBeOpenedAreLeftOut) {
   std::wstring folder = L"%Figure%";
   System::FileName::expandVariable(folder);
   const std::filesystem::path dir(folder);
   std::filesystem::create_directories(dir);
-  const std::string svg =
-      "<svg xmlns='http://www.w3.org/2000/svg' width='8' height='8'><rect width='8' height='8'/></svg>";
-  std::ofstream(dir / "good.svg") << svg;
-  std::ofstream(dir / "caf\xe9.svg") << svg;  // Latin-1 bytes, no UTF-8 name
-  std::ofstream(dir / "caf\xe8.svg") << svg;
+  const std::string whole =
+      "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 8 8'><rect width='8' height='8'/></svg>";
+  const std::string leftHalf =
+      "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 8 8'><rect width='4' height='8'/></svg>";
+  std::ofstream(dir / "good.svg") << whole;
+  std::ofstream(dir / "caf\xe9.svg") << whole;  // Latin-1 bytes, no UTF-8 name
+  std::ofstream(dir / "caf\xe8.svg") << leftHalf;
   std::filesystem::create_directory(dir / "folder.svg");
   std::filesystem::create_symlink(dir / "missing.svg", dir / "dangling.svg");
   TestSupport::LogCapture log;
-  Resource::FigureList list(shapes, nullptr);
+  std::vector<std::wstring> choices;
+  Resource::FigureList list(shapes, [&](int32_t, const std::wstring& n) { choices.push_back(n); });
+  std::vector<std::unique_ptr<Media::D2DImageTarget>> drawn;
+  for (int32_t i = 8; i < list.getCount(); ++i) {
+    drawn.push_back(list.createFigureImage(i, {640, 360}, 16, 16, {1, 0, 0, 1}, 4000, false));
+  }
   std::filesystem::remove_all(dir / "folder.svg");
   for (const char* name : {"good.svg", "caf\xe9.svg", "caf\xe8.svg", "dangling.svg"})
     std::filesystem::remove(dir / name);
 
-  ASSERT_EQ(list.getCount(), 9);
-  EXPECT_EQ(list.getFigure(8)->name, L"good");
+  ASSERT_EQ(list.getCount(), 11);
+  // Each byte that is not UTF-8 is kept as U+DC80 + byte.
+  EXPECT_EQ(list.getFigure(8)->name, L"caf" + std::wstring(1, static_cast<wchar_t>(0xDCE8)));
+  EXPECT_EQ(list.getFigure(9)->name, L"caf" + std::wstring(1, static_cast<wchar_t>(0xDCE9)));
+  EXPECT_EQ(list.getFigure(10)->name, L"good");
+  EXPECT_EQ(System::toNarrow(list.getFigure(9)->path), System::toNarrow(folder) + "/caf\xe9.svg") << "its own bytes";
+  ASSERT_EQ(choices.size(), 11u);
+  EXPECT_EQ(Platform::Encoding::wideToDisplayUtf8(choices[8]), "caf\uFFFD") << "the list shows U+FFFD";
+  ASSERT_EQ(drawn.size(), 3u);
+  for (const auto& image : drawn) ASSERT_TRUE(image);
+  EXPECT_EQ(coverage(cpu(drawn[0])).right, 8) << "caf\\xe8.svg, the left half";
+  EXPECT_EQ(coverage(cpu(drawn[1])).right, 16) << "caf\\xe9.svg, the whole square";
+  EXPECT_EQ(coverage(cpu(drawn[2])).right, 16) << "good.svg";
   const std::vector<std::string> warnings = log.texts("WARN", "System::FileName::listMatchingFiles");
-  ASSERT_EQ(warnings.size(), 3u);  // the two names and the link; a folder is no file and no surprise
-  EXPECT_NE(warnings[0].find("not UTF-8"), std::string::npos) << warnings[0];
-  EXPECT_NE(warnings[1].find("not UTF-8"), std::string::npos) << warnings[1];
-  EXPECT_NE(warnings[2].find("dangling.svg"), std::string::npos) << warnings[2];
+  ASSERT_EQ(warnings.size(), 1u);  // the link; a folder is no file and no surprise
+  EXPECT_NE(warnings[0].find("dangling.svg"), std::string::npos) << warnings[0];
 }
 
 class DrawFigureTest : public DrawDirect3DTest {

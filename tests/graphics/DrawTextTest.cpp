@@ -188,6 +188,24 @@ TEST_F(DrawTextTest, NulCharactersKeepTheirPositionsAndTakeNoWidth) {
   EXPECT_NEAR(x, kSize, 0.05f);
 }
 
+// A byte of a file name that is not UTF-8 (kept as U+DC80 + byte) reaches pango as U+FFFD: the
+// layout is that of the same text with U+FFFD, one position for each such byte.
+TEST_F(DrawTextTest, KeptBytesOfFileNamesAreLaidOutAsReplacementCharacters) {
+  const std::wstring kept = L"caf" + std::wstring{static_cast<wchar_t>(0xDCE9), static_cast<wchar_t>(0xDCE8)};
+  Draw::TextLayout layout(kept, format, 65536, 65536);
+  Draw::TextLayout shown(L"caf\uFFFD\uFFFD", format, 65536, 65536);
+  EXPECT_EQ(layout.textLength(), 5u);
+  EXPECT_GT(shown.getMetrics().width, advances(L"caf"));
+  EXPECT_FLOAT_EQ(layout.getMetrics().width, shown.getMetrics().width);
+  float x = 0, y = 0, shownX = 0;
+  layout.hitTestTextPosition(4, false, x, y);
+  shown.hitTestTextPosition(4, false, shownX, y);
+  EXPECT_FLOAT_EQ(x, shownX);
+  layout.setText(L"a" + kept);
+  shown.setText(L"acaf\uFFFD\uFFFD");
+  EXPECT_FLOAT_EQ(layout.getMetrics().width, shown.getMetrics().width) << "a text set again";
+}
+
 TEST_F(DrawTextTest, CentredTextSitsInTheMiddleOfTheBox) {
   format.setTextAlignment(Draw::TextAlignment::Center);
   Draw::TextLayout layout(L"日本", format, 200, 50);

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,8 +13,11 @@
 #include "effects/objects/BasicOutput.h"
 #include "effects/objects/FigureLoad.h"
 #include "effects/objects/TempDraw.h"
+#include "foundation/FileName.h"
 #include "graphics/Direct2DService.h"
 #include "graphics/GraphicsResourceRegistry.h"
+#include "project/EffectLookup.h"
+#include "project/Project.h"
 #include "tests/render/gpu/RenderTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -141,6 +145,70 @@ TEST_F(PictureObjectsTest, SvgFilesAreDrawnAtTheFigureSizeAndBadOnesFallBackToTh
   EXPECT_EQ(figure->getDisplayName(), L"円");
   figure->figure.index = 2;
   EXPECT_TRUE(figure->onItemEvent(changed)) << "a list figure needs no file";
+}
+
+// The figure folder holds two pictures whose names are not UTF-8 (Latin-1 bytes) while the
+// registry lists it: "caf\xe9.svg" fills its square, "caf\xe8.svg" its left half.
+class FigureFileNamesTest : public PictureObjectsTest {
+ protected:
+  void SetUp() override {
+    std::wstring folder = L"%Figure%";
+    System::FileName::expandVariable(folder);
+    dir = folder;
+    std::filesystem::create_directories(dir);
+    const std::string head = "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 8 8'><rect height='8' width=";
+    std::ofstream(dir / "caf\xe9.svg") << head << "'8'/></svg>";
+    std::ofstream(dir / "caf\xe8.svg") << head << "'4'/></svg>";
+    PictureObjectsTest::SetUp();
+    lookup.add(std::make_shared<Effect::FigureLoad>());
+    lookup.add(std::make_shared<Effect::VideoOutput>());
+    Edit::EffectLookup::install(&lookup);
+  }
+  void TearDown() override {
+    Edit::EffectLookup::install(nullptr);
+    PictureObjectsTest::TearDown();
+    for (const char* name : {"caf\xe9.svg", "caf\xe8.svg"}) std::filesystem::remove(dir / name);
+  }
+  static int32_t figureNamed(const std::wstring& name) {
+    const int32_t* value = Effect::EffectItemFigureSelect::figureNames().lookupValue(name);
+    return value ? *value : -1;
+  }
+
+  std::filesystem::path dir;
+  RenderTest::PrototypeLookup lookup;
+};
+
+TEST_F(FigureFileNamesTest, FiguresWhoseFileNamesAreNotUtf8AreDrawnAndReopenFromTheProject) {
+  const int32_t whole = figureNamed(L"caf" + std::wstring(1, static_cast<wchar_t>(0xDCE9)));
+  const int32_t half = figureNamed(L"caf" + std::wstring(1, static_cast<wchar_t>(0xDCE8)));
+  ASSERT_GE(whole, 0);
+  ASSERT_GE(half, 0);
+  ASSERT_NE(whole, half) << "two names that differ in a byte stay two figures";
+
+  Edit::Scene& scene = scene160();
+  auto figure = addFigure(scene, 0);
+  figure->size.setValue(20, 0);
+  figure->figure.index = whole;
+  expectOnlyBox(frame(), {70, 35, 89, 54}, kWhite, "caf\\xe9.svg, the whole square");
+  figure->figure.index = half;
+  expectOnlyBox(frame(), {70, 35, 79, 54}, kWhite, "caf\\xe8.svg, its left half");
+
+  // Saved and read back by the project reader: the project names the figure by the file's bytes.
+  const std::filesystem::path path = TestSupport::makeScratchFolder("figure-names") / "figures.knp2";
+  Edit::Project::writeProjectFile(project, path.wstring());
+  std::ifstream in(path, std::ios::binary);
+  const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(saved.find("=caf\xe8\r\n"), std::string::npos) << saved;
+  project.clear();
+  Edit::Project::readProjectFile(project, path.wstring());
+  const std::shared_ptr<Edit::Scene> reopened = project.findScene(1);
+  ASSERT_TRUE(reopened && reopened->layers.size() > 0 && !reopened->layers[0]->objects.empty());
+  const auto& effects = reopened->layers[0]->objects.front()->effects;
+  ASSERT_FALSE(effects.empty());
+  auto* read = dynamic_cast<Effect::FigureLoad*>(effects.front().get());
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->figure.index, half);
+  expectOnlyBox(frame(), {70, 35, 79, 54}, kWhite, "the reopened project draws caf\\xe8.svg");
 }
 
 // Layer 0 draws a red 10 x 10 square 40 pixels left of the centre; layer 1 shows the frame so far

@@ -12,8 +12,10 @@
 #include "effect/BuiltinEffectTable.h"
 #include "effect/EffectBase.h"
 #include "effect/EffectItemReference.h"
+#include "effect/EffectItemSelect.h"
 #include "effect/EffectService.h"
 #include "foundation/FileName.h"
+#include "foundation/Text.h"
 #include "graphics/Direct2DService.h"
 #include "graphics/GraphicsResourceRegistry.h"
 #include "graphics/ImageBuffer.h"
@@ -201,6 +203,45 @@ TEST_F(GraphicsRegistryTest, ImageWipesRevealDarkPartsFirst) {
   const auto middle = alpha(Media::createWipeMask(ramp, 32, 16, 0.5f, 0, false));
   EXPECT_EQ(middle[8 * 32 + 1], 255) << "the black side first";
   EXPECT_EQ(middle[8 * 32 + 30], 0) << "the white side last";
+}
+
+// Transition pictures whose names are not UTF-8 are listed as two entries, chosen by their names'
+// bytes as a project stores them, and each mask is made from the picture its own file holds.
+TEST_F(GraphicsRegistryTest, TransitionPicturesWhoseNamesAreNotUtf8AreListedAndOpenedByTheirBytes) {
+  fs::create_directories(transitionFolder);
+  std::ofstream(transitionFolder / "w\xe9.png") << "dark";
+  std::ofstream(transitionFolder / "w\xe8.png") << "light";
+  build();
+  ASSERT_EQ(reg().transitions.getCount(), 9);
+  EXPECT_EQ(transition(7).name, L"w" + std::wstring(1, static_cast<wchar_t>(0xDCE8)));
+  EXPECT_EQ(transition(8).name, L"w" + std::wstring(1, static_cast<wchar_t>(0xDCE9)));
+  Effect::EffectItemList items;
+  Effect::EffectItemSelect kind(items, L"kind", 0, Effect::EffectItemSelect::unownedList(reg().transitions.names()));
+  kind.fromString("w\xe9");
+  EXPECT_EQ(kind.value, 8);
+  EXPECT_EQ(kind.toString(), "w\xe9");
+
+  // The source opens the file by the path it is given: a dark picture for "dark", a light one else.
+  Media::setTransitionImageSource([](const std::wstring& path) -> std::shared_ptr<Media::ImageBuffer> {
+    std::ifstream file(System::toNarrow(path));
+    std::string text;
+    if (!(file >> text)) return nullptr;
+    auto picture = Media::ImageBuffer::create(28, 8, 4, 0);  // 8 x 4, 32 bits a pixel
+    for (int32_t y = 0; y < 4; ++y) {
+      for (uint32_t x = 0; x < 8; ++x) {
+        uint8_t* p = picture->data() + y * picture->pitch + x * 4;
+        p[0] = p[1] = p[2] = text == "dark" ? 0 : 255;
+        p[3] = 255;
+      }
+    }
+    return picture;
+  });
+  const auto dark = alpha(Media::createWipeMask(transition(8), 32, 16, 0.5f, 0, false));
+  const auto light = alpha(Media::createWipeMask(transition(7), 32, 16, 0.5f, 0, false));
+  ASSERT_FALSE(dark.empty());
+  ASSERT_FALSE(light.empty());
+  EXPECT_TRUE(std::all_of(dark.begin(), dark.end(), [](uint8_t a) { return a == 255; })) << "w\\xe9.png, dark";
+  EXPECT_TRUE(std::all_of(light.begin(), light.end(), [](uint8_t a) { return a == 0; })) << "w\\xe8.png, light";
 }
 
 // The clipping and blur filters as the wipes see them: they record what they are asked.

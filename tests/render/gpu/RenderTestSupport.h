@@ -8,6 +8,7 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "graphics/GraphicsResourceRegistry.h"
 #include "graphics/RenderBuffer.h"
 #include "graphics/ResourceBuffer.h"
+#include "project/EffectLookup.h"
 #include "project/ModelLock.h"
 #include "project/Object.h"
 #include "project/Project.h"
@@ -226,6 +228,30 @@ class RenderFixture : public GpuTest::GpuFixture {
   EventLog log;
   std::unique_ptr<Render::RenderVideoWorker> worker;
   std::mutex resultMutex;
+};
+
+// The registry the project reader asks while a test installs it: the effects a test's project
+// files name, found by name among the prototypes added, with the standard output for every input.
+class PrototypeLookup : public Edit::EffectLookup {
+ public:
+  // Makes the prototype's shared resource and adds it.
+  void add(const std::shared_ptr<Effect::EffectBase>& prototype) {
+    prototype->createResource();
+    prototypes.push_back(prototype);
+  }
+  const Effect::EffectBase& findEffect(const std::wstring& name) override {
+    for (const auto& prototype : prototypes) {
+      if (name == prototype->name) return *prototype;
+    }
+    throw std::runtime_error("not found effect.");
+  }
+  const Effect::EffectBase& getOutputEffect(const Effect::EffectBase&) override { return findEffect(L"標準描画"); }
+  const Effect::EffectBase* getRequiredInput(const Effect::EffectBase&) override { return nullptr; }
+  const Effect::EffectBase* getDefaultOutput(const Effect::EffectBase&) override { return nullptr; }
+  void applyDefaultValues(const Effect::EffectBase&, Effect::EffectBase&) override {}
+  void copyItemData(Effect::EffectBase&, const Effect::EffectBase&) override {}
+
+  std::vector<std::shared_ptr<Effect::EffectBase>> prototypes;
 };
 
 // The harness with the 2D drawing service and the graphics resource registry that the built-in

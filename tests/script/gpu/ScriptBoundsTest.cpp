@@ -33,33 +33,16 @@ using RenderTest::FrameResult;
 Effect::EffectItemFontSelect::FontSource testFonts() { return {{L"DejaVu Sans"}, L"DejaVu Sans"}; }
 
 // The effects the project files of these tests name, as the registry gives them.
-class Lookup final : public Edit::EffectLookup {
+class Lookup final : public RenderTest::PrototypeLookup {
  public:
   Lookup() {
     for (const auto& prototype : std::initializer_list<std::shared_ptr<Effect::EffectBase>>{
              std::make_shared<Effect::TextInput>(), std::make_shared<Effect::ScriptEdit>(),
              std::make_shared<Effect::VideoOutput>()}) {
       add(prototype);
+      if (auto* script = dynamic_cast<Effect::ScriptEffect*>(prototype.get())) ScriptTest::useEngineUnderTest(*script);
     }
   }
-  void add(const std::shared_ptr<Effect::EffectBase>& prototype) {
-    prototype->createResource();
-    if (auto* script = dynamic_cast<Effect::ScriptEffect*>(prototype.get())) ScriptTest::useEngineUnderTest(*script);
-    prototypes.push_back(prototype);
-  }
-  const Effect::EffectBase& findEffect(const std::wstring& name) override {
-    for (const auto& prototype : prototypes) {
-      if (name == prototype->name) return *prototype;
-    }
-    throw std::runtime_error("not found effect.");
-  }
-  const Effect::EffectBase& getOutputEffect(const Effect::EffectBase&) override { return findEffect(L"標準描画"); }
-  const Effect::EffectBase* getRequiredInput(const Effect::EffectBase&) override { return nullptr; }
-  const Effect::EffectBase* getDefaultOutput(const Effect::EffectBase&) override { return nullptr; }
-  void applyDefaultValues(const Effect::EffectBase&, Effect::EffectBase&) override {}
-  void copyItemData(Effect::EffectBase&, const Effect::EffectBase&) override {}
-
-  std::vector<std::shared_ptr<Effect::EffectBase>> prototypes;
 };
 
 class ScriptBoundsTest : public RenderTest::DrawingRenderFixture {
