@@ -65,6 +65,17 @@ class FileMenuTest : public ProgramFixture {
     if (!shown) shoot(title);
     return shown;
   }
+  // Waits for the window of that title to stand drawn; its X id, 0 when it did not. The program's
+  // boxes and choosers are modal: once one is shown it takes the keys, whichever window has the
+  // desktop's focus.
+  uint64_t drawn(const char* title) {
+    Platform::Rect r;
+    if (!settled(title, pid_, r)) {
+      shoot(std::string("drawn-") + title);
+      return 0;
+    }
+    return Input::findWindow(title, pid_, &r);
+  }
   bool chooserGone(const char* title) {
     Platform::Rect r;
     return eventually([&] { return Input::findWindow(title, pid_, &r) == 0; });
@@ -173,14 +184,12 @@ TEST_F(FileMenuTest, TheProjectLifeCycleRunsFromTheMenuBar) {
   ASSERT_TRUE(chooserShown("Save File"));
   ASSERT_NO_FATAL_FAILURE(answer(film, false));
   Platform::Rect box;
-  ASSERT_TRUE(eventually([&] { return Input::findWindow("名前を付けて保存の確認", pid_, &box) != 0; }))
-      << "no overwrite question";
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(eventually([&] { return Input::findWindow(kQuestion, pid_, &box) != 0; })) << "no overwrite question";
+  ASSERT_NE(drawn(kQuestion), 0u) << "see " << xdg_;
   shoot("question");
   tap(kReturn);  // No is the default
-  ASSERT_TRUE(eventually([&] { return Input::findWindow("名前を付けて保存の確認", pid_, &box) == 0; }));
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  EXPECT_TRUE(chooserShown("Save File"));
+  ASSERT_TRUE(eventually([&] { return Input::findWindow(kQuestion, pid_, &box) == 0; }));
+  ASSERT_NE(drawn("Save File"), 0u) << "see " << xdg_;
   tap(kEscape);
   ASSERT_TRUE(chooserGone("Save File"));
   EXPECT_EQ(count(log(), "save project file : " + film.string()), 0u) << log();
@@ -205,8 +214,11 @@ TEST_F(FileMenuTest, TheProjectLifeCycleRunsFromTheMenuBar) {
   fs::remove(fromStored);
   choose(Recent, true);
   ASSERT_TRUE(logged("指定のファイルが存在しません")) << log();
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // The box has the program's name for its title; the main window has the project's.
+  const uint64_t missing = drawn(kTitle);
+  ASSERT_NE(missing, 0u) << "no box; see " << xdg_;
   tap(kReturn);
+  ASSERT_TRUE(eventually([&] { return Input::findWindow(kTitle, pid_, &box) != missing; })) << "the box stays";
   choose(Save);
   ASSERT_TRUE(logged("save project file : " + fromStored.string(), 2)) << log();
   EXPECT_TRUE(eventually([&] { return fs::exists(fromStored); }));
@@ -373,13 +385,12 @@ TEST_F(FileMenuTest, ANewProjectTakesItsTypedSettingsIntoTheFileAndTheNextStart)
   choose(New);
   Platform::Rect dialog;
   ASSERT_TRUE(eventually([&] { return Input::findWindow(dialogTitle, pid_, &dialog) != 0; })) << "no dialog";
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_TRUE(settled(dialogTitle, pid_, dialog)) << "see " << xdg_;
   // The first field has the focus: width, height, rate, sampling rate.
   retype("1280");
   retype("720");
   retype("24");
   retype("48000");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   shoot("new-project");
   pressOk(dialog);
   ASSERT_TRUE(eventually([&] { return Input::findWindow(dialogTitle, pid_, &dialog) == 0; })) << "the dialog stays";
@@ -408,7 +419,8 @@ TEST_F(FileMenuTest, ANewProjectTakesItsTypedSettingsIntoTheFileAndTheNextStart)
   ASSERT_NO_FATAL_FAILURE(start());
   choose(New);
   ASSERT_TRUE(eventually([&] { return Input::findWindow(dialogTitle, pid_, &dialog) != 0; })) << "no dialog";
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  // Clicked where its OK button is drawn.
+  ASSERT_TRUE(settled(dialogTitle, pid_, dialog)) << "see " << xdg_;
   pressOk(dialog);
   ASSERT_TRUE(eventually([&] { return Input::findWindow(dialogTitle, pid_, &dialog) == 0; }));
   const fs::path again = xdg_ / "again.knp2";

@@ -417,7 +417,9 @@ class ScenePreviewScript {
     click();
     ASSERT_TRUE(runUntil([&] { return render->player.isPlaying(); }));
     EXPECT_EQ(render->player.playType(), RenderTaskType::ScenePlayback);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Played until a frame is shown. (The preview takes a second click at the same place within
+    // the double-click time as a click too.)
+    ASSERT_TRUE(runUntil([&] { return render->player.statistics().shownFrames > 0; })) << "nothing shown";
     click();
     ASSERT_TRUE(runUntil([&] { return !render->player.isPlaying(); }));
 
