@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,11 +19,15 @@
 #include "effect/EffectItemInteger.h"
 #include "effect/EffectItemReference.h"
 #include "foundation/StyleValues.h"
+#include "foundation/Text.h"
 #include "project/LayerEntry.h"
 #include "project/Object.h"
 #include "project/Scene.h"
 #include "tests/app/ProgramWindowsScript.h"
 #include "tests/support/TestSupport.h"
+#include "ui/control/SliderInputControl.h"
+#include "ui/preview/PreviewControl.h"
+#include "ui/preview/PreviewEditComponent.h"
 #include "ui/settings/EffectItemButtonControl.h"
 #include "ui/settings/EffectItemFileControl.h"
 #include "ui/settings/EffectSetting.h"
@@ -118,6 +126,158 @@ TEST(WindowsInProgramUiTest, TheLayerHeaderMenuOpensTheLayerSettingsOnTheClicked
       EXPECT_EQ(window.caption.titleText.text, s.edit->getLayerName(layer));
     }
   });
+  EXPECT_EQ(code, 0);
+}
+
+// The preview's picture shows the scene point (x, y) in about that colour.
+bool previewShows(const Component::PreviewVideoControl& video, const Edit::Scene& scene, int32_t x, int32_t y,
+                  const std::array<int, 3>& rgb) {
+  const Platform::Point corner =
+      Platform::clientToScreen(video.window, {video.controlRect.left, video.controlRect.top});
+  const double sx = (video.imageRect[2] - video.imageRect[0]) / scene.width;
+  const double sy = (video.imageRect[3] - video.imageRect[1]) / scene.height;
+  if (sx <= 0 || sy <= 0) return false;
+  const auto px = corner.x + static_cast<int32_t>(std::lround(video.imageRect[0] + x * sx));
+  const auto py = corner.y + static_cast<int32_t>(std::lround(video.imageRect[1] + y * sy));
+  std::vector<uint8_t> got;
+  if (!Input::captureScreen({px, py, px + 1, py + 1}, got) || got.size() < 3) return false;
+  for (size_t i = 0; i < 3; ++i) {
+    if (std::abs(got[i] - rgb[i]) > 8) return false;
+  }
+  return true;
+}
+
+void pressKeys(const std::string& keys) {
+  for (const char c : keys) {
+    Input::key(static_cast<uint8_t>(c), true);
+    Input::key(static_cast<uint8_t>(c), false);
+  }
+}
+
+// Each change made in the layer settings window shows in the edit preview, the first one after
+// the window opened included: a red 400 x 400 picture on a blue scene, moved by the layer's
+// offsets. The window is opened through the layer header's menu for each row and closed through
+// its own menu after it, so that every kind of input is once the first change of an opening.
+// The volume, the balance and the lock leave the picture as it is and have no row.
+TEST(WindowsInProgramUiTest, EveryChangeInTheLayerSettingsWindowShowsInTheEditPreview) {
+  const fs::path image = TestSupport::makeScratchFolder("layer-settings-preview") / "red.png";
+  ASSERT_EQ(std::system(("ffmpeg -v error -y -f lavfi -i color=c=red:s=400x400 -frames:v 1 '" + image.string() +
+                         "' >/dev/null 2>&1")
+                            .c_str()),
+            0);
+  using Layers = Component::LayerSettingComponent;
+  enum class Gesture { Type, Drag, StepForward, WheelDown };
+  struct Row {
+    const char* what;
+    Layers::Row slider;
+    Gesture input;
+    std::string typed;  // the text typed, or the wanted change of a drag
+    int32_t x, y;       // the layer's offsets afterwards: the picture's centre moves with them
+  };
+  const Row rows[] = {
+      {"X typed", Layers::RowX, Gesture::Type, "500", 500, 0},
+      {"Y typed", Layers::RowY, Gesture::Type, "-300", 500, -300},
+      {"X dragged", Layers::RowX, Gesture::Drag, "-900", -400, -300},
+      {"Y plus button", Layers::RowY, Gesture::StepForward, "", -400, 300},
+      {"X wheel", Layers::RowX, Gesture::WheelDown, "", 300, 300},
+  };
+  const Control::SliderSettings saved = Control::SliderSettings::shared();
+  const int code = AppTest::runProgram([&](ProgramScript& s) {
+    // The user's steps of the +/- buttons and of the wheel, large enough to be seen in the preview
+    // (the start-up has read the options by now).
+    Control::SliderSettings& sliders = Control::SliderSettings::shared();
+    sliders.sliderButtonStep = 600;
+    sliders.sliderWheelStep = 700;
+    Component::PreviewEditComponent* preview = Component::PreviewEditComponent::instance();
+    ASSERT_NE(preview, nullptr);
+    const Component::PreviewVideoControl& video = preview->picture().video;
+    Edit::Scene& scene = *s.edit->currentScene;
+    {
+      Edit::UpdateSection scope = s.edit->beginEdit();
+      scope.relayout = true;
+      scope.notifyObjectChanged = true;
+      scene.background = {0, 0, 1, 1};
+      const std::shared_ptr<Edit::Object> object = scene.createObject(L"画像ファイル", 0, 0, 99);
+      ASSERT_TRUE(object);
+      firstItem<Effect::EffectItemFile>(*object, 9)->setFilePath(image.wstring());
+      scope.target = object;
+    }
+    const std::array<int, 3> red{255, 0, 0}, blue{0, 0, 255};
+    const int32_t cx = scene.width / 2, cy = scene.height / 2;
+    ASSERT_TRUE(s.runUntil([&] { return previewShows(video, scene, cx, cy, red); })) << "no picture at the start";
+    Layers& window = Layers::get();
+    ASSERT_TRUE(AppTest::placeHolds(s, [] { return headerRow(0); }));
+    const std::shared_ptr<Edit::Layer> layer = scene.layerEntry(0).layer;
+    int32_t lastX = 0, lastY = 0;
+    for (const Row& row : rows) {
+      SCOPED_TRACE(row.what);
+      ASSERT_TRUE(window.hidden());
+      ASSERT_TRUE(s.chooseFromPopup(headerRow(0), 3, L"レイヤーを設定"));
+      ASSERT_TRUE(s.runUntil([&] { return !window.hidden() && window.target() == layer; }));
+      Control::SliderInputControl& slider = *window.sliders[row.slider];
+      const Window::WindowControl& bar = slider.sliderButton;
+      ASSERT_TRUE(s.runUntil([&] { return bar.visibleRect.width > 20 && bar.visibleRect.height > 4; }));
+      switch (row.input) {
+        case Gesture::Type:
+          ProgramScript::click(ProgramScript::centreOf(bar));
+          ASSERT_TRUE(s.runUntil([&] { return slider.sliderEdit.visible && slider.sliderEdit.focused; }));
+          pressKeys(row.typed);
+          ASSERT_TRUE(s.runUntil([&] { return slider.sliderEdit.text == System::toWide(row.typed); }));
+          Input::key(0xff0d, true);
+          Input::key(0xff0d, false);
+          break;
+        case Gesture::Drag: {
+          // The pixels that make the change at the bar's units per pixel.
+          const double units = std::stod(row.typed);
+          const Platform::Point start = ProgramScript::centreOf(bar);
+          Input::movePointer(start.x, start.y);
+          ASSERT_TRUE(s.runUntil([&] { return bar.hovered; }));
+          Input::button(1, true);
+          ASSERT_TRUE(s.runUntil([&] { return slider.changing; }));
+          const auto dx = static_cast<int32_t>(std::lround(units / slider.unitsPerPixel));
+          for (int32_t i = 1; i <= 10; ++i) {
+            Input::movePointer(start.x + dx * i / 10, start.y);
+            const int32_t before = layer->x;
+            ASSERT_TRUE(s.runUntil([&] { return layer->x != before; })) << "the drag left the offset at " << before;
+          }
+          Input::button(1, false);
+          break;
+        }
+        case Gesture::StepForward:
+          ASSERT_TRUE(slider.buttonForward.visible) << "the window is too narrow for the buttons";
+          ProgramScript::click(ProgramScript::centreOf(slider.buttonForward));
+          break;
+        case Gesture::WheelDown: {
+          const Platform::Point over = ProgramScript::centreOf(bar);
+          Input::movePointer(over.x, over.y);
+          ASSERT_TRUE(s.runUntil([&] { return bar.hovered; }));
+          Input::key(0xffe3, true);
+          Input::button(5, true);
+          Input::button(5, false);
+          Input::key(0xffe3, false);
+          break;
+        }
+      }
+      // A drag lands within one pixel's units of the wanted offset.
+      const int32_t slack = row.input == Gesture::Drag ? static_cast<int32_t>(std::ceil(slider.unitsPerPixel)) : 0;
+      ASSERT_TRUE(s.runUntil([&] {
+        return std::abs(layer->x - row.x) <= slack && layer->y == row.y && !slider.changing;
+      })) << "offsets "
+          << layer->x << ", " << layer->y;
+      // The picture's centre at the new offsets, the old centre uncovered.
+      EXPECT_TRUE(s.runUntil([&] {
+        return previewShows(video, scene, cx + layer->x, cy + layer->y, red) &&
+               previewShows(video, scene, cx + lastX, cy + lastY, blue);
+      })) << "the preview kept the frame of the offsets "
+          << lastX << ", " << lastY;
+      lastX = layer->x;
+      lastY = layer->y;
+      ASSERT_TRUE(
+          s.chooseFromPopup(ProgramScript::centreOf(*window.caption.iconButtons.front()), 1, L"ウィンドウを閉じる"));
+      ASSERT_TRUE(s.runUntil([&] { return window.hidden(); }));
+    }
+  });
+  Control::SliderSettings::shared() = saved;
   EXPECT_EQ(code, 0);
 }
 
