@@ -43,27 +43,46 @@ int freeDisplay() {
   return -1;
 }
 
+// A private server, stopped and waited for however the test ends: one left running would hold
+// the test's output open, and the run would wait for it until its time limit.
+struct PrivateServer {
+  pid_t pid = 0;
+  PrivateServer() = default;
+  PrivateServer(const PrivateServer&) = delete;
+  PrivateServer& operator=(const PrivateServer&) = delete;
+  ~PrivateServer() { stop(); }
+  void stop() {
+    if (pid <= 0) return;
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    pid = 0;
+  }
+};
+
 TEST(ToolkitDisplayUiTest, ADisplayWhoseServerListensOnlyAfterTheFirstAttemptIsOpened) {
   if (!onPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
-  const int number = freeDisplay();
-  ASSERT_GE(number, 0);
-  const std::string name = ":" + std::to_string(number);
-  ASSERT_EQ(::setenv("DISPLAY", name.c_str(), 1), 0);
-
-  // The server is started, not waited for: its socket appears some tens of milliseconds later,
-  // after the first attempt to connect has failed.
-  std::string screen = "64x64x24";
-  const char* argv[] = {"Xvfb", name.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", nullptr};
-  pid_t server = 0;
-  ASSERT_EQ(::posix_spawnp(&server, "Xvfb", nullptr, nullptr, const_cast<char**>(argv), environ), 0);
-  ASSERT_FALSE(fs::exists("/tmp/.X11-unix/X" + std::to_string(number))) << "the server listened at once";
+  // The server is started, not waited for, and begins a moment after it is spawned: its socket
+  // appears after the first attempt to connect has failed. When this process was kept from
+  // running past that moment (a busy machine) and finds the socket already there, the server is
+  // stopped and another one started.
+  PrivateServer server;
+  int number = -1;
+  for (int attempt = 0; attempt < 5 && server.pid == 0; ++attempt) {
+    number = freeDisplay();
+    ASSERT_GE(number, 0);
+    const std::string command = "sleep 0.2; exec Xvfb :" + std::to_string(number) + " -screen 0 64x64x24 -nolisten tcp";
+    const char* argv[] = {"sh", "-c", command.c_str(), nullptr};
+    ASSERT_EQ(::posix_spawnp(&server.pid, "sh", nullptr, nullptr, const_cast<char**>(argv), environ), 0);
+    if (fs::exists("/tmp/.X11-unix/X" + std::to_string(number))) server.stop();
+  }
+  ASSERT_NE(server.pid, 0) << "each server listened before the first attempt";
+  ASSERT_EQ(::setenv("DISPLAY", (":" + std::to_string(number)).c_str(), 1), 0);
 
   const bool opened = Platform::MainLoop::initializeToolkit(nullptr, nullptr);
   // The screen is the private server's, not the one the tests run under.
   const Platform::DesktopMetrics::Metrics metrics = Platform::DesktopMetrics::query();
-  ::kill(server, SIGTERM);
-  int status = 0;
-  ::waitpid(server, &status, 0);
+  server.stop();
   EXPECT_TRUE(opened);
   EXPECT_TRUE(metrics.display);
   EXPECT_EQ(metrics.screenWidth, 64);
