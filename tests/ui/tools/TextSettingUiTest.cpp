@@ -98,7 +98,7 @@ class TextSettingUiTest : public ToolSettingFixture {
       const Platform::MenuHandle menu = Window::popupMenuTracked;
       Platform::Rect first{};
       if (!read) {
-        if (!menu || !Platform::getMenuItemRectByPosition(menu, 0, first)) return ++passes > 100;
+        if (!menu || !Platform::getMenuItemRectByPosition(menu, 0, first)) return false;
         read = true;
         texts = TestSupport::menuTexts(menu);
         const auto at = std::find(texts.begin(), texts.end(), choose);
