@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "effect/EffectItemReference.h"
+#include "effect/EffectItemSelect.h"
 #include "foundation/File.h"
 #include "foundation/IniFile.h"
 #include "foundation/Log.h"
@@ -56,6 +58,13 @@ std::string section(const Effect::EffectBase& effect) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   FuzzSupport::makeFolder();
   System::Log::setSink([](const System::Log::Type&, const char*, const char*) {});
+  // The program always lists its built-in figures; a figure item without a default shows the second.
+  static Effect::EffectItemSelect::SharedList figures;
+  figures.add(0, L"背景");
+  figures.add(1, L"円");
+  figures.add(2, L"四角形");
+  figures.add(3, L"三角形");
+  Effect::EffectItemFigureSelect::installFigureNames(&figures);
   return 0;
 }
 
