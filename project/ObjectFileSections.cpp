@@ -445,15 +445,11 @@ void Object::loadEffectAliasFile(Object& object, const IniFile& ini, const Effec
   // which a section of the same input changes in place.
   const EffectChain chain = object.effects;
   const bool layerRange = object.layerRange;
-  EffectChain values;
-  for (const EffectPtr& effect : chain) {
-    EffectPtr copy = newInstance(registry.findEffect(effect->name));
-    registry.copyItemData(*copy, *effect);
-    copy->disabled = effect->disabled;
-    copy->hidden = effect->hidden;
-    copy->locked = effect->locked;
-    values.push_back(std::move(copy));
-  }
+  struct SavedValues final : EffectManager {
+    explicit SavedValues(EffectLookup* lookup) : EffectManager(lookup) {}
+  } saved(object.effectService);
+  object.copyEffectsTo(saved);
+  const EffectChain& values = saved.effects;
   try {
     for (size_t j = 0;; ++j) {
       const IniFile::SectionRef section = ini.getSection(indexedName("Effect", j));
