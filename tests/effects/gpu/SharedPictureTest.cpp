@@ -133,11 +133,11 @@ TEST_P(SharedPictureCases, WhatOneObjectDrawsIntoItsPictureReachesNoOtherObjectO
   EXPECT_TRUE(linesOf("Worker::WorkerThread::processTask").empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Chains, SharedPictureCases,
-    testing::Values(Case{"AFilterOfAnObjectBelow", 1, false}, Case{"AFilterOfAnObjectAbove", 0, false},
-                    Case{"TheObjectAfterTakingThePicture", 0, true}),
-    [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Chains, SharedPictureCases,
+                         testing::Values(Case{"AFilterOfAnObjectBelow", 1, false},
+                                         Case{"AFilterOfAnObjectAbove", 0, false},
+                                         Case{"TheObjectAfterTakingThePicture", 0, true}),
+                         [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 // The cache's picture itself refuses to be drawn into: a consumer that forgot to take a copy
 // fails loudly instead of changing what every other object of the file shows.
