@@ -150,6 +150,53 @@ void BM_NoiseAtDefaults(benchmark::State& state) {
 }
 BENCHMARK(BM_NoiseAtDefaults)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// "放射ブラー" across "範囲" up to its largest value 80, where the picture grows five times each
+// way (a stress row there, not a frame budget): the one-pass and the stepped cost side by side.
+void BM_RadialBlurRange(benchmark::State& state) {
+  filterServices();
+  FilterRun run;
+  Effect::BlurFilter filter;
+  filter.createResource();
+  filter.range.setValue(static_cast<double>(state.range(0)), 0);
+  run.run(state, filter);
+}
+BENCHMARK(BM_RadialBlurRange)
+    ->ArgName("range")
+    ->Arg(1)
+    ->Arg(5)
+    ->Arg(10)
+    ->Arg(20)
+    ->Arg(30)
+    ->Arg(40)
+    ->Arg(60)
+    ->Arg(80)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// "ノイズ" changing through time ("変化速度" 10): every frame interpolates its lattice anew.
+void BM_NoiseChanging(benchmark::State& state) {
+  filterServices();
+  FilterRun run;
+  Effect::NoiseFilter filter;
+  filter.createResource();
+  filter.changeSpeed.setValue(10, 0);
+  Media::Direct3DService& d3d = Media::Direct3DService::Get();
+  const double cpu0 = GpuBench::processCpuMs();
+  double frame = 0;
+  for (auto _ : state) {
+    Render::RenderObject c = run.context;
+    c.time = frame;
+    c.frame = static_cast<int32_t>(frame);
+    frame = frame >= 98 ? 0 : frame + 1;
+    std::shared_ptr<Media::ResourceBuffer> result = filter.filterVideo(c, run.picture);
+    benchmark::DoNotOptimize(result.get());
+    (void)d3d.context->finish();
+  }
+  GpuBench::cpuPerFrame(state, cpu0);
+  GpuBench::perFrame(state);
+}
+BENCHMARK(BM_NoiseChanging)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // "ノイズ除去" at "範囲" 8: 289 taps a pixel (no target; the taps grow with the item).
 void BM_NoiseReductionRange8(benchmark::State& state) {
   filterServices();

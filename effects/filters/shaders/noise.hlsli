@@ -14,7 +14,14 @@ static const float kPi = 3.14159265;
 // The octaves of the value noise; the planes image holds one 256-row band for each.
 static const int kOctaves = 6;
 
-float weightOf(float f) { return (1 - cos(kPi * f)) * 0.5; }
+// (1 - cos(pi f)) / 2 for f in [0, 1], as 1/2 + sin(pi (f - 1/2)) / 2 by its series to the ninth
+// power (within 2e-6).
+float weightOf(float f) {
+  const float x = kPi * (f - 0.5);
+  const float x2 = x * x;
+  const float s = x * (1 + x2 * (-1.0 / 6 + x2 * (1.0 / 120 + x2 * (-1.0 / 5040 + x2 * (1.0 / 362880)))));
+  return 0.5 + 0.5 * s;
+}
 
 // The noise's third coordinate at an octave: it is the same for every pixel of a pass.
 float depthOf(int octave) {
