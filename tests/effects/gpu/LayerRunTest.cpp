@@ -43,8 +43,8 @@ class LayerRunTest : public RenderTest::DrawingRenderFixture {
                                     const std::string& g, const std::string& b, const std::string& a) {
     const std::filesystem::path file = folder / (name + ".png");
     const bool made = PluginTest::run("ffmpeg -v error -y -f lavfi -i nullsrc=s=" + std::to_string(w) + "x" +
-                                      std::to_string(h) + " -vf \"format=rgba,geq=r='" + r + "':g='" + g + "':b='" +
-                                      b + "':a='" + a + "'\" -frames:v 1 '" + file.string() + "'");
+                                      std::to_string(h) + " -vf \"format=rgba,geq=r='" + r + "':g='" + g + "':b='" + b +
+                                      "':a='" + a + "'\" -frames:v 1 '" + file.string() + "'");
     EXPECT_TRUE(made) << name;
     return file;
   }
@@ -87,7 +87,8 @@ class LayerRunTest : public RenderTest::DrawingRenderFixture {
     const FrameResult layered = renderTwice(false, layeredDraws);
     const FrameResult composed = renderTwice(true, composedDraws);
     expectSameFrames(composed, layered);
-    EXPECT_EQ(layeredDraws - composedDraws, saved) << "layer by layer " << layeredDraws << ", one pass " << composedDraws;
+    EXPECT_EQ(layeredDraws - composedDraws, saved)
+        << "layer by layer " << layeredDraws << ", one pass " << composedDraws;
     return composed;
   }
 
@@ -121,20 +122,21 @@ TEST_F(LayerRunTest, OnePassGivesTheFrameOfTheLayerByLayerDrawing) {
   // transparency; layers that do not qualify (the additive mode, a smaller picture, a turned one)
   // between the runs, and a run of six, more than one pass takes.
   Edit::Scene& scene = makeFrameScene({0.2f, 0.4f, 0.6f, 0.5f});
-  const std::filesystem::path dots = makePicture("dots", kWidth, kHeight, "200", "255*mod(X+Y,2)", "40", "96+mod(X*7,128)");
+  const std::filesystem::path dots =
+      makePicture("dots", kWidth, kHeight, "200", "255*mod(X+Y,2)", "40", "96+mod(X*7,128)");
   const std::filesystem::path small = makePicture("small", 80, 45, "255", "128", "0", "160");
   ASSERT_FALSE(HasFailure());
 
   int32_t layer = 0;
-  addImage(scene, layer++, ramps);                                 // a run of two
+  addImage(scene, layer++, ramps);                                // a run of two
   addImage(scene, layer++, bands)->transparency.setValue(40, 0);  //
-  addImage(scene, layer++, dots)->blendMode.value = 1;             // the additive mode
+  addImage(scene, layer++, dots)->blendMode.value = 1;            // the additive mode
   addImage(scene, layer++, ramps)->transparency.setValue(25, 0);  // a run of one
-  addImage(scene, layer++, small);                                 // smaller than the frame
-  addImage(scene, layer++, dots);                                  // a run of two
+  addImage(scene, layer++, small);                                // smaller than the frame
+  addImage(scene, layer++, dots);                                 // a run of two
   addImage(scene, layer++, bands)->transparency.setValue(70, 0);  //
-  addImage(scene, layer++, ramps)->rotationZ.setValue(90, 0);      // turned
-  for (int32_t i = 0; i < 6; ++i) {                                // a run of six, in two passes
+  addImage(scene, layer++, ramps)->rotationZ.setValue(90, 0);     // turned
+  for (int32_t i = 0; i < 6; ++i) {                               // a run of six, in two passes
     addImage(scene, layer++, i % 2 ? dots : bands)->transparency.setValue(10 * i, 0);
   }
 
