@@ -1,13 +1,10 @@
 #include <benchmark/benchmark.h>
 
-#include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <type_traits>
 
-#include "bench/GpuBenchServices.h"
-#include "bench/PictureInput.h"
+#include "bench/FilterBenchSupport.h"
 #include "effect/BuiltinEffectTable.h"
 #include "effect/EffectService.h"
 #include "effect/MovementCatalog.h"
@@ -49,56 +46,9 @@
 // nothing is read back.
 namespace {
 
-constexpr uint32_t kWidth = 1920;
-constexpr uint32_t kHeight = 1080;
-
-struct FilterRun {
-  FilterRun() {
-    GpuBench::d3d();
-    scene.width = kWidth;
-    scene.height = kHeight;
-    object->end = 99;
-    context.scene = &scene;
-    context.setCurrentObject(object);
-    picture = std::make_shared<Media::ResourceBuffer>(kWidth, kHeight);
-    const float color[4] = {0.25f, 0.5f, 0.75f, 1};
-    picture->clear(color);
-  }
-  void run(benchmark::State& state, Effect::EffectBase& filter) {
-    Media::Direct3DService& d3d = Media::Direct3DService::Get();
-    const double cpu0 = GpuBench::processCpuMs();
-    for (auto _ : state) {
-      Render::RenderObject c = context;
-      std::shared_ptr<Media::ResourceBuffer> result = filter.filterVideo(c, picture);
-      benchmark::DoNotOptimize(result.get());
-      (void)d3d.context->finish();
-    }
-    GpuBench::cpuPerFrame(state, cpu0);
-    GpuBench::perFrame(state);
-  }
-  Edit::Scene scene{0, 0};
-  std::shared_ptr<Edit::Object> object = std::make_shared<Edit::Object>(nullptr);
-  Render::RenderObject context;
-  std::shared_ptr<Media::ResourceBuffer> picture;
-};
-
-// Mask figures as a white picture of the asked size.
-class WhiteMasks final : public Effect::ReferenceImageSource {
- public:
-  std::shared_ptr<Media::ResourceBuffer> getMaskImage(const Effect::EffectItemMaskSelect&, const Effect::EffectContext&,
-                                                      int32_t width, int32_t height) override {
-    auto image = std::make_shared<Media::ResourceBuffer>(static_cast<uint32_t>(width), static_cast<uint32_t>(height));
-    const float white[4] = {1, 1, 1, 1};
-    image->clear(white);
-    return image;
-  }
-  void requestMaskImage(const Effect::EffectItemMaskSelect&, const Effect::EffectContext&) override {}
-  std::shared_ptr<Media::ResourceBuffer> getMediaImage(const Effect::EffectItemMediaFile&, const Effect::EffectContext&,
-                                                       bool) override {
-    return nullptr;
-  }
-  void requestMediaImage(const Effect::EffectItemMediaFile&, const Effect::EffectContext&, bool) override {}
-};
+using FilterBench::FilterRun;
+using FilterBench::kHeight;
+using FilterBench::kWidth;
 
 // What the filters that blur, wipe or mask reach: the registered blur and clipping filters, the
 // transition list and the mask pictures; made once for the run.
@@ -119,7 +69,7 @@ struct FilterServices {
   std::unique_ptr<System::Singleton<Media::GraphicsResourceRegistry>> registry;
   Effect::BuiltinEffectTable table;
   std::unique_ptr<System::Singleton<Effect::EffectService>> effects;
-  WhiteMasks masks;
+  FilterBench::WhiteMasks masks;
 };
 
 void filterServices() { static FilterServices services; }
@@ -200,6 +150,53 @@ void BM_NoiseAtDefaults(benchmark::State& state) {
 }
 BENCHMARK(BM_NoiseAtDefaults)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// "放射ブラー" across "範囲" up to its largest value 80, where the picture grows five times each
+// way (a stress row there, not a frame budget): the one-pass and the stepped cost side by side.
+void BM_RadialBlurRange(benchmark::State& state) {
+  filterServices();
+  FilterRun run;
+  Effect::BlurFilter filter;
+  filter.createResource();
+  filter.range.setValue(static_cast<double>(state.range(0)), 0);
+  run.run(state, filter);
+}
+BENCHMARK(BM_RadialBlurRange)
+    ->ArgName("range")
+    ->Arg(1)
+    ->Arg(5)
+    ->Arg(10)
+    ->Arg(20)
+    ->Arg(30)
+    ->Arg(40)
+    ->Arg(60)
+    ->Arg(80)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// "ノイズ" changing through time ("変化速度" 10): every frame interpolates its lattice anew.
+void BM_NoiseChanging(benchmark::State& state) {
+  filterServices();
+  FilterRun run;
+  Effect::NoiseFilter filter;
+  filter.createResource();
+  filter.changeSpeed.setValue(10, 0);
+  Media::Direct3DService& d3d = Media::Direct3DService::Get();
+  const double cpu0 = GpuBench::processCpuMs();
+  double frame = 0;
+  for (auto _ : state) {
+    Render::RenderObject c = run.context;
+    c.time = frame;
+    c.frame = static_cast<int32_t>(frame);
+    frame = frame >= 98 ? 0 : frame + 1;
+    std::shared_ptr<Media::ResourceBuffer> result = filter.filterVideo(c, run.picture);
+    benchmark::DoNotOptimize(result.get());
+    (void)d3d.context->finish();
+  }
+  GpuBench::cpuPerFrame(state, cpu0);
+  GpuBench::perFrame(state);
+}
+BENCHMARK(BM_NoiseChanging)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // "ノイズ除去" at "範囲" 8: 289 taps a pixel (no target; the taps grow with the item).
 void BM_NoiseReductionRange8(benchmark::State& state) {
   filterServices();
@@ -268,7 +265,6 @@ void BM_PartsDrawn(benchmark::State& state) {
   filterServices();
   FilterRun run;
   Media::RenderBuffer frame;
-  frame.createTexture2D(kWidth, kHeight);
   auto filter = std::make_shared<T>();
   filter->createResource();
   if constexpr (std::is_same_v<T, Effect::ImageLoop>) {
@@ -276,12 +272,7 @@ void BM_PartsDrawn(benchmark::State& state) {
     filter->across.setValue(2, 0);
     filter->down.setValue(2, 0);
   }
-  run.object->effects = {std::make_shared<GpuBench::PictureInput>(run.picture), std::make_shared<Effect::VideoOutput>(),
-                         filter};
-  run.context.setCurrentObject(run.object);
-  run.context.view.target = &frame;
-  run.context.groupList =
-      std::make_shared<Render::RenderObject::GroupList>(Render::RenderObject::GroupList{run.object});
+  run.drawPartsInto(frame, filter);
   run.run(state, *filter);
 }
 BENCHMARK_TEMPLATE(BM_PartsDrawn, Effect::ImageLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -338,25 +329,11 @@ void BM_MotionBlurFrame(benchmark::State& state) {
   output->x.setValue(0, 0);
   output->x.setValue(100000, 1);  // 4 pixels a frame
   {
-    Render::RenderVideoWorker worker(Render::RenderVideoWorker::Model{&project, &lock});
-    std::mutex mutex;
-    std::condition_variable completed;
+    FilterBench::FrameRender frames(project, lock);
     int32_t frame = 0;
-    int32_t done = -1;
-    const auto render = [&] {
-      std::unique_lock guard(mutex);
-      worker.requestRenderingFrame(Render::RenderTaskType::OneOff, 0, frame,
-                                   [&](int32_t rendered, Media::RenderBuffer&, Anchor::AnchorList&) {
-                                     std::lock_guard signal(mutex);
-                                     done = rendered;
-                                     completed.notify_one();
-                                   });
-      completed.wait(guard, [&] { return done == frame; });
-      ++frame;
-    };
-    for (int i = 0; i < 2; ++i) render();
+    for (; frame < 2; ++frame) frames.render(frame);
     const double cpu0 = GpuBench::processCpuMs();
-    for (auto _ : state) render();
+    for (auto _ : state) frames.render(frame++);
     GpuBench::cpuPerFrame(state, cpu0);
     GpuBench::perFrame(state);
   }

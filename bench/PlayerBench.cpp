@@ -1,6 +1,8 @@
-// Real-time playback of a 1920 x 1080 scene at 30 fps, three layers (two generated videos that
-// change every frame and a still image) and a tone, for 10 s through the dummy audio driver. The
-// counters: "dropped" frames (target 0 on this machine class), "underruns", "first frame ms" from
+// Real-time playback of a 1920 x 1080 scene at 30 fps, three full-frame layers drawn by the
+// standard drawing (two generated videos that change every frame and a still image, all partly
+// transparent) and a tone, for 10 s through the dummy audio driver. The argument: 1 composes the
+// runs of full-frame layers in one pass, 0 draws each layer on its own (the same run's reference).
+// The counters: "dropped" frames (target 0 on this machine class), "underruns", "first frame ms" from
 // play to the first shown frame, and, after the first second, at each shown frame: "av offset ms",
 // the largest gap between the playback clock and the position of the sound heard, "av mean ms" the
 // mean of its size; "late ms", the mean of how far the sound heard had passed the shown frame's own
@@ -14,15 +16,18 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
 #include "bench/GpuBenchServices.h"
 #include "bench/PictureInput.h"
 #include "effect/EffectBase.h"
+#include "effects/objects/BasicOutput.h"
 #include "foundation/EventService.h"
 #include "graphics/AudioBuffer.h"
 #include "graphics/BuiltinShaders.h"
+#include "graphics/ImageBuffer.h"
 #include "graphics/RenderBuffer.h"
 #include "graphics/ResourceBuffer.h"
 #include "graphics/ShaderList.h"
@@ -37,8 +42,6 @@
 
 namespace {
 
-using GpuBench::PlainOutput;
-
 using Render::RenderTaskType;
 
 constexpr uint32_t kWidth = 1920;
@@ -50,7 +53,9 @@ class GeneratedVideo : public Effect::EffectBase {
  public:
   explicit GeneratedVideo(float phase)
       : EffectBase(L"generated", Effect::EffectKind::Input, Effect::EffectMedia::Video, Effect::EffectMenuClass::Video),
-        phase(phase) {}
+        phase(phase) {
+    ownPictureOnly = true;
+  }
   std::shared_ptr<Effect::EffectBase> create() const override { return nullptr; }
   std::shared_ptr<Media::ResourceBuffer> inputVideo(Effect::EffectContext& context) override {
     auto image = std::make_shared<Media::ResourceBuffer>(kWidth, kHeight);
@@ -66,7 +71,9 @@ class GeneratedVideo : public Effect::EffectBase {
 class StillImage : public Effect::EffectBase {
  public:
   StillImage()
-      : EffectBase(L"still", Effect::EffectKind::Input, Effect::EffectMedia::Video, Effect::EffectMenuClass::Video) {}
+      : EffectBase(L"still", Effect::EffectKind::Input, Effect::EffectMedia::Video, Effect::EffectMenuClass::Video) {
+    ownPictureOnly = true;
+  }
   std::shared_ptr<Effect::EffectBase> create() const override { return nullptr; }
   std::shared_ptr<Media::ResourceBuffer> inputVideo(Effect::EffectContext&) override {
     if (!image) {
@@ -123,6 +130,51 @@ void addObject(Edit::Scene& scene, int32_t layer, std::vector<std::shared_ptr<Ef
   scene.relayoutObjects();
 }
 
+// The player's scene in the edited scene of the edit service.
+void makeScene(Edit::Scene& scene) {
+  scene.width = static_cast<int32_t>(kWidth);
+  scene.height = static_cast<int32_t>(kHeight);
+  scene.videoRate = 30;
+  scene.videoScale = 1;
+  scene.audioRate = 48000;
+  addObject(scene, 0, {std::make_shared<StillImage>(), std::make_shared<Effect::VideoOutput>()});
+  addObject(scene, 1, {std::make_shared<GeneratedVideo>(0.25f), std::make_shared<Effect::VideoOutput>()});
+  addObject(scene, 2, {std::make_shared<GeneratedVideo>(0.75f), std::make_shared<Effect::VideoOutput>()});
+  addObject(scene, 3, {std::make_shared<Tone>(), std::make_shared<ToneOutput>()});
+}
+
+// The scene's frames one after another as fast as they come, each read back as the player reads
+// it: wall ms a frame and "cpu ms" a frame (the process, so lavapipe's threads too).
+void BM_PlayerSceneFrame(benchmark::State& state) {
+  GpuBench::d3d();
+  std::optional<System::Singleton<Event::EventService>> events(std::in_place);
+  std::optional<System::Singleton<Edit::EditService>> edit(std::in_place);
+  std::optional<System::Singleton<Render::RenderService>> render(std::in_place);
+  Edit::Scene& scene = *edit.value()->currentScene;
+  makeScene(scene);
+  Render::RenderVideoWorker& worker = render.value()->videoWorker;
+  worker.composeLayerRuns = state.range(0) != 0;
+  Media::ImageBuffer image;
+  std::mutex imageMutex;
+  const auto frame = [&](int32_t n) {
+    worker.requestRenderingFrame(RenderTaskType::OneOff, scene.id, n % kFrames,
+                                 [&](int32_t, Media::RenderBuffer& buffer, Anchor::AnchorList&) {
+                                   Media::readBackRenderBuffer(buffer, imageMutex, image);
+                                 });
+    worker.renderThread().waitTasks();
+    worker.objectThread().waitTasks();
+  };
+  frame(0);
+  int32_t n = 1;
+  const double cpu = GpuBench::processCpuMs();
+  for (auto _ : state) frame(n++);
+  GpuBench::cpuPerFrame(state, cpu);
+  render.reset();
+  edit.reset();
+  events.reset();
+}
+BENCHMARK(BM_PlayerSceneFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_PlayScene1080p(benchmark::State& state) {
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   GpuBench::d3d();
@@ -132,15 +184,8 @@ void BM_PlayScene1080p(benchmark::State& state) {
   std::optional<System::Singleton<Render::RenderService>> render(std::in_place);
   Render::MoviePlayer& player = render.value()->player;
   Edit::Scene& scene = *edit.value()->currentScene;
-  scene.width = static_cast<int32_t>(kWidth);
-  scene.height = static_cast<int32_t>(kHeight);
-  scene.videoRate = 30;
-  scene.videoScale = 1;
-  scene.audioRate = 48000;
-  addObject(scene, 0, {std::make_shared<StillImage>(), std::make_shared<PlainOutput>()});
-  addObject(scene, 1, {std::make_shared<GeneratedVideo>(0.25f), std::make_shared<PlainOutput>()});
-  addObject(scene, 2, {std::make_shared<GeneratedVideo>(0.75f), std::make_shared<PlainOutput>()});
-  addObject(scene, 3, {std::make_shared<Tone>(), std::make_shared<ToneOutput>()});
+  makeScene(scene);
+  render.value()->videoWorker.composeLayerRuns = state.range(0) != 0;
 
   Platform::WaitHandle handle = -1;
   std::function<void()> tick;
@@ -213,6 +258,6 @@ void BM_PlayScene1080p(benchmark::State& state) {
   audio.reset();
   events.reset();
 }
-BENCHMARK(BM_PlayScene1080p)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_PlayScene1080p)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

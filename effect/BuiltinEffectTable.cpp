@@ -23,9 +23,9 @@ const wchar_t* const kBuiltinKeys[] = {
     L"オーディオバッファ",  // AudioBufferLoad
     L"直前オブジェクト",    // BeforeObjectLoad
     // outputs
-    L"標準描画",               // VideoOutput
+    EffectName::VideoOutput,   // VideoOutput
     L"音声再生",               // AudioOutput
-    L"映像再生",               // MovieOutput
+    EffectName::MovieOutput,   // MovieOutput
     EffectName::SimpleOutput,  // SimpleOutput
     L"パーティクル出力",       // ParticleOutput
     L"仮想バッファ出力",       // TempBufferOutput

@@ -173,6 +173,9 @@ class EffectBase {
   // A control effect whose layers must see the camera's objects drawn first (scene changes, the
   // partial filter); the scene walk flushes the camera before it runs the control.
   bool flushCameraFirst = false;
+  // An input whose picture comes from its own source alone: it reads nothing of the frame and
+  // draws nothing into it, so the walk may hold its layer back to draw it together with others.
+  bool ownPictureOnly = false;
   // The settings panel may switch the effect for another one with the same menu label (the
   // filter object, the scene changes).
   bool switchByLabel = false;

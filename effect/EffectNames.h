@@ -13,5 +13,7 @@ extern const wchar_t ObjectComposite[];    // "画像合成(オブジェクト)"
 extern const wchar_t PartFilter[];         // "部分フィルタ"
 extern const wchar_t ExtendedColor[];      // "拡張色設定"
 extern const wchar_t SimpleOutput[];       // "基本出力"
+extern const wchar_t VideoOutput[];        // "標準描画"
+extern const wchar_t MovieOutput[];        // "映像再生"
 
 }  // namespace Effect::EffectName

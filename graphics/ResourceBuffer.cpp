@@ -40,10 +40,11 @@ ResourceBuffer::~ResourceBuffer() { releaseResources(); }
 
 uint32_t ResourceBuffer::bindFlags() const {
   // Only the formats the program draws into are renderable; uploaded pictures are read-only. Besides
-  // the frame and mask formats the frame's own buffers (depth, shadow and the float buffers) have
-  // fixed formats, whatever the configured pixel format is.
+  // the frame and mask formats the frame's own buffers (depth, shadow and the float buffers) and the
+  // filters' tables (four floats a texel) have fixed formats, whatever the configured pixel format is.
   if (format == Direct3D.pixelFormat || format == Direct3D.maskFormat || format == Gpu::Format::R32_FLOAT ||
-      format == Gpu::Format::R32G32_FLOAT || format == Gpu::Format::R16G16B16A16_FLOAT) {
+      format == Gpu::Format::R32G32_FLOAT || format == Gpu::Format::R16G16B16A16_FLOAT ||
+      format == Gpu::Format::R32G32B32A32_FLOAT) {
     return Gpu::BindShaderResource | Gpu::BindRenderTarget | Gpu::BindUnorderedAccess;
   }
   return Gpu::BindShaderResource;

@@ -96,6 +96,7 @@ ShaderList::ShaderList() {
       {&blendFrame, "blendFrame"},
       {&blendFrameOffset, "blendFrameOffset"},
       {&convertPackedYUY2, "convertPackedYUY2"},
+      {&composeLayers, "composeLayers"},
   };
   for (const auto& [shader, name] : pixelShaders) load(*shader, name);
   load(fullScreenVS, "fullScreenVS");

@@ -60,6 +60,8 @@ struct ConstantBufferCopy {
 //   blendFrame           "constant0" {int blend; float alpha}: object blend modes against frameBuffer
 //   blendFrameOffset     "constant0" {int blend; float alpha; int2 offset}
 //   convertPackedYUY2    convertMatrixOpaque for YUY2 pictures uploaded as one RGBA texel per pixel pair
+//   composeLayers        "constant0" {float4 alpha}: the texels of t0..t3 at the pixel, each times its
+//                        alpha, composed "over" bottom first; a layer of alpha 0 is left out
 // Compute shaders, one pixel per dispatch of one group, "constant0" of 32 bytes, dst at u0 (src u1):
 //   pixelPut             {float4 color; int2 pos at 16; int blend at 24}
 //   pixelCopy            {int2 dstPos; int2 srcPos at 8; int blend at 16}, within dst
@@ -103,6 +105,7 @@ class ShaderList {
   Media::PixelShader blendFrameOffset;
   // The device cannot sample packed 4:2:2 textures, so YUY2 pictures need a shader of their own.
   Media::PixelShader convertPackedYUY2;
+  Media::PixelShader composeLayers;
 
   // The full-screen draw: position only, or position and texture coordinate.
   Media::VertexShader fullScreenVS;

@@ -28,6 +28,7 @@ class VertexList;
 
 namespace Render {
 
+class LayerRun;
 class PreInputBuffer;
 class RenderVideoWorker;
 class ResourceCache;
@@ -122,6 +123,8 @@ class RenderObject : public Effect::EffectContext {
   RenderTaskType requestType{};  // the kind of frame request the walk serves (0 outside one)
   RenderVideoWorker* worker = nullptr;
   std::shared_ptr<WalkStore> walkStore;  // the control effects' per-frame state of this walk
+  // The run of full-frame layers this object's output may join; null: it draws at once.
+  std::shared_ptr<LayerRun> layerRun;
   bool toTempBuffer = false;
   bool fixedSize = false;
   bool noResize = false;

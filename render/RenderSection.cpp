@@ -12,6 +12,7 @@
 #include "project/Object.h"
 #include "project/Scene.h"
 #include "render/ControlSources.h"
+#include "render/LayerRun.h"
 #include "render/RenderVideoWorker.h"
 #include "render/SceneWalk.h"
 #include "render/WalkStore.h"
@@ -63,6 +64,8 @@ RenderWorkerBase::RenderSection::RenderSection(RenderVideoWorker& worker, Edit::
     frameBuffer->Direct3D.context->clearRenderTargetView(frameBuffer->createRenderTargetView(), color);
   });
 
+  if (worker.composeLayerRuns) layerRun_ = std::make_shared<LayerRun>(target);
+
   key_ = scene.id + (targetObject ? kTargetObjectKey : 0);
   if (!worker.insertSceneKey(key_)) {
     System::Log::warn(kPlace, "recursive scene. index=%d num=%d", key_, static_cast<int32_t>(worker.sceneKeyCount()));
@@ -104,6 +107,7 @@ void RenderWorkerBase::RenderSection::walk(int32_t lastLayerArgument) {
   finishComposite();
   flushCamera();
   finishClipping();
+  settleLayerRun();
   RenderVideoWorker* worker = &worker_;
   Media::RenderBuffer* frameBuffer = &target_;
   worker_.pushObjectTask([worker, frameBuffer] {
@@ -112,7 +116,24 @@ void RenderWorkerBase::RenderSection::walk(int32_t lastLayerArgument) {
   });
 }
 
+bool RenderWorkerBase::RenderSection::mayJoinLayerRun(const Edit::Object& object) const {
+  if (!layerRun_ || object.clipping || object.effects.size() != 2) return false;
+  if (context_.view.camera || context_.view.composite || compositeEnd_ != 0 || clipping_) return false;
+  const Effect::EffectBase& input = *object.effects[0];
+  const wchar_t* output = object.effects[1]->name;
+  return input.kind == Effect::EffectKind::Input && input.ownPictureOnly &&
+         (output == Effect::EffectName::VideoOutput || output == Effect::EffectName::MovieOutput);
+}
+
+void RenderWorkerBase::RenderSection::settleLayerRun() {
+  if (!layerRunOpen_) return;
+  layerRunOpen_ = false;
+  worker_.pushObjectTask([run = layerRun_] { run->draw(); });
+}
+
 void RenderWorkerBase::RenderSection::visitLayer(int32_t i, const std::shared_ptr<Edit::Object>& object) {
+  // Whatever else the layer does to the frame comes after the layers held back below it.
+  if (!mayJoinLayerRun(*object)) settleLayerRun();
   if (targetMode_) {
     const double t = std::min(static_cast<double>(object->end), targetTime_);
     context_.frame = static_cast<int32_t>(t);
@@ -204,6 +225,12 @@ void RenderWorkerBase::RenderSection::visitInput(const std::shared_ptr<Edit::Obj
     closeOpenClipping(context_.layer);
     if (context_.view.camera) {
       renderItems_.push_back(RenderItem{context_, object, kUnsortedKey});
+    } else if (mayJoinLayerRun(*object)) {
+      setLayerMatrix();
+      context_.layerRun = layerRun_;
+      layerRunOpen_ = true;
+      worker_.renderObject(context_, object);
+      context_.layerRun.reset();
     } else {
       setLayerMatrix();
       worker_.renderObject(context_, object);

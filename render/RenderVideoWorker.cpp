@@ -20,6 +20,7 @@
 #include "project/ReadSection.h"
 #include "project/Scene.h"
 #include "render/CacheService.h"
+#include "render/LayerRun.h"
 #include "render/ResourceCache.h"
 
 namespace Render {
@@ -232,6 +233,10 @@ void RenderVideoWorker::renderObject(RenderObject& context, const std::shared_pt
   context.groupList = groupLists_.take();
   fillGroupList(*context.groupList, context, 1);
   context.addGroupControl();
+  if (context.layerRun && context.groupList->size() != 1) {
+    // Filters of the group act on the picture or the frame: the layers held back are drawn first.
+    pushObjectTask([run = std::move(context.layerRun)] { run->draw(); });
+  }
   context.preInputVideoGroup();
   auto task = [this, c = context]() mutable {
     Edit::Object& o = *c.currentObject();

@@ -145,6 +145,9 @@ class RenderVideoWorker : public RenderWorkerBase {
   int32_t temporaryImageCacheSize = 0;
   RenderVideoSettings settings;
   std::atomic<int32_t> playbackThreshold{0};
+  // Runs of full-frame layers in the normal blend mode are drawn in one pass each (LayerRun); off,
+  // every layer is drawn on its own (set between frames).
+  bool composeLayerRuns = true;
   std::array<float, 4> clippingObjectMaskColor{};  // premultiplied
   Anchor::AnchorList anchorList;                   // the handles of edit-preview frames
 

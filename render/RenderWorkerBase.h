@@ -103,6 +103,11 @@ class RenderWorkerBase {
     void finishClipping();
     void finishComposite();
     void dropTimeControl();
+    // Whether the object at the layer may join the run of full-frame layers: a plain input that
+    // reads and draws nothing of the frame, the standard drawing, no clipping, camera or composite.
+    bool mayJoinLayerRun(const Edit::Object& object) const;
+    // Queues the drawing of the layers the run holds, before any other work on the frame.
+    void settleLayerRun();
 
     RenderVideoWorker& worker_;
     Edit::Scene& scene_;
@@ -117,6 +122,8 @@ class RenderWorkerBase {
     int32_t timeControlEnd_ = 0;
     double timeControlTime_ = 0;
     int32_t cameraEnd_ = 0;
+    std::shared_ptr<LayerRun> layerRun_;  // null when the worker draws every layer on its own
+    bool layerRunOpen_ = false;           // objects may have joined since the run was last drawn
     int32_t key_ = 0;
     bool targetMode_ = false;
     double targetTime_ = 0;

@@ -127,7 +127,7 @@ void logInvalidBuffer(const std::string& name) {
 }
 
 std::wstring scriptFilePath(const std::string& name, const std::wstring& folder) {
-  std::wstring path = System::toWide(name);
+  std::wstring path = System::toWideKeepingBytes(name);
   std::replace(path.begin(), path.end(), L'\\', L'/');
   if (!path.empty() && path[0] == L'/') return path;
   return folder + L"/" + path;

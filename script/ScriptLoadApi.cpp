@@ -122,7 +122,7 @@ int32_t figureIndex(const Resource::FigureList* figures, const std::wstring& nam
 }
 
 int loadFigure(LuaModule& lua, Lua::State* state, int k, LuaInstance& run) {
-  const std::wstring name = System::toWide(checkString(lua, state, k));
+  const std::wstring name = System::toWideKeepingBytes(checkString(lua, state, k));
   if (name.empty()) return 0;
   const int64_t rgb = isGiven(lua, state, k + 1) ? checkInteger(lua, state, k + 1) : 0xFFFFFF;
   const int64_t size = isGiven(lua, state, k + 2) ? checkInteger(lua, state, k + 2) : 100;
@@ -301,7 +301,7 @@ const std::unordered_map<std::string_view, Kind>& kinds() {
 
 // The kind a bare first argument stands for: its extension's reader, an SVG file, a figure name, or text.
 std::string_view kindOf(const std::string& argument) {
-  const std::wstring wide = System::toWide(argument);
+  const std::wstring wide = System::toWideKeepingBytes(argument);
   const std::wstring extension = System::FileName::getExtension(wide);
   if (!extension.empty()) {
     if (const InputService* inputs = InputService::instance()) {

@@ -1,8 +1,10 @@
 #include "effects/filters/BlurFilter.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
+#include <vector>
 
 #include "effect/EffectContext.h"
 #include "effect/EffectItemReference.h"
@@ -31,7 +33,9 @@ std::shared_ptr<Media::ResourceBuffer> imageLike(const Media::ResourceBuffer& im
 
 RadialBlurResource::RadialBlurResource() {
   FilterShaders::load(radial, "radialBlur");
+  FilterShaders::load(steps, "radialStep");
   Filter::createConstant(constant);
+  Filter::createConstant(stepConstant);
 }
 
 BlurFilter::BlurFilter() : ResourceFilter(L"放射ブラー") {
@@ -76,6 +80,11 @@ std::shared_ptr<Media::ResourceBuffer> BlurFilter::radialBlur(Media::ResourceBuf
     view.centerY -= static_cast<float>(bottom - h + top) * 0.5f;
   }
   RadialBlurResource& res = resource();
+  const uint32_t width = static_cast<uint32_t>(right - left);
+  const uint32_t height = static_cast<uint32_t>(bottom - top);
+  if (uint64_t{width} * height * static_cast<uint64_t>(samples) > kOnePassBudget) {
+    return radialSteps(image, width, height, samples, sampleStep, cx, cy, left, top);
+  }
   res.constant.set(0, samples);
   res.constant.set(4, sampleStep);
   res.constant.set(8, cx);
@@ -83,9 +92,48 @@ std::shared_ptr<Media::ResourceBuffer> BlurFilter::radialBlur(Media::ResourceBuf
   res.constant.set(16, static_cast<float>(left));
   res.constant.set(20, static_cast<float>(top));
   res.constant.upload();
-  auto output = Filter::newImage(static_cast<uint32_t>(right - left), static_cast<uint32_t>(bottom - top));
+  auto output = Filter::newImage(width, height);
   res.radial.drawResourceFromResource(*output, image, res.constant.buffer.get(), nullptr);
   return output;
+}
+
+std::shared_ptr<Media::ResourceBuffer> BlurFilter::radialSteps(Media::ResourceBuffer& image, uint32_t width,
+                                                               uint32_t height, int32_t samples, float sampleStep,
+                                                               float cx, float cy, int32_t left, int32_t top) {
+  // The n samples stand for the even mean from the pixel to 1 - step (n - 1/2) of the way from the
+  // centre; samples at the powers of ratio weighted by their distance cover that way alike when
+  // ratio^count is the way's far end over its near end, 1 + step / 2.
+  std::vector<int32_t> taps;
+  int64_t count = 1;
+  while (count < samples) {
+    const int64_t need = (samples + count - 1) / count;
+    taps.push_back(static_cast<int32_t>(std::min<int64_t>(need, kStepTaps)));
+    count *= taps.back();
+  }
+  const double far = 1.0 - static_cast<double>(sampleStep) * (samples - 0.5);
+  const double ratio = std::pow(far / (1.0 + static_cast<double>(sampleStep) * 0.5), 1.0 / static_cast<double>(count));
+  RadialBlurResource& res = resource();
+  std::shared_ptr<Media::ResourceBuffer> input;
+  double scale = ratio;
+  for (size_t pass = 0; pass < taps.size(); ++pass) {
+    const bool last = pass + 1 == taps.size();
+    // The first pass reads the picture, whose pixel (0, 0) is at (-left, -top) of the output; the
+    // later ones read the output's grid, where the centre is at (cx - left, cy - top).
+    const float dx = input ? 0.0f : static_cast<float>(left);
+    const float dy = input ? 0.0f : static_cast<float>(top);
+    res.stepConstant.set(0, std::array<float, 2>{dx, dy});
+    res.stepConstant.set(8,
+                         std::array<float, 2>{cx - static_cast<float>(left) + dx, cy - static_cast<float>(top) + dy});
+    res.stepConstant.set(16, static_cast<float>(scale));
+    res.stepConstant.set(20, taps[pass]);
+    res.stepConstant.upload();
+    // Between passes half floats keep the sums, whatever the pixel format is.
+    auto output = last ? Filter::newPassImage(width, height) : Filter::newPassImage(width, height, Filter::kHalfFloat);
+    res.steps.drawResourceFromResource(*output, input ? *input : image, res.stepConstant.buffer.get(), nullptr);
+    input = std::move(output);
+    scale = std::pow(scale, taps[pass]);
+  }
+  return input;
 }
 
 DirectionalBlurResource::DirectionalBlurResource() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "effect/EffectItemCheck.h"
@@ -20,9 +21,12 @@ namespace Effect {
 
 struct RadialBlurResource {
   RadialBlurResource();
-  Media::PixelShader radial;
+  Media::PixelShader radial;  // every sample in one pass
+  Media::PixelShader steps;   // a few samples a pass, at distances that multiply from pass to pass
   // sampleNum int, sampleStep float, center float2 (input pixels), offset float2 (output to input)
   Shader::ConstantBufferCopy<32> constant;
+  // offset float2 (output to input), center float2 (input pixels), ratio float, taps int
+  Shader::ConstantBufferCopy<32> stepConstant;
 };
 
 // "放射ブラー": smears every pixel towards a centre point; its radialBlur is also called on the
@@ -36,13 +40,26 @@ class BlurFilter final : public ResourceFilter<BlurFilter, RadialBlurResource> {
   // A new image (the input is left to the caller): range in percent of the way to the centre,
   // which sits at (x, y) from the picture's middle. Unless fixed the image grows so that nothing
   // is cut, and the view's centre moves by the growth's asymmetry so the picture stays in place.
+  // Where the samples of every pixel would take more than kOnePassBudget texel reads, the mean is
+  // made in passes of up to kStepTaps samples whose distances multiply from pass to pass, so that
+  // n samples cost about log n passes.
   std::shared_ptr<Media::ResourceBuffer> radialBlur(Media::ResourceBuffer& image, OutputView& view, float range,
                                                     float x, float y, bool fixed);
+
+  static constexpr uint64_t kOnePassBudget = uint64_t{1} << 24;
+  static constexpr int32_t kStepTaps = 8;
 
   EffectItemNumber range{items, L"範囲", 20, 0, 80, 0.01};
   EffectItemNumber x{items, L"X", 0, -2000, 2000, 0.1};
   EffectItemNumber y{items, L"Y", 0, -2000, 2000, 0.1};
   EffectItemCheck fixedSize{items, L"サイズ固定", false};
+
+ private:
+  // The stepped passes into an image of width x height whose pixel (0, 0) is (left, top) of the
+  // picture, the centre at (cx, cy) of the picture.
+  std::shared_ptr<Media::ResourceBuffer> radialSteps(Media::ResourceBuffer& image, uint32_t width, uint32_t height,
+                                                     int32_t samples, float sampleStep, float cx, float cy,
+                                                     int32_t left, int32_t top);
 };
 
 struct DirectionalBlurResource {

@@ -57,12 +57,20 @@ class ComputeBinding {
   ComputeBinding& operator=(const ComputeBinding&) = delete;
 };
 
-// Runs a shader whose threads each walk 32 pixels of a line of the output, in groups of 8 by 8.
-void dispatchRuns(Media::ComputeShader& shader, const Media::ResourceBuffer& output, bool horizontal) {
-  constexpr uint32_t kRun = 32, kGroup = 8;
+// Runs a shader whose threads each walk `run` pixels of a line of the output, in groups of 8 by 8.
+void dispatchRuns(Media::ComputeShader& shader, const Media::ResourceBuffer& output, bool horizontal,
+                  uint32_t run = 32) {
+  constexpr uint32_t kGroup = 8;
   const uint32_t length = horizontal ? output.width : output.height;
   const uint32_t lines = horizontal ? output.height : output.width;
-  shader.dispatch((lines + kGroup - 1) / kGroup, ((length + kRun - 1) / kRun + kGroup - 1) / kGroup, 1);
+  shader.dispatch((lines + kGroup - 1) / kGroup, ((length + run - 1) / run + kGroup - 1) / kGroup, 1);
+}
+
+// The pixels a thread of a run pass walks when the start of its sums takes `startReads` reads:
+// about as many, so that the start adds about one read a pixel whatever the radius, while enough
+// runs remain along a line to fill the cores.
+int32_t runLength(int32_t startReads) {
+  return std::clamp((startReads + 31) / 32 * 32, 32, BokashiFilter::kLongestRun);
 }
 
 }  // namespace
@@ -81,10 +89,6 @@ BokashiResource::BokashiResource() {
   FilterShaders::load(boxY[0], "boxY");
   FilterShaders::load(boxX[1], "boxClampX");
   FilterShaders::load(boxY[1], "boxClampY");
-  FilterShaders::load(sumX[0], "boxSumX");
-  FilterShaders::load(sumY[0], "boxSumY");
-  FilterShaders::load(sumX[1], "boxSumClampX");
-  FilterShaders::load(sumY[1], "boxSumClampY");
   FilterShaders::load(runX[0], "boxRunX");
   FilterShaders::load(runY[0], "boxRunY");
   FilterShaders::load(runX[1], "boxRunClampX");
@@ -149,16 +153,17 @@ std::shared_ptr<Media::ResourceBuffer> BokashiFilter::blur(std::shared_ptr<Media
   const bool compute = s.h + s.v >= kComputeThreshold;
   const Gpu::Format format = passFormat(*image, false);
   // Two boxes per axis, the first with the larger half: together a tent reaching h and v.
-  if (!compute && format == Filter::kHalfFloat) {
-    // Half floats take both passes of an axis at once; the passes of the two axes commute.
+  if (compute || format == Filter::kHalfFloat) {
+    // Both passes of an axis at once, into half floats; the passes of the two axes commute.
     image = pairPass(std::move(image), Axis::Y, s.v - s.v / 2, s.v / 2, mode, placement);
-    return pairPass(std::move(image), Axis::X, s.h - s.h / 2, s.h / 2, mode, placement);
+    image = pairPass(std::move(image), Axis::X, s.h - s.h / 2, s.h / 2, mode, placement);
+    return toFormat(std::move(image), format);
   }
-  image = boxPass(std::move(image), Axis::Y, s.v - s.v / 2, mode, compute, placement);
-  image = boxPass(std::move(image), Axis::X, s.h - s.h / 2, mode, compute, placement);
-  image = boxPass(std::move(image), Axis::Y, s.v / 2, mode, compute, placement);
-  image = boxPass(std::move(image), Axis::X, s.h / 2, mode, compute, placement);
-  return toFormat(std::move(image), format);
+  image = boxPass(std::move(image), Axis::Y, s.v - s.v / 2, mode, false, placement);
+  image = boxPass(std::move(image), Axis::X, s.h - s.h / 2, mode, false, placement);
+  image = boxPass(std::move(image), Axis::Y, s.v / 2, mode, false, placement);
+  image = boxPass(std::move(image), Axis::X, s.h / 2, mode, false, placement);
+  return image;
 }
 
 std::shared_ptr<Media::ResourceBuffer> BokashiFilter::blurBox(std::shared_ptr<Media::ResourceBuffer> image,
@@ -191,34 +196,25 @@ std::shared_ptr<Media::ResourceBuffer> BokashiFilter::boxPass(std::shared_ptr<Me
   r.constant.set(4, static_cast<int32_t>(output->height));
   r.constant.set(8, radius);
   r.constant.set(12, 1.0f / static_cast<float>(2 * radius + 1));
+  const int32_t run = runLength(2 * radius);
+  r.constant.set(16, run);
   r.constant.upload();
   const int edge = mode == Clamp ? 1 : 0;
-  // Half-float images take the pixel passes in runs of pixels: a texel is read about twice, not
-  // 2 r + 1 times. Other formats cannot be storage images of the run shaders.
-  const bool runs = !compute && output->format == Filter::kHalfFloat;
-  if (!compute && !runs) {
+  // Half-float images take the passes in runs of pixels: a texel is read about twice, not 2 r + 1
+  // times. Other formats cannot be storage images of the run shaders.
+  if (output->format != Filter::kHalfFloat) {
     (horizontal ? r.boxX : r.boxY)[edge].drawResourceFromResource(*output, *input, r.constant.buffer.get(), nullptr);
     return output;
   }
   const ComputeBinding binding(*input, *output, r.constant.buffer.get());
-  if (runs) {
-    dispatchRuns((horizontal ? r.runX : r.runY)[edge], *output, horizontal);
-  } else if (horizontal) {
-    r.sumX[edge].dispatch(1, output->height, 1);
-  } else {
-    r.sumY[edge].dispatch(output->width, 1, 1);
-  }
+  dispatchRuns((horizontal ? r.runX : r.runY)[edge], *output, horizontal, static_cast<uint32_t>(run));
   return output;
 }
 
 std::shared_ptr<Media::ResourceBuffer> BokashiFilter::pairPass(std::shared_ptr<Media::ResourceBuffer> input, Axis axis,
                                                                int32_t first, int32_t second, int32_t mode,
                                                                Placement* placement) {
-  if (second <= 0) return boxPass(std::move(input), axis, first, mode, false, placement);
-  if (first > kPairRadius) {
-    input = boxPass(std::move(input), axis, first, mode, false, placement);
-    return boxPass(std::move(input), axis, second, mode, false, placement);
-  }
+  if (second <= 0) return boxPass(std::move(input), axis, first, mode, true, placement);
   BokashiResource& r = resource();
   const bool horizontal = axis == Axis::X;
   // Each pass grows the axis by its radius on both sides (within the size limit) and keeps the
@@ -242,9 +238,13 @@ std::shared_ptr<Media::ResourceBuffer> BokashiFilter::pairPass(std::shared_ptr<M
   r.pairConstant.set(16, static_cast<int32_t>(firstLength));
   r.pairConstant.set(20, 1.0f / static_cast<float>(2 * first + 1));
   r.pairConstant.set(24, 1.0f / static_cast<float>(2 * second + 1));
+  // The start reads 2 first + 1 texels, then moves two first-pass sums over 2 second positions.
+  const int32_t run = runLength(2 * first + 4 * second);
+  r.pairConstant.set(28, run);
   r.pairConstant.upload();
   const ComputeBinding binding(*input, *output, r.pairConstant.buffer.get());
-  dispatchRuns((horizontal ? r.pairX : r.pairY)[mode == Clamp ? 1 : 0], *output, horizontal);
+  dispatchRuns((horizontal ? r.pairX : r.pairY)[mode == Clamp ? 1 : 0], *output, horizontal,
+               static_cast<uint32_t>(run));
   return output;
 }
 

@@ -23,19 +23,18 @@ BlurSizes blurSizes(int32_t size, float aspect);
 struct BokashiResource {
   BokashiResource();
   // Box passes, [0] transparent outside the source (modes 0 and 1, which differ only in the sizes
-  // the pass is given) and [1] clamped to the edge (mode 2), as pixel and as running-sum passes.
+  // the pass is given) and [1] clamped to the edge (mode 2), as pixel passes.
   Media::PixelShader boxX[2];
   Media::PixelShader boxY[2];
-  Media::ComputeShader sumX[2];
-  Media::ComputeShader sumY[2];
-  // The pixel passes as compute passes of runs of pixels per invocation, for half-float images.
+  // The pixel passes as compute passes of running sums over runs of pixels, for half-float images.
   Media::ComputeShader runX[2];
   Media::ComputeShader runY[2];
   // Both box passes of an axis in one dispatch, for half-float images.
   Media::ComputeShader pairX[2];
   Media::ComputeShader pairY[2];
-  // (width, height, range, 1 / (2 range + 1)) of the pass's output.
-  Shader::ConstantBufferCopy<16> constant;
+  // (width, height, range, 1 / (2 range + 1)) of the pass's output, then the run length of the
+  // run passes.
+  Shader::ConstantBufferCopy<32> constant;
   // (first radius, second radius, first shift, second shift, first output length, both divisors)
   // of the two passes of an axis in one dispatch.
   Shader::ConstantBufferCopy<32> pairConstant;
@@ -48,11 +47,12 @@ class BokashiFilter final : public ResourceFilter<BokashiFilter, BokashiResource
   // Edge modes: the image grows by the blur on every side (outside transparent), keeps its size
   // and fades at the edges, or keeps its size with the edge texels repeated.
   enum Mode : int32_t { Grow = 0, Fade = 1, Clamp = 2 };
-  // From 200 (h + v, or the box radius) on the running-sum passes are cheaper.
+  // Pictures of a format other than half floats take the pixel passes below 200 (h + v, or the box
+  // radius) and the running sums in half floats from there; half-float pictures always take the
+  // running sums, both passes of an axis in one dispatch.
   static constexpr int32_t kComputeThreshold = 200;
-  // Half-float blurs whose first radius of an axis is at most this take both passes of the axis at
-  // once; beyond it the longer start of each run of pixels costs more than the saved store.
-  static constexpr int32_t kPairRadius = 16;
+  // The longest run of pixels one thread of a running-sum pass walks.
+  static constexpr int32_t kLongestRun = 2048;
 
   // How far the picture moved right and down inside a grown result. Growth cut at the size limit
   // is cut on both sides, and by one more on the right or bottom when it is odd.
@@ -85,9 +85,8 @@ class BokashiFilter final : public ResourceFilter<BokashiFilter, BokashiResource
   enum class Axis { X, Y };
   std::shared_ptr<Media::ResourceBuffer> boxPass(std::shared_ptr<Media::ResourceBuffer> input, Axis axis,
                                                  int32_t radius, int32_t mode, bool compute, Placement* placement);
-  // The box pass of radius first, then the one of radius second (at most first), along the axis:
-  // for half-float images and first up to kPairRadius in one dispatch, what the two boxPass calls
-  // give with one store of each pixel.
+  // The box pass of radius first, then the one of radius second (at most first), along the axis,
+  // into half floats: in one dispatch what the two boxPass calls give, with one store of each pixel.
   std::shared_ptr<Media::ResourceBuffer> pairPass(std::shared_ptr<Media::ResourceBuffer> input, Axis axis,
                                                   int32_t first, int32_t second, int32_t mode, Placement* placement);
 };

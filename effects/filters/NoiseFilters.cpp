@@ -13,6 +13,10 @@ namespace Effect {
 
 namespace {
 
+// The lattice planes of the noise: one 256 x 256 band for each of its six octaves.
+constexpr uint32_t kNoiseSize = 256;
+constexpr uint32_t kOctaves = 6;
+
 std::shared_ptr<const EffectItemSelect::SharedList> shiftKinds() {
   static const std::shared_ptr<const EffectItemSelect::SharedList> list = [] {
     auto l = std::make_shared<EffectItemSelect::SharedList>();
@@ -106,6 +110,8 @@ std::shared_ptr<Media::ResourceBuffer> ColorShiftFilter::filterVideo(EffectConte
 
 NoiseFilterResource::NoiseFilterResource() {
   FilterShaders::load(noise, "noise");
+  FilterShaders::load(uniform, "noiseUniform");
+  FilterShaders::load(planes, "noisePlanes");
   Filter::createConstant(constant);
 }
 
@@ -163,17 +169,30 @@ std::shared_ptr<Media::ResourceBuffer> NoiseFilter::filterVideo(EffectContext& c
   r.constant.set(12, type.value);
   r.constant.set(16, std::array<float, 2>{offsetX, offsetY});
   r.constant.set(24, std::array<float, 2>{cx, cy});
-  r.constant.set(32, static_cast<float>(changeSpeed.getValue(context)) * t * 3);
+  const float accelerate = static_cast<float>(changeSpeed.getValue(context)) * t * 3;
+  r.constant.set(32, accelerate);
   r.constant.set(36, level);
   r.constant.set(40, limit);
   r.constant.set(44, 1 / (1 - limit));
   r.constant.upload();
-  Filter::bindSampler(2);
   Media::GraphicsResourceRegistry& registry = Media::GraphicsResourceRegistry::get();
-  Media::ResourceBuffer* table = type.value == 3 ? registry.uniformNoiseTable() : registry.smoothNoiseTable();
-  if (!table) throw System::makeException("Effect::NoiseFilter::filterVideo", "noise table not created.");
-  r.noise.drawResourceFromResource(*picture, *table, r.constant.buffer.get(),
-                                   Filter::blendState(onBrightness ? Filter::kBlendMaskColor : Filter::kBlendMask));
+  Platform::Gpu::BlendState* const multiply =
+      Filter::blendState(onBrightness ? Filter::kBlendMaskColor : Filter::kBlendMask);
+  Filter::bindSampler(2);
+  if (type.value == 3) {
+    Media::ResourceBuffer* table = registry.uniformNoiseTable();
+    if (!table) throw System::makeException("Effect::NoiseFilter::filterVideo", "noise table not created.");
+    r.uniform.drawResourceFromResource(*picture, *table, r.constant.buffer.get(), multiply);
+    return picture;
+  }
+  if (!r.planeImage || r.planeDepth != accelerate) {
+    Media::ResourceBuffer* table = registry.smoothNoiseTable();
+    if (!table) throw System::makeException("Effect::NoiseFilter::filterVideo", "noise table not created.");
+    r.planeImage = Filter::newPassImage(kNoiseSize, kNoiseSize * kOctaves, Media::Gpu::Format::R32G32B32A32_FLOAT);
+    r.planes.drawResourceFromResource(*r.planeImage, *table, r.constant.buffer.get(), nullptr);
+    r.planeDepth = accelerate;
+  }
+  r.noise.drawResourceFromResource(*picture, *r.planeImage, r.constant.buffer.get(), multiply);
   return picture;
 }
 

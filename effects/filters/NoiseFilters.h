@@ -35,8 +35,14 @@ class ColorShiftFilter final : public ResourceFilter<ColorShiftFilter, ColorShif
 
 struct NoiseFilterResource {
   NoiseFilterResource();
-  Media::PixelShader noise;
+  Media::PixelShader noise;    // the octave types, from the planes
+  Media::PixelShader uniform;  // type 3, from the uniform table
+  Media::PixelShader planes;   // the octaves' lattice planes, from the smooth table
   Shader::ConstantBufferCopy<48> constant;
+  // The planes last made and the third coordinate they were made at: a pattern that does not
+  // change through time ("変化速度" 0) makes them once.
+  std::shared_ptr<Media::ResourceBuffer> planeImage;
+  float planeDepth = 0;
 };
 
 // "ノイズ": multiplies the picture's alpha or colour by an animated procedural noise.

@@ -1,5 +1,6 @@
 #include "effects/objects/BasicOutput.h"
 
+#include "effect/EffectNames.h"
 #include "effects/filters/BlendModes.h"
 #include "graphics/ResourceBuffer.h"
 #include "project/Object.h"
@@ -50,11 +51,11 @@ void BasicOutput::outputVideo(EffectContext& context, Media::RenderBuffer& frame
   }
 }
 
-VideoOutput::VideoOutput() : BasicOutput(L"標準描画", EffectMedia::Video) {}
+VideoOutput::VideoOutput() : BasicOutput(EffectName::VideoOutput, EffectMedia::Video) {}
 
 std::shared_ptr<EffectBase> VideoOutput::create() const { return std::make_shared<VideoOutput>(); }
 
-MovieOutput::MovieOutput() : BasicOutput(L"映像再生", EffectMedia::VideoAudio) {}
+MovieOutput::MovieOutput() : BasicOutput(EffectName::MovieOutput, EffectMedia::VideoAudio) {}
 
 std::shared_ptr<EffectBase> MovieOutput::create() const { return std::make_shared<MovieOutput>(); }
 

@@ -48,6 +48,7 @@ ImageLoad::ImageLoad()
     : EffectBase(L"画像ファイル", EffectKind::Input, EffectMedia::Video, EffectMenuClass::Video),
       filter_(mediaFileFilter(Cache::MediaFileFilter::Image)) {
   initialize(InputMediaKind::Video, number, speed, nullptr, &loop);
+  ownPictureOnly = true;
   file.reportsEvents = true;
   sequence.reportsEvents = true;
   updateItemState();

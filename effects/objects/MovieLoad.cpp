@@ -31,6 +31,7 @@ MovieLoad::MovieLoad()
     : EffectBase(L"動画ファイル", EffectKind::Input, EffectMedia::VideoAudio, EffectMenuClass::VideoAudio),
       filter_(mediaFileFilter(Cache::MediaFileFilter::Video)) {
   initialize(InputMediaKind::Video, position, speed, &file, &loop);
+  ownPictureOnly = true;
   trackItem = &track;
   track.reportsEvents = true;
   track.disabled = true;

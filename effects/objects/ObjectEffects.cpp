@@ -36,8 +36,8 @@ void provideObjectEffects() {
   provideBuiltinEffect<FrameLoad>(L"フレームバッファ");
   provideBuiltinEffect<BeforeObjectLoad>(L"直前オブジェクト");
   provideBuiltinEffect<WaveImageInput>(L"音声波形表示");
-  provideBuiltinEffect<VideoOutput>(L"標準描画");
-  provideBuiltinEffect<MovieOutput>(L"映像再生");
+  provideBuiltinEffect<VideoOutput>(EffectName::VideoOutput);
+  provideBuiltinEffect<MovieOutput>(EffectName::MovieOutput);
   provideBuiltinEffect<AudioOutput>(L"音声再生");
   provideBuiltinEffect<SimpleOutput>(EffectName::SimpleOutput);
   provideBuiltinEffect<ParticleOutput>(L"パーティクル出力");

@@ -12,6 +12,7 @@
 #include "graphics/ResourceBuffer.h"
 #include "graphics/VertexList.h"
 #include "project/Object.h"
+#include "render/LayerRun.h"
 #include "render/RenderMatrices.h"
 #include "render/RenderObject.h"
 
@@ -176,6 +177,28 @@ bool fetchesSingleTexel(const System::Matrix4& worldProjection, uint32_t width, 
   return ratioX < kSingleTexelRatio && ratioY < kSingleTexelRatio;
 }
 
+bool coversFrameTexelForTexel(const System::Matrix4& worldProjection, uint32_t width, uint32_t height,
+                              uint32_t frameWidth, uint32_t frameHeight) {
+  if (width == 0 || height == 0 || width != frameWidth || height != frameHeight) return false;
+  const float w = static_cast<float>(width) / 2;
+  const float h = static_cast<float>(height) / 2;
+  // The shared quad's corners with the clip-space corners they must land on (y up: the picture's
+  // first row at the top).
+  const System::Vector4 corners[4] = {{-w, -h, 0, 1}, {w, -h, 0, 1}, {-w, h, 0, 1}, {w, h, 0, 1}};
+  const float clip[4][2] = {{-1, 1}, {1, 1}, {-1, -1}, {1, -1}};
+  // A hundredth of a pixel: the filtered fetch then takes the texel under the pixel.
+  const float toleranceX = 0.02f / static_cast<float>(frameWidth);
+  const float toleranceY = 0.02f / static_cast<float>(frameHeight);
+  for (int i = 0; i < 4; ++i) {
+    const System::Vector4 c = System::transform(corners[i], worldProjection);
+    if (!(c.w > 0)) return false;
+    if (!(std::fabs(c.x / c.w - clip[i][0]) <= toleranceX && std::fabs(c.y / c.w - clip[i][1]) <= toleranceY)) {
+      return false;
+    }
+  }
+  return true;
+}
+
 void OutputShaderEffect::setDrawStates(Gpu::SamplerState* sampler, bool culling, bool hasVertexList) {
   bindSampler(sampler ? sampler : (*builtins().samplers)[hasVertexList ? 1 : 0].createResource());
   bindBlendState(kBlendOver);
@@ -243,6 +266,17 @@ void OutputShaderEffect::drawObject(Render::RenderObject& context, Media::Render
   const System::Matrix4 world = objectWorld(context, view, camera);
   const int32_t blend = view.blendMode < 0 || view.blendMode >= 20 ? 0 : view.blendMode;
   const System::Matrix4 placement = world * context.getCameraMatrix(view);
+  if (context.layerRun) {
+    // A picture that covers the frame texel for texel in the normal mode waits to be drawn with the
+    // layers next to it; any other draw comes after the ones held back.
+    Render::LayerRun& run = *context.layerRun;
+    if (!camera && blend == 0 && !context.vertexList && picture && &run.frame() == &frame && view.target == &frame &&
+        coversFrameTexelForTexel(placement, picture->width, picture->height, frame.width, frame.height)) {
+      run.add(picture, view.alpha);
+      return;
+    }
+    run.draw();
+  }
   const bool lit = camera && !frame.lights.empty();
   if (lit) {
     const System::Matrix4 normalWorld = System::inverse(world);

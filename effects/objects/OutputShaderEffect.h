@@ -33,7 +33,8 @@ class OutputShaderEffect {
   // The object into the frame with the output view the context's output effect gives: nothing at
   // alpha 0 or below; modes 20 and up draw as mode 0. Flat without a camera; under a camera with
   // the frame's depth and transparent layer, and with normals and shadow maps when the frame has
-  // lights.
+  // lights. With the context's layer run, a flat picture that covers the frame texel for texel in
+  // the normal mode joins the run; anything else is drawn after the run's layers.
   void drawObject(Render::RenderObject& context, Media::RenderBuffer& frame,
                   const std::shared_ptr<Media::ResourceBuffer>& picture);
   // Into a group image with the view's local placement centred on its (x, y): every mode 0..30
@@ -88,5 +89,10 @@ class OutputShaderEffect {
 // gives the same picture. Only placements without perspective qualify.
 bool fetchesSingleTexel(const System::Matrix4& worldProjection, uint32_t width, uint32_t height, uint32_t targetWidth,
                         uint32_t targetHeight);
+// Whether the shared quad of a width x height picture, placed by worldProjection, lands on a frame
+// of frameWidth x frameHeight exactly, each texel on its pixel (the picture as large as the frame,
+// neither moved by more than a hundredth of a pixel, turned, mirrored nor in perspective).
+bool coversFrameTexelForTexel(const System::Matrix4& worldProjection, uint32_t width, uint32_t height,
+                              uint32_t frameWidth, uint32_t frameHeight);
 
 }  // namespace Effect

@@ -102,7 +102,7 @@ void onDragData(GtkWidget*, GdkDragContext* context, gint, gint, GtkSelectionDat
       return;
     }
     d.haveFiles = true;
-    for (const std::string& p : paths) d.files.push_back(Encoding::utf8ToWide(p));
+    for (const std::string& p : paths) d.files.push_back(Encoding::utf8ToWideKeepingBytes(p));
     const bool accepted = w.dropHandler->dragEnter(&d.files, d.position);
     if (d.dropping) {
       w.dropHandler->drop(d.position);

@@ -112,7 +112,8 @@ std::vector<Open*>& openList() {
 std::string narrow(const std::wstring& path) { return Encoding::wideToUtf8(path); }
 std::string display(const std::wstring& text) { return Encoding::wideToDisplayUtf8(text); }
 
-std::wstring wide(const char* text) { return text ? Encoding::utf8ToWide(text) : std::wstring(); }
+// The chooser's paths, as the file system's bytes: a name that is no UTF-8 keeps its bytes.
+std::wstring wide(const char* text) { return text ? Encoding::utf8ToWideKeepingBytes(text) : std::wstring(); }
 
 std::wstring takeWide(gchar* text) {
   std::wstring result = wide(text);

@@ -85,7 +85,7 @@ bool listFolder(const std::string& path, std::vector<FolderEntry>& entries, int&
     const char* name = g_file_info_get_name(info.get());
     if (!name || name[0] == '.' || (!hidden.empty() && hidden.count(name))) continue;
     FolderEntry entry;
-    entry.name = Encoding::utf8ToWide(name);
+    entry.name = Encoding::utf8ToWideKeepingBytes(name);
     entry.folder = g_file_info_get_file_type(info.get()) == G_FILE_TYPE_DIRECTORY;
     entry.size = entry.folder ? 0 : static_cast<uint64_t>(g_file_info_get_size(info.get()));
     entry.modified =

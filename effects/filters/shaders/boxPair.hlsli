@@ -1,6 +1,6 @@
 // The two box passes of the blur along AXIS in one dispatch: the first of radius first.x, whose
 // output (`firstLength` long) holds its input shifted by first.z, then the second of radius first.y
-// over that output, shifted by first.w. Each thread walks kRun pixels of its line. Two running sums
+// over that output, shifted by first.w. Each thread walks `run` pixels of its line. Two running sums
 // of the first pass follow the second pass's window, one at the value entering it and one at the
 // value leaving it; the leaving one repeats the entering one's steps, so that it takes away exactly
 // the values that were added. A texel is read about four times and each output pixel is written
@@ -15,10 +15,8 @@ cbuffer constant0 : register(b0) {
   int firstLength;  // the first pass's output length
   float firstDivide;
   float secondDivide;
-  int unused;
+  int run;  // pixels per thread
 };
-
-static const int kRun = 32;
 
 // The second pass's sum, with the rounding errors of its additions kept apart (Neumaier): it adds
 // and takes away the same values along the whole run, and must not drift (an even picture after
@@ -99,7 +97,7 @@ void main(uint3 id : SV_DispatchThreadID) {
   const int lines = dot(int2(width, height), 1 - axis);
   const int sourceLength = dot(int2(sourceWidth, sourceHeight), axis);
   const int across = int(id.x);
-  const int start = int(id.y) * kRun;
+  const int start = int(id.y) * run;
   if (start >= length || across >= lines) return;
   const int2 origin = across * (1 - axis);
   // The second pass's window at `start` covers first-pass positions low .. low + 2 r.
@@ -113,7 +111,7 @@ void main(uint3 id : SV_DispatchThreadID) {
     entering = advance(entering, j, origin, sourceLength);
     sum = addTo(sum, firstValue(entering, j));
   }
-  const int last = min(start + kRun, length);
+  const int last = min(start + run, length);
   for (int i = start; i < last; ++i) {
     // Divided in the order of the two passes: an even picture keeps its value.
     destination[origin + axis * i] = total(sum) * firstDivide * secondDivide;

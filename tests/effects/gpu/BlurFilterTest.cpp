@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "effects/filters/BlurFilter.h"
@@ -65,6 +66,55 @@ TEST_F(BlurFilterTest, RadialBlurMatchesTheReference) {
     FilterTest::expectWithin(
         run(*filter, picture), ref.bounds, {1},
         "range " + std::to_string(k.range) + " at " + std::to_string(k.x) + ", " + std::to_string(k.y));
+  }
+}
+
+// A picture whose one-pass samples would take more texel reads than the budget is blurred in
+// stepped passes: their samples lie at other places along the way than the one pass's even steps,
+// so the result follows the even mean of a smooth picture closely (the sharp edge of the picture
+// to its transparent surround included) without matching its texel choices.
+TEST_F(BlurFilterTest, RadialBlurInStepsFollowsTheEvenMean) {
+  auto filter = makeFilter<Effect::BlurFilter>();
+  struct Case {
+    uint32_t width, height;
+    double range, x, y;
+    bool fixed;
+  };
+  for (const Case& k : {Case{192, 144, 60, 0, 0, false}, Case{192, 144, 55, 40, -30, false},
+                        Case{192, 144, 50, 150, 0, false}, Case{320, 240, 70, 20, 10, true}}) {
+    Image picture(k.width, k.height);
+    for (int32_t y = 0; y < static_cast<int32_t>(k.height); ++y) {
+      for (int32_t x = 0; x < static_cast<int32_t>(k.width); ++x) {
+        const float a = 0.75f + 0.25f * std::sin(float(x) * 0.05f) * std::cos(float(y) * 0.04f);
+        picture(x, y) = {a * float(x) / float(k.width), a * float(y) / float(k.height), a * 0.5f, a};
+      }
+    }
+    filter->range.setValue(k.range, 0);
+    filter->x.setValue(k.x, 0);
+    filter->y.setValue(k.y, 0);
+    filter->fixedSize.value = k.fixed;
+    const std::string what =
+        "range " + std::to_string(k.range) + " at " + std::to_string(k.x) + ", " + std::to_string(k.y);
+    const RadialReference ref = FilterTest::radialReference(picture, float(k.range), float(k.x), float(k.y), k.fixed);
+    const Image result = run(*filter, picture);
+    ASSERT_EQ(result.width, ref.bounds.low.width) << what;
+    ASSERT_EQ(result.height, ref.bounds.low.height) << what;
+    ASSERT_GT(uint64_t{result.width} * result.height * static_cast<uint64_t>(ref.samples),
+              Effect::BlurFilter::kOnePassBudget)
+        << what;
+    // How far each channel lies outside the reference's bounds.
+    double worst = 0, total = 0;
+    for (size_t i = 0; i < result.pixels.size(); ++i) {
+      for (int c = 0; c < 4; ++c) {
+        const float lo = ref.bounds.low.pixels[i][c], hi = ref.bounds.high.pixels[i][c], got = result.pixels[i][c];
+        const double off = got < lo ? lo - got : got > hi ? got - hi : 0;
+        worst = std::max(worst, off);
+        total += off;
+      }
+    }
+    // Here at most 0.026 where a pixel's way crosses the picture's edge, 0.0018 on average.
+    EXPECT_LE(worst, 3.0 / 64) << what;
+    EXPECT_LE(total / static_cast<double>(result.pixels.size() * 4), 1.0 / 256) << what;
   }
 }
 

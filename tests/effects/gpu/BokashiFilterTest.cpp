@@ -135,6 +135,23 @@ TEST_F(BokashiFilterTest, BoxBlurUsesTheFullRadiusOnBothAxes) {
   }
 }
 
+// Lines much longer than the blur, which the running sums walk in several runs of pixels (the
+// longer, the larger the radius), with the edges kept so that every pixel holds a full value: each
+// run starts where the one before ended, from the tent, the box and the pair of boxes of one axis.
+TEST_F(BokashiFilterTest, LongLinesAreBlurredAcrossEveryRun) {
+  const Image picture = FilterTest::distinctImage(2000, 3);
+  for (const int32_t size : {40, 300}) {
+    for (const int32_t mode : {1, 2}) {
+      const std::string what = "size " + std::to_string(size) + " mode " + std::to_string(mode);
+      FilterTest::expectImage(blur(picture, size, 1.0f, mode), FilterTest::blurReference(picture, size, 1.0f, mode),
+                              kBlurPasses, what);
+      Image box = FilterTest::boxPassReference(picture, false, size, mode);
+      box = FilterTest::boxPassReference(box, true, size, mode);
+      FilterTest::expectImage(download(*filter->blurBox(upload(picture), size, mode)), box, Tolerance{2}, what);
+    }
+  }
+}
+
 // The light blur: colours to exp(1 + b c), blurred, back through (ln x - 1) / b.
 Image lightReference(const Image& picture, int32_t size, float level, int32_t mode) {
   const float base = level * 0.15f + 1;

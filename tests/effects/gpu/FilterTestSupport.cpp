@@ -355,7 +355,7 @@ RadialReference radialReference(const Image& source, float r, float x, float y, 
     right = w;
     bottom = h;
   }
-  RadialReference ref{ImageBounds(right - left, bottom - top), left, top};
+  RadialReference ref{ImageBounds(right - left, bottom - top), left, top, n};
   for (int32_t oy = 0; oy < bottom - top; ++oy) {
     for (int32_t ox = 0; ox < right - left; ++ox) {
       const float qx = ox + 0.5f + left, qy = oy + 0.5f + top;

@@ -89,10 +89,12 @@ void expectWithin(const Image& actual, const ImageBounds& bounds, const Toleranc
 Image boxPassReference(const Image& source, bool horizontal, int32_t radius, int32_t mode);
 Image blurReference(const Image& source, int32_t size, float aspect, int32_t mode);
 
-// The radial blur's output for an image, with the left and top of the grown image.
+// The radial blur's output for an image, with the left and top of the grown image and the samples
+// a pixel.
 struct RadialReference {
   ImageBounds bounds{0, 0};
   int32_t left = 0, top = 0;
+  int32_t samples = 0;
 };
 RadialReference radialReference(const Image& source, float r, float x, float y, bool fixed);
 

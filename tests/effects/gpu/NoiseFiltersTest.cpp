@@ -337,4 +337,23 @@ TEST_F(NoiseFilterTest, TheSameSeedAndTimeGiveTheSamePattern) {
   EXPECT_NE(a.pixels, run(*first, picture).pixels);
 }
 
+// The lattice of a pattern that changes through time ("変化速度") follows every frame, however
+// often the same filter runs; one that does not change keeps its pattern frame after frame.
+TEST_F(NoiseFilterTest, TheChangingPatternFollowsEveryFrame) {
+  auto filter = makeFilter<Effect::NoiseFilter>();
+  const Image picture = FilterTest::distinctImage();
+  const std::vector<float> smooth = Media::Noise::makeSmooth();
+  object->start = 0;
+  for (const float change : {4.0f, 0.0f}) {
+    const NoiseSettings k{.change = change, .seed = 3, .type = 2};
+    setNoise(*filter, k);
+    for (const double frame : {12.0, 13.0, 12.0, 27.0}) {
+      context.time = frame;
+      FilterTest::expectImage(run(*filter, picture),
+                              noiseImageReference(picture, smooth, k, static_cast<float>(frame / 30)), {.stores = 3},
+                              "change " + std::to_string(change) + " frame " + std::to_string(frame));
+    }
+  }
+}
+
 }  // namespace

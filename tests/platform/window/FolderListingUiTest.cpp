@@ -11,6 +11,7 @@
 #include <fstream>
 #include <thread>
 
+#include "platform/system/Encoding.h"
 #include "platform/window/MainLoop.h"
 
 namespace {
@@ -73,6 +74,19 @@ TEST_F(FolderListingUiTest, AListingLeavesHiddenEntriesOutAndTellsFoldersFromFil
     EXPECT_FALSE(message.empty());
     EXPECT_TRUE(entries.empty());
   }
+}
+
+TEST_F(FolderListingUiTest, ANameThatIsNoUtf8KeepsItsBytes) {
+  const fs::path inner = folder / "sub";
+  const std::string name = "caf\xE9.png";  // Latin-1, as an older disk or archive may hold it
+  std::ofstream(inner / name) << "png";
+  std::vector<Platform::FolderEntry> entries;
+  int error = -1;
+  std::string message;
+  ASSERT_TRUE(Platform::listFolder(inner.string(), entries, error, message)) << message;
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(Platform::Encoding::wideToUtf8(entries[0].name), name) << "the name opens the file it came from";
+  EXPECT_EQ(Platform::Encoding::wideToDisplayUtf8(entries[0].name), "caf\uFFFD.png");
 }
 
 TEST_F(FolderListingUiTest, ListingsArriveOnTheUiThreadPreparedOnTheirOwn) {

@@ -1,7 +1,10 @@
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "foundation/FileName.h"
 #include "graphics/Direct2DService.h"
 #include "graphics/GraphicsResourceRegistry.h"
 #include "graphics/TextDraw.h"
@@ -98,6 +101,25 @@ TEST_F(ScriptLoadApiTest, FilesLoadByTheirKindAndTheViewStartsAgain) {
   EXPECT_NE(errorOf("obj.load('figure', 'no such figure')").find("figure not exist"), std::string::npos);
   // An image that does not read leaves no image.
   EXPECT_EQ(run("obj.load('image', 'missing.png')", solid(2, 2, {1, 1, 1, 1})).image, nullptr);
+
+  // A file name that is no UTF-8 (a byte of Latin-1) is found by its bytes, bare and by kind.
+  writeFile("caf\xE9.png", ImageFixtures::png8(picture, true));
+  expectImage(run("obj.load('caf\xE9.png')"), 2, 1, "a name of Latin-1");
+  expectImage(run("obj.load('image', '" + folder + "/caf\xE9.png')"), 2, 1, "a path of Latin-1");
+}
+
+TEST_F(ScriptLoadApiTest, AFigureWhoseFileNameIsNoUtf8IsLoadedByItsBytes) {
+  std::wstring figures = L"%Figure%";
+  System::FileName::expandVariable(figures);
+  const std::filesystem::path file = std::filesystem::path(System::toNarrow(figures)) / "caf\xE9.svg";
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream(file) << "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 8 8'><rect width='8' height='8'/></svg>";
+  // The figure folder is read when the registry is made.
+  registry.reset();
+  registry = std::make_unique<System::Singleton<Media::GraphicsResourceRegistry>>();
+  expectImage(run("obj.load('caf\xE9')"), 100, 100, "a bare figure name");
+  expectImage(run("obj.load('figure', 'caf\xE9')"), 100, 100, "a figure by kind");
+  std::filesystem::remove(file);
 }
 
 TEST_F(ScriptLoadApiTest, TextIsDrawnWithTheFontStateUntilTheNextRun) {

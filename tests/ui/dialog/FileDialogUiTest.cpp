@@ -14,6 +14,7 @@
 
 #include "foundation/EventService.h"
 #include "foundation/SettingService.h"
+#include "foundation/Text.h"
 #include "foundation/Timer.h"
 #include "graphics/Direct2DService.h"
 #include "platform/window/FileChooser.h"
@@ -150,6 +151,19 @@ TEST_F(FileDialogUiTest, APathEndingInASeparatorOpensItsFolderAndCancelKeepsTheP
   EXPECT_FALSE(chosen);
   EXPECT_EQ(path, start);
   EXPECT_TRUE(Platform::isWindowEnabled(window));
+}
+
+TEST_F(FileDialogUiTest, AFolderWhoseNameIsNoUtf8IsShownAsTheFolderItIs) {
+  // Latin-1, no UTF-8: the chooser's folder comes back as those bytes, not as a name that is gone.
+  const fs::path latin1 = folder / "caf\xE9";
+  fs::create_directories(latin1);
+  const std::wstring shown = System::toWideKeepingBytes(latin1.string());
+  std::wstring path = shown + L"/";
+  // Answered only once it shows that folder; whilePicking fails the test when it never does.
+  whilePicking([&] { return Dialog::selectOpenFile(path, kProjectFilter); },
+               [&](const OpenChooser& open) {
+                 return System::toNarrow(open.folder) == latin1.string() && Platform::FileChooser::cancel();
+               });
 }
 
 TEST_F(FileDialogUiTest, TheFolderPickerRunsInsideTheModalScopeToo) {

@@ -16,6 +16,7 @@
 #include "foundation/Application.h"
 #include "foundation/HandOffQueue.h"
 #include "foundation/SettingService.h"
+#include "foundation/Text.h"
 #include "graphics/Direct2DService.h"
 #include "platform/system/EventHandle.h"
 #include "platform/system/Process.h"
@@ -210,8 +211,9 @@ TEST_F(WindowServiceUiTest, FilesDroppedOnTheWindowReachTheObjectUnderThePointer
     std::vector<std::wstring> files;
   } target("T", log, {0, 0, 400, 200}, 1, window);
   target.wantsDrop = true;
+  // c's name is Latin-1, no UTF-8: it comes as its bytes.
   const uintptr_t source = Input::openDragSource(
-      "drag source", {"file:///tmp/a%20clip.mp4", "file:///tmp/b.wav", "file:///tmp/c.png"}, {700, 600, 760, 660});
+      "drag source", {"file:///tmp/a%20clip.mp4", "file:///tmp/b.wav", "file:///tmp/c%E9.png"}, {700, 600, 760, 660});
   ASSERT_NE(source, 0u);
   runUntil([] { return Input::findWindow("drag source", 0, nullptr) != 0; });
   const Platform::Point into = Platform::clientToScreen(window, {100, 60});
@@ -228,7 +230,9 @@ TEST_F(WindowServiceUiTest, FilesDroppedOnTheWindowReachTheObjectUnderThePointer
   const bool done = runUntil([&] { return !log.empty() && log.back() == "T drag leave" && !target.files.empty(); });
   Input::closeDragSource(source);
   ASSERT_TRUE(done) << testing::PrintToString(log);
-  EXPECT_EQ(target.files, (std::vector<std::wstring>{L"/tmp/a clip.mp4", L"/tmp/b.wav", L"/tmp/c.png"}));
+  const std::wstring latin1 = std::wstring(L"/tmp/c") + static_cast<wchar_t>(0xDCE9) + L".png";
+  EXPECT_EQ(target.files, (std::vector<std::wstring>{L"/tmp/a clip.mp4", L"/tmp/b.wav", latin1}));
+  EXPECT_EQ(System::toNarrow(latin1), "/tmp/c\xE9.png");
   EXPECT_EQ(log.front().rfind("T over ", 0), 0u) << testing::PrintToString(log);
   EXPECT_NE(std::find(log.begin(), log.end(), "T drop 100,60 3"), log.end()) << testing::PrintToString(log);
 }

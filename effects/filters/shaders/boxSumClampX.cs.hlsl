@@ -1,4 +1,0 @@
-// Running-sum box pass along X, the nearest edge texel outside the source.
-#define AXIS int2(1, 0)
-#define LOAD loadTexelClamped
-#include "boxSum.hlsli"

@@ -1,4 +1,0 @@
-// Running-sum box pass along Y, transparent outside the source.
-#define AXIS int2(0, 1)
-#define LOAD loadTexel
-#include "boxSum.hlsli"

@@ -1,0 +1,27 @@
+// One pass of the radial blur in steps: the weighted mean of taps samples of the input, the i-th
+// at ratio^i of the way from the centre to the pixel and weighted ratio^i (integer loads, zero
+// outside). Passes whose ratios are the powers ratio^(taps of the passes before) make the mean of
+// the samples at every power of the first ratio, each weighted by its distance from the centre:
+// the even mean along the way, as the one-pass blur's samples at even steps make it.
+#include "texel.hlsli"
+Texture2D texture0 : register(t0);
+
+cbuffer constant0 : register(b0) {
+  float2 offset;  // output pixel to input pixel
+  float2 center;  // in input pixels
+  float ratio;
+  int taps;
+};
+
+float4 main(float4 position : SV_Position) : SV_Target {
+  const float2 q = position.xy + offset;
+  float4 sum = 0;
+  float weights = 0;
+  float scale = 1;
+  for (int i = 0; i < taps; ++i) {
+    sum += scale * loadTexel(texture0, int2(center + (q - center) * scale));
+    weights += scale;
+    scale *= ratio;
+  }
+  return sum / weights;
+}
