@@ -137,6 +137,7 @@ void MoviePlayer::play(RenderTaskType type, bool fillFirst) {
   clockStarted_ = false;
   statistics_ = {};
   arrivalDrops_.store(0, std::memory_order_relaxed);
+  lastArrived_.store(start - 1, std::memory_order_relaxed);
   resetLevelMeter();
 
   if (audioOutput_) {
@@ -213,6 +214,9 @@ void MoviePlayer::onTimer() {
   if (!playing_.load(std::memory_order_acquire)) return;
   if (!clockStarted_ && clock() >= startTime_) clockStarted_ = true;
   if (clock() > endTime_ + kEndMargin) {
+    // The frames the worker skipped after the last one it handed over never came.
+    const int32_t missing = lastFrame_ - lastArrived_.load(std::memory_order_relaxed);
+    if (missing > 0) arrivalDrops_.fetch_add(missing, std::memory_order_relaxed);
     if (const std::shared_ptr<Edit::Scene> edited = editedScene()) edited->playFrame = lastFrame_;
     stop(true);
     return;
@@ -308,6 +312,10 @@ void MoviePlayer::onFrameRendered(int32_t frame, Media::RenderBuffer& buffer) {
   if (!playing_.load(std::memory_order_acquire)) return;
   const int32_t due = frameAt(clock());
   video_.setPlaybackThreshold(due);
+  // Frames come in order: the ones between the last and this one were skipped behind the play
+  // position and are never shown.
+  const int32_t skipped = frame - lastArrived_.exchange(frame, std::memory_order_relaxed) - 1;
+  if (skipped > 0) arrivalDrops_.fetch_add(skipped, std::memory_order_relaxed);
   std::shared_ptr<Media::ImageBuffer> image;
   {
     std::lock_guard lock(videoMutex_);

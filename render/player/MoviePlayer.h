@@ -77,7 +77,9 @@ class MoviePlayer : public Event::EventInstance {
   // What a run of playback measured (read on the UI thread).
   struct Statistics {
     int32_t shownFrames = 0;
-    int32_t droppedFrames = 0;  // dropped at arrival or at display
+    // Dropped at arrival or at display, skipped by the worker behind the play position, or not
+    // shown by the time playback reached the end.
+    int32_t droppedFrames = 0;
     int32_t underruns = 0;
   };
 
@@ -189,6 +191,8 @@ class MoviePlayer : public Event::EventInstance {
 
   PlaybackClock clock_;
   std::atomic<int32_t> arrivalDrops_{0};
+  // The frame the worker handed over last (object thread; read at the end on the UI thread).
+  std::atomic<int32_t> lastArrived_{0};
 
   Sync::Timer timer_;
   std::deque<VideoEntry> videoQueue_;

@@ -384,14 +384,15 @@ class HeldPicture final : public RenderTest::SolidInput {
     std::unique_lock lock(mutex);
     return changed.wait_for(lock, std::chrono::seconds(10), [&] { return waiting == frame; });
   }
+  // Frames from this one on wait; the ones before it that wait go on.
   void hold(int32_t frame) {
-    std::lock_guard lock(mutex);
-    from = frame;
-  }
-  void release() {
-    hold(INT32_MAX);
+    {
+      std::lock_guard lock(mutex);
+      from = frame;
+    }
     changed.notify_all();
   }
+  void release() { hold(INT32_MAX); }
 
  private:
   std::mutex mutex;
@@ -466,7 +467,8 @@ TEST_F(MoviePlayerClockTest, TheClockStartsADelayBeforeTheFirstFrame) {
 }
 
 // A frame that arrives more than one frame late while an earlier one waits to be shown is dropped
-// at once; the one frame late is kept, and so is a late frame with none before it.
+// at once; the one frame late is kept, and so is a late frame with none before it. Either way the
+// worker then skips the frames before the one due, which count as dropped too.
 TEST_F(MoviePlayerClockTest, AFrameArrivingMoreThanAFrameLateBehindAnotherIsDropped) {
   struct Case {
     const char* what;
@@ -474,9 +476,9 @@ TEST_F(MoviePlayerClockTest, AFrameArrivingMoreThanAFrameLateBehindAnotherIsDrop
     int32_t due;   // the frame due when it arrives
     int32_t drops;
   } const cases[] = {
-      {"two late behind frame 0", 1, 3, 1},
+      {"two late behind frame 0", 1, 3, 1 + 1},  // frame 1 at arrival, frame 2 skipped
       {"one late behind frame 0", 1, 2, 0},
-      {"two late, nothing before it", 0, 2, 0},
+      {"two late, nothing before it", 0, 2, 0 + 1},  // frame 1 skipped
   };
   makeHeldScene(299);
   for (const Case& c : cases) {
@@ -492,6 +494,33 @@ TEST_F(MoviePlayerClockTest, AFrameArrivingMoreThanAFrameLateBehindAnotherIsDrop
     EXPECT_EQ(player->statistics().droppedFrames, c.drops);
     player->stop(true);
   }
+}
+
+// Frames the worker skips because the play position has passed them are never shown: they count
+// as dropped when a later frame arrives, and those after the last one to arrive when playback
+// reaches the end.
+TEST_F(MoviePlayerClockTest, FramesTheWorkerSkipsBehindThePlayPositionCountAsDropped) {
+  makeHeldScene(7);
+  picture->hold(0);
+  player->play(RenderTaskType::EditPlayback, false);
+  runTick();  // frames 0 .. 3 asked for
+  ASSERT_TRUE(picture->waitsAt(0));
+  clockTo(5.5 / 30);
+  picture->hold(5);  // frame 0 comes in late, 1 .. 3 are skipped
+  waitWorkers();
+  EXPECT_EQ(player->statistics().droppedFrames, 0) << "nothing later has arrived yet";
+  runTick();  // frame 0 shown alone; frames 4 .. 7 asked for, 4 skipped, 5 held
+  ASSERT_TRUE(picture->waitsAt(5));
+  EXPECT_EQ(shown, std::vector<int32_t>{0});
+  clockTo(8.2 / 30);
+  picture->release();  // frame 5 comes in, 6 and 7 are skipped
+  waitWorkers();
+  EXPECT_EQ(player->statistics().droppedFrames, 4) << "frames 1 .. 4";
+  clockTo(7.0 / 30 + 0.051);
+  runTick();  // frame 5 shown; the end
+  EXPECT_FALSE(player->isPlaying());
+  EXPECT_EQ(shown, (std::vector<int32_t>{0, 5}));
+  EXPECT_EQ(player->statistics().droppedFrames, 6) << "frames 1 .. 4, 6 and 7";
 }
 
 // A tick that comes late drops the frames whose time is over, at most four of them: a pause after
