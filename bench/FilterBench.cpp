@@ -357,10 +357,10 @@ BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::DiffusionFilter)->Unit(benchmark
 BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::LightFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
 // By their algorithms these cannot keep to a frame's time and are printed without a target: "発光"
 // runs four blurs and adds on a canvas grown 250 px a side, "閃光" a radial blur of about 2,200
-// samples a pixel on a canvas four times the size each way, "グロー" up to 2 "拡散" samples a pixel
-// for each streak.
+// samples a pixel (four stepped passes of up to 8) on a canvas four times the size each way,
+// "グロー" up to 2 "拡散" samples a pixel for each streak.
 BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::BloomFilter)->Unit(benchmark::kMillisecond)->UseRealTime();
-// One frame takes about a minute here: one iteration.
+// One frame takes seconds here: one iteration.
 BENCHMARK_TEMPLATE(BM_FilterAtDefaults, Effect::FlashFilter)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)

@@ -147,6 +147,7 @@ int64_t OutputFile::frameFirstSample(int64_t frame) const {
 }
 
 std::shared_ptr<Media::ImageBuffer> OutputFile::renderVideo(int32_t frame, int32_t format, bool straightAlpha) {
+  std::lock_guard lock(renderMutex_);
   const uint64_t errors = pluginErrorCount();
   auto image = renderer_.video(sceneId, frame, format, straightAlpha, width, height);
   // The render goes on without what the plug-in was to draw: the picture is not the scene's.
@@ -155,6 +156,7 @@ std::shared_ptr<Media::ImageBuffer> OutputFile::renderVideo(int32_t frame, int32
 }
 
 std::shared_ptr<Media::RawAudioBuffer> OutputFile::renderAudio(int32_t frame, int32_t formatTag) {
+  std::lock_guard lock(renderMutex_);
   const uint64_t errors = pluginErrorCount();
   auto block = renderer_.audio(sceneId, frame, formatTag);
   if (pluginErrorCount() != errors) notePluginError(frame, "sound");

@@ -123,7 +123,9 @@ class OutputFile {
   // releases the frame's waiters empty).
   std::function<void()> videoLoader(int32_t frame, int32_t format, bool straightAlpha);
   std::function<void()> audioLoader(int32_t frame, int32_t formatTag);
-  // The renderer's calls; a plug-in error while they ran fails the output, naming the frame.
+  // The renderer's calls; a plug-in error while they ran fails the output, naming the frame. The
+  // count of plug-in errors is the process's, so one render runs at a time: the picture of one
+  // frame and the sound of another rendering side by side would each be blamed for the other's.
   std::shared_ptr<Media::ImageBuffer> renderVideo(int32_t frame, int32_t format, bool straightAlpha);
   std::shared_ptr<Media::RawAudioBuffer> renderAudio(int32_t frame, int32_t formatTag);
   void notePluginError(int32_t frame, const char* what);
@@ -132,6 +134,7 @@ class OutputFile {
   Renderer renderer_;
   int32_t videoReadAhead_ = 1;
   int32_t audioReadAhead_ = 1;
+  std::mutex renderMutex_;         // held by renderVideo and renderAudio for the whole render
   mutable std::mutex errorMutex_;  // guards errorFrames_ (the loaders of both caches write it)
   std::set<int32_t> errorFrames_;
 };

@@ -1,6 +1,7 @@
 #include "effects/filters/LightFilter.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <initializer_list>
 #include <vector>
@@ -201,13 +202,48 @@ std::shared_ptr<Media::ResourceBuffer> DiffusionFilter::filterVideo(EffectContex
 // ---- LightFilter ----
 
 LightResource::LightResource() {
-  FilterShaders::load(growBoxX, "lightGrowBoxX");
-  FilterShaders::load(growAlphaY, "lightGrowAlphaY");
-  FilterShaders::load(boxX, "lightBoxX");
-  FilterShaders::load(alphaY, "lightAlphaY");
-  FilterShaders::load(transparencyY, "lightTransparencyY");
+  FilterShaders::load(run, "lightRun");
+  FilterShaders::load(window, "lightWindow");
   Filter::createConstant(constant);
 }
+
+namespace {
+
+// What a texel of the window adds: its colour, its alpha, or its transparency (1 outside).
+enum class LightTerm : int32_t { Colour = 0, Alpha = 1, Transparency = 2 };
+
+// The sum of a window of taps texels along one axis from start texels off each pixel, times
+// divive (for the alpha terms the colour at that sum), drawn into target with the blend. Runs of
+// about the square root of taps are summed first where their image stays within the size limit.
+void windowSum(LightResource& r, Media::ResourceBuffer& target, Media::ResourceBuffer& source, bool across,
+               int32_t start, int32_t taps, LightTerm term, float divive, Platform::Gpu::BlendState* blend) {
+  const int32_t root = static_cast<int32_t>(std::sqrt(static_cast<double>(taps)));
+  int32_t span = std::max(root, 1);
+  int32_t count = taps / span;
+  const uint64_t along = across ? target.width : target.height;
+  const uint64_t runLength = along + static_cast<uint64_t>(count - 1) * static_cast<uint64_t>(span);
+  if (runLength > Media::ResourceBuffer::kMaxSize) span = count = 0;  // every texel in the one pass
+  r.constant.set(16, std::array<int32_t, 2>{across ? 1 : 0, across ? 0 : 1});
+  r.constant.set(24, start);
+  r.constant.set(28, span);
+  r.constant.set(32, count);
+  r.constant.set(36, taps - span * count);
+  r.constant.set(40, static_cast<int32_t>(term));
+  r.constant.set(44, divive);
+  r.constant.upload();
+  std::shared_ptr<Media::ResourceBuffer> runs;
+  if (count > 0) {
+    const auto length = static_cast<uint32_t>(runLength);
+    runs = Filter::newPassImage(
+        across ? length : target.width, across ? target.height : length,
+        term == LightTerm::Colour ? Media::Gpu::Format::R32G32B32A32_FLOAT : Media::Gpu::Format::R32_FLOAT);
+    r.run.drawResourceFromResource(*runs, source, r.constant.buffer.get(), nullptr);
+  }
+  Filter::bindConstant(r.constant.buffer.get());
+  r.window.drawResourceFromTwo(target, runs ? *runs : source, source, blend);
+}
+
+}  // namespace
 
 LightFilter::LightFilter() : ResourceFilter(L"ライト") { label = kCategory; }
 
@@ -220,32 +256,25 @@ std::shared_ptr<Media::ResourceBuffer> LightFilter::filterVideo(EffectContext& c
   const float outer = h < 0 ? (1 + h) * s : s;
   LightResource& r = resource();
   r.constant.set(0, color.toFloat4(context));
-  r.constant.set(16, f);
-  const float taps = static_cast<float>(2 * f + 1);
+  const int32_t taps = 2 * f + 1;
+  const float perTap = 1.0f / static_cast<float>(taps);
   const uint32_t w = picture->width, ht = picture->height;
   if (inner > 0) {
     auto column = Filter::newPassImage(w, ht, Filter::kHalfFloat);
-    r.constant.set(20, 1 / taps);
-    r.constant.upload();
-    (backLight.value ? r.transparencyY : r.alphaY)
-        .drawResourceFromResource(*column, *picture, r.constant.buffer.get(), nullptr);
-    r.constant.set(20, (backLight.value ? inner : inner * 0.5f) / taps);
-    r.constant.upload();
-    r.boxX.drawResourceFromResource(*picture, *column, r.constant.buffer.get(), blend(Filter::kBlendAddInside));
+    windowSum(r, *column, *picture, false, -f, taps, backLight.value ? LightTerm::Transparency : LightTerm::Alpha,
+              perTap, nullptr);
+    windowSum(r, *picture, *column, true, -f, taps, LightTerm::Colour,
+              (backLight.value ? inner : inner * 0.5f) * perTap, blend(Filter::kBlendAddInside));
   }
   if (outer > 0) {
     const uint64_t grow = 2 * static_cast<uint64_t>(f);
     const Filter::GrownSize grown = Filter::growWithinLimit(context, *this, w, ht, w + grow, ht + grow);
+    // The windows centred on each pixel's place in the picture, which sits at (grown.x, grown.y) of
+    // the grown image.
     auto column = Filter::newPassImage(w, grown.height, Filter::kHalfFloat);
-    r.constant.set(20, 1 / taps);
-    r.constant.set(24, f - grown.y);
-    r.constant.upload();
-    r.growAlphaY.drawResourceFromResource(*column, *picture, r.constant.buffer.get(), nullptr);
+    windowSum(r, *column, *picture, false, -f - grown.y, taps, LightTerm::Alpha, perTap, nullptr);
     auto halo = Filter::newPassImage(grown.width, grown.height, Filter::kHalfFloat);
-    r.constant.set(20, outer / taps);
-    r.constant.set(24, f - grown.x);
-    r.constant.upload();
-    r.growBoxX.drawResourceFromResource(*halo, *column, r.constant.buffer.get(), nullptr);
+    windowSum(r, *halo, *column, true, -f - grown.x, taps, LightTerm::Colour, outer * perTap, nullptr);
     Filter::drawAt(*halo, *picture, grown.x, grown.y, blend(Filter::kBlendOver));
     Filter::keepOnScreen(context, *halo, w, ht, grown.x, grown.y);
     return halo;

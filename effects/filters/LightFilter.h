@@ -69,13 +69,10 @@ class DiffusionFilter final : public ResourceFilter<DiffusionFilter, DiffusionRe
 
 struct LightResource {
   LightResource();
-  Media::PixelShader growBoxX;
-  Media::PixelShader growAlphaY;
-  Media::PixelShader boxX;
-  Media::PixelShader alphaY;
-  Media::PixelShader transparencyY;
-  // color float4, range int, divive float, cut int
-  Shader::ConstantBufferCopy<32> constant;
+  Media::PixelShader run;     // the runs of a window's first pass
+  Media::PixelShader window;  // the window's sum from the runs and the texels after them
+  // color float4, axis int2, start int, span int, count int, rest int, mode int, divive float
+  Shader::ConstantBufferCopy<48> constant;
 };
 
 // "ライト": lights the object with a colour from inside (by its nearby opacity, or its rim against

@@ -68,6 +68,36 @@ Image lightHalo(const Image& picture, int32_t f, const Pixel& tint, float gain, 
   return halo;
 }
 
+// The distinct picture with a transparent hole in its middle, for the light's rims.
+Image holedPicture() {
+  Image picture = FilterTest::distinctImage();
+  for (int32_t y = 12; y < 36; ++y) {
+    for (int32_t x = 16; x < 48; ++x) picture(x, y) = {0, 0, 0, 0};
+  }
+  return picture;
+}
+
+// The picture lit from inside: each pixel's colour gains the tint times its alpha times gain
+// times the mean alpha (or transparency, 1 outside the rows) of the (2 f + 1)^2 pixels around it.
+Image innerLight(const Image& picture, int32_t f, const Pixel& tint, float gain, bool back) {
+  const float taps = static_cast<float>(2 * f + 1);
+  Image expected = picture;
+  for (int32_t y = 0; y < static_cast<int32_t>(picture.height); ++y) {
+    for (int32_t x = 0; x < static_cast<int32_t>(picture.width); ++x) {
+      float sum = 0;
+      for (int32_t i = -f; i <= f; ++i) {
+        for (int32_t j = -f; j <= f; ++j) {
+          if (!picture.inside(x + i, y)) continue;
+          const float a = picture.at(x + i, y + j)[3];
+          sum += back ? 1 - a : a;
+        }
+      }
+      for (int c = 0; c < 3; ++c) expected(x, y)[c] += tint[c] * sum / taps * gain * picture(x, y)[3];
+    }
+  }
+  return expected;
+}
+
 class LightFilterTest : public FilterTest::FilterFixture {
  protected:
   void SetUp() override {
@@ -250,10 +280,7 @@ TEST_F(LightFilterTest, TheDiffuseGlowLiesOverThePicture) {
 
 TEST_F(LightFilterTest, TheLightShinesInsideOutsideOrNowhereByItsRatio) {
   auto filter = makeFilter<Effect::LightFilter>();
-  Image picture = FilterTest::distinctImage();
-  for (int32_t y = 12; y < 36; ++y) {
-    for (int32_t x = 16; x < 48; ++x) picture(x, y) = {0, 0, 0, 0};
-  }
+  const Image picture = holedPicture();
   filter->spread.setValue(3, 0);
   filter->color.red = 255;
   filter->color.green = 128;
@@ -270,27 +297,41 @@ TEST_F(LightFilterTest, TheLightShinesInsideOutsideOrNowhereByItsRatio) {
     // Ratio -100: only the inner light, the picture keeps its size.
     filter->ratio.setValue(-100, 0);
     filter->backLight.value = back;
-    Image expected = picture;
-    const float gain = (back ? 1.5f : 0.75f) / taps;
-    for (int32_t y = 0; y < 48; ++y) {
-      for (int32_t x = 0; x < 64; ++x) {
-        float sum = 0;
-        for (int32_t i = -f; i <= f; ++i) {
-          for (int32_t j = -f; j <= f; ++j) {
-            if (!picture.inside(x + i, y)) continue;
-            const float a = picture.at(x + i, y + j)[3];
-            sum += back ? 1 - a : a;
-          }
-        }
-        for (int c = 0; c < 3; ++c) expected(x, y)[c] += tint[c] * sum / taps * gain * picture(x, y)[3];
-      }
-    }
-    FilterTest::expectImage(run(*filter, picture), expected, {4}, back ? "inner, back light" : "inner");
+    FilterTest::expectImage(run(*filter, picture), innerLight(picture, f, tint, (back ? 1.5f : 0.75f) / taps, back),
+                            {4}, back ? "inner, back light" : "inner");
   }
   // Ratio 100: only the halo, grown by f on every side, the picture over it.
   filter->ratio.setValue(100, 0);
   filter->backLight.value = false;
   FilterTest::expectImage(run(*filter, picture), lightHalo(picture, f, tint, 1.5f, 0, 0, 70, 54), {4}, "halo");
+}
+
+// Wider windows are summed in runs and the texels past them: every spread sums its whole window,
+// inside and as the halo.
+TEST_F(LightFilterTest, EverySpreadSumsItsWholeWindow) {
+  auto filter = makeFilter<Effect::LightFilter>();
+  const Image picture = holedPicture();
+  // A cyan light at full strength.
+  filter->color.green = filter->color.blue = 255;
+  filter->color.red = 0;
+  const Pixel tint{0, 1, 1, 1};
+  filter->strength.setValue(100, 0);
+  for (const int32_t f : {0, 1, 8, 10, 12, 30}) {
+    const float taps = static_cast<float>(2 * f + 1);
+    filter->spread.setValue(f, 0);
+    filter->ratio.setValue(-100, 0);
+    for (const bool back : {false, true}) {
+      filter->backLight.value = back;
+      FilterTest::expectImage(run(*filter, picture), innerLight(picture, f, tint, (back ? 1.0f : 0.5f) / taps, back),
+                              {4}, "inner, spread " + std::to_string(f) + (back ? ", back light" : ""));
+    }
+    filter->ratio.setValue(100, 0);
+    filter->backLight.value = false;
+    FilterTest::expectImage(
+        run(*filter, picture),
+        lightHalo(picture, f, tint, 1.0f, 0, 0, 64 + 2 * static_cast<uint32_t>(f), 48 + 2 * static_cast<uint32_t>(f)),
+        {4}, "halo, spread " + std::to_string(f));
+  }
 }
 
 // Grown past the size limit, the halo is cut around its middle (an odd cut leaves the extra pixel

@@ -26,7 +26,8 @@ class ObjectEditUiTest : public ObjectAreaFixture {
   void drag(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t button = 1) {
     hoverAt(x0, y0);
     Input::button(button, true);
-    settle();
+    // The wait for the release below needs the press handled first.
+    ASSERT_TRUE(runUntil([&] { return (*mouse)->pressTarget != nullptr; })) << "the press was not handled";
     const int32_t steps = std::max({std::abs(x1 - x0), std::abs(y1 - y0)}) / 3 + 1;
     for (int32_t i = 1; i <= steps; ++i) {
       const Platform::Point p = areaPoint(x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps);
@@ -374,12 +375,13 @@ TEST_F(ObjectEditUiTest, ACtrlSelectionLivesWhileCtrlIsHeldAndABandAddsToIt) {
   const auto a = make(1, 100, 149);
   const auto b = make(2, 100, 149);
   const auto c = make(3, 200, 249);
-  hoverAt(120, kRow + 20);
-  Input::key(kControlKeysym, true);
-  settle();
-  Input::button(1, true);
-  Input::button(1, false);
-  runUntil([&] { return !(*mouse)->pressTarget; });
+  holdKey(kControlKeysym, Platform::VirtualKey::Control);
+  const Platform::Point at = areaPoint(120, kRow + 20);
+  click(at);
+  // A move after the release: once the mouse service has seen it, the press and the release have
+  // been handled.
+  moveTo(at.x + 2, at.y);
+  ASSERT_TRUE(pointerSeenAt(at.x + 2, at.y));
   EXPECT_TRUE(a->selected) << "Ctrl keeps the selection after the press";
   EXPECT_TRUE(screenShows(142, kRow + 20, kVideoSelect));
   // A band from an empty place back over b and c, Ctrl still down.

@@ -2,8 +2,6 @@
 // inserted words, dropped text files and the text-only undo, through the editor and through XTest.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -85,42 +83,44 @@ class TextSettingUiTest : public ToolSettingFixture {
     ASSERT_TRUE(runUntil([&] { return textEditor().focused; }));
   }
   // Ctrl+Space pressed on the keyboard: the texts of the popup menu it opens (empty when none
-  // opens), which is then left by a click on the item of the text choose, or else by Esc.
+  // opens), which is then left by a click on the item of the text choose, or else by Esc. Ctrl is
+  // let go once the menu is open, as a hand does: the menu takes no Esc while Ctrl is held.
   std::vector<std::wstring> ctrlSpaceMenu(const std::wstring& choose = L"") {
     Input::key(kControl, true);
-    settle();
+    EXPECT_TRUE(runUntil([&] { return (*mouse)->system().isKeyDown(Platform::VirtualKey::Control); }));
     Input::key(kSpace, true);
     Input::key(kSpace, false);
     std::vector<std::wstring> texts;
-    bool read = false;
+    bool read = false, clicked = false;
     int32_t passes = 0;
-    runUntil([&] {
+    const bool closed = runUntil([&] {
       const Platform::MenuHandle menu = Window::popupMenuTracked;
       Platform::Rect first{};
       if (!read) {
         if (!menu || !Platform::getMenuItemRectByPosition(menu, 0, first)) return false;
         read = true;
         texts = TestSupport::menuTexts(menu);
+        Input::key(kControl, false);
         const auto at = std::find(texts.begin(), texts.end(), choose);
         Platform::Rect item{};
         if (!choose.empty() && at != texts.end() &&
             Platform::getMenuItemRectByPosition(menu, static_cast<int32_t>(at - texts.begin()), item)) {
           Input::movePointer((item.left + item.right) / 2, (item.top + item.bottom) / 2);
-          usleep(50000);
           Input::button(1, true);
           Input::button(1, false);
+          clicked = true;
           return false;
         }
       }
       if (!Window::popupMenuOpen) return true;
-      if (++passes % 20 == 1) {
+      if (!clicked && ++passes % 20 == 1) {
         Input::key(kEscape, true);
         Input::key(kEscape, false);
       }
       return false;
     });
-    Input::key(kControl, false);
-    settle();
+    EXPECT_TRUE(closed) << "the menu " << (read ? "stayed open" : "did not open");
+    if (!read) Input::key(kControl, false);
     return texts;
   }
   // A file dragged from another window of this process through the screen points in turn, and
