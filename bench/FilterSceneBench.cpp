@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -37,7 +38,8 @@ extern char** environ;
 // Each layer is a "画像ファイル" object showing one PNG written here once, read through the file
 // readers and the caches as a project's would be (the first frame, which loads it, is not timed).
 // With ffmpeg on the PATH the same scene (five raw RGBA layers at alpha 128, the top one blurred by
-// gblur sigma 3, overlaid in order) runs through ffmpeg for comparison.
+// gblur sigma 3, overlaid in order) runs through ffmpeg for comparison, on as many threads as
+// lavapipe when LP_NUM_THREADS is set.
 namespace {
 
 constexpr int kLayers = 5;
@@ -167,6 +169,13 @@ void BM_FfmpegSameScene(benchmark::State& state) {
   }
   const std::filesystem::path folder = std::filesystem::temp_directory_path();
   std::vector<std::string> args = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-y"};
+  // lavapipe's thread count (LP_NUM_THREADS) is given to ffmpeg's filters and codecs alike.
+  if (const char* threads = std::getenv("LP_NUM_THREADS"); threads && *threads) {
+    for (const char* option : {"-filter_complex_threads", "-filter_threads", "-threads"}) {
+      args.emplace_back(option);
+      args.emplace_back(threads);
+    }
+  }
   std::vector<std::filesystem::path> layers;
   for (int i = 0; i < kLayers; ++i) {
     std::vector<uint8_t> pixels(size_t{kWidth} * kHeight * 4);

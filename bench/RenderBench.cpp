@@ -289,15 +289,17 @@ void BM_NestedSceneFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_NestedSceneFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// 1,000 image objects on their own layers, each showing one 256 x 256 PNG at "拡大率" 10 through
-// the standard drawing, spread over a 1920 x 1080 frame: argument 1 the real "画像ファイル" object,
-// the file read by the program's readers and caches as a project's would be; argument 0 the
-// reference of the same draws from a stand-in that hands out one picture made beforehand. The first
-// frame, which loads the file, is not timed.
+// 1,000 image objects on their own layers, each 24 x 24 pixels on a 1920 x 1080 frame through the
+// standard drawing: the first argument 1 for the real "画像ファイル" object, the file read by the
+// program's readers and caches as a project's would be, 0 for the reference of the same draws from
+// a stand-in that hands out one picture made beforehand; the second the "拡大率" (100: a 24 x 24
+// PNG at its own size, one fetch a pixel; 10: a 240 x 240 PNG shrunk, which the drawing
+// supersamples, 6 x 6 fetches a pixel). The first frame, which loads the file, is not timed.
 void BM_FrameOfSmallImages(benchmark::State& state) {
-  constexpr uint32_t kSide = 256;
   constexpr int32_t kObjects = 1000;
   const bool real = state.range(0) != 0;
+  const int64_t zoom = state.range(1);
+  const uint32_t kSide = static_cast<uint32_t>(24 * 100 / zoom);
   Media::Direct3DService& d3d = GpuBench::d3d();
   const std::filesystem::path file = std::filesystem::temp_directory_path() / "kinelo-bench-small.png";
   std::vector<uint8_t> pixels(size_t{kSide} * kSide * 4);
@@ -334,7 +336,7 @@ void BM_FrameOfSmallImages(benchmark::State& state) {
       auto output = std::make_shared<Effect::VideoOutput>();
       output->x.setValue(-936 + 48.0 * (i % 40), 0);
       output->y.setValue(-516 + 43.0 * (i / 40), 0);
-      output->zoom.setValue(10, 0);
+      output->zoom.setValue(static_cast<double>(zoom), 0);
       Renderer::add(scene, i, 0, 99, {source, output});
     }
     scene.relayoutObjects();
@@ -354,6 +356,13 @@ void BM_FrameOfSmallImages(benchmark::State& state) {
   std::filesystem::remove(file);
   GpuBench::perFrame(state);
 }
-BENCHMARK(BM_FrameOfSmallImages)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FrameOfSmallImages)
+    ->ArgNames({"real", "zoom"})
+    ->Args({0, 100})
+    ->Args({1, 100})
+    ->Args({0, 10})
+    ->Args({1, 10})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
