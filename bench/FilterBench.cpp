@@ -54,8 +54,9 @@ using FilterBench::kWidth;
 // transition list and the mask pictures; made once for the run.
 struct FilterServices {
   FilterServices() {
-    GpuBench::d3d();
+    // The 2D service first, as the program makes them: the GPU service hands it its image factory.
     direct2D = std::make_unique<System::Singleton<Media::Direct2DService>>();
+    GpuBench::d3d();
     registry = std::make_unique<System::Singleton<Media::GraphicsResourceRegistry>>();
     table.provide<Effect::BokashiFilter>(L"ぼかし");
     table.provide<Effect::BlurFilter>(L"放射ブラー");

@@ -4,13 +4,17 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
+#include <cwctype>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "bench/BenchAvi.h"
 #include "bench/FilterBenchSupport.h"
 #include "effect/BuiltinEffectTable.h"
 #include "effect/EffectDefine.h"
@@ -19,7 +23,6 @@
 #include "effect/EffectService.h"
 #include "effects/filters/FilterEffects.h"
 #include "effects/objects/BasicOutput.h"
-#include "effects/objects/ImageLoad.h"
 #include "effects/objects/ObjectEffects.h"
 #include "foundation/Singleton.h"
 #include "foundation/Text.h"
@@ -38,8 +41,9 @@
 // - a filter runs on an opaque 1080p picture in the chain of a picture object drawn by the standard
 //   drawing into a 1080p frame, 7.5 frames into a 99-frame object (inside the default fades);
 // - an object is drawn by the standard drawing in whole frame renders of a one-object 1080p scene;
-//   "画像ファイル" shows a 1080p PNG written here; objects that need another media file are listed
-//   as not measured.
+//   an object whose file item is empty gets the first of the files written here that its file
+//   item's filter takes (a 1080p PNG, a 1080p YUY2 AVI, a cube OBJ, a second of 48 kHz WAV), and
+//   is listed as not measured when none fits.
 // Each is measured at its default items, and at values of its main size item from the item's
 // largest value down in steps of a constant ratio (the sweep): the first number item whose label is
 // the first of kSizeLabels that the effect has. After the runs the table prints the ms a frame at
@@ -81,13 +85,38 @@ Effect::EffectItemNumber* itemOf(Effect::EffectBase& effect, const std::wstring&
   return nullptr;
 }
 
-// An empty file item other than the picture object's: the object draws nothing without a file.
-bool needsMediaFile(const Effect::EffectBase& effect) {
-  if (dynamic_cast<const Effect::ImageLoad*>(&effect)) return false;
-  for (const Effect::EffectItem* item : effect.items) {
-    if (const auto* file = dynamic_cast<const Effect::EffectItemFile*>(item); file && file->path.empty()) return true;
+// The extensions a file dialog filter lists (pairs of NUL-terminated texts: a name, then patterns
+// such as "*.png;*.jpg").
+std::vector<std::wstring> filterExtensions(const wchar_t* filter) {
+  std::vector<std::wstring> extensions;
+  for (const wchar_t* p = filter; p && *p;) {
+    const wchar_t* patterns = p + std::wcslen(p) + 1;
+    if (!*patterns) break;
+    std::wstring list = patterns;
+    for (size_t start = 0; start < list.size();) {
+      const size_t end = std::min(list.find(L';', start), list.size());
+      const std::wstring pattern = list.substr(start, end - start);
+      if (const size_t dot = pattern.rfind(L'.'); dot != std::wstring::npos) extensions.push_back(pattern.substr(dot));
+      start = end + 1;
+    }
+    p = patterns + std::wcslen(patterns) + 1;
   }
-  return false;
+  return extensions;
+}
+
+// Whether two ASCII texts are equal but for case.
+bool sameText(const std::wstring& a, const std::wstring& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) {
+           return std::towlower(static_cast<wint_t>(x)) == std::towlower(static_cast<wint_t>(y));
+         });
+}
+
+// The effect's empty file item, or null.
+Effect::EffectItemFile* emptyFileItem(const Effect::EffectBase& effect) {
+  for (Effect::EffectItem* item : effect.items) {
+    if (auto* file = dynamic_cast<Effect::EffectItemFile*>(item); file && file->path.empty()) return file;
+  }
+  return nullptr;
 }
 
 // The sweep values from the largest down, rounded to the item's steps, distinct, above its smallest.
@@ -127,22 +156,63 @@ struct Services {
     Effect::provideObjectEffects();
     Effect::provideFilterEffects();
     Effect::provideScriptEffects();
-    effects = std::make_unique<System::Singleton<Effect::EffectService>>();
-    Effect::ReferenceImageSource::install(&masks);
+    // The readers first: the media objects' file filters list their extensions.
     input = std::make_unique<System::Singleton<Plugin::InputService>>();
     (*input)->updateExtTypeList();
     Plugin::fillMediaFileHooks(Cache::MediaFileHooks::instance());
+    effects = std::make_unique<System::Singleton<Effect::EffectService>>();
+    Effect::ReferenceImageSource::install(&masks);
     caches = std::make_unique<System::Singleton<Cache::CacheService>>();
-    picturePath = writePicture();
+    const std::filesystem::path folder = std::filesystem::temp_directory_path();
+    files = {writePicture(folder / "kinelo2-bench-table-picture.png"),
+             BenchAvi::makeAvi("kinelo2-bench-table-video.avi", kWidth, kHeight, 16, kYuy2, 10),
+             writeCube(folder / "kinelo2-bench-table-cube.obj"), writeSound(folder / "kinelo2-bench-table-sound.wav")};
   }
   ~Services() {
     caches.reset();
     Cache::MediaFileHooks::instance() = Cache::MediaFileHooks{};
-    std::filesystem::remove(System::toNarrow(picturePath));
+    std::error_code ec;
+    for (const std::filesystem::path& file : files) std::filesystem::remove(file, ec);
     Effect::ReferenceImageSource::install(nullptr);
   }
-  // An opaque 1080p gradient as PNG; its path.
-  static std::wstring writePicture() {
+  // The first file whose extension the filter lists, or an empty path.
+  std::filesystem::path fileFor(const wchar_t* filter) const {
+    for (const std::wstring& extension : filterExtensions(filter)) {
+      for (const std::filesystem::path& file : files) {
+        if (sameText(System::toWide(file.extension().string()), extension)) return file;
+      }
+    }
+    return {};
+  }
+  static constexpr uint32_t kYuy2 = 0x32595559;  // "YUY2"
+  // A cube of edge 200 around the origin.
+  static std::filesystem::path writeCube(const std::filesystem::path& path) {
+    std::ofstream out(path);
+    for (int i = 0; i < 8; ++i)
+      out << "v " << (i & 1 ? 100 : -100) << ' ' << (i & 2 ? 100 : -100) << ' ' << (i & 4 ? 100 : -100) << "\n";
+    for (const char* face : {"1 3 4 2", "5 6 8 7", "1 2 6 5", "3 7 8 4", "1 5 7 3", "2 4 8 6"})
+      out << "f " << face << "\n";
+    return path;
+  }
+  // A second of a 440 Hz tone, 48 kHz, 16-bit stereo.
+  static std::filesystem::path writeSound(const std::filesystem::path& path) {
+    constexpr uint32_t kRate = 48000;
+    std::string samples;
+    for (uint32_t i = 0; i < kRate; ++i) {
+      const auto v = static_cast<int16_t>(8000 * std::sin(2 * 3.14159265358979 * 440 * i / kRate));
+      const std::string sample = TestSupport::RiffBuilder::u16(static_cast<uint16_t>(v));
+      samples += sample + sample;
+    }
+    TestSupport::RiffBuilder riff;
+    riff.begin("RIFF", "WAVE");
+    riff.chunk("fmt ", TestSupport::RiffBuilder::waveFormat(1, 2, kRate, 16));
+    riff.chunk("data", samples);
+    riff.end();
+    std::ofstream(path, std::ios::binary).write(riff.bytes().data(), static_cast<std::streamsize>(riff.size()));
+    return path;
+  }
+  // An opaque 1080p gradient as PNG.
+  static std::filesystem::path writePicture(const std::filesystem::path& file) {
     std::vector<uint8_t> pixels(size_t{kWidth} * kHeight * 4);
     for (size_t i = 0; i < size_t{kWidth} * kHeight; ++i) {
       pixels[i * 4] = static_cast<uint8_t>(i % kWidth * 255 / kWidth);
@@ -150,12 +220,10 @@ struct Services {
       pixels[i * 4 + 2] = 128;
       pixels[i * 4 + 3] = 255;
     }
-    const std::wstring path =
-        System::toWide((std::filesystem::temp_directory_path() / "kinelo2-bench-table-picture.png").string());
     Media::ImageService images;
-    images.saveToFile(path, pixels.data(), kWidth, kHeight, kWidth * 4, Media::ImageService::PixelFormat::RGBA32,
-                      Media::ImageService::ContainerFormat::Png);
-    return path;
+    images.saveToFile(System::toWide(file.string()), pixels.data(), kWidth, kHeight, kWidth * 4,
+                      Media::ImageService::PixelFormat::RGBA32, Media::ImageService::ContainerFormat::Png);
+    return file;
   }
   std::unique_ptr<System::Singleton<Media::Direct2DService>> direct2D;
   std::unique_ptr<System::Singleton<Media::GraphicsResourceRegistry>> resources;
@@ -163,7 +231,7 @@ struct Services {
   FilterBench::WhiteMasks masks;
   std::unique_ptr<System::Singleton<Plugin::InputService>> input;
   std::unique_ptr<System::Singleton<Cache::CacheService>> caches;
-  std::wstring picturePath;
+  std::vector<std::filesystem::path> files;
 };
 
 Services& services() {
@@ -189,7 +257,9 @@ double runFilter(benchmark::State& state, const std::shared_ptr<Effect::EffectBa
 
 double runObject(benchmark::State& state, const std::shared_ptr<Effect::EffectBase>& input) {
   Media::Direct3DService& d3d = GpuBench::d3d();
-  if (auto* image = dynamic_cast<Effect::ImageLoad*>(input.get())) image->file.path = services().picturePath;
+  if (Effect::EffectItemFile* file = emptyFileItem(*input)) {
+    file->path = System::toWide(services().fileFor(file->filter).string());
+  }
   Edit::Project project;
   Edit::ModelLock lock;
   Edit::Scene& scene = *project.findOrCreateScene(0);
@@ -237,7 +307,8 @@ void collectRows() {
     Row row;
     row.name = define->getName();
     row.object = !filter;
-    row.notMeasured = row.object && needsMediaFile(prototype);
+    const Effect::EffectItemFile* file = row.object ? emptyFileItem(prototype) : nullptr;
+    row.notMeasured = file && services().fileFor(file->filter).empty();
     if (const Effect::EffectItemNumber* item = mainSizeItem(prototype)) row.item = item->label;
     g_rows.push_back(std::move(row));
   }
@@ -307,7 +378,7 @@ void printTable() {
     const std::wstring label = row.name + (row.object ? L" (object)" : L"");
     const std::string name = narrow(label);
     if (row.notMeasured) {
-      std::printf("%s not measured: needs a media file\n", padded(label, 34).c_str());
+      std::printf("%s not measured: none of the files fits its file item\n", padded(label, 34).c_str());
       continue;
     }
     if (row.defaults < 0 && row.sweep.empty()) continue;

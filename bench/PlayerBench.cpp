@@ -16,7 +16,6 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -155,12 +154,10 @@ void BM_PlayerSceneFrame(benchmark::State& state) {
   Render::RenderVideoWorker& worker = render.value()->videoWorker;
   worker.composeLayerRuns = state.range(0) != 0;
   Media::ImageBuffer image;
-  std::mutex imageMutex;
   const auto frame = [&](int32_t n) {
-    worker.requestRenderingFrame(RenderTaskType::OneOff, scene.id, n % kFrames,
-                                 [&](int32_t, Media::RenderBuffer& buffer, Anchor::AnchorList&) {
-                                   Media::readBackRenderBuffer(buffer, imageMutex, image);
-                                 });
+    worker.requestRenderingFrame(
+        RenderTaskType::OneOff, scene.id, n % kFrames,
+        [&](int32_t, Media::RenderBuffer& buffer, Anchor::AnchorList&) { Render::readShownPicture(buffer, image); });
     worker.renderThread().waitTasks();
     worker.objectThread().waitTasks();
   };

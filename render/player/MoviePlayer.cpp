@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <cwchar>
 
 #include <immintrin.h>
@@ -43,6 +44,73 @@ int32_t wholePart(double x) {
   if (!(f > -2147483648.0)) return INT32_MIN;
   if (f >= 2147483647.0) return INT32_MAX;
   return static_cast<int32_t>(f);
+}
+
+// A half float to a float.
+float halfToFloat(uint16_t h) {
+  const uint32_t sign = static_cast<uint32_t>(h & 0x8000u) << 16;
+  const uint32_t exponent = (h >> 10) & 0x1Fu;
+  const uint32_t mantissa = h & 0x3FFu;
+  uint32_t bits = 0;
+  if (exponent == 0x1Fu) {
+    bits = sign | 0x7F800000u | (mantissa << 13);
+  } else if (exponent != 0) {
+    bits = sign | ((exponent + 112) << 23) | (mantissa << 13);
+  } else if (mantissa != 0) {
+    // Subnormal: the mantissa times 2^-24.
+    const float value = static_cast<float>(mantissa) * (1.0f / 16777216.0f);
+    return sign ? -value : value;
+  } else {
+    bits = sign;
+  }
+  float value = 0;
+  std::memcpy(&value, &bits, 4);
+  return value;
+}
+
+// A colour value to an 8-bit one as the device writes a unorm target: clamped to 0..1 (NaN to 0),
+// times 255, rounded to the nearest.
+uint8_t unorm8(float value) {
+  const float clamped = value > 0 ? (value < 1 ? value : 1.0f) : 0.0f;
+  return static_cast<uint8_t>(clamped * 255.0f + 0.5f);
+}
+
+void halfRowToBytesPlain(const uint16_t* in, uint8_t* out, size_t values) {
+  for (size_t i = 0; i < values; ++i) out[i] = unorm8(halfToFloat(in[i]));
+}
+
+__attribute__((target("avx2,f16c"))) void halfRowToBytesAvx2(const uint16_t* in, uint8_t* out, size_t values) {
+  const __m256 zero = _mm256_setzero_ps();
+  const __m256 one = _mm256_set1_ps(1.0f);
+  const __m256 scale = _mm256_set1_ps(255.0f);
+  const __m256 half = _mm256_set1_ps(0.5f);
+  size_t i = 0;
+  for (; i + 8 <= values; i += 8) {
+    const __m256 v = _mm256_cvtph_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)));
+    // max(v, 0) takes 0 for NaN, as the plain loop does.
+    const __m256 clamped = _mm256_min_ps(_mm256_max_ps(v, zero), one);
+    const __m256i whole = _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(clamped, scale), half));
+    const __m128i words = _mm_packus_epi32(_mm256_castsi256_si128(whole), _mm256_extracti128_si256(whole, 1));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(words, words));
+  }
+  halfRowToBytesPlain(in + i, out + i, values - i);
+}
+
+// A frame read back in RGBA16F to the RGBA8 picture the player shows, row by row.
+void halfFrameToBytes(const Media::ImageBuffer& frame, Media::ImageBuffer& image) {
+  static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("f16c");
+  image.format = static_cast<int32_t>(Platform::Gpu::Format::R8G8B8A8_UNORM);
+  image.resize(frame.width, frame.height, 0);
+  const size_t values = static_cast<size_t>(frame.width) * 4;
+  for (int32_t y = 0; y < frame.height; ++y) {
+    const auto* in = reinterpret_cast<const uint16_t*>(frame.data() + static_cast<size_t>(y) * frame.pitch);
+    uint8_t* out = image.data() + static_cast<size_t>(y) * image.pitch;
+    if (avx2) {
+      halfRowToBytesAvx2(in, out, values);
+    } else {
+      halfRowToBytesPlain(in, out, values);
+    }
+  }
 }
 
 std::wstring percentText(double percent) {
@@ -98,6 +166,16 @@ double MoviePlayer::audioPosition() const {
 
 int32_t MoviePlayer::frameAt(double seconds) const { return wholePart(rate_ * seconds / scale_); }
 double MoviePlayer::timeOf(int32_t frame) const { return static_cast<double>(scale_) * frame / rate_; }
+
+void readShownPicture(Media::RenderBuffer& frame, Media::ImageBuffer& image) {
+  // A half-float frame is converted here: on lavapipe a conversion draw costs several times more.
+  if (frame.format == Platform::Gpu::Format::R16G16B16A16_FLOAT) {
+    halfFrameToBytes(*frame.readToImageBuffer(), image);
+  } else {
+    std::mutex mutex;
+    Media::readBackRenderBuffer(frame, mutex, image);
+  }
+}
 
 // ---- play and stop ----
 
@@ -331,8 +409,7 @@ void MoviePlayer::onFrameRendered(int32_t frame, Media::RenderBuffer& buffer) {
   }
   if (!image) image = std::make_shared<Media::ImageBuffer>();
   // The read-back waits for the GPU: outside the queue's mutex, so that the UI thread is not held.
-  std::mutex imageMutex;
-  Media::readBackRenderBuffer(buffer, imageMutex, *image);
+  readShownPicture(buffer, *image);
   std::lock_guard lock(videoMutex_);
   if (!playing_.load(std::memory_order_acquire)) return;
   videoQueue_.push_back({frame, std::move(image)});

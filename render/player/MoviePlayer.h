@@ -202,6 +202,10 @@ class MoviePlayer : public Event::EventInstance {
   Statistics statistics_;
 };
 
+// A finished frame read back as the player shows it: RGBA8 (format 28), each value clamped to 0..1
+// and rounded as the device writes an 8-bit target. Waits for the GPU.
+void readShownPicture(Media::RenderBuffer& frame, Media::ImageBuffer& image);
+
 // The base of the controls that need the player (level meter, play bar, volume button).
 class MoviePlayerInstance {
  public:

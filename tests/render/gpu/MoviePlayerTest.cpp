@@ -523,6 +523,74 @@ TEST_F(MoviePlayerClockTest, FramesTheWorkerSkipsBehindThePlayPositionCountAsDro
   EXPECT_EQ(player->statistics().droppedFrames, 6) << "frames 1 .. 4, 6 and 7";
 }
 
+// A picture of the frame's size whose channels run from below 0 to above 1, another stretch of
+// the run each frame (frame 0 .. 3 cover it in 2,048 steps).
+class RampPicture final : public RenderTest::SolidInput {
+ public:
+  RampPicture() : SolidInput({0, 0, 0, 0}, 16, 8) {}
+  std::shared_ptr<Media::ResourceBuffer> inputVideo(Effect::EffectContext& context) override {
+    const auto frame = static_cast<size_t>(context.video().baseFrame);
+    std::vector<RenderTest::Pixel> pixels(128);
+    for (size_t i = 0; i < pixels.size(); ++i) {
+      for (size_t c = 0; c < 4; ++c) {
+        pixels[i][c] = -0.1f + 1.2f * static_cast<float>((frame * 128 + i) * 4 + c) / 2048.0f;
+      }
+    }
+    return GpuTest::makeImage(16, 8, pixels);
+  }
+};
+
+// The picture the player shows is its frame in 8 bits as the device's own conversion gives it:
+// every value clamped into 0..1 and rounded alike.
+TEST_F(MoviePlayerClockTest, TheShownPictureIsTheFrameInEightBitsAsTheDeviceWritesIt) {
+  add(0, {std::make_shared<RampPicture>(), std::make_shared<RenderTest::OffsetOutput>()}, 3);
+  auto pictures = std::make_shared<std::vector<std::vector<uint8_t>>>();
+  service().videoRenderedListeners.add(nullptr, [this, pictures](RenderTaskType, int32_t) {
+    const Media::ImageBuffer* image = player->frontVideoImage();
+    if (!image) return;
+    std::vector<uint8_t> bytes;
+    for (int32_t y = 0; y < image->height; ++y) {
+      const uint8_t* row = image->data() + static_cast<size_t>(y) * image->pitch;
+      bytes.insert(bytes.end(), row, row + image->width * 4);
+    }
+    pictures->push_back(std::move(bytes));
+  });
+  player->play(RenderTaskType::EditPlayback, false);
+  runTick();  // frames 0 .. 3 asked for
+  waitWorkers();
+  for (int32_t frame = 0; frame <= 3; ++frame) {
+    clockTo((frame + 0.5) / 30);
+    runTick();
+  }
+  ASSERT_EQ(shown, (std::vector<int32_t>{0, 1, 2, 3}));
+  ASSERT_EQ(pictures->size(), 4u);
+  player->stop(true);
+
+  Render::RenderVideoWorker& worker = render.value()->videoWorker;
+  for (int32_t frame = 0; frame <= 3; ++frame) {
+    Media::ImageBuffer reference;
+    worker.requestRenderingFrame(RenderTaskType::OneOff, scene->id, frame,
+                                 [&](int32_t, Media::RenderBuffer& buffer, Anchor::AnchorList&) {
+                                   std::mutex mutex;
+                                   Media::readBackRenderBuffer(buffer, mutex, reference);
+                                 });
+    waitWorkers();
+    ASSERT_EQ(reference.width, 16u);
+    int wrong = 0;
+    for (int32_t y = 0; y < 8; ++y) {
+      for (size_t x = 0; x < 16 * 4; ++x) {
+        const uint8_t want = reference.data()[static_cast<size_t>(y) * reference.pitch + x];
+        const uint8_t got = (*pictures)[static_cast<size_t>(frame)][static_cast<size_t>(y) * 64 + x];
+        if (got != want && ++wrong <= 5) {
+          ADD_FAILURE() << "frame " << frame << " value " << y * 64 + static_cast<int32_t>(x) << ": shown " << int{got}
+                        << ", device " << int{want};
+        }
+      }
+    }
+    EXPECT_EQ(wrong, 0) << "frame " << frame;
+  }
+}
+
 // A tick that comes late drops the frames whose time is over, at most four of them: a pause after
 // it keeps the frame on screen, not one that was dropped unseen.
 TEST_F(MoviePlayerClockTest, APauseAfterALateTickKeepsTheFrameShownLast) {
