@@ -1,29 +1,41 @@
 // The hot paths of the video render core: a whole frame request of a large scene whose objects
 // draw nothing (the walk, the group lists, the context copies and the object thread's hand-over),
 // the per-object context set-up on the walk's thread, and the Vulkan images a steady scene makes
-// per frame (reported as the counter "images/frame", which must stay 0).
+// per frame (reported as the counter "images/frame", which must stay 0), and a frame of many
+// small image objects of one file.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <condition_variable>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "bench/GpuBenchServices.h"
 #include "bench/PictureInput.h"
 #include "effect/EffectBase.h"
+#include "effects/objects/BasicOutput.h"
+#include "effects/objects/ImageLoad.h"
+#include "foundation/Singleton.h"
+#include "foundation/Text.h"
 #include "graphics/BuiltinShaders.h"
 #include "graphics/Direct3DService.h"
+#include "graphics/ImageService.h"
 #include "graphics/RenderBuffer.h"
 #include "graphics/ResourceBuffer.h"
 #include "graphics/ShaderList.h"
+#include "plugin/InputMediaHooks.h"
+#include "plugin/InputService.h"
 #include "project/ModelLock.h"
 #include "project/Object.h"
 #include "project/Project.h"
 #include "project/Scene.h"
+#include "render/CacheService.h"
 #include "render/RenderObject.h"
 #include "render/RenderVideoWorker.h"
+#include "render/cache/MediaFileHooks.h"
 
 namespace {
 
@@ -276,5 +288,72 @@ void BM_NestedSceneFrame(benchmark::State& state) {
   GpuBench::perFrame(state);
 }
 BENCHMARK(BM_NestedSceneFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// 1,000 image objects on their own layers, each showing one 256 x 256 PNG at "拡大率" 10 through
+// the standard drawing, spread over a 1920 x 1080 frame: argument 1 the real "画像ファイル" object,
+// the file read by the program's readers and caches as a project's would be; argument 0 the
+// reference of the same draws from a stand-in that hands out one picture made beforehand. The first
+// frame, which loads the file, is not timed.
+void BM_FrameOfSmallImages(benchmark::State& state) {
+  constexpr uint32_t kSide = 256;
+  constexpr int32_t kObjects = 1000;
+  const bool real = state.range(0) != 0;
+  Media::Direct3DService& d3d = GpuBench::d3d();
+  const std::filesystem::path file = std::filesystem::temp_directory_path() / "kinelo-bench-small.png";
+  std::vector<uint8_t> pixels(size_t{kSide} * kSide * 4);
+  for (size_t i = 0; i < pixels.size(); i += 4) {
+    pixels[i] = static_cast<uint8_t>(i / 4 % kSide);
+    pixels[i + 1] = static_cast<uint8_t>(i / 4 / kSide);
+    pixels[i + 2] = 128;
+    pixels[i + 3] = 255;
+  }
+  Media::ImageService().saveToFile(System::toWide(file.string()), pixels.data(), kSide, kSide, kSide * 4,
+                                   Media::ImageService::PixelFormat::RGBA32, Media::ImageService::ContainerFormat::Png);
+  System::Singleton<Plugin::InputService> input;
+  input->updateExtTypeList();
+  Plugin::fillMediaFileHooks(Cache::MediaFileHooks::instance());
+  auto caches = std::make_unique<System::Singleton<Cache::CacheService>>();
+  std::shared_ptr<Media::ResourceBuffer> standIn;
+  if (!real) {
+    standIn = std::make_shared<Media::ResourceBuffer>(kSide, kSide);
+    const float color[4] = {0.5f, 0.25f, 0.5f, 1};
+    standIn->clear(color);
+  }
+  {
+    Renderer renderer;
+    Edit::Scene& scene = renderer.scene(1920, 1080);
+    for (int32_t i = 0; i < kObjects; ++i) {
+      std::shared_ptr<Effect::EffectBase> source;
+      if (real) {
+        auto image = std::make_shared<Effect::ImageLoad>();
+        image->file.path = System::toWide(file.string());
+        source = image;
+      } else {
+        source = std::make_shared<GpuBench::PictureInput>(standIn);
+      }
+      auto output = std::make_shared<Effect::VideoOutput>();
+      output->x.setValue(-936 + 48.0 * (i % 40), 0);
+      output->y.setValue(-516 + 43.0 * (i / 40), 0);
+      output->zoom.setValue(10, 0);
+      Renderer::add(scene, i, 0, 99, {source, output});
+    }
+    scene.relayoutObjects();
+    const auto frame = [&] {
+      renderer.renderFrame(RenderTaskType::OneOff);
+      (void)d3d.context->finish();
+    };
+    frame();
+    const double cpu0 = GpuBench::processCpuMs();
+    const Platform::Gpu::ContextStatistics before = d3d.context->statistics();
+    for (auto _ : state) frame();
+    GpuBench::cpuPerFrame(state, cpu0);
+    GpuBench::gpuWorkPerFrame(state, before, d3d.context->statistics());
+  }
+  caches.reset();
+  Cache::MediaFileHooks::instance() = Cache::MediaFileHooks{};
+  std::filesystem::remove(file);
+  GpuBench::perFrame(state);
+}
+BENCHMARK(BM_FrameOfSmallImages)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

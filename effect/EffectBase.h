@@ -179,6 +179,10 @@ class EffectBase {
   // The settings panel may switch the effect for another one with the same menu label (the
   // filter object, the scene changes).
   bool switchByLabel = false;
+  // A video filter that never draws into the picture it is given (it changes only the view, or
+  // draws a picture of its own): it may be handed a picture that a cache shares as it is, where
+  // every other filter is given a copy.
+  bool readsPictureOnly = false;
 
  protected:
   // Takes the next instance id; the label is empty and the flags clear until the class sets them.

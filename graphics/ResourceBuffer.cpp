@@ -50,7 +50,17 @@ uint32_t ResourceBuffer::bindFlags() const {
   return Gpu::BindShaderResource;
 }
 
+void ResourceBuffer::checkWritable(const char* place) const {
+  if (shared_) throw System::makeException(place, "a shared picture is read-only.");
+}
+
+std::shared_ptr<ResourceBuffer> writable(std::shared_ptr<ResourceBuffer> image) {
+  if (image && image->isShared()) return image->clone();
+  return image;
+}
+
 void ResourceBuffer::uploadImage(const ImageBuffer& image) {
+  checkWritable("Media::ResourceBuffer::uploadImage");
   // The rows are read pitch apart, each width pixels long: an image whose storage is shorter than
   // that would be read past its end.
   const bool packed = image.format == kYUY2;
@@ -72,6 +82,7 @@ void ResourceBuffer::uploadImage(const ImageBuffer& image) {
 }
 
 void ResourceBuffer::createTexture2D(const Gpu::SubresourceData* initial) {
+  checkWritable("Media::ResourceBuffer::createTexture2D");
   releaseResources();
   Gpu::Texture2DDesc desc;
   desc.width = width;
@@ -89,12 +100,14 @@ void ResourceBuffer::createShaderResourceView() {
 }
 
 void ResourceBuffer::createRenderTargetView() {
+  checkWritable("Media::ResourceBuffer::createRenderTargetView");
   renderTargetView.reset();
   checkGpuCall(Direct3D.device->createRenderTargetView(texture, renderTargetView),
                "Direct3D.device->CreateRenderTargetView", "Media::ResourceBuffer::createRenderTargetView");
 }
 
 void ResourceBuffer::createUnorderedAccessView() {
+  checkWritable("Media::ResourceBuffer::createUnorderedAccessView");
   unorderedAccessView.reset();
   checkGpuCall(Direct3D.device->createUnorderedAccessView(texture, unorderedAccessView),
                "Direct3D.device->CreateUnorderedAccessView", "Media::ResourceBuffer::createUnorderedAccessView");
@@ -106,11 +119,13 @@ Gpu::ShaderResourceView* ResourceBuffer::getShaderResourceView() {
 }
 
 Gpu::RenderTargetView* ResourceBuffer::getRenderTargetView() {
+  checkWritable("Media::ResourceBuffer::getRenderTargetView");
   if (!renderTargetView) createRenderTargetView();
   return renderTargetView.get();
 }
 
 Gpu::UnorderedAccessView* ResourceBuffer::getUnorderedAccessView() {
+  checkWritable("Media::ResourceBuffer::getUnorderedAccessView");
   if (!unorderedAccessView) createUnorderedAccessView();
   return unorderedAccessView.get();
 }
@@ -143,6 +158,7 @@ void ResourceBuffer::clear(const System::ColorRGBA& color) {
 }
 
 void ResourceBuffer::uploadDrawing(const Platform::Draw::PixelRows& pixels) {
+  checkWritable("Media::ResourceBuffer::uploadDrawing");
   if (!texture || !pixels.data || pixels.width <= 0 || pixels.height <= 0) return;
   const Gpu::SubresourceData rows{pixels.data, static_cast<uint32_t>(pixels.stride), 0};
   if (format == Gpu::Format::B8G8R8A8_UNORM && pixels.width == static_cast<int32_t>(width) &&
@@ -160,6 +176,7 @@ void ResourceBuffer::uploadDrawing(const Platform::Draw::PixelRows& pixels) {
 }
 
 void ResourceBuffer::copyRegionFrom(ResourceBuffer& source, uint32_t x, uint32_t y, uint32_t w, uint32_t h) {
+  checkWritable("Media::ResourceBuffer::copyRegionFrom");
   const Gpu::Box box{x, y, 0, x + w, y + h, 1};
   Direct3D.context->copySubresourceRegion(texture.get(), 0, 0, source.texture.get(), &box);
 }
@@ -200,6 +217,7 @@ std::unique_ptr<ResourceBuffer> ResourceBuffer::createCropped(uint32_t w, uint32
 void ResourceBuffer::copyFromRGBA(Gpu::Format pixelFormat, const void* pixels, uint32_t pixelWidth,
                                   uint32_t pixelHeight) {
   constexpr const char* place = "Media::ResourceBuffer::copyFromRGBA";
+  checkWritable(place);
   if (width != 0 || height != 0) throw System::makeException(place, "already allocated resource buffer.");
   if (pixelFormat != Gpu::Format::R8G8B8A8_UNORM && pixelFormat != Gpu::Format::B8G8R8A8_UNORM) {
     throw System::makeException(place, "invalid pixel format.");

@@ -21,7 +21,10 @@ struct YUVParameters {
 // shaders, each made on first need. Either empty (no texture, size 0) or holding one texture whose
 // size and format change only through uploadImage, copyFromRGBA and the conversion path
 // (ResourceConvert). 2D drawing
-// lands in it through its D2DImageTarget side.
+// lands in it through its D2DImageTarget side. A picture that a cache keeps and hands to every
+// reader is marked shared: from then on it is only read, and what would draw into it (its render
+// target and storage views, a copy, upload or drawing into it, a new texture) raises; a reader that
+// draws into its picture takes writable() first.
 // Threads: used on the render threads one at a time, as the whole layer.
 class ResourceBuffer final : public D2DImageTarget {
  public:
@@ -68,6 +71,9 @@ class ResourceBuffer final : public D2DImageTarget {
   std::unique_ptr<ResourceBuffer> copyAs(Gpu::Format copyFormat);
   // The same in the pixel format.
   std::unique_ptr<ResourceBuffer> clone();
+  // Marks the picture as read by many (see above); it stays so until it goes.
+  void makeShared() { shared_ = true; }
+  bool isShared() const { return shared_; }
   // A new w by h buffer in the pixel format, transparent, with this buffer's pixel (0, 0) at (x, y):
   // negative offsets crop, positive ones pad.
   std::unique_ptr<ResourceBuffer> createCropped(uint32_t w, uint32_t h, int32_t x, int32_t y);
@@ -92,6 +98,14 @@ class ResourceBuffer final : public D2DImageTarget {
 
  private:
   uint32_t bindFlags() const;
+  // Raises "a shared picture is read-only." for a shared picture.
+  void checkWritable(const char* place) const;
+
+  bool shared_ = false;
 };
+
+// The picture, or a copy of it in the pixel format when it is shared: one the caller may draw
+// into. Null stays null.
+std::shared_ptr<ResourceBuffer> writable(std::shared_ptr<ResourceBuffer> image);
 
 }  // namespace Media

@@ -180,7 +180,8 @@ std::shared_ptr<Media::ResourceBuffer> RenderObject::filterByGroup(std::shared_p
   CurrentObjectSwitch keep(*this);
   forEachGroupEffect(*this, after, [&](Effect::EffectBase& e) {
     if (!isActive(e) || !isVideoFilter(e)) return true;
-    image = e.filterVideo(*this, std::move(image));
+    // A filter may draw into its picture: a cache's shared one is copied first for it.
+    image = e.filterVideo(*this, e.readsPictureOnly ? std::move(image) : Media::writable(std::move(image)));
     return image != nullptr;
   });
   return image;

@@ -221,7 +221,8 @@ int loadLayer(LuaModule& lua, Lua::State* state, int k, LuaInstance& run) {
     for (const auto& effect : other->effects) {
       if (!picture) break;
       if (isSwitchedOnVideo(*effect, Effect::EffectKind::Filter))
-        picture = effect->filterVideo(copy, std::move(picture));
+        picture = effect->filterVideo(
+            copy, effect->readsPictureOnly ? std::move(picture) : Media::writable(std::move(picture)));
     }
   }
   // The input may hand out a picture it keeps (a cache's); the object works on its own.
@@ -231,7 +232,8 @@ int loadLayer(LuaModule& lua, Lua::State* state, int k, LuaInstance& run) {
 
 int loadBefore(LuaModule&, Lua::State*, int, LuaInstance& run) {
   Render::RenderVideoWorker* worker = run.getRenderVideoTarget().worker;
-  run.image = worker ? worker->takePreviousObjectImage() : nullptr;
+  // The previous object may have shown a cache's shared picture as it is; the script draws into its own.
+  run.image = worker ? Media::writable(worker->takePreviousObjectImage()) : nullptr;
   return 0;
 }
 

@@ -28,6 +28,7 @@ void setAddress(int32_t offsetX, int32_t offsetY, int32_t stepX, int32_t stepY) 
 BasicMove::BasicMove() : MoveXYZAnchorEffect(L"座標", EffectKind::Filter, EffectMedia::Video, EffectMenuClass::Video) {
   label = kCategory;
   coordinates = &position;
+  readsPictureOnly = true;
 }
 
 std::shared_ptr<Media::ResourceBuffer> BasicMove::filterVideo(EffectContext& context,
@@ -38,7 +39,10 @@ std::shared_ptr<Media::ResourceBuffer> BasicMove::filterVideo(EffectContext& con
   return picture;
 }
 
-BasicScale::BasicScale() : VideoFilter(L"拡大率") { label = kCategory; }
+BasicScale::BasicScale() : VideoFilter(L"拡大率") {
+  label = kCategory;
+  readsPictureOnly = true;
+}
 
 std::shared_ptr<Media::ResourceBuffer> BasicScale::filterVideo(EffectContext& context,
                                                                std::shared_ptr<Media::ResourceBuffer> picture) {
@@ -53,7 +57,10 @@ std::shared_ptr<Media::ResourceBuffer> BasicScale::filterVideo(EffectContext& co
   return picture;
 }
 
-BasicAlpha::BasicAlpha() : VideoFilter(L"透明度") { label = kCategory; }
+BasicAlpha::BasicAlpha() : VideoFilter(L"透明度") {
+  label = kCategory;
+  readsPictureOnly = true;
+}
 
 std::shared_ptr<Media::ResourceBuffer> BasicAlpha::filterVideo(EffectContext& context,
                                                                std::shared_ptr<Media::ResourceBuffer> picture) {
@@ -61,7 +68,10 @@ std::shared_ptr<Media::ResourceBuffer> BasicAlpha::filterVideo(EffectContext& co
   return picture;
 }
 
-BasicAngle::BasicAngle() : VideoFilter(L"回転") { label = kCategory; }
+BasicAngle::BasicAngle() : VideoFilter(L"回転") {
+  label = kCategory;
+  readsPictureOnly = true;
+}
 
 std::shared_ptr<Media::ResourceBuffer> BasicAngle::filterVideo(EffectContext& context,
                                                                std::shared_ptr<Media::ResourceBuffer> picture) {
@@ -71,7 +81,10 @@ std::shared_ptr<Media::ResourceBuffer> BasicAngle::filterVideo(EffectContext& co
   return picture;
 }
 
-BasicExpand::BasicExpand() : VideoFilter(L"領域拡張") { label = kCategory; }
+BasicExpand::BasicExpand() : VideoFilter(L"領域拡張") {
+  label = kCategory;
+  readsPictureOnly = true;
+}
 
 std::shared_ptr<Media::ResourceBuffer> BasicExpand::filterVideo(EffectContext& context,
                                                                 std::shared_ptr<Media::ResourceBuffer> picture) {
@@ -100,6 +113,7 @@ BasicRotateResource::BasicRotateResource() {
 BasicRotate::BasicRotate() : ResourceFilter(L"ローテーション") {
   filterObject = true;
   label = kCategory;
+  readsPictureOnly = true;
 }
 
 std::shared_ptr<Media::ResourceBuffer> BasicRotate::filterVideo(EffectContext& context,
@@ -137,6 +151,7 @@ BasicInvertResource::BasicInvertResource() {
 BasicInvert::BasicInvert() : ResourceFilter(L"反転") {
   filterObject = true;
   label = kCategory;
+  readsPictureOnly = true;
 }
 
 std::shared_ptr<Media::ResourceBuffer> BasicInvert::filterVideo(EffectContext&,

@@ -51,6 +51,7 @@ ColorFilterResource::ColorFilterResource() {
 ColorFilter::ColorFilter() : ResourceFilter(L"色調補正") {
   filterObject = true;
   label = kCategory;
+  readsPictureOnly = true;
 }
 
 std::shared_ptr<Media::ResourceBuffer> ColorFilter::filterVideo(EffectContext& context,
@@ -145,6 +146,7 @@ MonochromeFilterResource::MonochromeFilterResource() {
 MonochromeFilter::MonochromeFilter() : ResourceFilter(L"単色化") {
   filterObject = true;
   label = kCategory;
+  readsPictureOnly = true;
 }
 
 std::shared_ptr<Media::ResourceBuffer> MonochromeFilter::filterVideo(EffectContext& context,

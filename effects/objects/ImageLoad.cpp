@@ -151,7 +151,9 @@ size_t ImageLoad::getSequenceFileCount() {
 
 std::shared_ptr<Media::ResourceBuffer> ImageLoad::inputVideo(EffectContext& context) {
   if (file.path.empty() || !cacheService) return nullptr;
-  if (!sequence.value) return cacheService->vram.getImageResource(file.path);
+  // The cache's own picture, shared by every object of the file: the filters of the object work on
+  // a copy of it (Render::RenderObject::filterByGroup), the output only reads it.
+  if (!sequence.value) return cacheService->vram.getResource(file.path);
   if (!updateInformation(context.scene)) return nullptr;
   const std::wstring shown = getSequenceFile(context);
   return Cache::makeResourceBuffer(cacheService->image.getImage(shown), Media::YUVParameters{}, shown);

@@ -50,6 +50,10 @@ void VramCache::countRequest(const Media::ResourceBuffer& image) {
   requestedBytes_.fetch_add(resourceCost(image.width, image.height), std::memory_order_relaxed);
 }
 
+void VramCache::countShared(const std::wstring& path, const Media::ResourceBuffer& image) {
+  if (countedThisFrame_.insert(path).second) countRequest(image);
+}
+
 VramCache::Resource VramCache::lookupOrLoad(const std::wstring& path) {
   const ImageCacheKey key{path, 0};
   if (Resource hit = store_.find(key)) return hit;
@@ -57,6 +61,8 @@ VramCache::Resource VramCache::lookupOrLoad(const std::wstring& path) {
   if (!image) return nullptr;
   Resource resource = createResource(*image, path);
   if (!resource) return nullptr;
+  // Every reader of the file gets this one: none may draw into it.
+  resource->makeShared();
   store_.insert(key, resource, resourceCost(resource->width, resource->height));
   return resource;
 }
@@ -83,13 +89,15 @@ std::unique_ptr<Media::ResourceBuffer> VramCache::getImageResource(const std::ws
 }
 
 VramCache::Resource VramCache::getResource(const std::wstring& path) {
-  Resource resource;
   if (usesStore()) {
     std::lock_guard lock(mutex_);
-    resource = lookupOrLoad(path);
-  } else if (const std::shared_ptr<Media::ImageBuffer> image = images_.getImage(path)) {
-    resource = createResource(*image, path);
+    Resource resource = lookupOrLoad(path);
+    if (resource) countShared(path, *resource);
+    return resource;
   }
+  const std::shared_ptr<Media::ImageBuffer> image = images_.getImage(path);
+  if (!image) return nullptr;
+  Resource resource = createResource(*image, path);
   if (resource) countRequest(*resource);
   return resource;
 }
@@ -127,8 +135,9 @@ VramCache::Resource VramCache::findObjectImage(uint64_t objectId, uint32_t width
 }
 
 void VramCache::beginFrame(int32_t group) {
-  previousFrameBytes_.store(requestedBytes_.exchange(0, std::memory_order_relaxed), std::memory_order_relaxed);
   std::lock_guard lock(mutex_);
+  previousFrameBytes_.store(requestedBytes_.exchange(0, std::memory_order_relaxed), std::memory_order_relaxed);
+  countedThisFrame_.clear();
   for (auto it = objectImages_.begin(); it != objectImages_.end();) {
     if (it->first.second != group) {
       ++it;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_set>
 #include <utility>
 
 #include "foundation/LruCache.h"
@@ -26,10 +27,11 @@ class ImageCache;
 // {path, 0}, each costing width x height x 8 bytes, and the per-object GPU images of filters that
 // keep an image of an object between frames. A frame uses the store only when what the previous
 // frame requested fitted into the budget, so a frame needing more uploads anew instead of
-// thrashing. Per-object images are kept outside the byte budget (a budget of 0 or a full store
-// must not lose them), keyed by {object id, group}: an image of a group goes when no frame of that
-// group asked for it since the group's previous top-level frame began, and on clear. The render
-// workers use the request type as the group, so that a file output between two preview frames does
+// thrashing. A stored image is shared by every reader: it counts once in a frame however many
+// objects show it; an owned copy or an image uploaded past the store counts at every request. Per-object images are
+// kept outside the byte budget (a budget of 0 or a full store must not lose them), keyed by {object id, group}: an
+// image of a group goes when no frame of that group asked for it since the group's previous top-level frame began, and
+// on clear. The render workers use the request type as the group, so that a file output between two preview frames does
 // not take the preview's images away.
 // Threads: the lookups on the render object worker (GPU work is serialised there); beginFrame
 // on the video render thread between frames; clear and setCacheSize from the UI thread. mutex_
@@ -46,7 +48,8 @@ class VramCache {
   // A new GPU image of the file that the caller owns and may draw into; null when it does not load
   // or the GPU does not take it.
   std::unique_ptr<Media::ResourceBuffer> getImageResource(const std::wstring& path);
-  // A GPU image of the file that the caller only reads.
+  // A GPU image of the file that the caller only reads: the stored one, marked shared, when the
+  // frame goes through the store (a reader that draws into it takes Media::writable first).
   Resource getResource(const std::wstring& path);
   void preLoad(const std::wstring& path);
 
@@ -84,6 +87,8 @@ class VramCache {
   // The stored GPU image of the file, uploaded and stored on a miss; under mutex_.
   Resource lookupOrLoad(const std::wstring& path);
   void countRequest(const Media::ResourceBuffer& image);
+  // Counts the stored image of the path the first time a frame asks for it; under mutex_.
+  void countShared(const std::wstring& path, const Media::ResourceBuffer& image);
 
   ImageCache& images_;
   System::LruCache<ImageCacheKey, Media::ResourceBuffer, MediaCacheKeyHash> store_;
@@ -92,6 +97,8 @@ class VramCache {
   std::atomic<uint64_t> previousFrameBytes_{0};
   std::atomic<uint64_t> budget_{0};
   std::map<std::pair<uint64_t, int32_t>, ObjectImage> objectImages_;
+  // The stored images counted since the frame began.
+  std::unordered_set<std::wstring> countedThisFrame_;
 };
 
 // A new GPU image of the picture with those conversion settings; null for no picture and for one

@@ -52,7 +52,8 @@ TEST_F(VramCacheTest, StoredImagesAreSharedAndOwnedCopiesAreFresh) {
   EXPECT_EQ(copy->height, 256u);
   EXPECT_TRUE(vram.isStored(L"a"));
   EXPECT_EQ(vram.used(), kImageCost);
-  EXPECT_EQ(vram.requestedBytes(), 3 * kImageCost);  // every request counts, cached or not
+  // The stored image counts once in the frame however often it is asked for; the owned copy counts.
+  EXPECT_EQ(vram.requestedBytes(), 2 * kImageCost);
   EXPECT_EQ(vram.getImageResource(L"missing"), nullptr);
   EXPECT_EQ(vram.getResource(L"missing"), nullptr);
   EXPECT_EQ(reads.load(), 1);
@@ -103,6 +104,40 @@ TEST_F(VramCacheTest, AFrameOverTheBudgetMakesTheNextFramesBypassTheStore) {
   const auto stored = vram.getResource(L"c");
   EXPECT_EQ(stored.get(), first[2].get());
   EXPECT_EQ(vram.getResource(L"c").get(), stored.get());
+}
+
+// Many objects of one file share its stored image: a frame that asks for it a thousand times needs
+// it once, so the next frame still goes through the store; an image uploaded past the store, or an
+// owned copy, counts at every request.
+TEST_F(VramCacheTest, RepeatedRequestsOfAStoredImageCountOnceAFrame) {
+  Cache::ImageCache images;
+  Cache::VramCache vram(images);
+  vram.setCacheSize(1);  // two images
+  vram.beginFrame();
+  const auto stored = vram.getResource(L"a");
+  ASSERT_NE(stored, nullptr);
+  EXPECT_TRUE(stored->isShared());
+  for (int i = 0; i < 1000; ++i) ASSERT_EQ(vram.getResource(L"a").get(), stored.get());
+  EXPECT_EQ(vram.requestedBytes(), kImageCost);
+  vram.beginFrame();
+  EXPECT_EQ(vram.previousFrameBytes(), kImageCost);
+  EXPECT_EQ(vram.getResource(L"a").get(), stored.get());  // counted anew in the new frame
+  EXPECT_EQ(vram.requestedBytes(), kImageCost);
+  const auto copy = vram.getImageResource(L"a");
+  ASSERT_NE(copy, nullptr);
+  EXPECT_FALSE(copy->isShared());
+  EXPECT_EQ(vram.requestedBytes(), 2 * kImageCost);
+  EXPECT_NE(vram.getImageResource(L"a"), nullptr);
+  EXPECT_EQ(vram.requestedBytes(), 3 * kImageCost);
+  // That frame needed more than the budget: the next one uploads past the store at every request.
+  vram.beginFrame();
+  const auto first = vram.getResource(L"a");
+  const auto second = vram.getResource(L"a");
+  ASSERT_NE(first, nullptr);
+  EXPECT_NE(first.get(), second.get());
+  EXPECT_FALSE(first->isShared());
+  EXPECT_EQ(vram.requestedBytes(), 2 * kImageCost);
+  EXPECT_EQ(reads.load(), 1);
 }
 
 TEST_F(VramCacheTest, ObjectImagesOutliveTheBudgetUntilAFrameSkipsThem) {

@@ -18,10 +18,13 @@
 #include "effects/objects/SceneLoad.h"
 #include "foundation/Singleton.h"
 #include "foundation/Text.h"
+#include "graphics/ImageService.h"
+#include "render/CacheService.h"
 #include "script/ScriptEffect.h"
 #include "script/ScriptRegistry.h"
 #include "script/ScriptService.h"
 #include "script/TextInput.h"
+#include "tests/effects/MediaFileFixture.h"
 #include "tests/render/gpu/RenderTestSupport.h"
 #include "tests/script/ScriptTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -140,6 +143,45 @@ TEST_F(ScriptObjectsTest, ScriptControlAndScriptFiltersWorkOnTheObjectsImage) {
     EXPECT_EQ(exceptions(place).size(), k.exception ? 1u : 0u) << k.what;
     project.clear();
   }
+}
+
+// An image object shows the VRAM cache's picture of its file, which every object of the file shares;
+// a custom object that takes it as the object before and paints over it paints its own copy: the
+// image object shows its file as it is in the next frame too.
+TEST_F(ScriptObjectsTest, ACustomObjectPaintingThePictureBeforeItLeavesTheSharedPictureAlone) {
+  const std::filesystem::path folder = TestSupport::makeScratchFolder("script-shared-picture");
+  std::vector<uint8_t> pixels(4 * 4 * 4);
+  for (size_t i = 0; i < pixels.size(); i += 4) {
+    pixels[i] = 192;  // BGRA
+    pixels[i + 1] = 128;
+    pixels[i + 2] = 64;
+    pixels[i + 3] = 255;
+  }
+  const std::wstring file = (folder / "picture.png").wstring();
+  Media::ImageService().saveToFile(file, pixels.data(), 4, 4, 16, Media::ImageService::PixelFormat::BGRA32,
+                                   Media::ImageService::ContainerFormat::Png);
+  MediaFixture::Services services;
+  ASSERT_GT(Cache::CacheService::instance()->vram.setting.megabytes, 0);
+  Edit::Scene& scene = scene160();
+  auto image = std::make_shared<Effect::ImageLoad>();
+  image->file.path = file;
+  auto output = std::make_shared<Effect::VideoOutput>();
+  output->x.setValue(40, 0);
+  addObject(scene, 0, {image, output});
+  addObject(scene, 1,
+            {fromFile<Effect::ScriptInput>("obj.load('before')\n"
+                                           "for y = 0, 3 do for x = 0, 3 do obj.putpixel(x, y, 0xffffff, 1) end end"),
+             std::make_shared<Effect::VideoOutput>()});
+  const Pixel picture{64 / 255.0f, 128 / 255.0f, 192 / 255.0f, 1};
+  for (int n = 0; n < 2; ++n) {
+    const FrameResult f = frame();
+    ASSERT_TRUE(f.completed) << "frame " << n;
+    expectPixel(f.at(80, 45), {1, 1, 1, 1}, "the custom object's painted copy, frame " + std::to_string(n));
+    expectPixel(f.at(120, 45), picture, "the image object, frame " + std::to_string(n));
+  }
+  EXPECT_TRUE(exceptions("Effect::ScriptInput::inputVideo").empty());
+  worker.reset();
+  project.clear();
 }
 
 TEST_F(ScriptObjectsTest, AnObjectItsScriptDrewItselfIsNotDrawnAgainByItsOutput) {
