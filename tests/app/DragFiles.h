@@ -11,13 +11,16 @@
 
 #include "platform/window/SyntheticInput.h"
 #include "platform/window/Window.h"
+#include "ui/window/DropTarget.h"
 #include "ui/window/ToolTips.h"
+#include "ui/window/WindowMouseService.h"
 
 namespace AppTest {
 
-// Drags the files to the screen point and lets go once a tooltip shows and the target has
-// accepted them (or after a while each); done tells when the drop has had its effect. run is the
-// script's loop until its condition holds. Returns the tooltip seen over the target.
+// Drags the files to the screen point and lets go once the window there has handled the drag at
+// that point, a tooltip shows and the target has accepted them (or after a while each); done tells
+// when the drop has had its effect. run is the script's loop until its condition holds. Returns
+// the tooltip seen over the target.
 inline std::wstring dragFilesTo(const std::function<bool(const std::function<bool()>&)>& run,
                                 const std::vector<std::wstring>& files, Platform::Point into,
                                 const std::function<bool()>& done) {
@@ -37,6 +40,15 @@ inline std::wstring dragFilesTo(const std::function<bool(const std::function<boo
     Input::movePointer(1530 + (into.x - 1530) * step / 20, 730 + (into.y - 730) * step / 20);
     run([] { return true; });
   }
+  // The drag source sends one position at a time and the program may still be handling one over
+  // a window on the way: until the move to the point itself has been handled there, the tooltip
+  // and the place of a drop are those of an earlier position.
+  const auto reached = [&] {
+    const Window::WindowMouse* over = Window::WindowMouseService::get().dragOverTarget;
+    const Window::DropTarget* target = over ? Window::DropTarget::find(over->window) : nullptr;
+    return target && !target->request().files.empty() && target->request().point == into;
+  };
+  EXPECT_TRUE(run(reached)) << "the drag did not reach " << into.x << "," << into.y;
   std::wstring tip;
   run([&] {
     if (Window::ToolTips::isShown()) tip = Window::ToolTips::text();
@@ -45,6 +57,10 @@ inline std::wstring dragFilesTo(const std::function<bool(const std::function<boo
   run([&] { return Input::dragSourceAccepted(source); });
   Input::button(1, false);
   EXPECT_TRUE(run(done)) << "the drop had no effect";
+  // The drop's effect comes before the source hears that the drop is finished; until then its drag
+  // holds the pointer, and the press of a next drag would go to it. The source stops answering
+  // "accepted" once its drag has ended.
+  EXPECT_TRUE(run([&] { return !Input::dragSourceAccepted(source); })) << "the drag did not end";
   Input::closeDragSource(source);
   return tip;
 }

@@ -36,6 +36,11 @@ void DropTarget::Revoke(Platform::WindowHandle window) {
   }
 }
 
+const DropTarget* DropTarget::find(Platform::WindowHandle window) {
+  const auto it = targets().find(window);
+  return it == targets().end() ? nullptr : it->second.get();
+}
+
 bool DropTarget::sendOver(Platform::Point screen) {
   request_.point = screen;
   request_.accepted = false;

@@ -25,6 +25,8 @@ class DropTarget final : public Platform::DropHandler {
   // A failure raises the error of "RegisterDragDrop" or "RevokeDragDrop".
   static void Register(Platform::WindowHandle window);
   static void Revoke(Platform::WindowHandle window);
+  // The target registered for the window; null when it has none.
+  static const DropTarget* find(Platform::WindowHandle window);
 
   bool dragEnter(const std::vector<std::wstring>* files, Platform::Point screen) override;
   bool dragOver(Platform::Point screen) override;
