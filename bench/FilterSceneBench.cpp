@@ -32,14 +32,14 @@
 
 extern char** environ;
 
-// A 1920 x 1080 scene of five full-frame layers of one picture at "透明度" 50, the top one blurred
-// by "ぼかし" at range 5 (and the same scene without the blur), rendered by one-off frame requests
-// through the render worker: the median time a frame, with the GPU finished and nothing read back.
-// Each layer is a "画像ファイル" object showing one PNG written here once, read through the file
-// readers and the caches as a project's would be (the first frame, which loads it, is not timed).
-// With ffmpeg on the PATH the same scene (five raw RGBA layers at alpha 128, the top one blurred by
-// gblur sigma 3, overlaid in order) runs through ffmpeg for comparison, on as many threads as
-// lavapipe when LP_NUM_THREADS is set.
+// A 1920 x 1080 scene of five full-frame layers of one picture, each at its standard drawing's
+// "透明度" 50, the top one blurred by "ぼかし" at range 5 (and the same scene without the blur),
+// rendered by one-off frame requests through the render worker: the median time a frame, with the
+// GPU finished and nothing read back. Each layer is a "画像ファイル" object showing one PNG written
+// here once, read through the file readers and the caches as a project's would be (the first
+// frame, which loads it, is not timed). With ffmpeg on the PATH the same scene (five raw RGBA
+// layers at alpha 128, the top one blurred by gblur sigma 3, overlaid in order) runs through ffmpeg
+// for comparison, on as many threads as lavapipe when LP_NUM_THREADS is set.
 namespace {
 
 constexpr int kLayers = 5;
@@ -70,7 +70,9 @@ std::wstring writePng(const std::filesystem::path& folder) {
 std::vector<double> g_programMs;
 
 // The time a frame took on average; the counter "cpu ms" is the process's CPU time a frame.
-double renderScene(benchmark::State& state, bool blurTop) {
+// With alphaFilter the layers take their "透明度" from the filter of that name in place of the
+// standard drawing's own item (the same picture; such an object is not drawn in a run of layers).
+double renderScene(benchmark::State& state, bool blurTop, bool alphaFilter = false) {
   Media::Direct3DService& d3d = GpuBench::d3d();
   const std::filesystem::path folder = std::filesystem::temp_directory_path();
   const std::wstring picture = writePng(folder);
@@ -91,11 +93,17 @@ double renderScene(benchmark::State& state, bool blurTop) {
     auto object = std::make_shared<Edit::Object>(nullptr);
     object->end = 99;
     object->layer = i;
-    auto alpha = std::make_shared<Effect::BasicAlpha>();
-    alpha->transparency.setValue(50, 0);
     auto image = std::make_shared<Effect::ImageLoad>();
     image->file.path = picture;
-    object->effects = {image, std::make_shared<Effect::VideoOutput>(), alpha};
+    auto output = std::make_shared<Effect::VideoOutput>();
+    object->effects = {image, output};
+    if (alphaFilter) {
+      auto alpha = std::make_shared<Effect::BasicAlpha>();
+      alpha->transparency.setValue(50, 0);
+      object->effects.push_back(alpha);
+    } else {
+      output->transparency.setValue(50, 0);
+    }
     if (blurTop && i == kLayers - 1) object->effects.push_back(blur);
     scene.ensureLayer(i);
     Edit::LayerEntry& entry = *scene.layers[i];
@@ -144,6 +152,13 @@ BENCHMARK(BM_SceneFiveLayersBlurredTop)
 
 void BM_SceneFiveLayers(benchmark::State& state) { renderScene(state, false); }
 BENCHMARK(BM_SceneFiveLayers)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_SceneFiveLayersAlphaByFilter(benchmark::State& state) { renderScene(state, false, true); }
+BENCHMARK(BM_SceneFiveLayersAlphaByFilter)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // Runs a program found on the PATH with the arguments; its exit status, or -1 when it did not run.
 int runProgram(const std::vector<std::string>& args) {
