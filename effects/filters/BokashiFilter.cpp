@@ -104,6 +104,7 @@ BokashiResource::BokashiResource() {
 BokashiFilter::BokashiFilter() : ResourceFilter(L"ぼかし") {
   filterObject = true;
   label = L"ぼかし";
+  readsPictureOnly = true;  // every pass writes an image of its own
 }
 
 std::shared_ptr<Media::ResourceBuffer> BokashiFilter::filterVideo(EffectContext& context,

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "effects/filters/BasicTransform.h"
+#include "effects/filters/BokashiFilter.h"
 #include "effects/filters/ColorFilters.h"
 #include "effects/objects/BasicOutput.h"
 #include "effects/objects/ImageLoad.h"
@@ -138,6 +139,29 @@ INSTANTIATE_TEST_SUITE_P(Chains, SharedPictureCases,
                                          Case{"AFilterOfAnObjectAbove", 0, false},
                                          Case{"TheObjectAfterTakingThePicture", 0, true}),
                          [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// The blur only reads its picture: it is given the stored one itself (which refuses every write),
+// and the other object of the file still shows the file as it is.
+TEST_F(SharedPictureTest, TheBlurIsGivenTheStoredPictureAndLeavesItAsItWas) {
+  Edit::Scene& scene = makeScene(1);
+  auto blur = std::make_shared<Effect::BokashiFilter>();
+  blur->createResource();
+  blur->range.setValue(2, 0);
+  blur->fixedSize.value = true;  // the picture keeps its size: a blur of one colour is that colour
+  addObject(scene, 0, {image(), outputAt(-4), blur});
+  addObject(scene, 1, {image(), outputAt(4)});
+  for (int frame = 0; frame < 2; ++frame) {
+    const RenderTest::FrameResult result = render(Render::RenderTaskType::OneOff, 1, 0);
+    ASSERT_TRUE(result.completed) << "frame " << frame;
+    expectPixel(result.at(3, 3), kPicture, "frame " + std::to_string(frame) + ", the blurred object");
+    expectPixel(result.at(11, 3), kPicture, "frame " + std::to_string(frame) + ", the plain object");
+  }
+  const std::shared_ptr<Media::ResourceBuffer> stored = Cache::CacheService::instance()->vram.getResource(file);
+  ASSERT_NE(stored, nullptr);
+  for (const Pixel& p : readPixels(stored->texture.get())) expectPixel(p, kPicture, "the stored picture");
+  EXPECT_TRUE(linesOf("Media::ResourceBuffer").empty()) << "no write reached the stored picture";
+  EXPECT_TRUE(linesOf("Worker::WorkerThread::processTask").empty());
+}
 
 // The cache's picture itself refuses to be drawn into: a consumer that forgot to take a copy
 // fails loudly instead of changing what every other object of the file shows.
