@@ -6,6 +6,7 @@
 #include <cstring>
 #include <cwchar>
 
+#include <cpuid.h>
 #include <immintrin.h>
 
 #include "foundation/Exception.h"
@@ -96,9 +97,16 @@ __attribute__((target("avx2,f16c"))) void halfRowToBytesAvx2(const uint16_t* in,
   halfRowToBytesPlain(in + i, out + i, values - i);
 }
 
+// Whether the processor converts half floats (F16C): asked of the processor itself, as not every
+// compiler's __builtin_cpu_supports knows that feature.
+bool hasF16c() {
+  unsigned int a = 0, b = 0, c = 0, d = 0;
+  return __get_cpuid(1, &a, &b, &c, &d) != 0 && (c & bit_F16C) != 0;
+}
+
 // A frame read back in RGBA16F to the RGBA8 picture the player shows, row by row.
 void halfFrameToBytes(const Media::ImageBuffer& frame, Media::ImageBuffer& image) {
-  static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("f16c");
+  static const bool avx2 = __builtin_cpu_supports("avx2") && hasF16c();
   image.format = static_cast<int32_t>(Platform::Gpu::Format::R8G8B8A8_UNORM);
   image.resize(frame.width, frame.height, 0);
   const size_t values = static_cast<size_t>(frame.width) * 4;

@@ -16,7 +16,9 @@ class FilterProbe : public Effect::EffectBase {
   FilterProbe(const wchar_t* name, Effect::EffectKind kind, std::vector<std::string>* calls, std::string tag)
       : EffectBase(name, kind, Effect::EffectMedia::Video, Effect::EffectMenuClass::Video),
         calls(calls),
-        tag(std::move(tag)) {}
+        tag(std::move(tag)) {
+    readsPictureOnly = true;
+  }
   std::shared_ptr<Effect::EffectBase> create() const override { return nullptr; }
   std::shared_ptr<Media::ResourceBuffer> filterVideo(Effect::EffectContext& context,
                                                      std::shared_ptr<Media::ResourceBuffer> picture) override {
