@@ -36,6 +36,7 @@ class MotionBlurTest : public RenderTest::RenderFixture {
   void SetUp() override {
     RenderFixture::SetUp();
     caches = std::make_unique<System::Singleton<Cache::CacheService>>();
+    vramMegabytes = caches->get().vram.setting.megabytes;
     Edit::Scene& scene = makeScene(0);
     scene.width = kWidth;
     scene.height = kHeight;
@@ -47,6 +48,8 @@ class MotionBlurTest : public RenderTest::RenderFixture {
   void TearDown() override {
     object.reset();
     worker.reset();
+    // The cache size is the program's setting: the tests after this one find it as it was.
+    caches->get().vram.setCacheSize(vramMegabytes);
     caches.reset();
     RenderFixture::TearDown();
   }
@@ -95,6 +98,7 @@ class MotionBlurTest : public RenderTest::RenderFixture {
   }
 
   std::unique_ptr<System::Singleton<Cache::CacheService>> caches;
+  int32_t vramMegabytes = 0;
   std::shared_ptr<RenderTest::SolidInput> input;
   std::shared_ptr<Effect::VideoOutput> output;
   std::shared_ptr<Effect::MotionBlurFilter> blur;
