@@ -294,11 +294,14 @@ BENCHMARK(BM_NestedSceneFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 // program's readers and caches as a project's would be, 0 for the reference of the same draws from
 // a stand-in that hands out one picture made beforehand; the second the "拡大率" (100: a 24 x 24
 // PNG at its own size, one fetch a pixel; 10: a 240 x 240 PNG shrunk, which the drawing
-// supersamples, 6 x 6 fetches a pixel). The first frame, which loads the file, is not timed.
+// supersamples, 6 x 6 fetches a pixel); the third 1 for the layers held back and drawn together
+// (the copies of the one picture in a few draws), 0 for one draw each. The first frame, which loads
+// the file, is not timed.
 void BM_FrameOfSmallImages(benchmark::State& state) {
   constexpr int32_t kObjects = 1000;
   const bool real = state.range(0) != 0;
   const int64_t zoom = state.range(1);
+  const bool held = state.range(2) != 0;
   const uint32_t kSide = static_cast<uint32_t>(24 * 100 / zoom);
   Media::Direct3DService& d3d = GpuBench::d3d();
   const std::filesystem::path file = std::filesystem::temp_directory_path() / "kinelo-bench-small.png";
@@ -323,6 +326,7 @@ void BM_FrameOfSmallImages(benchmark::State& state) {
   }
   {
     Renderer renderer;
+    renderer.worker->composeLayerRuns = held;
     Edit::Scene& scene = renderer.scene(1920, 1080);
     for (int32_t i = 0; i < kObjects; ++i) {
       std::shared_ptr<Effect::EffectBase> source;
@@ -357,11 +361,13 @@ void BM_FrameOfSmallImages(benchmark::State& state) {
   GpuBench::perFrame(state);
 }
 BENCHMARK(BM_FrameOfSmallImages)
-    ->ArgNames({"real", "zoom"})
-    ->Args({0, 100})
-    ->Args({1, 100})
-    ->Args({0, 10})
-    ->Args({1, 10})
+    ->ArgNames({"real", "zoom", "held"})
+    ->Args({0, 100, 1})
+    ->Args({1, 100, 0})
+    ->Args({1, 100, 1})
+    ->Args({0, 10, 1})
+    ->Args({1, 10, 0})
+    ->Args({1, 10, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -39,6 +39,10 @@ void ShaderList::loadEmbedded(Media::ComputeShader& shader, const char* name) { 
 ShaderList::ShaderList() {
   // The polygon pairs (vertex shader first), the shadow writers, lighting and depth of field.
   load(drawTextureVS, "drawTextureVS");
+  load(drawTextureBatchVS, "drawTextureBatchVS");
+  if (const Media::EmbeddedShaders::Entry* entry = Media::EmbeddedShaders::find("drawTextureBatchVS")) {
+    drawTextureBatchVS.createInputLayout(entry->code, entry->size, true);
+  }
   load(drawTexture, "drawTexture");
   load(drawTextureNormal, "drawTextureNormal");
   load(drawTextureSingle, "drawTextureSingle");
@@ -117,6 +121,11 @@ ShaderList::ShaderList() {
   createConstant(constant16);
   prepareSharedQuad(quadBuffer, 28);
   prepareSharedQuad(quadWideBuffer, 40);
+  for (size_t i = 0; i < quadCopyBuffers.size(); ++i) {
+    quadCopyBuffers[i].count = kQuadCopyCapacities[i];
+    quadCopyBuffers[i].stride = kQuadCopyStride;
+    quadCopyBuffers[i].cpuData.assign(size_t{kQuadCopyCapacities[i]} * kQuadCopyStride, 0);
+  }
   createConstant(drawConstant);
   createConstant(lightConstant);
 }

@@ -151,6 +151,13 @@ class ShaderList {
   // One quad's strip of 28- and 40-byte vertices, written in place for each single-quad draw.
   Media::VertexBufferCommon quadBuffer;
   Media::VertexBufferCommon quadWideBuffer;
+  // The copies of one picture's quad drawn at once (Media::drawQuadCopies): drawTextureBatchVS with
+  // its input stepped per instance, and instance buffers of 4, 64 and 512 records of
+  // kQuadCopyStride bytes, smallest first.
+  static constexpr uint32_t kQuadCopyStride = 80;
+  static constexpr std::array<uint32_t, 3> kQuadCopyCapacities = {4, 64, 512};
+  Media::VertexShader drawTextureBatchVS;
+  std::array<Media::VertexBufferCommon, 3> quadCopyBuffers;
   ConstantBufferCopy<160> drawConstant;  // the polygon shaders' "Constant"
   ConstantBufferCopy<64> lightConstant;  // lightProjection (float4x4) of the shadow-map shaders
 

@@ -66,8 +66,9 @@ void VertexShader::loadFromMemory(const void* bytecode, size_t size) {
   createInputLayout(bytecode, size);
 }
 
-void VertexShader::createInputLayout(const void* bytecode, size_t size) {
-  const std::vector<Gpu::InputElementDesc> elements = inputElements(ShaderCompile::getShaderReflection(bytecode, size));
+void VertexShader::createInputLayout(const void* bytecode, size_t size, bool perInstance) {
+  std::vector<Gpu::InputElementDesc> elements = inputElements(ShaderCompile::getShaderReflection(bytecode, size));
+  for (Gpu::InputElementDesc& e : elements) e.perInstance = perInstance ? 1 : 0;
   inputLayout.reset();
   checkGpuCall(Direct3D.device->createInputLayout(elements.data(), static_cast<uint32_t>(elements.size()), bytecode,
                                                   size, inputLayout),

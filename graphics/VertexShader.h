@@ -16,7 +16,8 @@ class VertexShader {
   VertexShader& operator=(const VertexShader&) = delete;
 
   void loadFromMemory(const void* bytecode, size_t size);
-  void createInputLayout(const void* bytecode, size_t size);
+  // perInstance: every element steps once per instance instead of once per vertex.
+  void createInputLayout(const void* bytecode, size_t size, bool perInstance = false);
 
   // One element per input parameter, in signature order, reading from slot 0 one after the other.
   // The format follows the parameter's component count and type; a four-component "POSITION" or

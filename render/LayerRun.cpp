@@ -1,6 +1,6 @@
 #include "render/LayerRun.h"
 
-#include <algorithm>
+#include <array>
 
 #include "graphics/BuiltinShaders.h"
 #include "graphics/Direct3DService.h"
@@ -13,18 +13,43 @@ namespace Render {
 namespace Gpu = Platform::Gpu;
 
 void LayerRun::add(std::shared_ptr<Media::ResourceBuffer> picture, float alpha) {
-  layers_.push_back({std::move(picture), alpha});
-  if (layers_.size() == kLayersPerPass) draw();
+  items_.push_back({std::move(picture), alpha, {}, 0, 0});
+  if (++trailingLayers_ == kLayersPerPass) draw();
+}
+
+void LayerRun::addCopy(const std::shared_ptr<Media::ResourceBuffer>& picture, const Media::QuadCopyStyle& style,
+                       const Media::QuadCopy& copy) {
+  trailingLayers_ = 0;
+  if (items_.empty() || items_.back().copies == 0 || items_.back().picture != picture ||
+      !(items_.back().style == style) || items_.back().copies == Media::kMaxQuadCopies) {
+    items_.push_back({picture, 0, style, copies_.size(), 0});
+    ++heldPictures_;
+  }
+  copies_.push_back(copy);
+  ++items_.back().copies;
+  if (heldPictures_ == kMaxHeldPictures) draw();
 }
 
 void LayerRun::draw() {
-  for (size_t first = 0; first < layers_.size(); first += kLayersPerPass) {
-    drawPass(layers_.data() + first, std::min(kLayersPerPass, layers_.size() - first));
+  for (size_t i = 0; i < items_.size();) {
+    const Item& item = items_[i];
+    if (item.copies != 0) {
+      Media::drawQuadCopies(frame_, *item.picture, item.style, copies_.data() + item.first, item.copies);
+      ++i;
+      continue;
+    }
+    size_t count = 1;
+    while (count < kLayersPerPass && i + count < items_.size() && items_[i + count].copies == 0) ++count;
+    drawPass(&item, count);
+    i += count;
   }
-  layers_.clear();
+  items_.clear();
+  copies_.clear();
+  trailingLayers_ = 0;
+  heldPictures_ = 0;
 }
 
-void LayerRun::drawPass(const Layer* layers, size_t count) {
+void LayerRun::drawPass(const Item* layers, size_t count) {
   const Media::BuiltinShaders& builtins = Media::BuiltinShaders::get();
   Shader::ShaderList& shaders = *builtins.shaders;
   Media::Direct3DService& d3d = Media::Direct3DService::Get();
@@ -32,7 +57,7 @@ void LayerRun::drawPass(const Layer* layers, size_t count) {
   std::array<float, kLayersPerPass> alpha{};
   std::array<Gpu::ShaderResourceView*, kLayersPerPass> views{};
   for (size_t i = 0; i < kLayersPerPass; ++i) {
-    const Layer& layer = layers[i < count ? i : 0];
+    const Item& layer = layers[i < count ? i : 0];
     views[i] = layer.picture->getShaderResourceView();
     alpha[i] = i < count ? layer.alpha : 0.0f;
   }

@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "graphics/QuadCopies.h"
+
 namespace Media {
 class RenderBuffer;
 class ResourceBuffer;
@@ -12,16 +14,22 @@ class ResourceBuffer;
 
 namespace Render {
 
-// Consecutive layers whose pictures cover the frame texel for texel in the normal blend mode, held
-// back and drawn over the frame together: one pass reads up to kLayersPerPass of the pictures and
+// Consecutive layers drawn over the frame in the normal blend mode, held back and drawn together.
+// Pictures that cover the frame texel for texel: one pass reads up to kLayersPerPass of them and
 // composes them, so that the frame is read and written once for them instead of once for each
-// layer. The walk lets only objects that read and draw nothing of the frame but their own picture
-// join, and has the run drawn before any other work on the frame; the output that finds its picture
-// does not qualify draws the run first, then its picture as it would have.
+// layer. Smaller or placed pictures: the copies of one picture that follow each other with one
+// style are drawn in one draw (Media::drawQuadCopies), so that the device sets up its state once
+// for them. Everything is drawn in the order it was added. The walk lets only objects that read and
+// draw nothing of the frame but their own picture join, and has the run drawn before any other work
+// on the frame; the output that finds its picture does not qualify draws the run first, then its
+// picture as it would have.
 // Threads: made on the walk's thread; used on the object thread only.
 class LayerRun {
  public:
   static constexpr size_t kLayersPerPass = 4;
+  // Pictures of quad copies held at most before the run is drawn, so that a run of many
+  // different pictures does not keep them all.
+  static constexpr size_t kMaxHeldPictures = 64;
 
   explicit LayerRun(Media::RenderBuffer& frame) : frame_(frame) {}
   LayerRun(const LayerRun&) = delete;
@@ -31,19 +39,29 @@ class LayerRun {
   Media::RenderBuffer& frame() const { return frame_; }
   // Holds the picture as the run's next layer at the opacity (above 0), kept until it is drawn.
   void add(std::shared_ptr<Media::ResourceBuffer> picture, float alpha);
-  // Draws the layers held, bottom first, and forgets them; nothing when there are none.
+  // Holds a copy of the picture's quad with the placement and opacity (above 0) of the copy.
+  void addCopy(const std::shared_ptr<Media::ResourceBuffer>& picture, const Media::QuadCopyStyle& style,
+               const Media::QuadCopy& copy);
+  // Draws what is held, bottom first, and forgets it; nothing when nothing is held.
   void draw();
-  bool empty() const { return layers_.empty(); }
+  bool empty() const { return items_.empty(); }
 
  private:
-  struct Layer {
+  // A full-frame layer (copies 0), or the copies [first, first + copies) of copies_.
+  struct Item {
     std::shared_ptr<Media::ResourceBuffer> picture;
-    float alpha;
+    float alpha = 0;
+    Media::QuadCopyStyle style;
+    size_t first = 0;
+    size_t copies = 0;
   };
-  void drawPass(const Layer* layers, size_t count);
+  void drawPass(const Item* layers, size_t count);
 
   Media::RenderBuffer& frame_;
-  std::vector<Layer> layers_;
+  std::vector<Item> items_;
+  std::vector<Media::QuadCopy> copies_;
+  size_t trailingLayers_ = 0;  // full-frame layers at the end of items_
+  size_t heldPictures_ = 0;    // items of copies
 };
 
 }  // namespace Render

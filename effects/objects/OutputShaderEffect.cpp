@@ -267,12 +267,23 @@ void OutputShaderEffect::drawObject(Render::RenderObject& context, Media::Render
   const int32_t blend = view.blendMode < 0 || view.blendMode >= 20 ? 0 : view.blendMode;
   const System::Matrix4 placement = world * context.getCameraMatrix(view);
   if (context.layerRun) {
-    // A picture that covers the frame texel for texel in the normal mode waits to be drawn with the
-    // layers next to it; any other draw comes after the ones held back.
+    // A flat picture in the normal mode waits to be drawn with the layers next to it: one that
+    // covers the frame texel for texel as a layer of a pass, any other as a copy of its quad. Any
+    // other draw comes after the ones held back.
     Render::LayerRun& run = *context.layerRun;
-    if (!camera && blend == 0 && !context.vertexList && picture && &run.frame() == &frame && view.target == &frame &&
-        coversFrameTexelForTexel(placement, picture->width, picture->height, frame.width, frame.height)) {
-      run.add(picture, view.alpha);
+    if (!camera && blend == 0 && !context.vertexList && picture && &run.frame() == &frame && view.target == &frame) {
+      if (coversFrameTexelForTexel(placement, picture->width, picture->height, frame.width, frame.height)) {
+        run.add(picture, view.alpha);
+      } else {
+        Media::QuadCopyStyle style;
+        style.sampler = view.sampler;
+        style.culling = view.culling;
+        style.singleFetch = fetchesSingleTexel(placement, picture->width, picture->height, frame.width, frame.height);
+        Media::QuadCopy copy;
+        copy.rows = System::transpose(placement).m;
+        copy.alpha = view.alpha;
+        run.addCopy(picture, style, copy);
+      }
       return;
     }
     run.draw();

@@ -33,8 +33,9 @@ class OutputShaderEffect {
   // The object into the frame with the output view the context's output effect gives: nothing at
   // alpha 0 or below; modes 20 and up draw as mode 0. Flat without a camera; under a camera with
   // the frame's depth and transparent layer, and with normals and shadow maps when the frame has
-  // lights. With the context's layer run, a flat picture that covers the frame texel for texel in
-  // the normal mode joins the run; anything else is drawn after the run's layers.
+  // lights. With the context's layer run, a flat picture of the shared quad in the normal mode
+  // joins the run (a full-frame layer when it covers the frame texel for texel, otherwise a copy of
+  // its quad); anything else is drawn after what the run holds.
   void drawObject(Render::RenderObject& context, Media::RenderBuffer& frame,
                   const std::shared_ptr<Media::ResourceBuffer>& picture);
   // Into a group image with the view's local placement centred on its (x, y): every mode 0..30

@@ -52,6 +52,9 @@ class DeviceContext {
 
   // ---- work ----
   virtual void draw(uint32_t vertexCount, uint32_t startVertex) = 0;
+  // instanceCount copies of the vertices, one after the other in the order of their instances; a
+  // per-instance input layout steps through the vertex buffer once per copy.
+  virtual void drawInstanced(uint32_t vertexCount, uint32_t instanceCount) = 0;
   virtual void dispatch(uint32_t x, uint32_t y, uint32_t z) = 0;
 
   // Whole-resource copy; the formats must have the same pixel size. A staging destination receives

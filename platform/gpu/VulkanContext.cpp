@@ -918,6 +918,15 @@ Result VulkanContext::prepareGraphicsPipeline(const GraphicsPipelineDesc& desc) 
 
 void VulkanContext::draw(uint32_t vertexCount, uint32_t startVertex) {
   std::lock_guard lock(mutex_);
+  recordDraw(vertexCount, 1, startVertex);
+}
+
+void VulkanContext::drawInstanced(uint32_t vertexCount, uint32_t instanceCount) {
+  std::lock_guard lock(mutex_);
+  if (instanceCount > 0) recordDraw(vertexCount, instanceCount, 0);
+}
+
+void VulkanContext::recordDraw(uint32_t vertexCount, uint32_t instanceCount, uint32_t startVertex) {
   flushIfLong();
   auto* vs = static_cast<VulkanVertexShader*>(vertexShader_.get());
   const bool anyUav = std::any_of(pixelUavs_.begin(), pixelUavs_.end(), [](auto& u) { return u != nullptr; });
@@ -1000,7 +1009,7 @@ void VulkanContext::draw(uint32_t vertexCount, uint32_t startVertex) {
     }
   }
   pushDescriptors(VK_PIPELINE_BIND_POINT_GRAPHICS, *pipeline->layout);
-  vkCmdDraw(cmd, vertexCount, 1, startVertex, 0);
+  vkCmdDraw(cmd, vertexCount, instanceCount, startVertex, 0);
   markAccess(uses_);
   if (target) target->access.writeEpoch = epoch_;
   ++stats_.draws;

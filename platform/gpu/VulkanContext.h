@@ -65,6 +65,7 @@ class VulkanContext final : public DeviceContext {
   void setRasterizerState(RasterizerState* state) override;
   void setViewport(const Viewport& viewport) override;
   void draw(uint32_t vertexCount, uint32_t startVertex) override;
+  void drawInstanced(uint32_t vertexCount, uint32_t instanceCount) override;
   void dispatch(uint32_t x, uint32_t y, uint32_t z) override;
   void copyResource(Texture2D* destination, Texture2D* source) override;
   void copySubresourceRegion(Texture2D* destination, uint32_t x, uint32_t y, Texture2D* source,
@@ -157,6 +158,7 @@ class VulkanContext final : public DeviceContext {
   // Fills descriptors_ and the uses of one pipeline layout from the bound slots.
   void gatherDescriptors(const PipelineLayout& layout, bool compute, std::vector<Use>& uses);
   void pushDescriptors(VkPipelineBindPoint point, const PipelineLayout& layout);
+  void recordDraw(uint32_t vertexCount, uint32_t instanceCount, uint32_t startVertex);
 
   VulkanDevice& device_;
   mutable std::mutex mutex_;

@@ -1,6 +1,7 @@
-// Runs of full-frame layers drawn in one pass: a scene of image objects read from PNG files made
-// with ffmpeg (pictures with alpha that varies from pixel to pixel), drawn by the standard drawing,
-// rendered by the video worker with the runs composed and with every layer drawn on its own.
+// Runs of layers drawn together: full-frame layers in one pass, the placed copies of one smaller
+// picture in one draw. A scene of image objects read from PNG files made with ffmpeg (pictures with
+// alpha that varies from pixel to pixel), drawn by the standard drawing, rendered by the video
+// worker with the runs composed and with every layer drawn on its own.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -163,6 +164,47 @@ TEST_F(LayerRunTest, AnObjectThatReadsTheFrameSeesTheLayersHeldBackBelowIt) {
 
   // Two runs of two, one on each side of it.
   expectOnePassSaves(2);
+}
+
+TEST_F(LayerRunTest, CopiesOfOnePictureDrawnTogetherGiveTheFrameOfOneDrawEach) {
+  // Overlapping copies of a small picture, so that each blends over the ones before it: at its own
+  // size (the single-fetch shader), shrunk and turned (the supersampling one), at transparencies;
+  // between them another picture, a full-frame layer and a layer in the additive mode, each of
+  // which ends a draw of copies.
+  Edit::Scene& scene = makeFrameScene({0.1f, 0.3f, 0.2f, 0.6f});
+  const std::filesystem::path tile = makePicture("tile", 40, 30, "X*6", "Y*8", "128", "64+X*4");
+  const std::filesystem::path dot = makePicture("dot", 24, 24, "255", "X*10", "Y*10", "96+mod(X+Y,2)*128");
+  ASSERT_FALSE(HasFailure());
+
+  int32_t layer = 0;
+  const auto place = [&](const std::filesystem::path& file, double x, double y) {
+    auto output = addImage(scene, layer++, file);
+    output->x.setValue(x, 0);
+    output->y.setValue(y, 0);
+    return output;
+  };
+  for (int32_t i = 0; i < 5; ++i) {  // one draw of five at their own size
+    place(tile, -60 + 13 * i, -20 + 7 * i)->transparency.setValue(15 * i, 0);
+  }
+  for (int32_t i = 0; i < 4; ++i) {  // one draw of four shrunk, one of them turned
+    auto output = place(tile, -50 + 11 * i, 10 - 3 * i);
+    output->zoom.setValue(55 + 10 * i, 0);
+    if (i == 2) output->rotationZ.setValue(30, 0);
+  }
+  place(dot, 0, 0);                  // another picture: a draw of its own
+  for (int32_t i = 0; i < 3; ++i) {  // one draw of three
+    place(tile, 20 + 9 * i, -10 + 9 * i)->transparency.setValue(30, 0);
+  }
+  addImage(scene, layer++, bands)->transparency.setValue(50, 0);        // a full-frame pass
+  place(tile, 40, 20)->blendMode.value = 1;                             // drawn on its own
+  for (int32_t i = 0; i < 2; ++i) place(tile, 50 + 5 * i, 25 - 4 * i);  // one draw of two
+
+  // Fifteen copies in five draws: ten draws fewer.
+  const FrameResult composed = expectOnePassSaves(10);
+  // The copies showed: the frame where they lie differs from a corner they leave free.
+  const RenderTest::Pixel background = composed.at(2, 2);
+  const RenderTest::Pixel copy = composed.at(80 - 60 + 2, 45 - 20 + 2);
+  EXPECT_GT(std::abs(copy[0] - background[0]) + std::abs(copy[2] - background[2]), 0.05f);
 }
 
 }  // namespace
