@@ -286,7 +286,9 @@ std::shared_ptr<Media::ResourceBuffer> LightFilter::filterVideo(EffectContext& c
 
 GlowResource::GlowResource() {
   FilterShaders::load(streak, "glowStreak");
+  FilterShaders::load(steps, "glowStep");
   Filter::createConstant(constant);
+  Filter::createConstant(stepConstant);
 }
 
 GlowFilter::GlowFilter() : ResourceFilter(L"グロー"), shape(items, L"形状", 1, glowShapes()) {
@@ -354,16 +356,68 @@ void GlowFilter::addStreak(Media::ResourceBuffer& canvas, Media::ResourceBuffer&
   const float lw = static_cast<float>(light.width), lh = static_cast<float>(light.height);
   const int32_t n = std::max(static_cast<int32_t>(std::ceil(std::min(std::hypot(lw, lh), length))), 5);
   const float theta = degrees * 0.017453292f;
+  const float stepX = -std::sin(theta) * length / static_cast<float>(n);
+  const float stepY = std::cos(theta) * length / static_cast<float>(n);
+  const uint64_t reads = uint64_t{canvas.width} * canvas.height * static_cast<uint64_t>(2 * n - 1);
+  if (backward == 1 && reads > kOnePassBudget && addStreakInSteps(canvas, light, n, stepX, stepY)) return;
   GlowResource& r = resource();
   r.constant.set(0, static_cast<float>(static_cast<int32_t>(light.width) - static_cast<int32_t>(canvas.width)) * 0.5f);
   r.constant.set(4,
                  static_cast<float>(static_cast<int32_t>(light.height) - static_cast<int32_t>(canvas.height)) * 0.5f);
-  r.constant.set(8, -std::sin(theta) * length / static_cast<float>(n));
-  r.constant.set(12, std::cos(theta) * length / static_cast<float>(n));
+  r.constant.set(8, stepX);
+  r.constant.set(12, stepY);
   r.constant.set(16, backward);
   r.constant.set(20, n);
   r.constant.upload();
   r.streak.drawResourceFromResource(canvas, light, r.constant.buffer.get(), blend(Filter::kBlendAddOver));
+}
+
+bool GlowFilter::addStreakInSteps(Media::ResourceBuffer& canvas, Media::ResourceBuffer& light, int32_t n, float stepX,
+                                  float stepY) {
+  std::vector<int32_t> tents;
+  int32_t width = 1;
+  const int32_t widest = n / kTentShare;
+  while (width * 2 <= widest) {
+    tents.push_back(std::min(kTentTaps, widest / width));
+    width *= tents.back();
+  }
+  if (tents.empty()) return false;
+  // The tents' image is the light grown by as far as they reach, and a texel for the truncation.
+  const auto margin =
+      static_cast<uint32_t>(std::ceil(static_cast<float>(width - 1) * std::max(std::abs(stepX), std::abs(stepY)))) + 1;
+  const uint64_t tentWidth = light.width + 2 * uint64_t{margin}, tentHeight = light.height + 2 * uint64_t{margin};
+  if (std::max(tentWidth, tentHeight) > Media::ResourceBuffer::kMaxSize) return false;
+  GlowResource& r = resource();
+  std::shared_ptr<Media::ResourceBuffer> input;
+  int32_t spacing = 1;
+  for (const int32_t taps : tents) {
+    // The first tent reads the light, whose pixel (0, 0) is at (margin, margin) of the tents' image.
+    const float shift = input ? 0.0f : -static_cast<float>(margin);
+    r.stepConstant.set(0, std::array<float, 2>{shift, shift});
+    r.stepConstant.set(8,
+                       std::array<float, 2>{stepX * static_cast<float>(spacing), stepY * static_cast<float>(spacing)});
+    r.stepConstant.set(16, taps - 1);
+    r.stepConstant.set(20, 1.0f / static_cast<float>(taps));
+    r.stepConstant.set(24, 0);
+    r.stepConstant.upload();
+    auto output =
+        Filter::newPassImage(static_cast<uint32_t>(tentWidth), static_cast<uint32_t>(tentHeight), Filter::kHalfFloat);
+    r.steps.drawResourceFromResource(*output, input ? *input : light, r.stepConstant.buffer.get(), nullptr);
+    input = std::move(output);
+    spacing *= taps;
+  }
+  const float w = static_cast<float>(width);
+  r.stepConstant.set(
+      0, std::array<float, 2>{
+             static_cast<float>(static_cast<int32_t>(input->width) - static_cast<int32_t>(canvas.width)) * 0.5f,
+             static_cast<float>(static_cast<int32_t>(input->height) - static_cast<int32_t>(canvas.height)) * 0.5f});
+  r.stepConstant.set(8, std::array<float, 2>{stepX * w, stepY * w});
+  r.stepConstant.set(16, (n - 1) / width);
+  r.stepConstant.set(20, w / static_cast<float>(n));
+  r.stepConstant.set(24, 1);
+  r.stepConstant.upload();
+  r.steps.drawResourceFromResource(canvas, *input, r.stepConstant.buffer.get(), blend(Filter::kBlendAddOver));
+  return true;
 }
 
 }  // namespace Effect
