@@ -247,6 +247,27 @@ void windowSum(LightResource& r, Media::ResourceBuffer& target, Media::ResourceB
 
 LightFilter::LightFilter() : ResourceFilter(L"ライト") { label = kCategory; }
 
+namespace {
+
+// The mean of the picture over the square of 2 f + 1 around each pixel, in half floats, grown by f
+// on every side within the size limit or transparent outside the picture; with its colour made
+// the light's colour times gain times that mean's alpha.
+std::shared_ptr<Media::ResourceBuffer> litMean(std::shared_ptr<Media::ResourceBuffer> picture, int32_t f, bool grow,
+                                               std::array<float, 4> color, float gain) {
+  if (picture->format != Filter::kHalfFloat) picture = picture->copyAs(Filter::kHalfFloat);
+  std::shared_ptr<Media::ResourceBuffer> mean =
+      f > 0 ? sharedBlur().blurBox(std::move(picture), f, grow ? BokashiFilter::Grow : BokashiFilter::Fade)
+            : Filter::copyOf(*picture);
+  for (float& c : color) c *= gain;
+  Shader::ConstantBufferCopy<16>& constant = Filter::sharedConstant();
+  constant.set(0, color);
+  constant.upload();
+  builtinShaders().fillColor.drawResource(*mean, constant.buffer.get(), blend(Filter::kBlendTint));
+  return mean;
+}
+
+}  // namespace
+
 std::shared_ptr<Media::ResourceBuffer> LightFilter::filterVideo(EffectContext& context,
                                                                 std::shared_ptr<Media::ResourceBuffer> picture) {
   const float s = static_cast<float>(strength.getValue(context) * 0.01);
@@ -255,26 +276,27 @@ std::shared_ptr<Media::ResourceBuffer> LightFilter::filterVideo(EffectContext& c
   const float inner = h > 0 ? (1 - h) * s : s;
   const float outer = h < 0 ? (1 + h) * s : s;
   LightResource& r = resource();
-  r.constant.set(0, color.toFloat4(context));
+  const std::array<float, 4> tint = color.toFloat4(context);
+  r.constant.set(0, tint);
   const int32_t taps = 2 * f + 1;
   const float perTap = 1.0f / static_cast<float>(taps);
   const uint32_t w = picture->width, ht = picture->height;
-  if (inner > 0) {
+  if (inner > 0 && backLight.value) {
+    // The transparency counts 1 above and below the picture but nothing beside it.
     auto column = Filter::newPassImage(w, ht, Filter::kHalfFloat);
-    windowSum(r, *column, *picture, false, -f, taps, backLight.value ? LightTerm::Transparency : LightTerm::Alpha,
-              perTap, nullptr);
-    windowSum(r, *picture, *column, true, -f, taps, LightTerm::Colour,
-              (backLight.value ? inner : inner * 0.5f) * perTap, blend(Filter::kBlendAddInside));
+    windowSum(r, *column, *picture, false, -f, taps, LightTerm::Transparency, perTap, nullptr);
+    windowSum(r, *picture, *column, true, -f, taps, LightTerm::Colour, inner * perTap, blend(Filter::kBlendAddInside));
+  } else if (inner > 0) {
+    // The light in proportion to the mean opacity around each pixel, added where the picture is.
+    const std::shared_ptr<Media::ResourceBuffer> light = litMean(picture, f, false, tint, inner * 0.5f);
+    builtinShaders().copy.drawResourceFromResource(*picture, *light, nullptr, blend(Filter::kBlendAddInside));
   }
   if (outer > 0) {
     const uint64_t grow = 2 * static_cast<uint64_t>(f);
     const Filter::GrownSize grown = Filter::growWithinLimit(context, *this, w, ht, w + grow, ht + grow);
-    // The windows centred on each pixel's place in the picture, which sits at (grown.x, grown.y) of
-    // the grown image.
-    auto column = Filter::newPassImage(w, grown.height, Filter::kHalfFloat);
-    windowSum(r, *column, *picture, false, -f - grown.y, taps, LightTerm::Alpha, perTap, nullptr);
-    auto halo = Filter::newPassImage(grown.width, grown.height, Filter::kHalfFloat);
-    windowSum(r, *halo, *column, true, -f - grown.x, taps, LightTerm::Colour, outer * perTap, nullptr);
+    // The halo: the mean opacity of the square around each pixel's place in the picture, which
+    // the grown mean keeps at (grown.x, grown.y) as the size limit leaves it.
+    std::shared_ptr<Media::ResourceBuffer> halo = litMean(picture, f, true, tint, outer);
     Filter::drawAt(*halo, *picture, grown.x, grown.y, blend(Filter::kBlendOver));
     Filter::keepOnScreen(context, *halo, w, ht, grown.x, grown.y);
     return halo;
