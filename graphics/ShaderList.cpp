@@ -115,6 +115,7 @@ ShaderList::ShaderList() {
   fullScreenUvQuad.topology = Gpu::Topology::TriangleStrip;
 
   createConstant(constant16);
+  createConstant(composeConstant);
   prepareSharedQuad(quadBuffer, 28);
   prepareSharedQuad(quadWideBuffer, 40);
   createConstant(drawConstant);
