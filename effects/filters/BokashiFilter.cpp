@@ -97,6 +97,10 @@ BokashiResource::BokashiResource() {
   FilterShaders::load(pairY[0], "boxPairY");
   FilterShaders::load(pairX[1], "boxPairClampX");
   FilterShaders::load(pairY[1], "boxPairClampY");
+  FilterShaders::load(ringX[0], "boxPairRingX");
+  FilterShaders::load(ringY[0], "boxPairRingY");
+  FilterShaders::load(ringX[1], "boxPairRingClampX");
+  FilterShaders::load(ringY[1], "boxPairRingClampY");
   Media::ConstantBufferCommon::create(constant.buffer, nullptr, sizeof(constant.data));
   Media::ConstantBufferCommon::create(pairConstant.buffer, nullptr, sizeof(pairConstant.data));
 }
@@ -244,8 +248,9 @@ std::shared_ptr<Media::ResourceBuffer> BokashiFilter::pairPass(std::shared_ptr<M
   r.pairConstant.set(28, run);
   r.pairConstant.upload();
   const ComputeBinding binding(*input, *output, r.pairConstant.buffer.get());
-  dispatchRuns((horizontal ? r.pairX : r.pairY)[mode == Clamp ? 1 : 0], *output, horizontal,
-               static_cast<uint32_t>(run));
+  const bool ring = second <= BokashiResource::kRingRadius;
+  Media::ComputeShader* shaders = ring ? (horizontal ? r.ringX : r.ringY) : (horizontal ? r.pairX : r.pairY);
+  dispatchRuns(shaders[mode == Clamp ? 1 : 0], *output, horizontal, static_cast<uint32_t>(run));
   return output;
 }
 

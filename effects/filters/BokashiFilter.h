@@ -32,6 +32,11 @@ struct BokashiResource {
   // Both box passes of an axis in one dispatch, for half-float images.
   Media::ComputeShader pairX[2];
   Media::ComputeShader pairY[2];
+  // The same keeping the first pass's values of the second pass's window, for second radii up to
+  // kRingRadius: a texel is read about twice instead of four times.
+  Media::ComputeShader ringX[2];
+  Media::ComputeShader ringY[2];
+  static constexpr int32_t kRingRadius = 2;
   // (width, height, range, 1 / (2 range + 1)) of the pass's output, then the run length of the
   // run passes.
   Shader::ConstantBufferCopy<32> constant;

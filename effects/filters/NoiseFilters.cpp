@@ -179,20 +179,36 @@ std::shared_ptr<Media::ResourceBuffer> NoiseFilter::filterVideo(EffectContext& c
   Platform::Gpu::BlendState* const multiply =
       Filter::blendState(onBrightness ? Filter::kBlendMaskColor : Filter::kBlendMask);
   Filter::bindSampler(2);
-  if (type.value == 3) {
-    Media::ResourceBuffer* table = registry.uniformNoiseTable();
-    if (!table) throw System::makeException("Effect::NoiseFilter::filterVideo", "noise table not created.");
-    r.uniform.drawResourceFromResource(*picture, *table, r.constant.buffer.get(), multiply);
+  // The noise pass, drawn with the blend given.
+  const auto drawNoise = [&](Media::ResourceBuffer& target, Platform::Gpu::BlendState* blendState) {
+    if (type.value == 3) {
+      Media::ResourceBuffer* table = registry.uniformNoiseTable();
+      if (!table) throw System::makeException("Effect::NoiseFilter::filterVideo", "noise table not created.");
+      r.uniform.drawResourceFromResource(target, *table, r.constant.buffer.get(), blendState);
+      return;
+    }
+    if (!r.planeImage || r.planeDepth != accelerate) {
+      Media::ResourceBuffer* table = registry.smoothNoiseTable();
+      if (!table) throw System::makeException("Effect::NoiseFilter::filterVideo", "noise table not created.");
+      r.planeImage = Filter::newPassImage(kNoiseSize, kNoiseSize * kOctaves, Media::Gpu::Format::R32G32B32A32_FLOAT);
+      r.planes.drawResourceFromResource(*r.planeImage, *table, r.constant.buffer.get(), nullptr);
+      r.planeDepth = accelerate;
+    }
+    r.noise.drawResourceFromResource(target, *r.planeImage, r.constant.buffer.get(), blendState);
+  };
+  if (r.lastConstants != r.constant.data || r.lastWidth != picture->width || r.lastHeight != picture->height) {
+    r.lastConstants = r.constant.data;
+    r.lastWidth = picture->width;
+    r.lastHeight = picture->height;
+    r.patternImage.reset();
+    drawNoise(*picture, multiply);
     return picture;
   }
-  if (!r.planeImage || r.planeDepth != accelerate) {
-    Media::ResourceBuffer* table = registry.smoothNoiseTable();
-    if (!table) throw System::makeException("Effect::NoiseFilter::filterVideo", "noise table not created.");
-    r.planeImage = Filter::newPassImage(kNoiseSize, kNoiseSize * kOctaves, Media::Gpu::Format::R32G32B32A32_FLOAT);
-    r.planes.drawResourceFromResource(*r.planeImage, *table, r.constant.buffer.get(), nullptr);
-    r.planeDepth = accelerate;
+  if (!r.patternImage) {
+    r.patternImage = Filter::newPassImage(picture->width, picture->height, Media::Gpu::Format::R32G32B32A32_FLOAT);
+    drawNoise(*r.patternImage, nullptr);
   }
-  r.noise.drawResourceFromResource(*picture, *r.planeImage, r.constant.buffer.get(), multiply);
+  Filter::builtinShaders().copy.drawResourceFromResource(*picture, *r.patternImage, nullptr, multiply);
   return picture;
 }
 

@@ -43,6 +43,13 @@ struct NoiseFilterResource {
   // change through time ("変化速度" 0) makes them once.
   std::shared_ptr<Media::ResourceBuffer> planeImage;
   float planeDepth = 0;
+  // The constants and picture size of the last run, and the pattern drawn for them when the next
+  // run asked for the same (the alpha the pass multiplies by, in full floats): a pattern that does
+  // not change from frame to frame is drawn once and multiplied in by a copy after.
+  std::array<uint8_t, 48> lastConstants{};
+  uint32_t lastWidth = 0;
+  uint32_t lastHeight = 0;
+  std::shared_ptr<Media::ResourceBuffer> patternImage;
 };
 
 // "ノイズ": multiplies the picture's alpha or colour by an animated procedural noise.

@@ -14,6 +14,9 @@ namespace Effect {
 namespace {
 
 constexpr double kPi = 3.141592653589793;
+// The pixels of one block sum of the long runs, and the longest run read pixel by pixel.
+constexpr uint32_t kBlock = 16;
+constexpr double kLongRun = 32;
 
 }  // namespace
 
@@ -22,6 +25,10 @@ RasterResource::RasterResource() {
   FilterShaders::load(shaders[1], "rasterVertical");
   FilterShaders::load(shaders[2], "rasterRandomHorizontal");
   FilterShaders::load(shaders[3], "rasterRandomVertical");
+  FilterShaders::load(runShaders[0], "rasterRunHorizontal");
+  FilterShaders::load(runShaders[1], "rasterRunVertical");
+  FilterShaders::load(blockShaders[0], "rasterBlocksX");
+  FilterShaders::load(blockShaders[1], "rasterBlocksY");
   Filter::createConstant(constant);
 }
 
@@ -54,7 +61,17 @@ std::shared_ptr<Media::ResourceBuffer> RasterFilter::filterVideo(EffectContext& 
   r.constant.upload();
   auto output = Filter::newImage(grown.width, grown.height);
   Media::PixelShader& shader = r.shaders[(randomAmplitude.value ? 2 : 0) + (columns ? 1 : 0)];
-  if (randomAmplitude.value) {
+  // A pixel of the plain wave averages up to a x 2 |sin(2 pi / l)| + 1 pixels of its line (the
+  // shifts of the lines on either side differ by at most that): long runs add up whole blocks.
+  const double longest = std::abs(a) * 2 * std::abs(std::sin(2 * kPi / l));
+  if (!randomAmplitude.value && longest >= kLongRun) {
+    const uint32_t blocksWidth = columns ? picture->width : (picture->width + kBlock - 1) / kBlock;
+    const uint32_t blocksHeight = columns ? (picture->height + kBlock - 1) / kBlock : picture->height;
+    auto blocks = Filter::newPassImage(blocksWidth, blocksHeight, Media::Gpu::Format::R32G32B32A32_FLOAT);
+    r.blockShaders[columns ? 1 : 0].drawResourceFromResource(*blocks, *picture, nullptr, nullptr);
+    Filter::bindConstant(r.constant.buffer.get());
+    r.runShaders[columns ? 1 : 0].drawResourceFromTwo(*output, *picture, *blocks, nullptr);
+  } else if (randomAmplitude.value) {
     Media::ResourceBuffer* noise = Media::GraphicsResourceRegistry::get().smoothNoiseTable();
     Filter::bindConstant(r.constant.buffer.get());
     shader.drawResourceFromTwo(*output, *picture, *noise, nullptr);

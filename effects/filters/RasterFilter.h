@@ -16,6 +16,9 @@ struct RasterResource {
   RasterResource();
   // By direction (0 rows shift across, 1 columns shift down) and amplitude (plain, random).
   std::array<Media::PixelShader, 4> shaders;
+  // The plain form of long runs by direction, and the sums of runs of 16 pixels they read.
+  std::array<Media::PixelShader, 2> runShaders;
+  std::array<Media::PixelShader, 2> blockShaders;
   // type int, offset int, length float, cycle float, PI2divideRange float, divideRange float
   Shader::ConstantBufferCopy<32> constant;
 };

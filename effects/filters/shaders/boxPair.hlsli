@@ -7,6 +7,13 @@
 // once (two passes read it about four times and write it twice). Outside the source, and outside
 // the first pass's output, lies transparent black or, with CLAMP, the nearest edge value, as with
 // two passes.
+// With RING (an odd number of at least 2 second + 1) the values of the first pass that entered the
+// second pass's window are kept, the last 2 second + 1 of them, and the value leaving the window is
+// the one that entered it that many positions before: only the entering sum moves over the source,
+// so a texel is read about twice, and the results are the same as those of the leaving sum.
+#ifndef RING
+#define RING 0
+#endif
 Texture2D texture0 : register(t0);
 [[spv::format_rgba16f]] RWTexture2D<float4> destination : register(u0);
 
@@ -87,6 +94,21 @@ FirstSum advance(FirstSum s, int j, int2 origin, int sourceLength) {
   return s;
 }
 
+#if RING
+// Moves the window of `span` values on by one: gives back the oldest, in slot 0, and puts the value
+// into slot span - 1.
+float4 shift(inout float4 window[RING], int span, float4 value) {
+  const float4 oldest = window[0];
+  [unroll] for (int k = 0; k < RING - 1; ++k) window[k] = k + 1 == span ? value : window[k + 1];
+  window[RING - 1] = value;
+  return oldest;
+}
+
+void put(inout float4 window[RING], int slot, float4 value) {
+  [unroll] for (int k = 0; k < RING; ++k) window[k] = k == slot ? value : window[k];
+}
+#endif
+
 [numthreads(8, 8, 1)]
 void main(uint3 id : SV_DispatchThreadID) {
   uint width, height, sourceWidth, sourceHeight;
@@ -107,19 +129,35 @@ void main(uint3 id : SV_DispatchThreadID) {
   Sum sum;
   sum.value = firstValue(leaving, low);
   sum.error = 0;
+#if RING
+  // The window in slots 0 .. 2 second, the oldest first.
+  const int span = 2 * first.y + 1;
+  float4 window[RING];
+  [unroll] for (int k = 0; k < RING; ++k) window[k] = 0;
+  window[0] = sum.value;
+#endif
   for (int j = low + 1; j <= low + 2 * first.y; ++j) {
     entering = advance(entering, j, origin, sourceLength);
-    sum = addTo(sum, firstValue(entering, j));
+    const float4 value = firstValue(entering, j);
+    sum = addTo(sum, value);
+#if RING
+    put(window, j - low, value);
+#endif
   }
   const int last = min(start + run, length);
   for (int i = start; i < last; ++i) {
     // Divided in the order of the two passes: an even picture keeps its value.
     destination[origin + axis * i] = total(sum) * firstDivide * secondDivide;
     const int enter = i + 1 - first.w + first.y;
-    const int leave = i - first.w - first.y;
     entering = advance(entering, enter, origin, sourceLength);
-    sum = addTo(sum, firstValue(entering, enter));
+    const float4 value = firstValue(entering, enter);
+    sum = addTo(sum, value);
+#if RING
+    sum = addTo(sum, -shift(window, span, value));
+#else
+    const int leave = i - first.w - first.y;
     sum = addTo(sum, -firstValue(leaving, leave));
     leaving = advance(leaving, leave + 1, origin, sourceLength);
+#endif
   }
 }

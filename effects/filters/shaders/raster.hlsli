@@ -1,9 +1,17 @@
 // Shifts every row (or column) sideways along a sine wave, each output pixel the mean of the
 // input pixels its row's shift passes over between its two neighbouring rows. The random form
-// sums three slower waves of three octaves each, scaled by the smooth noise texture.
+// sums three slower waves of three octaves each, scaled by the smooth noise texture. With
+// RASTER_BLOCKS defined (the plain form of long runs) texture1 holds the sums of the rows' runs of
+// kBlock pixels (rasterBlocks), and a run reads its whole blocks from there.
 #include "texel.hlsli"
 Texture2D texture0 : register(t0);
+#ifdef RASTER_BLOCKS
+Texture2D blocks : register(t1);
+#else
 Texture2D random : register(t1);
+#endif
+
+static const int kBlock = 16;
 
 cbuffer constant0 : register(b0) {
   int type;
@@ -16,6 +24,7 @@ cbuffer constant0 : register(b0) {
 
 float plainShift(float s) { return sin((s + cycle) * PI2divideRange); }
 
+#ifndef RASTER_BLOCKS
 float randomShift(float s) {
   float sum = 0;
   [unroll] for (int w = 0; w < 3; ++w) {
@@ -32,12 +41,39 @@ float randomShift(float s) {
   }
   return sum;
 }
+#endif
+
+float shiftAt(float s, bool randomAmplitude) {
+#ifdef RASTER_BLOCKS
+  return plainShift(s);
+#else
+  return randomAmplitude ? randomShift(s) : plainShift(s);
+#endif
+}
+
+float4 texelAt(int i, int row, bool swapped) { return texture0.Load(int3(swapped ? int2(row, i) : int2(i, row), 0)); }
+
+// The sum of the texels first to last (first >= 0) of the row (the column when swapped).
+float4 runSum(int first, int last, int row, bool swapped) {
+  float4 sum = 0;
+#ifdef RASTER_BLOCKS
+  const int b0 = (first + kBlock - 1) / kBlock;
+  const int b1 = (last + 1) / kBlock;
+  if (b1 > b0) {
+    for (int i = first; i < b0 * kBlock; ++i) sum += texelAt(i, row, swapped);
+    for (int b = b0; b < b1; ++b) sum += blocks.Load(int3(swapped ? int2(row, b) : int2(b, row), 0));
+    first = b1 * kBlock;
+  }
+#endif
+  for (int i = first; i <= last; ++i) sum += texelAt(i, row, swapped);
+  return sum;
+}
 
 // pixel: the output pixel with the shift along x (the caller swaps the axes for columns).
 float4 rasterPixel(int2 pixel, bool randomAmplitude, bool swapped) {
   const int x = pixel.x + offset - int(length);
-  const float a = randomAmplitude ? randomShift(pixel.y - 1) : plainShift(pixel.y - 1);
-  const float b = randomAmplitude ? randomShift(pixel.y + 1) : plainShift(pixel.y + 1);
+  const float a = shiftAt(pixel.y - 1, randomAmplitude);
+  const float b = shiftAt(pixel.y + 1, randomAmplitude);
   const int i0 = int(min(a, b) * length + 0.5);
   const int i1 = int(max(a, b) * length + 0.5);
   // Only the taps inside the picture are read: the rest are transparent.
@@ -47,7 +83,5 @@ float4 rasterPixel(int2 pixel, bool randomAmplitude, bool swapped) {
   if (pixel.y < 0 || pixel.y >= size.y) return 0;
   const int first = max(x + i0, 0);
   const int last = min(x + i1, size.x - 1);
-  float4 sum = 0;
-  for (int i = first; i <= last; ++i) sum += texture0.Load(int3(swapped ? int2(pixel.y, i) : int2(i, pixel.y), 0));
-  return sum / (i1 - i0 + 1);
+  return runSum(first, last, pixel.y, swapped) / (i1 - i0 + 1);
 }

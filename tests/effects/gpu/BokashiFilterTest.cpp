@@ -45,10 +45,11 @@ class BokashiFilterTest : public FilterTest::FilterFixture {
 
 // Every path (pixel passes below h + v = 200, running sums from there; on half floats both passes
 // of an axis at once up to a first radius of 16) in every edge mode against the reference; sizes
-// 99 and 100 sit on either side of the first switch, 32 and 33 on either side of the second.
+// 99 and 100 sit on either side of the first switch, 32 and 33 on either side of the second, 5
+// and 6 on either side of the kept window of the second pass (second radius 2).
 TEST_F(BokashiFilterTest, BlurMatchesTheReferenceInEveryModeAndPath) {
   const Image picture = FilterTest::distinctImage();
-  for (const int32_t size : {1, 2, 7, 32, 33, 99, 100, 1000}) {
+  for (const int32_t size : {1, 2, 4, 5, 6, 7, 32, 33, 99, 100, 1000}) {
     for (const int32_t mode : {0, 1, 2}) {
       const std::string what = "size " + std::to_string(size) + " mode " + std::to_string(mode);
       const Image result = blur(picture, size, 0, mode);
@@ -140,7 +141,7 @@ TEST_F(BokashiFilterTest, BoxBlurUsesTheFullRadiusOnBothAxes) {
 // run starts where the one before ended, from the tent, the box and the pair of boxes of one axis.
 TEST_F(BokashiFilterTest, LongLinesAreBlurredAcrossEveryRun) {
   const Image picture = FilterTest::distinctImage(2000, 3);
-  for (const int32_t size : {40, 300}) {
+  for (const int32_t size : {5, 40, 300}) {
     for (const int32_t mode : {1, 2}) {
       const std::string what = "size " + std::to_string(size) + " mode " + std::to_string(mode);
       FilterTest::expectImage(blur(picture, size, 1.0f, mode), FilterTest::blurReference(picture, size, 1.0f, mode),

@@ -356,4 +356,44 @@ TEST_F(NoiseFilterTest, TheChangingPatternFollowsEveryFrame) {
   }
 }
 
+// A pattern asked for again is drawn once and multiplied in from then on: every run of a row of
+// the same settings, and the first after a change of them or of the picture's size, matches the
+// reference. Without a cycle the pattern is flat, so only the size tells the last two apart.
+TEST_F(NoiseFilterTest, ARepeatedPatternFollowsEveryChange) {
+  auto filter = makeFilter<Effect::NoiseFilter>();
+  const std::vector<float> smooth = Media::Noise::makeSmooth();
+  const std::vector<float> uniform = Media::Noise::makePermutation();
+  object->start = 0;
+  context.time = 12;
+  struct Case {
+    const char* what;
+    NoiseSettings k;
+    uint32_t width = 64, height = 48;
+  };
+  const Case cases[] = {
+      {"defaults", {}},
+      {"strength", {.strength = 150}},
+      {"threshold", {.strength = 150, .threshold = 30}},
+      {"brightness", {.strength = 150, .threshold = 30, .blend = 1}},
+      {"uniform type", {.blend = 1, .type = 3}},
+      {"sine type", {.type = 4}},
+      {"seed", {.seed = 9, .type = 4}},
+      {"wider picture", {.seed = 9, .type = 4}, 80},
+      {"no cycle", {.cycleX = 0, .cycleY = 0, .seed = 5}},
+      {"no cycle, taller picture", {.cycleX = 0, .cycleY = 0, .seed = 5}, 64, 60},
+  };
+  for (const Case& c : cases) {
+    setNoise(*filter, c.k);
+    const Image picture = FilterTest::distinctImage(c.width, c.height);
+    const Image expected = noiseImageReference(picture, c.k.type == 3 ? uniform : smooth, c.k, 0.4f);
+    const FilterTest::Tolerance tolerance =
+        c.k.type == 3 ? FilterTest::Tolerance{.stores = 2, .sampled = true, .sourceDifference = 1.0f}
+                      : FilterTest::Tolerance{.stores = 3};
+    for (int repeat = 0; repeat < 3; ++repeat) {
+      FilterTest::expectImage(run(*filter, picture), expected, tolerance,
+                              std::string(c.what) + " run " + std::to_string(repeat));
+    }
+  }
+}
+
 }  // namespace

@@ -118,6 +118,9 @@ TEST_F(RasterFilterTest, RowsAndColumnsFollowTheWave) {
       {"one object keeps its size", 4, 9, 1, false, false, true, 3},
       {"random rows", 6, 8, 1, false, true, false, 11},
       {"random columns, backwards in time", 6, 10, -3, true, true, false, 40.3},
+      // Runs of up to 62 and 79 pixels: whole blocks of 16 are added up between the pixels at the ends.
+      {"long runs along rows", 80, 16, 1, false, false, false, 7},
+      {"long runs down columns, one object", 90, 14, -1.5, true, false, true, 9},
   };
   for (const RasterCase& c : cases) {
     auto filter = makeFilter<Effect::RasterFilter>();

@@ -1,0 +1,6 @@
+// Both box passes along X in one dispatch, transparent outside the source, keeping the
+// window of the second pass (second radii up to 2).
+#define AXIS int2(1, 0)
+#define CLAMP 0
+#define RING 5
+#include "boxPair.hlsli"
