@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "effect/EffectContext.h"
@@ -114,26 +115,59 @@ std::shared_ptr<Media::ResourceBuffer> BlurFilter::radialSteps(Media::ResourceBu
   const double ratio = std::pow(far / (1.0 + static_cast<double>(sampleStep) * 0.5), 1.0 / static_cast<double>(count));
   RadialBlurResource& res = resource();
   std::shared_ptr<Media::ResourceBuffer> input;
+  // Where the light lies on the output's grid: the picture, then what each pass made of it.
+  Area area{-left, -top, static_cast<int64_t>(image.width) - left, static_cast<int64_t>(image.height) - top};
+  const Area whole{0, 0, width, height};
+  const double centerX = static_cast<double>(cx) - left, centerY = static_cast<double>(cy) - top;
   double scale = ratio;
   for (size_t pass = 0; pass < taps.size(); ++pass) {
     const bool last = pass + 1 == taps.size();
+    // Each pass but the last makes only the pixels whose samples can reach the light.
+    const Area made = last ? whole : reaching(area, std::pow(scale, taps[pass] - 1), centerX, centerY, whole);
     // The first pass reads the picture, whose pixel (0, 0) is at (-left, -top) of the output; the
     // later ones read the output's grid, where the centre is at (cx - left, cy - top).
-    const float dx = input ? 0.0f : static_cast<float>(left);
-    const float dy = input ? 0.0f : static_cast<float>(top);
+    const float dx = static_cast<float>(made.left + (input ? 0 : left));
+    const float dy = static_cast<float>(made.top + (input ? 0 : top));
     res.stepConstant.set(0, std::array<float, 2>{dx, dy});
-    res.stepConstant.set(8,
-                         std::array<float, 2>{cx - static_cast<float>(left) + dx, cy - static_cast<float>(top) + dy});
+    res.stepConstant.set(8, input ? std::array<float, 2>{static_cast<float>(centerX), static_cast<float>(centerY)}
+                                  : std::array<float, 2>{cx, cy});
     res.stepConstant.set(16, static_cast<float>(scale));
     res.stepConstant.set(20, taps[pass]);
+    res.stepConstant.set(24,
+                         input ? std::array<int32_t, 2>{static_cast<int32_t>(area.left), static_cast<int32_t>(area.top)}
+                               : std::array<int32_t, 2>{0, 0});
     res.stepConstant.upload();
+    const auto w = static_cast<uint32_t>(made.right - made.left), h = static_cast<uint32_t>(made.bottom - made.top);
     // Between passes half floats keep the sums, whatever the pixel format is.
-    auto output = last ? Filter::newPassImage(width, height) : Filter::newPassImage(width, height, Filter::kHalfFloat);
+    auto output = last ? Filter::newPassImage(w, h) : Filter::newPassImage(w, h, Filter::kHalfFloat);
     res.steps.drawResourceFromResource(*output, input ? *input : image, res.stepConstant.buffer.get(), nullptr);
     input = std::move(output);
+    area = made;
     scale = std::pow(scale, taps[pass]);
   }
   return input;
+}
+
+BlurFilter::Area BlurFilter::reaching(const Area& light, double lowest, double cx, double cy, const Area& grid) {
+  // A sample at s of the way from the centre to the pixel centre q lies at c + (q - c) s, and reads
+  // the texel it truncates to: from one left of the light on. Per axis the pixels reached lie
+  // between the light's ends taken back from the centre by the smallest and the largest s, 1.
+  const auto span = [lowest](int64_t from, int64_t to, double c, int64_t limit) {
+    double low = std::numeric_limits<double>::max(), high = std::numeric_limits<double>::lowest();
+    for (const double end : {static_cast<double>(from - 1), static_cast<double>(to)}) {
+      for (const double s : {lowest, 1.0}) {
+        low = std::min(low, c + (end - c) / s);
+        high = std::max(high, c + (end - c) / s);
+      }
+    }
+    // Pixel p is centred at p + 1/2; two pixels more on each side for the rounding.
+    const auto first = static_cast<int64_t>(std::floor(low - 0.5)) - 2;
+    const auto last = static_cast<int64_t>(std::ceil(high - 0.5)) + 2;
+    return std::array<int64_t, 2>{std::clamp<int64_t>(first, 0, limit - 1), std::clamp<int64_t>(last + 1, 1, limit)};
+  };
+  const auto [left, right] = span(light.left, light.right, cx, grid.right);
+  const auto [top, bottom] = span(light.top, light.bottom, cy, grid.bottom);
+  return {left, top, std::max(right, left + 1), std::max(bottom, top + 1)};
 }
 
 DirectionalBlurResource::DirectionalBlurResource() {

@@ -25,7 +25,8 @@ struct RadialBlurResource {
   Media::PixelShader steps;   // a few samples a pass, at distances that multiply from pass to pass
   // sampleNum int, sampleStep float, center float2 (input pixels), offset float2 (output to input)
   Shader::ConstantBufferCopy<32> constant;
-  // offset float2 (output to input), center float2 (input pixels), ratio float, taps int
+  // offset float2 (output to the centre's grid), center float2, ratio float, taps int, origin int2
+  // (the input's pixel (0, 0) on that grid)
   Shader::ConstantBufferCopy<32> stepConstant;
 };
 
@@ -60,6 +61,13 @@ class BlurFilter final : public ResourceFilter<BlurFilter, RadialBlurResource> {
   std::shared_ptr<Media::ResourceBuffer> radialSteps(Media::ResourceBuffer& image, uint32_t width, uint32_t height,
                                                      int32_t samples, float sampleStep, float cx, float cy,
                                                      int32_t left, int32_t top);
+  // A rectangle of pixels on the output's grid, right and bottom excluded.
+  struct Area {
+    int64_t left, top, right, bottom;
+  };
+  // The pixels of the grid whose samples from lowest to all of their way from the centre (cx, cy)
+  // can read a texel of the light: outside them a pass leaves nothing.
+  static Area reaching(const Area& light, double lowest, double cx, double cy, const Area& grid);
 };
 
 struct DirectionalBlurResource {

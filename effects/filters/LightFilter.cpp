@@ -247,6 +247,27 @@ void windowSum(LightResource& r, Media::ResourceBuffer& target, Media::ResourceB
 
 LightFilter::LightFilter() : ResourceFilter(L"ライト") { label = kCategory; }
 
+namespace {
+
+// The mean of the picture over the square of 2 f + 1 around each pixel, in half floats, grown by f
+// on every side within the size limit or transparent outside the picture; with its colour made
+// the light's colour times gain times that mean's alpha.
+std::shared_ptr<Media::ResourceBuffer> litMean(std::shared_ptr<Media::ResourceBuffer> picture, int32_t f, bool grow,
+                                               std::array<float, 4> color, float gain) {
+  if (picture->format != Filter::kHalfFloat) picture = picture->copyAs(Filter::kHalfFloat);
+  std::shared_ptr<Media::ResourceBuffer> mean =
+      f > 0 ? sharedBlur().blurBox(std::move(picture), f, grow ? BokashiFilter::Grow : BokashiFilter::Fade)
+            : Filter::copyOf(*picture);
+  for (float& c : color) c *= gain;
+  Shader::ConstantBufferCopy<16>& constant = Filter::sharedConstant();
+  constant.set(0, color);
+  constant.upload();
+  builtinShaders().fillColor.drawResource(*mean, constant.buffer.get(), blend(Filter::kBlendTint));
+  return mean;
+}
+
+}  // namespace
+
 std::shared_ptr<Media::ResourceBuffer> LightFilter::filterVideo(EffectContext& context,
                                                                 std::shared_ptr<Media::ResourceBuffer> picture) {
   const float s = static_cast<float>(strength.getValue(context) * 0.01);
@@ -255,26 +276,27 @@ std::shared_ptr<Media::ResourceBuffer> LightFilter::filterVideo(EffectContext& c
   const float inner = h > 0 ? (1 - h) * s : s;
   const float outer = h < 0 ? (1 + h) * s : s;
   LightResource& r = resource();
-  r.constant.set(0, color.toFloat4(context));
+  const std::array<float, 4> tint = color.toFloat4(context);
+  r.constant.set(0, tint);
   const int32_t taps = 2 * f + 1;
   const float perTap = 1.0f / static_cast<float>(taps);
   const uint32_t w = picture->width, ht = picture->height;
-  if (inner > 0) {
+  if (inner > 0 && backLight.value) {
+    // The transparency counts 1 above and below the picture but nothing beside it.
     auto column = Filter::newPassImage(w, ht, Filter::kHalfFloat);
-    windowSum(r, *column, *picture, false, -f, taps, backLight.value ? LightTerm::Transparency : LightTerm::Alpha,
-              perTap, nullptr);
-    windowSum(r, *picture, *column, true, -f, taps, LightTerm::Colour,
-              (backLight.value ? inner : inner * 0.5f) * perTap, blend(Filter::kBlendAddInside));
+    windowSum(r, *column, *picture, false, -f, taps, LightTerm::Transparency, perTap, nullptr);
+    windowSum(r, *picture, *column, true, -f, taps, LightTerm::Colour, inner * perTap, blend(Filter::kBlendAddInside));
+  } else if (inner > 0) {
+    // The light in proportion to the mean opacity around each pixel, added where the picture is.
+    const std::shared_ptr<Media::ResourceBuffer> light = litMean(picture, f, false, tint, inner * 0.5f);
+    builtinShaders().copy.drawResourceFromResource(*picture, *light, nullptr, blend(Filter::kBlendAddInside));
   }
   if (outer > 0) {
     const uint64_t grow = 2 * static_cast<uint64_t>(f);
     const Filter::GrownSize grown = Filter::growWithinLimit(context, *this, w, ht, w + grow, ht + grow);
-    // The windows centred on each pixel's place in the picture, which sits at (grown.x, grown.y) of
-    // the grown image.
-    auto column = Filter::newPassImage(w, grown.height, Filter::kHalfFloat);
-    windowSum(r, *column, *picture, false, -f - grown.y, taps, LightTerm::Alpha, perTap, nullptr);
-    auto halo = Filter::newPassImage(grown.width, grown.height, Filter::kHalfFloat);
-    windowSum(r, *halo, *column, true, -f - grown.x, taps, LightTerm::Colour, outer * perTap, nullptr);
+    // The halo: the mean opacity of the square around each pixel's place in the picture, which
+    // the grown mean keeps at (grown.x, grown.y) as the size limit leaves it.
+    std::shared_ptr<Media::ResourceBuffer> halo = litMean(picture, f, true, tint, outer);
     Filter::drawAt(*halo, *picture, grown.x, grown.y, blend(Filter::kBlendOver));
     Filter::keepOnScreen(context, *halo, w, ht, grown.x, grown.y);
     return halo;
@@ -286,7 +308,9 @@ std::shared_ptr<Media::ResourceBuffer> LightFilter::filterVideo(EffectContext& c
 
 GlowResource::GlowResource() {
   FilterShaders::load(streak, "glowStreak");
+  FilterShaders::load(steps, "glowStep");
   Filter::createConstant(constant);
+  Filter::createConstant(stepConstant);
 }
 
 GlowFilter::GlowFilter() : ResourceFilter(L"グロー"), shape(items, L"形状", 1, glowShapes()) {
@@ -354,16 +378,68 @@ void GlowFilter::addStreak(Media::ResourceBuffer& canvas, Media::ResourceBuffer&
   const float lw = static_cast<float>(light.width), lh = static_cast<float>(light.height);
   const int32_t n = std::max(static_cast<int32_t>(std::ceil(std::min(std::hypot(lw, lh), length))), 5);
   const float theta = degrees * 0.017453292f;
+  const float stepX = -std::sin(theta) * length / static_cast<float>(n);
+  const float stepY = std::cos(theta) * length / static_cast<float>(n);
+  const uint64_t reads = uint64_t{canvas.width} * canvas.height * static_cast<uint64_t>(2 * n - 1);
+  if (backward == 1 && reads > kOnePassBudget && addStreakInSteps(canvas, light, n, stepX, stepY)) return;
   GlowResource& r = resource();
   r.constant.set(0, static_cast<float>(static_cast<int32_t>(light.width) - static_cast<int32_t>(canvas.width)) * 0.5f);
   r.constant.set(4,
                  static_cast<float>(static_cast<int32_t>(light.height) - static_cast<int32_t>(canvas.height)) * 0.5f);
-  r.constant.set(8, -std::sin(theta) * length / static_cast<float>(n));
-  r.constant.set(12, std::cos(theta) * length / static_cast<float>(n));
+  r.constant.set(8, stepX);
+  r.constant.set(12, stepY);
   r.constant.set(16, backward);
   r.constant.set(20, n);
   r.constant.upload();
   r.streak.drawResourceFromResource(canvas, light, r.constant.buffer.get(), blend(Filter::kBlendAddOver));
+}
+
+bool GlowFilter::addStreakInSteps(Media::ResourceBuffer& canvas, Media::ResourceBuffer& light, int32_t n, float stepX,
+                                  float stepY) {
+  std::vector<int32_t> tents;
+  int32_t width = 1;
+  const int32_t widest = n / kTentShare;
+  while (width * 2 <= widest) {
+    tents.push_back(std::min(kTentTaps, widest / width));
+    width *= tents.back();
+  }
+  if (tents.empty()) return false;
+  // The tents' image is the light grown by as far as they reach, and a texel for the truncation.
+  const auto margin =
+      static_cast<uint32_t>(std::ceil(static_cast<float>(width - 1) * std::max(std::abs(stepX), std::abs(stepY)))) + 1;
+  const uint64_t tentWidth = light.width + 2 * uint64_t{margin}, tentHeight = light.height + 2 * uint64_t{margin};
+  if (std::max(tentWidth, tentHeight) > Media::ResourceBuffer::kMaxSize) return false;
+  GlowResource& r = resource();
+  std::shared_ptr<Media::ResourceBuffer> input;
+  int32_t spacing = 1;
+  for (const int32_t taps : tents) {
+    // The first tent reads the light, whose pixel (0, 0) is at (margin, margin) of the tents' image.
+    const float shift = input ? 0.0f : -static_cast<float>(margin);
+    r.stepConstant.set(0, std::array<float, 2>{shift, shift});
+    r.stepConstant.set(8,
+                       std::array<float, 2>{stepX * static_cast<float>(spacing), stepY * static_cast<float>(spacing)});
+    r.stepConstant.set(16, taps - 1);
+    r.stepConstant.set(20, 1.0f / static_cast<float>(taps));
+    r.stepConstant.set(24, 0);
+    r.stepConstant.upload();
+    auto output =
+        Filter::newPassImage(static_cast<uint32_t>(tentWidth), static_cast<uint32_t>(tentHeight), Filter::kHalfFloat);
+    r.steps.drawResourceFromResource(*output, input ? *input : light, r.stepConstant.buffer.get(), nullptr);
+    input = std::move(output);
+    spacing *= taps;
+  }
+  const float w = static_cast<float>(width);
+  r.stepConstant.set(
+      0, std::array<float, 2>{
+             static_cast<float>(static_cast<int32_t>(input->width) - static_cast<int32_t>(canvas.width)) * 0.5f,
+             static_cast<float>(static_cast<int32_t>(input->height) - static_cast<int32_t>(canvas.height)) * 0.5f});
+  r.stepConstant.set(8, std::array<float, 2>{stepX * w, stepY * w});
+  r.stepConstant.set(16, (n - 1) / width);
+  r.stepConstant.set(20, w / static_cast<float>(n));
+  r.stepConstant.set(24, 1);
+  r.stepConstant.upload();
+  r.steps.drawResourceFromResource(canvas, *input, r.stepConstant.buffer.get(), blend(Filter::kBlendAddOver));
+  return true;
 }
 
 }  // namespace Effect

@@ -92,9 +92,12 @@ class LightFilter final : public ResourceFilter<LightFilter, LightResource> {
 
 struct GlowResource {
   GlowResource();
-  Media::PixelShader streak;
+  Media::PixelShader streak;  // every sample in one pass
+  Media::PixelShader steps;   // a tent of a few samples a pass, or the fall over the tents
   // offset float2, step float2, stepRatio float, sampleNum int
   Shader::ConstantBufferCopy<32> constant;
+  // offset float2, step float2, reach int, fall float, smoothFall int
+  Shader::ConstantBufferCopy<32> stepConstant;
 };
 
 // "グロー": soft glow or star-shaped streaks from the bright parts.
@@ -106,9 +109,17 @@ class GlowFilter final : public ResourceFilter<GlowFilter, GlowResource> {
   // Adds the image to the canvas, centred.
   void addLayer(Media::ResourceBuffer& canvas, Media::ResourceBuffer& image);
   // Adds a streak of length steps forwards and ratio times as long backwards at the angle
-  // (degrees, 0 down) from the light image, centred on the canvas.
+  // (degrees, 0 down) from the light image, centred on the canvas. Where its samples would take
+  // more than kOnePassBudget texel reads and it reaches as far both ways, the light is first taken
+  // in tents of up to kTentTaps samples each side whose steps multiply from pass to pass, together
+  // at most 1/kTentShare of the streak wide, and the streak's fall is summed over those tents: the
+  // fall between the tents' steps is then interpolated linearly.
   void addStreak(Media::ResourceBuffer& canvas, Media::ResourceBuffer& light, float length, float backward,
                  float degrees);
+
+  static constexpr uint64_t kOnePassBudget = uint64_t{1} << 24;
+  static constexpr int32_t kTentTaps = 4;
+  static constexpr int32_t kTentShare = 8;
 
   EffectItemNumber strength{items, L"強さ", 40, 0, 500, 0.01};
   EffectItemNumber spread{items, L"拡散", 50, 0, 500, 1};
@@ -120,6 +131,12 @@ class GlowFilter final : public ResourceFilter<GlowFilter, GlowResource> {
   EffectItemColor lightColor{items, L"光色", 0xFFFFFF, 16};
   EffectItemCheck lightOnly{items, L"光成分のみ", false};
   EffectItemCheck fixedSize{items, L"サイズ固定", false};
+
+ private:
+  // The streak of n samples of (stepX, stepY) each way through tents; false where none is narrow
+  // enough or their image would pass the size limit.
+  bool addStreakInSteps(Media::ResourceBuffer& canvas, Media::ResourceBuffer& light, int32_t n, float stepX,
+                        float stepY);
 };
 
 }  // namespace Effect

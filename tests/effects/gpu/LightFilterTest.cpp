@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -471,6 +472,85 @@ ImageBounds streakReference(const Image& light, uint32_t width, uint32_t height,
     }
   }
   return out;
+}
+
+// Streaks whose samples would take more texel reads than the budget are summed over tents of the
+// light: each texel's weight is the fall interpolated between the tents' steps. Along an axis the
+// samples are the one pass's texels, and only that interpolation differs from the exact sum; at
+// other angles the tents' samples lie at other places than the one pass's, so the result follows
+// the exact sum of a smooth light closely (the sharp edges of bright squares and of the picture
+// included) without matching its texel choices.
+TEST_F(LightFilterTest, LongStreaksInStepsFollowTheExactSum) {
+  auto filter = makeFilter<Effect::GlowFilter>();
+  // A smooth picture with two white squares.
+  const auto makePicture = [](uint32_t width, uint32_t height) {
+    Image picture(width, height);
+    for (int32_t y = 0; y < static_cast<int32_t>(height); ++y) {
+      for (int32_t x = 0; x < static_cast<int32_t>(width); ++x) {
+        const float a = 0.6f + 0.4f * std::sin(float(x) * 0.07f) * std::cos(float(y) * 0.05f);
+        picture(x, y) = {a * float(x) / float(width), a * float(y) / float(height), a * 0.5f, 1};
+      }
+    }
+    for (const int32_t at : {20, 90}) {
+      for (int32_t i = 0; i < 64; ++i) picture(at + i % 8, at / 2 + i / 8) = {1, 1, 1, 1};
+    }
+    return picture;
+  };
+  filter->threshold.setValue(0, 0);
+  filter->strength.setValue(5, 0);  // a light of at most 1.6
+  filter->blur.setValue(0, 0);
+  filter->lightOnly.value = true;
+  struct Case {
+    uint32_t width, height;
+    int32_t shape;
+    double spread, angle;
+    bool fixed;
+    double worst;  // the largest distance from the bounds allowed
+  };
+  for (const Case& k : {Case{160, 120, 6, 100, 0, false, 1.0 / 128}, Case{160, 120, 1, 100, 25, false, 3.0 / 64},
+                        Case{400, 300, 6, 100, 37, true, 3.0 / 64}}) {
+    const Image picture = makePicture(k.width, k.height);
+    const Image light = brightReference(picture, 0, 1.6f);
+    filter->shape.value = k.shape;
+    filter->spread.setValue(k.spread, 0);
+    filter->angle.setValue(k.angle, 0);
+    filter->fixedSize.value = k.fixed;
+    const std::string what = std::to_string(k.width) + " x " + std::to_string(k.height) + " shape " +
+                             std::to_string(k.shape) + " spread " + std::to_string(k.spread) + " angle " +
+                             std::to_string(k.angle) + (k.fixed ? " fixed" : "");
+    const float j = static_cast<float>(k.spread), n = static_cast<float>(k.angle);
+    const uint32_t grow = k.fixed ? 0 : 2 * static_cast<uint32_t>(k.spread);
+    const uint32_t width = picture.width + grow, height = picture.height + grow;
+    // "ライン" is the one streak across the angle, "クロス(4本)" the one along it and the one across.
+    std::vector<std::array<float, 2>> streaks{{j, n + 90}};
+    if (k.shape == 1) streaks = {{j, n}, {j, n + 90}};
+    ImageBounds expected(width, height);
+    for (const auto& [length, degrees] : streaks) {
+      const ImageBounds streak = streakReference(light, width, height, length, 1, degrees);
+      addAt(expected.low, streak.low, 0, 0, Add::ColourOver);
+      addAt(expected.high, streak.high, 0, 0, Add::ColourOver);
+    }
+    const Image result = run(*filter, picture);
+    ASSERT_EQ(result.width, width) << what;
+    ASSERT_EQ(result.height, height) << what;
+    const float diagonal = std::hypot(float(k.width), float(k.height));
+    const uint64_t samples = 2 * static_cast<uint64_t>(std::ceil(std::min(diagonal, j))) - 1;
+    ASSERT_GT(uint64_t{width} * height * samples, Effect::GlowFilter::kOnePassBudget) << what;
+    // How far each channel lies outside the reference's bounds.
+    double worst = 0, total = 0;
+    for (size_t i = 0; i < result.pixels.size(); ++i) {
+      for (int c = 0; c < 4; ++c) {
+        const float lo = expected.low.pixels[i][c], hi = expected.high.pixels[i][c], got = result.pixels[i][c];
+        const double off = got < lo ? lo - got : got > hi ? got - hi : 0;
+        worst = std::max(worst, off);
+        total += off;
+      }
+    }
+    // Here at most 0.0028 along the axis, else 0.036 where a streak crosses a sharp edge, and
+    // 0.001 on average.
+    EXPECT_LE(worst, k.worst) << what;
+    EXPECT_LE(total / static_cast<double>(result.pixels.size() * 4), 1.0 / 256) << what;
+  }
 }
 
 class GlowWalkTest : public RenderTest::RenderFixture {
