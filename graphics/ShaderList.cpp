@@ -119,6 +119,7 @@ ShaderList::ShaderList() {
   fullScreenUvQuad.topology = Gpu::Topology::TriangleStrip;
 
   createConstant(constant16);
+  createConstant(composeConstant);
   prepareSharedQuad(quadBuffer, 28);
   prepareSharedQuad(quadWideBuffer, 40);
   for (size_t i = 0; i < quadCopyBuffers.size(); ++i) {

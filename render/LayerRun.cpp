@@ -12,6 +12,11 @@ namespace Render {
 
 namespace Gpu = Platform::Gpu;
 
+void LayerRun::clearFirst(const std::array<float, 4>& color) {
+  clear_ = true;
+  clearColor_ = color;
+}
+
 void LayerRun::add(std::shared_ptr<Media::ResourceBuffer> picture, float alpha) {
   items_.push_back({std::move(picture), alpha, {}, 0, 0});
   if (++trailingLayers_ == kLayersPerPass) draw();
@@ -31,6 +36,12 @@ void LayerRun::addCopy(const std::shared_ptr<Media::ResourceBuffer>& picture, co
 }
 
 void LayerRun::draw() {
+  // A frame still to be cleared whose first draw is not a pass of full-frame layers is cleared
+  // before it; such a pass writes the background under its layers itself.
+  if (clear_ && (items_.empty() || items_.front().copies != 0)) {
+    clear_ = false;
+    frame_.Direct3D.context->clearRenderTargetView(frame_.createRenderTargetView(), clearColor_.data());
+  }
   for (size_t i = 0; i < items_.size();) {
     const Item& item = items_[i];
     if (item.copies != 0) {
@@ -61,14 +72,25 @@ void LayerRun::drawPass(const Item* layers, size_t count) {
     views[i] = layer.picture->getShaderResourceView();
     alpha[i] = i < count ? layer.alpha : 0.0f;
   }
-  auto& constant = shaders.constant16;
+  // The first pass over a frame still to be cleared writes every pixel: the background goes under
+  // the layers in the shader, and the frame's old contents are neither cleared nor read.
+  const bool overBackground = clear_;
+  clear_ = false;
+  std::array<float, 4> below{};
+  if (overBackground) {
+    below = clearColor_;
+    d3d.context->discardResource(frame_.texture.get());
+  }
+  auto& constant = shaders.composeConstant;
   constant.set(0, alpha);
+  constant.set(16, below);
   constant.upload();
   Gpu::Buffer* buffer = constant.buffer.get();
   d3d.context->setConstantBuffers(Gpu::ShaderStage::Pixel, 0, 1, &buffer);
   d3d.setRenderTarget(frame_);
   d3d.context->setShaderResources(Gpu::ShaderStage::Pixel, 0, kLayersPerPass, views.data());
-  shaders.composeLayers.drawFunction(shaders.composeLayers, (*builtins.blends)[0].createResource(), nullptr);
+  shaders.composeLayers.drawFunction(shaders.composeLayers,
+                                     overBackground ? nullptr : (*builtins.blends)[0].createResource(), nullptr);
   std::array<Gpu::ShaderResourceView*, kLayersPerPass> none{};
   d3d.context->setShaderResources(Gpu::ShaderStage::Pixel, 0, kLayersPerPass, none.data());
   d3d.context->setRenderTarget(nullptr);

@@ -22,7 +22,9 @@ namespace Render {
 // for them. Everything is drawn in the order it was added. The walk lets only objects that read and
 // draw nothing of the frame but their own picture join, and has the run drawn before any other work
 // on the frame; the output that finds its picture does not qualify draws the run first, then its
-// picture as it would have.
+// picture as it would have. A new frame's clear waits in the run too: a first pass of full-frame
+// layers then writes them over the background without reading the frame; otherwise the frame is
+// cleared before the rest is drawn, and a run drawn with nothing held only clears.
 // Threads: made on the walk's thread; used on the object thread only.
 class LayerRun {
  public:
@@ -37,14 +39,16 @@ class LayerRun {
 
   // The run's frame.
   Media::RenderBuffer& frame() const { return frame_; }
+  // The frame is cleared to the premultiplied colour before anything else is drawn into it.
+  void clearFirst(const std::array<float, 4>& color);
   // Holds the picture as the run's next layer at the opacity (above 0), kept until it is drawn.
   void add(std::shared_ptr<Media::ResourceBuffer> picture, float alpha);
   // Holds a copy of the picture's quad with the placement and opacity (above 0) of the copy.
   void addCopy(const std::shared_ptr<Media::ResourceBuffer>& picture, const Media::QuadCopyStyle& style,
                const Media::QuadCopy& copy);
-  // Draws what is held, bottom first, and forgets it; nothing when nothing is held.
+  // Draws the clear and what is held, bottom first, and forgets them; nothing when there are none.
   void draw();
-  bool empty() const { return items_.empty(); }
+  bool empty() const { return items_.empty() && !clear_; }
 
  private:
   // A full-frame layer (copies 0), or the copies [first, first + copies) of copies_.
@@ -62,6 +66,8 @@ class LayerRun {
   std::vector<Media::QuadCopy> copies_;
   size_t trailingLayers_ = 0;  // full-frame layers at the end of items_
   size_t heldPictures_ = 0;    // items of copies
+  bool clear_ = false;
+  std::array<float, 4> clearColor_{};
 };
 
 }  // namespace Render

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <exception>
 
 #include "effect/EffectBase.h"
@@ -57,19 +58,26 @@ RenderWorkerBase::RenderSection::RenderSection(RenderVideoWorker& worker, Edit::
   const uint32_t height = static_cast<uint32_t>(std::max(scene.height, 1));
   const std::array<float, 4> b = scene.background;
   Media::RenderBuffer* frameBuffer = &target;
-  worker.pushObjectTask([frameBuffer, width, height, b] {
+  if (worker.composeLayerRuns) layerRun_ = std::make_shared<LayerRun>(target);
+  // With layer runs the clear waits in the run, which draws it before anything else touches the
+  // frame, or folds it into its first pass.
+  layerRunOpen_ = layerRun_ != nullptr;
+  worker.pushObjectTask([frameBuffer, width, height, b, run = layerRun_] {
     frameBuffer->createTexture2D(width, height);
     frameBuffer->clearLights();
-    const float color[4] = {b[0] * b[3], b[1] * b[3], b[2] * b[3], b[3]};
-    frameBuffer->Direct3D.context->clearRenderTargetView(frameBuffer->createRenderTargetView(), color);
+    const std::array<float, 4> color{b[0] * b[3], b[1] * b[3], b[2] * b[3], b[3]};
+    if (run) {
+      run->clearFirst(color);
+    } else {
+      frameBuffer->Direct3D.context->clearRenderTargetView(frameBuffer->createRenderTargetView(), color.data());
+    }
   });
-
-  if (worker.composeLayerRuns) layerRun_ = std::make_shared<LayerRun>(target);
 
   key_ = scene.id + (targetObject ? kTargetObjectKey : 0);
   if (!worker.insertSceneKey(key_)) {
     System::Log::warn(kPlace, "recursive scene. index=%d num=%d", key_, static_cast<int32_t>(worker.sceneKeyCount()));
     key_ = -1;
+    settleLayerRun();  // the background alone
     return;
   }
   try {

@@ -1,7 +1,8 @@
 // Up to four pictures of the frame's size composed in the normal blend mode, each at its opacity,
-// the first at the bottom: drawn over the frame with the "over" state, the frame is read and
-// written once for all of them. A layer whose opacity is 0 is not there (its slot may hold any
-// picture).
+// the first at the bottom, over the colour below: drawn over the frame with the "over" state and
+// nothing below, the frame is read and written once for all of them; drawn without blending over
+// the frame's background, the frame is not read at all. A layer whose opacity is 0 is not there (its
+// slot may hold any picture).
 Texture2D layer0 : register(t0);
 Texture2D layer1 : register(t1);
 Texture2D layer2 : register(t2);
@@ -9,13 +10,14 @@ Texture2D layer3 : register(t3);
 
 cbuffer constant0 : register(b0) {
   float4 alpha;
+  float4 below;
 };
 
-float4 over(float4 below, float4 above) { return above + below * (1 - above.a); }
+float4 over(float4 under, float4 above) { return above + under * (1 - above.a); }
 
 float4 main(float4 position : SV_Position) : SV_Target {
   const int3 pixel = int3(position.xy, 0);
-  float4 color = layer0.Load(pixel) * alpha.x;
+  float4 color = over(below, layer0.Load(pixel) * alpha.x);
   if (alpha.y > 0) color = over(color, layer1.Load(pixel) * alpha.y);
   if (alpha.z > 0) color = over(color, layer2.Load(pixel) * alpha.z);
   if (alpha.w > 0) color = over(color, layer3.Load(pixel) * alpha.w);

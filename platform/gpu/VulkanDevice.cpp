@@ -105,8 +105,10 @@ Object::Object() : id_(g_nextObjectId.fetch_add(1, std::memory_order_relaxed)) {
 
 VulkanTexture::~VulkanTexture() {
   VulkanDevice& d = device;
-  if (image && bound && !isStaging()) {
-    d.retire([&d, desc = desc_, image = image, memory = memory] { d.recycleImage(desc, image, memory); });
+  if (bound) {
+    d.retire([&d, desc = desc_, image = image, buffer = stagingBuffer, memory = memory] {
+      d.recycleImage(desc, image, buffer, memory);
+    });
     return;
   }
   d.retire([&d, image = image, buffer = stagingBuffer, memory = memory] {
@@ -520,13 +522,17 @@ Result VulkanDevice::createTexture2D(const Texture2DDesc& desc, const Subresourc
     VkBufferCreateInfo info{VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO};
     info.size = VkDeviceSize{desc.width} * desc.height * format->deviceBytes;
     info.usage = VK_BUFFER_USAGE_TRANSFER_DST_BIT | VK_BUFFER_USAGE_TRANSFER_SRC_BIT;
-    VkResult result = vkCreateBuffer(device, &info, nullptr, &texture->stagingBuffer);
-    if (result != VK_SUCCESS) return result;
-    vkGetBufferMemoryRequirements(device, texture->stagingBuffer, &requirements);
-    result = allocator.allocate(requirements, MemoryUse::Readback, texture->memory);
-    if (result != VK_SUCCESS) return result;
-    result = vkBindBufferMemory(device, texture->stagingBuffer, texture->memory.memory, texture->memory.offset);
-    if (result != VK_SUCCESS) return result;
+    VkImage none = VK_NULL_HANDLE;
+    if (!takePooledImage(desc, none, texture->stagingBuffer, texture->memory)) {
+      VkResult result = vkCreateBuffer(device, &info, nullptr, &texture->stagingBuffer);
+      if (result != VK_SUCCESS) return result;
+      vkGetBufferMemoryRequirements(device, texture->stagingBuffer, &requirements);
+      result = allocator.allocate(requirements, MemoryUse::Readback, texture->memory);
+      if (result != VK_SUCCESS) return result;
+      result = vkBindBufferMemory(device, texture->stagingBuffer, texture->memory.memory, texture->memory.offset);
+      if (result != VK_SUCCESS) return result;
+    }
+    texture->bound = true;
     out = std::move(texture);
     return kOk;
   }
@@ -548,7 +554,8 @@ Result VulkanDevice::createTexture2D(const Texture2DDesc& desc, const Subresourc
       desc.width > limits.maxExtent.width || desc.height > limits.maxExtent.height) {
     return kFormatNotSupported;
   }
-  if (!takePooledImage(desc, texture->image, texture->memory)) {
+  VkBuffer noBuffer = VK_NULL_HANDLE;
+  if (!takePooledImage(desc, texture->image, noBuffer, texture->memory)) {
     VkResult result = vkCreateImage(device, &info, nullptr, &texture->image);
     if (result != VK_SUCCESS) return result;
     createdImages_.fetch_add(1, std::memory_order_relaxed);
@@ -927,12 +934,13 @@ bool sameImage(const Texture2DDesc& a, const Texture2DDesc& b) {
 
 }  // namespace
 
-bool VulkanDevice::takePooledImage(const Texture2DDesc& desc, VkImage& image, Allocation& memory) {
+bool VulkanDevice::takePooledImage(const Texture2DDesc& desc, VkImage& image, VkBuffer& buffer, Allocation& memory) {
   std::lock_guard lock(mutex_);
   // The newest match: its memory is the most likely to be warm.
   for (auto it = imagePool_.rbegin(); it != imagePool_.rend(); ++it) {
     if (!sameImage(it->desc, desc)) continue;
     image = it->image;
+    buffer = it->buffer;
     memory = it->memory;
     imagePoolBytes_ -= memory.size;
     imagePool_.erase(std::next(it).base());
@@ -941,10 +949,10 @@ bool VulkanDevice::takePooledImage(const Texture2DDesc& desc, VkImage& image, Al
   return false;
 }
 
-void VulkanDevice::recycleImage(const Texture2DDesc& desc, VkImage image, const Allocation& memory) {
+void VulkanDevice::recycleImage(const Texture2DDesc& desc, VkImage image, VkBuffer buffer, const Allocation& memory) {
   {
     std::lock_guard lock(mutex_);
-    imagePool_.push_back({desc, image, memory});
+    imagePool_.push_back({desc, image, buffer, memory});
     imagePoolBytes_ += memory.size;
   }
   destroyPooledImages(kImagePoolBytes);
@@ -961,7 +969,8 @@ void VulkanDevice::destroyPooledImages(VkDeviceSize keepBytes) {
     }
   }
   for (const PooledImage& p : gone) {
-    vkDestroyImage(device, p.image, nullptr);
+    if (p.image) vkDestroyImage(device, p.image, nullptr);
+    if (p.buffer) vkDestroyBuffer(device, p.buffer, nullptr);
     allocator.free(p.memory);
   }
 }

@@ -74,7 +74,7 @@ class VulkanDevice final : public Device {
   void retire(std::function<void()> destroy);
   // A released image of a texture, once the GPU is done with it: kept for the next texture of the
   // same description, the oldest destroyed beyond the pool's budget.
-  void recycleImage(const Texture2DDesc& desc, VkImage image, const Allocation& memory);
+  void recycleImage(const Texture2DDesc& desc, VkImage image, VkBuffer buffer, const Allocation& memory);
   // Forgets pipelines built from an object that is gone.
   void retireObjectId(uint32_t id);
   std::vector<uint32_t> takeRetiredIds();
@@ -133,14 +133,16 @@ class VulkanDevice final : public Device {
     std::function<void()> destroy;
   };
   std::deque<Retired> retired_;
-  // Released images of equal description are reused, so a steady scene makes no image per frame.
+  // Released images and staging buffers of equal description are reused, so a steady scene makes
+  // no image per frame and a frame read back each frame no staging memory.
   struct PooledImage {
     Texture2DDesc desc;
     VkImage image = VK_NULL_HANDLE;
+    VkBuffer buffer = VK_NULL_HANDLE;  // a staging texture's
     Allocation memory;
   };
   static constexpr VkDeviceSize kImagePoolBytes = 256ull * 1024 * 1024;
-  [[nodiscard]] bool takePooledImage(const Texture2DDesc& desc, VkImage& image, Allocation& memory);
+  [[nodiscard]] bool takePooledImage(const Texture2DDesc& desc, VkImage& image, VkBuffer& buffer, Allocation& memory);
   void destroyPooledImages(VkDeviceSize keepBytes);
   std::deque<PooledImage> imagePool_;  // oldest first
   VkDeviceSize imagePoolBytes_ = 0;

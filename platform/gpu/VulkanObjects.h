@@ -38,8 +38,9 @@ class VulkanTexture final : public Texture2D {
   // Staging textures are buffers of tightly packed device rows.
   VkBuffer stagingBuffer = VK_NULL_HANDLE;
   Allocation memory;
-  // The image is bound to its memory. Only such an image goes back to the pool: one whose memory
-  // could not be had would otherwise be handed to the next texture of its description.
+  // The image (a staging texture: its buffer) is bound to its memory. Only such a texture goes back
+  // to the pool: one whose memory could not be had would otherwise be handed to the next texture of
+  // its description.
   bool bound = false;
   AccessState access;
   // A new image holds whatever its memory held; it is cleared to zero on first use unless that use

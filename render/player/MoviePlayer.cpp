@@ -12,6 +12,7 @@
 #include "foundation/Exception.h"
 #include "foundation/Log.h"
 #include "graphics/AudioBuffer.h"
+#include "graphics/CpuAccessBuffer.h"
 #include "graphics/ImageBuffer.h"
 #include "graphics/RenderBuffer.h"
 #include "graphics/XAudio2Service.h"
@@ -104,14 +105,14 @@ bool hasF16c() {
   return __get_cpuid(1, &a, &b, &c, &d) != 0 && (c & bit_F16C) != 0;
 }
 
-// A frame read back in RGBA16F to the RGBA8 picture the player shows, row by row.
-void halfFrameToBytes(const Media::ImageBuffer& frame, Media::ImageBuffer& image) {
+// The RGBA16F rows of a frame, pitch bytes apart, to the RGBA8 picture the player shows, row by row.
+void halfFrameToBytes(const uint8_t* rows, size_t pitch, uint32_t width, uint32_t height, Media::ImageBuffer& image) {
   static const bool avx2 = __builtin_cpu_supports("avx2") && hasF16c();
   image.format = static_cast<int32_t>(Platform::Gpu::Format::R8G8B8A8_UNORM);
-  image.resize(frame.width, frame.height, 0);
-  const size_t values = static_cast<size_t>(frame.width) * 4;
-  for (int32_t y = 0; y < frame.height; ++y) {
-    const auto* in = reinterpret_cast<const uint16_t*>(frame.data() + static_cast<size_t>(y) * frame.pitch);
+  image.resize(width, static_cast<int32_t>(height), 0);
+  const size_t values = static_cast<size_t>(width) * 4;
+  for (uint32_t y = 0; y < height; ++y) {
+    const auto* in = reinterpret_cast<const uint16_t*>(rows + y * pitch);
     uint8_t* out = image.data() + static_cast<size_t>(y) * image.pitch;
     if (avx2) {
       halfRowToBytesAvx2(in, out, values);
@@ -176,9 +177,14 @@ int32_t MoviePlayer::frameAt(double seconds) const { return wholePart(rate_ * se
 double MoviePlayer::timeOf(int32_t frame) const { return static_cast<double>(scale_) * frame / rate_; }
 
 void readShownPicture(Media::RenderBuffer& frame, Media::ImageBuffer& image) {
-  // A half-float frame is converted here: on lavapipe a conversion draw costs several times more.
+  // A half-float frame is converted here, straight from the mapped copy: on lavapipe a conversion
+  // draw costs several times more.
   if (frame.format == Platform::Gpu::Format::R16G16B16A16_FLOAT) {
-    halfFrameToBytes(*frame.readToImageBuffer(), image);
+    Media::CpuAccessBuffer staging(frame.width, frame.height, frame.format);
+    staging.copyFrom(frame.texture.get());
+    const Platform::Gpu::MappedSubresource mapped = staging.map();
+    const Media::CpuAccessBuffer::unmap scope(staging);
+    halfFrameToBytes(static_cast<const uint8_t*>(mapped.data), mapped.rowPitch, frame.width, frame.height, image);
   } else {
     std::mutex mutex;
     Media::readBackRenderBuffer(frame, mutex, image);
