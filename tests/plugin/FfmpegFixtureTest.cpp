@@ -1,6 +1,7 @@
 // AVI and WAV files written by ffmpeg read as ffmpeg itself decodes them.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -193,8 +194,15 @@ TEST_F(FfmpegFixtureTest, Mp3SoundIsRefusedWithALineNamingTheFileAndTheCodec) {
 }
 
 // ffmpeg starts an "AVIX" part once the file passes 1 GiB; the frames there come through the
-// OpenDML indexes.
+// OpenDML indexes. Where the scratch folder's file system has less than 3 GB free the test is
+// skipped, so that a full disk is not taken for a fault of the reader.
 TEST_F(FfmpegFixtureTest, AviPastOneGigabyteReadsItsLastFrames) {
+  constexpr std::uintmax_t kRoom = 3'000'000'000;
+  const std::uintmax_t room = fs::space(folder_).available;
+  if (room < kRoom) {
+    GTEST_SKIP() << "the scratch folder " << folder_ << " has " << room / 1'000'000 << " MB free, less than the "
+                 << kRoom / 1'000'000 << " MB this 1.1 GB file needs";
+  }
   const fs::path path = folder_ / "large.avi";
   ASSERT_TRUE(
       PluginTest::run("ffmpeg -v error -y -f lavfi -i 'testsrc2=s=1920x1080:r=25' -frames:v 175 "
