@@ -28,15 +28,16 @@ class ImageCache;
 // keep an image of an object between frames. A frame uses the store only when what the previous
 // frame requested fitted into the budget, so a frame needing more uploads anew instead of
 // thrashing. A stored image is shared by every reader: it counts once in a frame however many
-// objects show it; an owned copy or an image uploaded past the store counts at every request. Per-object images are
-// kept outside the byte budget (a budget of 0 or a full store must not lose them), keyed by {object id, group}: an
-// image of a group goes when no frame of that group asked for it since the group's previous top-level frame began, and
-// on clear. The render workers use the request type as the group, so that a file output between two preview frames does
-// not take the preview's images away.
+// objects show it; an owned copy or an image uploaded past the store counts at every request.
+// Per-object images are kept outside the byte budget (a budget of 0 or a full store must not lose
+// them), keyed by {object id, group}: an image of a group goes when no frame of that group asked
+// for it since the group's previous top-level frame began, and on clear. The render workers use
+// the request type as the group, so that a file output between two preview frames does not take
+// the preview's images away.
 // Threads: the lookups on the render object worker (GPU work is serialised there); beginFrame
 // on the video render thread between frames; clear and setCacheSize from the UI thread. mutex_
-// guards store_ and objectImages_ and is held while a load runs (which may wait for the image
-// cache; that cache never takes this mutex).
+// guards store_, objectImages_ and countedThisFrame_ and is held while a load runs (which may wait
+// for the image cache; that cache never takes this mutex).
 class VramCache {
  public:
   using Resource = std::shared_ptr<Media::ResourceBuffer>;
