@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 #include <spawn.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 
 #include <fcntl.h>
@@ -47,6 +48,27 @@ constexpr uint32_t kWidth = 1920;
 constexpr uint32_t kHeight = 1080;
 constexpr int kFfmpegFrames = 120;
 
+// A folder of this run's own for the files it writes, removed at exit: runs of the benchmark at the
+// same time would otherwise rewrite each other's inputs while they are being read.
+struct ScratchFolder {
+  ScratchFolder() {
+    std::string name = (std::filesystem::temp_directory_path() / "kinelo-scene-bench-XXXXXX").string();
+    path = mkdtemp(name.data()) ? std::filesystem::path(name) : std::filesystem::temp_directory_path();
+    owned = path != std::filesystem::temp_directory_path();
+  }
+  ~ScratchFolder() {
+    std::error_code ec;
+    if (owned) std::filesystem::remove_all(path, ec);
+  }
+  std::filesystem::path path;
+  bool owned = false;
+};
+
+const std::filesystem::path& scratchFolder() {
+  static const ScratchFolder folder;
+  return folder.path;
+}
+
 // An opaque gradient, written as PNG; its path.
 std::wstring writePng(const std::filesystem::path& folder) {
   std::vector<uint8_t> pixels(size_t{kWidth} * kHeight * 4);
@@ -74,7 +96,7 @@ std::vector<double> g_programMs;
 // standard drawing's own item (the same picture; such an object is not drawn in a run of layers).
 double renderScene(benchmark::State& state, bool blurTop, bool alphaFilter = false) {
   Media::Direct3DService& d3d = GpuBench::d3d();
-  const std::filesystem::path folder = std::filesystem::temp_directory_path();
+  const std::filesystem::path& folder = scratchFolder();
   const std::wstring picture = writePng(folder);
   // The program's own file readers behind the caches, as at start-up.
   System::Singleton<Plugin::InputService> input;
@@ -182,7 +204,7 @@ void BM_FfmpegSameScene(benchmark::State& state) {
     state.SkipWithError("ffmpeg is not on the PATH: no comparison");
     return;
   }
-  const std::filesystem::path folder = std::filesystem::temp_directory_path();
+  const std::filesystem::path& folder = scratchFolder();
   std::vector<std::string> args = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-y"};
   // lavapipe's thread count (LP_NUM_THREADS) is given to ffmpeg's filters and codecs alike.
   if (const char* threads = std::getenv("LP_NUM_THREADS"); threads && *threads) {
