@@ -95,6 +95,11 @@ class ResourceBuffer final : public D2DImageTarget {
   Gpu::RenderTargetViewPtr renderTargetView;
   Gpu::ShaderResourceViewPtr shaderResourceView;
   Gpu::UnorderedAccessViewPtr unorderedAccessView;
+  // Beside a shared picture premultiplied into half floats on upload from straight 8-bit texels
+  // (an image file's): those texels, as a shared texture of the same size; null otherwise. A pass
+  // that reads the picture texel for texel may read them instead, which costs less on a device that
+  // fetches texels on the CPU, and premultiply them into half floats as the upload did.
+  std::shared_ptr<ResourceBuffer> straightTexels;
 
  private:
   uint32_t bindFlags() const;

@@ -60,9 +60,10 @@ struct ConstantBufferCopy {
 //   blendFrame           "constant0" {int blend; float alpha}: object blend modes against frameBuffer
 //   blendFrameOffset     "constant0" {int blend; float alpha; int2 offset}
 //   convertPackedYUY2    convertMatrixOpaque for YUY2 pictures uploaded as one RGBA texel per pixel pair
-//   composeLayers        composeConstant "constant0" {float4 alpha; float4 below}: the texels of
-//                        t0..t3 at the pixel, each times its alpha, composed "over" below, bottom
-//                        first; a layer of alpha 0 is left out
+//   composeLayers        composeConstant "constant0" {float4 alpha; float4 below; uint4 straight}:
+//                        the texels of t0..t3 at the pixel, each times its alpha, composed "over"
+//                        below, bottom first; a layer of alpha 0 is left out; a straight one holds
+//                        straight 8-bit texels, premultiplied into half floats first
 // Compute shaders, one pixel per dispatch of one group, "constant0" of 32 bytes, dst at u0 (src u1):
 //   pixelPut             {float4 color; int2 pos at 16; int blend at 24}
 //   pixelCopy            {int2 dstPos; int2 srcPos at 8; int blend at 16}, within dst
@@ -115,7 +116,7 @@ class ShaderList {
   Media::VertexBufferCommon fullScreenUvQuad;  // 4 vertices of 28 bytes as a strip, v downwards
 
   ConstantBufferCopy<16> constant16;       // shared by the shaders above whose constants take 16 bytes
-  ConstantBufferCopy<32> composeConstant;  // composeLayers' "constant0"
+  ConstantBufferCopy<48> composeConstant;  // composeLayers' "constant0"
 
   // Polygons, lighting and depth of field. The polygon shaders read drawConstant at b0 ("Constant":
   // float4x4 projection rows, float alpha at 64, int blend at 68, float4x4 normalWorld rows at 80,

@@ -66,10 +66,14 @@ void LayerRun::drawPass(const Item* layers, size_t count) {
   Media::Direct3DService& d3d = Media::Direct3DService::Get();
   // A slot without a layer holds the first picture: alpha 0 keeps the shader from reading it.
   std::array<float, kLayersPerPass> alpha{};
+  std::array<uint32_t, kLayersPerPass> straight{};
   std::array<Gpu::ShaderResourceView*, kLayersPerPass> views{};
   for (size_t i = 0; i < kLayersPerPass; ++i) {
     const Item& layer = layers[i < count ? i : 0];
-    views[i] = layer.picture->getShaderResourceView();
+    // 8-bit texels cost less to fetch than the picture's half floats.
+    const std::shared_ptr<Media::ResourceBuffer>& texels = layer.picture->straightTexels;
+    views[i] = (texels ? *texels : *layer.picture).getShaderResourceView();
+    straight[i] = texels ? 1 : 0;
     alpha[i] = i < count ? layer.alpha : 0.0f;
   }
   // The first pass over a frame still to be cleared writes every pixel: the background goes under
@@ -84,6 +88,7 @@ void LayerRun::drawPass(const Item* layers, size_t count) {
   auto& constant = shaders.composeConstant;
   constant.set(0, alpha);
   constant.set(16, below);
+  constant.set(32, straight);
   constant.upload();
   Gpu::Buffer* buffer = constant.buffer.get();
   d3d.context->setConstantBuffers(Gpu::ShaderStage::Pixel, 0, 1, &buffer);

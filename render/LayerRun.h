@@ -17,14 +17,15 @@ namespace Render {
 // Consecutive layers drawn over the frame in the normal blend mode, held back and drawn together.
 // Pictures that cover the frame texel for texel: one pass reads up to kLayersPerPass of them and
 // composes them, so that the frame is read and written once for them instead of once for each
-// layer. Smaller or placed pictures: the copies of one picture that follow each other with one
-// style are drawn in one draw (Media::drawQuadCopies), so that the device sets up its state once
-// for them. Everything is drawn in the order it was added. The walk lets only objects that read and
-// draw nothing of the frame but their own picture join, and has the run drawn before any other work
-// on the frame; the output that finds its picture does not qualify draws the run first, then its
-// picture as it would have. A new frame's clear waits in the run too: a first pass of full-frame
-// layers then writes them over the background without reading the frame; otherwise the frame is
-// cleared before the rest is drawn, and a run drawn with nothing held only clears.
+// layer (of a stored picture that keeps its straight 8-bit texels, the pass reads those). Smaller
+// or placed pictures: the copies of one picture that follow each other with one style are drawn in
+// one draw (Media::drawQuadCopies), so that the device sets up its state once for them. Everything
+// is drawn in the order it was added. The walk lets only objects that read and draw nothing of the
+// frame but their own picture join, and has the run drawn before any other work on the frame; the
+// output that finds its picture does not qualify draws the run first, then its picture as it would
+// have. A new frame's clear waits in the run too: a first pass of full-frame layers then writes
+// them over the background without reading the frame; otherwise the frame is cleared before the
+// rest is drawn, and a run drawn with nothing held only clears.
 // Threads: made on the walk's thread; used on the object thread only.
 class LayerRun {
  public:

@@ -25,6 +25,28 @@ auto refusedAsNone(const wchar_t* source, uint32_t width, int32_t height, Make m
   }
 }
 
+// The straight 8-bit texels of an image that the upload premultiplies into half floats
+// (Media::ResourceConvert), as a shared texture beside the stored picture made of them, for the
+// passes that read the picture texel for texel; null for other images and pixel formats, and when
+// the GPU does not take them (the picture then serves alone, as it always can).
+std::shared_ptr<Media::ResourceBuffer> straightTexels(const Media::ImageBuffer& image,
+                                                      const Media::ResourceBuffer& picture) {
+  constexpr int32_t kRGBA = 28;
+  constexpr int32_t kBGRA = 87;
+  if ((image.format != kRGBA && image.format != kBGRA) || picture.format != Platform::Gpu::Format::R16G16B16A16_FLOAT) {
+    return nullptr;
+  }
+  try {
+    auto texels = std::make_shared<Media::ResourceBuffer>(0, 0);
+    texels->uploadImage(image);
+    if (texels->width != picture.width || texels->height != picture.height) return nullptr;
+    texels->makeShared();
+    return texels;
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+}
+
 }  // namespace
 
 VramCache::VramCache(ImageCache& images) : images_(images) { setCacheSize(setting.megabytes); }
@@ -63,6 +85,7 @@ VramCache::Resource VramCache::lookupOrLoad(const std::wstring& path) {
   if (!resource) return nullptr;
   // Every reader of the file gets this one: none may draw into it.
   resource->makeShared();
+  resource->straightTexels = straightTexels(*image, *resource);
   store_.insert(key, resource, resourceCost(resource->width, resource->height));
   return resource;
 }

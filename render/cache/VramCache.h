@@ -28,7 +28,9 @@ class ImageCache;
 // keep an image of an object between frames. A frame uses the store only when what the previous
 // frame requested fitted into the budget, so a frame needing more uploads anew instead of
 // thrashing. A stored image is shared by every reader: it counts once in a frame however many
-// objects show it; an owned copy or an image uploaded past the store counts at every request.
+// objects show it; an owned copy or an image uploaded past the store counts at every request. A
+// stored image of an 8-bit file keeps the file's texels beside it (ResourceBuffer::straightTexels,
+// width x height x 4 bytes more, which the budget does not count).
 // Per-object images are kept outside the byte budget (a budget of 0 or a full store must not lose
 // them), keyed by {object id, group}: an image of a group goes when no frame of that group asked
 // for it since the group's previous top-level frame began, and on clear. The render workers use

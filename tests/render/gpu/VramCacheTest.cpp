@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "graphics/ImageBuffer.h"
+#include "graphics/RenderBuffer.h"
+#include "render/LayerRun.h"
 #include "render/cache/ImageCache.h"
 #include "render/cache/MediaFileHooks.h"
 #include "tests/graphics/gpu/GpuTestSupport.h"
@@ -190,6 +194,88 @@ TEST_F(VramCacheTest, ObjectImagesAreKeptPerGroup) {
   vram.beginFrame(1);
   vram.beginFrame(1);
   EXPECT_EQ(vram.findObjectImage(7, 8, 8, 1), nullptr);
+}
+
+// The stored picture of an 8-bit file keeps the file's texels, which the layer run reads in its
+// place: premultiplied in the pass, they must give exactly the half floats the upload made, at
+// every colour byte and every alpha byte, in both byte orders, also in a pass that mixes them
+// with a layer of half floats. Other images keep none.
+TEST_F(VramCacheTest, EightBitTexelsBesideAStoredPictureComposeAsThePictureDoes) {
+  constexpr uint32_t kSide = 256;
+  struct Case {
+    int32_t format;
+    bool keepsTexels;
+  };
+  for (const Case& c : {Case{87, true}, Case{28, true}, Case{10, false}}) {
+    SCOPED_TRACE(c.format);
+    // Colour bytes along x (three different ones a pixel), alpha bytes down y.
+    Cache::MediaFileHooks::instance().readVideo = [&c](const std::wstring&,
+                                                       int32_t) -> std::shared_ptr<Media::ImageBuffer> {
+      auto image = Media::ImageBuffer::create(c.format, kSide, kSide, 0);
+      for (uint32_t y = 0; y < kSide; ++y) {
+        uint8_t* row = image->data() + static_cast<size_t>(y) * image->pitch;
+        for (uint32_t x = 0; x < kSide; ++x) {
+          const uint8_t texel[4] = {static_cast<uint8_t>(x), static_cast<uint8_t>(255 - x), static_cast<uint8_t>(x * 7),
+                                    static_cast<uint8_t>(y)};
+          if (c.format == 10) {
+            for (int k = 0; k < 4; ++k) {
+              const uint16_t half = GpuTest::floatToHalf(static_cast<float>(texel[k]) / 255);
+              std::memcpy(row + x * 8 + k * 2, &half, 2);
+            }
+          } else {
+            std::memcpy(row + x * 4, texel, 4);
+          }
+        }
+      }
+      return image;
+    };
+    Cache::ImageCache images;
+    Cache::VramCache vram(images);
+    vram.setCacheSize(16);
+    const auto picture = vram.getResource(L"pairs");
+    ASSERT_NE(picture, nullptr);
+    ASSERT_EQ(picture->straightTexels != nullptr, c.keepsTexels);
+    if (!c.keepsTexels) continue;
+    EXPECT_TRUE(picture->straightTexels->isShared());
+    EXPECT_EQ(picture->straightTexels->width, kSide);
+    EXPECT_EQ(picture->straightTexels->height, kSide);
+
+    const std::shared_ptr<Media::ResourceBuffer> halfFloats =
+        GpuTest::makeSolidImage(kSide, kSide, {0.3f, 0.1f, 0.2f, 0.4f});
+    const auto compose = [&] {
+      Media::RenderBuffer frame;
+      frame.createTexture2D(kSide, kSide);
+      Render::LayerRun run(frame);
+      run.clearFirst({0, 0, 0, 0});
+      run.add(picture, 1.0f);
+      run.draw();
+      const std::vector<GpuTest::Pixel> alone = readPixels(frame.texture.get());
+      run.add(halfFloats, 0.5f);
+      run.add(picture, 0.625f);
+      run.draw();
+      return std::make_pair(alone, readPixels(frame.texture.get()));
+    };
+    const auto fromTexels = compose();
+    std::shared_ptr<Media::ResourceBuffer> texels = std::move(picture->straightTexels);
+    const auto fromPicture = compose();
+    picture->straightTexels = std::move(texels);
+    // Alone over nothing the pass gives the texels themselves: the picture's own.
+    EXPECT_EQ(fromPicture.first, readPixels(picture->texture.get()));
+    int wrong = 0;
+    for (size_t i = 0; i < size_t{kSide} * kSide; ++i) {
+      for (const auto& [texelFrame, pictureFrame] :
+           {std::pair{&fromTexels.first, &fromPicture.first}, std::pair{&fromTexels.second, &fromPicture.second}}) {
+        const GpuTest::Pixel& a = (*texelFrame)[i];
+        const GpuTest::Pixel& b = (*pictureFrame)[i];
+        if (a != b && ++wrong <= 5) {
+          ADD_FAILURE() << "colour byte " << i % kSide << ", alpha byte " << i / kSide << ": (" << a[0] << ", " << a[1]
+                        << ", " << a[2] << ", " << a[3] << ") from the texels, (" << b[0] << ", " << b[1] << ", "
+                        << b[2] << ", " << b[3] << ") from the picture";
+        }
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+  }
 }
 
 }  // namespace
