@@ -125,6 +125,8 @@ std::shared_ptr<Media::ResourceBuffer> BorderFilter::filterVideo(EffectContext& 
   const int32_t top = (static_cast<int32_t>(border->height) - static_cast<int32_t>(h)) / 2;
   BorderResource& r = resource();
   r.constant.set(0, colorOf(color, context));
+  r.constant.set(52, left);
+  r.constant.set(56, top);
   if (e <= kDirectLimit) {
     r.constant.set(16, static_cast<float>(-left));
     r.constant.set(20, static_cast<float>(-top));
@@ -166,10 +168,10 @@ std::shared_ptr<Media::ResourceBuffer> BorderFilter::filterVideo(EffectContext& 
       const std::shared_ptr<Media::ResourceBuffer> reduced = BokehFilter::reduce(*picture, m);
       // reduce drew with the shared constant: ours goes up after it.
       r.constant.upload();
-      r.colorSampled.drawResourceFromResource(*border, *reduced, r.constant.buffer.get(), nullptr);
+      Filter::bindConstant(r.constant.buffer.get());
+      r.colorSampled.drawResourceFromTwo(*border, *reduced, *picture, nullptr);
     }
   }
-  Filter::drawAt(*border, *picture, left, top, Filter::blendState(Filter::kBlendOver));
   Filter::keepOnScreen(context, *border, w, h, left, top);
   return border;
 }

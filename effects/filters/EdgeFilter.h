@@ -62,12 +62,13 @@ class BevelFilter final : public ResourceFilter<BevelFilter, BevelResource> {
 struct BorderResource {
   BorderResource();
   // Integer loads around the pixel, and samples over a reduced picture for large sizes; in the
-  // border colour or in the tiled pattern (texture 1).
+  // border colour or in the tiled pattern (texture 1). Each lays the picture over the border.
   Media::PixelShader color;
   Media::PixelShader colorSampled;
   Media::PixelShader pattern;
   Media::PixelShader patternSampled;
-  // color float4, offset float2, step float2, ratio float2, range int, inverseRange float, limit float
+  // color float4, offset float2, step float2, ratio float2, range int, inverseRange float, limit float,
+  // the picture's place in the border int2
   Shader::ConstantBufferCopy<64> constant;
 };
 
