@@ -94,9 +94,17 @@ class BorderFilter final : public ResourceFilter<BorderFilter, BorderResource>, 
   EffectItemMediaFile pattern{items, L"パターン画像"};
 };
 
+struct DropShadowResource {
+  DropShadowResource();
+  // The picture over the shadow, from the picture and its blur.
+  Media::PixelShader over;
+  // color float4, picture's place int2, shadow's place int2
+  Shader::ConstantBufferCopy<32> constant;
+};
+
 // "ドロップシャドウ": an offset, blurred silhouette in the shadow colour behind the object, in the
 // grown picture or drawn into the frame as an object of its own.
-class DropShadowFilter final : public VideoFilter<DropShadowFilter> {
+class DropShadowFilter final : public ResourceFilter<DropShadowFilter, DropShadowResource> {
  public:
   DropShadowFilter();
   std::shared_ptr<Media::ResourceBuffer> filterVideo(EffectContext& context,
