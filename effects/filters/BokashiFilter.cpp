@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "effect/EffectContext.h"
+#include "effects/filters/FilterPass.h"
 #include "effects/filters/FilterShaders.h"
 #include "graphics/ConstantBufferCommon.h"
 
@@ -34,28 +35,6 @@ std::shared_ptr<Media::ResourceBuffer> newPassImage(uint32_t width, uint32_t hei
   Media::Direct3DService::Get().context->discardResource(image->texture.get());
   return image;
 }
-
-// The source, target and constants of a compute pass, bound while it lives and unbound after, so
-// that the images can be drawn into and read by the next pass.
-class ComputeBinding {
- public:
-  ComputeBinding(Media::ResourceBuffer& source, Media::ResourceBuffer& target, Gpu::Buffer* constant) {
-    Media::Direct3DService& d3d = Media::Direct3DService::Get();
-    d3d.context->setConstantBuffers(Gpu::ShaderStage::Compute, 0, 1, &constant);
-    Gpu::ShaderResourceView* sources[] = {source.getShaderResourceView()};
-    d3d.context->setShaderResources(Gpu::ShaderStage::Compute, 0, 1, sources);
-    d3d.setComputeUav(0, target);
-  }
-  ~ComputeBinding() {
-    Gpu::DeviceContext& context = *Media::Direct3DService::Get().context;
-    Gpu::ShaderResourceView* noSource[] = {nullptr};
-    context.setShaderResources(Gpu::ShaderStage::Compute, 0, 1, noSource);
-    Gpu::UnorderedAccessView* noTarget[] = {nullptr};
-    context.setComputeUnorderedAccessViews(0, 1, noTarget);
-  }
-  ComputeBinding(const ComputeBinding&) = delete;
-  ComputeBinding& operator=(const ComputeBinding&) = delete;
-};
 
 // Runs a shader whose threads each walk `run` pixels of a line of the output, in groups of 8 by 8.
 void dispatchRuns(Media::ComputeShader& shader, const Media::ResourceBuffer& output, bool horizontal,
@@ -211,7 +190,7 @@ std::shared_ptr<Media::ResourceBuffer> BokashiFilter::boxPass(std::shared_ptr<Me
     (horizontal ? r.boxX : r.boxY)[edge].drawResourceFromResource(*output, *input, r.constant.buffer.get(), nullptr);
     return output;
   }
-  const ComputeBinding binding(*input, *output, r.constant.buffer.get());
+  const Filter::ComputeBinding binding(*input, *output, r.constant.buffer.get());
   dispatchRuns((horizontal ? r.runX : r.runY)[edge], *output, horizontal, static_cast<uint32_t>(run));
   return output;
 }
@@ -247,7 +226,7 @@ std::shared_ptr<Media::ResourceBuffer> BokashiFilter::pairPass(std::shared_ptr<M
   const int32_t run = runLength(2 * first + 4 * second);
   r.pairConstant.set(28, run);
   r.pairConstant.upload();
-  const ComputeBinding binding(*input, *output, r.pairConstant.buffer.get());
+  const Filter::ComputeBinding binding(*input, *output, r.pairConstant.buffer.get());
   const bool ring = second <= BokashiResource::kRingRadius;
   Media::ComputeShader* shaders = ring ? (horizontal ? r.ringX : r.ringY) : (horizontal ? r.pairX : r.pairY);
   dispatchRuns(shaders[mode == Clamp ? 1 : 0], *output, horizontal, static_cast<uint32_t>(run));
