@@ -183,18 +183,19 @@ std::shared_ptr<Media::ResourceBuffer> DiffusionFilter::filterVideo(EffectContex
                                                                     std::shared_ptr<Media::ResourceBuffer> picture) {
   const bool fixed = fixedSize.value || context.singleObject;
   BokashiFilter::Placement placement;
-  std::shared_ptr<Media::ResourceBuffer> blurred =
-      sharedBlur().blur(Filter::copyOf(*picture), Filter::roundedValue(spread, context), 0,
-                        fixed ? BokashiFilter::Fade : BokashiFilter::Grow, &placement);
-  auto output = Filter::newImage(blurred->width, blurred->height);
-  Filter::drawAt(*output, *picture, placement.left, placement.top, blend(Filter::kBlendOver));
+  // The blur only reads the picture (each pass writes an image of its own), so it is given the
+  // picture itself.
+  std::shared_ptr<Media::ResourceBuffer> blurred = sharedBlur().blur(
+      picture, Filter::roundedValue(spread, context), 0, fixed ? BokashiFilter::Fade : BokashiFilter::Grow, &placement);
+  // The glow shader lays its glow over the picture itself and writes every pixel of the output.
+  auto output = Filter::newPassImage(blurred->width, blurred->height);
   Shader::ConstantBufferCopy<16>& constant = Filter::sharedConstant();
   constant.set(0, -placement.left);
   constant.set(4, -placement.top);
   constant.set(8, static_cast<float>(strength.getValue(context) * 0.01));
   constant.upload();
   Filter::bindConstant(constant.buffer.get());
-  resource().diffusion.drawResourceFromTwo(*output, *blurred, *picture, blend(Filter::kBlendOver));
+  resource().diffusion.drawResourceFromTwo(*output, *blurred, *picture, nullptr);
   Filter::keepOnScreen(context, *output, picture->width, picture->height, placement.left, placement.top);
   return output;
 }
