@@ -1,6 +1,7 @@
 #include "graphics/WipeMask.h"
 
 #include <algorithm>
+#include <cmath>
 #include <mutex>
 
 #include "effect/EffectBase.h"
@@ -82,8 +83,10 @@ std::shared_ptr<ResourceBuffer> imageMask(const Resource::TransitionEntry& entry
   return mask;
 }
 
-void drawShape(ResourceBuffer& mask, const Resource::PathData& shape, uint32_t width, uint32_t height, float progress,
-               float scale, bool fit) {
+// The shape at the progress, in its box in the middle of a width x height mask; null when the box
+// is empty.
+std::shared_ptr<Platform::Draw::PathGeometry> shapeGeometry(const Resource::PathData& shape, uint32_t width,
+                                                            uint32_t height, float progress, float scale, bool fit) {
   const float w = static_cast<float>(width), h = static_cast<float>(height);
   float boxW, boxH;
   if (fit) {
@@ -92,15 +95,52 @@ void drawShape(ResourceBuffer& mask, const Resource::PathData& shape, uint32_t w
     boxW = progress * scale * w;
     boxH = progress * scale * h;
   }
-  // The drawing replaces the whole mask, cleared to transparent first.
+  if (!(boxW > 0 && boxH > 0)) return nullptr;
+  return shape.createPathGeometry((w - boxW) * 0.5f, (h - boxH) * 0.5f, boxW, boxH);
+}
+
+// Fills the shape, moved by offset, into the mask: the drawing replaces the whole mask, cleared to
+// transparent first.
+void drawShape(ResourceBuffer& mask, const Platform::Draw::PathGeometry* geometry,
+               const Platform::Draw::Point& offset = {}) {
   RenderTargetDirect3D target(mask);
   RenderTargetDirect3D::DrawScope scope(target);
-  if (boxW > 0 && boxH > 0) {
-    const auto geometry = shape.createPathGeometry((w - boxW) * 0.5f, (h - boxH) * 0.5f, boxW, boxH);
+  if (geometry) {
     const auto white = Resource::ColorBrush::create(System::ColorRGBA{1, 1, 1, 1});
-    target.context().fillGeometry(*geometry, *white);
+    target.context().fillGeometry(*geometry, *white, offset);
   }
   scope.end();
+}
+
+// The blurred mask of a shape that covers a small part of it: the shape is drawn and blurred in a
+// piece around it, far enough from the shape that the blur, clamped at the piece's edges, reads
+// only transparent texels there, as it does in the whole mask; the whole mask is transparent
+// around the piece. Null when the piece would be most of the mask (above three quarters).
+std::shared_ptr<ResourceBuffer> blurredPiece(const Platform::Draw::PathGeometry& geometry, uint32_t width,
+                                             uint32_t height, int32_t blur) {
+  const Platform::Draw::Rect bounds = geometry.getBounds();
+  // The edge's antialiased texels reach one texel past the bounds; the blur reaches blur texels.
+  const double margin = static_cast<double>(blur) + 2;
+  const auto clampTo = [](double v, uint32_t length) {
+    return static_cast<int64_t>(std::clamp(v, 0.0, static_cast<double>(length)));
+  };
+  const int64_t x0 = clampTo(std::floor(bounds.left - margin), width);
+  const int64_t y0 = clampTo(std::floor(bounds.top - margin), height);
+  const int64_t x1 = clampTo(std::ceil(bounds.right + margin), width);
+  const int64_t y1 = clampTo(std::ceil(bounds.bottom + margin), height);
+  if (x1 <= x0 || y1 <= y0 || 4 * (x1 - x0) * (y1 - y0) > 3 * static_cast<int64_t>(width) * height) return nullptr;
+  static constexpr float kClear[4] = {0, 0, 0, 0};
+  std::shared_ptr<ResourceBuffer> piece =
+      makeMask(static_cast<uint32_t>(x1 - x0), static_cast<uint32_t>(y1 - y0), kClear);
+  drawShape(*piece, &geometry, {static_cast<float>(-x0), static_cast<float>(-y0)});
+  defaultEffect<MaskBlur>(L"ぼかし").blurMask(piece, blur, 0.0f, 2);
+  if (piece->width != x1 - x0 || piece->height != y1 - y0) return nullptr;
+  auto mask = std::make_shared<ResourceBuffer>(width, height, piece->format);
+  mask->clear(kClear);
+  const Gpu::Box box{0, 0, 0, piece->width, piece->height, 1};
+  Direct3DService::Get().context->copySubresourceRegion(mask->texture.get(), static_cast<uint32_t>(x0),
+                                                        static_cast<uint32_t>(y0), piece->texture.get(), &box);
+  return mask;
 }
 
 }  // namespace
@@ -135,8 +175,13 @@ std::shared_ptr<ResourceBuffer> createWipeMask(const Resource::TransitionEntry& 
       return mask;
     }
     default: {
+      const std::shared_ptr<Platform::Draw::PathGeometry> geometry =
+          shapeGeometry(*entry.shape, width, height, progress, entry.scale, fit);
+      if (geometry && blur > 0) {
+        if (std::shared_ptr<ResourceBuffer> mask = blurredPiece(*geometry, width, height, blur)) return mask;
+      }
       auto mask = makeMask(width, height, kClear);
-      drawShape(*mask, *entry.shape, width, height, progress, entry.scale, fit);
+      drawShape(*mask, geometry.get());
       if (blur > 0) defaultEffect<MaskBlur>(L"ぼかし").blurMask(mask, blur, 0.0f, 2);
       return mask;
     }

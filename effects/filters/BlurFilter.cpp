@@ -172,7 +172,9 @@ BlurFilter::Area BlurFilter::reaching(const Area& light, double lowest, double c
 
 DirectionalBlurResource::DirectionalBlurResource() {
   FilterShaders::load(directional, "directionalBlur");
+  FilterShaders::load(steps, "directionalStep");
   Filter::createConstant(constant);
+  Filter::createConstant(stepConstant);
 }
 
 BlurDirectionFilter::BlurDirectionFilter() : ResourceFilter(L"方向ブラー") {
@@ -186,6 +188,33 @@ std::shared_ptr<Media::ResourceBuffer> BlurDirectionFilter::filterVideo(
                          static_cast<float>(angle.getValue(context)), 1.0f, fixedSize.value || context.singleObject);
 }
 
+BlurDirectionFilter::DirectionalSteps BlurDirectionFilter::directionalSteps(int32_t samples) {
+  DirectionalSteps best;
+  best.taps = 2 * samples - 1;
+  double bestCost = best.taps + kPassReads;
+  const int32_t widest = samples / 8;
+  // boxes[m]: the cheapest boxes whose product is m, and their cost.
+  std::vector<std::vector<int32_t>> boxes(static_cast<size_t>(std::max(widest, 1)) + 1);
+  std::vector<double> costs(boxes.size(), 0);
+  for (int32_t m = 2; m <= widest; ++m) {
+    boxes[m] = {m};
+    costs[m] = m + kPassReads;
+    for (int32_t d = 2; d * d <= m; ++d) {
+      if (m % d != 0 || costs[d] + costs[m / d] >= costs[m]) continue;
+      costs[m] = costs[d] + costs[m / d];
+      boxes[m] = boxes[d];
+      boxes[m].insert(boxes[m].end(), boxes[m / d].begin(), boxes[m / d].end());
+    }
+    const int32_t taps = 2 * ((samples + m - 1) / m) - 1;
+    const double cost = 2 * costs[m] + taps + kPassReads;
+    if (cost < bestCost) {
+      bestCost = cost;
+      best = {boxes[m], m, taps};
+    }
+  }
+  return best;
+}
+
 std::shared_ptr<Media::ResourceBuffer> BlurDirectionFilter::directionalBlur(Media::ResourceBuffer& image, float r,
                                                                             float a, float ratio, bool fixed) {
   if (r <= 0) return Filter::copyOf(image);
@@ -194,27 +223,70 @@ std::shared_ptr<Media::ResourceBuffer> BlurDirectionFilter::directionalBlur(Medi
   const float dy = std::cos(theta) * r;
   const float w = static_cast<float>(image.width);
   const float h = static_cast<float>(image.height);
-  uint32_t width = image.width;
-  uint32_t height = image.height;
-  if (!fixed) {
-    width += 2 * static_cast<uint32_t>(std::ceil(std::abs(dx)));
-    height += 2 * static_cast<uint32_t>(std::ceil(std::abs(dy)));
-  }
+  // The grown size; the one the picture has when fixed.
+  const uint32_t grownWidth = image.width + 2 * static_cast<uint32_t>(std::ceil(std::abs(dx)));
+  const uint32_t grownHeight = image.height + 2 * static_cast<uint32_t>(std::ceil(std::abs(dy)));
+  const uint32_t width = fixed ? image.width : grownWidth;
+  const uint32_t height = fixed ? image.height : grownHeight;
   const int32_t samples = std::max(static_cast<int32_t>(std::ceil(std::min(r, std::hypot(w, h)))), 5);
   // The offsets come from the output as made, which the size limit may have cut: the picture then
   // stays in its middle.
   auto output = Filter::newImage(width, height);
+  const auto shift = [](uint32_t from, uint32_t to) {
+    return static_cast<float>(static_cast<int32_t>(from) - static_cast<int32_t>(to)) * 0.5f;
+  };
+  const float sx = dx / static_cast<float>(samples), sy = dy / static_cast<float>(samples);
   DirectionalBlurResource& res = resource();
-  res.constant.set(0,
-                   static_cast<float>(static_cast<int32_t>(image.width) - static_cast<int32_t>(output->width)) * 0.5f);
-  res.constant.set(
-      4, static_cast<float>(static_cast<int32_t>(image.height) - static_cast<int32_t>(output->height)) * 0.5f);
-  res.constant.set(8, dx / static_cast<float>(samples));
-  res.constant.set(12, dy / static_cast<float>(samples));
-  res.constant.set(16, ratio);
-  res.constant.set(20, samples);
-  res.constant.upload();
-  res.directional.drawResourceFromResource(*output, image, res.constant.buffer.get(), nullptr);
+  const uint64_t reads = uint64_t{output->width} * output->height * static_cast<uint64_t>(2 * samples - 1);
+  const DirectionalSteps plan =
+      ratio == 1.0f && reads > BlurFilter::kOnePassBudget ? directionalSteps(samples) : DirectionalSteps{};
+  if (plan.spacing == 1) {
+    res.constant.set(0, shift(image.width, output->width));
+    res.constant.set(4, shift(image.height, output->height));
+    res.constant.set(8, sx);
+    res.constant.set(12, sy);
+    res.constant.set(16, ratio);
+    res.constant.set(20, samples);
+    res.constant.upload();
+    res.directional.drawResourceFromResource(*output, image, res.constant.buffer.get(), nullptr);
+    return output;
+  }
+  // The passes before the last make the grown image, so that the last one reads what the tents
+  // spread beyond a fixed picture; half floats keep the sums between passes.
+  std::shared_ptr<Media::ResourceBuffer> input;
+  const auto pass = [&](Media::ResourceBuffer& target, std::array<float, 2> offset, float stride, int32_t taps,
+                        float first, float curve) {
+    res.stepConstant.set(0, offset);
+    res.stepConstant.set(8, std::array<float, 2>{sx * stride, sy * stride});
+    res.stepConstant.set(16, first);
+    res.stepConstant.set(20, curve);
+    res.stepConstant.set(24, taps);
+    res.stepConstant.upload();
+    res.steps.drawResourceFromResource(target, input ? *input : image, res.stepConstant.buffer.get(), nullptr);
+  };
+  uint32_t gridWidth = 0, gridHeight = 0;
+  for (int chain = 0; chain < 2; ++chain) {
+    float stride = 1;
+    for (const int32_t box : plan.boxes) {
+      auto made = input ? Filter::newPassImage(input->width, input->height, Filter::kHalfFloat)
+                        : Filter::newPassImage(grownWidth, grownHeight, Filter::kHalfFloat);
+      const std::array<float, 2> offset =
+          input ? std::array<float, 2>{0, 0}
+                : std::array<float, 2>{shift(image.width, made->width), shift(image.height, made->height)};
+      // An even box reaches half a step further one way: the first tent's boxes forwards, the
+      // second's backwards, so that every tap lies a whole step from the pixel.
+      const int32_t half = box / 2;
+      pass(*made, offset, stride, box, static_cast<float>(box % 2 == 1 || chain == 1 ? -half : 1 - half), 0);
+      gridWidth = made->width;
+      gridHeight = made->height;
+      input = std::move(made);
+      stride *= static_cast<float>(box);
+    }
+  }
+  const float spacing = static_cast<float>(plan.spacing);
+  const float reach = spacing / static_cast<float>(samples);
+  pass(*output, {shift(gridWidth, output->width), shift(gridHeight, output->height)}, spacing, plan.taps,
+       static_cast<float>(-(plan.taps / 2)), reach * reach);
   return output;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "effect/EffectItemCheck.h"
 #include "effect/EffectItemNumber.h"
@@ -72,9 +73,12 @@ class BlurFilter final : public ResourceFilter<BlurFilter, RadialBlurResource> {
 
 struct DirectionalBlurResource {
   DirectionalBlurResource();
-  Media::PixelShader directional;
+  Media::PixelShader directional;  // every sample in one pass
+  Media::PixelShader steps;        // a few texels a pass along a step that grows from pass to pass
   // offset float2, step float2, stepRatio float, sampleNum int
   Shader::ConstantBufferCopy<32> constant;
+  // offset float2, step float2, first float, curve float, taps int
+  Shader::ConstantBufferCopy<32> stepConstant;
 };
 
 // "方向ブラー": smears along one direction (angle 0 vertical), forwards and backwards.
@@ -85,9 +89,25 @@ class BlurDirectionFilter final : public ResourceFilter<BlurDirectionFilter, Dir
                                                      std::shared_ptr<Media::ResourceBuffer> picture) override;
 
   // A new image (the input is left to the caller); ratio is the length of the backward steps
-  // relative to the forward ones.
+  // relative to the forward ones. Where the samples of every pixel would take more than
+  // BlurFilter::kOnePassBudget texel reads and the steps are as long both ways, the weighted mean
+  // is made in passes (see DirectionalSteps), whose texel reads grow about as log n.
   std::shared_ptr<Media::ResourceBuffer> directionalBlur(Media::ResourceBuffer& image, float range, float angle,
                                                          float ratio, bool fixed);
+
+  // The passes of the blur in steps for n samples each way: boxes of boxes[k] taps whose product
+  // spacing makes each box, two of them a tent of that half width, then taps texels of the tents
+  // spacing apart weighted by the parabola. Of the spacings up to n / 8 (which keeps the parabola
+  // taken between the taps within about 1/256 of its height), the one of least cost, a pass
+  // counting as kPassReads texel reads a pixel besides its own (spacing 1: the one pass).
+  // (measured at 1080p: the passes' stores and draws cost about as much as 9 reads a pixel each)
+  static constexpr double kPassReads = 9;
+  struct DirectionalSteps {
+    std::vector<int32_t> boxes;
+    int32_t spacing = 1;
+    int32_t taps = 1;
+  };
+  static DirectionalSteps directionalSteps(int32_t samples);
 
   EffectItemNumber range{items, L"範囲", 20, 0, 1000, 1};
   EffectItemNumber angle{items, L"角度", 50, -3600, 3600, 0.01};

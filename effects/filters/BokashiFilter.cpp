@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "effect/EffectContext.h"
+#include "effects/filters/FilterPass.h"
 #include "effects/filters/FilterShaders.h"
 #include "graphics/ConstantBufferCommon.h"
 
@@ -34,28 +35,6 @@ std::shared_ptr<Media::ResourceBuffer> newPassImage(uint32_t width, uint32_t hei
   Media::Direct3DService::Get().context->discardResource(image->texture.get());
   return image;
 }
-
-// The source, target and constants of a compute pass, bound while it lives and unbound after, so
-// that the images can be drawn into and read by the next pass.
-class ComputeBinding {
- public:
-  ComputeBinding(Media::ResourceBuffer& source, Media::ResourceBuffer& target, Gpu::Buffer* constant) {
-    Media::Direct3DService& d3d = Media::Direct3DService::Get();
-    d3d.context->setConstantBuffers(Gpu::ShaderStage::Compute, 0, 1, &constant);
-    Gpu::ShaderResourceView* sources[] = {source.getShaderResourceView()};
-    d3d.context->setShaderResources(Gpu::ShaderStage::Compute, 0, 1, sources);
-    d3d.setComputeUav(0, target);
-  }
-  ~ComputeBinding() {
-    Gpu::DeviceContext& context = *Media::Direct3DService::Get().context;
-    Gpu::ShaderResourceView* noSource[] = {nullptr};
-    context.setShaderResources(Gpu::ShaderStage::Compute, 0, 1, noSource);
-    Gpu::UnorderedAccessView* noTarget[] = {nullptr};
-    context.setComputeUnorderedAccessViews(0, 1, noTarget);
-  }
-  ComputeBinding(const ComputeBinding&) = delete;
-  ComputeBinding& operator=(const ComputeBinding&) = delete;
-};
 
 // Runs a shader whose threads each walk `run` pixels of a line of the output, in groups of 8 by 8.
 void dispatchRuns(Media::ComputeShader& shader, const Media::ResourceBuffer& output, bool horizontal,
@@ -101,6 +80,9 @@ BokashiResource::BokashiResource() {
   FilterShaders::load(ringY[0], "boxPairRingY");
   FilterShaders::load(ringX[1], "boxPairRingClampX");
   FilterShaders::load(ringY[1], "boxPairRingClampY");
+  FilterShaders::load(unsharpX, "boxPairUnsharpX");
+  FilterShaders::load(ringUnsharpX, "boxPairRingUnsharpX");
+  Media::ConstantBufferCommon::create(unsharpConstant.buffer, nullptr, sizeof(unsharpConstant.data));
   Media::ConstantBufferCommon::create(constant.buffer, nullptr, sizeof(constant.data));
   Media::ConstantBufferCommon::create(pairConstant.buffer, nullptr, sizeof(pairConstant.data));
 }
@@ -171,6 +153,18 @@ std::shared_ptr<Media::ResourceBuffer> BokashiFilter::blur(std::shared_ptr<Media
   return image;
 }
 
+std::shared_ptr<Media::ResourceBuffer> BokashiFilter::sharpen(const std::shared_ptr<Media::ResourceBuffer>& picture,
+                                                              int32_t size, float level) {
+  const BlurSizes s = blurSizes(size, 0);
+  if (!picture || picture->format != Filter::kHalfFloat || s.h / 2 <= 0) return nullptr;
+  BokashiResource& r = resource();
+  r.unsharpConstant.set(0, level);
+  r.unsharpConstant.upload();
+  // blur()'s passes, the last one with the picture beside it.
+  std::shared_ptr<Media::ResourceBuffer> image = pairPass(picture, Axis::Y, s.v - s.v / 2, s.v / 2, Clamp, nullptr);
+  return pairPass(std::move(image), Axis::X, s.h - s.h / 2, s.h / 2, Clamp, nullptr, picture.get());
+}
+
 std::shared_ptr<Media::ResourceBuffer> BokashiFilter::blurBox(std::shared_ptr<Media::ResourceBuffer> image,
                                                               int32_t radius, int32_t mode, Placement* placement) {
   if (radius == 0 || !image) return image;
@@ -211,14 +205,14 @@ std::shared_ptr<Media::ResourceBuffer> BokashiFilter::boxPass(std::shared_ptr<Me
     (horizontal ? r.boxX : r.boxY)[edge].drawResourceFromResource(*output, *input, r.constant.buffer.get(), nullptr);
     return output;
   }
-  const ComputeBinding binding(*input, *output, r.constant.buffer.get());
+  const Filter::ComputeBinding binding(*input, *output, r.constant.buffer.get());
   dispatchRuns((horizontal ? r.runX : r.runY)[edge], *output, horizontal, static_cast<uint32_t>(run));
   return output;
 }
 
 std::shared_ptr<Media::ResourceBuffer> BokashiFilter::pairPass(std::shared_ptr<Media::ResourceBuffer> input, Axis axis,
                                                                int32_t first, int32_t second, int32_t mode,
-                                                               Placement* placement) {
+                                                               Placement* placement, Media::ResourceBuffer* unsharp) {
   if (second <= 0) return boxPass(std::move(input), axis, first, mode, true, placement);
   BokashiResource& r = resource();
   const bool horizontal = axis == Axis::X;
@@ -247,10 +241,23 @@ std::shared_ptr<Media::ResourceBuffer> BokashiFilter::pairPass(std::shared_ptr<M
   const int32_t run = runLength(2 * first + 4 * second);
   r.pairConstant.set(28, run);
   r.pairConstant.upload();
-  const ComputeBinding binding(*input, *output, r.pairConstant.buffer.get());
+  const Filter::ComputeBinding binding(*input, *output, r.pairConstant.buffer.get());
   const bool ring = second <= BokashiResource::kRingRadius;
   Media::ComputeShader* shaders = ring ? (horizontal ? r.ringX : r.ringY) : (horizontal ? r.pairX : r.pairY);
-  dispatchRuns(shaders[mode == Clamp ? 1 : 0], *output, horizontal, static_cast<uint32_t>(run));
+  Media::ComputeShader* shader = &shaders[mode == Clamp ? 1 : 0];
+  Gpu::DeviceContext& context = *Media::Direct3DService::Get().context;
+  if (unsharp) {
+    shader = ring ? &r.ringUnsharpX : &r.unsharpX;
+    Gpu::Buffer* constant = r.unsharpConstant.buffer.get();
+    context.setConstantBuffers(Gpu::ShaderStage::Compute, 1, 1, &constant);
+    Gpu::ShaderResourceView* sources[] = {unsharp->getShaderResourceView()};
+    context.setShaderResources(Gpu::ShaderStage::Compute, 1, 1, sources);
+  }
+  dispatchRuns(*shader, *output, horizontal, static_cast<uint32_t>(run));
+  if (unsharp) {
+    Gpu::ShaderResourceView* noSource[] = {nullptr};
+    context.setShaderResources(Gpu::ShaderStage::Compute, 1, 1, noSource);
+  }
   return output;
 }
 

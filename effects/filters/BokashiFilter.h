@@ -37,6 +37,11 @@ struct BokashiResource {
   Media::ComputeShader ringX[2];
   Media::ComputeShader ringY[2];
   static constexpr int32_t kRingRadius = 2;
+  // The X passes of mode 2 writing the unsharp mask of a picture over the blur (BokashiFilter::sharpen).
+  Media::ComputeShader unsharpX;
+  Media::ComputeShader ringUnsharpX;
+  // (level) of the unsharp mask.
+  Shader::ConstantBufferCopy<16> unsharpConstant;
   // (width, height, range, 1 / (2 range + 1)) of the pass's output, then the run length of the
   // run passes.
   Shader::ConstantBufferCopy<32> constant;
@@ -77,6 +82,12 @@ class BokashiFilter final : public ResourceFilter<BokashiFilter, BokashiResource
   void blurMask(std::shared_ptr<Media::ResourceBuffer>& mask, int32_t size, float aspect, int32_t mode) override {
     mask = blur(std::move(mask), size, aspect, mode);
   }
+  // The unsharp mask over blur(picture, size, 0, Clamp) of a half-float picture: picture + (picture -
+  // blurred) x level, the colour kept within 0 .. alpha; its last pass writes it instead of the blur.
+  // Null where the blur's last pass is not both boxes of an axis in one dispatch (size below 2, other
+  // formats).
+  std::shared_ptr<Media::ResourceBuffer> sharpen(const std::shared_ptr<Media::ResourceBuffer>& picture, int32_t size,
+                                                 float level);
   // One box pass per axis with the full radius; radius 0 returns the image unchanged.
   std::shared_ptr<Media::ResourceBuffer> blurBox(std::shared_ptr<Media::ResourceBuffer> image, int32_t radius,
                                                  int32_t mode, Placement* placement = nullptr);
@@ -92,8 +103,10 @@ class BokashiFilter final : public ResourceFilter<BokashiFilter, BokashiResource
                                                  int32_t radius, int32_t mode, bool compute, Placement* placement);
   // The box pass of radius first, then the one of radius second (at most first), along the axis,
   // into half floats: in one dispatch what the two boxPass calls give, with one store of each pixel.
+  // With `unsharp` (mode Clamp along X only) the pass writes the unsharp mask of that picture instead.
   std::shared_ptr<Media::ResourceBuffer> pairPass(std::shared_ptr<Media::ResourceBuffer> input, Axis axis,
-                                                  int32_t first, int32_t second, int32_t mode, Placement* placement);
+                                                  int32_t first, int32_t second, int32_t mode, Placement* placement,
+                                                  Media::ResourceBuffer* unsharp = nullptr);
 };
 
 struct BorderBlurResource {

@@ -19,8 +19,9 @@ struct DisplacementResource {
   DisplacementResource();
   Media::PixelShader move;    // modes 0 and 1
   Media::PixelShader rotate;  // mode 2
-  // offset float2, len float2, inverseMaskSize float2, angleS float, angleC float, type int
-  Shader::ConstantBufferCopy<48> constant;
+  // offset float2, len float2, inverseMaskSize float2, angleS float, angleC float, type int, then
+  // at 48 the map window float4
+  Shader::ConstantBufferCopy<64> constant;
 };
 
 // "ディスプレイスメントマップ": moves, scales or turns the picture's pixels by the colours of a map

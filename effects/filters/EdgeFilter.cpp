@@ -250,11 +250,14 @@ ShapeFilter::ShapeFilter() : ResourceFilter(L"シャープ") {
 std::shared_ptr<Media::ResourceBuffer> ShapeFilter::filterVideo(EffectContext& context,
                                                                 std::shared_ptr<Media::ResourceBuffer> picture) {
   const int32_t r = Filter::roundedValue(range, context);
-  std::shared_ptr<Media::ResourceBuffer> blurred =
-      sharedBlur().blur(Filter::copyOf(*picture), r, 0, BokashiFilter::Clamp);
+  const auto level = static_cast<float>(strength.getValue(context) * 0.01);
+  // The blur's last pass takes the mask where it can; otherwise a pass of its own follows the blur.
+  if (std::shared_ptr<Media::ResourceBuffer> sharpened = sharedBlur().sharpen(picture, r, level)) return sharpened;
+  // The blur writes images of its own and leaves its input as it was: it reads the picture itself.
+  std::shared_ptr<Media::ResourceBuffer> blurred = sharedBlur().blur(picture, r, 0, BokashiFilter::Clamp);
   auto output = Filter::newPassImage(picture->width, picture->height);
   Shader::ConstantBufferCopy<16>& constant = Filter::sharedConstant();
-  constant.set(0, static_cast<float>(strength.getValue(context) * 0.01));
+  constant.set(0, level);
   constant.upload();
   Filter::bindConstant(constant.buffer.get());
   resource().sharpen.drawResourceFromTwo(*output, *picture, *blurred, nullptr);

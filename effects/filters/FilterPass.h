@@ -84,6 +84,28 @@ inline void keepOnScreen(EffectContext& context, const Media::ResourceBuffer& re
   context.view.centerY -= static_cast<float>(growY - 2 * y) * 0.5f;
 }
 
+// The source, target and constants of a compute pass, bound while it lives and unbound after, so
+// that the images can be drawn into and read by the next pass.
+class ComputeBinding {
+ public:
+  ComputeBinding(Media::ResourceBuffer& source, Media::ResourceBuffer& target, Platform::Gpu::Buffer* constant) {
+    Media::Direct3DService& d3d = Media::Direct3DService::Get();
+    d3d.context->setConstantBuffers(Platform::Gpu::ShaderStage::Compute, 0, 1, &constant);
+    Platform::Gpu::ShaderResourceView* sources[] = {source.getShaderResourceView()};
+    d3d.context->setShaderResources(Platform::Gpu::ShaderStage::Compute, 0, 1, sources);
+    d3d.setComputeUav(0, target);
+  }
+  ~ComputeBinding() {
+    Platform::Gpu::DeviceContext& context = *Media::Direct3DService::Get().context;
+    Platform::Gpu::ShaderResourceView* noSource[] = {nullptr};
+    context.setShaderResources(Platform::Gpu::ShaderStage::Compute, 0, 1, noSource);
+    Platform::Gpu::UnorderedAccessView* noTarget[] = {nullptr};
+    context.setComputeUnorderedAccessViews(0, 1, noTarget);
+  }
+  ComputeBinding(const ComputeBinding&) = delete;
+  ComputeBinding& operator=(const ComputeBinding&) = delete;
+};
+
 template <size_t Size>
 void createConstant(Shader::ConstantBufferCopy<Size>& constant) {
   Media::ConstantBufferCommon::create(constant.buffer, nullptr, Size);

@@ -82,6 +82,17 @@ Canvas grownCanvas(const Media::ResourceBuffer& picture, int32_t g) {
   return c;
 }
 
+// Adds the blurred light to the canvas, its colour added and its alpha over, the picture's place
+// in it (placement) at the picture's place in the canvas (x, y).
+void addHalo(Media::ResourceBuffer& canvas, Media::ResourceBuffer& halo, const BokashiFilter::Placement& placement,
+             int32_t x, int32_t y) {
+  if (halo.width == canvas.width && halo.height == canvas.height && placement.left == x && placement.top == y) {
+    builtinShaders().copy.drawResourceFromResource(canvas, halo, nullptr, blend(Filter::kBlendAddOver));
+  } else {
+    Filter::drawAt(canvas, halo, x - placement.left, y - placement.top, blend(Filter::kBlendAddOver));
+  }
+}
+
 }  // namespace
 
 // ---- BloomFilter ----
@@ -100,19 +111,34 @@ std::shared_ptr<Media::ResourceBuffer> BloomFilter::filterVideo(EffectContext& c
   std::shared_ptr<Media::ResourceBuffer> light =
       brightPart(*picture, static_cast<float>(threshold.getValue(context) * 0.01), gain, lightColor, context);
   const int32_t o = Filter::roundedValue(spread, context);
-  Canvas canvas;
-  if (fixed) {
-    canvas.image = Filter::newImage(picture->width, picture->height, Filter::kHalfFloat);
-    builtinShaders().copy.drawResourceFromResource(*canvas.image, *picture, nullptr, nullptr);
-  } else {
-    canvas = grownCanvas(*picture, o);
-    Filter::drawAt(*canvas.image, *picture, canvas.x, canvas.y, blend(Filter::kBlendOver));
-  }
   const int32_t e = Filter::roundedValue(spreadSpeed, context) + 50;
   const int32_t s2 = e * o / 100, s3 = e * s2 / 100, s4 = e * s3 / 100;
-  for (const int32_t size : {o, s2, s3}) {
-    addBlurred(*canvas.image, Filter::copyOf(*light), size, fixed, canvas.x, canvas.y);
+  // The blur only reads the light, so every halo is blurred from the light itself. The widest
+  // halo comes first: where it has the canvas's size and place (no size limit cut the growth), it
+  // becomes the canvas and the picture is added under it, the same sums as the halo added over
+  // the picture.
+  BokashiFilter::Placement placement;
+  std::shared_ptr<Media::ResourceBuffer> widest =
+      sharedBlur().blur(light, o, 0, fixed ? BokashiFilter::Fade : BokashiFilter::Grow, &placement);
+  const int32_t g = fixed ? 0 : o;
+  Canvas canvas;
+  if (widest != light && widest->format == Filter::kHalfFloat && placement.left == g && placement.top == g &&
+      widest->width == picture->width + 2 * static_cast<uint32_t>(g) &&
+      widest->height == picture->height + 2 * static_cast<uint32_t>(g)) {
+    canvas = {std::move(widest), g, g};
+    Filter::drawAt(*canvas.image, *picture, g, g, blend(Filter::kBlendAddUnder));
+  } else {
+    if (fixed) {
+      canvas.image = Filter::newImage(picture->width, picture->height, Filter::kHalfFloat);
+      builtinShaders().copy.drawResourceFromResource(*canvas.image, *picture, nullptr, nullptr);
+    } else {
+      canvas = grownCanvas(*picture, o);
+      Filter::drawAt(*canvas.image, *picture, canvas.x, canvas.y, blend(Filter::kBlendOver));
+    }
+    addHalo(*canvas.image, *widest, placement, canvas.x, canvas.y);
   }
+  widest.reset();
+  for (const int32_t size : {s2, s3}) addBlurred(*canvas.image, light, size, fixed, canvas.x, canvas.y);
   addBlurred(*canvas.image, std::move(light), s4, fixed, canvas.x, canvas.y);
   if (!fixed) Filter::keepOnScreen(context, *canvas.image, picture->width, picture->height, canvas.x, canvas.y);
   return canvas.image;
@@ -122,11 +148,7 @@ void BloomFilter::addBlurred(Media::ResourceBuffer& canvas, std::shared_ptr<Medi
                              bool fixed, int32_t x, int32_t y) {
   BokashiFilter::Placement placement;
   light = sharedBlur().blur(std::move(light), size, 0, fixed ? BokashiFilter::Fade : BokashiFilter::Grow, &placement);
-  if (light->width == canvas.width && light->height == canvas.height && placement.left == x && placement.top == y) {
-    builtinShaders().copy.drawResourceFromResource(canvas, *light, nullptr, blend(Filter::kBlendAddOver));
-  } else {
-    Filter::drawAt(canvas, *light, x - placement.left, y - placement.top, blend(Filter::kBlendAddOver));
-  }
+  addHalo(canvas, *light, placement, x, y);
 }
 
 // ---- FlashFilter ----
@@ -183,18 +205,19 @@ std::shared_ptr<Media::ResourceBuffer> DiffusionFilter::filterVideo(EffectContex
                                                                     std::shared_ptr<Media::ResourceBuffer> picture) {
   const bool fixed = fixedSize.value || context.singleObject;
   BokashiFilter::Placement placement;
-  std::shared_ptr<Media::ResourceBuffer> blurred =
-      sharedBlur().blur(Filter::copyOf(*picture), Filter::roundedValue(spread, context), 0,
-                        fixed ? BokashiFilter::Fade : BokashiFilter::Grow, &placement);
-  auto output = Filter::newImage(blurred->width, blurred->height);
-  Filter::drawAt(*output, *picture, placement.left, placement.top, blend(Filter::kBlendOver));
+  // The blur only reads the picture (each pass writes an image of its own), so it is given the
+  // picture itself.
+  std::shared_ptr<Media::ResourceBuffer> blurred = sharedBlur().blur(
+      picture, Filter::roundedValue(spread, context), 0, fixed ? BokashiFilter::Fade : BokashiFilter::Grow, &placement);
+  // The glow shader lays its glow over the picture itself and writes every pixel of the output.
+  auto output = Filter::newPassImage(blurred->width, blurred->height);
   Shader::ConstantBufferCopy<16>& constant = Filter::sharedConstant();
   constant.set(0, -placement.left);
   constant.set(4, -placement.top);
   constant.set(8, static_cast<float>(strength.getValue(context) * 0.01));
   constant.upload();
   Filter::bindConstant(constant.buffer.get());
-  resource().diffusion.drawResourceFromTwo(*output, *blurred, *picture, blend(Filter::kBlendOver));
+  resource().diffusion.drawResourceFromTwo(*output, *blurred, *picture, nullptr);
   Filter::keepOnScreen(context, *output, picture->width, picture->height, placement.left, placement.top);
   return output;
 }

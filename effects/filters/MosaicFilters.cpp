@@ -1,6 +1,9 @@
 #include "effects/filters/MosaicFilters.h"
 
+#include <string>
+
 #include "effect/EffectContext.h"
+#include "effects/filters/FilterPass.h"
 #include "effects/filters/FilterShaders.h"
 
 namespace Effect {
@@ -67,6 +70,12 @@ std::shared_ptr<Media::ResourceBuffer> MosaicFilter::filterVideo(EffectContext& 
 
 NoiseReductionFilterResource::NoiseReductionFilterResource() { FilterShaders::load(reduce, "noiseReduction"); }
 
+Media::ComputeShader& NoiseReductionFilterResource::runOfRange(int32_t range) {
+  Media::ComputeShader& shader = reduceRun[range - 1];
+  if (!shader.shader) FilterShaders::load(shader, ("noiseReductionRun" + std::to_string(range)).c_str());
+  return shader;
+}
+
 NoiseReductionFilter::NoiseReductionFilter() : ResourceFilter(L"ノイズ除去") {
   filterObject = true;
   label = kCategory;
@@ -81,8 +90,21 @@ std::shared_ptr<Media::ResourceBuffer> NoiseReductionFilter::filterVideo(
   constant.set(4, static_cast<float>(strength.getValue(context) * 0.01 / (side * side)));
   constant.set(8, static_cast<float>(threshold.getValue(context) / 512.0));
   constant.upload();
-  auto output = Filter::newImage(picture->width, picture->height);
-  resource().reduce.drawResourceFromResource(*output, *picture, constant.buffer.get(), nullptr);
+  NoiseReductionFilterResource& res = resource();
+  if (picture->format != Filter::kHalfFloat || r < 1 || r > NoiseReductionFilterResource::kRunRanges) {
+    auto output = Filter::newImage(picture->width, picture->height);
+    res.reduce.drawResourceFromResource(*output, *picture, constant.buffer.get(), nullptr);
+    return output;
+  }
+  // Every pixel of the output is written, by threads of 8 pixels along a row in groups of 8 by 8.
+  auto output = Filter::newPassImage(picture->width, picture->height, Filter::kHalfFloat);
+  {
+    const Filter::ComputeBinding binding(*picture, *output, constant.buffer.get());
+    constexpr uint32_t kRun = 8;
+    constexpr uint32_t kGroup = 8;
+    const uint32_t runs = (output->width + kRun - 1) / kRun;
+    res.runOfRange(r).dispatch((runs + kGroup - 1) / kGroup, (output->height + kGroup - 1) / kGroup, 1);
+  }
   return output;
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "effect/EffectItemCheck.h"
 #include "effect/EffectItemNumber.h"
 #include "effect/EffectItemSelect.h"
 #include "effects/filters/FilterBase.h"
+#include "graphics/ComputeShader.h"
 #include "graphics/PixelShader.h"
 
 namespace Effect {
@@ -30,6 +32,11 @@ class MosaicFilter final : public ResourceFilter<MosaicFilter, MosaicFilterResou
 struct NoiseReductionFilterResource {
   NoiseReductionFilterResource();
   Media::PixelShader reduce;
+  // The same pass for half-float pictures in runs of pixels, one shader per range 1 .. kRunRanges,
+  // each loaded when its range is first used.
+  static constexpr int32_t kRunRanges = 8;
+  Media::ComputeShader reduceRun[kRunRanges];
+  Media::ComputeShader& runOfRange(int32_t range);
 };
 
 // "ノイズ除去": pulls each pixel towards the similar pixels around it.

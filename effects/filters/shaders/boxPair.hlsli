@@ -11,8 +11,14 @@
 // second pass's window are kept, the last 2 second + 1 of them, and the value leaving the window is
 // the one that entered it that many positions before: only the entering sum moves over the source,
 // so a texel is read about twice, and the results are the same as those of the leaving sum.
+// With UNSHARP the pass writes the unsharp mask of `picture` (texture 1, of the output's size) over
+// the blurred value instead: the picture plus `level` times its difference from the blur, kept within
+// the premultiplied range.
 #ifndef RING
 #define RING 0
+#endif
+#ifndef UNSHARP
+#define UNSHARP 0
 #endif
 Texture2D texture0 : register(t0);
 [[spv::format_rgba16f]] RWTexture2D<float4> destination : register(u0);
@@ -41,6 +47,20 @@ Sum addTo(Sum s, float4 x) {
 }
 
 float4 total(Sum s) { return s.value + s.error; }
+
+#if UNSHARP
+Texture2D picture : register(t1);
+cbuffer constant1 : register(b1) {
+  float level;
+};
+
+float4 result(float4 blurred, int2 at) {
+  const float4 t = picture.Load(int3(at, 0));
+  return float4(clamp(t.rgb + (t.rgb - blurred.rgb) * level, 0, t.a), t.a);
+}
+#else
+float4 result(float4 blurred, int2 at) { return blurred; }
+#endif
 
 // The first pass's sum (before its divisor) at position `at` of its output.
 struct FirstSum {
@@ -147,7 +167,7 @@ void main(uint3 id : SV_DispatchThreadID) {
   const int last = min(start + run, length);
   for (int i = start; i < last; ++i) {
     // Divided in the order of the two passes: an even picture keeps its value.
-    destination[origin + axis * i] = total(sum) * firstDivide * secondDivide;
+    destination[origin + axis * i] = result(total(sum) * firstDivide * secondDivide, origin + axis * i);
     const int enter = i + 1 - first.w + first.y;
     entering = advance(entering, enter, origin, sourceLength);
     const float4 value = firstValue(entering, enter);

@@ -1,7 +1,8 @@
 // Moves, scales or turns the picture's pixels by the colours of a map (texture1, centred on the
-// map's position): red and green less half the alpha are the two displacement values, so mid grey
-// and transparent map pixels move nothing. Each output pixel takes the box its four corners are
-// displaced to, sampled once or, for a large box, as the mean of a grid over it.
+// map's position; it may hold only the part of the map that the picture reaches): red and green
+// less half the alpha are the two displacement values, so mid grey and transparent map pixels move
+// nothing. Each output pixel takes the box its four corners are displaced to, sampled once or, for
+// a large box, as the mean of a grid over it.
 Texture2D texture0 : register(t0);
 Texture2D mask : register(t1);
 SamplerState sampler0 : register(s0);
@@ -13,6 +14,7 @@ cbuffer constant0 : register(b0) {
   float angleS;
   float angleC;
   int type;                // 0 move, 1 scale, 2 turn
+  float4 mapWindow;        // the part of the map held: a map coordinate times xy plus zw
 };
 
 // The map coordinate of a point relative to the map centre.
@@ -23,7 +25,7 @@ float2 mapCoordinate(float2 p) {
 }
 
 float2 mapValue(float2 uv) {
-  const float4 m = mask.SampleLevel(sampler0, uv, 0);
+  const float4 m = mask.SampleLevel(sampler0, uv * mapWindow.xy + mapWindow.zw, 0);
   return m.rg - 0.5 * m.a;
 }
 

@@ -47,6 +47,37 @@ ImageBounds directionalReference(const Image& source, float r, float angle, bool
   return bounds;
 }
 
+// A smooth picture, opaque to three quarters and more, whose colours follow the place.
+Image smoothPicture(uint32_t width, uint32_t height) {
+  Image picture(width, height);
+  for (int32_t y = 0; y < static_cast<int32_t>(height); ++y) {
+    for (int32_t x = 0; x < static_cast<int32_t>(width); ++x) {
+      const float a = 0.75f + 0.25f * std::sin(float(x) * 0.05f) * std::cos(float(y) * 0.04f);
+      picture(x, y) = {a * float(x) / float(width), a * float(y) / float(height), a * 0.5f, a};
+    }
+  }
+  return picture;
+}
+
+// How far the channels lie outside a reference's bounds: the worst and the mean.
+struct Outside {
+  double worst = 0, mean = 0;
+};
+Outside outside(const Image& result, const ImageBounds& bounds) {
+  Outside off;
+  double total = 0;
+  for (size_t i = 0; i < result.pixels.size(); ++i) {
+    for (int c = 0; c < 4; ++c) {
+      const float lo = bounds.low.pixels[i][c], hi = bounds.high.pixels[i][c], got = result.pixels[i][c];
+      const double d = got < lo ? lo - got : got > hi ? got - hi : 0;
+      off.worst = std::max(off.worst, d);
+      total += d;
+    }
+  }
+  off.mean = total / static_cast<double>(result.pixels.size() * 4);
+  return off;
+}
+
 class BlurFilterTest : public FilterTest::FilterFixture {};
 
 TEST_F(BlurFilterTest, RadialBlurMatchesTheReference) {
@@ -82,13 +113,7 @@ TEST_F(BlurFilterTest, RadialBlurInStepsFollowsTheEvenMean) {
   };
   for (const Case& k : {Case{192, 144, 60, 0, 0, false}, Case{192, 144, 55, 40, -30, false},
                         Case{192, 144, 50, 150, 0, false}, Case{320, 240, 70, 20, 10, true}}) {
-    Image picture(k.width, k.height);
-    for (int32_t y = 0; y < static_cast<int32_t>(k.height); ++y) {
-      for (int32_t x = 0; x < static_cast<int32_t>(k.width); ++x) {
-        const float a = 0.75f + 0.25f * std::sin(float(x) * 0.05f) * std::cos(float(y) * 0.04f);
-        picture(x, y) = {a * float(x) / float(k.width), a * float(y) / float(k.height), a * 0.5f, a};
-      }
-    }
+    const Image picture = smoothPicture(k.width, k.height);
     filter->range.setValue(k.range, 0);
     filter->x.setValue(k.x, 0);
     filter->y.setValue(k.y, 0);
@@ -102,19 +127,10 @@ TEST_F(BlurFilterTest, RadialBlurInStepsFollowsTheEvenMean) {
     ASSERT_GT(uint64_t{result.width} * result.height * static_cast<uint64_t>(ref.samples),
               Effect::BlurFilter::kOnePassBudget)
         << what;
-    // How far each channel lies outside the reference's bounds.
-    double worst = 0, total = 0;
-    for (size_t i = 0; i < result.pixels.size(); ++i) {
-      for (int c = 0; c < 4; ++c) {
-        const float lo = ref.bounds.low.pixels[i][c], hi = ref.bounds.high.pixels[i][c], got = result.pixels[i][c];
-        const double off = got < lo ? lo - got : got > hi ? got - hi : 0;
-        worst = std::max(worst, off);
-        total += off;
-      }
-    }
+    const Outside off = outside(result, ref.bounds);
     // Here at most 0.026 where a pixel's way crosses the picture's edge, 0.0018 on average.
-    EXPECT_LE(worst, 3.0 / 64) << what;
-    EXPECT_LE(total / static_cast<double>(result.pixels.size() * 4), 1.0 / 256) << what;
+    EXPECT_LE(off.worst, 3.0 / 64) << what;
+    EXPECT_LE(off.mean, 1.0 / 256) << what;
   }
 }
 
@@ -205,6 +221,67 @@ TEST_F(BlurFilterTest, DirectionalBlurOfAPictureAtTheSizeLimitStaysCentred) {
   // Each mark spreads evenly around its own column.
   for (int32_t x = 700; x < 16384 - 700; x += 700)
     EXPECT_NEAR(result(x - 3, 0)[3], result(x + 3, 0)[3], 1.0f / 1024) << x;
+}
+
+// A picture whose one-pass samples would take more texel reads than the budget is blurred in
+// passes: boxes along the line, two of them a tent, and the tents spread by the parabola a tent's
+// width apart. The weights are the parabola taken linearly between the last pass's taps and each
+// pass rounds its texel places, so the result follows the reference of a smooth picture (its sharp
+// edge to the transparent surround included) closely without matching its texel choices.
+TEST_F(BlurFilterTest, DirectionalBlurInStepsFollowsTheWeightedMean) {
+  auto filter = makeFilter<Effect::BlurDirectionFilter>();
+  struct Case {
+    uint32_t width, height;
+    double range, angle;
+    bool fixed;
+  };
+  // The last one reaches only as far as the picture's diagonal: 120 samples, not 500.
+  for (const Case& k : {Case{96, 64, 200, 30, false}, Case{400, 300, 60, 50, false}, Case{320, 200, 90, 0, false},
+                        Case{320, 240, 150, -120, true}, Case{96, 72, 500, 90, false}}) {
+    const Image picture = smoothPicture(k.width, k.height);
+    filter->range.setValue(k.range, 0);
+    filter->angle.setValue(k.angle, 0);
+    filter->fixedSize.value = k.fixed;
+    const std::string what = "range " + std::to_string(k.range) + " angle " + std::to_string(k.angle);
+    const ImageBounds ref = directionalReference(picture, float(k.range), float(k.angle), k.fixed);
+    const Image result = run(*filter, picture);
+    ASSERT_EQ(result.width, ref.low.width) << what;
+    ASSERT_EQ(result.height, ref.low.height) << what;
+    const auto samples =
+        static_cast<int32_t>(std::ceil(std::min(k.range, std::hypot(double(k.width), double(k.height)))));
+    ASSERT_GT(uint64_t{result.width} * result.height * static_cast<uint64_t>(2 * samples - 1),
+              Effect::BlurFilter::kOnePassBudget)
+        << what;
+    ASSERT_GT(Effect::BlurDirectionFilter::directionalSteps(samples).spacing, 1) << what;
+    const Outside off = outside(result, ref);
+    // Here at most 0.013 (range 60 at 50 degrees), 0.001 on average.
+    EXPECT_LE(off.worst, 1.0 / 32) << what;
+    EXPECT_LE(off.mean, 1.0 / 512) << what;
+  }
+}
+
+// The passes of the blur in steps: the tents' spacing is the product of the boxes, at most an eighth
+// of the samples, and the last pass's taps reach as far as the samples.
+TEST(DirectionalStepsTest, BoxesMakeTheSpacingAndTheTapsReachTheSamples) {
+  for (const int32_t samples : {5, 8, 20, 49, 133, 604, 1000, 2203}) {
+    const Effect::BlurDirectionFilter::DirectionalSteps plan = Effect::BlurDirectionFilter::directionalSteps(samples);
+    int32_t product = 1, reads = plan.taps;
+    for (const int32_t box : plan.boxes) {
+      EXPECT_GE(box, 2) << samples;
+      product *= box;
+      reads += 2 * box;
+    }
+    EXPECT_EQ(product, plan.spacing) << samples;
+    EXPECT_LE(plan.spacing, std::max(1, samples / 8)) << samples;
+    // The last taps lie within the samples, and one more would lie beyond them.
+    const int32_t half = (plan.taps - 1) / 2;
+    EXPECT_LT(half * plan.spacing, samples) << samples;
+    EXPECT_GE((half + 1) * plan.spacing, samples) << samples;
+    EXPECT_LE(reads, 2 * samples - 1) << samples;
+    if (samples >= 40) {
+      EXPECT_LT(reads, samples) << samples;
+    }
+  }
 }
 
 TEST_F(BlurFilterTest, NoRangeGivesACopy) {

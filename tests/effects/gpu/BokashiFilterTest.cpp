@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "effect/BuiltinEffectTable.h"
 #include "effect/EffectService.h"
@@ -289,6 +290,42 @@ TEST_F(WipeBlurTest, SoftWipeMasksTakeTheSharedBlur) {
   EXPECT_GT(partial(blurred), 2 * partial(sharp)) << "a wider soft edge";
   EXPECT_EQ(blurred[24 * 64 + 32], 1.0f) << "the middle stays shown";
   EXPECT_EQ(blurred[0], 0.0f) << "the corner stays hidden";
+
+  // A shape that covers a small part of its mask is blurred in a piece around it: the mask is that
+  // of the whole sharp mask blurred, round and angular shapes, near the mask's edges and
+  // (fitted to the longer side) across them.
+  struct Case {
+    int32_t shape;
+    uint32_t width, height;
+    float progress;
+    int32_t blur;
+    bool fit;
+  };
+  const Case cases[] = {{0, 256, 192, 0.3f, 4, false},
+                        {0, 200, 300, 0.5f, 9, false},
+                        {1, 256, 128, 0.25f, 2, false},
+                        {5, 240, 160, 0.2f, 5, true},
+                        {6, 300, 60, 0.1f, 3, true}};
+  for (const Case& c : cases) {
+    const Resource::TransitionEntry* entry = transitions.getTransition(c.shape);
+    ASSERT_NE(entry, nullptr);
+    ASSERT_NE(entry->shape, nullptr) << c.shape;
+    const std::string what = "shape " + std::to_string(c.shape) + " in " + std::to_string(c.width) + " x " +
+                             std::to_string(c.height) + " at " + std::to_string(c.progress);
+    const auto piece = Media::createWipeMask(*entry, c.width, c.height, c.progress, c.blur, c.fit);
+    const auto whole = blur.blur(Media::createWipeMask(*entry, c.width, c.height, c.progress, 0, c.fit), c.blur, 0,
+                                 Effect::BokashiFilter::Clamp);
+    ASSERT_NE(piece, nullptr) << what;
+    ASSERT_EQ(piece->format, whole->format) << what;
+    ASSERT_EQ(piece->width, c.width) << what;
+    ASSERT_EQ(piece->height, c.height) << what;
+    // The running sums start elsewhere in the piece: a value may land on the next half float.
+    const std::vector<float> got = readFloats(piece->texture.get()), expected = readFloats(whole->texture.get());
+    ASSERT_EQ(got.size(), expected.size()) << what;
+    float worst = 0;
+    for (size_t i = 0; i < got.size(); ++i) worst = std::max(worst, std::abs(got[i] - expected[i]));
+    EXPECT_LE(worst, 1.0f / 1024) << what;
+  }
 }
 
 }  // namespace

@@ -6,7 +6,10 @@
 #include <memory>
 #include <string>
 
+#include "effect/BuiltinEffectTable.h"
+#include "effect/EffectService.h"
 #include "effect/ReferenceImageSource.h"
+#include "effects/filters/BokashiFilter.h"
 #include "effects/filters/CompositeFilter.h"
 #include "effects/filters/DisplacementFilter.h"
 #include "tests/effects/gpu/FilterTestSupport.h"
@@ -459,6 +462,50 @@ TEST_F(CompositeFilterTest, DisplacementMovesScalesAndTurnsByTheMap) {
     EXPECT_EQ(source.maskWidth, static_cast<int32_t>(c.size)) << c.what << ": the map is asked for at its size";
     EXPECT_EQ(source.maskHeight, static_cast<int32_t>(c.size)) << c.what;
     FilterTest::expectImage(out, displacementReference(in, map, c), sampledFrom(in, 2), c.what);
+  }
+}
+
+// A blurred map much larger than the picture: the picture reads the blurred map where it lies over
+// it, inside the map, turned on it, and across the map's edges, where the map is transparent, as it
+// reads the whole map blurred by the shared blur and given unblurred at the same drawn size.
+TEST_F(CompositeFilterTest, DisplacementReadsTheBlurredMapUnderThePicture) {
+  const Image in = FilterTest::distinctImage();
+  Image map(240, 180);
+  for (int32_t yy = 0; yy < 180; ++yy) {
+    for (int32_t xx = 0; xx < 240; ++xx) {
+      const float fx = static_cast<float>(xx), fy = static_cast<float>(yy);
+      map(xx, yy) = {0.5f + 0.4f * std::sin(fx * 0.37f) * std::cos(fy * 0.23f),
+                     0.5f + 0.4f * std::cos(fx * 0.19f + fy * 0.31f), 0, 1};
+    }
+  }
+  // The pattern's steps are shorter than the blur's reach: a texel summed from the wrong part of
+  // the map shows.
+  constexpr int32_t kSoftness = 8;
+  Effect::BuiltinEffectTable table;
+  table.provide<Effect::BokashiFilter>(L"ぼかし");
+  const System::Singleton<Effect::EffectService> effects(table);
+  const Image blurred =
+      download(*effects.get().getDefaultEffect<Effect::BokashiFilter>().blur(upload(map), kSoftness, 0, 0));
+  ASSERT_EQ(blurred.width, 256u);
+  const DisplacementCase cases[] = {
+      {"move, inside the map", 0, 17, -9, 0, 240, 0, 6, -5, 0, 0, 0, false},
+      {"move, turned map", 0, -11, 14, 33, 240, 0, 4, 7, 0, 0, 0, false},
+      {"move, across the right and bottom edges", 0, -110, -85, 0, 240, 0, 5, 5, 0, 0, 0, false},
+      {"move, across the left and top edges", 0, 115, 88, 10, 240, 0, -4, 6, 0, 0, 0, false},
+      {"scale, map drawn smaller", 1, 6, 3, 0, 180, 0, 0, 0, 25, 0, 0, false},
+      {"turn", 2, -8, 12, -20, 240, 0, 0, 0, 0, 0, 12, false},
+  };
+  for (const DisplacementCase& c : cases) {
+    auto filter = displacement(c);
+    filter->blur.setValue(kSoftness, 0);
+    hold(map);
+    const Image out = run(*filter, in);
+    // The blurred map at the size that draws it as large.
+    DisplacementCase whole = c;
+    whole.size = c.size * 256 / 240;
+    auto reference = displacement(whole);
+    hold(blurred);
+    FilterTest::expectImage(out, run(*reference, in), {1}, c.what);
   }
 }
 

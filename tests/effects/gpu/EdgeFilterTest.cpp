@@ -353,6 +353,26 @@ TEST_F(EdgeFilterTest, SharpeningKeepsColoursAtZeroAndWithinTheAlpha) {
   }
 }
 
+// The mask over the blur at the ranges of every way the blur ends: one box along X (1), both boxes
+// keeping the window of the second (2, 5) or not (6, 13), on a picture whose sides end inside a run
+// of the blur's threads.
+TEST_F(EdgeFilterTest, SharpeningFollowsTheBlurOfEveryRange) {
+  auto filter = makeFilter<Effect::ShapeFilter>();
+  const Image picture = FilterTest::distinctImage(45, 37);
+  filter->strength.setValue(300, 0);
+  for (const int32_t range : {1, 2, 5, 6, 13}) {
+    filter->range.setValue(range, 0);
+    const Image blurred = FilterTest::blurReference(picture, range, 0, 2);
+    Image expected = picture;
+    for (size_t i = 0; i < expected.pixels.size(); ++i) {
+      const Pixel& t = picture.pixels[i];
+      for (int c = 0; c < 3; ++c)
+        expected.pixels[i][c] = std::clamp(t[c] + (t[c] - blurred.pixels[i][c]) * 3, 0.0f, t[3]);
+    }
+    FilterTest::expectImage(run(*filter, picture), expected, {6}, "range " + std::to_string(range));
+  }
+}
+
 // The separate shadow is drawn into the frame through the object's output before the object.
 class SeparateShadowTest : public RenderTest::RenderFixture {};
 

@@ -127,10 +127,10 @@ Image reductionReference(const Image& source, int32_t r, float strength, float t
 
 // A picture with small differences between neighbours (so that the threshold matters) and
 // transparent texels.
-Image noisyImage() {
-  Image picture(64, 48);
-  for (int32_t y = 0; y < 48; ++y) {
-    for (int32_t x = 0; x < 64; ++x) {
+Image noisyImage(int32_t width = 64, int32_t height = 48) {
+  Image picture(static_cast<uint32_t>(width), static_cast<uint32_t>(height));
+  for (int32_t y = 0; y < height; ++y) {
+    for (int32_t x = 0; x < width; ++x) {
       const float a = (x + y) % 7 == 0 ? 0.0f : static_cast<float>(12 + (x * 3 + y) % 5) / 16.0f;
       const float r = 0.5f + static_cast<float>((x * 7 + y * 3) % 9) / 256.0f;
       const float g = 0.25f + static_cast<float>((x * 5 + y * 11) % 13) / 128.0f;
@@ -172,6 +172,18 @@ TEST_F(MosaicFiltersTest, NoiseReductionPullsTowardsSimilarNeighbours) {
     } else {
       EXPECT_GT(changed, 100) << what;
     }
+  }
+}
+
+// The pass works through rows in runs of pixels and blocks of rows: a picture whose right edge
+// ends inside a run and whose bottom ends inside a block gets every pixel, at every range.
+TEST_F(MosaicFiltersTest, NoiseReductionReachesEveryPixelOfAnUnevenPicture) {
+  auto filter = makeFilter<Effect::NoiseReductionFilter>();
+  const Image picture = noisyImage(77, 13);
+  for (int32_t range = 1; range <= 8; ++range) {
+    filter->range.setValue(range, 0);
+    FilterTest::expectImage(run(*filter, picture), reductionReference(picture, range, 100, 20), {2},
+                            "range " + std::to_string(range));
   }
 }
 
