@@ -125,6 +125,8 @@ std::shared_ptr<Media::ResourceBuffer> BorderFilter::filterVideo(EffectContext& 
   const int32_t top = (static_cast<int32_t>(border->height) - static_cast<int32_t>(h)) / 2;
   BorderResource& r = resource();
   r.constant.set(0, colorOf(color, context));
+  r.constant.set(52, left);
+  r.constant.set(56, top);
   if (e <= kDirectLimit) {
     r.constant.set(16, static_cast<float>(-left));
     r.constant.set(20, static_cast<float>(-top));
@@ -166,10 +168,10 @@ std::shared_ptr<Media::ResourceBuffer> BorderFilter::filterVideo(EffectContext& 
       const std::shared_ptr<Media::ResourceBuffer> reduced = BokehFilter::reduce(*picture, m);
       // reduce drew with the shared constant: ours goes up after it.
       r.constant.upload();
-      r.colorSampled.drawResourceFromResource(*border, *reduced, r.constant.buffer.get(), nullptr);
+      Filter::bindConstant(r.constant.buffer.get());
+      r.colorSampled.drawResourceFromTwo(*border, *reduced, *picture, nullptr);
     }
   }
-  Filter::drawAt(*border, *picture, left, top, Filter::blendState(Filter::kBlendOver));
   Filter::keepOnScreen(context, *border, w, h, left, top);
   return border;
 }
@@ -195,22 +197,28 @@ bool BorderFilter::getReferenceSceneTime(const Edit::Scene& scene, int32_t frame
 
 // ---- DropShadowFilter ----
 
-DropShadowFilter::DropShadowFilter() : VideoFilter(L"ドロップシャドウ") { label = kDecoration; }
+DropShadowResource::DropShadowResource() {
+  FilterShaders::load(over, "shadowOver");
+  Filter::createConstant(constant);
+}
+
+DropShadowFilter::DropShadowFilter() : ResourceFilter(L"ドロップシャドウ") { label = kDecoration; }
 
 std::shared_ptr<Media::ResourceBuffer> DropShadowFilter::filterVideo(EffectContext& context,
                                                                      std::shared_ptr<Media::ResourceBuffer> picture) {
-  const Media::BuiltinShaders& builtins = Media::BuiltinShaders::get();
-  Shader::ConstantBufferCopy<16>& constant = Filter::sharedConstant();
-  std::shared_ptr<Media::ResourceBuffer> shadow = Filter::newPassImage(picture->width, picture->height);
-  constant.set(0, colorOf(color, context, static_cast<float>(density.getValue(context) * 0.01)));
-  constant.upload();
-  builtins.shaders->alphaColor.drawResourceFromResource(*shadow, *picture, constant.buffer.get(), nullptr);
+  const std::array<float, 4> shade = colorOf(color, context, static_cast<float>(density.getValue(context) * 0.01));
   const int32_t spread = Filter::roundedValue(blur, context);
-  BokashiFilter::Placement placement;
-  if (spread > 0) shadow = sharedBlur().blur(std::move(shadow), spread, 0, BokashiFilter::Grow, &placement);
   const int32_t dx = Filter::roundedValue(x, context);
   const int32_t dy = Filter::roundedValue(y, context);
+  BokashiFilter::Placement placement;
   if (separate.value) {
+    const Media::BuiltinShaders& builtins = Media::BuiltinShaders::get();
+    Shader::ConstantBufferCopy<16>& constant = Filter::sharedConstant();
+    std::shared_ptr<Media::ResourceBuffer> shadow = Filter::newPassImage(picture->width, picture->height);
+    constant.set(0, shade);
+    constant.upload();
+    builtins.shaders->alphaColor.drawResourceFromResource(*shadow, *picture, constant.buffer.get(), nullptr);
+    if (spread > 0) shadow = sharedBlur().blur(std::move(shadow), spread, 0, BokashiFilter::Grow, &placement);
     Render::RenderObject& video = context.video();
     if (Media::RenderBuffer* target = context.view.target) {
       const float savedX = context.view.x, savedY = context.view.y;
@@ -222,17 +230,28 @@ std::shared_ptr<Media::ResourceBuffer> DropShadowFilter::filterVideo(EffectConte
     }
     return picture;
   }
+  // The shadow is the blurred picture's alpha in the shadow colour: the blur takes the picture
+  // itself, and the colour is put on where the picture is laid over it.
+  const std::shared_ptr<Media::ResourceBuffer> blurred =
+      spread > 0 ? sharedBlur().blur(picture, spread, 0, BokashiFilter::Grow, &placement) : picture;
   // The picture's place in the blurred shadow: the blur's growth, as far as the size limit let it.
   const int32_t inX = placement.left;
   const int32_t inY = placement.top;
-  auto output = Filter::newImage(static_cast<uint32_t>(std::abs(dx)) + shadow->width,
-                                 static_cast<uint32_t>(std::abs(dy)) + shadow->height);
+  auto output = Filter::newPassImage(static_cast<uint32_t>(std::abs(dx)) + blurred->width,
+                                     static_cast<uint32_t>(std::abs(dy)) + blurred->height);
   const int32_t shadowX = std::max(dx, 0);
   const int32_t shadowY = std::max(dy, 0);
-  Filter::drawAt(*output, *shadow, shadowX, shadowY, nullptr);
   const int32_t objectX = shadowX - dx + inX;
   const int32_t objectY = shadowY - dy + inY;
-  Filter::drawAt(*output, *picture, objectX, objectY, Filter::blendState(Filter::kBlendOver));
+  DropShadowResource& r = resource();
+  r.constant.set(0, shade);
+  r.constant.set(16, objectX);
+  r.constant.set(20, objectY);
+  r.constant.set(24, shadowX);
+  r.constant.set(28, shadowY);
+  r.constant.upload();
+  Filter::bindConstant(r.constant.buffer.get());
+  r.over.drawResourceFromTwo(*output, *picture, *blurred, nullptr);
   // The object keeps its place on screen: the centre moves to where the picture's centre went.
   Filter::keepOnScreen(context, *output, picture->width, picture->height, objectX, objectY);
   return output;

@@ -62,12 +62,13 @@ class BevelFilter final : public ResourceFilter<BevelFilter, BevelResource> {
 struct BorderResource {
   BorderResource();
   // Integer loads around the pixel, and samples over a reduced picture for large sizes; in the
-  // border colour or in the tiled pattern (texture 1).
+  // border colour or in the tiled pattern (texture 1). Each lays the picture over the border.
   Media::PixelShader color;
   Media::PixelShader colorSampled;
   Media::PixelShader pattern;
   Media::PixelShader patternSampled;
-  // color float4, offset float2, step float2, ratio float2, range int, inverseRange float, limit float
+  // color float4, offset float2, step float2, ratio float2, range int, inverseRange float, limit float,
+  // the picture's place in the border int2
   Shader::ConstantBufferCopy<64> constant;
 };
 
@@ -93,9 +94,17 @@ class BorderFilter final : public ResourceFilter<BorderFilter, BorderResource>, 
   EffectItemMediaFile pattern{items, L"パターン画像"};
 };
 
+struct DropShadowResource {
+  DropShadowResource();
+  // The picture over the shadow, from the picture and its blur.
+  Media::PixelShader over;
+  // color float4, picture's place int2, shadow's place int2
+  Shader::ConstantBufferCopy<32> constant;
+};
+
 // "ドロップシャドウ": an offset, blurred silhouette in the shadow colour behind the object, in the
 // grown picture or drawn into the frame as an object of its own.
-class DropShadowFilter final : public VideoFilter<DropShadowFilter> {
+class DropShadowFilter final : public ResourceFilter<DropShadowFilter, DropShadowResource> {
  public:
   DropShadowFilter();
   std::shared_ptr<Media::ResourceBuffer> filterVideo(EffectContext& context,

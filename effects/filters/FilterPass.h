@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -72,6 +74,41 @@ inline void drawAt(Media::ResourceBuffer& target, Media::ResourceBuffer& source,
   constant.upload();
   Media::BuiltinShaders::get().shaders->copyOffset.drawResourceFromResource(target, source, constant.buffer.get(),
                                                                             blend);
+}
+
+// The same offset copy over the source's rectangle only, for blends that leave the target as it is
+// where the source is transparent (over, added): the viewport limits the full-target draw, so the
+// rest of a large target is not drawn.
+inline void drawOnto(Media::ResourceBuffer& target, Media::ResourceBuffer& source, int32_t x, int32_t y,
+                     Platform::Gpu::BlendState* blend) {
+  const auto span = [](int32_t at, uint32_t length, uint32_t limit) {
+    const int64_t from = std::clamp<int64_t>(at, 0, limit);
+    return std::array<int64_t, 2>{from, std::clamp<int64_t>(int64_t{at} + length, from, limit)};
+  };
+  const auto [left, right] = span(x, source.width, target.width);
+  const auto [top, bottom] = span(y, source.height, target.height);
+  if (left == right || top == bottom) return;
+  Shader::ConstantBufferCopy<16>& constant = sharedConstant();
+  constant.set(0, -x);
+  constant.set(4, -y);
+  constant.upload();
+  bindConstant(constant.buffer.get());
+  Media::Direct3DService& d3d = Media::Direct3DService::Get();
+  Platform::Gpu::DeviceContext& context = *d3d.context;
+  d3d.setRenderTarget(target);
+  Platform::Gpu::Viewport viewport;
+  viewport.topLeftX = static_cast<float>(left);
+  viewport.topLeftY = static_cast<float>(top);
+  viewport.width = static_cast<float>(right - left);
+  viewport.height = static_cast<float>(bottom - top);
+  context.setViewport(viewport);
+  Platform::Gpu::ShaderResourceView* view = source.getShaderResourceView();
+  context.setShaderResources(Platform::Gpu::ShaderStage::Pixel, 0, 1, &view);
+  Media::PixelShader& copy = Media::BuiltinShaders::get().shaders->copyOffset;
+  copy.drawFunction(copy, blend, nullptr);
+  view = nullptr;
+  context.setShaderResources(Platform::Gpu::ShaderStage::Pixel, 0, 1, &view);
+  context.setRenderTarget(nullptr);
 }
 
 // A picture grown within the size limit may sit off the middle of the result, at (x, y): the

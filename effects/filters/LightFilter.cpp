@@ -187,8 +187,8 @@ std::shared_ptr<Media::ResourceBuffer> FlashFilter::filterVideo(EffectContext& c
     constant.upload();
     builtinShaders().fillColor.drawResource(*result, constant.buffer.get(), blend(Filter::kBlendMask));
   }
-  if (mode.value == 0) Filter::drawAt(*result, *picture, -ox, -oy, blend(Filter::kBlendAddUnder));
-  if (mode.value == 1) Filter::drawAt(*result, *picture, -ox, -oy, blend(Filter::kBlendOver));
+  if (mode.value == 0) Filter::drawOnto(*result, *picture, -ox, -oy, blend(Filter::kBlendAddUnder));
+  if (mode.value == 1) Filter::drawOnto(*result, *picture, -ox, -oy, blend(Filter::kBlendOver));
   return result;
 }
 

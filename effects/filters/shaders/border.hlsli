@@ -1,5 +1,7 @@
 // The border passes: the alpha around the pixel summed with weights falling over range, as a
-// smooth coverage of the border colour or of the tiled pattern.
+// smooth coverage of the border colour or of the tiled pattern, with the picture laid over it in
+// the same pass. Under an opaque texel of the picture the border does not show: its sum is not
+// taken.
 #include "texel.hlsli"
 Texture2D texture0 : register(t0);
 Texture2D pattern : register(t1);
@@ -13,6 +15,9 @@ cbuffer constant0 : register(b0) {
   int range;
   float inverseRange;
   float limit;
+  // Where the picture's texel (0, 0) lies in the output.
+  int pictureLeft;
+  int pictureTop;
 };
 
 float coverage(float sum) {
@@ -52,3 +57,9 @@ float4 patternTexel(int2 q) {
   pattern.GetDimensions(width, height);
   return pattern.Load(int3(uint2(q) % uint2(width, height), 0));
 }
+
+// The picture's texel under the output pixel q; transparent outside the picture.
+float4 pictureTexel(Texture2D picture, int2 q) { return loadTexel(picture, q - int2(pictureLeft, pictureTop)); }
+
+// The picture over the border of the given coverage and colour (premultiplied "over").
+float4 overBorder(float4 picture, float cover, float4 border) { return picture + cover * border * (1 - picture.a); }

@@ -19,7 +19,7 @@ float4 main(float4 position : SV_Position) : SV_Target {
   for (int j = 0; j < sampleNum; ++j) {
     const int y = int(q.y - 1 - j);
     for (int i = 0; i < sampleNum; ++i) {
-      const float m = loadTexel(texture1, int2(i, j)).a;
+      const float m = texture1.Load(int3(i, j, 0)).a;  // inside the mask: no bounds test
       sum += m * LOAD(texture0, int2(int(q.x + i), y));
       weights += m;
     }

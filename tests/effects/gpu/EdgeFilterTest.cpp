@@ -332,6 +332,54 @@ TEST_F(EdgeFilterTest, TheDropShadowLiesBehindTheObjectAndTheCentreFollows) {
   FilterTest::expectImage(result, expected, {6}, "shadow");
 }
 
+// Every direction of the offset, no blur, and a coloured shadow: the shadow at (max(X, 0),
+// max(Y, 0)) in the shadow colour times the density, the object over it where it keeps its place.
+TEST_F(EdgeFilterTest, TheDropShadowTakesEachDirectionAndItsColour) {
+  auto filter = makeFilter<Effect::DropShadowFilter>();
+  const Image picture = FilterTest::distinctImage(30, 20);
+  struct Case {
+    int32_t x, y, spread;
+    double density;
+    uint8_t red, green, blue;
+  };
+  for (const Case& k : {Case{7, -5, 3, 60, 255, 128, 0}, Case{-4, -9, 0, 100, 0, 0, 255},
+                        Case{3, 4, 6, 25, 51, 204, 102}, Case{0, 0, 2, 80, 255, 255, 255}}) {
+    const std::string what =
+        "X " + std::to_string(k.x) + " Y " + std::to_string(k.y) + " 拡散 " + std::to_string(k.spread);
+    filter->x.setValue(k.x, 0);
+    filter->y.setValue(k.y, 0);
+    filter->blur.setValue(k.spread, 0);
+    filter->density.setValue(k.density, 0);
+    filter->color.red = k.red;
+    filter->color.green = k.green;
+    filter->color.blue = k.blue;
+    const float density = static_cast<float>(k.density * 0.01);
+    const Pixel shade{k.red / 255.0f * density, k.green / 255.0f * density, k.blue / 255.0f * density, density};
+    Image silhouette(picture.width, picture.height);
+    for (size_t i = 0; i < picture.pixels.size(); ++i) {
+      for (int c = 0; c < 4; ++c) silhouette.pixels[i][c] = shade[c] * picture.pixels[i][3];
+    }
+    const Image shadow = k.spread > 0 ? FilterTest::blurReference(silhouette, k.spread, 0, 0) : silhouette;
+    const int32_t shadowX = std::max(k.x, 0), shadowY = std::max(k.y, 0);
+    const int32_t objectX = shadowX - k.x + k.spread, objectY = shadowY - k.y + k.spread;
+    const float centerX = context.view.centerX, centerY = context.view.centerY;
+    const Image result = run(*filter, picture);
+    ASSERT_EQ(result.width, shadow.width + static_cast<uint32_t>(std::abs(k.x))) << what;
+    ASSERT_EQ(result.height, shadow.height + static_cast<uint32_t>(std::abs(k.y))) << what;
+    EXPECT_FLOAT_EQ(context.view.centerX - centerX, -0.5f * static_cast<float>(k.x)) << what;
+    EXPECT_FLOAT_EQ(context.view.centerY - centerY, -0.5f * static_cast<float>(k.y)) << what;
+    Image expected(result.width, result.height);
+    for (int32_t y = 0; y < static_cast<int32_t>(result.height); ++y) {
+      for (int32_t x = 0; x < static_cast<int32_t>(result.width); ++x) {
+        const Pixel s = shadow.at(x - shadowX, y - shadowY);
+        const Pixel p = picture.at(x - objectX, y - objectY);
+        for (int c = 0; c < 4; ++c) expected(x, y)[c] = p[c] + s[c] * (1 - p[3]);
+      }
+    }
+    FilterTest::expectImage(result, expected, {6}, what);
+  }
+}
+
 TEST_F(EdgeFilterTest, SharpeningKeepsColoursAtZeroAndWithinTheAlpha) {
   auto filter = makeFilter<Effect::ShapeFilter>();
   const Image picture = FilterTest::distinctImage();
