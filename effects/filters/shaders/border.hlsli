@@ -25,11 +25,17 @@ float coverage(float sum) {
   return t * t * (3 - 2 * t);
 }
 
+// The sums take their rows from the middle outwards (0, 1, -1, 2, -2, ...) and stop once the sum
+// reaches the limit: no weight is negative, so the rows left could not make the coverage less
+// than whole.
+int rowFromMiddle(int k) { return k % 2 == 1 ? (k + 1) / 2 : -(k / 2); }
+
 // The alpha sum read texel by texel around the input position of the output pixel.
 float loadedSum(int2 q) {
   const int2 n = q + int2(offset);
   float sum = 0;
-  for (int j = -range; j <= range; ++j) {
+  for (int k = 0; k <= 2 * range && sum < limit; ++k) {
+    const int j = rowFromMiddle(k);
     for (int i = -range; i <= range; ++i) {
       const float w = 1 - min((sqrt(float(i * i + j * j)) - 1) * inverseRange, 1);
       sum += loadTexel(texture0, n + int2(i, j)).a * w;
@@ -42,7 +48,8 @@ float loadedSum(int2 q) {
 float sampledSum(float2 position) {
   const float2 start = position * ratio + offset;
   float sum = 0;
-  for (int j = 0; j <= 2 * range; ++j) {
+  for (int k = 0; k <= 2 * range && sum < limit; ++k) {
+    const int j = range + rowFromMiddle(k);
     for (int i = 0; i <= 2 * range; ++i) {
       const float2 d = float2(i - range, j - range);
       const float w = 1 - min((length(d) - 0.5) * inverseRange, 1);
