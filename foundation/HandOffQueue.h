@@ -38,8 +38,9 @@ enum class EventCommandType : int32_t {
 // the posted ones still waiting.
 //
 // What keeps a sent command from deadlocking: the UI thread blocks on other threads only through
-// the waits of Sync::Event and Sync::Semaphore (and so Worker::WorkerThread::waitTasks and stop),
-// and on the UI thread those waits go on running sent commands. A worker that sends while the UI
+// the waits of Sync::Event and Sync::Semaphore and Sync::waitServingHandOffs (and so
+// Worker::WorkerThread::waitTasks, stop and a push waiting for room), and on the UI thread those
+// waits go on running sent commands. A worker that sends while the UI
 // thread waits for that worker is therefore served by the wait itself. Code on the UI thread must
 // never join, or wait on a plain mutex or condition, for a thread that may be sending.
 //

@@ -60,6 +60,13 @@ void changeAndWakeAll(std::mutex& mutex, std::condition_variable& cv, const int3
 
 }  // namespace
 
+void waitServingHandOffs(std::mutex& mutex, std::condition_variable& cv, int32_t& uiWaiters,
+                         const std::function<bool()>& take) {
+  waitFor(mutex, cv, uiWaiters, take);
+}
+
+void wakeUiWaiter() { ::Event::HandOffQueue::instance().wakeWaiter(); }
+
 void Event::set() {
   changeAndWakeAll(mutex_, cv_, uiWaiters_, [this] { signalled_ = true; });
 }

@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 
@@ -20,6 +21,15 @@ class SharedLockHolder {
  protected:
   ~SharedLockHolder() = default;
 };
+
+// Waits until take(), called with mutex held, returns true; take may change what mutex guards. Off
+// the UI thread this is a wait on cv. On the UI thread the wait goes on running sent hand-offs
+// (Event::HandOffQueue) and counts itself in uiWaiters (guarded by mutex) meanwhile: whoever
+// changes what take reads then calls wakeUiWaiter as well as notifying cv.
+void waitServingHandOffs(std::mutex& mutex, std::condition_variable& cv, int32_t& uiWaiters,
+                         const std::function<bool()>& take);
+// Wakes the UI thread's wait of waitServingHandOffs.
+void wakeUiWaiter();
 
 // A manual-reset event, not signalled when made.
 // Threads: any thread may set, reset and wait. A wait on the UI thread goes on running sent
@@ -48,7 +58,7 @@ class Event {
   int32_t uiWaiters_ = 0;
 };
 
-// The counting semaphore that bounds a worker's queue. There is no count until setMax gives one,
+// A counting semaphore with a maximum. There is no count until setMax gives one,
 // and until then acquire and release do nothing.
 // Threads: any. mutex_ guards every member. UI-thread waits run sent hand-offs, as Event's do.
 class Semaphore {

@@ -1,8 +1,9 @@
 #include "foundation/WorkerThread.h"
 
-#include <utility>
-
+#include <algorithm>
+#include <chrono>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "foundation/Exception.h"
@@ -12,6 +13,64 @@
 
 namespace Worker {
 
+namespace {
+
+// Yields until done() or the time is up. Yielding rather than pausing: on a busy machine the other
+// side may need this very processor.
+template <typename Done>
+void spinUntil(int64_t microseconds, Done done) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(microseconds);
+  while (!done() && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+}
+
+}  // namespace
+
+void WorkerThread::EntryRing::pushBack(Entry entry) {
+  if (size_ == slots_.size()) {
+    std::vector<Entry> grown(std::max<size_t>(16, slots_.size() * 2));
+    for (size_t i = 0; i < size_; ++i) grown[i] = std::move(slots_[(head_ + i) % slots_.size()]);
+    slots_.swap(grown);
+    head_ = 0;
+  }
+  slots_[(head_ + size_) % slots_.size()] = std::move(entry);
+  ++size_;
+}
+
+WorkerThread::Entry WorkerThread::EntryRing::popFront() {
+  Entry& slot = slots_[head_];
+  Entry entry = std::move(slot);
+  slot.task = nullptr;  // the task lives on in the entry only
+  head_ = (head_ + 1) % slots_.size();
+  --size_;
+  return entry;
+}
+
+void WorkerThread::EntryRing::removeKey(int32_t key, std::vector<Entry>& removed) {
+  size_t kept = 0;
+  for (size_t i = 0; i < size_; ++i) {
+    Entry& entry = slots_[(head_ + i) % slots_.size()];
+    if (entry.key == key) {
+      removed.push_back(std::move(entry));
+      entry.task = nullptr;
+    } else {
+      Entry& to = slots_[(head_ + kept) % slots_.size()];
+      if (&to != &entry) {
+        to = std::move(entry);
+        entry.task = nullptr;
+      }
+      ++kept;
+    }
+  }
+  size_ = kept;
+}
+
+std::vector<WorkerThread::Entry> WorkerThread::EntryRing::takeAll() {
+  std::vector<Entry> all;
+  all.reserve(size_);
+  while (size_ > 0) all.push_back(popFront());
+  return all;
+}
+
 WorkerThread::WorkerThread(const char* name) : name_(name), thread_([this] { threadMain(); }) {}
 
 WorkerThread::~WorkerThread() { stop(); }
@@ -19,51 +78,54 @@ WorkerThread::~WorkerThread() { stop(); }
 void WorkerThread::pushTask(int32_t key, Task task) {
   // Only a shortcut: the check under the lock below decides.
   if (!runningNow_.load(std::memory_order_acquire)) return;
-  if (!acquireRoom()) return;  // stopped while waiting for room
+  const size_t max = bound_.limit();
   bool sleeping = false;
-  {
-    std::lock_guard lock(mutex_);
-    // A push that waited for room may find the worker stopped meanwhile.
-    if (!running_) return;
-    queue_.push_back(Entry{key, std::move(task)});
+  bool waiting = false;
+  // Under the lock: queues the task if there is room. True once the push is over: the task queued,
+  // or the worker stopped (a push that waited for room may find it stopped meanwhile).
+  const auto tryQueue = [&] {
+    if (running_ && max != 0 && queue_.size() >= max) return false;
+    if (waiting) --roomWaiters_;
+    if (!running_) return true;
+    queue_.pushBack(Entry{key, std::move(task)});
     queuedNow_.store(queue_.size(), std::memory_order_release);
     sleeping = sleeping_;
+    return true;
+  };
+  if (max != 0 && queuedNow_.load(std::memory_order_acquire) >= max) spinForRoom(max);
+  {
+    std::lock_guard lock(mutex_);
+    if (!tryQueue()) {
+      waiting = true;
+      ++roomWaiters_;
+    }
   }
+  if (waiting) Sync::waitServingHandOffs(mutex_, room_, uiWaiters_, tryQueue);
   // A worker that is running or spinning finds the task without being woken.
   if (sleeping) wake_.notify_one();
 }
 
-bool WorkerThread::acquireRoom() {
+void WorkerThread::spinForRoom(size_t max) {
   const int64_t spin = idleSpin_.load(std::memory_order_relaxed);
-  if (spin > 0) {
-    // The worker takes the next task within microseconds: sleeping until it has would cost a thread
-    // switch on either side for every task.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(spin);
-    do {
-      if (const std::optional<bool> taken = bound_.tryAcquire()) return *taken;
-      std::this_thread::yield();
-    } while (std::chrono::steady_clock::now() < until);
-  }
-  return bound_.acquire();
+  if (spin <= 0) return;
+  // The worker takes the next task within microseconds: sleeping until it has would cost a thread
+  // switch on either side for every task.
+  spinUntil(spin, [&] {
+    return queuedNow_.load(std::memory_order_acquire) < max || !runningNow_.load(std::memory_order_acquire);
+  });
 }
 
 void WorkerThread::removeTasks(int32_t key) {
   std::vector<Entry> removed;
   {
     std::lock_guard lock(mutex_);
-    auto keep = queue_.begin();
-    for (auto it = queue_.begin(); it != queue_.end(); ++it) {
-      if (it->key == key) {
-        removed.push_back(std::move(*it));
-      } else {
-        if (keep != it) *keep = std::move(*it);
-        ++keep;
-      }
-    }
-    queue_.erase(keep, queue_.end());
+    queue_.removeKey(key, removed);
     queuedNow_.store(queue_.size(), std::memory_order_release);
+    if (!removed.empty() && roomWaiters_ > 0) {
+      room_.notify_all();
+      if (uiWaiters_ > 0) Sync::wakeUiWaiter();
+    }
   }
-  if (!removed.empty()) bound_.release(static_cast<int32_t>(removed.size()));
   // The removed tasks are destroyed here, outside the lock.
 }
 
@@ -88,17 +150,19 @@ void WorkerThread::stop() {
     if (!running_) return;
     running_ = false;
     runningNow_.store(false, std::memory_order_release);
+    // Under the lock: a pusher that returns may let its owner destroy the worker at once.
+    room_.notify_all();
+    if (uiWaiters_ > 0) Sync::wakeUiWaiter();
   }
   wake_.notify_all();
-  bound_.cancel();
   // On the UI thread this wait goes on serving sent hand-offs, so a task that sends to the UI
   // thread can finish; the join then returns at once.
   exited_.wait();
   if (thread_.joinable()) thread_.join();
-  std::deque<Entry> dropped;
+  std::vector<Entry> dropped;
   {
     std::lock_guard lock(mutex_);
-    dropped.swap(queue_);
+    dropped = queue_.takeAll();
     queuedNow_.store(0, std::memory_order_release);
   }
 }
@@ -115,23 +179,29 @@ size_t WorkerThread::pendingCount() const {
 
 bool WorkerThread::processTask() {
   Entry entry;
+  bool wakePusher = false;
+  bool wakeUi = false;
   {
     std::lock_guard lock(mutex_);
     if (queue_.empty()) return false;
-    entry = std::move(queue_.front());
-    queue_.pop_front();
+    // A queued task counts against the bound until it is taken, not while it runs.
+    entry = queue_.popFront();
     queuedNow_.store(queue_.size(), std::memory_order_release);
     // Set under the lock with the pop, so that the task counts as pending all the way through.
     busy_.store(true, std::memory_order_relaxed);
+    wakePusher = roomWaiters_ > 0;
+    wakeUi = uiWaiters_ > 0;
   }
+  // The worker outlives its pushers' waits (stop returns them before the thread ends), so the
+  // wake-up may follow the unlock.
+  if (wakePusher) room_.notify_one();
+  if (wakeUi) Sync::wakeUiWaiter();
   // Destroyed before the entry: busy_ is clear before the task is destroyed, so that once a flush
   // returns (its task's destruction is what it waits for) pendingCount no longer counts it.
   struct Done {
     std::atomic<bool>& busy;
     ~Done() { busy.store(false, std::memory_order_release); }
   } done{busy_};
-  // A queued task counts against the bound until it is taken, not while it runs.
-  bound_.release(1);
   try {
     entry.task();
   } catch (const std::exception& e) {
@@ -155,12 +225,9 @@ void WorkerThread::reportTaskFailure(const char* text) {
 void WorkerThread::spinForTask() {
   const int64_t spin = idleSpin_.load(std::memory_order_relaxed);
   if (spin <= 0) return;
-  const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(spin);
-  // Yielding rather than pausing: on a busy machine the pusher may need this very processor.
-  while (queuedNow_.load(std::memory_order_acquire) == 0 && runningNow_.load(std::memory_order_acquire) &&
-         std::chrono::steady_clock::now() < until) {
-    std::this_thread::yield();
-  }
+  spinUntil(spin, [this] {
+    return queuedNow_.load(std::memory_order_acquire) != 0 || !runningNow_.load(std::memory_order_acquire);
+  });
 }
 
 void WorkerThread::threadMain() {

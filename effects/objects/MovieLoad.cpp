@@ -42,7 +42,21 @@ std::shared_ptr<EffectBase> MovieLoad::create() const { return std::make_shared<
 std::shared_ptr<Media::ResourceBuffer> MovieLoad::inputVideo(EffectContext& context) {
   if (!cacheService || !updateInformation(nullptr)) return nullptr;
   const auto frame = cacheService->image.getFrame(file.path, getChosenTrack(), getVideoPosition(context));
-  return Cache::makeResourceBuffer(frame, Media::YUVParameters{yuv.colorSpace, yuv.range}, file.path);
+  if (!frame) return nullptr;
+  const Media::YUVParameters conversion{yuv.colorSpace, yuv.range};
+  {
+    std::lock_guard lock(shownMutex_);
+    if (shown_.picture && shown_.frame.lock() == frame && shown_.colorSpace == conversion.colorSpace &&
+        shown_.range == conversion.range) {
+      return shown_.picture;
+    }
+  }
+  std::shared_ptr<Media::ResourceBuffer> picture = Cache::makeResourceBuffer(frame, conversion, file.path);
+  if (!picture) return nullptr;
+  picture->makeShared();
+  std::lock_guard lock(shownMutex_);
+  shown_ = ShownPicture{frame, conversion.colorSpace, conversion.range, picture};
+  return picture;
 }
 
 void MovieLoad::preInputVideo(EffectContext& context) {

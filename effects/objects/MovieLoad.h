@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,10 @@
 #include "effects/objects/InputMovieEffect.h"
 #include "effects/objects/MediaObjectHooks.h"
 #include "render/cache/CacheInstance.h"
+
+namespace Media {
+class ImageBuffer;
+}
 
 namespace Effect {
 
@@ -52,6 +57,18 @@ class MovieLoad final : public EffectBase, public InputMultiTrackMovieEffect, pu
   void chooseColorSpace(bool range, int32_t value);
 
   std::wstring filter_;  // the file item's dialog filter; built before the items
+
+  // The picture last converted, for the next render of the same decoded frame with the same table
+  // and range (the edit preview draws one frame again on every change): read-only, so the filters
+  // of the object work on a copy and the output only reads it.
+  struct ShownPicture {
+    std::weak_ptr<Media::ImageBuffer> frame;
+    int32_t colorSpace = 0;
+    int32_t range = 0;
+    std::shared_ptr<Media::ResourceBuffer> picture;
+  };
+  std::mutex shownMutex_;
+  ShownPicture shown_;
 
  public:
   EffectItemTimeRangeNumber position{items, L"再生位置", 0, 0, 100000, 0.001};

@@ -134,6 +134,39 @@ TEST(WorkerThreadTest, RemoveKeepsTheOrderOfTheRest) {
   EXPECT_EQ(record.get(), (std::vector<int>{1, 3, 4, 6}));
 }
 
+// The queue keeps its storage from task to task, so its oldest task moves along it: tasks run before
+// the gate shift where the queued ones start, so that they wrap around the end of the storage, and
+// grow it while wrapped, before a key is removed.
+TEST(WorkerThreadTest, OrderAndRemovalHoldWhereverTheQueueStarts) {
+  struct Case {
+    int runFirst;  // tasks run before the gate
+    int queued;    // tasks queued behind it, key i % 3
+    int removedKey;
+  } cases[] = {
+      {0, 7, 1},    // from the start, no wrap
+      {10, 12, 0},  // wraps
+      {13, 40, 2},  // wraps, then grows while wrapped
+      {29, 70, 1},  // the same after a growth
+  };
+  for (const Case& c : cases) {
+    Record record;
+    Worker::WorkerThread worker("Ring");
+    for (int i = 0; i < c.runFirst; ++i) worker.pushTask(9, [] {});
+    Gate gate;
+    worker.pushTask(9, gate.task());
+    gate.entered.wait();
+    for (int i = 0; i < c.queued; ++i) worker.pushTask(i % 3, [&record, i] { record.add(i); });
+    worker.removeTasks(c.removedKey);
+    gate.open.set();
+    worker.waitTasks();
+    std::vector<int> expected;
+    for (int i = 0; i < c.queued; ++i) {
+      if (i % 3 != c.removedKey) expected.push_back(i);
+    }
+    EXPECT_EQ(record.get(), expected) << c.runFirst << " run first, " << c.queued << " queued";
+  }
+}
+
 // The player counts the running task too: a worker is idle only once it has finished.
 TEST(WorkerThreadTest, PendingCountsTheRunningTaskAndQueuedCountDoesNot) {
   Gate gate;
@@ -412,6 +445,31 @@ TEST(WorkerThreadTest, UiThreadWaitsServeSentHandOffs) {
   ASSERT_EQ(ranOn.size(), 2u);
   EXPECT_EQ(ranOn[0], ui);
   EXPECT_EQ(ranOn[1], ui);
+}
+
+// The UI thread pushing to a full worker, whose running task sends to the UI thread: the wait for
+// room serves the send, so the task ends and makes room.
+TEST(WorkerThreadTest, AUiThreadPushWaitingForRoomServesSentHandOffs) {
+  const uint64_t ui = Platform::Process::currentThreadId();
+  std::vector<uint64_t> ranOn;
+  TestSupport::HandOffReceiver receiver(
+      [&](Event::EventCommandType, intptr_t) { ranOn.push_back(Platform::Process::currentThreadId()); });
+  Record record;
+  Worker::WorkerThread worker("SendFull");
+  worker.bound().setMax(1);
+  Sync::Event entered;
+  worker.pushTask(0, [&] {
+    entered.set();
+    Event::HandOffQueue::instance().send(Event::EventCommandType::SetClipboardImage, 0);
+    record.add(1);
+  });
+  entered.wait();
+  worker.pushTask(0, [&] { record.add(2); });  // the queue is full now
+  worker.pushTask(0, [&] { record.add(3); });  // waits for room while the first task sends
+  worker.waitTasks();
+  EXPECT_EQ(record.get(), (std::vector<int>{1, 2, 3}));
+  ASSERT_EQ(ranOn.size(), 1u);
+  EXPECT_EQ(ranOn[0], ui);
 }
 
 }  // namespace

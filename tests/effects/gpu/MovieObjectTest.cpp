@@ -68,11 +68,12 @@ std::string yuyvFrames(int32_t frames) {
   return bytes;
 }
 
-// Limited-range YUV to RGB (0..1 for colours inside the cube) with the matrix's red and blue chroma factors.
-Pixel toRgb(const Yuv& c, double kr, double kb) {
-  const double y = (c.y - 16) / 219.0;
-  const double u = (c.u - 128) / 224.0;
-  const double v = (c.v - 128) / 224.0;
+// YUV to RGB (0..1 for colours inside the cube) with the matrix's red and blue chroma factors:
+// limited range (luma 16..235, chroma 16..240) or full (0..255, chroma around 128).
+Pixel toRgb(const Yuv& c, double kr, double kb, bool fullRange = false) {
+  const double y = fullRange ? c.y / 255.0 : (c.y - 16) / 219.0;
+  const double u = (c.u - 128) / (fullRange ? 255.0 : 224.0);
+  const double v = (c.v - 128) / (fullRange ? 255.0 : 224.0);
   const double kg = 1 - kr - kb;
   const double r = y + 2 * (1 - kr) * v;
   const double b = y + 2 * (1 - kb) * u;
@@ -116,6 +117,23 @@ class MovieObjectTest : public RenderTest::RenderFixture {
         for (int k = 0; k < 4; ++k) {
           ASSERT_NEAR(got[k], expected[k], tolerance)
               << what << ": object frame " << objectFrame << " pixel " << x << "," << y << " channel " << k;
+        }
+      }
+    }
+  }
+
+  // The YUY2 frame n drawn with the matrix's chroma factors, of limited range or full.
+  void expectYuvPicture(int32_t n, double kr, double kb, bool fullRange = false) {
+    const RenderTest::FrameResult frame = render(Render::RenderTaskType::EditPreview, 0, n);
+    ASSERT_TRUE(frame.completed);
+    for (int32_t y = 0; y < kHeight; ++y) {
+      for (int32_t x = 0; x < kWidth; ++x) {
+        const Yuv source{yuvAt(n, x, y).y, yuvAt(n, x & ~1, y).u, yuvAt(n, x & ~1, y).v};
+        const Pixel expected = toRgb(source, kr, kb, fullRange);
+        const Pixel got = frame.at(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+        for (int k = 0; k < 4; ++k) {
+          ASSERT_NEAR(got[k], expected[k], 2.0f / 255)
+              << "frame " << n << " pixel " << x << "," << y << " channel " << k;
         }
       }
     }
@@ -189,22 +207,31 @@ TEST_F(MovieObjectTest, Yuy2FramesConvertWithTheChosenTable) {
     for (const Table& t : {Table{0, 0.299, 0.114}, Table{2, 0.2126, 0.0722}}) {
       SCOPED_TRACE(testing::Message() << f.name << ", colour space " << t.colorSpace);
       movie->yuv.colorSpace = t.colorSpace;
-      for (int32_t n : {0, 7}) {
-        const RenderTest::FrameResult frame = render(Render::RenderTaskType::EditPreview, 0, n);
-        ASSERT_TRUE(frame.completed);
-        for (int32_t y = 0; y < kHeight; ++y) {
-          for (int32_t x = 0; x < kWidth; ++x) {
-            const Yuv source{yuvAt(n, x, y).y, yuvAt(n, x & ~1, y).u, yuvAt(n, x & ~1, y).v};
-            const Pixel expected = toRgb(source, t.kr, t.kb);
-            const Pixel got = frame.at(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
-            for (int k = 0; k < 4; ++k) {
-              ASSERT_NEAR(got[k], expected[k], 2.0f / 255)
-                  << "frame " << n << " pixel " << x << "," << y << " channel " << k;
-            }
-          }
-        }
-      }
+      for (int32_t n : {0, 7}) expectYuvPicture(n, t.kr, t.kb);
     }
+  }
+}
+
+// A frame drawn again is the picture kept from its last conversion, unless the table, the range or
+// the source frame changed in between.
+TEST_F(MovieObjectTest, AFrameDrawnAgainFollowsTheTableAndTheFrame) {
+  const std::filesystem::path file = folder / "yuy2.avi";
+  ASSERT_TRUE(MediaFixture::makeAvi(file, yuyvFrames(kFrames), "yuyv422", kWidth, kHeight, "30",
+                                    "-c:v rawvideo -pix_fmt yuyv422 -vtag YUY2"));
+  auto movie = addMovie(file);
+  ASSERT_TRUE(movie->information().isYUY2);
+  struct Step {
+    int32_t colorSpace, range, frame;
+    double kr, kb;
+    const char* what;
+  };
+  for (const Step& s : {Step{0, 0, 4, 0.299, 0.114, "first"}, Step{0, 0, 4, 0.299, 0.114, "again"},
+                        Step{2, 0, 4, 0.2126, 0.0722, "table changed"}, Step{2, 0, 5, 0.2126, 0.0722, "next frame"},
+                        Step{2, 0, 4, 0.2126, 0.0722, "back a frame"}, Step{2, 1, 4, 0.2126, 0.0722, "full range"}}) {
+    SCOPED_TRACE(s.what);
+    movie->yuv.colorSpace = s.colorSpace;
+    movie->yuv.range = s.range;
+    expectYuvPicture(s.frame, s.kr, s.kb, s.range == 1);
   }
 }
 
