@@ -30,27 +30,41 @@ float coverage(float sum) {
 // than whole.
 int rowFromMiddle(int k) { return k % 2 == 1 ? (k + 1) / 2 : -(k / 2); }
 
-// The alpha sum read texel by texel around the input position of the output pixel.
+// The alpha sum read texel by texel around the input position of the output pixel. Reads outside
+// the input give 0: only the rows and columns inside it are read.
 float loadedSum(int2 q) {
   const int2 n = q + int2(offset);
+  uint width, height;
+  texture0.GetDimensions(width, height);
+  const int first = max(-range, -n.x);
+  const int last = min(range, int(width) - 1 - n.x);
   float sum = 0;
   for (int k = 0; k <= 2 * range && sum < limit; ++k) {
     const int j = rowFromMiddle(k);
-    for (int i = -range; i <= range; ++i) {
+    if (n.y + j < 0 || n.y + j >= int(height)) continue;
+    for (int i = first; i <= last; ++i) {
       const float w = 1 - min((sqrt(float(i * i + j * j)) - 1) * inverseRange, 1);
-      sum += loadTexel(texture0, n + int2(i, j)).a * w;
+      sum += texture0.Load(int3(n + int2(i, j), 0)).a * w;
     }
   }
   return sum;
 }
 
 // The same sampled through the sampler over a reduced or full picture in normalised coordinates.
+// Samples more than a texel outside the picture give 0 (the border is transparent): the rows and
+// columns of those are left out.
 float sampledSum(float2 position) {
   const float2 start = position * ratio + offset;
+  uint width, height;
+  texture0.GetDimensions(width, height);
+  const float2 texel = 1 / float2(width, height);
+  const int2 first = max(int2(ceil((-texel - start) / step)) - 1, 0);
+  const int2 last = min(int2(floor((1 + texel - start) / step)) + 1, 2 * range);
   float sum = 0;
   for (int k = 0; k <= 2 * range && sum < limit; ++k) {
     const int j = range + rowFromMiddle(k);
-    for (int i = 0; i <= 2 * range; ++i) {
+    if (j < first.y || j > last.y) continue;
+    for (int i = first.x; i <= last.x; ++i) {
       const float2 d = float2(i - range, j - range);
       const float w = 1 - min((length(d) - 0.5) * inverseRange, 1);
       sum += texture0.SampleLevel(sampler0, start + float2(i, j) * step, 0).a * w;
