@@ -44,6 +44,7 @@ CacheService::~CacheService() {
 }
 
 void CacheService::clearCaches() {
+  kept.clear();
   model.clear();
   vram.clear();
   waveform.clear();

@@ -46,14 +46,15 @@ std::shared_ptr<Media::ResourceBuffer> MovieLoad::inputVideo(EffectContext& cont
   const Media::YUVParameters conversion{yuv.colorSpace, yuv.range};
   {
     std::lock_guard lock(shownMutex_);
-    if (shown_.picture && shown_.frame.lock() == frame && shown_.colorSpace == conversion.colorSpace &&
+    if (shown_.frame.lock() == frame && shown_.colorSpace == conversion.colorSpace &&
         shown_.range == conversion.range) {
-      return shown_.picture;
+      if (std::shared_ptr<Media::ResourceBuffer> kept = shown_.picture.lock()) return kept;
     }
   }
   std::shared_ptr<Media::ResourceBuffer> picture = Cache::makeResourceBuffer(frame, conversion, file.path);
   if (!picture) return nullptr;
   picture->makeShared();
+  cacheService->kept.keep(picture);
   std::lock_guard lock(shownMutex_);
   shown_ = ShownPicture{frame, conversion.colorSpace, conversion.range, picture};
   return picture;

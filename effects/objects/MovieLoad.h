@@ -60,12 +60,13 @@ class MovieLoad final : public EffectBase, public InputMultiTrackMovieEffect, pu
 
   // The picture last converted, for the next render of the same decoded frame with the same table
   // and range (the edit preview draws one frame again on every change): read-only, so the filters
-  // of the object work on a copy and the output only reads it.
+  // of the object work on a copy and the output only reads it. The cache service's kept pictures
+  // hold it, so that many clips keep only the newest few.
   struct ShownPicture {
     std::weak_ptr<Media::ImageBuffer> frame;
     int32_t colorSpace = 0;
     int32_t range = 0;
-    std::shared_ptr<Media::ResourceBuffer> picture;
+    std::weak_ptr<Media::ResourceBuffer> picture;
   };
   std::mutex shownMutex_;
   ShownPicture shown_;

@@ -235,6 +235,32 @@ TEST_F(MovieObjectTest, AFrameDrawnAgainFollowsTheTableAndTheFrame) {
   }
 }
 
+// Each clip keeps the picture of its last conversion for a frame drawn again, but all the clips
+// together keep only the newest few: a project of many clips holds no picture for each of them.
+TEST_F(MovieObjectTest, ManyClipsKeepOnlyTheNewestPictures) {
+  const std::filesystem::path file = folder / "yuy2.avi";
+  ASSERT_TRUE(MediaFixture::makeAvi(file, yuyvFrames(kFrames), "yuyv422", kWidth, kHeight, "30",
+                                    "-c:v rawvideo -pix_fmt yuyv422 -vtag YUY2"));
+  constexpr int32_t kClips = static_cast<int32_t>(Cache::KeptPictures::kMaxPictures) + 4;
+  for (int32_t layer = 0; layer < kClips; ++layer) {
+    auto object = addObject(
+        *scene, layer, {std::make_shared<Effect::MovieLoad>(), std::make_shared<RenderTest::OffsetOutput>()}, 0, 0);
+    Effect::EffectItemEvent event;
+    event.kind = Effect::ItemEventKind::FileGiven;
+    event.filePath = file.wstring();
+    ASSERT_TRUE(MediaFixture::sendItemEvent(project.findOrCreateScene(0), object, event));
+  }
+  const Cache::KeptPictures& kept = Cache::CacheService::get().kept;
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_TRUE(render(Render::RenderTaskType::EditPreview, 0, 0).completed);
+    EXPECT_EQ(kept.count(), Cache::KeptPictures::kMaxPictures);
+    EXPECT_EQ(kept.bytes(), Cache::KeptPictures::kMaxPictures * Cache::VramCache::resourceCost(kWidth, kHeight));
+  }
+  // The top clip, whose picture may have gone, still shows the frame.
+  expectYuvPicture(0, 0.299, 0.114, false);
+}
+
 // A lossless stream of RGB pictures comes back as its source. FFV1's decoder knows that its
 // pictures are RGB only once it has read a frame (level 1 keeps its header in the frames, level 3
 // in the stream format's extra bytes).
