@@ -1,5 +1,7 @@
 #include "graphics/ShaderList.h"
 
+#include <string>
+
 #include "foundation/Exception.h"
 #include "graphics/ConstantBufferCommon.h"
 #include "graphics/EmbeddedShaders.h"
@@ -100,9 +102,13 @@ ShaderList::ShaderList() {
       {&blendFrame, "blendFrame"},
       {&blendFrameOffset, "blendFrameOffset"},
       {&convertPackedYUY2, "convertPackedYUY2"},
-      {&composeLayers, "composeLayers"},
   };
   for (const auto& [shader, name] : pixelShaders) load(*shader, name);
+  for (size_t n = 0; n < 4; ++n) {
+    const std::string count = std::to_string(n + 1);
+    load(composeLayers[0][n], ("composeLayers" + count).c_str());
+    load(composeLayers[1][n], ("composeLayersStraight" + count).c_str());
+  }
   load(fullScreenVS, "fullScreenVS");
   load(fullScreenUvVS, "fullScreenUvVS");
   load(pixelPut, "pixelPut");

@@ -60,10 +60,10 @@ struct ConstantBufferCopy {
 //   blendFrame           "constant0" {int blend; float alpha}: object blend modes against frameBuffer
 //   blendFrameOffset     "constant0" {int blend; float alpha; int2 offset}
 //   convertPackedYUY2    convertMatrixOpaque for YUY2 pictures uploaded as one RGBA texel per pixel pair
-//   composeLayers        composeConstant "constant0" {float4 alpha; float4 below; uint4 straight}:
-//                        the texels of t0..t3 at the pixel, each times its alpha, composed "over"
-//                        below, bottom first; a layer of alpha 0 is left out; a straight one holds
-//                        straight 8-bit texels, premultiplied into half floats first
+//   composeLayers[s][n - 1]  composeConstant "constant0" {float4 alpha; float4 below; uint4 straight}:
+//                        the texels of t0..t(n-1) at the pixel, each times its alpha, composed
+//                        "over" below, bottom first; of s = 1, a layer whose straight value is 1
+//                        holds straight 8-bit texels, premultiplied into half floats first
 // Compute shaders, one pixel per dispatch of one group, "constant0" of 32 bytes, dst at u0 (src u1):
 //   pixelPut             {float4 color; int2 pos at 16; int blend at 24}
 //   pixelCopy            {int2 dstPos; int2 srcPos at 8; int blend at 16}, within dst
@@ -107,7 +107,7 @@ class ShaderList {
   Media::PixelShader blendFrameOffset;
   // The device cannot sample packed 4:2:2 textures, so YUY2 pictures need a shader of their own.
   Media::PixelShader convertPackedYUY2;
-  Media::PixelShader composeLayers;
+  Media::PixelShader composeLayers[2][4];
 
   // The full-screen draw: position only, or position and texture coordinate.
   Media::VertexShader fullScreenVS;

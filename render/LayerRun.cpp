@@ -64,10 +64,11 @@ void LayerRun::drawPass(const Item* layers, size_t count) {
   const Media::BuiltinShaders& builtins = Media::BuiltinShaders::get();
   Shader::ShaderList& shaders = *builtins.shaders;
   Media::Direct3DService& d3d = Media::Direct3DService::Get();
-  // A slot without a layer holds the first picture: alpha 0 keeps the shader from reading it.
+  // A slot without a layer holds the first picture; the pass's shader does not read it.
   std::array<float, kLayersPerPass> alpha{};
   std::array<uint32_t, kLayersPerPass> straight{};
   std::array<Gpu::ShaderResourceView*, kLayersPerPass> views{};
+  bool anyStraight = false;
   for (size_t i = 0; i < kLayersPerPass; ++i) {
     const Item& layer = layers[i < count ? i : 0];
     // 8-bit texels cost less to fetch than the picture's half floats.
@@ -75,6 +76,7 @@ void LayerRun::drawPass(const Item* layers, size_t count) {
     views[i] = (texels ? *texels : *layer.picture).getShaderResourceView();
     straight[i] = texels ? 1 : 0;
     alpha[i] = i < count ? layer.alpha : 0.0f;
+    anyStraight = anyStraight || (i < count && texels);
   }
   // The first pass over a frame still to be cleared writes every pixel: the background goes under
   // the layers in the shader, and the frame's old contents are neither cleared nor read.
@@ -94,8 +96,9 @@ void LayerRun::drawPass(const Item* layers, size_t count) {
   d3d.context->setConstantBuffers(Gpu::ShaderStage::Pixel, 0, 1, &buffer);
   d3d.setRenderTarget(frame_);
   d3d.context->setShaderResources(Gpu::ShaderStage::Pixel, 0, kLayersPerPass, views.data());
-  shaders.composeLayers.drawFunction(shaders.composeLayers,
-                                     overBackground ? nullptr : (*builtins.blends)[0].createResource(), nullptr);
+  // The shader of the pass reads exactly its layers, and converts texels only where one is straight.
+  Media::PixelShader& compose = shaders.composeLayers[anyStraight ? 1 : 0][count - 1];
+  compose.drawFunction(compose, overBackground ? nullptr : (*builtins.blends)[0].createResource(), nullptr);
   std::array<Gpu::ShaderResourceView*, kLayersPerPass> none{};
   d3d.context->setShaderResources(Gpu::ShaderStage::Pixel, 0, kLayersPerPass, none.data());
   d3d.context->setRenderTarget(nullptr);

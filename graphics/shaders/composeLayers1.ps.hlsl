@@ -1,0 +1,3 @@
+// 1 layer.
+#define LAYERS 1
+#include "composeLayers.hlsli"

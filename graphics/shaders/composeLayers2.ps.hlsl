@@ -1,0 +1,3 @@
+// 2 layers.
+#define LAYERS 2
+#include "composeLayers.hlsli"

@@ -1,0 +1,3 @@
+// 3 layers.
+#define LAYERS 3
+#include "composeLayers.hlsli"

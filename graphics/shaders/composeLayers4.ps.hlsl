@@ -1,0 +1,3 @@
+// 4 layers.
+#define LAYERS 4
+#include "composeLayers.hlsli"
