@@ -4,10 +4,11 @@
 // runs of full-frame layers in one pass, 0 draws each layer on its own (the same run's reference).
 // The counters: "dropped" frames (target 0 on this machine class), "underruns", "first frame ms" from
 // play to the first shown frame, and, after the first second, at each shown frame: "av offset ms",
-// the largest gap between the playback clock and the position of the sound heard, "av mean ms" the
-// mean of its size; "late ms", the mean of how far the sound heard had passed the shown frame's own
-// time (a frame rendered late is shown late); as the reference, "device drift ms", how far a clock
-// running with the steady time alone would have moved from the sound over the same frames.
+// the largest gap between the shown frame's own time and the position of the sound heard as it is
+// shown, "av mean ms" the mean of its size; "late ms", the mean of how far the sound heard had
+// passed the shown frame's time (a frame rendered late is shown late); "clock gap ms", the largest
+// gap between the playback clock and the sound heard; as the reference, "device drift ms", how far
+// a clock running with the steady time alone would have moved from the sound over the same frames.
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <stdlib.h>
@@ -193,8 +194,9 @@ void BM_PlayScene1080p(benchmark::State& state) {
   player.hooks.unregisterWaitHandle = [&](Platform::WaitHandle) { tick = nullptr; };
   int shown = 0;
   double firstFrameMs = -1;
-  std::vector<double> offsets;  // the clock minus the sound heard
+  std::vector<double> offsets;  // the sound heard minus the shown frame's time
   offsets.reserve(kFrames);
+  double clockGap = 0;
   double lateSum = 0;
   double firstHeard = 0;
   double lastHeard = 0;
@@ -214,14 +216,16 @@ void BM_PlayScene1080p(benchmark::State& state) {
       firstAt = lastAt;
       firstHeard = heard;
     }
-    offsets.push_back(player.clock() - heard);
-    lateSum += heard - static_cast<double>(frame) / 30;
+    offsets.push_back(heard - static_cast<double>(frame) / 30);
+    lateSum += offsets.back();
+    clockGap = std::max(clockGap, std::fabs(player.clock() - heard));
   });
 
   for (auto _ : state) {
     shown = 0;
     offsets.clear();
     lateSum = 0;
+    clockGap = 0;
     scene.cursorFrame = 0;
     started = std::chrono::steady_clock::now();
     player.play(RenderTaskType::EditPlayback, false);
@@ -247,6 +251,7 @@ void BM_PlayScene1080p(benchmark::State& state) {
     state.counters["av offset ms"] = worst * 1000;
     state.counters["av mean ms"] = sum / count * 1000;
     state.counters["late ms"] = lateSum / count * 1000;
+    state.counters["clock gap ms"] = clockGap * 1000;
     state.counters["device drift ms"] =
         (std::chrono::duration<double>(lastAt - firstAt).count() - (lastHeard - firstHeard)) * 1000;
   }
