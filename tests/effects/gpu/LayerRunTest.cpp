@@ -147,6 +147,47 @@ TEST_F(LayerRunTest, OnePassGivesTheFrameOfTheLayerByLayerDrawing) {
   EXPECT_GT(composed.at(150, 80)[3], 0.6f);
 }
 
+// A pass of each count of layers, of pictures in half floats, of stored 8-bit files and of both
+// mixed, reads every one of its layers and nothing else.
+TEST_F(LayerRunTest, APassOfEachCountAndKindOfLayersGivesTheFrameOfTheLayerByLayerDrawing) {
+  enum class Kind { HalfFloats, EightBitFiles, Mixed };
+  struct Case {
+    const char* what;
+    Kind kind;
+  } const cases[] = {
+      {"half floats", Kind::HalfFloats},
+      {"8-bit files", Kind::EightBitFiles},
+      {"mixed", Kind::Mixed},
+  };
+  Edit::Scene& scene = makeFrameScene({0.2f, 0.4f, 0.6f, 0.5f});
+  ASSERT_FALSE(HasFailure());
+  const RenderTest::Pixel colors[] = {
+      {0.25f, 0.1f, 0.05f, 0.5f}, {0.1f, 0.3f, 0.2f, 0.4f}, {0.05f, 0.05f, 0.6f, 0.75f}, {0.3f, 0.2f, 0.1f, 0.3f}};
+  for (const Case& c : cases) {
+    for (int32_t count = 1; count <= 4; ++count) {
+      SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(count) + " layers");
+      for (const std::unique_ptr<Edit::LayerEntry>& entry : scene.layers) {
+        if (!entry) continue;
+        entry->objects.clear();
+        entry->orderDirty = true;
+        entry->rangesDirty = true;
+      }
+      scene.relayoutObjects();
+      for (int32_t layer = 0; layer < count; ++layer) {
+        const bool file = c.kind == Kind::EightBitFiles || (c.kind == Kind::Mixed && layer % 2 == 1);
+        if (file) {
+          addImage(scene, layer, layer % 2 ? bands : ramps)->transparency.setValue(15 * layer, 0);
+        } else {
+          auto solid = std::make_shared<RenderTest::SolidInput>(colors[layer], kWidth, kHeight);
+          solid->ownPictureOnly = true;  // as a media object's input, it reads nothing of the frame
+          addObject(scene, layer, {solid, std::make_shared<Effect::VideoOutput>()});
+        }
+      }
+      expectOnePassSaves(static_cast<uint64_t>(count - 1));
+    }
+  }
+}
+
 TEST_F(LayerRunTest, AnObjectThatReadsTheFrameSeesTheLayersHeldBackBelowIt) {
   // The frame buffer object copies the frame drawn so far: below it a run of two full-frame
   // layers, which it must see drawn; above it another run.
