@@ -83,13 +83,14 @@ Canvas grownCanvas(const Media::ResourceBuffer& picture, int32_t g) {
 }
 
 // Adds the blurred light to the canvas, its colour added and its alpha over, the picture's place
-// in it (placement) at the picture's place in the canvas (x, y).
+// in it (placement) at the picture's place in the canvas (x, y). The add leaves the canvas as it is
+// outside the halo, so only the halo's rectangle is drawn.
 void addHalo(Media::ResourceBuffer& canvas, Media::ResourceBuffer& halo, const BokashiFilter::Placement& placement,
              int32_t x, int32_t y) {
   if (halo.width == canvas.width && halo.height == canvas.height && placement.left == x && placement.top == y) {
     builtinShaders().copy.drawResourceFromResource(canvas, halo, nullptr, blend(Filter::kBlendAddOver));
   } else {
-    Filter::drawAt(canvas, halo, x - placement.left, y - placement.top, blend(Filter::kBlendAddOver));
+    Filter::drawOnto(canvas, halo, x - placement.left, y - placement.top, blend(Filter::kBlendAddOver));
   }
 }
 
@@ -126,7 +127,7 @@ std::shared_ptr<Media::ResourceBuffer> BloomFilter::filterVideo(EffectContext& c
       widest->width == picture->width + 2 * static_cast<uint32_t>(g) &&
       widest->height == picture->height + 2 * static_cast<uint32_t>(g)) {
     canvas = {std::move(widest), g, g};
-    Filter::drawAt(*canvas.image, *picture, g, g, blend(Filter::kBlendAddUnder));
+    Filter::drawOnto(*canvas.image, *picture, g, g, blend(Filter::kBlendAddUnder));
   } else {
     if (fixed) {
       canvas.image = Filter::newImage(picture->width, picture->height, Filter::kHalfFloat);
