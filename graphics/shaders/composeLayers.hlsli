@@ -6,6 +6,8 @@
 // the upload does, they give the picture's own texels. Each count and kind is a shader of its own:
 // on a CPU device every branch of a shader, even one the whole draw takes alike, costs its share of
 // every pixel.
+#include "straightTexel.hlsli"
+
 Texture2D layer0 : register(t0);
 Texture2D layer1 : register(t1);
 Texture2D layer2 : register(t2);
@@ -19,20 +21,12 @@ cbuffer constant0 : register(b0) {
 
 float4 over(float4 under, float4 above) { return above + under * (1 - above.a); }
 
-// Values of 0..1 rounded toward zero to half floats, as the device stores them into a half-float
-// target (the upload's premultiplied picture): 10 bits of mantissa, steps of 2^-24 below 2^-14.
-float4 halfTowardZero(float4 x) {
-  const float4 normal = asfloat(asuint(x) & 0xFFFFE000u);
-  const float4 subnormal = floor(x * 16777216.0) * (1.0 / 16777216.0);
-  return x < 6.103515625e-05 ? subnormal : normal;
-}
-
 #ifdef STRAIGHT
 // The premultiplied texels where straightTexels is 1, the texels as they are where it is 0; picked
 // by their bits rather than by a branch.
 float4 texel(Texture2D layer, int3 pixel, uint straightTexels) {
   const float4 c = layer.Load(pixel);
-  const uint4 premultiplied = asuint(halfTowardZero(float4(c.rgb * c.a, c.a)));
+  const uint4 premultiplied = asuint(premultipliedTexel(c));
   const uint pick = 0u - straightTexels;
   return asfloat((premultiplied & pick) | (asuint(c) & ~pick));
 }
