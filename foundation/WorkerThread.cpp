@@ -18,17 +18,25 @@ namespace Worker {
 
 namespace {
 
-// Spins until done() or the time is up. While the other side was last seen on another processor
-// it pauses, keeping this one: yielding would hand it to any other thread waiting for it, for a
-// whole time slice. On this very processor the other side cannot run until this thread yields.
+// How long a spin pauses before it yields: more than the few microseconds between the small tasks
+// of a walk, far less than the work of a task that draws.
+constexpr auto kPauseSpin = std::chrono::microseconds(5);
+
+// Spins until done() or the time is up. For its first microseconds, while the other side was last
+// seen on another processor, it pauses and keeps this one: a yield would hand it to any other
+// thread waiting for it, for a whole time slice, where the other side's next step is a moment
+// away. Then, or on the other side's own processor (where it cannot run until this thread lets
+// it), it yields.
 template <typename Done>
 void spinUntil(int64_t microseconds, const std::atomic<int>& otherCpu, Done done) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(microseconds);
-  while (!done() && std::chrono::steady_clock::now() < until) {
-    if (otherCpu.load(std::memory_order_relaxed) == sched_getcpu()) {
-      std::this_thread::yield();
-    } else {
+  const auto start = std::chrono::steady_clock::now();
+  const auto pauseUntil = start + kPauseSpin;
+  const auto until = start + std::chrono::microseconds(microseconds);
+  for (auto now = start; !done() && now < until; now = std::chrono::steady_clock::now()) {
+    if (now < pauseUntil && otherCpu.load(std::memory_order_relaxed) != sched_getcpu()) {
       _mm_pause();
+    } else {
+      std::this_thread::yield();
     }
   }
 }

@@ -63,7 +63,8 @@ class WorkerThread {
   // How long the idle thread keeps looking for a next task before it sleeps, and a pusher for room
   // under the bound (0, the default: they sleep at once). For a worker fed one small task after
   // another, where either side would otherwise sleep and be woken for every task. The looking
-  // yields the processor only while the other side was last seen on the same one.
+  // pauses for its first microseconds while the other side was last seen on another processor, and
+  // yields the processor otherwise.
   void setIdleSpin(std::chrono::microseconds spin) { idleSpin_.store(spin.count(), std::memory_order_relaxed); }
   const char* name() const { return name_; }
   size_t queuedCount() const;
