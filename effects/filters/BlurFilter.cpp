@@ -36,6 +36,7 @@ std::shared_ptr<Media::ResourceBuffer> imageLike(const Media::ResourceBuffer& im
 RadialBlurResource::RadialBlurResource() {
   FilterShaders::load(radial, "radialBlur");
   FilterShaders::load(steps, "radialStep");
+  FilterShaders::load(eightSteps, "radialStepEight");
   Filter::createConstant(constant);
   Filter::createConstant(stepConstant);
 }
@@ -141,7 +142,9 @@ std::shared_ptr<Media::ResourceBuffer> BlurFilter::radialSteps(Media::ResourceBu
     const auto w = static_cast<uint32_t>(made.right - made.left), h = static_cast<uint32_t>(made.bottom - made.top);
     // Between passes half floats keep the sums, whatever the pixel format is.
     auto output = last ? Filter::newPassImage(w, h) : Filter::newPassImage(w, h, Filter::kHalfFloat);
-    res.steps.drawResourceFromResource(*output, input ? *input : image, res.stepConstant.buffer.get(), nullptr);
+    // Every pass but the last has kStepTaps taps.
+    Media::PixelShader& shader = last ? res.steps : res.eightSteps;
+    shader.drawResourceFromResource(*output, input ? *input : image, res.stepConstant.buffer.get(), nullptr);
     input = std::move(output);
     area = made;
     scale = std::pow(scale, taps[pass]);

@@ -23,8 +23,9 @@ namespace Effect {
 
 struct RadialBlurResource {
   RadialBlurResource();
-  Media::PixelShader radial;  // every sample in one pass
-  Media::PixelShader steps;   // a few samples a pass, at distances that multiply from pass to pass
+  Media::PixelShader radial;      // every sample in one pass
+  Media::PixelShader steps;       // a few samples a pass, at distances that multiply from pass to pass
+  Media::PixelShader eightSteps;  // the same with kStepTaps samples, for the passes before the last
   // sampleNum int, sampleStep float, center float2 (input pixels), offset float2 (output to input)
   Shader::ConstantBufferCopy<32> constant;
   // offset float2 (output to the centre's grid), center float2, ratio float, taps int, origin int2
@@ -50,6 +51,7 @@ class BlurFilter final : public ResourceFilter<BlurFilter, RadialBlurResource> {
                                                     float x, float y, bool fixed);
 
   static constexpr uint64_t kOnePassBudget = uint64_t{1} << 24;
+  // The passes before the last take this many taps each (the unrolled loop of radialStepEight).
   static constexpr int32_t kStepTaps = 8;
 
   EffectItemNumber range{items, L"範囲", 20, 0, 80, 0.01};

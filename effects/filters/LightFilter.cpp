@@ -83,13 +83,14 @@ Canvas grownCanvas(const Media::ResourceBuffer& picture, int32_t g) {
 }
 
 // Adds the blurred light to the canvas, its colour added and its alpha over, the picture's place
-// in it (placement) at the picture's place in the canvas (x, y).
+// in it (placement) at the picture's place in the canvas (x, y). The add leaves the canvas as it is
+// outside the halo, so only the halo's rectangle is drawn.
 void addHalo(Media::ResourceBuffer& canvas, Media::ResourceBuffer& halo, const BokashiFilter::Placement& placement,
              int32_t x, int32_t y) {
   if (halo.width == canvas.width && halo.height == canvas.height && placement.left == x && placement.top == y) {
     builtinShaders().copy.drawResourceFromResource(canvas, halo, nullptr, blend(Filter::kBlendAddOver));
   } else {
-    Filter::drawAt(canvas, halo, x - placement.left, y - placement.top, blend(Filter::kBlendAddOver));
+    Filter::drawOnto(canvas, halo, x - placement.left, y - placement.top, blend(Filter::kBlendAddOver));
   }
 }
 
@@ -126,7 +127,7 @@ std::shared_ptr<Media::ResourceBuffer> BloomFilter::filterVideo(EffectContext& c
       widest->width == picture->width + 2 * static_cast<uint32_t>(g) &&
       widest->height == picture->height + 2 * static_cast<uint32_t>(g)) {
     canvas = {std::move(widest), g, g};
-    Filter::drawAt(*canvas.image, *picture, g, g, blend(Filter::kBlendAddUnder));
+    Filter::drawOnto(*canvas.image, *picture, g, g, blend(Filter::kBlendAddUnder));
   } else {
     if (fixed) {
       canvas.image = Filter::newImage(picture->width, picture->height, Filter::kHalfFloat);
@@ -273,14 +274,16 @@ LightFilter::LightFilter() : ResourceFilter(L"ライト") { label = kCategory; }
 namespace {
 
 // The mean of the picture over the square of 2 f + 1 around each pixel, in half floats, grown by f
-// on every side within the size limit or transparent outside the picture; with its colour made
-// the light's colour times gain times that mean's alpha.
-std::shared_ptr<Media::ResourceBuffer> litMean(std::shared_ptr<Media::ResourceBuffer> picture, int32_t f, bool grow,
-                                               std::array<float, 4> color, float gain) {
+// on every side within the size limit or transparent outside the picture.
+std::shared_ptr<Media::ResourceBuffer> meanOf(std::shared_ptr<Media::ResourceBuffer> picture, int32_t f, bool grow) {
   if (picture->format != Filter::kHalfFloat) picture = picture->copyAs(Filter::kHalfFloat);
-  std::shared_ptr<Media::ResourceBuffer> mean =
-      f > 0 ? sharedBlur().blurBox(std::move(picture), f, grow ? BokashiFilter::Grow : BokashiFilter::Fade)
-            : Filter::copyOf(*picture);
+  return f > 0 ? sharedBlur().blurBox(std::move(picture), f, grow ? BokashiFilter::Grow : BokashiFilter::Fade)
+               : Filter::copyOf(*picture);
+}
+
+// The mean's colour made the light's colour times gain times the mean's alpha.
+std::shared_ptr<Media::ResourceBuffer> lit(std::shared_ptr<Media::ResourceBuffer> mean, std::array<float, 4> color,
+                                           float gain) {
   for (float& c : color) c *= gain;
   Shader::ConstantBufferCopy<16>& constant = Filter::sharedConstant();
   constant.set(0, color);
@@ -304,22 +307,39 @@ std::shared_ptr<Media::ResourceBuffer> LightFilter::filterVideo(EffectContext& c
   const int32_t taps = 2 * f + 1;
   const float perTap = 1.0f / static_cast<float>(taps);
   const uint32_t w = picture->width, ht = picture->height;
-  if (inner > 0 && backLight.value) {
+  bool inside = inner > 0;
+  if (inside && backLight.value) {
     // The transparency counts 1 above and below the picture but nothing beside it.
     auto column = Filter::newPassImage(w, ht, Filter::kHalfFloat);
     windowSum(r, *column, *picture, false, -f, taps, LightTerm::Transparency, perTap, nullptr);
     windowSum(r, *picture, *column, true, -f, taps, LightTerm::Colour, inner * perTap, blend(Filter::kBlendAddInside));
-  } else if (inner > 0) {
+    inside = false;
+  }
+  // The halo's mean grown by f on every side holds the inside light's mean in its middle (both sum
+  // the same texels, transparent outside the picture): one blur serves both unless the size limit
+  // cuts the growth. Only the mean's alpha is read, which the inside light leaves as it is.
+  const uint64_t grow = 2 * static_cast<uint64_t>(f);
+  const bool uncut = w + grow <= Media::ResourceBuffer::kMaxSize && ht + grow <= Media::ResourceBuffer::kMaxSize;
+  std::shared_ptr<Media::ResourceBuffer> grownMean =
+      outer > 0 && (!inside || uncut) ? meanOf(picture, f, true) : nullptr;
+  if (inside) {
     // The light in proportion to the mean opacity around each pixel, added where the picture is.
-    const std::shared_ptr<Media::ResourceBuffer> light = litMean(picture, f, false, tint, inner * 0.5f);
+    std::shared_ptr<Media::ResourceBuffer> mean;
+    if (grownMean) {
+      mean = Filter::newPassImage(w, ht, grownMean->format);
+      mean->copyRegionFrom(*grownMean, static_cast<uint32_t>(f), static_cast<uint32_t>(f), w, ht);
+    } else {
+      mean = meanOf(picture, f, false);
+    }
+    const std::shared_ptr<Media::ResourceBuffer> light = lit(std::move(mean), tint, inner * 0.5f);
     builtinShaders().copy.drawResourceFromResource(*picture, *light, nullptr, blend(Filter::kBlendAddInside));
   }
   if (outer > 0) {
-    const uint64_t grow = 2 * static_cast<uint64_t>(f);
     const Filter::GrownSize grown = Filter::growWithinLimit(context, *this, w, ht, w + grow, ht + grow);
     // The halo: the mean opacity of the square around each pixel's place in the picture, which
     // the grown mean keeps at (grown.x, grown.y) as the size limit leaves it.
-    std::shared_ptr<Media::ResourceBuffer> halo = litMean(picture, f, true, tint, outer);
+    std::shared_ptr<Media::ResourceBuffer> halo =
+        lit(grownMean ? std::move(grownMean) : meanOf(picture, f, true), tint, outer);
     Filter::drawAt(*halo, *picture, grown.x, grown.y, blend(Filter::kBlendOver));
     Filter::keepOnScreen(context, *halo, w, ht, grown.x, grown.y);
     return halo;

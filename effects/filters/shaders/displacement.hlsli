@@ -35,13 +35,14 @@ float4 sampleBox(float2 v, float2 lo, float2 hi) {
   const float2 size = float2(width, height);
   const float2 c = v + (lo + hi) * 0.5;
   const float2 z = abs(hi - lo);
-  if (z.x < 1.05 && z.y < 1.05) return texture0.SampleLevel(sampler0, c / size, 0);
-  const int2 n = min(int2(z * 0.5 + 1.5), 16);
+  // A small box takes the one sample at its centre: the grid of one cell, so that the pixels of a
+  // group that takes no more run the loop once (a separate early sample would be paid by all).
+  const int2 n = z.x < 1.05 && z.y < 1.05 ? int2(1, 1) : min(int2(z * 0.5 + 1.5), 16);
   const float2 cell = z / n;
-  const float2 corner = c - z * 0.5 + cell * 0.5;
+  const float2 first = (float2(1, 1) - float2(n)) * 0.5;
   float4 sum = 0;
   for (int j = 0; j < n.y; ++j) {
-    for (int i = 0; i < n.x; ++i) sum += texture0.SampleLevel(sampler0, (corner + cell * float2(i, j)) / size, 0);
+    for (int i = 0; i < n.x; ++i) sum += texture0.SampleLevel(sampler0, (c + cell * (first + float2(i, j))) / size, 0);
   }
   return sum / (n.x * n.y);
 }

@@ -307,6 +307,31 @@ TEST_F(LightFilterTest, TheLightShinesInsideOutsideOrNowhereByItsRatio) {
   FilterTest::expectImage(run(*filter, picture), lightHalo(picture, f, tint, 1.5f, 0, 0, 70, 54), {4}, "halo");
 }
 
+// Between the two ends of the ratio the picture is lit inside first, and its halo, grown by f on
+// every side, lies under the lit picture.
+TEST_F(LightFilterTest, TheInnerLightAndTheHaloTogether) {
+  auto filter = makeFilter<Effect::LightFilter>();
+  const Image picture = holedPicture();
+  filter->color.red = 255;
+  filter->color.green = 128;
+  filter->color.blue = 0;
+  const Pixel tint{1, 128 / 255.0f, 0, 1};
+  filter->strength.setValue(120, 0);
+  struct Case {
+    int32_t spread;
+    float ratio, inner, outer;  // the gains inside and outside at strength 120
+  };
+  for (const Case& k : {Case{3, 0, 1.2f, 1.2f}, Case{5, 40, 0.72f, 1.2f}, Case{12, -40, 1.2f, 0.72f}}) {
+    filter->spread.setValue(k.spread, 0);
+    filter->ratio.setValue(k.ratio, 0);
+    const float taps = static_cast<float>(2 * k.spread + 1);
+    const Image lit = innerLight(picture, k.spread, tint, k.inner * 0.5f / taps, false);
+    const uint32_t grow = 2 * static_cast<uint32_t>(k.spread);
+    FilterTest::expectImage(run(*filter, picture), lightHalo(lit, k.spread, tint, k.outer, 0, 0, 64 + grow, 48 + grow),
+                            {4}, "spread " + std::to_string(k.spread) + " ratio " + std::to_string(k.ratio));
+  }
+}
+
 // Wider windows are summed in runs and the texels past them: every spread sums its whole window,
 // inside and as the halo.
 TEST_F(LightFilterTest, EverySpreadSumsItsWholeWindow) {
