@@ -6,6 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include <immintrin.h>
+#include <sched.h>
+
 #include "foundation/Exception.h"
 #include "foundation/HandOffQueue.h"
 #include "foundation/Log.h"
@@ -15,12 +18,42 @@ namespace Worker {
 
 namespace {
 
-// Yields until done() or the time is up. Yielding rather than pausing: on a busy machine the other
-// side may need this very processor.
+// How long a spin pauses before it yields: more than the few microseconds between the small tasks
+// of a walk, far less than the work of a task that draws.
+constexpr auto kPauseSpin = std::chrono::microseconds(5);
+
+// Spins until done() or the time is up. For its first microseconds, while the other side was last
+// seen on another processor, it pauses and keeps this one: a yield would hand it to any other
+// thread waiting for it, for a whole time slice, where the other side's next step is a moment
+// away. Then, or on the other side's own processor (where it cannot run until this thread lets
+// it), it yields.
 template <typename Done>
-void spinUntil(int64_t microseconds, Done done) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(microseconds);
-  while (!done() && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+void spinUntil(int64_t microseconds, const std::atomic<int>& otherCpu, Done done) {
+  const auto start = std::chrono::steady_clock::now();
+  const auto pauseUntil = start + kPauseSpin;
+  const auto until = start + std::chrono::microseconds(microseconds);
+  for (auto now = start; !done() && now < until; now = std::chrono::steady_clock::now()) {
+    if (now < pauseUntil && otherCpu.load(std::memory_order_relaxed) != sched_getcpu()) {
+      _mm_pause();
+    } else {
+      std::this_thread::yield();
+    }
+  }
+}
+
+// How often a thread that finds the queue's lock taken tries again before it sleeps on it.
+constexpr int kLockTries = 200;
+
+// Takes the queue's lock. The pusher and the worker meet at it with every task and hold it for a
+// few dozen instructions only: one that finds it taken tries again for a moment (a few
+// microseconds at most) rather than sleep at once, which would cost it a thread switch and the
+// holder a wake-up in the kernel at its unlock, task after task.
+void lockQueue(std::mutex& mutex) {
+  for (int i = 0; i < kLockTries; ++i) {
+    if (mutex.try_lock()) return;
+    _mm_pause();
+  }
+  mutex.lock();
 }
 
 }  // namespace
@@ -89,12 +122,14 @@ void WorkerThread::pushTask(int32_t key, Task task) {
     if (!running_) return true;
     queue_.pushBack(Entry{key, std::move(task)});
     queuedNow_.store(queue_.size(), std::memory_order_release);
+    pusherCpu_.store(sched_getcpu(), std::memory_order_relaxed);
     sleeping = sleeping_;
     return true;
   };
   if (max != 0 && queuedNow_.load(std::memory_order_acquire) >= max) spinForRoom(max);
   {
-    std::lock_guard lock(mutex_);
+    lockQueue(mutex_);
+    std::lock_guard lock(mutex_, std::adopt_lock);
     if (!tryQueue()) {
       waiting = true;
       ++roomWaiters_;
@@ -110,7 +145,7 @@ void WorkerThread::spinForRoom(size_t max) {
   if (spin <= 0) return;
   // The worker takes the next task within microseconds: sleeping until it has would cost a thread
   // switch on either side for every task.
-  spinUntil(spin, [&] {
+  spinUntil(spin, workerCpu_, [&] {
     return queuedNow_.load(std::memory_order_acquire) < max || !runningNow_.load(std::memory_order_acquire);
   });
 }
@@ -182,13 +217,15 @@ bool WorkerThread::processTask() {
   bool wakePusher = false;
   bool wakeUi = false;
   {
-    std::lock_guard lock(mutex_);
+    lockQueue(mutex_);
+    std::lock_guard lock(mutex_, std::adopt_lock);
     if (queue_.empty()) return false;
     // A queued task counts against the bound until it is taken, not while it runs.
     entry = queue_.popFront();
     queuedNow_.store(queue_.size(), std::memory_order_release);
     // Set under the lock with the pop, so that the task counts as pending all the way through.
     busy_.store(true, std::memory_order_relaxed);
+    workerCpu_.store(sched_getcpu(), std::memory_order_relaxed);
     wakePusher = roomWaiters_ > 0;
     wakeUi = uiWaiters_ > 0;
   }
@@ -225,7 +262,7 @@ void WorkerThread::reportTaskFailure(const char* text) {
 void WorkerThread::spinForTask() {
   const int64_t spin = idleSpin_.load(std::memory_order_relaxed);
   if (spin <= 0) return;
-  spinUntil(spin, [this] {
+  spinUntil(spin, pusherCpu_, [this] {
     return queuedNow_.load(std::memory_order_acquire) != 0 || !runningNow_.load(std::memory_order_acquire);
   });
 }

@@ -62,7 +62,9 @@ class WorkerThread {
   Bound& bound() { return bound_; }
   // How long the idle thread keeps looking for a next task before it sleeps, and a pusher for room
   // under the bound (0, the default: they sleep at once). For a worker fed one small task after
-  // another, where either side would otherwise sleep and be woken for every task.
+  // another, where either side would otherwise sleep and be woken for every task. The looking
+  // pauses for its first microseconds while the other side was last seen on another processor, and
+  // yields the processor otherwise.
   void setIdleSpin(std::chrono::microseconds spin) { idleSpin_.store(spin.count(), std::memory_order_relaxed); }
   const char* name() const { return name_; }
   size_t queuedCount() const;
@@ -109,6 +111,9 @@ class WorkerThread {
   EntryRing queue_;
   std::atomic<size_t> queuedNow_{0};  // queue_.size(), read without the lock by the spins
   std::atomic<bool> runningNow_{true};
+  // The processors the last pusher and the worker were seen on, for the spins.
+  std::atomic<int> pusherCpu_{-1};
+  std::atomic<int> workerCpu_{-1};
   std::atomic<int64_t> idleSpin_{0};  // microseconds
   Bound bound_;
   bool running_ = true;

@@ -80,6 +80,10 @@ BokashiResource::BokashiResource() {
   FilterShaders::load(ringY[0], "boxPairRingY");
   FilterShaders::load(ringX[1], "boxPairRingClampX");
   FilterShaders::load(ringY[1], "boxPairRingClampY");
+  FilterShaders::load(straightY[0], "boxPairStraightY");
+  FilterShaders::load(straightY[1], "boxPairStraightClampY");
+  FilterShaders::load(ringStraightY[0], "boxPairRingStraightY");
+  FilterShaders::load(ringStraightY[1], "boxPairRingStraightClampY");
   FilterShaders::load(unsharpX, "boxPairUnsharpX");
   FilterShaders::load(ringUnsharpX, "boxPairRingUnsharpX");
   Media::ConstantBufferCommon::create(unsharpConstant.buffer, nullptr, sizeof(unsharpConstant.data));
@@ -241,9 +245,18 @@ std::shared_ptr<Media::ResourceBuffer> BokashiFilter::pairPass(std::shared_ptr<M
   const int32_t run = runLength(2 * first + 4 * second);
   r.pairConstant.set(28, run);
   r.pairConstant.upload();
-  const Filter::ComputeBinding binding(*input, *output, r.pairConstant.buffer.get());
+  // A picture with its straight 8-bit texels beside it is read through those: they cost less to
+  // fetch, and premultiplied as on upload they are the picture's texels.
+  const bool straight = !horizontal && input->straightTexels;
+  Media::ResourceBuffer& source = straight ? *input->straightTexels : *input;
+  const Filter::ComputeBinding binding(source, *output, r.pairConstant.buffer.get());
   const bool ring = second <= BokashiResource::kRingRadius;
-  Media::ComputeShader* shaders = ring ? (horizontal ? r.ringX : r.ringY) : (horizontal ? r.pairX : r.pairY);
+  Media::ComputeShader* shaders = ring ? (horizontal ? r.ringX
+                                          : straight ? r.ringStraightY
+                                                     : r.ringY)
+                                       : (horizontal ? r.pairX
+                                          : straight ? r.straightY
+                                                     : r.pairY);
   Media::ComputeShader* shader = &shaders[mode == Clamp ? 1 : 0];
   Gpu::DeviceContext& context = *Media::Direct3DService::Get().context;
   if (unsharp) {

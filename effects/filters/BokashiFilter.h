@@ -37,6 +37,10 @@ struct BokashiResource {
   Media::ComputeShader ringX[2];
   Media::ComputeShader ringY[2];
   static constexpr int32_t kRingRadius = 2;
+  // The Y passes of pairY and ringY reading the straight 8-bit texels beside a picture
+  // (ResourceBuffer::straightTexels) in its place.
+  Media::ComputeShader straightY[2];
+  Media::ComputeShader ringStraightY[2];
   // The X passes of mode 2 writing the unsharp mask of a picture over the blur (BokashiFilter::sharpen).
   Media::ComputeShader unsharpX;
   Media::ComputeShader ringUnsharpX;

@@ -5,6 +5,8 @@
 // slot may hold any picture). A straight layer holds the straight 8-bit texels its picture was
 // made of on upload: premultiplied and rounded to half floats here as the upload does, they give
 // the picture's own texels.
+#include "straightTexel.hlsli"
+
 Texture2D layer0 : register(t0);
 Texture2D layer1 : register(t1);
 Texture2D layer2 : register(t2);
@@ -18,18 +20,10 @@ cbuffer constant0 : register(b0) {
 
 float4 over(float4 under, float4 above) { return above + under * (1 - above.a); }
 
-// Values of 0..1 rounded toward zero to half floats, as the device stores them into a half-float
-// target (the upload's premultiplied picture): 10 bits of mantissa, steps of 2^-24 below 2^-14.
-float4 halfTowardZero(float4 x) {
-  const float4 normal = asfloat(asuint(x) & 0xFFFFE000u);
-  const float4 subnormal = floor(x * 16777216.0) * (1.0 / 16777216.0);
-  return x < 6.103515625e-05 ? subnormal : normal;
-}
-
 float4 texel(Texture2D layer, int3 pixel, uint straightTexels) {
   const float4 c = layer.Load(pixel);
   if (straightTexels == 0) return c;
-  return halfTowardZero(float4(c.rgb * c.a, c.a));
+  return premultipliedTexel(c);
 }
 
 float4 main(float4 position : SV_Position) : SV_Target {

@@ -11,6 +11,9 @@
 // second pass's window are kept, the last 2 second + 1 of them, and the value leaving the window is
 // the one that entered it that many positions before: only the entering sum moves over the source,
 // so a texel is read about twice, and the results are the same as those of the leaving sum.
+// With STRAIGHT texture0 holds the straight 8-bit texels of a picture that was premultiplied into
+// half floats on upload: each is premultiplied and rounded to half floats here as the upload did,
+// which gives the picture's own texel for less than the fetch of a half-float one.
 // With UNSHARP the pass writes the unsharp mask of `picture` (texture 1, of the output's size) over
 // the blurred value instead: the picture plus `level` times its difference from the blur, kept within
 // the premultiplied range.
@@ -19,6 +22,9 @@
 #endif
 #ifndef UNSHARP
 #define UNSHARP 0
+#endif
+#ifndef STRAIGHT
+#define STRAIGHT 0
 #endif
 Texture2D texture0 : register(t0);
 [[spv::format_rgba16f]] RWTexture2D<float4> destination : register(u0);
@@ -68,12 +74,20 @@ struct FirstSum {
   int at;
 };
 
+#if STRAIGHT
+#include "straightTexel.hlsli"
+
+float4 loadSource(int2 at) { return premultipliedTexel(texture0.Load(int3(at, 0))); }
+#else
+float4 loadSource(int2 at) { return texture0.Load(int3(at, 0)); }
+#endif
+
 float4 sourceTexel(int2 origin, int j, int sourceLength) {
 #if CLAMP
-  return texture0.Load(int3(origin + AXIS * clamp(j, 0, sourceLength - 1), 0));
+  return loadSource(origin + AXIS * clamp(j, 0, sourceLength - 1));
 #else
   if (j < 0 || j >= sourceLength) return 0;
-  return texture0.Load(int3(origin + AXIS * j, 0));
+  return loadSource(origin + AXIS * j);
 #endif
 }
 

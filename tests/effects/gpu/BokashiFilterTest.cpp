@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -9,8 +10,12 @@
 #include "effect/EffectService.h"
 #include "effects/filters/BokashiFilter.h"
 #include "graphics/Direct2DService.h"
+#include "graphics/ImageBuffer.h"
 #include "graphics/TransitionList.h"
 #include "graphics/WipeMask.h"
+#include "render/cache/ImageCache.h"
+#include "render/cache/MediaFileHooks.h"
+#include "render/cache/VramCache.h"
 #include "tests/effects/gpu/FilterTestSupport.h"
 
 namespace {
@@ -217,6 +222,60 @@ TEST_F(BokashiFilterTest, GrowthPastTheSizeLimitKeepsThePictureInPlace) {
     FilterTest::expectImage(result, FilterTest::blurReference(picture, 5, 0, 0), kBlurPasses,
                             "width " + std::to_string(k.width));
   }
+}
+
+// A stored picture of an 8-bit file keeps the file's texels beside it, which the blur's first pass
+// reads in its place: premultiplied there, they must give exactly the blur of the picture itself, at
+// every colour byte and every alpha byte, in both byte orders, on the path that keeps the second
+// pass's window and the one that does not, in every edge mode.
+TEST_F(BokashiFilterTest, StraightTexelsBesideAStoredPictureBlurAsThePictureDoes) {
+  constexpr uint32_t kSide = 256;
+  for (const int32_t format : {87, 28}) {
+    // Colour bytes along x (three different ones a pixel), alpha bytes down y.
+    Cache::MediaFileHooks::instance().readVideo = [format](const std::wstring&,
+                                                           int32_t) -> std::shared_ptr<Media::ImageBuffer> {
+      auto image = Media::ImageBuffer::create(format, kSide, kSide, 0);
+      for (uint32_t y = 0; y < kSide; ++y) {
+        uint8_t* row = image->data() + static_cast<size_t>(y) * image->pitch;
+        for (uint32_t x = 0; x < kSide; ++x) {
+          const uint8_t texel[4] = {static_cast<uint8_t>(x), static_cast<uint8_t>(255 - x), static_cast<uint8_t>(x * 7),
+                                    static_cast<uint8_t>(y)};
+          std::memcpy(row + x * 4, texel, 4);
+        }
+      }
+      return image;
+    };
+    Cache::ImageCache images;
+    Cache::VramCache vram(images);
+    vram.setCacheSize(16);
+    const std::shared_ptr<Media::ResourceBuffer> picture = vram.getResource(L"bytes");
+    ASSERT_NE(picture, nullptr);
+    ASSERT_NE(picture->straightTexels, nullptr);
+    for (const int32_t size : {5, 9}) {
+      for (const int32_t mode : {0, 1, 2}) {
+        const std::string what =
+            "format " + std::to_string(format) + " size " + std::to_string(size) + " mode " + std::to_string(mode);
+        const Image fromTexels = download(*filter->blur(picture, size, 0, mode));
+        std::shared_ptr<Media::ResourceBuffer> texels = std::move(picture->straightTexels);
+        const Image fromPicture = download(*filter->blur(picture, size, 0, mode));
+        picture->straightTexels = std::move(texels);
+        ASSERT_EQ(fromTexels.width, fromPicture.width) << what;
+        ASSERT_EQ(fromTexels.height, fromPicture.height) << what;
+        int wrong = 0;
+        for (size_t i = 0; i < fromPicture.pixels.size(); ++i) {
+          if (fromTexels.pixels[i] != fromPicture.pixels[i] && ++wrong <= 5) {
+            const Pixel& a = fromTexels.pixels[i];
+            const Pixel& b = fromPicture.pixels[i];
+            ADD_FAILURE() << what << " at (" << i % fromPicture.width << ", " << i / fromPicture.width << "): (" << a[0]
+                          << ", " << a[1] << ", " << a[2] << ", " << a[3] << ") from the texels, (" << b[0] << ", "
+                          << b[1] << ", " << b[2] << ", " << b[3] << ") from the picture";
+          }
+        }
+        EXPECT_EQ(wrong, 0) << what;
+      }
+    }
+  }
+  Cache::MediaFileHooks::instance() = Cache::MediaFileHooks{};
 }
 
 // An 8-bit pixel format cannot hold the exponential colours; the light blur keeps them in half
