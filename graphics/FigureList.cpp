@@ -1,6 +1,8 @@
 #include "graphics/FigureList.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstddef>
 
 #include "foundation/Exception.h"
 #include "foundation/FileName.h"
@@ -14,6 +16,50 @@
 namespace Resource {
 
 namespace Draw = Platform::Draw;
+
+namespace {
+
+// A mask is opaque black, always filled.
+constexpr System::ColorRGBA kMaskColour{0, 0, 0, 1};
+constexpr float kMaskLine = 65536.0f;
+
+// A figure drawn for its alpha alone, on the CPU.
+class AlphaImage final : public Media::D2DImageTarget {
+ public:
+  AlphaImage(uint32_t width, uint32_t height) : width_(width), height_(height), alpha(size_t{width} * height) {}
+  uint32_t getWidth() const override { return width_; }
+  uint32_t getHeight() const override { return height_; }
+  void clear(const System::ColorRGBA& color) override {
+    std::fill(alpha.begin(), alpha.end(), static_cast<uint8_t>(std::lround(std::clamp(color.a, 0.0f, 1.0f) * 255)));
+  }
+  void uploadDrawing(const Draw::PixelRows& pixels) override {
+    // Premultiplied B8G8R8A8: the alpha is the fourth byte.
+    const uint32_t w = std::min<uint32_t>(width_, static_cast<uint32_t>(std::max(pixels.width, 0)));
+    const uint32_t h = std::min<uint32_t>(height_, static_cast<uint32_t>(std::max(pixels.height, 0)));
+    for (uint32_t y = 0; y < h; ++y) {
+      const uint8_t* row = pixels.data + static_cast<ptrdiff_t>(y) * pixels.stride;
+      for (uint32_t x = 0; x < w; ++x) alpha[size_t{y} * width_ + x] = row[x * 4 + 3];
+    }
+  }
+
+ private:
+  uint32_t width_;
+  uint32_t height_;
+
+ public:
+  std::vector<uint8_t> alpha;
+};
+
+// Images of the GPU in a pixel format (0: the service's).
+FigureList::ImageMaker gpuImages(int32_t pixelFormat) {
+  return [pixelFormat](uint32_t width, uint32_t height) {
+    Media::D2DImageFactory* images = Media::Direct2DService::Get().imageFactory;
+    if (!images) throw System::makeException("Resource::FigureList::drawFigure", "GPU image factory not set.");
+    return images->createImage(width, height, pixelFormat);
+  };
+}
+
+}  // namespace
 
 FigureList::FigureList(const BuiltinShapes& shapes, const ChoiceInsert& insertChoice) {
   entries_ = {
@@ -41,7 +87,7 @@ std::unique_ptr<Media::D2DImageTarget> FigureList::createFigureImage(int32_t ind
                                                                      bool roundCorners) const {
   const FigureEntry* entry = getFigure(index);
   if (!entry) return nullptr;
-  return drawFigure(*entry, scene, width, height, colour, lineWidth, roundCorners, 0);
+  return drawFigure(*entry, scene, width, height, colour, lineWidth, roundCorners, gpuImages(0));
 }
 
 std::unique_ptr<Media::D2DImageTarget> FigureList::createFigureMask(int32_t index, const SceneSize& scene,
@@ -50,22 +96,39 @@ std::unique_ptr<Media::D2DImageTarget> FigureList::createFigureMask(int32_t inde
   if (!entry) return nullptr;
   Media::D2DImageFactory* images = Media::Direct2DService::Get().imageFactory;
   if (!images) throw System::makeException("Resource::FigureList::createFigureMask", "GPU image factory not set.");
-  return drawFigure(*entry, scene, width, height, {0, 0, 0, 1}, 65536.0f, false, images->getMaskFormat());
+  return drawFigure(*entry, scene, width, height, kMaskColour, kMaskLine, false, gpuImages(images->getMaskFormat()));
+}
+
+FigureList::MaskAlpha FigureList::createFigureAlpha(int32_t index, const SceneSize& scene, uint32_t width,
+                                                    uint32_t height) const {
+  MaskAlpha mask;
+  const FigureEntry* entry = getFigure(index);
+  if (!entry) return mask;
+  const auto made = drawFigure(*entry, scene, width, height, kMaskColour, kMaskLine, false,
+                               [](uint32_t w, uint32_t h) { return std::make_unique<AlphaImage>(w, h); });
+  if (auto* image = dynamic_cast<AlphaImage*>(made.get())) {
+    mask.width = image->getWidth();
+    mask.height = image->getHeight();
+    mask.alpha = std::move(image->alpha);
+  }
+  return mask;
 }
 
 std::unique_ptr<Media::D2DImageTarget> FigureList::drawFigure(const FigureEntry& entry, const SceneSize& scene,
                                                               uint32_t width, uint32_t height,
                                                               const System::ColorRGBA& colour, float lineWidth,
-                                                              bool roundCorners, int32_t pixelFormat) const {
+                                                              bool roundCorners, const ImageMaker& makeImage) const {
   if (entry.kind == 1) {
     width = scene.width;
     height = scene.height;
   }
   if (width == 0 || height == 0) return nullptr;
-  if (!entry.shape) return Media::SvgDocument::setSize(entry.path, width, height, colour, pixelFormat);
-  Media::D2DImageFactory* images = Media::Direct2DService::Get().imageFactory;
-  if (!images) throw System::makeException("Resource::FigureList::drawFigure", "GPU image factory not set.");
-  std::unique_ptr<Media::D2DImageTarget> image = images->createImage(width, height, pixelFormat);
+  std::unique_ptr<Media::D2DImageTarget> image = makeImage(width, height);
+  if (!entry.shape) {
+    image->clear({0, 0, 0, 0});
+    if (!Media::SvgDocument::render(entry.path, width, height, colour, *image)) return nullptr;
+    return image;
+  }
   if ((entry.kind == 1 || entry.kind == 2) && (lineWidth * 2 >= width || lineWidth * 2 >= height)) {
     image->clear(colour);
     return image;

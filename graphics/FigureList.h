@@ -27,6 +27,8 @@ class FigureList {
  public:
   // Receives every entry's index and name for the shared figure-name choice list.
   using ChoiceInsert = std::function<void(int32_t index, const std::wstring& name)>;
+  // Makes the image a figure is drawn into.
+  using ImageMaker = std::function<std::unique_ptr<Media::D2DImageTarget>(uint32_t width, uint32_t height)>;
   // The frame size of the scene a figure is drawn for (the background fills it).
   struct SceneSize {
     uint32_t width = 0;
@@ -47,6 +49,14 @@ class FigureList {
   // The same as a mask: opaque black, always filled, in the mask format.
   std::unique_ptr<Media::D2DImageTarget> createFigureMask(int32_t index, const SceneSize& scene, uint32_t width,
                                                           uint32_t height) const;
+  // The alpha of the mask createFigureMask draws, kept on the CPU: one byte a texel, top row first,
+  // of the size the mask has (the background takes the scene's). Empty where it gives no image.
+  struct MaskAlpha {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<uint8_t> alpha;
+  };
+  MaskAlpha createFigureAlpha(int32_t index, const SceneSize& scene, uint32_t width, uint32_t height) const;
 
  private:
   // Draws a built-in shape, outlined or filled, into an image that was made and cleared.
@@ -54,7 +64,7 @@ class FigureList {
                         const System::ColorRGBA& colour, float lineWidth, bool roundCorners);
   std::unique_ptr<Media::D2DImageTarget> drawFigure(const FigureEntry& entry, const SceneSize& scene, uint32_t width,
                                                     uint32_t height, const System::ColorRGBA& colour, float lineWidth,
-                                                    bool roundCorners, int32_t pixelFormat) const;
+                                                    bool roundCorners, const ImageMaker& makeImage) const;
 
   std::vector<FigureEntry> entries_;
 };

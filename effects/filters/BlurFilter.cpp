@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -297,7 +298,12 @@ BokehResource::BokehResource() {
   FilterShaders::load(direct, "lensDirect");
   FilterShaders::load(directClamp, "lensDirectClamp");
   FilterShaders::load(reduced, "lensReduced");
+  FilterShaders::load(run, "lensRun");
+  FilterShaders::load(runClamp, "lensRunClamp");
+  FilterShaders::load(sample, "lensSample");
   Filter::createConstant(constant);
+  Filter::createConstant(runConstant);
+  Filter::createConstant(sampleConstant);
 }
 
 BokehFilter::BokehFilter()
@@ -349,11 +355,18 @@ std::shared_ptr<Media::ResourceBuffer> BokehFilter::shapeBlur(std::shared_ptr<Me
   const float dh = static_cast<float>(static_cast<int32_t>(image->height) - static_cast<int32_t>(output->height));
   BokehResource& r = resource();
   if (diameter < kDirectLimit) {
+    const float offsetX = (dw - static_cast<float>(diameter)) * 0.5f;
+    const float offsetY = (dh + static_cast<float>(diameter)) * 0.5f;
+    if (output->format == Filter::kHalfFloat) {
+      const Resource::FigureList::MaskAlpha alpha = figures->createFigureAlpha(figure, sceneSize, diameter, diameter);
+      if (alpha.alpha.empty()) return image;
+      if (convolveRuns(*output, *image, alpha, diameter, offsetX, offsetY, fixed)) return output;
+    }
     std::unique_ptr<Media::D2DImageTarget> mask = figures->createFigureMask(figure, sceneSize, diameter, diameter);
     auto* maskImage = dynamic_cast<Media::ResourceBuffer*>(mask.get());
     if (!maskImage) return image;
-    r.constant.set(0, (dw - static_cast<float>(diameter)) * 0.5f);
-    r.constant.set(4, (dh + static_cast<float>(diameter)) * 0.5f);
+    r.constant.set(0, offsetX);
+    r.constant.set(4, offsetY);
     r.constant.set(8, 0.0f);
     r.constant.set(12, 0.0f);
     r.constant.set(16, 0.0f);
@@ -366,6 +379,43 @@ std::shared_ptr<Media::ResourceBuffer> BokehFilter::shapeBlur(std::shared_ptr<Me
   }
   const int32_t factor = diameter / kDirectLimit + 1;
   const int32_t kernel = (factor + diameter) / factor;
+  if (output->format == Filter::kHalfFloat) {
+    const Resource::FigureList::MaskAlpha alpha = figures->createFigureAlpha(figure, sceneSize, kernel, kernel);
+    if (alpha.alpha.empty()) return image;
+    std::shared_ptr<Media::ResourceBuffer> small = reduce(*image, factor);
+    // The kernel's samples lie a reduced texel apart: the sum of the linearly filtered samples
+    // is the linear filtering of the reduced picture convolved with the mask. The sample at the
+    // kernel's centre lies where the output pixel is on the reduced picture; the first one, from
+    // which the filtering is taken, half a kernel left of it and below.
+    const float scaleX = static_cast<float>(small->width) / w;
+    const float scaleY = static_cast<float>(small->height) / h;
+    const float half = static_cast<float>(kernel - 1) * 0.5f;
+    const float u = dw * 0.5f, v = dh * 0.5f;
+    const float biasX = -0.5f - half, biasY = -0.5f + half;
+    // The convolved texels the filtering reaches, one more on each side for the rounding.
+    const auto first = [](float start, float scale, float bias) {
+      return static_cast<int32_t>(std::floor((0.5f + start) * scale + bias)) - 1;
+    };
+    const auto last = [](float start, float scale, float bias, uint32_t length) {
+      return static_cast<int32_t>(std::floor((static_cast<float>(length) - 0.5f + start) * scale + bias)) + 2;
+    };
+    const int32_t left = first(u, scaleX, biasX), top = first(v, scaleY, biasY);
+    const int32_t right = last(u, scaleX, biasX, output->width), bottom = last(v, scaleY, biasY, output->height);
+    auto convolved = Filter::newPassImage(static_cast<uint32_t>(right - left + 1),
+                                          static_cast<uint32_t>(bottom - top + 1), Filter::kHalfFloat);
+    // Convolved texel (x, y) is the sum at reduced texel (x + left, y + top): the run pass's q.
+    if (convolveRuns(*convolved, *small, alpha, kernel, static_cast<float>(left) - 0.5f, static_cast<float>(top) + 0.5f,
+                     fixed)) {
+      image.reset();
+      small.reset();
+      r.sampleConstant.set(0, std::array<float, 2>{u, v});
+      r.sampleConstant.set(8, std::array<float, 2>{scaleX, scaleY});
+      r.sampleConstant.set(16, std::array<float, 2>{biasX - static_cast<float>(left), biasY - static_cast<float>(top)});
+      r.sampleConstant.upload();
+      r.sample.drawResourceFromResource(*output, *convolved, r.sampleConstant.buffer.get(), nullptr);
+      return output;
+    }
+  }
   std::unique_ptr<Media::D2DImageTarget> mask = figures->createFigureMask(figure, sceneSize, kernel, kernel);
   auto* maskImage = dynamic_cast<Media::ResourceBuffer*>(mask.get());
   if (!maskImage) return image;
@@ -385,6 +435,50 @@ std::shared_ptr<Media::ResourceBuffer> BokehFilter::shapeBlur(std::shared_ptr<Me
   Filter::bindSampler(fixed ? 1 : 0);
   r.reduced.drawResourceFromTwo(*output, *small, *maskImage, nullptr);
   return output;
+}
+
+bool BokehFilter::convolveRuns(Media::ResourceBuffer& target, Media::ResourceBuffer& source,
+                               const Resource::FigureList::MaskAlpha& mask, int32_t kernel, float offsetX,
+                               float offsetY, bool clamp) {
+  constexpr int32_t kPad = BokehResource::kRun - 1;
+  // The weights are the mask's alpha bytes; the sum is divided by their total.
+  const auto alphaAt = [&mask, kernel](int32_t i, int32_t j) -> int32_t {
+    if (i < 0 || i >= kernel || static_cast<uint32_t>(i) >= mask.width || static_cast<uint32_t>(j) >= mask.height)
+      return 0;
+    return mask.alpha[static_cast<size_t>(j) * mask.width + static_cast<size_t>(i)];
+  };
+  std::vector<std::array<int32_t, 4>> rows;
+  std::vector<float> weights;
+  uint64_t total = 0;
+  for (int32_t j = 0; j < kernel; ++j) {
+    int32_t low = kernel, high = -1;
+    for (int32_t i = 0; i < kernel; ++i) {
+      if (const int32_t a = alphaAt(i, j); a != 0) {
+        low = std::min(low, i);
+        high = i;
+        total += static_cast<uint64_t>(a);
+      }
+    }
+    if (high < 0) continue;
+    // Column i's weight at (i - low) from the row's start, followed by the zeros the run's last
+    // pixels take past the row's end.
+    const auto start = static_cast<int32_t>(weights.size());
+    for (int32_t i = low; i <= high + kPad; ++i) weights.push_back(static_cast<float>(alphaAt(i, j)));
+    rows.push_back({j, start - low, low, high + 1});
+  }
+  if (rows.size() > BokehResource::kRunRows || weights.size() > BokehResource::kRunWeights) return false;
+  BokehResource& r = resource();
+  r.runConstant.set(0, std::array<float, 2>{offsetX, offsetY});
+  r.runConstant.set(8, static_cast<int32_t>(rows.size()));
+  r.runConstant.set(12, total > 0 ? 1.0f / static_cast<float>(total) : 0.0f);
+  for (size_t k = 0; k < rows.size(); ++k) r.runConstant.set(BokehResource::kRunRowsAt + k * 16, rows[k]);
+  std::memcpy(r.runConstant.data.data() + BokehResource::kRunWeightsAt, weights.data(), weights.size() * sizeof(float));
+  r.runConstant.upload();
+  constexpr uint32_t kGroup = 8;
+  const Filter::ComputeBinding binding(source, target, r.runConstant.buffer.get());
+  const uint32_t runs = (target.width + BokehResource::kRun - 1) / BokehResource::kRun;
+  (clamp ? r.runClamp : r.run).dispatch((runs + kGroup - 1) / kGroup, (target.height + kGroup - 1) / kGroup, 1);
+  return true;
 }
 
 std::shared_ptr<Media::ResourceBuffer> BokehFilter::reduce(Media::ResourceBuffer& image, int32_t factor) {

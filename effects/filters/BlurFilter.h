@@ -8,6 +8,7 @@
 #include "effect/EffectItemNumber.h"
 #include "effect/EffectItemSelect.h"
 #include "effects/filters/FilterBase.h"
+#include "graphics/FigureList.h"
 #include "graphics/PixelShader.h"
 #include "graphics/ShaderList.h"
 
@@ -117,12 +118,28 @@ class BlurDirectionFilter final : public ResourceFilter<BlurDirectionFilter, Dir
 };
 
 struct BokehResource {
+  // The run pass (lensRun.hlsli): the pixels a thread makes, the mask rows and weights it takes.
+  static constexpr int32_t kRun = 16;
+  static constexpr size_t kRunRows = 80;
+  static constexpr size_t kRunWeights = 15872;
+  static constexpr size_t kRunRowsAt = 16;
+  static constexpr size_t kRunWeightsAt = kRunRowsAt + kRunRows * 16;
+
   BokehResource();
   Media::PixelShader direct;       // transparent outside the picture
   Media::PixelShader directClamp;  // the nearest edge texel outside
   Media::PixelShader reduced;      // over a reduced picture, through a sampler
   // offset float2, step float2, ratio float2, sampleNum int
   Shader::ConstantBufferCopy<32> constant;
+  // The same convolutions in runs along the rows (half floats only), and the linear filtering of
+  // a convolved reduced picture.
+  Media::ComputeShader run;
+  Media::ComputeShader runClamp;
+  Media::PixelShader sample;
+  // offset float2, rowCount int, inverseWeight float, rows int4[kRunRows], weights float[kRunWeights]
+  Shader::ConstantBufferCopy<kRunWeightsAt + kRunWeights * 4> runConstant;
+  // start float2, scale float2, bias float2
+  Shader::ConstantBufferCopy<32> sampleConstant;
 };
 
 // "レンズブラー": convolves the picture with the shape of a figure in exponential colours, so that
@@ -147,6 +164,14 @@ class BokehFilter final : public ResourceFilter<BokehFilter, BokehResource> {
   // Each output texel the mean of a factor x factor block, clamped at the far edges.
   static std::shared_ptr<Media::ResourceBuffer> reduce(Media::ResourceBuffer& image, int32_t factor);
 
+ private:
+  // The convolution of lensDirect.hlsli by the run pass into a half-float target; false, with
+  // nothing drawn, when the mask has more rows or weights than the pass takes.
+  bool convolveRuns(Media::ResourceBuffer& target, Media::ResourceBuffer& source,
+                    const Resource::FigureList::MaskAlpha& mask, int32_t kernel, float offsetX, float offsetY,
+                    bool clamp);
+
+ public:
   EffectItemNumber range{items, L"範囲", 5, 0, 1000, 1};
   EffectItemNumber light{items, L"光の強さ", 32, 0, 60, 0.1};
   EffectItemSelect shape;

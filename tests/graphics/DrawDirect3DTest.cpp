@@ -283,3 +283,51 @@ TEST_F(DrawFigureTest, MaskIsFilledOpaqueBlackInTheMaskFormat) {
 }
 
 }  // namespace
+
+namespace {
+
+// The alpha kept on the CPU is the mask's, texel for texel, for every kind of figure: the
+// background (of the scene's size), a clear square, drawn shapes and an SVG file.
+TEST_F(DrawFigureTest, FigureAlphaIsTheAlphaOfTheFigureMask) {
+  std::wstring folder = L"%Figure%";
+  System::FileName::expandVariable(folder);
+  const std::filesystem::path dir(folder);
+  std::filesystem::create_directories(dir);
+  const std::filesystem::path file = dir / "ring.svg";
+  struct Removal {
+    std::filesystem::path path;
+    ~Removal() { std::filesystem::remove(path); }
+  } removal{file};
+  std::ofstream(file) << "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 10 10'>"
+                         "<circle cx='5' cy='5' r='4' fill='none' stroke='red' stroke-width='2'/></svg>";
+  const Resource::FigureList withFile(shapes, nullptr);
+  ASSERT_EQ(withFile.getCount(), 9);
+  for (int32_t index = 0; index < withFile.getCount(); ++index) {
+    for (const uint32_t size : {11u, 41u}) {
+      const std::string what = "figure " + std::to_string(index) + " size " + std::to_string(size);
+      auto mask = withFile.createFigureMask(index, {64, 36}, size, size);
+      ASSERT_NE(mask, nullptr) << what;
+      const Resource::FigureList::MaskAlpha alpha = withFile.createFigureAlpha(index, {64, 36}, size, size);
+      ASSERT_EQ(alpha.width, mask->getWidth()) << what;
+      ASSERT_EQ(alpha.height, mask->getHeight()) << what;
+      ASSERT_EQ(alpha.alpha.size(), size_t{alpha.width} * alpha.height) << what;
+      const auto& drawn = cpu(mask);
+      int32_t covered = 0;
+      for (uint32_t y = 0; y < alpha.height; ++y) {
+        for (uint32_t x = 0; x < alpha.width; ++x) {
+          const int32_t expected = drawn.pixels.empty()
+                                       ? static_cast<int32_t>(std::lround(drawn.clearColor.a * 255))
+                                       : drawn.pixels[static_cast<size_t>(y) * drawn.stride + size_t{x} * 4 + 3];
+          const int32_t got = alpha.alpha[size_t{y} * alpha.width + x];
+          if (got != expected) ADD_FAILURE() << what << " at " << x << ", " << y << ": " << got << " not " << expected;
+          covered += got > 0;
+        }
+      }
+      EXPECT_GT(covered, 0) << what;
+    }
+  }
+  EXPECT_TRUE(withFile.createFigureAlpha(99, {64, 36}, 11, 11).alpha.empty());
+  EXPECT_TRUE(withFile.createFigureAlpha(kCircle, {64, 36}, 0, 11).alpha.empty());
+}
+
+}  // namespace

@@ -147,6 +147,25 @@ class BokehFilterTest : public FilterTest::FilterFixture {
     return weights;
   }
 
+  // The top left diameter x diameter texels of a figure's mask as the lens blur gets it (the
+  // background's is of the scene's size), as alpha weights; 0 beyond the mask.
+  std::vector<float> weightsOf(int32_t figure, int32_t diameter) {
+    auto mask = list->createFigureMask(
+        figure, {static_cast<uint32_t>(scene->width), static_cast<uint32_t>(scene->height)}, diameter, diameter);
+    auto* image = dynamic_cast<Media::ResourceBuffer*>(mask.get());
+    EXPECT_NE(image, nullptr);
+    if (!image) return {};
+    const std::vector<uint8_t> bytes = readTexture(image->texture.get());
+    const size_t channels = bytes.size() / (size_t{image->width} * image->height);
+    std::vector<float> weights(static_cast<size_t>(diameter) * diameter, 0.0f);
+    for (uint32_t y = 0; y < std::min<uint32_t>(image->height, diameter); ++y) {
+      for (uint32_t x = 0; x < std::min<uint32_t>(image->width, diameter); ++x) {
+        weights[size_t{y} * diameter + x] = bytes[(size_t{y} * image->width + x) * channels + channels - 1] / 255.0f;
+      }
+    }
+    return weights;
+  }
+
   std::unique_ptr<System::Singleton<Media::Direct2DService>> direct2D;
   Resource::BuiltinShapes shapes;
   std::unique_ptr<Resource::FigureList> list;
@@ -160,6 +179,31 @@ TEST_F(BokehFilterTest, DirectConvolutionUpToRange39) {
       const Image result = download(*filter->shapeBlur(upload(picture), scene.get(), kCircle, size, fixed));
       FilterTest::expectImage(result, directReference(picture, circle(2 * size + 1), size, fixed), {2},
                               "range " + std::to_string(size) + (fixed ? " fixed" : ""));
+    }
+  }
+}
+
+// Each figure weights the window with its own mask: the background (a mask of the scene's size
+// whose corner is whole), the square, and shapes whose rows have gaps (the star's points, the
+// heart's lobes), directly and over the reduced picture.
+TEST_F(BokehFilterTest, EveryFigureWeightsTheWindowWithItsMask) {
+  const Image picture = FilterTest::distinctImage();
+  const Image small = reduceReference(picture, 2);
+  const float difference = largestNeighbourDifference(small);
+  struct Case {
+    int32_t figure;
+    const char* name;
+  };
+  for (const Case& c :
+       {Case{0, "background"}, Case{2, "square"}, Case{3, "triangle"}, Case{6, "star"}, Case{7, "heart"}}) {
+    for (const bool fixed : {false, true}) {
+      const std::string what = std::string(c.name) + (fixed ? " fixed" : "");
+      const Image direct = download(*filter->shapeBlur(upload(picture), scene.get(), c.figure, 6, fixed));
+      FilterTest::expectImage(direct, directReference(picture, weightsOf(c.figure, 13), 6, fixed), {2},
+                              what + " range 6");
+      const Image reduced = download(*filter->shapeBlur(upload(picture), scene.get(), c.figure, 40, fixed));
+      FilterTest::expectImage(reduced, reducedReference(picture, small, weightsOf(c.figure, 41), 2, 41, 40, fixed),
+                              {3, true, difference}, what + " range 40");
     }
   }
 }

@@ -1,0 +1,3 @@
+// Lens blur in runs, transparent outside the picture.
+#define LOAD loadTexel
+#include "lensRun.hlsli"
