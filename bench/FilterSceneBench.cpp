@@ -182,13 +182,15 @@ BENCHMARK(BM_SceneFiveLayersAlphaByFilter)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
-// Runs a program found on the PATH with the arguments; its exit status, or -1 when it did not run.
+// Runs a program found on the PATH with the arguments, reading nothing and writing its output
+// nowhere; its exit status, or -1 when it did not run.
 int runProgram(const std::vector<std::string>& args) {
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   pid_t pid = 0;
   const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
@@ -205,7 +207,9 @@ void BM_FfmpegSameScene(benchmark::State& state) {
     return;
   }
   const std::filesystem::path& folder = scratchFolder();
-  std::vector<std::string> args = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-y"};
+  // Without -nostdin ffmpeg takes whatever its input holds as keys: a stray "d" or "h" turns on
+  // packet dumps that slow it many times over.
+  std::vector<std::string> args = {"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y"};
   // lavapipe's thread count (LP_NUM_THREADS) is given to ffmpeg's filters and codecs alike.
   if (const char* threads = std::getenv("LP_NUM_THREADS"); threads && *threads) {
     for (const char* option : {"-filter_complex_threads", "-filter_threads", "-threads"}) {
