@@ -197,7 +197,6 @@ void BM_PlayScene1080p(benchmark::State& state) {
   std::vector<double> offsets;  // the sound heard minus the shown frame's time
   offsets.reserve(kFrames);
   double clockGap = 0;
-  double lateSum = 0;
   double firstHeard = 0;
   double lastHeard = 0;
   std::chrono::steady_clock::time_point firstAt;
@@ -217,14 +216,12 @@ void BM_PlayScene1080p(benchmark::State& state) {
       firstHeard = heard;
     }
     offsets.push_back(heard - static_cast<double>(frame) / 30);
-    lateSum += offsets.back();
     clockGap = std::max(clockGap, std::fabs(player.clock() - heard));
   });
 
   for (auto _ : state) {
     shown = 0;
     offsets.clear();
-    lateSum = 0;
     clockGap = 0;
     scene.cursorFrame = 0;
     started = std::chrono::steady_clock::now();
@@ -243,14 +240,16 @@ void BM_PlayScene1080p(benchmark::State& state) {
     state.counters["first frame ms"] = firstFrameMs;
     double worst = 0;
     double sum = 0;
+    double late = 0;
     for (const double o : offsets) {
       worst = std::max(worst, std::fabs(o));
       sum += std::fabs(o);
+      late += o;
     }
     const double count = std::max<double>(1, static_cast<double>(offsets.size()));
     state.counters["av offset ms"] = worst * 1000;
     state.counters["av mean ms"] = sum / count * 1000;
-    state.counters["late ms"] = lateSum / count * 1000;
+    state.counters["late ms"] = late / count * 1000;
     state.counters["clock gap ms"] = clockGap * 1000;
     state.counters["device drift ms"] =
         (std::chrono::duration<double>(lastAt - firstAt).count() - (lastHeard - firstHeard)) * 1000;
